@@ -1,0 +1,88 @@
+# Shared build rules: warnings, sanitizers, and the helpers every folder uses.
+
+add_compile_options(-Wall -Wextra)
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  add_compile_options(-O2)
+endif()
+
+if(VC_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# vc_library(<name> [DEPS <libs...>])
+# A static library from the .cpp files of the calling folder. Headers are
+# included by their path from the repository root ("chess/ChessBoard.h").
+function(vc_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(srcs ${ARG_SOURCES})
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# vc_tests(<name> [DEPS <libs...>] [LABELS <labels...>])
+# One GoogleTest program from the .cpp files of the calling folder's tests/
+# folder; each test case becomes a ctest case. Tests run with the folder of
+# their program as working directory; VC_SOURCE_DIR names the repository root
+# for fixtures.
+function(vc_tests name)
+  if(NOT VC_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(srcs ${ARG_SOURCES})
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE VC_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                             VC_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(labels ${ARG_LABELS})
+  if(NOT labels)
+    set(labels unit)
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${labels}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# vc_fuzz_target(<name> SOURCES <harness.cpp> DEPS <libs...> [CORPUS <dir>] [RUNS <n>])
+# A fuzz harness defining LLVMFuzzerTestOneInput. With VC_FUZZ on (clang) it
+# links libFuzzer; otherwise it links our standalone driver, which replays the
+# corpus and a fixed number of deterministic mutations. Either way a short run
+# is registered as a ctest case.
+function(vc_fuzz_target name)
+  cmake_parse_arguments(ARG "" "CORPUS;RUNS" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 20000)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  if(VC_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set(run_args -runs=${ARG_RUNS} -seed=1)
+  else()
+    target_link_libraries(${name} PRIVATE vc_fuzz_driver)
+    set(run_args --runs=${ARG_RUNS})
+  endif()
+  if(VC_TESTS)
+    if(ARG_CORPUS)
+      list(APPEND run_args ${ARG_CORPUS})
+    endif()
+    add_test(NAME fuzz.${name} COMMAND ${name} ${run_args})
+    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+  endif()
+endfunction()
