@@ -1,0 +1,147 @@
+#include "platform/GlDrawBackend.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+namespace platform {
+
+GlDrawBackend::GlDrawBackend(int width, int height) : width_(width), height_(height) {}
+
+GlDrawBackend::~GlDrawBackend()
+{
+    // The context may already be gone when the owner is torn down after the
+    // window; deleting names in no context is harmless for GL.
+    for (TextureHandle t : live_) {
+        GLuint name = t;
+        glDeleteTextures(1, &name);
+    }
+}
+
+void GlDrawBackend::SetTargetSize(int width, int height)
+{
+    width_ = width;
+    height_ = height;
+}
+
+TextureHandle GlDrawBackend::CreateTexture(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (maxSize > 0 && (width > maxSize || height > maxSize))
+        return 0;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (!name)
+        return 0;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    std::vector<uint32_t> zero(size_t(width) * height, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                 zero.data());
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &name);
+        return 0;
+    }
+    live_.push_back(name);
+    return name;
+}
+
+bool GlDrawBackend::UploadTexture(TextureHandle texture, int x, int y, int width, int height,
+                                  const uint32_t *pixels, int stride)
+{
+    if (!texture || width <= 0 || height <= 0)
+        return false;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, stride);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlDrawBackend::ReleaseTexture(TextureHandle texture)
+{
+    auto it = std::find(live_.begin(), live_.end(), texture);
+    if (it == live_.end())
+        return;
+    live_.erase(it);
+    GLuint name = texture;
+    glDeleteTextures(1, &name);
+}
+
+int GlDrawBackend::Draw(PrimitiveType type, const Vertex2D *vertices, int count, TextureHandle texture)
+{
+    if (!vertices || count < 3)
+        return 0;
+    ++drawCalls_;
+    scratch_.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const Vertex2D &s = vertices[i];
+        GlVertex &d = scratch_[size_t(i)];
+        // Direct3D puts pixel centres on whole coordinates, GL half a pixel in.
+        d.x = s.x + 0.5f;
+        d.y = s.y + 0.5f;
+        d.u = s.u;
+        d.v = s.v;
+        d.rgba[0] = uint8_t(s.color >> 16);
+        d.rgba[1] = uint8_t(s.color >> 8);
+        d.rgba[2] = uint8_t(s.color);
+        d.rgba[3] = uint8_t(s.color >> 24);
+    }
+
+    glViewport(0, 0, width_, height_);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, double(width_), double(height_), 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GEQUAL, 1.0f / 255.0f);
+    glShadeModel(GL_SMOOTH);
+    if (texture) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, sizeof(GlVertex), &scratch_[0].x);
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(GlVertex), scratch_[0].rgba);
+    if (texture) {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(GlVertex), &scratch_[0].u);
+    } else {
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glDrawArrays(type == PrimitiveType::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES, 0, count);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    if (texture)
+        glDisable(GL_TEXTURE_2D);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_BLEND);
+    return 0;
+}
+
+} // namespace platform
