@@ -1,0 +1,59 @@
+#pragma once
+
+// The chess clock of a game: a time control per colour, the time each
+// colour has used, whose clock runs, and pauses. The time charged for a
+// move is the value passed to OnTheMove, not the clock's own measurement.
+// Times are milliseconds; the clock reads a 32-bit tick that is never 0,
+// so a move start or pause start of 0 always means "not running".
+
+#include <cstdint>
+
+enum ETimeType {
+    TimeNone = 0,
+    TimeMovesInMinutes = 1, // a period of minutes for a number of moves, repeated
+    TimeMinutesPerGame = 2,
+    TimeFischer = 3,        // minutes plus an increment in seconds per move
+    TimeHourglass = 4,      // seconds; time one side uses is added to the other's
+    TimeSecondsPerMove = 5, // shown, not enforced
+};
+
+class CGameTimer {
+public:
+    using TickSource = uint32_t (*)();
+
+    CGameTimer() { Reset(); }
+
+    void Reset();
+    void SetTimeControl(ETimeType kind, int isWhite, int first, int second);
+    void OnTheMove(int isWhiteToMove, unsigned long ms);
+    int Pause(int on);
+    int Paused() const { return pauseStart_ != 0; }
+    void ClearTimeOnTheMove();
+    int GetTimeOnTheMove() const;
+    int GetTimeUsed(int isWhite) const;
+    int GetTimeLeft(int isWhite, int movesMade) const;
+    int GetDisplayTime(int isWhite, int movesMade) const;
+    int IsClockEnforced(int isWhite) const { return IsTimeControlEnforced(static_cast<ETimeType>(Kind(isWhite))); }
+    static int IsTimeControlEnforced(ETimeType kind) { return kind != TimeNone && kind != TimeSecondsPerMove; }
+    int IsWhiteTurn() const { return whiteTurn_; }
+    void SetTurn(int isWhite) { whiteTurn_ = isWhite ? 1 : 0; }
+    void AddTime(int isWhite, int ms) { (isWhite ? whiteUsed_ : blackUsed_) += ms; }
+    // "[-]m:ss" below an hour, else "[-]h:mm:ss"; one static buffer, overwritten by the next call.
+    static char const *GetTimeString(int seconds);
+
+    // Where every clock reads the time: a millisecond tick (the game installs
+    // its platform tick; tests install a fake). A tick of 0 is read as 1.
+    static void SetTickSource(TickSource source);
+
+private:
+    static int Now();
+    int Kind(int isWhite) const { return isWhite ? whiteKind_ : blackKind_; }
+
+    int whiteKind_, whiteBase_, whiteThird_;
+    int blackKind_, blackBase_, blackThird_;
+    int whiteTurn_;
+    int moveStart_;
+    int whiteUsed_, blackUsed_;
+    int pauseStart_;
+    int pauseTotal_;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+// Bounded operations on NUL-terminated byte strings, shared by the chess
+// library, the training rules and the adventure. Every length counts
+// characters without the terminator; every operation that writes into a
+// caller's buffer is told how much room it has.
+
+class StringUtilClass {
+public:
+    static int StrLen(char const *s);
+    static char ToUpper(char c);
+    static char ToLower(char c);
+    // Copies at most max characters and always terminates: dst needs max + 1 bytes.
+    static void StrCpy(char *dst, char const *src, int max);
+    // Appends src when dst's terminator lies within its first dstMax characters; the
+    // result never grows past dstMax characters (dst needs dstMax + 1 bytes).
+    static void StrCat(char *dst, char const *src, int dstMax, int srcMax);
+    static void CharCat(char *s, char c);
+    static char *ItoA(int value, char *out, int max);
+    static int AtoI(char const *s);
+    static char *TrimLeadingSpaces(char *s, int max);
+    static char *TrimTrailingCR(char *s);
+    static char *TrimTrailingSpaces(char *s);
+    static char *FindCharInString(char const *s, char c);
+    static char *FindStringInString(char const *s, char const *pattern);
+    static int StringsMatch(char const *a, char const *b);
+    static int StringsMatchNoCase(char const *a, char const *b);
+    static char *DeleteCharsFromString(char *s, int n);
+    static char *InsertStringIntoString(char *at, char *text);
+    // Replaces %1 .. %9 in format with the following text arguments, which end with
+    // a null pointer. out holds outSize bytes; the result is cut to fit (and to
+    // 1000 characters at most).
+    static char *IndexedPrintf(char *out, int outSize, char const *format, ...);
+};
