@@ -1,0 +1,403 @@
+#!/usr/bin/env python3
+"""Makes the game's sound effects and music loops.
+
+Everything is synthesised here from scratch (wavetable and noise voices with
+envelopes, mixed into stereo buffers) and then handed to sox for room reverb,
+level and the final format. The output is deterministic: the same script
+makes the same files.
+
+    python3 tools/sounds/make_sounds.py            # writes res/Sounds, res/Music
+    python3 tools/sounds/make_sounds.py --out DIR  # writes DIR/Sounds, DIR/Music
+
+Needs python3 and sox with Ogg Vorbis support (scripts/install-deps.sh
+installs both).
+"""
+
+import argparse
+import array
+import math
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import wave
+
+RATE = 22050
+TABLE = 4096
+
+
+def midi_hz(note):
+    return 440.0 * 2.0 ** ((note - 69) / 12.0)
+
+
+NOTE_NAMES = {'C': 0, 'D': 2, 'E': 4, 'F': 5, 'G': 7, 'A': 9, 'B': 11}
+
+
+def n(name):
+    """'C4', 'F#3', 'Bb2' -> MIDI note number."""
+    pitch = NOTE_NAMES[name[0]]
+    rest = name[1:]
+    while rest and rest[0] in '#b':
+        pitch += 1 if rest[0] == '#' else -1
+        rest = rest[1:]
+    return pitch + 12 * (int(rest) + 1)
+
+
+def make_table(partials):
+    """One cycle of a waveform from (harmonic, amplitude) pairs, peak 1."""
+    t = [0.0] * TABLE
+    for h, a in partials:
+        for i in range(TABLE):
+            t[i] += a * math.sin(2 * math.pi * h * i / TABLE)
+    peak = max(abs(v) for v in t) or 1.0
+    return [v / peak for v in t]
+
+
+SINE = make_table([(1, 1.0)])
+SOFT = make_table([(1, 1.0), (2, 0.35), (3, 0.12), (4, 0.05)])
+WARM = make_table([(1, 1.0), (2, 0.5), (3, 0.33), (4, 0.2), (5, 0.14), (6, 0.08), (7, 0.05)])
+REED = make_table([(1, 1.0), (3, 0.4), (5, 0.2), (7, 0.1)])
+
+
+class Mix:
+    """A stereo buffer that voices are added into."""
+
+    def __init__(self, seconds):
+        self.length = int(seconds * RATE)
+        self.left = array.array('d', bytes(8 * self.length))
+        self.right = array.array('d', bytes(8 * self.length))
+
+    def add(self, start, samples, pan=0.0, gain=1.0, wrap=False):
+        """Adds mono samples at start seconds; pan -1 (left) to 1 (right).
+        With wrap the tail folds back to the start, so loops join cleanly."""
+        gl = gain * math.cos((pan + 1) * math.pi / 4)
+        gr = gain * math.sin((pan + 1) * math.pi / 4)
+        s0 = int(start * RATE)
+        L, R, length = self.left, self.right, self.length
+        for i, v in enumerate(samples):
+            j = s0 + i
+            if j >= length:
+                if not wrap:
+                    break
+                j %= length
+            L[j] += v * gl
+            R[j] += v * gr
+
+    def write(self, path):
+        peak = max(max(abs(v) for v in self.left), max(abs(v) for v in self.right), 1e-9)
+        scale = 0.9 / peak * 32767
+        data = array.array('h', bytes(4 * self.length))
+        for i in range(self.length):
+            data[2 * i] = int(self.left[i] * scale)
+            data[2 * i + 1] = int(self.right[i] * scale)
+        with wave.open(path, 'wb') as w:
+            w.setnchannels(2)
+            w.setsampwidth(2)
+            w.setframerate(RATE)
+            w.writeframes(data.tobytes())
+
+
+def tone(freq, seconds, table=SINE, attack=0.005, decay=None, release=0.05,
+         sustain=1.0, vibrato=0.0, glide=1.0):
+    """A wavetable voice. decay is the time constant of an exponential fall
+    (None: flat at sustain level); glide multiplies the pitch over the note."""
+    count = int(seconds * RATE)
+    out = array.array('d', bytes(8 * count))
+    phase = 0.0
+    inc0 = freq * TABLE / RATE
+    a_n = max(1, int(attack * RATE))
+    r_n = max(1, int(release * RATE))
+    k = math.exp(-1.0 / (decay * RATE)) if decay else 1.0
+    env = 1.0
+    glide_k = glide ** (1.0 / max(count, 1))
+    inc = inc0
+    for i in range(count):
+        if i < a_n:
+            e = i / a_n
+        else:
+            env *= k
+            e = env if decay else sustain
+        if i > count - r_n:
+            e *= (count - i) / r_n
+        if vibrato:
+            f = inc * (1.0 + vibrato * math.sin(2 * math.pi * 5.0 * i / RATE))
+        else:
+            f = inc
+        out[i] = table[int(phase) & (TABLE - 1)] * e
+        phase += f
+        inc *= glide_k
+    return out
+
+
+def noise(seconds, decay, lowpass=0.5, rng=None, attack=0.001):
+    """Decaying noise through a one-pole low-pass (0..1, higher is brighter)."""
+    rng = rng or random.Random(7)
+    count = int(seconds * RATE)
+    out = array.array('d', bytes(8 * count))
+    k = math.exp(-1.0 / (decay * RATE))
+    env, y = 1.0, 0.0
+    a_n = max(1, int(attack * RATE))
+    for i in range(count):
+        y += lowpass * (rng.uniform(-1, 1) - y)
+        env *= k
+        out[i] = y * env * min(1.0, i / a_n)
+    return out
+
+
+def bandpass(samples, freq, q=4.0):
+    """A resonant band-pass (state variable filter)."""
+    f = 2 * math.sin(math.pi * freq / RATE)
+    damp = 1.0 / q
+    low = band = 0.0
+    out = array.array('d', bytes(8 * len(samples)))
+    for i, x in enumerate(samples):
+        high = x - low - damp * band
+        band += f * high
+        low += f * band
+        out[i] = band
+    return out
+
+
+def wood(freq, gain=1.0, length=0.25):
+    """A wooden knock: a short noise strike ringing a few inharmonic modes."""
+    strike = noise(length, 0.004, 0.9)
+    body = array.array('d', bytes(8 * len(strike)))
+    for ratio, amp, q in ((1.0, 1.0, 30), (2.57, 0.45, 25), (4.1, 0.2, 20)):
+        ring = bandpass(strike, freq * ratio, q)
+        for i, v in enumerate(ring):
+            body[i] += v * amp
+    thump = tone(freq * 0.5, length, SINE, attack=0.001, decay=0.025)
+    peak = max(abs(v) for v in body) or 1
+    return array.array('d', (gain * (0.8 * b / peak + 0.35 * t) for b, t in zip(body, thump)))
+
+
+def chime(freq, seconds=1.5, decay=0.5):
+    """A soft bell: sine partials at bell ratios, the high ones dying first."""
+    out = array.array('d', bytes(8 * int(seconds * RATE)))
+    for ratio, amp, d in ((1.0, 1.0, decay), (2.0, 0.4, decay * 0.6), (2.76, 0.25, decay * 0.4),
+                          (5.4, 0.08, decay * 0.2)):
+        v = tone(freq * ratio, seconds, SINE, attack=0.003, decay=d)
+        for i, x in enumerate(v):
+            out[i] += x * amp
+    return out
+
+
+def mix_of(seconds, parts):
+    m = Mix(seconds)
+    for start, samples, pan, gain in parts:
+        m.add(start, samples, pan, gain)
+    return m
+
+
+def sox(args):
+    subprocess.run(['sox'] + args, check=True)
+
+
+def finish_effect(m, path, reverb='25 50 40 60 0 -6', gain_db=-3):
+    """Writes a mono 16-bit WAV with a little room on it."""
+    with tempfile.TemporaryDirectory() as tmp:
+        dry = os.path.join(tmp, 'dry.wav')
+        m.write(dry)
+        sox(['-R', dry, '-r', str(RATE), '-c', '1', '-b', '16', path,
+             'reverb'] + reverb.split() + ['remix', '-', 'norm', str(gain_db)])
+
+
+def finish_music(m, path, reverb='60 40 90 80 20 -3', quality=3):
+    """Writes a stereo Ogg Vorbis loop. The reverb tail is folded back onto
+    the start so the loop joins without a click or a drop in the room."""
+    with tempfile.TemporaryDirectory() as tmp:
+        dry = os.path.join(tmp, 'dry.wav')
+        wet = os.path.join(tmp, 'wet.wav')
+        m.write(dry)
+        tail = 4.0
+        sox(['-R', dry, wet, 'gain', '-6', 'pad', '0', str(tail), 'reverb'] + reverb.split())
+        with wave.open(wet, 'rb') as w:
+            frames = array.array('h', w.readframes(w.getnframes()))
+        body = 2 * m.length
+        folded = array.array('d', (float(v) for v in frames[:body]))
+        for i in range(body, len(frames)):
+            folded[(i - body) % body] += frames[i]
+        peak = max(abs(v) for v in folded) or 1
+        scaled = array.array('h', (int(v * 0.8 * 32767 / peak) for v in folded))
+        joined = os.path.join(tmp, 'joined.wav')
+        with wave.open(joined, 'wb') as w:
+            w.setnchannels(2)
+            w.setsampwidth(2)
+            w.setframerate(RATE)
+            w.writeframes(scaled.tobytes())
+        sox(['-R', joined, '-C', str(quality), path])
+
+
+# ---------------------------------------------------------------- effects
+
+def effects(out):
+    rng = random.Random(11)
+    e = {}
+    e['move_player'] = mix_of(0.35, [(0, wood(820), 0, 1.0)])
+    e['move_computer'] = mix_of(0.35, [(0, wood(700), 0, 1.0)])
+    e['move_opponent'] = mix_of(0.35, [(0, wood(610), 0, 1.0)])
+    e['capture'] = mix_of(0.5, [(0, wood(760), 0, 0.8), (0.07, wood(540), 0, 1.0),
+                                (0.07, tone(110, 0.3, SOFT, attack=0.002, decay=0.07), 0, 0.5)])
+    e['check'] = mix_of(1.4, [(0, chime(midi_hz(n('E5')), 1.2, 0.35), 0, 0.8),
+                              (0.14, chime(midi_hz(n('B5')), 1.2, 0.4), 0, 0.7)])
+    e['game_start'] = mix_of(2.0, [(0.11 * i, chime(midi_hz(n(p)), 1.6, 0.5), 0, 0.7)
+                                   for i, p in enumerate(['C5', 'E5', 'G5', 'C6'])])
+    end = [(0.16 * i, chime(midi_hz(n(p)), 2.0, 0.6), 0, 0.7)
+           for i, p in enumerate(['G5', 'E5', 'D5'])]
+    end += [(0.5, tone(midi_hz(n(p)), 1.8, WARM, attack=0.05, decay=0.7, release=0.4), 0, 0.25)
+            for p in ('C4', 'G4', 'C5', 'E5')]
+    e['game_end'] = mix_of(2.5, end)
+    e['button_hover'] = mix_of(0.12, [(0, tone(2400, 0.08, SINE, attack=0.002, decay=0.012), 0, 0.5),
+                                      (0, noise(0.05, 0.004, 0.6), 0, 0.15)])
+    e['button_down'] = mix_of(0.2, [(0, wood(1300, length=0.15), 0, 0.9)])
+    e['error'] = mix_of(0.7, [(0, tone(midi_hz(n('D3')), 0.3, REED, attack=0.01, decay=0.12), 0, 0.8),
+                              (0.18, tone(midi_hz(n('Db3')), 0.45, REED, attack=0.01, decay=0.15), 0, 0.8)])
+    # Artifact and store sounds of the adventure.
+    e['clock'] = mix_of(1.0, [(0.25 * i, wood(1800 if i % 2 == 0 else 1500, 0.6, 0.12), 0, 1.0)
+                              for i in range(4)])
+    e['slayer'] = mix_of(1.2, [(0, tone(1400, 0.9, REED, attack=0.002, decay=0.3, glide=0.2), 0, 0.5),
+                               (0, noise(0.6, 0.15, 0.7), 0, 0.4),
+                               (0.25, wood(300), 0, 1.0)])
+    e['hint'] = mix_of(1.6, [(0.07 * i, chime(midi_hz(n(p)), 1.2, 0.3), 0, 0.5)
+                             for i, p in enumerate(['G5', 'B5', 'D6', 'G6', 'B6'])])
+    e['takeback'] = mix_of(0.9, [(0, tone(900, 0.6, SOFT, attack=0.4, release=0.02, glide=0.5), 0, 0.5),
+                                 (0.58, wood(700), 0, 0.8)])
+    e['trapdoor'] = mix_of(1.4, [(0, tone(180, 0.5, REED, attack=0.05, decay=0.4, vibrato=0.03, glide=0.7), 0, 0.4),
+                                 (0.5, wood(160, length=0.6), 0, 1.0),
+                                 (0.5, noise(0.8, 0.2, 0.1), 0, 0.6)])
+    e['polymorph'] = mix_of(1.4, [(0, tone(500, 1.2, WARM, attack=0.05, decay=0.6, vibrato=0.12, glide=2.0), 0, 0.6),
+                                  (0.1, chime(midi_hz(n('A5')), 1.2, 0.4), 0, 0.4)])
+    e['resurrection'] = mix_of(2.2, [(0.12 * i, chime(midi_hz(n(p)), 1.8, 0.6), 0, 0.5)
+                                     for i, p in enumerate(['D4', 'A4', 'D5', 'F#5', 'A5', 'D6'])]
+                               + [(0, tone(midi_hz(n('D3')), 2.0, WARM, attack=0.6, release=0.8), 0, 0.3)])
+    e['hyperspace'] = mix_of(1.5, [(0, tone(200, 1.2, WARM, attack=0.1, release=0.4, glide=8.0), 0, 0.5),
+                                   (0, noise(1.2, 0.5, 0.3), 0, 0.2)])
+    e['earthquake'] = mix_of(2.2, [(0, noise(2.0, 0.8, 0.03, attack=0.2), 0, 1.0),
+                                   (0, tone(45, 2.0, SOFT, attack=0.2, decay=0.9, vibrato=0.2), 0, 0.6)])
+    e['befuddle'] = mix_of(1.6, [(0.1 * i, tone(midi_hz(n(p)), 0.8, SOFT, attack=0.01, decay=0.3,
+                                                 vibrato=0.04), 0, 0.5)
+                                 for i, p in enumerate(['E5', 'D#5', 'F5', 'D5', 'F#5', 'C#5'])])
+    e['cash_register'] = mix_of(1.2, [(0, wood(1100, 0.7, 0.15), 0, 0.8), (0.08, wood(900, 0.7, 0.15), 0, 0.8),
+                                      (0.18, chime(midi_hz(n('E6')), 1.0, 0.35), 0, 0.7),
+                                      (0.18, chime(midi_hz(n('B6')), 1.0, 0.3), 0, 0.5)])
+    for name, m in e.items():
+        finish_effect(m, os.path.join(out, name + '.wav'))
+    del rng
+
+
+# ---------------------------------------------------------------- music
+
+def pad_chord(m, start, seconds, notes, gain, rng):
+    """Slow detuned pad voices, spread across the stereo field."""
+    for k, note in enumerate(notes):
+        for detune, pan in ((-0.004, -0.6), (0.004, 0.6)):
+            v = tone(midi_hz(note) * (1 + detune), seconds + 1.5, WARM, attack=1.2, release=1.5,
+                     sustain=1.0, vibrato=0.0015)
+            m.add(start, v, pan * (0.4 + 0.15 * k) / 0.7, gain, wrap=True)
+
+
+def arpeggio(m, start, beat, notes, pattern, gain, rng, table=SOFT, decay=0.45):
+    for i, idx in enumerate(pattern):
+        note = notes[idx % len(notes)] + 12 * (idx // len(notes))
+        v = tone(midi_hz(note), 1.6, table, attack=0.004, decay=decay, release=0.3)
+        m.add(start + i * beat + rng.uniform(-0.006, 0.006), v, rng.uniform(-0.5, 0.5),
+              gain * rng.uniform(0.8, 1.0), wrap=True)
+
+
+def bells(m, start, beat, melody, gain, rng):
+    for t, p in melody:
+        if p:
+            m.add(start + t * beat, chime(midi_hz(n(p)), 2.5, 0.8), rng.uniform(-0.3, 0.3), gain, wrap=True)
+
+
+def song(chords, bar, arp_pattern, melody, pad_gain=0.13, arp_gain=0.22, bell_gain=0.2,
+         bass_gain=0.3, seed=1, arp_table=SOFT):
+    rng = random.Random(seed)
+    # Two passes over the progression; the second answers the melody more
+    # sparsely, an octave lower where it rises high.
+    steps = len(arp_pattern) * len(chords)
+    answer = [(t + steps, p if n(p) < n('A5') else p[:-1] + str(int(p[-1]) - 1))
+              for k, (t, p) in enumerate(melody) if k % 2 == 0]
+    melody = list(melody) + answer
+    chords = list(chords) + list(chords)
+    m = Mix(bar * len(chords))
+    beat = bar / len(arp_pattern)
+    for i, chord in enumerate(chords):
+        notes = [n(p) for p in chord]
+        pad_chord(m, i * bar, bar, notes, pad_gain, rng)
+        m.add(i * bar, tone(midi_hz(notes[0] - 12), bar, SOFT, attack=0.3, decay=bar * 0.6, release=0.8),
+              0, bass_gain, wrap=True)
+        arpeggio(m, i * bar, beat, notes, arp_pattern, arp_gain, rng, table=arp_table)
+    bells(m, 0, beat, melody, bell_gain, rng)
+    return m
+
+
+def music(out):
+    eighth = [0, 1, 2, 3, 4, 3, 2, 1]
+    tracks = {
+        # The main menu: a slow, open progression in D.
+        'menu': song([['D3', 'A3', 'E4', 'F#4'], ['B2', 'F#3', 'D4', 'A4'],
+                      ['G2', 'D3', 'B3', 'F#4'], ['A2', 'E3', 'C#4', 'A4']], 4.0, eighth,
+                     [(0, 'A5'), (6, 'F#5'), (12, 'E5'), (16, 'D5'), (22, 'F#5'), (28, 'B5'),
+                      (34, 'A5'), (40, 'G5'), (44, 'F#5'), (48, 'E5'), (56, 'C#5'), (60, 'E5')], seed=2),
+        # First theme: gentle major, a little brighter.
+        'thuvus': song([['C3', 'G3', 'E4', 'B4'], ['A2', 'E3', 'C4', 'G4'],
+                        ['F2', 'C3', 'A3', 'E4'], ['G2', 'D3', 'B3', 'D4']], 4.0,
+                       [0, 2, 4, 2, 1, 3, 4, 3],
+                       [(0, 'E5'), (4, 'G5'), (8, 'B5'), (14, 'A5'), (18, 'G5'), (24, 'E5'),
+                        (32, 'F5'), (36, 'A5'), (42, 'G5'), (48, 'D5'), (52, 'G5'), (58, 'B4')], seed=3),
+        # Second theme: minor and thoughtful.
+        'vadara': song([['A2', 'E3', 'C4', 'G4'], ['F2', 'C3', 'A3', 'E4'],
+                        ['D3', 'A3', 'F4', 'C5'], ['E2', 'B2', 'G#3', 'D4']], 4.5,
+                       [0, 1, 2, 4, 3, 2, 1, 2],
+                       [(0, 'E5'), (6, 'C5'), (10, 'D5'), (16, 'A4'), (22, 'C5'), (26, 'E5'),
+                        (32, 'F5'), (38, 'E5'), (42, 'D5'), (48, 'B4'), (54, 'E5'), (58, 'G#4')],
+                       seed=4, arp_gain=0.2),
+        # Third theme: modal and spacious, very little motion.
+        'sargon': song([['D3', 'A3', 'C4', 'G4'], ['C3', 'G3', 'Bb3', 'F4'],
+                        ['Bb2', 'F3', 'A3', 'E4'], ['C3', 'G3', 'D4', 'E4']], 5.0,
+                       [0, 2, 3, 4, 2, 3],
+                       [(0, 'A5'), (5, 'G5'), (9, 'D5'), (12, 'F5'), (16, 'E5'), (20, 'C5'),
+                        (24, 'D5')], seed=5, arp_gain=0.16, arp_table=WARM, bell_gain=0.16),
+    }
+    for name, m in tracks.items():
+        finish_music(m, os.path.join(out, name + '.ogg'))
+
+    # Short cues for a won and a lost challenge (they do not loop).
+    rng = random.Random(9)
+    win = Mix(4.0)
+    for i, p in enumerate(['C5', 'E5', 'G5', 'C6', 'E6']):
+        win.add(0.13 * i, chime(midi_hz(n(p)), 2.5, 0.8), rng.uniform(-0.4, 0.4), 0.5)
+    pad_chord(win, 0.5, 2.0, [n('C3'), n('G3'), n('E4'), n('C5')], 0.15, rng)
+    lose = Mix(4.0)
+    for i, p in enumerate(['E5', 'C5', 'A4', 'E4']):
+        lose.add(0.3 * i, chime(midi_hz(n(p)), 2.5, 0.7), rng.uniform(-0.4, 0.4), 0.5)
+    pad_chord(lose, 0.6, 2.0, [n('A2'), n('E3'), n('C4')], 0.15, rng)
+    for name, m in (('win', win), ('lose', lose)):
+        with tempfile.TemporaryDirectory() as tmp:
+            dry = os.path.join(tmp, 'dry.wav')
+            m.write(dry)
+            sox(['-R', dry, '-C', '3', os.path.join(out, name + '.ogg'), 'gain', '-4',
+                 'reverb', '50', '40', '80', '80', '10', '-3', 'norm', '-3'])
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('--out', default=os.path.join(root, 'res'))
+    parser.add_argument('--only', choices=['effects', 'music'])
+    args = parser.parse_args()
+    sounds = os.path.join(args.out, 'Sounds')
+    tunes = os.path.join(args.out, 'Music')
+    os.makedirs(sounds, exist_ok=True)
+    os.makedirs(tunes, exist_ok=True)
+    if args.only != 'music':
+        effects(sounds)
+    if args.only != 'effects':
+        music(tunes)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
