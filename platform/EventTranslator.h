@@ -1,0 +1,79 @@
+#pragma once
+
+// SDL events into window messages.
+//
+// The game reads keyboard, mouse and window input as Windows window messages.
+// EventTranslator turns one SDL event into the messages Windows would have
+// delivered for it, with the same numbers and parameters:
+//
+//  - keys: WM_KEYDOWN / WM_KEYUP with the virtual-key code in the first
+//    parameter and the repeat count, previous state and transition bits in the
+//    second;
+//  - characters: WM_CHAR with the character code, from SDL's text input and,
+//    because SDL's text input leaves them out, also for Backspace (8), Tab (9),
+//    Enter (13), Escape (27) and Ctrl+letter (1..26), right after the key;
+//  - mouse: WM_MOUSEMOVE and the button messages 513/514, 516/517 and
+//    519/520 with the MK_ flags in the first parameter and the client
+//    position (x low, y high) in the second; there are no double-click
+//    messages. WM_SETCURSOR comes before each move;
+//  - wheel: WM_MOUSEWHEEL with the distance (multiples of 120, positive away
+//    from the user) in the high half of the first parameter, the MK_ flags in
+//    the low half, and the screen position of the pointer in the second;
+//  - window: WM_ACTIVATEAPP on focus changes, WM_SIZE on minimise, restore,
+//    maximise and resize, WM_CLOSE when the window is closed or the program
+//    is asked to quit.
+//
+// Positions are client coordinates of the size the game asked for: when the
+// window's real size differs (full screen), positions are scaled into it.
+
+#include "platform/Messages.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+namespace platform {
+
+class EventTranslator {
+public:
+    // logicalWidth x logicalHeight is the client size the game works in;
+    // 0 means "the window's real size".
+    void SetLogicalSize(int width, int height)
+    {
+        logicalWidth_ = width;
+        logicalHeight_ = height;
+    }
+    // The window's current pixel size and its position on the screen.
+    void SetWindowGeometry(int x, int y, int width, int height)
+    {
+        windowX_ = x;
+        windowY_ = y;
+        windowWidth_ = width;
+        windowHeight_ = height;
+    }
+    // Appends the messages for one event to `out`.
+    void Translate(const SDL_Event &event, std::vector<WindowMessage> &out);
+
+    // The client position for a window pixel position.
+    void ToClient(int x, int y, int *cx, int *cy) const;
+    // The client size reported in WM_SIZE.
+    int ClientWidth() const { return logicalWidth_ > 0 ? logicalWidth_ : windowWidth_; }
+    int ClientHeight() const { return logicalHeight_ > 0 ? logicalHeight_ : windowHeight_; }
+
+private:
+    uintptr_t MouseKeyFlags() const;
+    void TranslateKey(const SDL_KeyboardEvent &key, std::vector<WindowMessage> &out);
+    void TranslateText(const char *utf8, std::vector<WindowMessage> &out);
+    void TranslateWindow(const SDL_WindowEvent &w, std::vector<WindowMessage> &out);
+
+    int logicalWidth_ = 0, logicalHeight_ = 0;
+    int windowX_ = 0, windowY_ = 0, windowWidth_ = 0, windowHeight_ = 0;
+    uint32_t buttons_ = 0; // MK_ flags of the mouse buttons held
+    bool shift_ = false, control_ = false;
+    int lastX_ = 0, lastY_ = 0;
+};
+
+// The Windows virtual-key code for an SDL key, 0 when it has none.
+int VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode);
+
+} // namespace platform

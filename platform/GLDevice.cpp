@@ -1,0 +1,718 @@
+#include "platform/GLDevice.h"
+
+#include "platform/RenderStates.h"
+#include "platform/Trace.h"
+#include "platform/Window.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+// Frame-buffer entry points, looked up in the current context (ARB names
+// first, then the EXT ones of older drivers).
+struct FboFunctions {
+    PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
+    PFNGLGENRENDERBUFFERSPROC GenRenderbuffers = nullptr;
+    PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
+    PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC RenderbufferStorageMultisample = nullptr;
+    PFNGLGETRENDERBUFFERPARAMETERIVPROC GetRenderbufferParameteriv = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
+
+    bool Load()
+    {
+        auto get = [](const char *arb, const char *ext) {
+            void *p = SDL_GL_GetProcAddress(arb);
+            return p ? p : SDL_GL_GetProcAddress(ext);
+        };
+#define VC_LOAD(name) name = reinterpret_cast<decltype(name)>(get("gl" #name, "gl" #name "EXT"))
+        VC_LOAD(GenFramebuffers);
+        VC_LOAD(DeleteFramebuffers);
+        VC_LOAD(BindFramebuffer);
+        VC_LOAD(GenRenderbuffers);
+        VC_LOAD(DeleteRenderbuffers);
+        VC_LOAD(BindRenderbuffer);
+        VC_LOAD(RenderbufferStorage);
+        VC_LOAD(RenderbufferStorageMultisample);
+        VC_LOAD(GetRenderbufferParameteriv);
+        VC_LOAD(FramebufferRenderbuffer);
+        VC_LOAD(CheckFramebufferStatus);
+        VC_LOAD(BlitFramebuffer);
+#undef VC_LOAD
+        return GenFramebuffers && DeleteFramebuffers && BindFramebuffer && GenRenderbuffers && DeleteRenderbuffers &&
+               BindRenderbuffer && RenderbufferStorage && RenderbufferStorageMultisample &&
+               GetRenderbufferParameteriv && FramebufferRenderbuffer && CheckFramebufferStatus && BlitFramebuffer;
+    }
+};
+
+FboFunctions g_fbo;
+
+std::mutex g_hookMutex;
+GLDevice::FaultHook g_faultHook;
+GLDevice::CreateHook g_createHook;
+
+// The GL storage of a colour format; 0 when it has none.
+GLenum ColourStorage(int format)
+{
+    switch (format) {
+    case FMT_A8R8G8B8:
+    case FMT_X8R8G8B8: return GL_RGBA8;
+    case FMT_R8G8B8: return GL_RGB8;
+    case FMT_R5G6B5: return GL_RGB565;
+    case FMT_X1R5G5B5:
+    case FMT_A1R5G5B5: return GL_RGB5_A1;
+    case FMT_A4R4G4B4: return GL_RGBA4;
+    default: return 0;
+    }
+}
+
+// The GL storage of a depth-stencil format; 0 when it has none (OpenGL has
+// no 1-bit or 4-bit stencil beside a depth buffer).
+GLenum DepthStorage(int format)
+{
+    switch (format) {
+    case FMT_D16:
+    case FMT_D16_LOCKABLE: return GL_DEPTH_COMPONENT16;
+    case FMT_D24X8: return GL_DEPTH_COMPONENT24;
+    case FMT_D32: return GL_DEPTH_COMPONENT32;
+    case FMT_D24S8: return GL_DEPTH24_STENCIL8;
+    default: return 0;
+    }
+}
+
+bool HasStencil(int format) { return format == FMT_D24S8; }
+
+bool IsSoftwareRenderer(const std::string &renderer)
+{
+    for (const char *name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (renderer.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string GlString(GLenum name)
+{
+    const GLubyte *s = glGetString(name);
+    return s ? reinterpret_cast<const char *>(s) : "";
+}
+
+// The capabilities of the current context.
+void ReadCaps(DeviceCaps *caps, AdapterIdentifier *id, bool *software)
+{
+    id->description = GlString(GL_RENDERER);
+    id->driver = GlString(GL_VENDOR) + " " + GlString(GL_VERSION);
+    *software = IsSoftwareRenderer(id->description);
+    GLint value = 0;
+    *caps = DeviceCaps{};
+    caps->deviceType = DEVTYPE_HAL;
+    // A rasteriser on the processor transforms on the processor too: the game
+    // then takes its software vertex path and its modest defaults.
+    caps->devCaps = *software ? 0 : DEVCAPS_HWTRANSFORMANDLIGHT;
+    caps->vertexShaderVersion = *software ? 0 : 0xFFFE0101;
+    caps->pixelShaderVersion = *software ? 0 : 0xFFFF0101;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+    caps->maxTextureWidth = caps->maxTextureHeight = static_cast<uint32_t>(value);
+    value = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &value);
+    caps->maxSimultaneousTextures = caps->maxTextureBlendStages = static_cast<uint32_t>(value);
+    value = 0;
+    glGetIntegerv(GL_MAX_LIGHTS, &value);
+    caps->maxActiveLights = static_cast<uint32_t>(value);
+    value = 0;
+    glGetIntegerv(GL_MAX_CLIP_PLANES, &value);
+    caps->maxUserClipPlanes = static_cast<uint32_t>(value);
+    caps->stencilCaps = 0xFF;          // keep, zero, replace, incr/decr (saturating and wrapping), invert
+    caps->vertexProcessingCaps = 0x3B; // texgen, material source, directional and positional lights, local viewer
+    caps->maxVertexBlendMatrices = 0;
+    caps->maxStreams = 1;
+    caps->maxVertexIndex = 0xFFFFFF;
+    caps->maxPrimitiveCount = 0xFFFFFF;
+    glGetError();
+}
+
+} // namespace
+
+const AdapterProbe &ProbeAdapter()
+{
+    static AdapterProbe probe;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        bool started = false;
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+                return;
+            started = true;
+        }
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        SDL_Window *w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (w) {
+            SDL_GLContext previous = SDL_GL_GetCurrentContext();
+            SDL_Window *previousWindow = SDL_GL_GetCurrentWindow();
+            SDL_GLContext c = SDL_GL_CreateContext(w);
+            if (c) {
+                ReadCaps(&probe.caps, &probe.identifier, &probe.softwareRenderer);
+                probe.ok = true;
+                SDL_GL_DeleteContext(c);
+            }
+            if (previous)
+                SDL_GL_MakeCurrent(previousWindow, previous);
+            SDL_DestroyWindow(w);
+        }
+        if (started)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    });
+    return probe;
+}
+
+GLDevice::GLDevice() = default;
+
+GLDevice::~GLDevice() { Close(); }
+
+void GLDevice::SetFaultHook(FaultHook hook)
+{
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_faultHook = std::move(hook);
+}
+
+void GLDevice::SetCreateHook(CreateHook hook)
+{
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_createHook = std::move(hook);
+}
+
+Result GLDevice::Open(Window &window)
+{
+    if (context_)
+        return kOk;
+    if (!window.SdlWindow())
+        return kInvalidCall;
+    SDL_GLContext c = SDL_GL_CreateContext(window.SdlWindow());
+    if (!c) {
+        Trace("GLDevice: no GL context: %s\n", SDL_GetError());
+        return kNotAvailable;
+    }
+    SDL_GL_MakeCurrent(window.SdlWindow(), c);
+    if (!g_fbo.Load()) {
+        Trace("GLDevice: the driver has no frame buffer objects\n");
+        SDL_GL_DeleteContext(c);
+        return kNotAvailable;
+    }
+    window_ = &window;
+    context_ = c;
+    return kOk;
+}
+
+Result GLDevice::GetAdapterDisplayMode(DisplayMode *mode) const
+{
+    SDL_DisplayMode m;
+    if (SDL_GetDesktopDisplayMode(0, &m) != 0)
+        return kNotAvailable;
+    mode->width = static_cast<unsigned>(m.w);
+    mode->height = static_cast<unsigned>(m.h);
+    mode->refreshRate = static_cast<unsigned>(m.refresh_rate);
+    mode->format = SDL_BITSPERPIXEL(m.format) <= 16 ? FMT_R5G6B5 : FMT_X8R8G8B8;
+    return kOk;
+}
+
+Result GLDevice::GetAdapterIdentifier(AdapterIdentifier *id) const
+{
+    if (!context_)
+        return kInvalidCall;
+    DeviceCaps caps;
+    bool software;
+    ReadCaps(&caps, id, &software);
+    return kOk;
+}
+
+Result GLDevice::GetDeviceCaps(DeviceCaps *caps) const
+{
+    if (!context_)
+        return kInvalidCall;
+    AdapterIdentifier id;
+    bool software;
+    ReadCaps(caps, &id, &software);
+    return kOk;
+}
+
+bool GLDevice::MakeTestTarget(int colourFormat, int depthFormat, int samples, int *samplesObtained)
+{
+    GLenum colour = ColourStorage(colourFormat);
+    GLenum depth = depthFormat == FMT_UNKNOWN ? 0 : DepthStorage(depthFormat);
+    if (!colour || (depthFormat != FMT_UNKNOWN && !depth))
+        return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint fbo = 0, rb[2] = {0, 0};
+    g_fbo.GenFramebuffers(1, &fbo);
+    g_fbo.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    g_fbo.GenRenderbuffers(2, rb);
+    g_fbo.BindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+    g_fbo.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, colour, 16, 16);
+    GLint got = 0;
+    g_fbo.GetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &got);
+    g_fbo.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+    if (depth) {
+        g_fbo.BindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+        g_fbo.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depth, 16, 16);
+        g_fbo.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+        if (HasStencil(depthFormat))
+            g_fbo.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+    }
+    bool complete = g_fbo.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool errors = glGetError() != GL_NO_ERROR;
+    g_fbo.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    g_fbo.DeleteFramebuffers(1, &fbo);
+    g_fbo.DeleteRenderbuffers(2, rb);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (samplesObtained)
+        *samplesObtained = got;
+    return complete && !errors;
+}
+
+Result GLDevice::CheckDeviceFormat(int adapterFormat, uint32_t usage, int resourceType, int checkFormat)
+{
+    if (!context_)
+        return kInvalidCall;
+    if (usage & USAGE_DEPTHSTENCIL)
+        return MakeTestTarget(adapterFormat, checkFormat, 0, nullptr) ? kOk : kNotAvailable;
+    if (usage & USAGE_RENDERTARGET)
+        return MakeTestTarget(checkFormat, FMT_UNKNOWN, 0, nullptr) ? kOk : kNotAvailable;
+    if (resourceType == RTYPE_TEXTURE && (checkFormat == FMT_DXT1 || checkFormat == FMT_DXT5)) {
+        std::string ext = GlString(GL_EXTENSIONS);
+        return ext.find("GL_EXT_texture_compression_s3tc") != std::string::npos ? kOk : kNotAvailable;
+    }
+    return ColourStorage(checkFormat) ? kOk : kNotAvailable;
+}
+
+Result GLDevice::CheckDepthStencilMatch(int, int renderTargetFormat, int depthStencilFormat)
+{
+    if (!context_)
+        return kInvalidCall;
+    return MakeTestTarget(renderTargetFormat, depthStencilFormat, 0, nullptr) ? kOk : kNotAvailable;
+}
+
+Result GLDevice::CheckDeviceMultiSampleType(int surfaceFormat, bool, int level)
+{
+    if (!context_)
+        return kInvalidCall;
+    if (level < 2)
+        return level >= 0 ? kOk : kInvalidArg;
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    if (level > maxSamples)
+        return kNotAvailable;
+    int got = 0;
+    if (!MakeTestTarget(surfaceFormat, FMT_UNKNOWN, level, &got) || got < level)
+        return kNotAvailable;
+    return kOk;
+}
+
+Result GLDevice::CreateDevice(uint32_t, const PresentParameters &params)
+{
+    if (!context_)
+        return kInvalidCall;
+    if (fbo_)
+        ReleaseDevice();
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        if (g_createHook) {
+            Result r = g_createHook(params);
+            if (Failed(r))
+                return r;
+        }
+    }
+    GLenum colour = ColourStorage(params.backBufferFormat);
+    GLenum depth = params.enableAutoDepthStencil ? DepthStorage(params.autoDepthStencilFormat) : 0;
+    if (!colour || params.backBufferWidth == 0 || params.backBufferHeight == 0 ||
+        (params.enableAutoDepthStencil && !depth))
+        return kInvalidCall;
+    int samples = params.multiSampleType >= 2 ? params.multiSampleType : 0;
+    int w = static_cast<int>(params.backBufferWidth), h = static_cast<int>(params.backBufferHeight);
+
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    g_fbo.GenFramebuffers(1, &fbo_);
+    g_fbo.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    g_fbo.GenRenderbuffers(1, &colourRb_);
+    g_fbo.BindRenderbuffer(GL_RENDERBUFFER, colourRb_);
+    g_fbo.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, colour, w, h);
+    GLint got = 0;
+    g_fbo.GetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &got);
+    g_fbo.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourRb_);
+    if (depth) {
+        g_fbo.GenRenderbuffers(1, &depthRb_);
+        g_fbo.BindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+        g_fbo.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depth, w, h);
+        g_fbo.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+        if (HasStencil(params.autoDepthStencilFormat))
+            g_fbo.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+    }
+    bool complete = g_fbo.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete && samples > 0) {
+        g_fbo.GenFramebuffers(1, &resolveFbo_);
+        g_fbo.BindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+        g_fbo.GenRenderbuffers(1, &resolveRb_);
+        g_fbo.BindRenderbuffer(GL_RENDERBUFFER, resolveRb_);
+        g_fbo.RenderbufferStorage(GL_RENDERBUFFER, colour, w, h);
+        g_fbo.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRb_);
+        complete = g_fbo.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        g_fbo.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    }
+    GLenum error = glGetError();
+    if (!complete || error != GL_NO_ERROR || (samples > 0 && got < samples)) {
+        ReleaseDevice();
+        return error == GL_OUT_OF_MEMORY ? kOutOfVideoMemory : kNotAvailable;
+    }
+    params_ = params;
+    samples_ = got;
+    glViewport(0, 0, w, h);
+    // Direct3D's defaults for the states the game relies on.
+    SetRenderState(RS_ZENABLE, params.enableAutoDepthStencil ? 1 : 0);
+    SetRenderState(RS_ZWRITEENABLE, 1);
+    SetRenderState(RS_CULLMODE, CULL_CCW);
+    SetRenderState(RS_SHADEMODE, SHADE_GOURAUD);
+    SetRenderState(RS_LIGHTING, 1);
+    SetRenderState(RS_ALPHABLENDENABLE, 0);
+    SetRenderState(RS_SRCBLEND, BLEND_ONE);
+    SetRenderState(RS_DESTBLEND, BLEND_ZERO);
+    return kOk;
+}
+
+void GLDevice::ReleaseDevice()
+{
+    if (!context_)
+        return;
+    g_fbo.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (GLuint *f : {&fbo_, &resolveFbo_}) {
+        if (*f)
+            g_fbo.DeleteFramebuffers(1, f);
+        *f = 0;
+    }
+    for (GLuint *r : {&colourRb_, &depthRb_, &resolveRb_}) {
+        if (*r)
+            g_fbo.DeleteRenderbuffers(1, r);
+        *r = 0;
+    }
+    samples_ = 0;
+    inScene_ = false;
+}
+
+void GLDevice::Close()
+{
+    ReleaseDevice();
+    if (context_) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+        context_ = nullptr;
+    }
+    window_ = nullptr;
+}
+
+Result GLDevice::TestCooperativeLevel()
+{
+    if (!fbo_)
+        return kInvalidCall;
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    return g_faultHook ? g_faultHook(framesPresented_) : kOk;
+}
+
+Result GLDevice::Reset(const PresentParameters &params)
+{
+    PresentParameters copy = params;
+    Result r = CreateDevice(0, copy);
+    if (Succeeded(r)) {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        if (g_faultHook)
+            g_faultHook(~0u);
+    }
+    return r;
+}
+
+Result GLDevice::BeginScene()
+{
+    if (!fbo_ || inScene_)
+        return kInvalidCall;
+    inScene_ = true;
+    g_fbo.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, static_cast<GLsizei>(params_.backBufferWidth), static_cast<GLsizei>(params_.backBufferHeight));
+    return kOk;
+}
+
+Result GLDevice::EndScene()
+{
+    if (!inScene_)
+        return kInvalidCall;
+    inScene_ = false;
+    return kOk;
+}
+
+Result GLDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
+{
+    if (!fbo_)
+        return kInvalidCall;
+    GLbitfield mask = 0;
+    if (flags & CLEAR_TARGET) {
+        glClearColor(((argb >> 16) & 0xff) / 255.0f, ((argb >> 8) & 0xff) / 255.0f, (argb & 0xff) / 255.0f,
+                     ((argb >> 24) & 0xff) / 255.0f);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & CLEAR_ZBUFFER) {
+        if (!depthRb_)
+            return kInvalidCall;
+        glClearDepth(z);
+        glDepthMask(GL_TRUE);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & CLEAR_STENCIL) {
+        if (!HasStencil(params_.autoDepthStencilFormat))
+            return kInvalidCall;
+        glClearStencil(static_cast<GLint>(stencil));
+        glStencilMask(~0u);
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    // A clear ignores the scissor and write masks, as the device's does.
+    glDisable(GL_SCISSOR_TEST);
+    glClear(mask);
+    glDepthMask(GetRenderState(RS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
+    return kOk;
+}
+
+Result GLDevice::Present()
+{
+    if (!fbo_ || !window_)
+        return kInvalidCall;
+    int bw = static_cast<int>(params_.backBufferWidth), bh = static_cast<int>(params_.backBufferHeight);
+    GLuint source = fbo_;
+    if (resolveFbo_) {
+        g_fbo.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        g_fbo.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        g_fbo.BlitFramebuffer(0, 0, bw, bh, 0, 0, bw, bh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        source = resolveFbo_;
+    }
+    int ww = 0, wh = 0;
+    window_->GetDrawableSize(&ww, &wh);
+    g_fbo.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    g_fbo.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, ww, wh);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (ww > 0 && wh > 0) {
+        double scale = std::min(double(ww) / bw, double(wh) / bh);
+        int dw = static_cast<int>(bw * scale + 0.5), dh = static_cast<int>(bh * scale + 0.5);
+        int dx = (ww - dw) / 2, dy = (wh - dh) / 2;
+        g_fbo.BlitFramebuffer(0, 0, bw, bh, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT,
+                              dw == bw && dh == bh ? GL_NEAREST : GL_LINEAR);
+    }
+    SDL_GL_SwapWindow(window_->SdlWindow());
+    g_fbo.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, bw, bh);
+    ++framesPresented_;
+    GLenum error = glGetError();
+    return error == GL_OUT_OF_MEMORY ? kOutOfVideoMemory : kOk;
+}
+
+unsigned GLDevice::AvailableTextureMemory() const
+{
+    // OpenGL has no portable query; NVIDIA and AMD drivers offer one each.
+    GLint kb[4] = {0, 0, 0, 0};
+    std::string ext = GlString(GL_EXTENSIONS);
+    if (ext.find("GL_NVX_gpu_memory_info") != std::string::npos)
+        glGetIntegerv(0x9049 /* GPU_MEMORY_INFO_CURRENT_AVAILABLE_VIDMEM_NVX */, kb);
+    else if (ext.find("GL_ATI_meminfo") != std::string::npos)
+        glGetIntegerv(0x87FC /* TEXTURE_FREE_MEMORY_ATI */, kb);
+    glGetError();
+    if (kb[0] > 0)
+        return static_cast<unsigned>(std::min<long long>(static_cast<long long>(kb[0]) * 1024, 0xFFFFFFFFll));
+    return 256u * 1024 * 1024; // unknown: report a plain 256 MB
+}
+
+bool GLDevice::ReadBackBuffer(std::vector<uint8_t> &rgba, int *width, int *height)
+{
+    if (!fbo_)
+        return false;
+    int w = static_cast<int>(params_.backBufferWidth), h = static_cast<int>(params_.backBufferHeight);
+    g_fbo.BindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_ ? resolveFbo_ : fbo_);
+    rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    g_fbo.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    // OpenGL's rows run bottom-up; the game's top-down.
+    std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
+    for (int y = 0; y < h / 2; ++y) {
+        uint8_t *a = rgba.data() + static_cast<size_t>(y) * w * 4;
+        uint8_t *b = rgba.data() + static_cast<size_t>(h - 1 - y) * w * 4;
+        std::memcpy(row.data(), a, row.size());
+        std::memcpy(a, b, row.size());
+        std::memcpy(b, row.data(), row.size());
+    }
+    *width = w;
+    *height = h;
+    return glGetError() == GL_NO_ERROR;
+}
+
+namespace {
+
+GLenum BlendFactor(uint32_t v)
+{
+    switch (v) {
+    case BLEND_ZERO: return GL_ZERO;
+    case BLEND_ONE: return GL_ONE;
+    case BLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case BLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case BLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case BLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case BLEND_DESTALPHA: return GL_DST_ALPHA;
+    case BLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case BLEND_DESTCOLOR: return GL_DST_COLOR;
+    case BLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    default: return GL_ONE;
+    }
+}
+
+GLenum CompareFunction(uint32_t v)
+{
+    if (v < CMP_NEVER || v > CMP_ALWAYS)
+        return GL_ALWAYS;
+    return GL_NEVER + (v - CMP_NEVER);
+}
+
+void Toggle(GLenum cap, uint32_t on)
+{
+    if (on)
+        glEnable(cap);
+    else
+        glDisable(cap);
+}
+
+} // namespace
+
+void GLDevice::ApplyRenderState(int state, uint32_t value)
+{
+    if (!context_)
+        return;
+    switch (state) {
+    case RS_ZENABLE: Toggle(GL_DEPTH_TEST, value && depthRb_); break;
+    case RS_ZWRITEENABLE: glDepthMask(value ? GL_TRUE : GL_FALSE); break;
+    case RS_ZFUNC: glDepthFunc(CompareFunction(value)); break;
+    case RS_SHADEMODE: glShadeModel(value == SHADE_FLAT ? GL_FLAT : GL_SMOOTH); break;
+    case RS_ALPHATESTENABLE: Toggle(GL_ALPHA_TEST, value); break;
+    case RS_ALPHAREF:
+    case RS_ALPHAFUNC:
+        glAlphaFunc(CompareFunction(GetRenderState(RS_ALPHAFUNC) ? GetRenderState(RS_ALPHAFUNC) : CMP_ALWAYS),
+                    (GetRenderState(RS_ALPHAREF) & 0xff) / 255.0f);
+        break;
+    case RS_ALPHABLENDENABLE: Toggle(GL_BLEND, value); break;
+    case RS_SRCBLEND:
+    case RS_DESTBLEND:
+        glBlendFunc(BlendFactor(GetRenderState(RS_SRCBLEND)), BlendFactor(GetRenderState(RS_DESTBLEND)));
+        break;
+    case RS_CULLMODE:
+        // Without a flip between the game's frame and ours the winding stays:
+        // the game's front faces are the clockwise ones.
+        if (value == CULL_NONE) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glFrontFace(value == CULL_CCW ? GL_CW : GL_CCW);
+        }
+        break;
+    case RS_FOGENABLE: Toggle(GL_FOG, value); break;
+    case RS_LIGHTING: Toggle(GL_LIGHTING, value); break;
+    case RS_NORMALIZENORMALS: Toggle(GL_NORMALIZE, value); break;
+    case RS_STENCILENABLE: Toggle(GL_STENCIL_TEST, value); break;
+    case RS_MULTISAMPLEANTIALIAS: Toggle(GL_MULTISAMPLE, value && samples_ > 0); break;
+    case RS_DITHERENABLE: Toggle(GL_DITHER, value); break;
+    case RS_AMBIENT: {
+        GLfloat c[4] = {((value >> 16) & 0xff) / 255.0f, ((value >> 8) & 0xff) / 255.0f, (value & 0xff) / 255.0f,
+                        ((value >> 24) & 0xff) / 255.0f};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, c);
+        break;
+    }
+    case RS_LOCALVIEWER: glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, value ? 1 : 0); break;
+    default:
+        // Kept for the code that draws; no fixed-function meaning of its own.
+        break;
+    }
+}
+
+void GLDevice::SetRenderState(int state, uint32_t value)
+{
+    renderStates_[state] = value;
+    ApplyRenderState(state, value);
+}
+
+uint32_t GLDevice::GetRenderState(int state) const
+{
+    auto it = renderStates_.find(state);
+    return it == renderStates_.end() ? 0 : it->second;
+}
+
+void GLDevice::SetTextureStageState(int stage, int type, uint32_t value) { stageStates_[{stage, type}] = value; }
+
+uint32_t GLDevice::GetTextureStageState(int stage, int type) const
+{
+    auto it = stageStates_.find({stage, type});
+    return it == stageStates_.end() ? 0 : it->second;
+}
+
+void GLDevice::SetTransform(int kind, const float matrix[16])
+{
+    std::array<float, 16> m;
+    std::copy(matrix, matrix + 16, m.begin());
+    transforms_[kind] = m;
+    if (!context_)
+        return;
+    // A row-vector matrix stored row after row is, read column after column,
+    // the column-vector matrix OpenGL wants: it is loaded as it is.
+    if (kind == TS_PROJECTION) {
+        // Direct3D maps depth to 0..1, OpenGL to -1..1: z' = 2z - w.
+        std::array<float, 16> p = m;
+        for (int r = 0; r < 4; ++r)
+            p[r * 4 + 2] = 2 * m[r * 4 + 2] - m[r * 4 + 3];
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(p.data());
+        glMatrixMode(GL_MODELVIEW);
+    } else if (kind == TS_VIEW || kind == TS_WORLD) {
+        // Model-view = world x view, row-vector order.
+        const std::array<float, 16> &w = GetTransform(TS_WORLD);
+        const std::array<float, 16> &v = GetTransform(TS_VIEW);
+        float mv[16];
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                float s = 0;
+                for (int k = 0; k < 4; ++k)
+                    s += w[r * 4 + k] * v[k * 4 + c];
+                mv[r * 4 + c] = s;
+            }
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(mv);
+    }
+}
+
+const std::array<float, 16> &GLDevice::GetTransform(int kind) const
+{
+    static const std::array<float, 16> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    auto it = transforms_.find(kind);
+    return it == transforms_.end() ? identity : it->second;
+}
+
+} // namespace platform

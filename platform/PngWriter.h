@@ -1,0 +1,19 @@
+#pragma once
+
+// Writing pictures as PNG files (frame dumps of the test hooks).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Writes width x height pixels of 4 bytes (R, G, B, A), top row first, as an
+// 8-bit RGBA PNG at the given path (resolved like every path). False, with
+// nothing left behind, when the file cannot be written.
+bool WritePng(const std::string &path, const std::vector<uint8_t> &rgba, int width, int height);
+
+// Reads an 8-bit PNG into RGBA pixels (used by tests to look at dumps).
+bool ReadPng(const std::string &path, std::vector<uint8_t> &rgba, int *width, int *height);
+
+} // namespace platform
