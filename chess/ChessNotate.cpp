@@ -145,6 +145,8 @@ char *ChessNotateClass::NotateFromBoard(NotationType type, ChessMoveClass &move,
 {
     if (type == LongCoordinateNotation)
         return NotateSpecifiedMove(move, type);
+    if (type != ShortAlgebraicNotation)
+        return nullptr;
     MoveListClass list;
     MoveGeneratorClass generator;
     generator.Generate(board, board.GetColorToMove(), list, 1, marks, marks, -1, 0);
@@ -200,6 +202,21 @@ void ChessNotateClass::SetListSpecificity(MoveListClass &list)
         }
         if (!found)
             break;
+    }
+    // A move named by its rank because a rival shares its file must also name
+    // its file when another rival shares its rank (queens on a1, a4 and c1 to b2).
+    for (int j = 0; j < n; ++j) {
+        ChessMoveClass *a = list.GetExistingMove(j);
+        if (a->GetSpecificity() != SpecifyRank)
+            continue;
+        for (int k = 0; k < n; ++k) {
+            ChessMoveClass const *b = list.GetExistingMove(k);
+            if (k != j && MovesNeedSpecificity(*a, *b, 1) && RowOf(a->from_) == RowOf(b->from_) &&
+                a->from_ != b->from_) {
+                a->SetSpecificity(SpecifyFileAndRank);
+                break;
+            }
+        }
     }
 }
 
