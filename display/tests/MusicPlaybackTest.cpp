@@ -1,0 +1,95 @@
+// Real playback through SDL's audio (the dummy driver under the test suite):
+// a music player's end must come back to the window thread as message 1134
+// through the message pump, and every sound and music file we ship must be
+// one the mixer can play.
+
+#include "display/SoundSystem.h"
+#include "platform/Audio.h"
+#include "platform/MessagePump.h"
+#include "platform/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MusicPlaybackTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 0); }
+    static void TearDownTestSuite() { platform::CloseAudio(); }
+    void SetUp() override
+    {
+        std::string error;
+        if (!platform::OpenAudio(&error)) {
+            GTEST_SKIP() << "no audio device: " << error;
+        }
+    }
+};
+
+TEST_F(MusicPlaybackTest, EndOfMusicArrivesAsWindowMessage)
+{
+    platform::MessagePump pump;
+    CSoundSystem sound;
+    sound.SetPoster([&pump](uint32_t m, uintptr_t w, intptr_t l) { return pump.Post(m, w, l); });
+
+    MusicTrack track;
+    track.file = std::string(VC_SOURCE_DIR) + "/res/Sounds/move_player.wav"; // 0.35 s
+    track.volume = -2000;
+    CPlayMP3 *player = sound.CreateMP3(&track);
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(sound.IsTrackPlaying(&track));
+
+    // Bounded wait: a quit is posted after a while in case nothing comes.
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!done.wait_for(lock, std::chrono::seconds(8), [&] { return finished; })) {
+            pump.PostQuit(1);
+        }
+    });
+    platform::WindowMessage message;
+    bool arrived = false;
+    while (pump.Get(message)) {
+        if (message.message == platform::UM_MUSIC_EVENT) {
+            arrived = true;
+            break;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        finished = true;
+    }
+    done.notify_all();
+    watchdog.join();
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(message.lParam, reinterpret_cast<intptr_t>(player));
+    sound.OnMusicEvent(message.message, message.wParam, message.lParam);
+    EXPECT_FALSE(sound.IsTrackPlaying(&track));
+}
+
+TEST_F(MusicPlaybackTest, ShippedSoundsAndMusicDecode)
+{
+    platform::MixerAudioBackend backend;
+    int count = 0;
+    for (const char *folder : {"res/Sounds", "res/Music"}) {
+        for (const auto &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / folder)) {
+            auto stream = backend.CreateStream();
+            EXPECT_TRUE(stream->Open(entry.path().string())) << entry.path();
+            ++count;
+        }
+    }
+    EXPECT_GT(count, 10);
+}
+
+} // namespace
