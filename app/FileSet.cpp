@@ -288,10 +288,7 @@ FileBuffer CFileSet::ReadLooseFile(std::string_view name, size_t *size)
         *size = 0;
     if (name.empty())
         return nullptr;
-    std::string path = NormalizeLoosePath(name);
-    if (!m_looseFolder.empty() && path[0] != '/')
-        path = m_looseFolder + "/" + path;
-    std::FILE *f = platform::OpenFile(path, "rb");
+    std::FILE *f = std::fopen(LoosePath(name).c_str(), "rb");
     if (!f)
         return nullptr;
     struct stat st;
@@ -309,6 +306,14 @@ FileBuffer CFileSet::ReadLooseFile(std::string_view name, size_t *size)
     }
     std::fclose(f);
     return data;
+}
+
+std::string CFileSet::LoosePath(std::string_view name) const
+{
+    std::string path = NormalizeLoosePath(name);
+    if (!m_looseFolder.empty() && (path.empty() || path[0] != '/'))
+        path = m_looseFolder + "/" + path;
+    return platform::ResolvePath(path);
 }
 
 FileBuffer CFileSet::LoadFile(std::string_view name, size_t *size)

@@ -47,6 +47,8 @@ public:
     // Loose files are looked up below this folder (default: the working
     // directory). Archives are opened by the names given to Open.
     void SetLooseFolder(std::string folder) { m_looseFolder = std::move(folder); }
+    // The path on disk a loose file of this name has (or would have).
+    std::string LoosePath(std::string_view name) const;
 
     size_t EntryCount() const { return m_index.size(); }
     bool HasEntry(std::string_view name) const;

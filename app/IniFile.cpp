@@ -644,15 +644,15 @@ int CIniFile::Save(CFileSet *files, const char *fileName)
             writeNewKeys(s);
         }
     }
-    return WriteSaved(target, out) ? 1 : 0;
+    return WriteSaved((files ? files : &looseOnly)->LoosePath(target), out) ? 1 : 0;
 }
 
 // Writes the text beside the target under a temporary name, flushes it to
 // the disk and renames it over the target, so a crash at any moment leaves
 // either the old file or the new one.
-bool CIniFile::WriteSaved(const std::string &target, const std::string &text)
+bool CIniFile::WriteSaved(const std::string &path, const std::string &text)
 {
-    std::string path = platform::ResolvePath(target);
+    const std::string &target = path;
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "Temp$$$$.ini.XXXXXX";

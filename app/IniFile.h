@@ -103,7 +103,7 @@ private:
     const char *SetPathResult(const std::string &text);
     void SplitValueList(CIniNode *whole);
     void ParseText(CFileSet *files, const char *text);
-    bool WriteSaved(const std::string &target, const std::string &text);
+    bool WriteSaved(const std::string &path, const std::string &text);
 
     CIniNode *m_root = nullptr;
     std::string m_baseDirectory;
