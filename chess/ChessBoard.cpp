@@ -417,8 +417,8 @@ int ChessBoardClass::CheckConsistency(char *why, int whySize) const
             unsigned char sq = table[i].square;
             if (!OnBoard(sq) || board_[sq] != (table[i].kind | colour << 3) || squareSlot_[sq] != i)
                 return fail("piece table entry not on its square");
-            if (table[i].kind == kKing && i != 0 && table[0].square == kNoSquare)
-                return fail("king outside slot 0");
+            if (i == 0 && table[i].kind != kKing)
+                return fail("slot 0 holds no king");
         }
     }
     for (int isWhite = 0; isWhite < 2; ++isWhite)

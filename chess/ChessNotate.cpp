@@ -336,7 +336,10 @@ void ChessNotateClass::ConvertForsytheStringToBoard(char const *text, ChessBoard
     int row = 0, col = 0;
     for (; *p && *p != ' '; ++p) {
         if (isDigit(p[0]) && isDigit(p[1])) {
+            // Whole empty rows: at least one, or the row would go back over placed pieces.
             int n = (p[0] - '0') * 10 + (p[1] - '0');
+            if (n < 8)
+                return fail(ForsytheUnexpectedChar, p);
             row += n / 8 - 1;
             ++p;
         } else if (isDigit(*p)) {
@@ -351,6 +354,8 @@ void ChessNotateClass::ConvertForsytheStringToBoard(char const *text, ChessBoard
             if (!kind)
                 return fail(ForsytheUnexpectedChar, p);
             unsigned char colour = (*p >= 'A' && *p <= 'Z') ? kWhite : kBlack;
+            if (board.GetPiece(MakeSquare(row, col)) != kEmpty)
+                return fail(ForsytheUnexpectedChar, p);
             if (!board.AddPiece(MakeSquare(row, col), kind, colour))
                 return fail(ForsytheTooManyPieces, p);
             ++col;

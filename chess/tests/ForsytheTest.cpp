@@ -97,6 +97,8 @@ TEST(Forsythe, ErrorCodesAndPositions)
         {"8/8/8/8/8/8/8/8 w - i3", ForsytheUnexpectedChar, 20},
         {"8/8/8/8/8/8/8/8 w - e9", ForsytheUnexpectedChar, 21},
         {"8/8/8/8/8/8/8/8 w - e", ForsytheUnexpectedChar, 21},
+        // A two-digit run under a whole row would step back over placed pieces.
+        {"rnb/PPPqkbnr/0000p w - -", ForsytheUnexpectedChar, 13},
         // A tenth queen finds no queen or pawn slot; nor does a third knight beside eight pawns.
         {"QQQQQQQQ/QQQQQQQQ/Q7/8/8/8/8/8 w - -", ForsytheTooManyPieces, 10},
         {"k7/PPPPPPPP/NNN5/8/8/8/8/KQRRBBNN w - -", ForsytheTooManyPieces, 14},
