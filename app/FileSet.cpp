@@ -161,6 +161,15 @@ void CFileSet::Scan(int which)
     }
 }
 
+std::vector<std::string> CFileSet::EntryNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_index.size());
+    for (const auto &[name, position] : m_index)
+        names.push_back(name);
+    return names;
+}
+
 bool CFileSet::HasEntry(std::string_view name) const
 {
     std::string key(name);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A whole file: `size` bytes followed by a NUL. Owned by the caller.
 using FileBuffer = std::unique_ptr<char[]>;
@@ -51,6 +52,7 @@ public:
     std::string LoosePath(std::string_view name) const;
 
     size_t EntryCount() const { return m_index.size(); }
+    std::vector<std::string> EntryNames() const;
     bool HasEntry(std::string_view name) const;
 
     // Entries larger than this are refused as damaged.
