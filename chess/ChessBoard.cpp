@@ -238,6 +238,8 @@ void ChessBoardClass::MakeMove(ChessMoveClass &move)
 {
     UndoMoveDataType &undo = move.undo_;
     unsigned char from = move.from_, to = move.to_;
+    if (!OnBoard(from) || !OnBoard(to) || from == to || board_[from] == 0)
+        return;
     unsigned char colour = board_[from] >> 3;
 
     unsigned char capturedSquare = kNoSquare, capturedKind = kEmpty, capturedSlot = kNoSquare;
@@ -276,6 +278,8 @@ void ChessBoardClass::UnMakeMove(ChessMoveClass const &move)
 {
     UndoMoveDataType const &undo = move.undo_;
     unsigned char from = move.from_, to = move.to_;
+    if (!OnBoard(from) || !OnBoard(to) || from == to || board_[to] == 0 || board_[from] != 0)
+        return;
     ToggleColorToMove();
     unsigned char colour = board_[to] >> 3;
     MovePiece(to, from);

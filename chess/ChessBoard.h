@@ -48,9 +48,10 @@ public:
     unsigned char GetColor(int row, int col) const { return GetColor(chess::MakeSquare(row, col)); }
     unsigned char GetColor(char file, int rank) const;
 
+    // Null for a slot outside the active table.
     PieceTableEntryType const *GetPieceTableEntry(unsigned char colour, int slot) const
     {
-        return &Table(colour)[slot];
+        return (slot < 0 || slot >= MaxPieceTableEntries()) ? nullptr : &Table(colour)[slot];
     }
     int MaxPieceTableEntries() const { return extended_ ? ExtendedPieceTableClass::kSlots : PieceTableClass::kSlots; }
     unsigned char KingSquare(unsigned char colour) const { return Table(colour)[0].square; }
@@ -69,8 +70,9 @@ public:
     void InitializeCastleFlags();
     void MaybeClearCastleFlags(unsigned char from, unsigned char to);
 
-    // Moves. MakeMove trusts the move and fills its undo record; UnMakeMove
-    // takes it back from that record.
+    // Moves. MakeMove trusts the move's flags and fills its undo record;
+    // UnMakeMove takes it back from that record. A move whose squares are off
+    // the board or whose origin (target, for UnMakeMove) is empty changes nothing.
     void MakeMove(ChessMoveClass &move);
     void UnMakeMove(ChessMoveClass const &move);
 
@@ -114,7 +116,10 @@ public:
 protected:
     int FindPieceTableSlot(unsigned char kind, unsigned char colour) const;
     void MovePiece(unsigned char from, unsigned char to);
-    PieceTableEntryType *GetModPieceTableEntry(unsigned char colour, int slot) { return &Table(colour)[slot]; }
+    PieceTableEntryType *GetModPieceTableEntry(unsigned char colour, int slot)
+    {
+        return (slot < 0 || slot >= MaxPieceTableEntries()) ? nullptr : &Table(colour)[slot];
+    }
     int IllegalCastlingPosition(int isWhite, int kingSide) const;
     int FindFisherSquare(RandomClass *random, int *used, int kind, int rule, int reference);
 

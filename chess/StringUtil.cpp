@@ -1,7 +1,6 @@
 #include "chess/StringUtil.h"
 
 #include <climits>
-#include <cstdarg>
 #include <cstring>
 
 namespace {
@@ -172,17 +171,15 @@ char *StringUtilClass::InsertStringIntoString(char *at, char *text)
     return at;
 }
 
-char *StringUtilClass::IndexedPrintf(char *out, int outSize, char const *format, ...)
+char *StringUtilClass::IndexedPrintfList(char *out, int outSize, char const *format, char const *const *texts)
 {
     if (!out || outSize <= 0)
         return out;
     int limit = outSize - 1 < kIndexedPrintfMax ? outSize - 1 : kIndexedPrintfMax;
     StrCpy(out, format, limit);
 
-    va_list args;
-    va_start(args, format);
-    for (char digit = '1'; digit <= '9'; ++digit) {
-        char const *text = va_arg(args, char const *);
+    for (char digit = '1'; digit <= '9' && texts; ++digit) {
+        char const *text = *texts++;
         if (!text)
             break;
         char const tag[3] = {'%', digit, 0};
@@ -197,6 +194,5 @@ char *StringUtilClass::IndexedPrintf(char *out, int outSize, char const *format,
             from = at + take;
         }
     }
-    va_end(args);
     return out;
 }

@@ -27,8 +27,16 @@ public:
     static int StringsMatchNoCase(char const *a, char const *b);
     static char *DeleteCharsFromString(char *s, int n);
     static char *InsertStringIntoString(char *at, char *text);
-    // Replaces %1 .. %9 in format with the following text arguments, which end with
-    // a null pointer. out holds outSize bytes; the result is cut to fit (and to
-    // 1000 characters at most).
-    static char *IndexedPrintf(char *out, int outSize, char const *format, ...);
+    // Replaces every %1 .. %9 in format with the 1st .. 9th text; a null text ends
+    // the list and tags without a text stay. out holds outSize bytes; the result
+    // is cut to fit (and to 1000 characters at most).
+    template <class... Texts>
+    static char *IndexedPrintf(char *out, int outSize, char const *format, Texts... texts)
+    {
+        static_assert(sizeof...(Texts) <= 9, "IndexedPrintf takes at most nine texts");
+        char const *list[] = {static_cast<char const *>(texts)..., nullptr};
+        return IndexedPrintfList(out, outSize, format, list);
+    }
+    // The same with the texts in a null-terminated array (at most nine are read).
+    static char *IndexedPrintfList(char *out, int outSize, char const *format, char const *const *texts);
 };

@@ -263,3 +263,23 @@ TEST(BoardQueries, CountsMaterialAndEndgames)
     EXPECT_EQ(BoardFromFen("4k3/8/8/8/8/8/8/R3K3 w - -").PieceThreatCount(Sq('a', 1)), 0);
     EXPECT_EQ(BoardFromFen("r3k3/8/8/8/8/8/8/R3K3 w - -").PieceThreatCount(Sq('a', 1)), 1);
 }
+
+TEST(Board, MovesFromNowhereChangeNothing)
+{
+    ChessBoardClass board;
+    board.SetupInitialPosition();
+    std::string before = Fen(board);
+    ChessMoveClass empty, offBoard, unset;
+    ChessNotateClass::ConvSimpleStringToMove("e4e5", empty);
+    offBoard.SetFromSquare(0x08);
+    offBoard.SetToSquare(0x44);
+    for (ChessMoveClass *move : {&empty, &offBoard, &unset}) {
+        board.MakeMove(*move);
+        EXPECT_EQ(Fen(board), before);
+        board.UnMakeMove(*move);
+        EXPECT_EQ(Fen(board), before);
+        EXPECT_TRUE(Consistent(board));
+    }
+    EXPECT_EQ(board.GetPieceTableEntry(kWhite, 16), nullptr);
+    EXPECT_EQ(board.GetPieceTableEntry(kWhite, -1), nullptr);
+}

@@ -143,8 +143,9 @@ TEST(MoveGenerator, MateAndStalemateMarks)
         EXPECT_EQ(MoveGeneratorClass::IsMate(board, side), c.mate ? 1 : 0) << c.fen;
         Generated replies;
         Generate(board, replies, 1, 0, 0, -1, 0);
-        if (!c.check)
+        if (!c.check) {
             EXPECT_EQ(replies.list.GetNumMoves() == 0, std::string(c.move) == "g5g6");
+        }
     }
 }
 

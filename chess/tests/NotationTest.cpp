@@ -56,8 +56,9 @@ TEST(Notation, ShortAndLongTexts)
     for (auto const &c : cases) {
         ChessBoardClass board = BoardFromFen(c.fen);
         EXPECT_EQ(Short(board, c.move), c.shortText) << c.fen;
-        if (std::strcmp(c.longText, "-") != 0)
+        if (std::strcmp(c.longText, "-") != 0) {
             EXPECT_EQ(Long(board, c.move), c.longText) << c.fen;
+        }
         EXPECT_TRUE(Consistent(board));
     }
 }

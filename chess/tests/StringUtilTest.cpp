@@ -69,7 +69,8 @@ TEST(StringUtil, IndexedPrintfReplacesTagsAndStaysInItsBuffer)
     char out[64];
     EXPECT_STREQ(S::IndexedPrintf(out, sizeof out, "%1 takes %2", "Knight", "pawn", nullptr), "Knight takes pawn");
     EXPECT_STREQ(S::IndexedPrintf(out, sizeof out, "%1 takes %2", "%1", nullptr), "%1 takes %2");
-    EXPECT_STREQ(S::IndexedPrintf(out, sizeof out, "%1-%1 %3", "ab", nullptr), "ab-ab %3");
+    EXPECT_STREQ(S::IndexedPrintf(out, sizeof out, "%1-%1 %3", "ab"), "ab-ab %3");
+    EXPECT_STREQ(S::IndexedPrintf(out, sizeof out, "%2%1", "a", nullptr, "c"), "%2a");
 
     // Expansion past the buffer is cut, never written beyond it.
     char small[12];
