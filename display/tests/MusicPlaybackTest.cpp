@@ -4,6 +4,8 @@
 // one the mixer can play.
 
 #include "display/SoundSystem.h"
+
+#include "app/IniFile.h"
 #include "platform/Audio.h"
 #include "platform/MessagePump.h"
 #include "platform/Messages.h"
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -76,6 +79,40 @@ TEST_F(MusicPlaybackTest, EndOfMusicArrivesAsWindowMessage)
     EXPECT_EQ(message.lParam, reinterpret_cast<intptr_t>(player));
     sound.OnMusicEvent(message.message, message.wParam, message.lParam);
     EXPECT_FALSE(sound.IsTrackPlaying(&track));
+}
+
+// Every sound and music file the game names is there and plays.
+TEST_F(MusicPlaybackTest, NamedSoundsAndMusicExist)
+{
+    CIniFile ini;
+    ASSERT_EQ(ini.Load(nullptr, "Audio.ini", VC_SOURCE_DIR "/res", 1), 1);
+    platform::MixerAudioBackend backend;
+    std::vector<std::string> files;
+    for (CIniNode *section = ini.Root()->firstChild; section; section = section->next) {
+        for (CIniNode *key = section->firstChild; key; key = key->next) {
+            std::string name = section->name + "/" + key->name;
+            if (section->name == "Sounds") {
+                files.push_back(std::string(VC_SOURCE_DIR) + "/res\\" + ini.GetString("Sounds", key->name.c_str(), ""));
+            } else if (name != "Music/theme" && name != "Music/themename") {
+                const char *path = ini.GetPath(section->name.c_str(), key->name.c_str(), 0, nullptr);
+                ASSERT_NE(path, nullptr) << name;
+                files.push_back(path);
+            }
+        }
+    }
+    EXPECT_GT(files.size(), 20u);
+    for (const std::string &file : files) {
+        auto stream = backend.CreateStream();
+        EXPECT_TRUE(stream->Open(file)) << file;
+    }
+    // Each theme but the last ("None", music off) has its list.
+    int themes = ini.CountValues("Music", "theme");
+    ASSERT_GE(themes, 2);
+    for (int i = 0; i + 1 < themes; ++i) {
+        const char *theme = ini.GetStringN("Music", "theme", i, "");
+        EXPECT_NE(ini.GetValue("Music", theme), nullptr) << theme;
+    }
+    EXPECT_EQ(ini.CountValues("Music", "themename"), themes);
 }
 
 TEST_F(MusicPlaybackTest, ShippedSoundsAndMusicDecode)
