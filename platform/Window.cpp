@@ -24,7 +24,7 @@ Window::~Window()
 bool Window::Create(const std::string &title, int clientWidth, int clientHeight, bool windowed, Procedure procedure)
 {
     if (window_)
-        return true;
+        return !destroyed_;
     if (!videoStarted_) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             lastError_ = SDL_GetError();
@@ -73,14 +73,15 @@ bool Window::Create(const std::string &title, int clientWidth, int clientHeight,
 
 void Window::Destroy()
 {
-    if (!window_)
+    if (!window_ || destroyed_)
         return;
     Send(WM_DESTROY);
     raiseListener_.reset();
     pump_.Detach(this);
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
-    windowId_ = 0;
+    // The window disappears now; the SDL window itself stays until this
+    // object goes, so that a GL context made on it can still be released.
+    SDL_HideWindow(window_);
+    destroyed_ = true;
 }
 
 intptr_t Window::Send(uint32_t message, uintptr_t wParam, intptr_t lParam)
@@ -90,6 +91,8 @@ intptr_t Window::Send(uint32_t message, uintptr_t wParam, intptr_t lParam)
 
 intptr_t Window::Deliver(const WindowMessage &message)
 {
+    if (destroyed_)
+        return 0;
     if (message.message == kRaiseRequestMessage) {
         RestoreAndRaise();
         return 0;
@@ -123,13 +126,13 @@ void Window::Translate(const SDL_Event &event, std::vector<WindowMessage> &out)
 
 void Window::ShowMinimized()
 {
-    if (window_)
+    if (Exists())
         SDL_MinimizeWindow(window_);
 }
 
 void Window::RestoreAndRaise()
 {
-    if (!window_)
+    if (!Exists())
         return;
     SDL_RestoreWindow(window_);
     SDL_RaiseWindow(window_);

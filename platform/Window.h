@@ -43,9 +43,10 @@ public:
     // asked-for client size). False when SDL's video or the window cannot be
     // made; the reason is in LastError.
     bool Create(const std::string &title, int clientWidth, int clientHeight, bool windowed, Procedure procedure);
-    // Sends WM_DESTROY to the procedure, then closes the window.
+    // Sends WM_DESTROY to the procedure, then closes the window (no more
+    // input or messages reach the procedure).
     void Destroy();
-    bool Exists() const { return window_ != nullptr; }
+    bool Exists() const { return window_ != nullptr && !destroyed_; }
     const std::string &LastError() const { return lastError_; }
 
     // Calls the procedure at once (window thread only); 0 without window.
@@ -85,6 +86,7 @@ private:
     MessagePump &pump_;
     SDL_Window *window_ = nullptr;
     uint32_t windowId_ = 0;
+    bool destroyed_ = false;
     Procedure procedure_;
     EventTranslator translator_;
     bool windowed_ = true;

@@ -1,0 +1,79 @@
+#include "app/program/AppOptions.h"
+
+#include "platform/GLDevice.h"
+#include "platform/ResultCodes.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+std::string Env(const char *name)
+{
+    const char *v = std::getenv(name);
+    return v ? v : "";
+}
+
+} // namespace
+
+AppOptions ParseAppOptions(int argc, char **argv)
+{
+    AppOptions o;
+    o.exitAfterFrames = std::atoi(Env("VORNAL_EXIT_AFTER_FRAMES").c_str());
+    o.dumpFrame = Env("VORNAL_DUMP_FRAME");
+    o.answerBoxes = Env("VORNAL_MSGBOX_ANSWER");
+    o.deviceFault = Env("VORNAL_DEVICE_FAULT");
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--frames")
+            o.exitAfterFrames = std::atoi(argv[++i]);
+        else if (arg == "--dump-frame")
+            o.dumpFrame = argv[++i];
+        else if (arg == "--answer-boxes")
+            o.answerBoxes = argv[++i];
+        else if (arg == "--device-fault")
+            o.deviceFault = argv[++i];
+    }
+    if (o.exitAfterFrames < 0)
+        o.exitAfterFrames = 0;
+    return o;
+}
+
+bool ApplyAppOptions(const AppOptions &o)
+{
+    if (!o.answerBoxes.empty())
+        setenv("VORNAL_MSGBOX_ANSWER", o.answerBoxes.c_str(), 1);
+    if (o.deviceFault.empty())
+        return true;
+    size_t at = o.deviceFault.find('@');
+    if (at == std::string::npos)
+        return false;
+    std::string kind = o.deviceFault.substr(0, at);
+    unsigned from = static_cast<unsigned>(std::atoi(o.deviceFault.c_str() + at + 1));
+    platform::Result failure;
+    if (kind == "lost") {
+        // Lost for three frames, then ready to be reset; a reset cures it.
+        auto cured = std::make_shared<bool>(false);
+        platform::GLDevice::SetFaultHook([from, cured](unsigned frames) -> platform::Result {
+            if (frames == ~0u) {
+                *cured = true;
+                return platform::kOk;
+            }
+            if (*cured || frames < from)
+                return platform::kOk;
+            return frames < from + 3 ? platform::kDeviceLost : platform::kDeviceNotReset;
+        });
+        return true;
+    }
+    if (kind == "oom")
+        failure = platform::kOutOfMemory;
+    else if (kind == "invalidcall")
+        failure = platform::kInvalidCall;
+    else
+        return false;
+    platform::GLDevice::SetFaultHook([from, failure](unsigned frames) {
+        return frames != ~0u && frames >= from ? failure : platform::kOk;
+    });
+    return true;
+}

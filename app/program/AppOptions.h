@@ -1,0 +1,32 @@
+#pragma once
+
+// Test hooks of the game program, all off unless asked for.
+//
+//   --frames N          end cleanly after N presented frames
+//                       (VORNAL_EXIT_AFTER_FRAMES)
+//   --dump-frame FILE   write the last frame as PNG before ending
+//                       (VORNAL_DUMP_FRAME)
+//   --answer-boxes A    answer every message box with A (yes, no, ok)
+//                       instead of showing it (VORNAL_MSGBOX_ANSWER)
+//   --device-fault F    make the device fail: "lost@N" (lost from frame N
+//                       for three frames, then it can be reset), "oom@N"
+//                       (out of memory at frame N), "invalidcall@N"
+//                       (VORNAL_DEVICE_FAULT)
+//
+// Command-line values win over the environment.
+
+#include <string>
+
+struct AppOptions {
+    int exitAfterFrames = 0;
+    std::string dumpFrame;
+    std::string answerBoxes;
+    std::string deviceFault;
+};
+
+// Unknown arguments are ignored (the game takes none of its own).
+AppOptions ParseAppOptions(int argc, char **argv);
+
+// Installs the hooks the options ask for. False when a device-fault text
+// cannot be read.
+bool ApplyAppOptions(const AppOptions &options);

@@ -1,0 +1,21 @@
+// The game program's entry.
+
+#include "app/program/AppOptions.h"
+#include "app/program/TarvexApp.h"
+
+int main(int argc, char **argv)
+{
+    AppOptions options = ParseAppOptions(argc, argv);
+    if (!ApplyAppOptions(options))
+        return 2;
+    int code;
+    {
+        CTarvexApp app(options);
+        if (app.Init() < 0)
+            // A second start is no failure; any other start-up failure is.
+            code = app.IsSecondInstance() ? 0 : 1;
+        else
+            code = app.Run();
+    }
+    return code;
+}

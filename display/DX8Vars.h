@@ -1,0 +1,161 @@
+#pragma once
+
+// The 3D device.
+//
+// CDX8Vars is the single owner of the device (an OpenGL context on the main
+// window, platform/GLDevice.h) and of everything made with it. The display
+// hub creates one, initialises it once at start-up, checks it before every
+// frame and drives every frame through BeginFrame, Begin3DPass, Begin2DPass
+// and EndFrame.
+//
+// Init picks the back-buffer and depth-stencil formats, lowers the
+// multisample level until the device can be made, chooses software or
+// hardware vertex processing and logs each decision in the blocks the log
+// has always had ("[D3DPRESENT_PARAMETERS]", "[D3DCAPS8]", ...). A lost
+// device is reset in place by CheckDevice.
+//
+// The state-mapping layer: render states, texture-stage states and
+// transforms go to the device by their Direct3D numbers
+// (platform/RenderStates.h); the drawing resources, lights, camera and
+// scene are added to this class by their own files.
+
+#include "display/DX8Resources.h"
+#include "display/SceneSettings.h"
+#include "platform/GLDevice.h"
+#include "platform/ResultCodes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CFileSet;
+class CIniFile;
+
+namespace platform {
+class Window;
+class GlDrawBackend;
+} // namespace platform
+
+class CDX8Vars {
+public:
+    CDX8Vars();
+    ~CDX8Vars();
+    CDX8Vars(const CDX8Vars &) = delete;
+    CDX8Vars &operator=(const CDX8Vars &) = delete;
+
+    // Makes the device: a width x height back buffer for the window,
+    // windowed or full screen, 32- or 16-bit colour, multisample level
+    // 0..16, scene settings from section "Init3d" of `ini`. 0 on success,
+    // a negative result otherwise (everything made is released again).
+    platform::Result Init(int width, int height, platform::Window *window, int windowed, bool colour32,
+                          int multisample, CIniFile *ini);
+    bool IsCreated() const { return m_device && m_device->HasDevice(); }
+
+    // The adapter's class before any device exists: 2 shaders and hardware
+    // transform and lighting, 1 hardware transform and lighting only, 0
+    // neither (or shaders without it), -1 when the adapter cannot be asked.
+    static int GetPerformanceLevel();
+
+    // Before every frame: 0, the lost-device result (skip the frame), or
+    // the result of resetting a device that can be reset.
+    platform::Result CheckDevice();
+    platform::Result Reset();
+    platform::Result InvalidateDeviceObjects();
+    platform::Result RestoreDeviceObjects();
+
+    platform::Result BeginFrame(uint32_t clearColour);
+    void Begin3DPass();
+    void Begin2DPass();
+    // Ends the scene and presents it; the number of frames presented.
+    int EndFrame();
+
+    void SetFileSet(CFileSet *files)
+    {
+        m_files = files;
+        m_resources.SetFileSet(files);
+    }
+    CFileSet *FileSet() const { return m_files; }
+
+    // Writes the last presented frame as a PNG file (test hooks).
+    bool DumpBackBuffer(const std::string &path);
+
+    // ---- What Init decided.
+    const platform::DeviceCaps &Caps() const { return m_caps; }
+    const platform::PresentParameters &PresentParameters() const { return m_presentParams; }
+    int TextureFormat() const { return m_textureFormat; }
+    int MultisampleLevel() const { return m_multisample; }
+    int DepthBits() const { return m_depthBits; }
+    int StencilBits() const { return m_stencilBits; }
+    int BackBufferWidth() const { return m_width; }
+    int BackBufferHeight() const { return m_height; }
+    int FramesPresented() const { return m_framesPresented; }
+    // Triangles drawn in the current 3D scene.
+    int TrianglesDrawn() const { return m_trianglesDrawn; }
+    void AddTriangles(int count) { m_trianglesDrawn += count; }
+    platform::GLDevice *Device() const { return m_device.get(); }
+    // The 2D draw backend on this device (null until Init succeeded).
+    platform::GlDrawBackend *DrawBackend() const { return m_drawBackend.get(); }
+
+    CSceneSettings &Scene() { return m_scene; }
+    // False only when there is no INI.
+    bool LoadSceneSettings(CIniFile *ini, const char *section);
+
+    // ---- Render switches (changed by the 3D options).
+    int LightsInUse() const { return m_lightsInUse; }
+    void SetLightsInUse(int count) { m_lightsInUse = count; }
+    bool Reflections() const { return m_reflections; }
+    void SetReflections(bool on) { m_reflections = on; }
+    int ShadowLevel() const { return m_shadowLevel; }
+    void SetShadowLevel(int level) { m_shadowLevel = level; }
+    bool ShadowDowngraded() const { return m_shadowDowngraded; }
+    int LevelOfDetail() const { return m_levelOfDetail; }
+    void SetLevelOfDetail(int level) { m_levelOfDetail = level; }
+    bool SpecularHighlights() const { return m_specular; }
+    void SetSpecularHighlights(bool on) { m_specular = on; }
+    bool TwoStageTexturing() const { return m_twoStageTexturing; }
+    void SetTwoStageTexturing(bool on) { m_twoStageTexturing = on; }
+    bool ViewChanged() const { return m_viewChanged; }
+    void SetViewChanged(bool changed) { m_viewChanged = changed; }
+
+    // ---- Drawing resources: textures, fonts, sprite, primitives.
+    CDX8Resources &Resources() { return m_resources; }
+    void LogTextureMemory() { m_resources.LogTextureMemory(); }
+
+    // ---- Lights, camera and scene: declared with the 3D scene.
+
+private:
+    void ReleaseAll();
+    int FindDepthStencilFormat(bool colour32, int backBufferFormat, bool *stencilFound);
+    void SetProjection();
+    void NoteFrameTime();
+
+    std::unique_ptr<platform::GLDevice> m_device; // the "Direct3D object" and device
+    std::unique_ptr<platform::GlDrawBackend> m_drawBackend;
+    CDX8Resources m_resources;
+    platform::DeviceCaps m_caps;
+    platform::PresentParameters m_presentParams;
+    platform::Window *m_window = nullptr;
+    int m_windowed = 1;
+    int m_width = 0, m_height = 0;
+    int m_textureFormat = 21; // A8R8G8B8
+    int m_multisample = 0;
+    CFileSet *m_files = nullptr;
+    int m_trianglesDrawn = 0;
+    int m_framesPresented = 0;
+    CSceneSettings m_scene;
+    int m_depthBits = 0, m_stencilBits = 0;
+
+    int m_lightsInUse = 2;
+    bool m_reflections = true;
+    int m_shadowLevel = 3;
+    bool m_shadowDowngraded = false;
+    int m_levelOfDetail = 0;
+    bool m_specular = true;
+    bool m_twoStageTexturing = true;
+    bool m_viewChanged = true;
+
+    // Frame timing for the automatic shadow downgrade.
+    int m_frameCount = 0;
+    uint32_t m_previousFrameTick = 0;
+    int m_slowFrames = 0;
+};
