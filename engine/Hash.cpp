@@ -188,9 +188,6 @@ void PrepareHashTable(engs &e)
     }
 }
 
-namespace {
-
-// The child's key words from its parent's and the move that led here.
 void ComputeChildKey(engs &e)
 {
     PlyFrame *f = e.Cur;
@@ -214,8 +211,6 @@ void ComputeChildKey(engs &e)
     f->KeyIndex = int(TableIndex(e, index, e.SideToMove == White));
     f->KeyCheck = int(check);
 }
-
-} // namespace
 
 bool HashProbe(engs &e)
 {

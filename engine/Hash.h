@@ -32,6 +32,9 @@ void ComputeGameKey(engs &e);
 void ComputeSearchKey(const engs &e, uint32_t &indexWord, uint32_t &checkWord);
 // At the start of every search, after BuildPieceLists.
 void PrepareHashTable(engs &e);
+// The current frame's key words from its parent's and the parent's move
+// (after the frame push and the side swap). HashProbe does this itself.
+void ComputeChildKey(engs &e);
 // On entering a node (after the frame push and the side swap): true when the
 // node's score is settled and stands in the frame's Best.
 bool HashProbe(engs &e);
