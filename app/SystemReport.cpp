@@ -145,7 +145,7 @@ void CAppLog::LogSystemVersion()
     }
     if (name.empty())
         name = "Unknown Linux distribution";
-    Printf(kLogError, "%s (Build %d)\n\n", name.c_str(), patch);
+    Printf(kLogError, "%s\n\n", name.c_str());
 }
 
 unsigned GetGraphicsVersion()
