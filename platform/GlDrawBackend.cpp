@@ -10,6 +10,7 @@ GlDrawBackend::GlDrawBackend(int width, int height) : width_(width), height_(hei
 
 GlDrawBackend::~GlDrawBackend()
 {
+    pending_.clear();
     // The context may already be gone when the owner is torn down after the
     // window; deleting names in no context is harmless for GL.
     for (TextureHandle t : live_) {
@@ -26,6 +27,7 @@ void GlDrawBackend::SetTargetSize(int width, int height)
 
 TextureHandle GlDrawBackend::CreateTexture(int width, int height)
 {
+    Flush();
     if (width <= 0 || height <= 0)
         return 0;
     GLint maxSize = 0;
@@ -59,6 +61,7 @@ bool GlDrawBackend::UploadTexture(TextureHandle texture, int x, int y, int width
 {
     if (!texture || width <= 0 || height <= 0)
         return false;
+    Flush();
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, stride);
@@ -69,6 +72,7 @@ bool GlDrawBackend::UploadTexture(TextureHandle texture, int x, int y, int width
 
 void GlDrawBackend::ReleaseTexture(TextureHandle texture)
 {
+    Flush();
     auto it = std::find(live_.begin(), live_.end(), texture);
     if (it == live_.end())
         return;
@@ -77,15 +81,22 @@ void GlDrawBackend::ReleaseTexture(TextureHandle texture)
     glDeleteTextures(1, &name);
 }
 
+namespace {
+
+constexpr size_t kMaxBatch = 6 * 8192;
+
+} // namespace
+
 int GlDrawBackend::Draw(PrimitiveType type, const Vertex2D *vertices, int count, TextureHandle texture)
 {
     if (!vertices || count < 3)
         return 0;
     ++drawCalls_;
-    scratch_.resize(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const Vertex2D &s = vertices[i];
-        GlVertex &d = scratch_[size_t(i)];
+    if (!pending_.empty() && (texture != pendingTexture_ || pending_.size() >= kMaxBatch))
+        Flush();
+    pendingTexture_ = texture;
+    auto add = [&](const Vertex2D &s) {
+        GlVertex d;
         // Direct3D puts pixel centres on whole coordinates, GL half a pixel in.
         d.x = s.x + 0.5f;
         d.y = s.y + 0.5f;
@@ -95,7 +106,30 @@ int GlDrawBackend::Draw(PrimitiveType type, const Vertex2D *vertices, int count,
         d.rgba[1] = uint8_t(s.color >> 8);
         d.rgba[2] = uint8_t(s.color);
         d.rgba[3] = uint8_t(s.color >> 24);
+        pending_.push_back(d);
+    };
+    if (type == PrimitiveType::TriangleStrip) {
+        for (int i = 0; i + 2 < count; ++i) {
+            add(vertices[i]);
+            add(vertices[i + 1]);
+            add(vertices[i + 2]);
+        }
+    } else {
+        for (int i = 0; i + 2 < count; i += 3) {
+            add(vertices[i]);
+            add(vertices[i + 1]);
+            add(vertices[i + 2]);
+        }
     }
+    return 0;
+}
+
+void GlDrawBackend::Flush()
+{
+    if (pending_.empty())
+        return;
+    ++batches_;
+    TextureHandle texture = pendingTexture_;
 
     glViewport(0, 0, width_, height_);
     glMatrixMode(GL_PROJECTION);
@@ -125,15 +159,15 @@ int GlDrawBackend::Draw(PrimitiveType type, const Vertex2D *vertices, int count,
 
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(2, GL_FLOAT, sizeof(GlVertex), &scratch_[0].x);
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(GlVertex), scratch_[0].rgba);
+    glVertexPointer(2, GL_FLOAT, sizeof(GlVertex), &pending_[0].x);
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(GlVertex), pending_[0].rgba);
     if (texture) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, sizeof(GlVertex), &scratch_[0].u);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(GlVertex), &pending_[0].u);
     } else {
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
-    glDrawArrays(type == PrimitiveType::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES, 0, count);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(pending_.size()));
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -141,7 +175,7 @@ int GlDrawBackend::Draw(PrimitiveType type, const Vertex2D *vertices, int count,
         glDisable(GL_TEXTURE_2D);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_BLEND);
-    return 0;
+    pending_.clear();
 }
 
 } // namespace platform

@@ -8,7 +8,11 @@
 // coordinates) and are moved by half a pixel, where GL has its centres, so a
 // picture drawn 1:1 lands on whole pixels in both.
 //
-// Every Draw sets the states it relies on (orthographic projection, blending
+// Draws are batched: consecutive draws with the same texture become one GL
+// draw (strips are turned into triangle lists), sent when the texture
+// changes, a texture is created, changed or released, or Flush is called.
+// The device flushes before it ends a frame and before a 3D pass. Each
+// batch sets the states it relies on (orthographic projection, blending
 // with source alpha, alpha test >= 1, nearest sampling, no depth test), so
 // it can follow a 3D pass without any set-up by the caller.
 
@@ -29,10 +33,15 @@ public:
     void ReleaseTexture(TextureHandle texture) override;
     int Draw(PrimitiveType type, const Vertex2D *vertices, int count, TextureHandle texture) override;
 
+    // Sends the pending batch to GL.
+    void Flush();
+
     void SetTargetSize(int width, int height);
-    // Number of Draw calls since the last reset (for benchmarks).
+    // Draw calls received and GL batches sent since the last reset (for
+    // benchmarks).
     int DrawCalls() const { return drawCalls_; }
-    void ResetDrawCalls() { drawCalls_ = 0; }
+    int Batches() const { return batches_; }
+    void ResetDrawCalls() { drawCalls_ = batches_ = 0; }
 
 private:
     struct GlVertex {
@@ -41,7 +50,9 @@ private:
     };
     int width_, height_;
     int drawCalls_ = 0;
-    std::vector<GlVertex> scratch_;
+    int batches_ = 0;
+    std::vector<GlVertex> pending_;
+    TextureHandle pendingTexture_ = 0;
     std::vector<TextureHandle> live_;
 };
 

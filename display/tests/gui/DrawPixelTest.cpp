@@ -4,6 +4,7 @@
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/DX8Vars.h"
+#include "display/DrawDemo.h"
 #include "display/ElementFactory.h"
 #include "display/LineDX8.h"
 #include "display/PictureDX8.h"
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -42,11 +44,14 @@ protected:
         device_ = std::make_unique<CDX8Vars>();
         ASSERT_EQ(device_->Init(1024, 768, window_.get(), 1, true, 0, &init3d_), 0);
         factory_ = std::make_unique<CElementFactory>(device_->Resources(), &app_,
-                                                     [this](const char *name, const char *folder) {
+                                                     [this](const char *name, const char *folder) -> CIniFile * {
+                                                         std::string key = std::string(folder) + "\\" + name;
+                                                         if (auto it = inis_.find(key); it != inis_.end())
+                                                             return it->second.get();
                                                          auto ini = std::make_unique<CIniFile>();
                                                          if (!ini->Load(nullptr, name, folder, 1))
-                                                             return static_cast<CIniFile *>(nullptr);
-                                                         return (inis_[std::string(folder) + name] = std::move(ini)).get();
+                                                             return nullptr;
+                                                         return (inis_[key] = std::move(ini)).get();
                                                      });
     }
     void TearDown() override
@@ -195,4 +200,34 @@ TEST_F(DrawPixelTest, WrappedTextStaysInItsBoxOnSeveralLines)
     }
     EXPECT_GE(lines, 3);
     EXPECT_LE(lines, 6);
+}
+
+TEST_F(DrawPixelTest, DemonstrationScreenShowsEveryElementKind)
+{
+    CDrawDemo demo(*factory_, (root_ / "demo").string());
+    CDrawDemo::Options options;
+    options.extraTexts = 30;
+    options.extraPictures = 30;
+    ASSERT_TRUE(demo.Build(options)) << (demo.Failures().empty() ? "" : demo.Failures()[0]);
+    std::set<int> kinds;
+    for (CDisplayElement *e : demo.Elements())
+        kinds.insert(e->GetKind());
+    EXPECT_EQ(kinds, (std::set<int>{kElementPicture, kElementText, kElementArrow, kElementRect, kElementLine,
+                                    kElementQuad}));
+    Frame({&demo});
+    EXPECT_EQ(At(360, 130), 0xFFC040u);        // the arrows' crossing (colour reference 0x40C0FF)
+    EXPECT_EQ(At(500, 90), 0xFF8040u);         // the plain rect
+    EXPECT_EQ(At(30, 220), 0xFFFFFFu);         // the plain picture's white corner
+    EXPECT_EQ(At(60 + 47, 220 + 47), 0u);      // the stretched picture's black corner
+    int lit = 0;                               // the title
+    for (int x = 300; x < 724; ++x)
+        lit += (At(x, 28) >> 16) > 200;
+    EXPECT_GT(lit, 20);
+    // The command line that asks for it.
+    const char *args[] = {"VornalChess", "--draw-demo", "--demo-texts", "500", "--demo-pictures", "7"};
+    CDrawDemo::Options asked;
+    EXPECT_TRUE(CDrawDemo::Wanted(6, const_cast<char **>(args), &asked));
+    EXPECT_EQ(asked.extraTexts, 500);
+    EXPECT_EQ(asked.extraPictures, 7);
+    EXPECT_FALSE(CDrawDemo::Wanted(1, const_cast<char **>(args), &asked));
 }
