@@ -228,6 +228,7 @@ TEST_F(IniFileTest, LoadsThroughTheArchivesAndReportsMissingFiles)
 TEST_F(IniFileTest, SaveKeepsLayoutAndComments)
 {
     const std::string original = "; Player settings\r\n"
+                                 "Orphan = before any section\r\n"
                                  "\r\n"
                                  "[App]   trailing words\r\n"
                                  "// how the window opens\r\n"
@@ -249,6 +250,7 @@ TEST_F(IniFileTest, SaveKeepsLayoutAndComments)
     ini.SetValue("Fresh", "a", "1,2");
     ASSERT_EQ(ini.Save(&files), 1);
     EXPECT_EQ(ReadFile(Abs("res\\User.ini")), "; Player settings\r\n"
+                                              "Orphan = before any section\r\n" // kept as written
                                               "\r\n"
                                               "[App]\r\n"
                                               "// how the window opens\r\n"
