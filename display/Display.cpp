@@ -50,27 +50,8 @@ int CDisplay::Init(platform::Window *window, const char *iniName, const char *ro
     m_description = std::string(description ? description : "").substr(0, 255);
     m_version = std::string(version ? version : "").substr(0, 31);
 
-    // 2-4. Archives and the application INI. Missing archives are no error:
-    // loose files serve instead.
-    m_fileSet = std::make_unique<CFileSet>();
-    m_rootDirectory = rootDirectory ? rootDirectory : "";
-    m_appIniName = iniName ? iniName : "";
-    m_fileSet->Open("fs.dat", 1);
-    m_appIni.Load(m_fileSet.get(), m_appIniName.c_str(), m_rootDirectory.c_str(), 1);
-
-    // 5. The language archive named by the user INI.
-    CIniFile *user = GetUserIni();
-    std::string aux = user ? user->GetString("App", "AuxFile", "fsEN.dat") : "fsEN.dat";
-    m_fileSet->Open(aux.c_str(), 0);
-
-    // 6. Window and design size.
-    m_windowed = user ? user->GetInt("App", "Windowed", 0) : 0;
-    m_width = m_appIni.GetInt("App", "width", 1024);
-    m_height = m_appIni.GetInt("App", "height", 768);
-    m_depth = m_appIni.GetInt("App", "depth", 32);
-
-    // 7. Texts.
-    LoadStringTable(m_rootDirectory.c_str());
+    // 2-7. Archives, INI files and texts.
+    CIniFile *user = InitFiles(iniName, rootDirectory);
 
     // 8. The device object and the drawing-element factories on it.
     m_device = std::make_unique<CDX8Vars>();
@@ -165,6 +146,38 @@ int CDisplay::Init(platform::Window *window, const char *iniName, const char *ro
     m_initialised = 1;
     m_active = 1;
     return 0;
+}
+
+int CDisplay::InitFilesOnly(const char *iniName, const char *rootDirectory)
+{
+    return InitFiles(iniName, rootDirectory) ? 1 : 0;
+}
+
+CIniFile *CDisplay::InitFiles(const char *iniName, const char *rootDirectory)
+{
+    // 2-4. Archives and the application INI. Missing archives are no error:
+    // loose files serve instead.
+    m_fileSet = std::make_unique<CFileSet>();
+    m_rootDirectory = rootDirectory ? rootDirectory : "";
+    m_appIniName = iniName ? iniName : "";
+    m_fileSet->Open("fs.dat", 1);
+    m_appIni.Load(m_fileSet.get(), m_appIniName.c_str(), m_rootDirectory.c_str(), 1);
+
+    // 5. The language archive named by the user INI.
+    CIniFile *user = GetUserIni();
+    std::string aux = user ? user->GetString("App", "AuxFile", "fsEN.dat") : "fsEN.dat";
+    m_fileSet->Open(aux.c_str(), 0);
+
+    // 6. Window and design size.
+    m_windowed = user ? user->GetInt("App", "Windowed", 0) : 0;
+    m_width = m_appIni.GetInt("App", "width", 1024);
+    m_height = m_appIni.GetInt("App", "height", 768);
+    m_depth = m_appIni.GetInt("App", "depth", 32);
+
+    // 7. Texts.
+    LoadStringTable(m_rootDirectory.c_str());
+
+    return user;
 }
 
 int CDisplay::ReceiveEvent(PaneEvent *event)

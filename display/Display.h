@@ -210,7 +210,13 @@ public:
 
     // ==== Lights, camera and 3D objects (Display3D.cpp) ====
 
+    // Only the files part of Init (archives, application INI, language
+    // archive, sizes, string table), for tools and tests without a window.
+    // 1 when the user INI could be read or made.
+    int InitFilesOnly(const char *iniName, const char *rootDirectory);
+
 private:
+    CIniFile *InitFiles(const char *iniName, const char *rootDirectory);
     void ShowDeviceFailure();
 
     int m_coords[4] = {0, 0, 0, 0};

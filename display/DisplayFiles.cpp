@@ -150,10 +150,11 @@ void CDisplay::SetLastFile(const char *path)
     if (!user || !path)
         return;
     std::string value = path;
-    if (!value.empty() && value[0] != '/' && value[0] != '\\') {
-        std::string absolute = WorkingDirectory() + "/" + value;
-        if (absolute.size() < 260)
-            value = absolute;
+    bool absolute = !value.empty() && (value[0] == '/' || value[0] == '\\' || (value.size() > 2 && value[1] == ':'));
+    if (!value.empty() && !absolute) {
+        std::string full = WorkingDirectory() + "/" + value;
+        if (full.size() < 260)
+            value = full;
     }
     user->SetValue("App", "LastFile", value.c_str());
 }

@@ -1,0 +1,103 @@
+#include "display/StringTable.h"
+
+#include "app/AppLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Case {
+    const char *name;
+    const char *text;
+    std::vector<const char *> entries; // entries 0.. in order
+};
+
+} // namespace
+
+TEST(StringTable, TakesTheFirstQuotedTextOfEachLine)
+{
+    const std::vector<Case> cases = {
+        {"one per line", "\"Alpha\"\n\"Beta\"\n", {"Alpha", "Beta"}},
+        {"CRLF lines", "\"Alpha\"\r\n\"Beta\"\r\n", {"Alpha", "Beta"}},
+        {"last line without a break", "\"Alpha\"\n\"Beta\"", {"Alpha", "Beta"}},
+        {"text around the quotes is ignored", "1 \"Alpha\" IDS_X\n\"Beta\" more\n", {"Alpha", "Beta"}},
+        {"two quoted texts on a line give the first", "\"Alpha\" \"Gamma\"\n\"Beta\"\n", {"Alpha", "Beta"}},
+        {"lines without quotes give nothing", "comment\n\"Alpha\"\n\n\"Beta\"\n", {"Alpha", "Beta"}},
+        {"empty text is an entry", "\"\"\n\"Beta\"\n", {"", "Beta"}},
+        // A lone quote: the next line's first quote closes nothing and opens
+        // the next text.
+        {"lone quote", "\"broken\n\"Alpha\"\n\"Beta\"\n", {"Alpha", "Beta"}},
+        {"lone quote before a line with text after", "\"one\n\"two\" x\n\"three\"\n", {"two", "three"}},
+        {"unclosed last text", "\"Alpha\"\n\"never closed", {"Alpha"}},
+        {"empty file", "", {}},
+    };
+    for (const Case &c : cases) {
+        CStringTable table;
+        int taken = table.LoadText(c.text);
+        EXPECT_EQ(taken, static_cast<int>(c.entries.size())) << c.name;
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            ASSERT_NE(table.Get(static_cast<int>(i)), nullptr) << c.name << " entry " << i;
+            EXPECT_STREQ(table.Get(static_cast<int>(i)), c.entries[i]) << c.name << " entry " << i;
+        }
+        EXPECT_EQ(table.Get(static_cast<int>(c.entries.size())), nullptr) << c.name;
+    }
+}
+
+TEST(StringTable, StopsAtTheLastEntryWithOneWarning)
+{
+    std::string log = testing::TempDir() + "stringtable_log.txt";
+    std::remove(log.c_str());
+    CAppLog::SetLogFileName(log);
+    std::ostringstream text;
+    for (int i = 0; i < CStringTable::kEntries + 5; ++i)
+        text << "\"text " << i << "\"\n";
+    CStringTable table;
+    EXPECT_EQ(table.LoadText(text.str()), CStringTable::kEntries);
+    EXPECT_STREQ(table.Get(CStringTable::kEntries - 1), "text 761");
+    EXPECT_EQ(table.Get(CStringTable::kEntries), nullptr);
+    CAppLog::SetLogFileName("");
+    std::ifstream in(log);
+    std::string content((std::istreambuf_iterator<char>(in)), {});
+    size_t first = content.find("[WARNING]");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(content.find("[WARNING]", first + 1), std::string::npos);
+}
+
+TEST(StringTable, NamesAreFoundExactlyByBinarySearch)
+{
+    ASSERT_EQ(kStringTableNameCount, 360u);
+    for (size_t i = 1; i < kStringTableNameCount; ++i)
+        ASSERT_LT(std::strcmp(kStringTableNames[i - 1].name, kStringTableNames[i].name), 0) << i;
+    for (size_t i = 0; i < kStringTableNameCount; ++i)
+        EXPECT_EQ(CStringTable::FindName(kStringTableNames[i].name), kStringTableNames[i].entry);
+    EXPECT_EQ(CStringTable::FindName("IDS_BTNTXT_OK"), 398);
+    EXPECT_EQ(CStringTable::FindName("IDS_STCTXT_DASH"), 647);
+    EXPECT_EQ(CStringTable::FindName("IDS_BTNTIP_FIND_OPPONENT"), 760);
+    EXPECT_EQ(CStringTable::FindName("ids_btntxt_ok"), -1);
+    EXPECT_EQ(CStringTable::FindName("IDS_BTNTXT_OKAY"), -1);
+    EXPECT_EQ(CStringTable::FindName(""), -1);
+    EXPECT_EQ(CStringTable::FindName(nullptr), -1);
+}
+
+TEST(StringTable, TheShippedFileNamesEveryEntry)
+{
+    std::ifstream in(std::string(VC_SOURCE_DIR) + "/res/StringTable.txt", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    CStringTable table;
+    EXPECT_EQ(table.LoadText(text), CStringTable::kEntries);
+    for (size_t i = 0; i < kStringTableNameCount; ++i) {
+        const char *value = table.Get(kStringTableNames[i].name);
+        ASSERT_NE(value, nullptr) << kStringTableNames[i].name;
+    }
+    EXPECT_STREQ(table.Get("IDS_BTNTXT_OK"), "OK");
+    EXPECT_STRNE(table.Get(241), "");
+    EXPECT_STRNE(table.Get(242), "");
+}
