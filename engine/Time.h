@@ -1,0 +1,41 @@
+#pragma once
+
+// How long and how hard the engine may think: the time budget of a move
+// decision from the clock and level settings, the check before every root
+// move, the node budget from the strength setting, and the piece orders that
+// steer the move generator. All time arithmetic is 64-bit and clamped, so
+// no clock value, however large or negative, can wrap.
+
+#include "engine/Engs.h"
+
+#include <cstdint>
+
+namespace ostrel {
+
+inline constexpr std::int64_t kNoTimeLimit = 2147483647;
+
+// Time modes (Game.TimeMode).
+inline constexpr int TmMovesPerControl = 0;
+inline constexpr int TmClock = 16;
+inline constexpr int TmPerMove = 24;
+inline constexpr int TmFixedDepthBase = 31; // FixedDepth + 31: 32..71
+
+// Sets TimeMode, TimeBudget and HardLimit for a new decision; returns the
+// budget (milliseconds).
+std::int64_t AllocateTime(engs &e);
+
+// Milliseconds since the decision started.
+std::int64_t ElapsedMs(const engs &e);
+
+// Before each root move: sets MoveNow (or PonderDone while pondering) when
+// the decision has used its budget; returns MoveNow.
+bool CheckRootTime(engs &e);
+
+// Node budget for a strength (0..2800): all bits at 2800, fewer below.
+std::uint32_t StrengthNodeMask(std::int32_t strength);
+
+// Orders the generator's piece lists for a colour from the history keys.
+void SortMoverOrder(engs &e, int colour);
+void BuildVictimOrder(engs &e, int colour);
+
+} // namespace ostrel

@@ -1,0 +1,315 @@
+// Conformance of the engine program: the built Ostrel is driven over pipes
+// as the game drives it, from a table of input lines and the lines (or exit
+// code) expected back. Timing cases check bounds only.
+
+#include "EngineProcess.h"
+
+#include "common/Handshake.h"
+#include "common/InstanceLock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ostrel::test::EngineProcess;
+
+const std::vector<std::string> kFullStrength = {"QUORLIX", "EL=100"};
+
+struct Case {
+    const char *Name;
+    std::vector<std::string> Args;
+    std::vector<std::string> Input;
+    std::vector<std::string> Expect; // patterns, in order
+    bool Strict = false;             // every expected pattern is the very next line
+    const char *Absent = nullptr;    // a pattern no line read may match
+    int TimeoutMs = 10000;
+};
+
+const Case kCases[] = {
+    {"StartUpEchoJoinsArguments", {"QUORLIX", "EL=50"}, {}, {"^QUORLIX VE=1\\.6  EL=50$"}, true},
+    {"ProtoverReportsExactlyThreeLines",
+     {},
+     {"protover 2", "QUORLIX DE"},
+     {"^feature playother=1$", "^feature setboard=1$",
+      "^QUORLIX SK=[0-9]+ VE=1\\.6 EL=1 KS=100 PW=100 FD=0 MP=0 CD=0$", "^QUORLIX VE=1\\.6  DE$", "^$"},
+     true},
+    {"NoOpCommandsStaySilent",
+     {},
+     {"xboard", "new", "beep", "bogus", "accepted", "random", "hint", "name Bob Smith", "rating 2000 1900",
+      "level 40 5 0", "time 100", "otim 100", "post", "nopost", "hard", "easy", "draw", "tdelay=1", "allpvs",
+      "fewpvs", "white", "black", "force", "result", "learnoff", "learnon", "exit", "matenx 0", "garbage line",
+      "   ", "QUORLIX DE"},
+     {"^QUORLIX VE=1\\.6  DE$"},
+     true},
+    {"MateInOneForWhite",
+     kFullStrength,
+     {"new", "setboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "go"},
+     {"^1\\. \\.\\.\\. a1a8$", "^1-0 \\{White mates\\}$"}},
+    {"MateInOneForBlack",
+     kFullStrength,
+     {"new", "setboard r5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", "go"},
+     {"^1\\. \\.\\.\\. a8a1$", "^0-1 \\{Black mates\\}$"}},
+    {"UnderPromotionMate",
+     kFullStrength,
+     {"new", "setboard 6nb/5Ppk/6pp/8/8/8/8/K7 w - - 0 1", "go"},
+     {"^1\\. \\.\\.\\. f7f8n$", "^1-0 \\{White mates\\}$"}},
+    {"CastlingInputMovesTheRook",
+     kFullStrength,
+     // O-O brings the rook to f1 and mates; without the rook's move black
+     // would have moves.
+     {"new", "setboard 4rkr1/4p1p1/8/8/8/8/8/4K2R w K - 0 1", "force", "e1g1", "go"},
+     {"^1-0 \\{White wins\\}$"},
+     false,
+     "\\.\\.\\."},
+    {"EditModeSetsUpAndStartsOver",
+     kFullStrength,
+     {"new", "edit", "#", "Kg1", "Pf2", "Pg2", "Ph2", "Ra1", "c", "Kg8", "Pf7", "Pg7", "Ph7", ".", "go"},
+     {"^1\\. \\.\\.\\. a1a8$", "^1-0 \\{White mates\\}$"}},
+    {"DrawOfferDeclinedInTheOpening",
+     kFullStrength,
+     {"new", "level 0 1 0", "draw", "go"},
+     {"^declined$", "^1\\. \\.\\.\\. [a-h][1-8][a-h][1-8]$"},
+     false,
+     "accepted"},
+    {"DrawOfferAcceptedWhenLosing",
+     kFullStrength,
+     {"new", "setboard k7/8/8/8/8/8/8/KQR5 b - - 0 1", "level 0 1 0", "draw", "go"},
+     {"^draw offered$", "^accepted$", "^1\\. \\.\\.\\. a8[ab][78]$"}},
+    {"ThinkingLinesAtFixedDepth",
+     {"QUORLIX", "EL=100", "FD=4"},
+     {"new", "post", "go"},
+     {"^ 1[.~<>] +-?[0-9]+ +[0-9]+ [0-9]+  [a-hNBRQKO]", "^ 4\\. ", "^ 4\\+ +-?[0-9]+ +[0-9]+ [0-9]+  ",
+      "^1\\. \\.\\.\\. "}},
+    {"NoThinkingLinesWithoutPost",
+     {"QUORLIX", "EL=100", "FD=3"},
+     {"new", "go"},
+     {"^1\\. \\.\\.\\. "},
+     false,
+     "^ ?[0-9]+[.~<>+ ] +-?[0-9]+ +[0-9]+ [0-9]+ "},
+    {"UndoAtPlyZeroIsIgnored",
+     kFullStrength,
+     {"new", "undo", "remove", "undo", "level 0 1 0", "go"},
+     {"^1\\. \\.\\.\\. [a-h][1-8][a-h][1-8]$"}},
+    {"OverLongLineIsDiscardedWhole",
+     {},
+     {"quit" + std::string(700, 'x'), "QUORLIX" + std::string(600, ' ') + "x", "protover 2"},
+     {"^feature playother=1$"},
+     true},
+    {"InvalidSetUpsAreReportedAndNeverSearched",
+     kFullStrength,
+     {"new", "setboard 8/8/8/8/8/8/8/K7 w - - 0 1", "go", "setboard 4k3/8/8/8/8/8/8/P3K3 w - - 0 1",
+      "setboard 4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1", "setboard 4k3/8/8/8/8/8/8/3KK3 w - - 0 1",
+      "setboard 3k4/3Q4/8/8/8/8/8/3K4 w - - 0 1", "QUORLIX DE"},
+     {"^QUORLIX VE=1\\.6  EL=100$", "^Error \\(illegal position\\): no single black king$",
+      "^Error \\(illegal position\\): no single black king$",
+      "^Error \\(illegal position\\): pawn on the first or last rank$",
+      "^Error \\(illegal position\\): too many black pieces$", "^Error \\(illegal position\\): no single white king$",
+      "^Error \\(illegal position\\): the side not to move is in check$", "^QUORLIX VE=1\\.6  DE$"},
+     true},
+    {"IllegalMoveIsRefused",
+     {},
+     {"new", "force", "e2e5", "e2e4", "e7e5", "QUORLIX DE"},
+     {"^Illegal move: e2e5$", "^QUORLIX VE=1\\.6  DE$"},
+     true},
+};
+
+class Conformance : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Conformance, Lines)
+{
+    const Case &c = GetParam();
+    EngineProcess engine(c.Args);
+    ASSERT_TRUE(engine.Started());
+    engine.SendAll(c.Input);
+    std::string line;
+    for (const std::string &pattern : c.Expect) {
+        if (c.Strict) {
+            ASSERT_TRUE(engine.ReadLine(line, c.TimeoutMs)) << "waiting for " << pattern;
+            EXPECT_TRUE(std::regex_search(line, std::regex(pattern))) << "got '" << line << "', wanted " << pattern;
+        } else {
+            ASSERT_TRUE(engine.WaitFor(pattern, c.TimeoutMs)) << "no line matched " << pattern;
+        }
+    }
+    if (c.Absent) {
+        for (const std::string &l : engine.Lines())
+            EXPECT_FALSE(std::regex_search(l, std::regex(c.Absent))) << l;
+    }
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, Conformance, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.Name); });
+
+// ---- Cases that need more than a table row ----------------------------------------
+
+TEST(ConformanceStatistics, StatLineDuringAnalysis)
+{
+    EngineProcess engine(kFullStrength);
+    engine.SendAll({"new", "analyze"});
+    usleep(300000);
+    engine.Send(".");
+    std::string line;
+    ASSERT_TRUE(engine.WaitFor("^stat01: ", 5000, &line));
+    EXPECT_TRUE(std::regex_search(line, std::regex("^stat01: [0-9]+ [0-9]+ [0-9]+ [0-9]+ 20$"))) << line;
+    engine.SendAll({"exit", "quit"});
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+TEST(ConformanceStatistics, HandshakeAnswerUnlocksThePersonality)
+{
+    EngineProcess engine;
+    engine.Send("protover 2");
+    std::string line;
+    ASSERT_TRUE(engine.WaitFor("^QUORLIX SK=", 5000, &line));
+    std::uint32_t challenge = static_cast<std::uint32_t>(std::stoul(line.substr(11)));
+    std::uint32_t answer = vc::HandshakeAnswer(challenge);
+    engine.SendAll({"QUORLIX SR=" + std::to_string(answer) + " EL=100 FD=2", "new", "post",
+                    "setboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "go"});
+    EXPECT_TRUE(engine.WaitFor("^1\\. \\.\\.\\. a1a8$", 10000));
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+// ---- Time ---------------------------------------------------------------------------
+
+struct TimeCase {
+    const char *Name;
+    std::vector<std::string> Input;
+    int MaxMs; // the move must come within this many milliseconds of "go"
+};
+
+const TimeCase kTimeCases[] = {
+    // 60 s on the clock: budget 2.3 s, hard limit 9.2 s.
+    {"ClockMode", {"level 0 1 0", "time 6000", "otim 6000"}, 9200 + 1500},
+    // 2 s per move: 1.8 s.
+    {"TimePerMove", {"level 1 0:02 0"}, 1800 + 1500},
+    // 40 moves in a minute, nothing played: 1.4 s budget, 7 s hard limit.
+    {"MovesPerControl", {"level 40 1 0", "time 6000"}, 7000 + 1500},
+    // A clock below zero still gets a move, quickly.
+    {"NegativeClock", {"level 0 1 0", "time -5"}, 333 + 1500},
+};
+
+class TimeDiscipline : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(TimeDiscipline, MoveWithinTheLimit)
+{
+    EngineProcess engine(kFullStrength);
+    engine.Send("new");
+    engine.SendAll(GetParam().Input);
+    auto start = std::chrono::steady_clock::now();
+    engine.Send("go");
+    ASSERT_TRUE(engine.WaitFor("^1\\. \\.\\.\\. ", GetParam().MaxMs + 5000));
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LE(ms, GetParam().MaxMs);
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, TimeDiscipline, ::testing::ValuesIn(kTimeCases),
+                         [](const ::testing::TestParamInfo<TimeCase> &info) { return std::string(info.param.Name); });
+
+TEST(TimeDisciplineStop, QuestionMarkAnswersAtOnce)
+{
+    EngineProcess engine(kFullStrength);
+    engine.SendAll({"new", "level 0 60 0", "go"});
+    usleep(500000);
+    auto start = std::chrono::steady_clock::now();
+    engine.Send("?");
+    ASSERT_TRUE(engine.WaitFor("^1\\. \\.\\.\\. [a-h][1-8][a-h][1-8]$", 5000));
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LE(ms, 1000);
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+TEST(TimeDisciplineStop, QuestionMarkBeforeAnyMoveWasValued)
+{
+    // "?" right after "go": the first sorted legal move is played.
+    EngineProcess engine(kFullStrength);
+    engine.SendAll({"new", "level 0 60 0", "go", "?"});
+    EXPECT_TRUE(engine.WaitFor("^1\\. \\.\\.\\. [a-h][1-8][a-h][1-8]$", 5000));
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+// ---- Host watch and end of input -------------------------------------------------------
+
+TEST(HostWatch, EndOfInputEndsWithCodeOne)
+{
+    EngineProcess engine(kFullStrength);
+    engine.SendAll({"new", "level 0 60 0", "go"});
+    usleep(200000);
+    engine.CloseInput();
+    EXPECT_EQ(engine.WaitExit(5000), 1);
+}
+
+TEST(HostWatch, NoGameEndsWithCodeOne)
+{
+    char dir[] = "/tmp/ostrelhostXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    EngineProcess engine({}, {{"XDG_RUNTIME_DIR", dir}});
+    engine.Send("new");
+    EXPECT_EQ(engine.WaitExit(20000), 1);
+    rmdir(dir);
+}
+
+TEST(HostWatch, RunningGameKeepsTheEngineAlive)
+{
+    char dir[] = "/tmp/ostrelhostXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    setenv("XDG_RUNTIME_DIR", dir, 1);
+    {
+        vc::InstanceLock lock(vc::InstanceLockPath());
+        ASSERT_TRUE(lock.Acquire());
+        EngineProcess engine({}, {{"XDG_RUNTIME_DIR", dir}});
+        engine.Send("new");
+        EXPECT_EQ(engine.WaitExit(8000), -1); // past the first look at the host
+        engine.Send("quit");
+        EXPECT_EQ(engine.WaitExit(5000), 0);
+        unlink(lock.Path().c_str());
+    }
+    unsetenv("XDG_RUNTIME_DIR");
+    rmdir(dir);
+}
+
+// ---- Repeatability ------------------------------------------------------------------------
+
+// Thinking lines of a fixed-depth search, with the seconds field blanked.
+std::vector<std::string> SearchLines(EngineProcess &engine)
+{
+    engine.SendAll({"new", "setboard r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", "go"});
+    std::vector<std::string> lines;
+    std::string line;
+    while (engine.ReadLine(line, 20000)) {
+        if (line.rfind("1. ...", 0) == 0) {
+            lines.push_back(line);
+            break;
+        }
+        if (line.size() > 9 && line[2] != ' ' && line.compare(0, 5, "Hint:") != 0)
+            line.replace(8, 5, "     ");
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(Repeatability, SameSearchTwiceInOneProcessPrintsTheSameLines)
+{
+    EngineProcess engine({"QUORLIX", "EL=100", "FD=5"});
+    std::string echo;
+    ASSERT_TRUE(engine.ReadLine(echo, 5000));
+    engine.SendAll({"post", "allpvs", "easy"});
+    std::vector<std::string> first = SearchLines(engine);
+    std::vector<std::string> second = SearchLines(engine);
+    ASSERT_GT(first.size(), 3u);
+    EXPECT_EQ(first, second);
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+} // namespace
