@@ -238,6 +238,7 @@ void CDisplay::Render()
     if (platform::Failed(r)) {
         if (r == platform::kOutOfMemory || r == platform::kOutOfVideoMemory || r == platform::kInvalidCall) {
             m_active = 0; // no further frames on a device that is gone
+            VC_LOG_ERROR("the graphics device failed; the program closes", {"HRESULT", static_cast<int>(r)});
             ShowDeviceFailure();
             if (m_window)
                 m_window->Send(platform::WM_CLOSE);
@@ -294,9 +295,9 @@ void CDisplay::SetCapture(CPane *pane)
         m_captureTransfer = 1;
         m_rootPane->ReleaseCapture();
         m_captureTransfer = 0;
-    } else if (m_window && m_window->SdlWindow()) {
-        // SDL keeps reporting the mouse to the window while a button is held.
     }
+    // The window keeps getting the mouse while a button is held (the X
+    // server grabs it), which is all the capture the panes rely on.
     m_rootPane->SetCapturePane(pane);
 }
 

@@ -53,16 +53,21 @@ bool ApplyAppOptions(const AppOptions &o)
     unsigned from = static_cast<unsigned>(std::atoi(o.deviceFault.c_str() + at + 1));
     platform::Result failure;
     if (kind == "lost") {
-        // Lost for three frames, then ready to be reset; a reset cures it.
-        auto cured = std::make_shared<bool>(false);
-        platform::GLDevice::SetFaultHook([from, cured](unsigned frames) -> platform::Result {
+        // Lost for three frame checks, then ready to be reset; a reset
+        // cures it.
+        struct State {
+            bool cured = false;
+            int lostChecks = 0;
+        };
+        auto state = std::make_shared<State>();
+        platform::GLDevice::SetFaultHook([from, state](unsigned frames) -> platform::Result {
             if (frames == ~0u) {
-                *cured = true;
+                state->cured = true;
                 return platform::kOk;
             }
-            if (*cured || frames < from)
+            if (state->cured || frames < from)
                 return platform::kOk;
-            return frames < from + 3 ? platform::kDeviceLost : platform::kDeviceNotReset;
+            return ++state->lostChecks <= 3 ? platform::kDeviceLost : platform::kDeviceNotReset;
         });
         return true;
     }

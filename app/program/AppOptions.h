@@ -9,7 +9,7 @@
 //   --answer-boxes A    answer every message box with A (yes, no, ok)
 //                       instead of showing it (VORNAL_MSGBOX_ANSWER)
 //   --device-fault F    make the device fail: "lost@N" (lost from frame N
-//                       for three frames, then it can be reset), "oom@N"
+//                       for three frame checks, then it can be reset), "oom@N"
 //                       (out of memory at frame N), "invalidcall@N"
 //                       (VORNAL_DEVICE_FAULT)
 //

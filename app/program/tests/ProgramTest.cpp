@@ -1,0 +1,209 @@
+// The game program started as players start it: in a folder of its own
+// with the data it needs, under the X server the suite runs on.
+
+#include "platform/PngWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+class Program : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
+        dir_ = fs::path(testing::TempDir()) / ("program_" + std::to_string(getpid()) + "_" +
+                                               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "run" / "res");
+        fs::create_directories(dir_ / "xdg");
+        fs::permissions(dir_ / "xdg", fs::perms::owner_all, fs::perm_options::replace);
+        for (const char *name : {"VornalChess.ini", "Audio.ini", "Init3d.ini", "StringTable.txt"})
+            fs::copy_file(fs::path(VC_SOURCE_DIR) / "res" / name, dir_ / "run" / "res" / name);
+    }
+    void TearDown() override
+    {
+        if (!dir_.empty())
+            fs::remove_all(dir_);
+    }
+
+    std::string Log() const { return Read(dir_ / "log.txt"); }
+    static std::string Read(const fs::path &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    void WriteUserIni(const std::string &text) const
+    {
+        std::ofstream(dir_ / "run" / "res" / "User.ini", std::ios::binary) << text;
+    }
+
+    // Starts the program; returns its process id.
+    pid_t Start(std::vector<std::string> args) const
+    {
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir((dir_ / "run").c_str()) != 0)
+                _exit(120);
+            setenv("XDG_RUNTIME_DIR", (dir_ / "xdg").c_str(), 1);
+            setenv("VORNAL_LOG_FILE", (dir_ / "log.txt").c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("VORNAL_MSGBOX_ANSWER", "no", 1);
+            unsetenv("VORNAL_EXIT_AFTER_FRAMES");
+            unsetenv("VORNAL_DEVICE_FAULT");
+            std::vector<char *> argv;
+            std::string program = VC_GAME_PROGRAM;
+            argv.push_back(program.data());
+            for (std::string &a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(121);
+        }
+        return pid;
+    }
+    // Waits for the process; its exit code, or -1 on a signal or time-out.
+    static int Wait(pid_t pid, std::chrono::milliseconds limit = 60s)
+    {
+        auto end = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > end) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int Run(std::vector<std::string> args) const { return Wait(Start(std::move(args))); }
+
+    // Waits until the log holds `text`.
+    bool WaitForLog(const std::string &text, std::chrono::milliseconds limit = 30s) const
+    {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (Log().find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    fs::path dir_;
+};
+
+// Each text appears, in this order.
+void ExpectInOrder(const std::string &log, const std::vector<std::string> &texts)
+{
+    size_t at = 0;
+    for (const std::string &t : texts) {
+        size_t found = log.find(t, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << t << "\nlog:\n" << log;
+        at = found + t.size();
+    }
+}
+
+} // namespace
+
+TEST_F(Program, StartsPresentsTheClearColourAndEnds)
+{
+    fs::path frame = dir_ / "frame.png";
+    ASSERT_EQ(Run({"--frames", "5", "--dump-frame", frame.string()}), 0);
+    std::string log = Log();
+    EXPECT_EQ(log.rfind("VORNAL CHESS ADVENTURE LOG 1.10.0.0\r\n\r\n", 0), 0u) << log;
+    ExpectInOrder(log, {"[UPDATESCALE]", "[D3DADAPTER_DEFAULT]", "[D3D Adapter]", "[D3DPRESENT_PARAMETERS]",
+                        "BackBufferWidth = 1024\r\nBackBufferHeight = 768", "[IsCompressedTextureFormatOk]",
+                        "[Hardware Shaders]", "texture & lighting", "[Available_Texture_Mem]", "Z Buffer depth = ",
+                        "[Perspective Transform]"});
+    EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::ReadPng(frame.string(), pixels, &w, &h));
+    ASSERT_EQ(w, 1024);
+    ASSERT_EQ(h, 768);
+    // The clear colour 0xff000040, within what a 16-bit back buffer keeps.
+    for (size_t at : {size_t(0), (size_t(384) * 1024 + 512) * 4, pixels.size() - 4}) {
+        EXPECT_LE(pixels[at + 0], 4);
+        EXPECT_LE(pixels[at + 1], 4);
+        EXPECT_NEAR(pixels[at + 2], 0x40, 4);
+    }
+
+    // The first start made the player's INI with its defaults.
+    std::string user = Read(dir_ / "run" / "res" / "User.ini");
+    EXPECT_NE(user.find("Name=Player"), std::string::npos) << user;
+    EXPECT_NE(user.find("multisample=1"), std::string::npos) << user;
+}
+
+TEST_F(Program, WindowedStartUsesTheDesktopFormat)
+{
+    WriteUserIni("[App]\r\nWindowed=1\r\n[3Dsettings]\r\nmultisample=1\r\n32bit_color=1\r\n");
+    ASSERT_EQ(Run({"--frames", "2"}), 0);
+    std::string log = Log();
+    EXPECT_NE(log.find("Windowed = 1\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Back Buffer depth = 32"), std::string::npos) << log;
+    // The player's file is read, never replaced.
+    EXPECT_EQ(Read(dir_ / "run" / "res" / "User.ini"),
+              "[App]\r\nWindowed=1\r\n[3Dsettings]\r\nmultisample=1\r\n32bit_color=1\r\n");
+}
+
+TEST_F(Program, SecondStartGivesWayAndLeavesTheLogAlone)
+{
+    pid_t first = Start({"--frames", "1000000"});
+    ASSERT_TRUE(WaitForLog("[Perspective Transform]"));
+    std::this_thread::sleep_for(200ms);
+    std::string before = Log();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run({"--frames", "5"}), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(Log(), before);
+    // The first one is still running and ends cleanly when asked to.
+    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
+    kill(first, SIGTERM);
+    EXPECT_EQ(Wait(first), 0);
+}
+
+TEST_F(Program, MissingInit3dIsAFatalStartFailure)
+{
+    fs::remove(dir_ / "run" / "res" / "Init3d.ini");
+    EXPECT_EQ(Run({"--frames", "5"}), 1);
+    ExpectInOrder(Log(), {"VORNAL CHESS ADVENTURE LOG",
+                          "[ERROR]\r\ndescription = failed to Initialize 3d. Could not load file Init3d.ini\r\n",
+                          "[ERROR]\r\ndescription = failed to Init CDisplay\r\n"});
+}
+
+TEST_F(Program, LostDeviceIsResetAndFramesGoOn)
+{
+    ASSERT_EQ(Run({"--frames", "12", "--device-fault", "lost@3"}), 0);
+    std::string log = Log();
+    EXPECT_NE(log.find("[m_d3dpp]\r\ndescription = reset windowed mode"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+}
+
+TEST_F(Program, OutOfMemoryDeviceTellsThePlayerAndCloses)
+{
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run({"--frames", "100000", "--device-fault", "oom@3"}), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    std::string log = Log();
+    EXPECT_NE(log.find("the graphics device failed; the program closes\r\nHRESULT = -2147024882"), std::string::npos)
+        << log;
+}
