@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -243,6 +245,31 @@ TEST_F(AnimTest, ListFinishedRules)
     mixed.MoveBy(3, 4);
     EXPECT_EQ(mixed.At(1)->GetX(), 13);
     EXPECT_EQ(mixed.At(1)->Frames()[0]->GetY(), 24);
+}
+
+// Every anim INI we ship loads completely.
+TEST_F(AnimTest, ShippedAnimsLoad)
+{
+    namespace fs = std::filesystem;
+    const fs::path res = fs::path(VC_SOURCE_DIR) / "res";
+    int anims = 0;
+    for (const auto &entry : fs::recursive_directory_iterator(res)) {
+        if (entry.path().extension() != ".ini") {
+            continue;
+        }
+        std::string name = fs::relative(entry.path(), res).string();
+        std::replace(name.begin(), name.end(), '/', '\\');
+        CIniFile *ini = LoadIni(name.c_str(), res.c_str());
+        if (!ini || !ini->GetValue("Description", "frameCount")) {
+            continue;
+        }
+        CAnim anim(services, {0, 0});
+        EXPECT_EQ(anim.Load(ini, 0), 1) << name;
+        EXPECT_EQ(anim.GetFrameCount(), ini->GetInt("Description", "frameCount", 0)) << name;
+        EXPECT_GT(anim.GetFrameWidth(), 0) << name;
+        ++anims;
+    }
+    EXPECT_GE(anims, 1);
 }
 
 } // namespace
