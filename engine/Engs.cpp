@@ -70,7 +70,7 @@ void InitFrames(engs &e)
     for (int ply = -2; ply < FrameCount; ++ply) {
         PlyFrame *f = FrameAt(e, ply);
         f->Ply = ply;
-        f->HistoryStep = ply >= 0 ? (0x4000 >> ply) : 0;
+        f->HistoryStep = (ply >= 0 && ply < 31) ? (0x4000 >> ply) : 0;
         f->PvBuffer = (ply >= 0 && ply < PvFrames) ? e.PvStore[ply] : nullptr;
         f->BestFrom = NoSquare;
         f->CounterFrom = -1;
