@@ -16,6 +16,12 @@ namespace platform {
 
 namespace {
 
+// The largest picture we decode (64 MB of pixels); larger claims in a
+// header are refused before anything is allocated.
+constexpr uint64_t kMaxPixels = uint64_t(4096) * 4096;
+
+bool TooLarge(uint64_t w, uint64_t h) { return w == 0 || h == 0 || w * h > kMaxPixels; }
+
 bool Fail(std::string *error, const char *why)
 {
     if (error)
@@ -85,7 +91,7 @@ bool DecodePng(const uint8_t *data, size_t size, Image &out, std::string *error)
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info);
     png_uint_32 h = png_get_image_height(png, info);
-    if (w == 0 || h == 0 || w > 16384 || h > 16384)
+    if (w > 16384 || h > 16384 || TooLarge(w, h))
         png_error(png, "PNG size out of range");
     int colorType = png_get_color_type(png, info);
     int depth = png_get_bit_depth(png, info);
@@ -159,7 +165,8 @@ bool DecodeJpeg(const uint8_t *data, size_t size, Image &out, std::string *error
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
     int w = int(cinfo.output_width), h = int(cinfo.output_height);
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || cinfo.output_components != 3) {
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || TooLarge(uint64_t(w), uint64_t(h)) ||
+        cinfo.output_components != 3) {
         std::strcpy(err.message, "JPEG size out of range");
         longjmp(err.jump, 1);
     }
@@ -231,7 +238,7 @@ bool DecodeBmp(const uint8_t *data, size_t size, Image &out, std::string *error)
     bool topDown = h < 0;
     if (topDown)
         h = -h;
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384)
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || TooLarge(uint64_t(w), uint64_t(h)))
         return Fail(error, "BMP size out of range");
     if (compression != 0 && compression != 3 && compression != 6)
         return Fail(error, "compressed BMP not supported");
@@ -310,10 +317,16 @@ bool DecodeTga(const uint8_t *data, size_t size, Image &out, std::string *error)
     if ((base != 2 && base != 3) || (base == 2 && bpp != 24 && bpp != 32 && bpp != 16) ||
         (base == 3 && bpp != 8))
         return Fail(error, "TGA kind not supported");
-    if (w <= 0 || h <= 0)
+    if (w <= 0 || h <= 0 || TooLarge(uint64_t(w), uint64_t(h)))
         return Fail(error, "TGA size out of range");
     size_t pos = 18 + idLength + (mapType ? size_t(mapLength) * ((mapDepth + 7) / 8) : 0);
     size_t bytes = bpp / 8;
+    // Enough data for the pixels claimed? A run packet gives at most 128
+    // pixels for 1 + bytes bytes.
+    uint64_t avail = pos < size ? size - pos : 0;
+    uint64_t need = uint64_t(w) * uint64_t(h);
+    if (rle ? need > avail / (1 + bytes) * 128 + 128 : need * bytes > avail)
+        return Fail(error, "truncated TGA");
     Image img(w, h);
     auto pixelAt = [&](const uint8_t *p) -> uint32_t {
         if (bpp == 8)
@@ -413,11 +426,11 @@ bool DecodeDds(const uint8_t *data, size_t size, Image &out, std::string *error)
     uint32_t fourcc = Le32(pf + 8);
     uint32_t bits = Le32(pf + 12);
     uint32_t masks[4] = {Le32(pf + 16), Le32(pf + 20), Le32(pf + 24), Le32(pf + 28)};
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || TooLarge(uint64_t(width), uint64_t(height)))
         return Fail(error, "DDS size out of range");
     const uint8_t *px = data + 128;
     size_t avail = size - 128;
-    Image img(width, height);
+    Image img;
     if (pfFlags & 0x4) {
         int kind = fourcc == 0x31545844 ? 1 : fourcc == 0x33545844 ? 3 : fourcc == 0x35545844 ? 5 : 0;
         if (!kind)
@@ -426,6 +439,7 @@ bool DecodeDds(const uint8_t *data, size_t size, Image &out, std::string *error)
         int bw = (width + 3) / 4, bh = (height + 3) / 4;
         if (size_t(bw) * bh * blockBytes > avail)
             return Fail(error, "truncated DDS");
+        img = Image(width, height);
         for (int by = 0; by < bh; ++by)
             for (int bx = 0; bx < bw; ++bx) {
                 const uint8_t *b = px + (size_t(by) * bw + bx) * blockBytes;
@@ -464,6 +478,7 @@ bool DecodeDds(const uint8_t *data, size_t size, Image &out, std::string *error)
         size_t bpp = bits / 8;
         if (size_t(width) * height * bpp > avail)
             return Fail(error, "truncated DDS");
+        img = Image(width, height);
         bool hasAlpha = pfFlags & 0x1;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
