@@ -205,8 +205,16 @@ void CTarvexApp::SetActive(int active)
 
 intptr_t CTarvexApp::WndProc(const WindowMessage &message)
 {
-    if (!m_display)
+    if (!m_display) {
+        // The active state follows the window from its creation on, before
+        // the display exists, so a window that is active when it appears (as
+        // on an X server without a window manager) starts rendering at once.
+        if (message.message == WM_ACTIVATEAPP)
+            SetActive(message.wParam ? 1 : 0);
+        else if (message.message == WM_SIZE)
+            SetActive(message.wParam == SIZE_MINIMIZED || message.wParam == SIZE_MAXHIDE ? 0 : 1);
         return CAppWindow::WndProc(message);
+    }
     PaneEvent event{static_cast<int>(message.message), static_cast<intptr_t>(message.wParam), message.lParam};
     switch (message.message) {
     case WM_SIZE: {
