@@ -369,6 +369,8 @@ Result CDX8Vars::BeginFrame(uint32_t clearColour)
 
 void CDX8Vars::Begin3DPass()
 {
+    if (m_drawBackend)
+        m_drawBackend->Flush(); // 2D drawn so far goes before the scene
     GLDevice &d = *m_device;
     d.SetRenderState(RS_ALPHABLENDENABLE, 0);
     d.SetRenderState(RS_ZENABLE, m_depthBits > 0 ? 1 : 0);
@@ -429,6 +431,8 @@ int CDX8Vars::EndFrame()
 {
     if (!m_device)
         return m_framesPresented;
+    if (m_drawBackend)
+        m_drawBackend->Flush(); // the last batch of 2D drawing
     // A failure here shows at the next CheckDevice.
     m_device->EndScene();
     m_device->Present();
