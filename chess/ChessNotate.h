@@ -42,6 +42,7 @@ public:
                                              char const *&errorPos);
 
 private:
+    friend class CChessModel; // shares the disambiguation of its legal-move cache
     static void NotateLongCoordinate(ChessMoveClass &move);
     static void NotateShortAlgebraic(ChessMoveClass &move);
     static void SetListSpecificity(MoveListClass &list);

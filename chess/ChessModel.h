@@ -1,0 +1,125 @@
+#pragma once
+
+// One game: the position now and the one it started from, the moves played
+// as a tree with variations (its main line is the line of play), a cache of
+// the legal moves, the chess clock, the game status and who resigned.
+// Every game view, the training screens and the PGN reader drive one.
+//
+// The status and the legal moves are computed once per position and kept
+// until a move, a takeback or a reset changes the position. The draws it
+// decides itself: insufficient material, threefold repetition, the 50-move
+// rule and, for king, rook and bishop against king and rook, 100 moves.
+
+#include "chess/ChessBoard.h"
+#include "chess/GameTimer.h"
+#include "chess/HistoryMove.h"
+#include "chess/MoveList.h"
+#include "chess/ThreadedMoveList.h"
+
+#include <cstdint>
+
+enum EGameStatus {
+    GameStatusNotComputed = 0,
+    GameStatusInPlay = 1,
+    GameStatusStalemate = 2,
+    GameStatusWhiteMated = 3,
+    GameStatusBlackMated = 4,
+    GameStatusDrawMaterial = 5,
+    GameStatusDrawRepetition = 6,
+    GameStatusDraw100Moves = 7,
+    GameStatusDraw50Moves = 8,
+    GameStatusWhiteOutOfTime = 9,
+    GameStatusBlackOutOfTime = 10,
+    GameStatusWhiteResigned = 11,
+    GameStatusBlackResigned = 12,
+    GameStatusDrawAgreed = 13,
+    GameStatusAdventureEnded = 14,
+};
+
+struct TimeControlData {
+    ETimeType kind = TimeNone;
+    int first = 0;
+    int second = 0;
+};
+
+// The position key of a board: an XOR of fixed per-(piece, colour, square)
+// keys; side to move, castling and en passant are not part of it.
+uint32_t BoardSignature(ChessBoardClass const &board);
+
+class CChessModel {
+public:
+    CChessModel();
+    CChessModel(CChessModel const &other);
+    CChessModel &operator=(CChessModel const &other);
+    ~CChessModel();
+
+    static void Version(int *major, int *minor, int *build, int *revision);
+
+    void Reset();
+    // Starts again from a given position; the clock keeps its state.
+    void Reset(ChessBoardClass const &start);
+
+    int AddMove(HistoryMoveClass const &move);
+    int Takeback();
+    int Forward();
+    int MakeMoveFromString(NotationType type, char const *text, ChessMoveClass &out);
+    int GetMove(HistoryMoveClass &out, int moveNumber);
+    void SetMoveAnnotation(char const *text, int moveNumber);
+    int GetMoveString(NotationType type, int moveNumber, char *buf, int bufSize);
+    int GetMoveCount() const { return moves_.GetNumMoves(); }
+    int GetMoveCount(int isWhite) const;
+    int GetMoveCurrent() const { return currentPly_; }
+    int IsAtEndOfMoveList() const { return currentPly_ >= moves_.GetNumMoves(); }
+    int GetWhiteFirstToMove() const;
+    CThreadedMoveList const &GetMoveList() const { return moves_; }
+    CThreadedMoveList *GetMoveListPointer() { return &moves_; }
+
+    int GetLegalMoveCount();
+    int GetLegalMove(int i, ChessMoveClass &out);
+    int IsMoveOrigin(int row, int col);
+    int IsMoveLegal(ChessMoveClass &move);
+    int IsMoveCapture(ChessMoveClass const &move);
+    int IsMovePromotion(ChessMoveClass const &move);
+    int IsMovementOrigin(int row, int col);
+    int IsMovementLegal(ChessMoveClass const &move);
+
+    EGameStatus GetGameStatus();
+    EGameStatus SetGameStatus(EGameStatus status) { return status_ = status; }
+    static int IsGameOver(EGameStatus status, int unused = 0);
+    void ResignPlayer(int isWhite);
+    int GetResignMove() const { return resignMove_; }
+    unsigned char GetResignColor() const { return resignColour_; }
+
+    void SetTimeControl(int isWhite, TimeControlData const &data);
+    int Pause(int on) { return timer_.Pause(on); }
+    int IsPaused() const { return timer_.Paused(); }
+    void StartClock(int isWhite) { timer_.OnTheMove(isWhite, 0); }
+    int GetTimeLeftInMS(int onMove) const;
+    int GetDisplayTimeInMS(int onMove) const;
+    CGameTimer const *GetGameTimer() const { return &timer_; }
+
+    ChessBoardClass const &GetBoard() const { return board_; }
+    ChessBoardClass const &GetInitialBoard() const { return initialBoard_; }
+    int NonDefaultStartingPosition() const { return nonDefaultStart_; }
+
+private:
+    void GetLegalMoves();
+    ChessMoveClass const *FindLegal(ChessMoveClass const &move, int comparePromotion);
+    HistoryMoveClass *MainLineMove(int ply) { return moves_.GetMovePointer(ply); }
+    int DrawByMaterial() const;
+    int Apply100MoveRule() const;
+    int DrawBy3Fold();
+    EGameStatus MoveRuleStatus();
+
+    ChessBoardClass board_;
+    ChessBoardClass initialBoard_;
+    MoveListClass legalMoves_;
+    CThreadedMoveList moves_;
+    CGameTimer timer_;
+    int nonDefaultStart_ = 0;
+    int currentPly_ = 0;
+    int legalMoveCount_ = 0;
+    int resignMove_ = 0;
+    unsigned char resignColour_ = 3;
+    EGameStatus status_ = GameStatusNotComputed;
+};

@@ -1,0 +1,103 @@
+#pragma once
+
+// Games as Portable Game Notation text, with the program's private tags
+// "WhiteType", "BlackType" and "VCTimeControl" and "%emt" move-time
+// comments. The writer formats a model and its header; the reader finds
+// game n of a text and replays it into a model.
+//
+// Files are read whole through a file set: any object with
+// LoadFile(name, size_t *size) returning an owning char buffer (the game's
+// CFileSet), so the library itself needs no file layer. Reading errors go
+// to the chess log (chess/ChessLog.h) under the source name "PGNImpEx".
+//
+// The reader remembers where the last game it found starts, so reading
+// games 0, 1, 2 ... of one text in turn scans the text once. Every entry
+// point that loads a text resets that memory (ResetPGNReader).
+
+#include "chess/ChessModel.h"
+#include "chess/PGNHeader.h"
+
+#include <climits>
+#include <cstddef>
+#include <string>
+
+// LoadPGNGame's result when there is no file set or no such file; a read
+// error gives minus the 1-based line of the error instead.
+constexpr int kPGNNoFile = INT_MIN;
+
+// The lines the reader's errors are reported under.
+enum PGNErrorLine {
+    PGNErrorMakeMove = 579,      // "Couldn't make move from string.\r\n"
+    PGNErrorAddMove = 594,       // "Couldn't add move to board.\r\n"
+    PGNErrorEndOfTag = 703,      // "Couldn't find end of tag.\r\n"
+    PGNErrorForsythe = 746,      // "Couldn't convert Forsythe string to board.\r\n"
+    PGNErrorSequence = 815,      // "Move out of sequence.\r\n"
+    PGNErrorPeriods = 840,       // "Unexpected text after period.\r\n"
+    PGNErrorUnexpectedMove = 852, // "Unexpected move.\r\n"
+    PGNErrorVariation = 870,     // "Couldn't find end of variation.\r\n"
+};
+
+// Bounds of the reader's buffers; longer text from a file is cut.
+constexpr int kPGNTokenMax = 499;
+constexpr int kPGNCommandMax = 127;
+constexpr int kPGNCommentMax = 2000;
+
+// The game as PGN text (tags, moves from ply firstPly on, result), lines
+// ending in "\r\n". Works on a copy: the model keeps its ply and clock.
+std::string WritePGNGame(CChessModel const &model, PGNHeaderClass const &header, int firstPly = 1);
+// Appends one game to a file (created, with its folder, when missing).
+// 0 when the header says not to save or the file cannot be written.
+int SavePGNGame(char const *fileName, CChessModel const &model, PGNHeaderClass const &header);
+
+// Reads game n (from 0) of a NUL-terminated text into model and header;
+// without readMoves only the tags are read. Null on success, else where
+// reading stopped (the end of the text when there is no game n).
+char const *ReadPGNGame(char const *text, CChessModel &model, PGNHeaderClass &header, int n, int readMoves);
+void ResetPGNReader();
+
+// The same over a text already loaded: 0, minus the error's line, or -1 for n < 0.
+int LoadPGNGameFromText(char const *text, CChessModel &model, PGNHeaderClass &header, int n, int readMoves);
+// Games in a text, counting no further than index last when last >= 0.
+int CountPGNGamesInText(char const *text, int last);
+
+template <class FileSet>
+int LoadPGNGame(FileSet *files, char const *fileName, CChessModel &model, PGNHeaderClass &header, int n,
+                int readMoves)
+{
+    if (!files || !fileName)
+        return kPGNNoFile;
+    size_t size = 0;
+    auto text = files->LoadFile(fileName, &size);
+    if (!text)
+        return kPGNNoFile;
+    return LoadPGNGameFromText(text.get(), model, header, n, readMoves);
+}
+
+// 0 when the file does not exist.
+template <class FileSet>
+int CountPGNGames(FileSet *files, char const *fileName, int last)
+{
+    if (!files || !fileName)
+        return 0;
+    size_t size = 0;
+    auto text = files->LoadFile(fileName, &size);
+    if (!text)
+        return 0;
+    return CountPGNGamesInText(text.get(), last);
+}
+
+// ---- pieces of the reader and writer, shared with the opening book ----------
+
+// "{[%emt h:mm:ss] annotation}", "{annotation}" or empty.
+std::string MoveTimeComment(int seconds, char const *annotation);
+// Appends a token, breaking the line before it would reach 80 characters.
+void AppendWrapped(std::string &text, char const *token, int &lineLength, int withBlank);
+// Reads one token (a quoted one without its quotes) into buf (kPGNTokenMax + 1
+// bytes); returns the characters consumed.
+int ReadPGNToken(char const *text, char *buf);
+int IsResultToken(char const *token);
+// Replays one move token; 0 (with a log line) when it is no legal move.
+int AddPGNMove(char const *token, CChessModel &model, int seconds, char const *annotation);
+// Seconds of a "%emt h:mm:ss" command; -1 for an empty one.
+int ParseMoveTime(char const *command);
+int LineOfPosition(char const *text, char const *position);

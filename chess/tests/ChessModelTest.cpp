@@ -1,0 +1,245 @@
+// The game model: adding, taking back and replaying moves, moves from text,
+// the clock's time per move, and every status the model decides itself.
+
+#include "chess/tests/GameTestUtil.h"
+
+#include <set>
+
+namespace {
+
+uint32_t g_tick = 1000;
+uint32_t FakeTick() { return g_tick; }
+
+class ChessModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_tick = 1000;
+        CGameTimer::SetTickSource(FakeTick);
+    }
+    void TearDown() override { CGameTimer::SetTickSource(nullptr); }
+};
+
+TEST_F(ChessModelTest, FreshGameIsInPlayWithTwentyMoves)
+{
+    CChessModel model;
+    EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay);
+    EXPECT_EQ(model.GetLegalMoveCount(), 20);
+    EXPECT_EQ(model.NonDefaultStartingPosition(), 0);
+    int major, minor, build, revision;
+    CChessModel::Version(&major, &minor, &build, &revision);
+    EXPECT_EQ(build, 118);
+}
+
+TEST_F(ChessModelTest, FoolsMateAndItsMarksSurviveTakeback)
+{
+    CChessModel model;
+    ASSERT_TRUE(Play(model, {"f3", "e5", "g4", "Qh4"}));
+    EXPECT_EQ(model.GetGameStatus(), GameStatusWhiteMated);
+    EXPECT_TRUE(CChessModel::IsGameOver(model.GetGameStatus()));
+    HistoryMoveClass last;
+    ASSERT_TRUE(model.GetMove(last, 4));
+    EXPECT_TRUE(last.GetCheck());
+    EXPECT_TRUE(last.GetCheckmate());
+    char text[16];
+    ASSERT_TRUE(model.GetMoveString(ShortAlgebraicNotation, 4, text, sizeof text));
+    EXPECT_STREQ(text, "Qh4#");
+
+    ASSERT_TRUE(model.Takeback());
+    EXPECT_EQ(model.GetGameStatus(), GameStatusWhiteMated); // kept until a move or a set status
+    ASSERT_TRUE(model.Forward());
+    EXPECT_FALSE(model.Forward());
+    ASSERT_TRUE(model.Takeback());
+    ASSERT_TRUE(Play(model, {"Qe7"}));
+    EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay);
+    // The mating move stays in the tree as an alternative.
+    EXPECT_EQ(model.GetMoveListPointer()->GetPossibleMoves(3), 2);
+}
+
+TEST_F(ChessModelTest, MaterialDraws)
+{
+    struct Case {
+        char const *fen;
+        EGameStatus status;
+    } const cases[] = {
+        {"4k3/8/8/8/8/8/8/4K3 w - -", GameStatusDrawMaterial},     // bare kings
+        {"4k3/8/8/8/3B4/8/8/4K3 w - -", GameStatusDrawMaterial},   // king and bishop
+        {"4k3/8/8/3b4/2B5/8/8/4K3 w - -", GameStatusDrawMaterial}, // bishops on light squares
+        {"4k3/8/8/3b4/3B4/8/8/4K3 w - -", GameStatusInPlay},       // bishops on both colours
+        {"4k3/8/8/3n4/3N4/8/8/4K3 w - -", GameStatusInPlay},       // knight each
+        {"4k3/8/8/8/3NN3/8/8/4K3 w - -", GameStatusInPlay},        // two knights
+        {"4k3/8/8/8/2BB4/8/8/4K3 w - -", GameStatusInPlay},        // two bishops one side
+        {"4k3/8/8/8/8/8/4P3/4K3 w - -", GameStatusInPlay},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - -", GameStatusStalemate},
+    };
+    for (auto const &c : cases) {
+        CChessModel model;
+        model.Reset(BoardOf(c.fen));
+        EXPECT_EQ(model.GetGameStatus(), c.status) << c.fen;
+        EXPECT_EQ(model.NonDefaultStartingPosition(), 1);
+    }
+}
+
+// Walks quiet moves (no capture, no check, no pawn move) into positions never
+// seen before, so nothing repeats; returns the status after each ply.
+std::vector<EGameStatus> WalkQuietly(CChessModel &model, int plies)
+{
+    std::vector<EGameStatus> statuses;
+    std::set<uint32_t> seen{BoardSignature(model.GetBoard())};
+    for (int ply = 0; ply < plies; ++ply) {
+        bool moved = false;
+        for (int i = 0; i < model.GetLegalMoveCount() && !moved; ++i) {
+            ChessMoveClass move;
+            model.GetLegalMove(i, move);
+            if (move.GetCapture() || move.GetCheck() || move.GetPiece() == chess::kPawn)
+                continue;
+            ChessBoardClass after = model.GetBoard();
+            after.MakeMove(move);
+            if (!seen.insert(BoardSignature(after)).second)
+                continue;
+            moved = model.AddMove(HistoryMoveClass(move)) != 0;
+        }
+        EXPECT_TRUE(moved) << "stuck at ply " << ply;
+        if (!moved)
+            break;
+        statuses.push_back(model.GetGameStatus());
+    }
+    return statuses;
+}
+
+TEST_F(ChessModelTest, HundredMoveRuleForRookAndBishopAgainstRook)
+{
+    CChessModel model;
+    model.Reset(BoardOf("4k2r/8/8/8/8/8/8/R1B1K3 w - -"));
+    std::vector<EGameStatus> statuses = WalkQuietly(model, 200);
+    ASSERT_EQ(statuses.size(), 200u);
+    EXPECT_EQ(statuses[99], GameStatusInPlay);
+    EXPECT_EQ(statuses[198], GameStatusInPlay);
+    EXPECT_EQ(statuses[199], GameStatusDraw100Moves);
+}
+
+TEST_F(ChessModelTest, FiftyMoveRuleWithAPawnOnTheBoard)
+{
+    CChessModel model;
+    model.Reset(BoardOf("4k2r/p7/8/8/8/8/8/R1B1K3 w - -"));
+    std::vector<EGameStatus> statuses = WalkQuietly(model, 100);
+    ASSERT_EQ(statuses.size(), 100u);
+    EXPECT_EQ(statuses[98], GameStatusInPlay);
+    EXPECT_EQ(statuses[99], GameStatusDraw50Moves);
+}
+
+TEST_F(ChessModelTest, ThreefoldRepetition)
+{
+    // The start position supplies the third occurrence.
+    CChessModel model;
+    ASSERT_TRUE(Play(model, {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1"}));
+    EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay);
+    ASSERT_TRUE(Play(model, {"Ng8"}));
+    EXPECT_EQ(model.GetGameStatus(), GameStatusDrawRepetition);
+
+    // A later position three times.
+    CChessModel later;
+    ASSERT_TRUE(Play(later, {"e4", "e5", "Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1"}));
+    EXPECT_EQ(later.GetGameStatus(), GameStatusInPlay);
+    ASSERT_TRUE(Play(later, {"Ng8"}));
+    EXPECT_EQ(later.GetGameStatus(), GameStatusDrawRepetition);
+
+    // A pawn move between occurrences ends the search.
+    CChessModel broken;
+    ASSERT_TRUE(Play(broken, {"Nf3", "Nf6", "Ng1", "Ng8", "a3", "a6", "Nf3", "Nf6", "Ng1", "Ng8"}));
+    EXPECT_EQ(broken.GetGameStatus(), GameStatusInPlay);
+}
+
+TEST_F(ChessModelTest, StartPositionCountsOnlyWithTheSameSideToMove)
+{
+    // White triangulates with the king, so the start placement comes back
+    // with black to move: two occurrences with black to move are no draw.
+    CChessModel model;
+    model.Reset(BoardOf("4k3/8/8/8/8/8/8/4K2R w - -"));
+    ASSERT_TRUE(Play(model, {"Kd1", "Kd8", "Kd2", "Ke8", "Ke1", "Kd8", "Kd1", "Ke8", "Ke1"}));
+    EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay);
+    ASSERT_TRUE(Play(model, {"Kd8", "Kd1", "Ke8", "Ke1"}));
+    EXPECT_EQ(model.GetGameStatus(), GameStatusDrawRepetition);
+}
+
+TEST_F(ChessModelTest, MovesFromText)
+{
+    CChessModel model;
+    ChessMoveClass move;
+    EXPECT_TRUE(model.MakeMoveFromString(ShortAlgebraicNotation, "Ngf3", move));
+    EXPECT_EQ(move.GetFromSquare(), chess::MakeSquare(7, 6));
+    EXPECT_TRUE(model.MakeMoveFromString(ShortAlgebraicNotation, "Nf3+", move));
+    EXPECT_TRUE(model.MakeMoveFromString(ShortAlgebraicNotation, "Ng1f3", move));
+    EXPECT_TRUE(model.MakeMoveFromString(LongCoordinateNotation, "e2-e4", move));
+    EXPECT_FALSE(model.MakeMoveFromString(ShortAlgebraicNotation, "Nd4", move));
+    EXPECT_FALSE(model.MakeMoveFromString(ShortAlgebraicNotation, "e5", move));
+}
+
+TEST_F(ChessModelTest, CountsResignationAndLegality)
+{
+    CChessModel model;
+    ASSERT_TRUE(Play(model, {"e4", "e5", "Nf3"}));
+    EXPECT_EQ(model.GetMoveCount(1), 2);
+    EXPECT_EQ(model.GetMoveCount(0), 1);
+    EXPECT_TRUE(model.GetWhiteFirstToMove());
+
+    ChessMoveClass move;
+    move.SetFromTo(0, 6, 2, 5); // g8-f6
+    EXPECT_TRUE(model.IsMoveLegal(move));
+    EXPECT_EQ(move.GetPiece(), chess::kKnight);
+    EXPECT_TRUE(model.IsMoveOrigin(0, 6));
+    EXPECT_FALSE(model.IsMoveOrigin(0, 0)); // the a8 rook has no move
+    move.SetFromTo(0, 0, 1, 0);            // onto its own pawn: not even a movement
+    EXPECT_FALSE(model.IsMovementLegal(move));
+
+    model.ResignPlayer(1);
+    EXPECT_EQ(model.GetGameStatus(), GameStatusWhiteResigned);
+    EXPECT_EQ(model.GetResignColor(), 1);
+    EXPECT_EQ(model.GetResignMove(), 3);
+    EXPECT_FALSE(CChessModel::IsGameOver(GameStatusWhiteResigned));
+    ASSERT_TRUE(Play(model, {"Nc6"}));
+    EXPECT_EQ(model.GetResignColor(), 3);
+    EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay);
+}
+
+TEST_F(ChessModelTest, TakebackAndForwardMoveTheClock)
+{
+    CChessModel model;
+    model.SetTimeControl(1, {TimeMinutesPerGame, 5, 0});
+    model.SetTimeControl(0, {TimeMinutesPerGame, 5, 0});
+    model.StartClock(1);
+    ChessMoveClass move;
+    ASSERT_TRUE(model.MakeMoveFromString(ShortAlgebraicNotation, "e4", move));
+    HistoryMoveClass timed(move);
+    timed.SetMoveTime(7000);
+    ASSERT_TRUE(model.AddMove(timed));
+    EXPECT_EQ(model.GetGameTimer()->GetTimeUsed(1), 7000);
+    EXPECT_EQ(model.GetTimeLeftInMS(0), 5 * 60000 - 7000);
+
+    ASSERT_TRUE(model.Takeback());
+    EXPECT_EQ(model.GetGameTimer()->GetTimeUsed(1), 0);
+    ASSERT_TRUE(model.Forward());
+    EXPECT_EQ(model.GetGameTimer()->GetTimeUsed(1), 7000);
+
+    CChessModel copy = model;
+    ASSERT_TRUE(copy.Takeback());
+    EXPECT_EQ(model.GetMoveCurrent(), 1);
+    EXPECT_EQ(copy.GetMoveCurrent(), 0);
+}
+
+TEST_F(ChessModelTest, PromotionNeedsItsKind)
+{
+    CChessModel model;
+    model.Reset(BoardOf("8/4P3/8/8/8/k7/8/4K3 w - -"));
+    ChessMoveClass move;
+    ASSERT_TRUE(model.MakeMoveFromString(ShortAlgebraicNotation, "e8N", move));
+    EXPECT_EQ(move.GetPiecePromotedTo(), chess::kKnight);
+    EXPECT_TRUE(model.IsMovePromotion(move));
+    HistoryMoveClass wrong(move);
+    wrong.SetPiecePromotedTo(chess::kKing);
+    EXPECT_FALSE(model.AddMove(wrong));
+    EXPECT_TRUE(model.AddMove(HistoryMoveClass(move)));
+    EXPECT_EQ(model.GetBoard().GetPiece(0, 4), chess::kKnight);
+}
+
+} // namespace
