@@ -1,0 +1,423 @@
+// ostrel_match: plays Ostrel against another WinBoard engine from a set of
+// balanced openings, each opening once with each colour, checks every move
+// with the chess library, and prints wins, draws, losses and the Elo
+// difference from Ostrel's point of view.
+//
+//   ostrel_match [--el N] [--games N] [--opponent /usr/games/fairymax]
+//                [--seconds N] [--increment N] [--ostrel path] [--verbose]
+//
+// A move the library does not find legal loses the game for the side that
+// played it (and is reported). Games are adjudicated as draws after 300
+// plies; the clocks are kept by this tool and sent with "time"/"otim".
+
+#include "chess/ChessBoard.h"
+#include "common/Handshake.h"
+#include "chess/ChessMove.h"
+#include "chess/ChessNotate.h"
+#include "chess/ChessTypes.h"
+#include "chess/MoveGenerator.h"
+#include "chess/MoveList.h"
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Balanced openings as coordinate moves from the start position.
+const char *const kOpenings[] = {
+    "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6",   // Ruy Lopez
+    "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4",   // Sicilian
+    "d2d4 d7d5 c2c4 e7e6 b1c3 g8f6",   // Queen's Gambit Declined
+    "d2d4 g8f6 c2c4 g7g6 b1c3 f8g7",   // King's Indian
+    "e2e4 e7e6 d2d4 d7d5 b1c3 g8f6",   // French
+    "e2e4 c7c6 d2d4 d7d5 b1c3 d5e4",   // Caro-Kann
+    "c2c4 e7e5 b1c3 g8f6 g2g3 d7d5",   // English
+    "d2d4 g8f6 c2c4 e7e6 g1f3 b7b6",   // Queen's Indian
+    "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5",   // Italian
+    "d2d4 d7d5 c2c4 c7c6 g1f3 g8f6",   // Slav
+    "g1f3 d7d5 g2g3 g8f6 f1g2 e7e6",   // Reti
+    "e2e4 d7d6 d2d4 g8f6 b1c3 g7g6",   // Pirc
+};
+constexpr int kOpeningCount = sizeof kOpenings / sizeof kOpenings[0];
+
+struct Engine {
+    pid_t pid = -1;
+    int in = -1, out = -1;
+    std::string buffer;
+    std::string name;
+
+    bool Start(const std::vector<std::string> &argv, const std::string &dir)
+    {
+        int a[2], b[2];
+        if (pipe(a) != 0 || pipe(b) != 0)
+            return false;
+        pid = fork();
+        if (pid == 0) {
+            dup2(a[0], 0);
+            dup2(b[1], 1);
+            close(a[1]);
+            close(b[0]);
+            setenv("OSTREL_NO_HOST_WATCH", "1", 1);
+            if (!dir.empty() && chdir(dir.c_str()) != 0)
+                _exit(126);
+            std::vector<char *> args;
+            for (auto &s : argv)
+                args.push_back(const_cast<char *>(s.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        close(a[0]);
+        close(b[1]);
+        in = a[1];
+        out = b[0];
+        name = argv[0].substr(argv[0].rfind('/') + 1);
+        return true;
+    }
+    void Send(const std::string &line, bool verbose)
+    {
+        if (verbose)
+            std::fprintf(stderr, "> %s: %s\n", name.c_str(), line.c_str());
+        std::string text = line + "\n";
+        if (write(in, text.data(), text.size()) < 0)
+            return;
+    }
+    // Next line within `ms`; false on time-out or end.
+    bool ReadLine(std::string &line, int ms, bool verbose)
+    {
+        auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            auto nl = buffer.find('\n');
+            if (nl != std::string::npos) {
+                line = buffer.substr(0, nl);
+                buffer.erase(0, nl + 1);
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                if (verbose)
+                    std::fprintf(stderr, "< %s: %s\n", name.c_str(), line.c_str());
+                return true;
+            }
+            int left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+            if (left <= 0)
+                return false;
+            pollfd p{out, POLLIN, 0};
+            if (poll(&p, 1, left) <= 0)
+                continue;
+            char chunk[4096];
+            ssize_t n = read(out, chunk, sizeof chunk);
+            if (n <= 0)
+                return false;
+            buffer.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    void Stop()
+    {
+        if (pid <= 0)
+            return;
+        Send("quit", false);
+        for (int i = 0; i < 50; ++i) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                pid = -1;
+                break;
+            }
+            usleep(10000);
+        }
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        close(in);
+        close(out);
+        pid = -1;
+    }
+};
+
+// The move an engine line carries: "move e2e4" or "1. ... e2e4".
+bool ParseMove(const std::string &line, std::string &move)
+{
+    std::size_t at = std::string::npos;
+    if (line.rfind("move ", 0) == 0)
+        at = 5;
+    else if (auto p = line.find("... "); p != std::string::npos)
+        at = p + 4;
+    if (at == std::string::npos)
+        return false;
+    move = line.substr(at);
+    while (!move.empty() && (move.back() == ' ' || move.back() == '\r'))
+        move.pop_back();
+    return move.size() >= 4;
+}
+
+// The legal move of `board` that `text` names, or null.
+ChessMoveClass *FindLegal(ChessBoardClass &board, MoveListClass &list, const std::string &text)
+{
+    MoveGeneratorClass gen;
+    gen.Generate(board, board.GetColorToMove(), list, 1, 0, 0, 0, 0);
+    if (text.size() < 4)
+        return nullptr;
+    int from = ('8' - text[1]) * 16 + (text[0] - 'a');
+    int to = ('8' - text[3]) * 16 + (text[2] - 'a');
+    char promo = text.size() > 4 ? static_cast<char>(std::tolower(static_cast<unsigned char>(text[4]))) : 0;
+    for (int i = 0; i < list.GetNumMoves(); ++i) {
+        ChessMoveClass *m = list.GetExistingMove(i);
+        if (m->GetFromSquare() != from || m->GetToSquare() != to)
+            continue;
+        unsigned char kind = m->GetPiecePromotedTo();
+        if (kind) {
+            char want = promo ? promo : 'q';
+            char have = kind == chess::kQueen ? 'q' : kind == chess::kRook ? 'r' : kind == chess::kBishop ? 'b' : 'n';
+            if (want != have)
+                continue;
+        }
+        return m;
+    }
+    return nullptr;
+}
+
+std::string PositionKey(const ChessBoardClass &board)
+{
+    char fen[ChessNotateClass::kForsytheSize];
+    ChessNotateClass::GenerateForsytheString(board, fen);
+    std::string s = fen;
+    // Placement, side, castling, en passant: drop the counters.
+    int spaces = 0;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (s[i] == ' ' && ++spaces == 4)
+            return s.substr(0, i);
+    return s;
+}
+
+bool BareMaterial(const ChessBoardClass &board)
+{
+    int minors = 0;
+    for (int sq = 0; sq < 128; ++sq) {
+        if (!chess::OnBoard(sq))
+            continue;
+        unsigned char kind = board.GetPiece(static_cast<unsigned char>(sq));
+        if (kind == chess::kEmpty || kind == chess::kKing)
+            continue;
+        if (kind == chess::kBishop || kind == chess::kKnight)
+            ++minors;
+        else
+            return false;
+    }
+    return minors <= 1;
+}
+
+struct Options {
+    int el = 100;
+    int games = 24;
+    int seconds = 10;
+    int increment = 0;
+    std::string opponent = "/usr/games/fairymax";
+    std::string ostrel = std::string(VC_ENGINE_DIR) + "/Ostrel";
+    bool verbose = false;
+};
+
+// Plays one game; returns Ostrel's score in half points (2 win, 1 draw, 0 loss).
+int PlayGame(const Options &o, int opening, bool ostrelWhite, std::string &result)
+{
+    Engine ostrel, other;
+    std::string dir = o.ostrel.substr(0, o.ostrel.rfind('/'));
+    ostrel.Start({o.ostrel, "QUORLIX", "EL=" + std::to_string(o.el)}, dir);
+    other.Start({o.opponent}, "/tmp");
+    Engine *side[2] = {ostrelWhite ? &ostrel : &other, ostrelWhite ? &other : &ostrel}; // [0] white
+    std::string level = "level 0 " + std::to_string(o.seconds / 60) + ":" + std::to_string(o.seconds % 60) + " " +
+                        std::to_string(o.increment);
+    for (Engine *e : side) {
+        e->Send("xboard", o.verbose);
+        e->Send("protover 2", o.verbose);
+    }
+    // "protover" resets Ostrel's personality and draws a new challenge; the
+    // strength is set again with the answer, as the game does.
+    std::string line;
+    while (ostrel.ReadLine(line, 5000, o.verbose)) {
+        if (line.rfind("QUORLIX SK=", 0) == 0) {
+            std::uint32_t challenge = static_cast<std::uint32_t>(std::strtoul(line.c_str() + 11, nullptr, 10));
+            ostrel.Send("QUORLIX SR=" + std::to_string(vc::HandshakeAnswer(challenge)) + " EL=" + std::to_string(o.el),
+                        o.verbose);
+            break;
+        }
+    }
+    for (Engine *e : side) {
+        e->Send("new", o.verbose);
+        e->Send("easy", o.verbose);
+        e->Send("post", o.verbose);
+        e->Send(level, o.verbose);
+        e->Send("force", o.verbose);
+    }
+    ChessBoardClass board;
+    int err = 0;
+    const char *pos = nullptr;
+    ChessNotateClass::ConvertForsytheStringToBoard("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", board,
+                                                   err, pos);
+    std::map<std::string, int> seen;
+    int quiet = 0;
+    std::vector<std::string> moves;
+    {
+        std::string list = kOpenings[opening % kOpeningCount];
+        std::size_t p = 0;
+        while (p < list.size()) {
+            std::size_t q = list.find(' ', p);
+            if (q == std::string::npos)
+                q = list.size();
+            moves.push_back(list.substr(p, q - p));
+            p = q + 1;
+        }
+    }
+    for (const std::string &m : moves) {
+        MoveListClass legal;
+        ChessMoveClass *move = FindLegal(board, legal, m);
+        if (!move) {
+            result = "bad opening";
+            return 1;
+        }
+        board.MakeMove(*move);
+        for (Engine *e : side)
+            e->Send(m, o.verbose);
+    }
+    std::int64_t clockMs[2] = {o.seconds * 1000LL, o.seconds * 1000LL};
+    int score = 1;
+    result = "1/2-1/2 {300 plies}";
+    for (int ply = static_cast<int>(moves.size()); ply < 300; ++ply) {
+        const int stm = board.IsWhiteTurn() ? 0 : 1;
+        Engine *mover = side[stm];
+        Engine *waiter = side[1 - stm];
+        const bool first = ply == static_cast<int>(moves.size());
+        if (first) {
+            mover->Send("time " + std::to_string(clockMs[stm] / 10), o.verbose);
+            mover->Send("otim " + std::to_string(clockMs[1 - stm] / 10), o.verbose);
+            mover->Send("go", o.verbose);
+        }
+        auto start = Clock::now();
+        std::string text;
+        bool got = false;
+        while (!got) {
+            std::int64_t left = clockMs[stm] + 2000 -
+                                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+            if (left <= 0 || !mover->ReadLine(line, static_cast<int>(left), o.verbose))
+                break;
+            got = ParseMove(line, text);
+        }
+        std::int64_t used = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        clockMs[stm] -= used;
+        if (o.verbose)
+            std::fprintf(stderr, "= %s used %lld ms, %lld left\n", mover->name.c_str(), static_cast<long long>(used),
+                         static_cast<long long>(clockMs[stm]));
+        clockMs[stm] += o.increment * 1000LL;
+        const bool ostrelMoved = mover == &ostrel;
+        if (!got || clockMs[stm] < -500) {
+            result = std::string(stm == 0 ? "0-1" : "1-0") + (got ? " {time}" : " {no move}");
+            score = ostrelMoved ? 0 : 2;
+            break;
+        }
+        MoveListClass legal;
+        ChessMoveClass *move = FindLegal(board, legal, text);
+        if (!move) {
+            result = std::string(stm == 0 ? "0-1" : "1-0") + " {illegal move " + text + "}";
+            score = ostrelMoved ? 0 : 2;
+            std::fprintf(stderr, "illegal move by %s: %s\n", mover->name.c_str(), text.c_str());
+            break;
+        }
+        bool irreversible = move->GetCapture() || board.GetPiece(move->GetFromSquare()) == chess::kPawn;
+        board.MakeMove(*move);
+        waiter->Send("time " + std::to_string(clockMs[1 - stm] / 10), o.verbose);
+        waiter->Send("otim " + std::to_string(clockMs[stm] / 10), o.verbose);
+        waiter->Send(text, o.verbose);
+        if (first)
+            waiter->Send("go", o.verbose); // from now on each answers the other's move
+        quiet = irreversible ? 0 : quiet + 1;
+        MoveListClass replies;
+        MoveGeneratorClass gen;
+        gen.Generate(board, board.GetColorToMove(), replies, 1, 0, 0, 1, 0);
+        if (replies.GetNumMoves() == 0) {
+            int mated = MoveGeneratorClass::IsMate(board, board.GetColorToMove());
+            if (mated) {
+                result = stm == 0 ? "1-0 {mate}" : "0-1 {mate}";
+                score = ostrelMoved ? 2 : 0;
+            } else {
+                result = "1/2-1/2 {stalemate}";
+                score = 1;
+            }
+            break;
+        }
+        if (++seen[PositionKey(board)] >= 3) {
+            result = "1/2-1/2 {repetition}";
+            break;
+        }
+        if (quiet >= 100) {
+            result = "1/2-1/2 {50 moves}";
+            break;
+        }
+        if (BareMaterial(board)) {
+            result = "1/2-1/2 {material}";
+            break;
+        }
+    }
+    ostrel.Stop();
+    other.Stop();
+    return score;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
+        if (a == "--el")
+            o.el = std::atoi(next().c_str());
+        else if (a == "--games")
+            o.games = std::atoi(next().c_str());
+        else if (a == "--seconds")
+            o.seconds = std::atoi(next().c_str());
+        else if (a == "--increment")
+            o.increment = std::atoi(next().c_str());
+        else if (a == "--opponent")
+            o.opponent = next();
+        else if (a == "--ostrel")
+            o.ostrel = next();
+        else if (a == "--verbose")
+            o.verbose = true;
+        else {
+            std::fprintf(stderr, "usage: ostrel_match [--el N] [--games N] [--seconds N] [--increment N] "
+                                 "[--opponent path] [--ostrel path] [--verbose]\n");
+            return 2;
+        }
+    }
+    int wins = 0, draws = 0, losses = 0;
+    for (int g = 0; g < o.games; ++g) {
+        const bool ostrelWhite = (g % 2) == 0;
+        std::string result;
+        int score = PlayGame(o, g / 2, ostrelWhite, result);
+        wins += score == 2;
+        draws += score == 1;
+        losses += score == 0;
+        std::printf("game %2d  opening %2d  Ostrel %s  %-28s  +%d =%d -%d\n", g + 1, g / 2 % kOpeningCount + 1,
+                    ostrelWhite ? "white" : "black", result.c_str(), wins, draws, losses);
+        std::fflush(stdout);
+    }
+    const int n = wins + draws + losses;
+    double score = n ? (wins + 0.5 * draws) / n : 0.5;
+    double clamped = std::min(std::max(score, 0.001), 0.999);
+    double elo = -400.0 * std::log10(1.0 / clamped - 1.0);
+    std::printf("Ostrel EL=%d vs %s: %d games  W %d  D %d  L %d  score %.1f%%  Elo difference %+.0f\n", o.el,
+                o.opponent.substr(o.opponent.rfind('/') + 1).c_str(), n, wins, draws, losses, 100.0 * score, elo);
+    return 0;
+}
