@@ -290,6 +290,19 @@ void CDrawDemo::Draw(void *context)
         e->Draw(context);
 }
 
+std::unique_ptr<CDrawDemo> StartDrawDemo(CDisplay &display)
+{
+    // The program's own command line, as the kernel keeps it.
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::vector<std::string> words;
+    for (std::string word; std::getline(in, word, '\0');)
+        words.push_back(word);
+    std::vector<char *> argv;
+    for (std::string &w : words)
+        argv.push_back(w.data());
+    return StartDrawDemo(display, int(argv.size()), argv.data());
+}
+
 std::unique_ptr<CDrawDemo> StartDrawDemo(CDisplay &display, int argc, char **argv)
 {
     CDrawDemo::Options options;

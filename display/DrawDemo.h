@@ -65,3 +65,5 @@ private:
 // builds it on the hub (after CDisplay::Init) and shows it as the backdrop.
 // Null otherwise; the caller keeps the demo alive while the hub runs.
 std::unique_ptr<CDrawDemo> StartDrawDemo(CDisplay &display, int argc, char **argv);
+// The same with the program's own command line.
+std::unique_ptr<CDrawDemo> StartDrawDemo(CDisplay &display);

@@ -8,6 +8,7 @@
 #include "common/InstanceLock.h"
 #include "display/DX8Vars.h"
 #include "display/Display.h"
+#include "display/DrawDemo.h"
 #include "platform/RaiseSignal.h"
 #include "platform/ResultCodes.h"
 #include "platform/Time.h"
@@ -41,6 +42,9 @@ CTarvexApp::CTarvexApp(AppOptions options) : m_options(std::move(options))
 
 CTarvexApp::~CTarvexApp()
 {
+    if (m_display)
+        m_display->SetBackdrop(nullptr);
+    m_drawDemo.reset(); // its elements go before the device
     if (m_display) {
         // The main screen is not a pane yet, so there is nothing to remove.
         m_mainScreen.reset();
@@ -125,6 +129,8 @@ int CTarvexApp::Init()
                   __LINE__);
         return FatalError(r, 1);
     }
+
+    m_drawDemo = StartDrawDemo(*m_display);
 
     // 10.
     if (!m_display->Windowed())

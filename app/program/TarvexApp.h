@@ -15,6 +15,7 @@
 #include <string>
 
 class CDisplay;
+class CDrawDemo;
 class CFrameTimer;
 class CMainScreen;
 
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<CFrameTimer> m_frameTimer;
     std::unique_ptr<vc::InstanceLock> m_instanceLock;
     std::unique_ptr<CDisplay> m_display;
+    std::unique_ptr<CDrawDemo> m_drawDemo; // --draw-demo: the drawing demonstration as backdrop
     std::unique_ptr<CMainScreen> m_mainScreen;
     bool m_secondInstance = false;
     std::string m_description = "test";
