@@ -1,0 +1,430 @@
+// PGN text: what the writer produces, write/read round trips, every error
+// of the reader, and the standard syntax it passes over (glyphs, judgement
+// suffixes, variations).
+
+#include "chess/PGNImpEx.h"
+#include "chess/tests/GameTestUtil.h"
+
+#include <sstream>
+
+namespace {
+
+uint32_t g_tick = 1000;
+uint32_t FakeTick() { return g_tick; }
+
+std::vector<std::string> Lines(std::string const &text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0, end;
+    while ((end = text.find("\r\n", start)) != std::string::npos) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string Tag(std::string const &text, std::string const &name)
+{
+    std::string key = "[" + name + " \"";
+    size_t at = text.find(key);
+    if (at == std::string::npos)
+        return "<missing>";
+    at += key.size();
+    return text.substr(at, text.find("\"]", at) - at);
+}
+
+std::string MainLine(CChessModel &model)
+{
+    std::string line;
+    for (int i = 1; i <= model.GetMoveCount(); ++i) {
+        char text[16] = "";
+        model.GetMoveString(ShortAlgebraicNotation, i, text, sizeof text);
+        line += (i > 1 ? " " : "") + std::string(text);
+    }
+    return line;
+}
+
+TEST(PGNWriter, DefaultPlayersAndTags)
+{
+    CChessModel model;
+    PGNHeaderClass header;
+    std::string text = WritePGNGame(model, header);
+    EXPECT_EQ(Tag(text, "White"), "Player");
+    EXPECT_EQ(Tag(text, "WhiteType"), "human");
+    EXPECT_EQ(Tag(text, "VCTimeControl"), "SecondsPerMove,1,0,1,0");
+    EXPECT_EQ(Tag(text, "Event"), "Vornal Chess");
+    EXPECT_EQ(Tag(text, "Result"), "*");
+    EXPECT_EQ(Tag(text, "FEN"), "<missing>");
+    EXPECT_EQ(text.substr(text.size() - 10), "\r\n1. *\r\n\r\n");
+    // Tags in their order.
+    std::vector<std::string> lines = Lines(text);
+    char const *order[] = {"Event", "Site", "Date", "Round", "White", "Black", "Result", "Time", "VCTimeControl",
+                           "WhiteType", "BlackType"};
+    for (size_t i = 0; i < std::size(order); ++i)
+        EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), std::string("[") + order[i]);
+}
+
+TEST(PGNWriter, ResultsFromStatus)
+{
+    struct Case {
+        EGameStatus status;
+        char const *result;
+    } const cases[] = {{GameStatusWhiteMated, "0-1"},  {GameStatusBlackOutOfTime, "1-0"},
+                       {GameStatusWhiteResigned, "0-1"}, {GameStatusDrawRepetition, "1/2-1/2"},
+                       {GameStatusDrawAgreed, "*"},    {GameStatusAdventureEnded, "*"},
+                       {GameStatusInPlay, "*"}};
+    for (auto const &c : cases) {
+        CChessModel model;
+        ASSERT_TRUE(Play(model, {"e4"}));
+        model.SetGameStatus(c.status);
+        std::string text = WritePGNGame(model, PGNHeaderClass());
+        EXPECT_EQ(Tag(text, "Result"), c.result) << c.status;
+        EXPECT_NE(text.find(std::string(" ") + c.result + "\r\n\r\n"), std::string::npos);
+    }
+}
+
+TEST(PGNWriter, LongGameWrapsBelowEightyColumns)
+{
+    CChessModel model;
+    for (int i = 0; i < 15; ++i)
+        ASSERT_TRUE(Play(model, {"Nf3", "Nf6", "Nc3", "Nc6", "Nb1", "Nb8", "Ng1", "Ng8"}) ||
+                    model.GetGameStatus() != GameStatusInPlay);
+    ASSERT_EQ(model.GetMoveCount(), 120);
+    std::string text = WritePGNGame(model, PGNHeaderClass());
+    std::string moves = text.substr(text.find("\r\n\r\n") + 4);
+    for (std::string const &line : Lines(moves))
+        EXPECT_LT(line.size(), 80u) << line;
+    EXPECT_EQ(moves.substr(0, 9), "1. Nf3 Nf");
+}
+
+TEST(PGNWriter, MoveTimeComments)
+{
+    EXPECT_EQ(MoveTimeComment(65, nullptr), "{[%emt 0:01:05]}");
+    EXPECT_EQ(MoveTimeComment(65, "Good"), "{[%emt 0:01:05] Good}");
+    EXPECT_EQ(MoveTimeComment(3725, ""), "{[%emt 1:02:05]}");
+    EXPECT_EQ(MoveTimeComment(0, "Good"), "{Good}");
+    EXPECT_EQ(MoveTimeComment(0, nullptr), "");
+    EXPECT_EQ(MoveTimeComment(0, "a}b"), "{a)b}");
+}
+
+TEST(PGNWriter, WritingNeverMovesTheGameOrItsClock)
+{
+    g_tick = 1000;
+    CGameTimer::SetTickSource(FakeTick);
+    CChessModel model;
+    ASSERT_TRUE(Play(model, {"e4", "e5", "Nf3", "Nc6"}));
+    ASSERT_TRUE(model.Takeback());
+    ASSERT_TRUE(model.Takeback());
+    model.StartClock(1);
+    g_tick += 4000;
+    std::string text = WritePGNGame(model, PGNHeaderClass());
+    EXPECT_NE(text.find("2. Nf3 Nc6"), std::string::npos);
+    EXPECT_EQ(model.GetMoveCurrent(), 2);
+    EXPECT_EQ(model.GetGameTimer()->GetTimeOnTheMove(), 4000);
+    CGameTimer::SetTickSource(nullptr);
+}
+
+struct RoundTrip {
+    char const *name;
+    char const *fen; // null: the standard start
+    std::vector<char const *> moves;
+    char const *expectLine;
+};
+
+TEST(PGNRoundTrip, GamesReadBackAsWritten)
+{
+    RoundTrip const cases[] = {
+        {"castling", nullptr, {"e4", "e5", "Nf3", "Nc6", "Bc4", "Bc5", "O-O", "Nf6", "d3", "O-O"},
+         "e4 e5 Nf3 Nc6 Bc4 Bc5 O-O Nf6 d3 O-O"},
+        {"promotion", "4k3/1P6/8/8/8/8/6p1/4K3 w - -", {"b8=N", "g1=Q+", "Kd2"}, "b8N g1Q+ Kd2"},
+        {"black first", "4k3/8/8/8/8/8/4P3/R3K3 b Q -", {"Kd7", "O-O-O+", "Ke6", "e4"}, "Kd7 O-O-O+ Ke6 e4"},
+        {"en passant", nullptr, {"e4", "a6", "e5", "d5", "exd6"}, "e4 a6 e5 d5 exd6ep"},
+    };
+    for (auto const &c : cases) {
+        CChessModel model;
+        if (c.fen)
+            model.Reset(BoardOf(c.fen));
+        for (char const *m : c.moves) {
+            std::string token = m;
+            ChessMoveClass move;
+            std::string text = token;
+            size_t eq = text.find('=');
+            if (eq != std::string::npos)
+                text.erase(eq, 1);
+            ASSERT_TRUE(model.MakeMoveFromString(ShortAlgebraicNotation, text.c_str(), move)) << c.name << " " << m;
+            HistoryMoveClass history(move);
+            history.SetMoveTime(65000);
+            ASSERT_TRUE(model.AddMove(history)) << c.name << " " << m;
+        }
+        PGNHeaderClass header;
+        header.white.name = "Ann \"A\" Lee";
+        header.black.isComputer = 1;
+        header.white.timeControlKind = TimeFischer;
+        header.white.timeValue1 = 5;
+        header.white.timeValue2 = 3;
+        header.black.timeValue1 = 7;
+        header.black.timeValue2 = 2;
+        std::string text = WritePGNGame(model, header);
+        EXPECT_EQ(Tag(text, "Setup"), c.fen ? "1" : "<missing>") << c.name;
+
+        CChessModel read;
+        PGNHeaderClass back;
+        ASSERT_EQ(LoadPGNGameFromText(text.c_str(), read, back, 0, 1), 0) << c.name << "\n" << text;
+        EXPECT_EQ(MainLine(read), c.expectLine) << c.name << "\n" << text;
+        EXPECT_EQ(back.white.name, "Ann \"A\" Lee");
+        EXPECT_EQ(back.black.isComputer, 1);
+        EXPECT_EQ(back.white.isComputer, 0);
+        EXPECT_EQ(back.white.timeControlKind, TimeFischer);
+        EXPECT_EQ(back.black.timeControlKind, TimeFischer);
+        EXPECT_EQ(back.white.timeValue2, 3);
+        EXPECT_EQ(back.black.timeValue1, 7);
+        HistoryMoveClass first;
+        ASSERT_TRUE(read.GetMove(first, 1));
+        EXPECT_EQ(first.GetMoveTime(), 65000);
+        char fenBack[ChessNotateClass::kForsytheSize], fenWritten[ChessNotateClass::kForsytheSize];
+        ChessNotateClass::GenerateForsytheString(read.GetInitialBoard(), fenBack);
+        ChessNotateClass::GenerateForsytheString(model.GetInitialBoard(), fenWritten);
+        EXPECT_STREQ(fenBack, fenWritten) << c.name;
+    }
+}
+
+TEST(PGNReader, MoveTimesAnnotationsAndZeroCastling)
+{
+    char const *text = "[White \"a\"]\r\n[Black \"b\"]\r\n\r\n"
+                       "1. e4 {[%emt 0:01:05]} e5 {[%emt 0:01:05] Good} 2. Nf3 {Just a note} Nc6 3. Bc4 Bc5 "
+                       "4. 0-0 Nf6 5. d3 0-0 1/2-1/2\r\n\r\n";
+    CChessModel model;
+    PGNHeaderClass header;
+    ASSERT_EQ(LoadPGNGameFromText(text, model, header, 0, 1), 0);
+    EXPECT_EQ(MainLine(model), "e4 e5 Nf3 Nc6 Bc4 Bc5 O-O Nf6 d3 O-O");
+    HistoryMoveClass move;
+    ASSERT_TRUE(model.GetMove(move, 1));
+    EXPECT_EQ(move.GetMoveTime(), 65000);
+    EXPECT_EQ(move.GetAnnotation(), nullptr);
+    ASSERT_TRUE(model.GetMove(move, 2));
+    EXPECT_STREQ(move.GetAnnotation(), " Good");
+    ASSERT_TRUE(model.GetMove(move, 3));
+    EXPECT_STREQ(move.GetAnnotation(), "Just a note");
+    EXPECT_EQ(move.GetMoveTime(), 0);
+    ASSERT_TRUE(model.GetMove(move, 7));
+    EXPECT_TRUE(move.GetOO());
+}
+
+TEST(PGNReader, TimeControlNames)
+{
+    struct Case {
+        char const *value;
+        int kind, white1, black2;
+    } const cases[] = {
+        {"MinutesPerGame,10,0,20,0", TimeMinutesPerGame, 10, 0},
+        {"Hourglass,30,0,40,5", TimeHourglass, 30, 5},
+        {"Blitz,3,2,3,2", TimeNone, 3, 2}, // unknown kind: no time control
+        {"Fischer", TimeSecondsPerMove, 1, 0}, // no comma: ignored (defaults stay)
+    };
+    for (auto const &c : cases) {
+        std::string text = std::string("[VCTimeControl \"") + c.value + "\"]\r\n\r\n1. e4 *\r\n";
+        CChessModel model;
+        PGNHeaderClass header;
+        header.white.timeControlKind = TimeSecondsPerMove;
+        ASSERT_EQ(LoadPGNGameFromText(text.c_str(), model, header, 0, 1), 0) << c.value;
+        if (std::strchr(c.value, ',')) {
+            EXPECT_EQ(header.white.timeControlKind, c.kind) << c.value;
+            EXPECT_EQ(header.black.timeControlKind, c.kind) << c.value;
+            EXPECT_EQ(header.white.timeValue1, c.white1) << c.value;
+            EXPECT_EQ(header.black.timeValue2, c.black2) << c.value;
+        } else {
+            EXPECT_EQ(header.white.timeControlKind, TimeNone); // the reader's reset
+        }
+    }
+}
+
+TEST(PGNReader, EveryErrorWithItsLogLineAndTextLine)
+{
+    struct Case {
+        char const *name;
+        char const *text;
+        int logLine;
+        int result;
+    } const cases[] = {
+        {"illegal move", "[White \"a\"]\r\n\r\n1. e4 e5\r\n2. Ke3 Nc6 *\r\n", PGNErrorMakeMove, -4},
+        {"refused move", "\r\n1. d4 d5 2. =Qd3 *\r\n", PGNErrorAddMove, -2},
+        {"unclosed tag", "[White \"a\"\r\n1. e4 *\r\n", PGNErrorEndOfTag, -2},
+        {"bad FEN", "[Setup \"1\"]\r\n[FEN \"rnbqkbnr/ppppppppp/9/8 w - -\"]\r\n\r\n1. e4 *\r\n",
+         PGNErrorForsythe, -2},
+        {"skipped number", "1. e4 e5 3. Nf3 *\r\n", PGNErrorSequence, -1},
+        {"two periods", "1.. e4 *\r\n", PGNErrorPeriods, -1},
+        {"move before number", "[White \"a\"]\r\n\r\ne4 e5 *\r\n", PGNErrorUnexpectedMove, -3},
+        {"third move", "1. e4 e5 Nf3 *\r\n", PGNErrorUnexpectedMove, -1},
+        {"open variation", "1. e4 e5 (1... c5 2. Nf3\r\n", PGNErrorVariation, -1},
+    };
+    for (auto const &c : cases) {
+        LogCapture log;
+        CChessModel model;
+        PGNHeaderClass header;
+        EXPECT_EQ(LoadPGNGameFromText(c.text, model, header, 0, 1), c.result) << c.name;
+        ASSERT_EQ(log.Lines(), std::vector<int>{c.logLine}) << c.name;
+        EXPECT_EQ(LogCapture::Entries()[0].source, "PGNImpEx");
+    }
+    LogCapture log;
+    CChessModel model;
+    PGNHeaderClass header;
+    EXPECT_EQ(LoadPGNGameFromText("1. e4 e5 3. Nf3 *", model, header, 0, 1), -1);
+    EXPECT_EQ(LogCapture::Entries()[0].text, "Move out of sequence.\r\n");
+}
+
+TEST(PGNReader, ANumberMayRepeatButNotJump)
+{
+    CChessModel model;
+    PGNHeaderClass header;
+    EXPECT_EQ(LoadPGNGameFromText("1. e4 1... e5 2. Nf3 *", model, header, 0, 1), 0);
+    EXPECT_EQ(model.GetMoveCount(), 3);
+    LogCapture log;
+    EXPECT_EQ(LoadPGNGameFromText("1. e4 e5 1. Nf3 *", model, header, 0, 1), 0); // a number may repeat
+    EXPECT_EQ(LoadPGNGameFromText("1. e4 e5 3. Nf3 *", model, header, 0, 1), -1);
+}
+
+TEST(PGNReader, LoadingTellsAMissingFileFromAnErrorOnLineOne)
+{
+    TextFileSet files;
+    files.files["bad.pgn"] = "1. e4 e5 3. Nf3 *\r\n";
+    files.files["good.pgn"] = "1. e4 e5 *\r\n\r\n1. d4 *\r\n";
+    CChessModel model;
+    PGNHeaderClass header;
+    LogCapture log;
+    EXPECT_EQ(LoadPGNGame(&files, "missing.pgn", model, header, 0, 1), kPGNNoFile);
+    EXPECT_EQ(LoadPGNGame(&files, "bad.pgn", model, header, 0, 1), -1);
+    EXPECT_EQ(LoadPGNGame(static_cast<TextFileSet *>(nullptr), "good.pgn", model, header, 0, 1), kPGNNoFile);
+    EXPECT_EQ(LoadPGNGame(&files, "good.pgn", model, header, 1, 1), 0);
+    EXPECT_EQ(MainLine(model), "d4");
+    EXPECT_EQ(LoadPGNGame(&files, "good.pgn", model, header, -1, 1), -1);
+    EXPECT_EQ(CountPGNGames(&files, "good.pgn", -1), 2);
+    EXPECT_EQ(CountPGNGames(&files, "good.pgn", 0), 1);
+    EXPECT_EQ(CountPGNGames(&files, "missing.pgn", -1), 0);
+}
+
+// Standard PGN from elsewhere: glyphs, judgement suffixes, variations,
+// comments everywhere, a stray line before the first game, "%" lines.
+char const kForeignFile[] =
+    "% written by another program\r\n"
+    "Downloaded games follow\r\n"
+    "[Event \"One\"]\r\n[White \"Ann\"]\r\n[Black \"Bob\"]\r\n[Result \"1-0\"]\r\n\r\n"
+    "1. e4 $1 c5!? 2. Nf3 (2. c3 d5 (2... Nf6) 3. exd5) 2... d6 !! 3. d4 cxd4 4. Nxd4?! Nf6 \r\n"
+    "; a line comment (with a parenthesis\r\n"
+    "5. Nc3 {the main line (still a comment)} a6 $14 1-0\r\n"
+    "\r\n"
+    "[Event \"Two\"]\r\n[White \"Cy\"]\r\n[Black \"Di\"]\r\n\r\n"
+    "1.d4 d5 2.c4 e6 3.Nc3 Nf6 4.Bg5 Be7 5.e3 O-O 6.Nf3 h6 7.Bh4 b6 *\r\n"
+    "\r\n"
+    "[Event \"Three\"]\r\n[White \"Ed\"]\r\n[Black \"Flo\"]\r\n\r\n"
+    "1. c4 e5 2. Nc3 Nf6 3. Nf3 Nc6 4. g3 (4. e3 Bb4 5. Qc2) 4... d5 5. cxd5 Nxd5 6. Bg2 Nb6 7. O-O Be7 "
+    "8. d3 O-O 9. a3 Be6 10. b4 a5 11. b5 Nd4 12. Nxe5 0-1\r\n";
+
+TEST(PGNReader, ForeignFileReadsItsMainLines)
+{
+    LogCapture log;
+    EXPECT_EQ(CountPGNGamesInText(kForeignFile, -1), 3);
+    struct Expect {
+        char const *white;
+        char const *line;
+    } const games[] = {
+        {"Ann", "e4 c5 Nf3 d6 d4 cxd4 Nxd4 Nf6 Nc3 a6"},
+        {"Cy", "d4 d5 c4 e6 Nc3 Nf6 Bg5 Be7 e3 O-O Nf3 h6 Bh4 b6"},
+        {"Ed", "c4 e5 Nc3 Nf6 Nf3 Nc6 g3 d5 cxd5 Nxd5 Bg2 Nb6 O-O Be7 d3 O-O a3 Be6 b4 a5 b5 Nd4 Nxe5"},
+    };
+    ResetPGNReader();
+    for (int i = 0; i < 3; ++i) {
+        CChessModel model;
+        PGNHeaderClass header;
+        EXPECT_EQ(ReadPGNGame(kForeignFile, model, header, i, 1), nullptr) << i;
+        EXPECT_EQ(header.white.name, games[i].white);
+        EXPECT_EQ(MainLine(model), games[i].line) << i;
+    }
+    CChessModel model;
+    PGNHeaderClass header;
+    char const *end = ReadPGNGame(kForeignFile, model, header, 3, 1);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(*end, 0);
+    // Going back to an earlier game rescans from the start.
+    EXPECT_EQ(ReadPGNGame(kForeignFile, model, header, 1, 1), nullptr);
+    EXPECT_EQ(header.white.name, "Cy");
+    EXPECT_TRUE(LogCapture::Entries().empty());
+}
+
+TEST(PGNReader, ShortenedGameIsAnError)
+{
+    // The game breaks off at an illegal move: the read fails there, even
+    // though the moves before it are in the model.
+    char const *text = "1. e4 e5 2. Nf3 Nf3 3. Bc4 *\r\n";
+    LogCapture log;
+    CChessModel model;
+    PGNHeaderClass header;
+    ResetPGNReader();
+    char const *error = ReadPGNGame(text, model, header, 0, 1);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(std::string(error).substr(0, 3), "Nf3");
+    EXPECT_EQ(model.GetMoveCount(), 3);
+}
+
+TEST(PGNReader, OverlongTextIsCutNeverOverrun)
+{
+    std::string longName(5000, 'n');
+    std::string longComment(20000, 'c');
+    std::string text = "[White \"" + longName + "\"]\r\n{" + longComment + "}\r\n\r\n1. e4 {[%emt " +
+                       std::string(300, '9') + ":99:99" + std::string(400, 'x') + "] " + longComment +
+                       "} e5 {" + longComment + "} 2. " + std::string(3000, 'Q') + " *\r\n";
+    LogCapture log;
+    CChessModel model;
+    PGNHeaderClass header;
+    EXPECT_EQ(LoadPGNGameFromText(text.c_str(), model, header, 0, 1), -4);
+    EXPECT_EQ(header.white.name.size(), size_t(kPGNTokenMax));
+    EXPECT_EQ(header.comment.size(), size_t(kPGNCommentMax));
+    HistoryMoveClass move;
+    ASSERT_TRUE(model.GetMove(move, 1));
+    EXPECT_GT(move.GetMoveTime(), 0);
+    EXPECT_LE(std::strlen(move.GetAnnotation()), size_t(kPGNCommentMax));
+}
+
+TEST(PGNReader, MoveTimeCommands)
+{
+    EXPECT_EQ(ParseMoveTime(""), -1);
+    EXPECT_EQ(ParseMoveTime("%emt 0:01:05"), 65);
+    EXPECT_EQ(ParseMoveTime("%emt 2:00:00"), 7200);
+    EXPECT_EQ(ParseMoveTime("%emt 1"), 3600);
+    EXPECT_EQ(ParseMoveTime("%clk 0:10:00"), 0);
+}
+
+TEST(PGNReader, HeadersOnlyAndGamesAfterJunk)
+{
+    char const *text = "garbage line\r\nmore garbage\r\n[White \"x\"]\r\n[Site \"Here\"]\r\n{About it}\r\n\r\n"
+                       "1. e4 e5 *\r\n";
+    CChessModel model;
+    PGNHeaderClass header;
+    EXPECT_EQ(LoadPGNGameFromText(text, model, header, 0, 0), 0);
+    EXPECT_EQ(header.white.name, "x");
+    EXPECT_EQ(header.site, "Here");
+    EXPECT_EQ(header.comment, "About it");
+    EXPECT_EQ(model.GetMoveCount(), 0);
+    EXPECT_EQ(CountPGNGamesInText("", -1), 0);
+    EXPECT_EQ(CountPGNGamesInText("\r\n\r\n  \r\n", -1), 0);
+}
+
+TEST(PGNFile, SaveAppendsGamesAndHonoursDoNotSave)
+{
+    std::string folder = ::testing::TempDir() + "pgn_save_test";
+    std::string name = folder + "/games.pgn";
+    std::remove(name.c_str());
+    ::rmdir(folder.c_str());
+    CChessModel model;
+    ASSERT_TRUE(Play(model, {"e4", "e5"}));
+    PGNHeaderClass header;
+    EXPECT_EQ(SavePGNGame(name.c_str(), model, header), 1); // creates the folder
+    EXPECT_EQ(SavePGNGame(name.c_str(), model, header), 1);
+    header.saveMode = PGNHeaderClass::kDoNotSave;
+    EXPECT_EQ(SavePGNGame(name.c_str(), model, header), 0);
+    TextFileSet files;
+    EXPECT_EQ(CountPGNGames(&files, name.c_str(), -1), 2);
+    std::remove(name.c_str());
+    ::rmdir(folder.c_str());
+}
+
+} // namespace
