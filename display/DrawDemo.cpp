@@ -85,6 +85,12 @@ CDrawDemo::~CDrawDemo()
 {
     for (auto it = m_elements.rbegin(); it != m_elements.rend(); ++it)
         m_factory.DestroyElement(*it);
+    // Only the files the demo wrote; the folder goes when that leaves it empty.
+    if (m_fonts) {
+        unlink((m_folder + "/DrawDemo.png").c_str());
+        unlink((m_folder + "/" + kSheetName).c_str());
+        rmdir(m_folder.c_str());
+    }
 }
 
 bool CDrawDemo::Wanted(int argc, char **argv, Options *options)

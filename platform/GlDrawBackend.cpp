@@ -1,6 +1,8 @@
 #include "platform/GlDrawBackend.h"
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 
@@ -38,17 +40,25 @@ TextureHandle GlDrawBackend::CreateTexture(int width, int height)
     glGenTextures(1, &name);
     if (!name)
         return 0;
+    glPushAttrib(GL_TEXTURE_BIT);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    while (glGetError() != GL_NO_ERROR) {
+        // errors of earlier calls are not ours
+    }
     std::vector<uint32_t> zero(size_t(width) * height, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                  zero.data());
-    if (glGetError() != GL_NO_ERROR) {
+    GLenum error = glGetError();
+    glPopClientAttrib();
+    glPopAttrib();
+    if (error != GL_NO_ERROR) {
         glDeleteTextures(1, &name);
         return 0;
     }
@@ -62,12 +72,18 @@ bool GlDrawBackend::UploadTexture(TextureHandle texture, int x, int y, int width
     if (!texture || width <= 0 || height <= 0)
         return false;
     Flush();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPushAttrib(GL_TEXTURE_BIT);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, stride);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    return glGetError() == GL_NO_ERROR;
+    GLenum error = glGetError();
+    glPopClientAttrib();
+    glPopAttrib();
+    return error == GL_NO_ERROR;
 }
 
 void GlDrawBackend::ReleaseTexture(TextureHandle texture)
@@ -131,14 +147,30 @@ void GlDrawBackend::Flush()
     ++batches_;
     TextureHandle texture = pendingTexture_;
 
-    glViewport(0, 0, width_, height_);
+    // Whatever the device has set for 3D (matrices, enables, texture units)
+    // is kept and given back after the batch.
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    GLint activeTexture = GL_TEXTURE0, maxUnits = 1;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &maxUnits);
+    for (GLint unit = 1; unit < maxUnits && unit < 4; ++unit) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glDisable(GL_TEXTURE_2D);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glClientActiveTexture(GL_TEXTURE0);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
     glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
     glLoadIdentity();
     glOrtho(0.0, double(width_), double(height_), 0.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
+    glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
@@ -168,13 +200,16 @@ void GlDrawBackend::Flush()
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(pending_.size()));
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    if (texture)
-        glDisable(GL_TEXTURE_2D);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_BLEND);
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glActiveTexture(GLenum(activeTexture));
+    glPopClientAttrib();
+    glPopAttrib(); // also the matrix mode, the texture binding and the enables
     pending_.clear();
 }
 

@@ -11,10 +11,12 @@
 #include "display/RectDX8.h"
 #include "display/TextDX8.h"
 #include "platform/Font.h"
+#include "platform/GlDrawBackend.h"
 #include "platform/Image.h"
 #include "platform/MessagePump.h"
 #include "platform/Window.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -230,4 +232,33 @@ TEST_F(DrawPixelTest, DemonstrationScreenShowsEveryElementKind)
     EXPECT_EQ(asked.extraTexts, 500);
     EXPECT_EQ(asked.extraPictures, 7);
     EXPECT_FALSE(CDrawDemo::Wanted(1, const_cast<char **>(args), &asked));
+}
+
+TEST_F(DrawPixelTest, TwoDimensionalDrawingLeavesTheDeviceStateAsItFoundIt)
+{
+    // What a 3D pass may have set: a projection, blending, a second texture
+    // unit in use.
+    const float projection[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 1, 0, 0, -1, 0};
+    device_->BeginFrame(0xFF000000);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(projection);
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    CRectDX8 *rect = nullptr;
+    ASSERT_EQ(factory_->CreateRect(&rect, {10, 10}, {20, 20}, 0xFFFFFF, 0, 0, 128), 1);
+    rect->Draw(nullptr);
+    device_->DrawBackend()->Flush();
+    float now[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, now);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(now[i], projection[i]) << i;
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    device_->EndFrame();
+    ASSERT_TRUE(device_->Device()->ReadBackBuffer(rgba_, &width_, &height_));
+    EXPECT_NEAR(int(At(20, 20) >> 16), 128, 2); // drawn, blended, without the depth test
 }
