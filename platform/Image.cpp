@@ -236,8 +236,11 @@ bool DecodeBmp(const uint8_t *data, size_t size, Image &out, std::string *error)
         }
     }
     bool topDown = h < 0;
-    if (topDown)
+    if (topDown) {
+        if (h == INT32_MIN)
+            return Fail(error, "BMP size out of range");
         h = -h;
+    }
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || TooLarge(uint64_t(w), uint64_t(h)))
         return Fail(error, "BMP size out of range");
     if (compression != 0 && compression != 3 && compression != 6)
