@@ -56,6 +56,7 @@ void WatchHost(engs &e)
 void ThinkThread(engs *e)
 {
     Think(*e);
+    e->Pondering = false;
     e->Thinking = false; // the last act: the main loop may change the game now
     WakeMainLoop();
 }
@@ -199,8 +200,11 @@ int RunEngine(int argc, char **argv)
     g_engs = e;
     InitEngine(*e);
 
-    if (argc >= 2 && std::strcmp(argv[1], "bench") == 0)
-        return RunBench(*e, argc >= 3 ? std::atoi(argv[2]) : 0);
+    if (argc >= 2 && std::strcmp(argv[1], "bench") == 0) {
+        int code = RunBench(*e, argc >= 3 ? std::atoi(argv[2]) : 0);
+        DeleteEngs(e);
+        return code;
+    }
 
     for (int i = 1; i < argc; ++i) {
         if (strncasecmp(argv[i], "QUORLIX", 7) != 0)

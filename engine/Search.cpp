@@ -159,7 +159,10 @@ int BuildRootMoves(engs &e, bool withKeys)
     root->Killer1From = root->Killer1To = root->Killer2From = root->Killer2To = 0;
     root->CounterFrom = root->CounterTo = -1;
     root->Depth = 0;
-    if (!e.Pondering) {
+    // While pondering the search board already holds the position after the
+    // expected reply; a plain listing of the game's moves always starts from
+    // the game position.
+    if (!e.Pondering || !withKeys) {
         BuildPieceLists(e);
         SetRootParent(e);
     }

@@ -176,6 +176,31 @@ TEST(ConformanceStatistics, HandshakeAnswerUnlocksThePersonality)
     EXPECT_EQ(engine.WaitExit(5000), 0);
 }
 
+// ---- Pondering ------------------------------------------------------------------------
+
+// Plays the engine's first move, then answers with the expected reply (a
+// ponder hit) or with another move; the engine must answer either.
+void AnswerAfterPonder(bool hit)
+{
+    EngineProcess engine(kFullStrength);
+    engine.SendAll({"new", "hard", "level 0 1 0", "go"});
+    std::string hint;
+    ASSERT_TRUE(engine.WaitFor("^Hint: ", 10000, &hint));
+    ASSERT_TRUE(engine.WaitFor("^1\\. \\.\\.\\. ", 10000));
+    usleep(300000); // the ponder search is under way
+    std::string expected = hint.substr(6);
+    std::string reply = hit ? expected : (expected != "a7a6" ? "a7a6" : "h7h6");
+    engine.Send(reply);
+    EXPECT_TRUE(engine.WaitFor("^2\\. \\.\\.\\. [a-h][1-8][a-h][1-8]$", 15000));
+    for (const std::string &l : engine.Lines())
+        EXPECT_EQ(l.rfind("Illegal move", 0), std::string::npos) << l;
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+TEST(Pondering, PonderHitIsAnswered) { AnswerAfterPonder(true); }
+TEST(Pondering, OtherReplyStopsThePonderSearchAndIsAnswered) { AnswerAfterPonder(false); }
+
 // ---- Time ---------------------------------------------------------------------------
 
 struct TimeCase {
