@@ -49,11 +49,15 @@ std::uint64_t BenchSearch(engs &e, const char *fen, int depth)
     FixedDepth = depth;
     e.GameFlags.fetch_and(~static_cast<std::uint32_t>(GfIdle));
     e.GameFlags.fetch_or(GfEngineToMove);
+    // Force mode keeps the opening book out: the bench measures the search.
+    const std::uint32_t modes = e.ModeFlags;
+    e.ModeFlags.fetch_or(MdForce);
     e.AbortSearch = false;
     e.MoveNow = false;
     e.Game.ThinkStart = NowMs();
     e.Game.HardLimit = 2147483647;
     Think(e);
+    e.ModeFlags = modes;
     FixedDepth = savedDepth;
     e.GameFlags.fetch_and(~static_cast<std::uint32_t>(GfEngineToMove));
     return e.Game.NodeCount;

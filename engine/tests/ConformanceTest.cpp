@@ -317,11 +317,11 @@ TEST(HostWatch, RunningGameKeepsTheEngineAlive)
 // Thinking lines of a fixed-depth search, with the seconds field blanked.
 std::vector<std::string> SearchLines(EngineProcess &engine)
 {
-    engine.SendAll({"new", "setboard r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", "go"});
+    engine.SendAll({"new", "setboard r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1 b - - 2 15", "go"});
     std::vector<std::string> lines;
     std::string line;
     while (engine.ReadLine(line, 20000)) {
-        if (line.rfind("1. ...", 0) == 0) {
+        if (line.find(". ... ") != std::string::npos) {
             lines.push_back(line);
             break;
         }
