@@ -6,6 +6,7 @@
 #include "engine/Evaluate.h"
 #include "engine/Game.h"
 #include "engine/GameRecord.h"
+#include "engine/Learn.h"
 #include "engine/Mailbox.h"
 #include "engine/Output.h"
 #include "engine/Protocol.h"
@@ -56,6 +57,8 @@ void WatchHost(engs &e)
 void ThinkThread(engs *e)
 {
     Think(*e);
+    if (e->GameFlags & GfEngineToMove)
+        AfterOwnSearch(*e);
     e->Pondering = false;
     e->Thinking = false; // the last act: the main loop may change the game now
     WakeMainLoop();
@@ -198,7 +201,9 @@ int RunEngine(int argc, char **argv)
     if (!e)
         FatalError("Failure allocating engs memory\n");
     g_engs = e;
+    LoadLearnFile(*e);
     InitEngine(*e);
+    LoadEngineBook(kEngineBookPath);
 
     if (argc >= 2 && std::strcmp(argv[1], "bench") == 0) {
         int code = RunBench(*e, argc >= 3 ? std::atoi(argv[2]) : 0);

@@ -1,6 +1,7 @@
 #include "engine/GameRecord.h"
 
 #include "engine/Board.h"
+#include "engine/Book.h"
 #include "engine/Game.h"
 #include "engine/Hash.h"
 #include "engine/PreEval.h"
@@ -177,6 +178,7 @@ void NewGame(engs &e)
     g.HighScore = -9999;
     g.LowScoreMove = g.HighScoreMove = 0;
     e.MateDepth = 0;
+    ResetBookLine();
     e.GamePly = 0;
     g.UndoablePlies = 0;
     g.HintMove = 0;

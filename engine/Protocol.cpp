@@ -1,11 +1,14 @@
 #include "engine/Protocol.h"
 
 #include "engine/Board.h"
+#include "engine/Book.h"
 #include "engine/Clock.h"
 #include "engine/CommandLoop.h"
 #include "engine/Game.h"
+#include "engine/GameLog.h"
 #include "engine/GameRecord.h"
 #include "engine/Hash.h"
+#include "engine/Learn.h"
 #include "engine/Output.h"
 #include "engine/Search.h"
 #include "engine/Settings.h"
@@ -16,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
 namespace ostrel {
@@ -264,6 +268,32 @@ void PrintHint(int move)
     PrintLine("Hint: %c%c%c%c\n", FileChar(from), RankChar(from), FileChar(to), RankChar(to));
 }
 
+void AfterOwnSearch(engs &e)
+{
+    LearnEvent events[8];
+    const int n = LearnUpdate(e, events, 8);
+    for (int i = 0; i < n; ++i) {
+        const LearnEvent &v = events[i];
+        if (v.Updated) {
+            PrintLine("learned pos updated\n");
+            PrintLine("LearnUpdate LIterct %d Liter[Li] %d\n", v.Depth, v.SlotScore);
+            PrintLine("numlearn %d\n", v.RunCount);
+        } else {
+            PrintLine("pos learned\n");
+            PrintLine("LearnUpdate LIterct %d Liter[Li] %d\n", v.Depth - 2, v.SlotScore);
+            PrintLine("numlear %d\n", v.RunCount);
+        }
+    }
+    TrackSearchScore(e, g_protocol.OpponentName);
+}
+
+void LoadEngineBook(const char *path)
+{
+    std::string why;
+    if (!LoadBook(path, &why) && !why.empty())
+        PrintLine("Book %s refused: %s\n", path, why.c_str());
+}
+
 void ReportInvalidPosition(const engs &e)
 {
     const char *why = InvalidReason(e);
@@ -377,6 +407,41 @@ bool ScratchAttacks(const std::uint8_t *b, int from, int to, int kind)
     return true;
 }
 
+// True when the piece on `sq` is pinned against its own king and `to` lies
+// off the pin line, so it cannot go there.
+bool PinnedAwayFrom(const std::uint8_t *b, int sq, int to)
+{
+    const int colour = b[sq] & 0x30;
+    int king = -1;
+    for (int s = 0; s < 128 && king < 0; ++s)
+        if (OnBoard(s) && b[s] == (colour | King))
+            king = s;
+    if (king < 0)
+        return false;
+    const int df = (sq & 7) - (king & 7), dr = (sq >> 4) - (king >> 4);
+    if (!(df == 0 || dr == 0 || df == dr || df == -dr))
+        return false;
+    const int step = (dr > 0 ? 16 : dr < 0 ? -16 : 0) + (df > 0 ? 1 : df < 0 ? -1 : 0);
+    for (int s = king + step; s != sq; s += step)
+        if (b[s])
+            return false;
+    const bool diagonal = df != 0 && dr != 0;
+    for (int s = sq + step; OnBoard(s); s += step) {
+        if (!b[s])
+            continue;
+        const int kind = b[s] & 0x0F;
+        const bool pinner = (b[s] & 0x30) != colour &&
+                            (kind == Queen || (diagonal ? (kind == Bishop || kind == Bishop + 5) : kind == Rook));
+        if (!pinner)
+            return false;
+        for (int t = king + step; t != s + step; t += step)
+            if (t == to)
+                return false; // moving along the pin line
+        return true;
+    }
+    return false;
+}
+
 // 0 none, 1 file, 2 rank, 3 both.
 int Disambiguation(const PvRecord &m)
 {
@@ -386,7 +451,8 @@ int Disambiguation(const PvRecord &m)
         return 0;
     int result = 0, others = 0;
     for (int sq = 0; sq < 128; ++sq) {
-        if (!OnBoard(sq) || sq == m.From || g_varBoard[sq] != cell || !ScratchAttacks(g_varBoard, sq, m.To, kind))
+        if (!OnBoard(sq) || sq == m.From || g_varBoard[sq] != cell || !ScratchAttacks(g_varBoard, sq, m.To, kind) ||
+            PinnedAwayFrom(g_varBoard, sq, m.To))
             continue;
         ++others;
         if (others > 1 || result != 0)
@@ -588,6 +654,7 @@ void ParseCommand(engs &e, const char *line)
         ClearPonderState(e);
     } else if (StartsWith(p, "new")) {
         StopThinking(e);
+        LogGameAtNew(e, g_protocol.OpponentName);
         NewGame(e);
     } else if (StartsWith(p, "beep")) {
     } else if (StartsWith(p, "level")) {
@@ -604,6 +671,7 @@ void ParseCommand(engs &e, const char *line)
         SetRatings(e, own, opponent);
     } else if (StartsWith(p, "bogus")) {
     } else if (StartsWith(p, "random")) {
+        BookRandomness = 2;
     } else if (StartsWith(p, "hard")) {
         StopThinking(e);
         SetMode(e, MdNoPonder, false);
@@ -647,6 +715,7 @@ void ParseCommand(engs &e, const char *line)
     } else if (StartsWith(p, "setboard")) {
         StopThinking(e);
         SetBoard(e, after("setboard"));
+        ResetLearnRunCount();
         if (!(e.GameFlags & GfPositionInvalid)) {
             int ply = e.GamePly, undoable = e.Game.UndoablePlies;
             AfterSetUp(e);
@@ -663,6 +732,7 @@ void ParseCommand(engs &e, const char *line)
     } else if (StartsWith(p, "quit")) {
         StopThinking(e);
         e.MoveNow = e.PonderDone = false;
+        SaveLearnFile(e);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ExitEngine(kExitQuit);
     } else if (StartsWith(p, "draw")) {

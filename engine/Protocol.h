@@ -47,6 +47,17 @@ void PrepareVariationBoard(engs &e);
 // Formats a thinking line into `out` (no filter); returns its length.
 int PrintThinkingLine(engs &e, char marker, char *out, int size);
 
+// After a search for the engine's own move (think thread): merges the
+// learn candidates, printing what was learned, and follows the score for
+// the game logs.
+void AfterOwnSearch(engs &e);
+
+// The engine's book, relative to its working folder.
+inline constexpr const char *kEngineBookPath = "openbk/openbk.bin";
+// Loads the opening book at start-up; a file that is refused is reported in
+// one line and the engine plays without a book.
+void LoadEngineBook(const char *path);
+
 // Reports an invalid position in one line.
 void ReportInvalidPosition(const engs &e);
 

@@ -1,10 +1,13 @@
 #include "engine/Search.h"
 
 #include "engine/Board.h"
+#include "engine/Book.h"
 #include "engine/Clock.h"
 #include "engine/Evaluate.h"
 #include "engine/Game.h"
 #include "engine/Hash.h"
+#include "engine/Learn.h"
+#include "engine/MateSearch.h"
 #include "engine/MoveGen.h"
 #include "engine/PreEval.h"
 #include "engine/Protocol.h"
@@ -268,6 +271,7 @@ void SearchRoot(engs &e)
             g.MoverKeys[i] = g.VictimKeys[i] = 0;
     }
 
+    e.ModeFlags.fetch_and(~MdLearnRecorded);
     g.FailLowMark = false;
     SetLimitFrames(e, n);
     const int s = root->Best;
@@ -357,8 +361,11 @@ void SearchRoot(engs &e)
 
             const int v = -first->Best;
             if (v <= root->Best) {
-                if (before->Bound == NoScore)
+                if (before->Bound == NoScore) {
                     g.IterationScores[n] = root->Best;
+                    if (n >= 4)
+                        RecordLearnCandidate(e, n);
+                }
                 break;
             }
             // A new best move.
@@ -419,6 +426,8 @@ void SearchRoot(engs &e)
                 continue;
             }
             g.IterationScores[n] = g.BestScore;
+            if (n >= 4)
+                RecordLearnCandidate(e, n);
             PostThinking(e, '~');
             if (mateFound)
                 return;
@@ -473,6 +482,7 @@ void Think(engs &e)
     g.NoLegalMove = false;
     e.MarkCount = e.QuietPlies;
     g.NodeCount = 0;
+    ClearLearnCandidates();
     e.Iteration = 0;
     g.RootCount = 0;
     g.RootIndex = 0;
@@ -481,6 +491,12 @@ void Think(engs &e)
     SetRootParent(e);
     PlyFrame *root = FrameAt(e, 0);
     root->PvCount = 0;
+
+    // The opening book decides without a search when it knows the position.
+    if (BookDecision(e)) {
+        FinishThink(e);
+        return;
+    }
 
     // Pondering: search the position after the expected reply.
     if (!EngineToMove(e) && !Analyzing(e)) {
@@ -560,6 +576,19 @@ void Think(engs &e)
     g.FiftyFrame = 100 - e.MarkCount;
     std::memcpy(g.RootPawnRows, e.PawnRows, sizeof g.RootPawnRows);
     e.MaxFrame = FrameAt(e, 38);
+
+    // The mate finder runs in place of the iterations while a mate depth is set.
+    if (e.MateDepth != 0) {
+        MateSearch(e, e.MateDepth);
+        if (!e.AbortSearch) {
+            g.BestScore = root->Best;
+            PostThinking(e, '.');
+            if (EngineToMove(e))
+                PostThinking(e, '+');
+        }
+        FinishThink(e);
+        return;
+    }
 
     for (int n = 0; n < IterationCount; ++n) {
         e.Iteration = n;
