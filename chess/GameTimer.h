@@ -37,7 +37,13 @@ public:
     static int IsTimeControlEnforced(ETimeType kind) { return kind != TimeNone && kind != TimeSecondsPerMove; }
     int IsWhiteTurn() const { return whiteTurn_; }
     void SetTurn(int isWhite) { whiteTurn_ = isWhite ? 1 : 0; }
-    void AddTime(int isWhite, int ms) { (isWhite ? whiteUsed_ : blackUsed_) += ms; }
+    // Saturates rather than wrapping when a game's stored times are absurd.
+    void AddTime(int isWhite, int ms)
+    {
+        int &used = isWhite ? whiteUsed_ : blackUsed_;
+        long long sum = static_cast<long long>(used) + ms;
+        used = sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int>(sum);
+    }
     // "[-]m:ss" below an hour, else "[-]h:mm:ss"; one static buffer, overwritten by the next call.
     static char const *GetTimeString(int seconds);
 

@@ -623,10 +623,11 @@ int ParseMoveTime(char const *command)
     int fields[3] = {0, 0, 0};
     ReadNumbers(command + 5, fields, 3);
     long long seconds = fields[0] * 3600LL + fields[1] * 60LL + fields[2];
-    if (seconds > 24 * 3600 * 365)
-        seconds = 24 * 3600 * 365;
-    if (seconds < -(24 * 3600 * 365))
-        seconds = -(24 * 3600 * 365);
+    // A move's time is kept in milliseconds in an int.
+    if (seconds > kPGNMaxMoveSeconds)
+        seconds = kPGNMaxMoveSeconds;
+    if (seconds < -kPGNMaxMoveSeconds)
+        seconds = -kPGNMaxMoveSeconds;
     return static_cast<int>(seconds);
 }
 
@@ -655,7 +656,7 @@ int AddPGNMove(char const *token, CChessModel &model, int seconds, char const *a
     if (promotion)
         move.SetPiecePromotedTo(static_cast<unsigned char>(promotion));
     HistoryMoveClass history(move);
-    history.SetMoveTime(seconds > 0 ? seconds * 1000 : 0);
+    history.SetMoveTime(seconds > 0 ? (seconds > kPGNMaxMoveSeconds ? kPGNMaxMoveSeconds : seconds) * 1000 : 0);
     history.SetAnnotation(annotation);
     if (!model.AddMove(history)) {
         Report(PGNErrorAddMove, "Couldn't add move to board.\r\n");

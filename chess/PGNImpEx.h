@@ -41,6 +41,8 @@ enum PGNErrorLine {
 constexpr int kPGNTokenMax = 499;
 constexpr int kPGNCommandMax = 127;
 constexpr int kPGNCommentMax = 2000;
+// The longest time one move may have (a day); longer ones are cut.
+constexpr int kPGNMaxMoveSeconds = 24 * 3600;
 
 // The game as PGN text (tags, moves from ply firstPly on, result), lines
 // ending in "\r\n". Works on a copy: the model keeps its ply and clock.

@@ -428,3 +428,19 @@ TEST(PGNFile, SaveAppendsGamesAndHonoursDoNotSave)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PGNReader, SetUpGameMayStartAtAnyMoveNumber)
+{
+    char const *text = "[FEN \"4k3/8/8/8/8/8/4P3/R3K3 b Q - 0 30\"]\r\n\r\n30... Kd7 31. O-O-O+ Ke6 32. e4 *\r\n";
+    CChessModel model;
+    PGNHeaderClass header;
+    EXPECT_EQ(LoadPGNGameFromText(text, model, header, 0, 1), 0);
+    EXPECT_EQ(MainLine(model), "Kd7 O-O-O+ Ke6 e4");
+    EXPECT_TRUE(model.NonDefaultStartingPosition());
+    LogCapture log;
+    EXPECT_EQ(LoadPGNGameFromText("30. e4 *", model, header, 0, 1), -1); // not without a set-up position
+}
+
+} // namespace
