@@ -33,6 +33,7 @@ void Report(const char *line)
 
 struct DbFile {
     std::string Name;
+    std::string Path; // folder and name: a changed folder opens afresh
     std::FILE *File = nullptr;
     bool Missing = false; // could not be opened: not covered
     bool Bad = false;     // short or corrupt: reported, not covered
@@ -53,8 +54,9 @@ Block g_block;
 
 DbFile *FindFile(const char *name)
 {
+    std::string path = EndgameFolder + name + ".dbc";
     for (DbFile &f : g_files)
-        if (f.Name == name)
+        if (f.Path == path)
             return &f;
     return nullptr;
 }
@@ -79,6 +81,7 @@ DbFile *OpenDBF(engs &e, const char *name)
             g_files.push_back(DbFile{});
             DbFile &f = g_files.back();
             f.Name = name;
+            f.Path = path;
             f.File = file;
             ++g_openCount;
             return &f;
@@ -93,6 +96,7 @@ DbFile *OpenDBF(engs &e, const char *name)
     }
     g_files.push_back(DbFile{});
     g_files.back().Name = name;
+    g_files.back().Path = path;
     g_files.back().Missing = true;
     return &g_files.back();
 }

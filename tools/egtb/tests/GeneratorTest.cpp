@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -27,11 +29,23 @@ egtb::Generator &Shared()
     return gen;
 }
 
+// The folder of the files the tests write, removed at exit.
+struct TempFolder {
+    std::filesystem::path Path;
+    ~TempFolder()
+    {
+        std::error_code ec;
+        if (!Path.empty())
+            std::filesystem::remove_all(Path, ec);
+    }
+} g_tempFolder;
+
 std::string Folder()
 {
     static std::string folder = [] {
         auto dir = std::filesystem::temp_directory_path() / ("vc_egtb_test_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
+        g_tempFolder.Path = dir;
         for (const char *name : {"qkk", "rkk", "pkk"}) {
             const egtb::Table *t = Shared().Get(name);
             EXPECT_TRUE(t);
