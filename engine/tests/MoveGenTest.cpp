@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "chess/tests/PerftTable.h"
+
 #include <algorithm>
+#include <random>
+#include <set>
+#include <tuple>
 
 namespace ostrel {
 namespace {
@@ -186,6 +191,47 @@ TEST(EngineMoveGen, PromotionPiecesByNodeKind)
     for (const GenMove &m : test::LegalMoves(*e))
         quiescence += IsPromotion(m.Special);
     EXPECT_EQ(quiescence, 1);
+}
+
+// Stored moves (hash move, killers, countermove) come from elsewhere and
+// may be anything: ValidateMove accepts exactly the generator's moves.
+TEST(EngineMoveGen, StoredMovesAreValidatedAgainstTheGenerator)
+{
+    auto e = test::MakeEngs();
+    std::mt19937 rng(99);
+    for (const PerftCase &c : kPerftTable) {
+        test::SetupRoot(*e, c.fen);
+        for (int ply = 0; ply < 8; ++ply) {
+            if (!(e->MoveFlags & MfInCheck)) {
+                std::set<std::tuple<int, int, int>> generated;
+                StartMoves(*e);
+                for (;;) {
+                    int code = NextMove(*e);
+                    if (!code)
+                        break;
+                    e->GenCode = code;
+                    int special = IsPromotion(e->MoveSpecial) ? (e->MoveSpecial & ~0x30) : e->MoveSpecial;
+                    generated.insert({e->FromSquare, e->ToSquare, special});
+                }
+                std::set<std::tuple<int, int, int>> validated;
+                int flags = e->MoveFlags;
+                for (int from = 0; from < 128; ++from)
+                    for (int to = -1; to < 130; ++to) {
+                        e->FromSquare = from;
+                        e->ToSquare = to;
+                        e->MoveFlags = flags;
+                        if (ValidateMove(*e))
+                            validated.insert({from, to, e->MoveSpecial});
+                    }
+                e->MoveFlags = flags;
+                EXPECT_EQ(validated, generated) << c.fen << " ply " << ply;
+            }
+            std::vector<GenMove> moves = test::LegalMoves(*e);
+            if (moves.empty())
+                break;
+            test::Descend(*e, moves[rng() % moves.size()]);
+        }
+    }
 }
 
 } // namespace
