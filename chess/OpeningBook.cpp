@@ -483,6 +483,7 @@ bool OpeningBookClass::BuildFromPGNText(char const *text)
     CChessModel model;
     PGNHeaderClass header;
     for (int index = 0;; ++index) {
+        header.site.clear(); // the reader keeps a site the game does not name
         char const *error = ReadPGNGame(text, model, header, index, 1);
         if (error && !*error)
             break; // nothing left

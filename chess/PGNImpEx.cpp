@@ -608,6 +608,33 @@ int ReadPGNToken(char const *text, char *buf)
     return static_cast<int>(s.p - text);
 }
 
+char const *SkipBlanksAndComments(char const *text, char *command, std::string *comment)
+{
+    if (!text)
+        return text;
+    Scan s{text, text};
+    SkipBlanksAndComments(s, command, comment);
+    return s.p;
+}
+
+char const *FindGameStart(char const *text)
+{
+    if (!text)
+        return text;
+    Scan s{text, text};
+    FindGameStart(s);
+    return s.p;
+}
+
+char const *SkipGame(char const *text)
+{
+    if (!text)
+        return text;
+    Scan s{text, text};
+    SkipGame(s);
+    return s.p;
+}
+
 int IsResultToken(char const *token)
 {
     return token && (!std::strcmp(token, "*") || !std::strcmp(token, "1-0") || !std::strcmp(token, "0-1") ||

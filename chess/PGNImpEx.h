@@ -97,6 +97,14 @@ void AppendWrapped(std::string &text, char const *token, int &lineLength, int wi
 // Reads one token (a quoted one without its quotes) into buf (kPGNTokenMax + 1
 // bytes); returns the characters consumed.
 int ReadPGNToken(char const *text, char *buf);
+// The scanning steps of the reader, from a position at the start of a line.
+// Blanks, ";" and "%" lines and brace comments; command (kPGNCommandMax + 1
+// bytes) receives the last "[%...]" inside them, comment the other text.
+char const *SkipBlanksAndComments(char const *text, char *command, std::string *comment);
+// The next line that begins with a tag or a digit (or the end).
+char const *FindGameStart(char const *text);
+// Past the game that starts here: its tags, its moves and its result.
+char const *SkipGame(char const *text);
 int IsResultToken(char const *token);
 // Replays one move token; 0 (with a log line) when it is no legal move.
 int AddPGNMove(char const *token, CChessModel &model, int seconds, char const *annotation);

@@ -444,3 +444,30 @@ TEST(PGNReader, SetUpGameMayStartAtAnyMoveNumber)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PGNScan, StepsOfTheReader)
+{
+    char command[kPGNCommandMax + 1] = "";
+    std::string comment;
+    char const *text = "  {one [%emt 0:00:03] two}{three} e4";
+    char const *after = SkipBlanksAndComments(text, command, &comment);
+    EXPECT_STREQ(command, "%emt 0:00:03");
+    EXPECT_EQ(comment, "one  two");
+    EXPECT_STREQ(after, "{three} e4"); // a command ends the joining
+    comment.clear();
+    EXPECT_STREQ(SkipBlanksAndComments("{a}{b} ; rest\r\n% line\r\nNf3", nullptr, &comment), "Nf3");
+    EXPECT_EQ(comment, "ab");
+    EXPECT_STREQ(FindGameStart("junk\r\nmore\r\n  [Event"), "[Event");
+    char const *two = "[A \"1\"]\r\n[B \"2\"]\r\n\r\n1. e4 {x} e5 1-0 {after}\r\n\r\n[C \"3\"]";
+    EXPECT_STREQ(FindGameStart(SkipGame(two)), "[C \"3\"]");
+    char token[kPGNTokenMax + 1];
+    EXPECT_EQ(ReadPGNToken("  \"a \\\"b\\\" c\" d", token), 13);
+    EXPECT_STREQ(token, "a \"b\" c");
+    EXPECT_TRUE(IsResultToken("1/2-1/2"));
+    EXPECT_FALSE(IsResultToken("1/2"));
+    EXPECT_EQ(LineOfPosition(two, std::strstr(two, "1.")), 4);
+}
+
+} // namespace
