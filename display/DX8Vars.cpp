@@ -336,7 +336,7 @@ Result CDX8Vars::CheckDevice()
 void CDX8Vars::NoteFrameTime()
 {
     ++m_frameCount;
-    uint32_t now = TickCount();
+    uint32_t now = m_frameClock ? m_frameClock() : TickCount();
     if (m_frameCount > 3 && !m_shadowDowngraded) {
         if (TicksBetween(m_previousFrameTick, now) < kSlowFrameMs || m_shadowLevel < 2) {
             m_slowFrames = 0;

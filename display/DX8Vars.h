@@ -25,6 +25,7 @@
 #include "platform/ResultCodes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -114,6 +115,8 @@ public:
     void SetSpecularHighlights(bool on) { m_specular = on; }
     bool TwoStageTexturing() const { return m_twoStageTexturing; }
     void SetTwoStageTexturing(bool on) { m_twoStageTexturing = on; }
+    // The clock BeginFrame times frames with (tests pass their own).
+    void SetFrameClock(std::function<uint32_t()> clock) { m_frameClock = std::move(clock); }
     bool ViewChanged() const { return m_viewChanged; }
     void SetViewChanged(bool changed) { m_viewChanged = changed; }
 
@@ -158,4 +161,5 @@ private:
     int m_frameCount = 0;
     uint32_t m_previousFrameTick = 0;
     int m_slowFrames = 0;
+    std::function<uint32_t()> m_frameClock;
 };

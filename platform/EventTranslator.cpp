@@ -179,7 +179,8 @@ void EventTranslator::TranslateWindow(const SDL_WindowEvent &w, std::vector<Wind
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         buttons_ = 0;
-        out.push_back({WM_ACTIVATEAPP, 0, 0});
+        if (!ignoreFocusLoss_)
+            out.push_back({WM_ACTIVATEAPP, 0, 0});
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         out.push_back({WM_SIZE, SIZE_MINIMIZED, 0});

@@ -51,6 +51,10 @@ public:
         windowWidth_ = width;
         windowHeight_ = height;
     }
+    // Headless runs on a shared X server: focus moving to another program's
+    // window does not make ours inactive.
+    void SetIgnoreFocusLoss(bool ignore) { ignoreFocusLoss_ = ignore; }
+
     // Appends the messages for one event to `out`.
     void Translate(const SDL_Event &event, std::vector<WindowMessage> &out);
 
@@ -70,6 +74,7 @@ private:
     int windowX_ = 0, windowY_ = 0, windowWidth_ = 0, windowHeight_ = 0;
     uint32_t buttons_ = 0; // MK_ flags of the mouse buttons held
     bool shift_ = false, control_ = false;
+    bool ignoreFocusLoss_ = false;
     int lastX_ = 0, lastY_ = 0;
 };
 

@@ -71,6 +71,8 @@ public:
     void GetDrawableSize(int *width, int *height) const;
 
     void SetSystemCursorVisible(bool visible);
+    // See EventTranslator::SetIgnoreFocusLoss (test hooks).
+    void SetIgnoreFocusLoss(bool ignore) { translator_.SetIgnoreFocusLoss(ignore); }
 
     // Starts listening for requests of a second start to bring this window
     // to the front (see RaiseSignal.h).

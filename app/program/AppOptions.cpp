@@ -24,8 +24,15 @@ AppOptions ParseAppOptions(int argc, char **argv)
     o.dumpFrame = Env("VORNAL_DUMP_FRAME");
     o.answerBoxes = Env("VORNAL_MSGBOX_ANSWER");
     o.deviceFault = Env("VORNAL_DEVICE_FAULT");
-    for (int i = 1; i + 1 < argc; ++i) {
+    o.keepActive = Env("VORNAL_KEEP_ACTIVE") == "1";
+    for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--keep-active") {
+            o.keepActive = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            break;
         if (arg == "--frames")
             o.exitAfterFrames = std::atoi(argv[++i]);
         else if (arg == "--dump-frame")

@@ -12,6 +12,9 @@
 //                       for three frame checks, then it can be reset), "oom@N"
 //                       (out of memory at frame N), "invalidcall@N"
 //                       (VORNAL_DEVICE_FAULT)
+//   --keep-active       stay active when another window takes the focus, so
+//                       frames go on on a shared headless X server
+//                       (VORNAL_KEEP_ACTIVE=1)
 //
 // Command-line values win over the environment.
 
@@ -22,6 +25,7 @@ struct AppOptions {
     std::string dumpFrame;
     std::string answerBoxes;
     std::string deviceFault;
+    bool keepActive = false;
 };
 
 // Unknown arguments are ignored (the game takes none of its own).

@@ -110,6 +110,7 @@ int CTarvexApp::Init()
         user.Load(nullptr, "res\\User.ini", nullptr, 1);
         windowed = user.GetInt("App", "Windowed", 0);
     }
+    m_window.SetIgnoreFocusLoss(m_options.keepActive);
     if (CAppWindow::Create(vc::kMainWindowClass, windowed) < 0)
         return FatalError(kFail, 1);
     m_window.ListenForRaise(RaiseSignalPath(m_instanceLock->Path()));

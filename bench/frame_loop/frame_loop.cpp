@@ -42,6 +42,7 @@ int main(int argc, char **argv)
 
     AppOptions options;
     options.exitAfterFrames = frames;
+    options.keepActive = true;
     int code;
     double seconds = 0;
     uint32_t firstFrameMs = 0;

@@ -182,6 +182,18 @@ TEST(EventTranslator, ScalesPositionsIntoTheLogicalClientArea)
     EXPECT_EQ(SignedLowWord(out.back().lParam), -128);
 }
 
+TEST(EventTranslator, FocusLossCanBeIgnored)
+{
+    EventTranslator t;
+    t.SetIgnoreFocusLoss(true);
+    std::vector<WindowMessage> out;
+    t.Translate(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), out);
+    EXPECT_TRUE(out.empty());
+    t.Translate(WindowEvent(SDL_WINDOWEVENT_MINIMIZED), out);
+    ASSERT_EQ(out.size(), 1u); // minimising still counts
+    EXPECT_EQ(out[0].message, WM_SIZE);
+}
+
 TEST(EventTranslator, ResizeReportsTheLogicalClientSize)
 {
     EventTranslator t;

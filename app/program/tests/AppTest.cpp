@@ -56,9 +56,17 @@ protected:
 
 } // namespace
 
+// Other tests' windows take the focus on the shared X server.
+AppOptions KeepActive()
+{
+    AppOptions o;
+    o.keepActive = true;
+    return o;
+}
+
 TEST_F(App, InactiveApplicationTicksByTimerAndDrawsNothing)
 {
-    CTarvexApp app;
+    CTarvexApp app(KeepActive());
     ASSERT_EQ(app.Init(), 0);
     // Active at creation, also without a window manager.
     EXPECT_TRUE(app.IsActive());
@@ -92,7 +100,7 @@ TEST_F(App, InactiveApplicationTicksByTimerAndDrawsNothing)
 
 TEST_F(App, SystemCursorStaysWithoutADrawnCursor)
 {
-    CTarvexApp app;
+    CTarvexApp app(KeepActive());
     ASSERT_EQ(app.Init(), 0);
     ASSERT_FALSE(app.Display()->HasDrawnCursor()); // no pane tree draws one yet
     app.Window().Send(WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE));
@@ -102,7 +110,7 @@ TEST_F(App, SystemCursorStaysWithoutADrawnCursor)
 TEST_F(App, FrameRateTextWhenAskedFor)
 {
     std::ofstream("res/User.ini") << "[APP]\nFPS=1\n";
-    CTarvexApp app;
+    CTarvexApp app(KeepActive());
     ASSERT_EQ(app.Init(), 0);
     ASSERT_TRUE(app.FrameRateShown());
     EXPECT_STREQ(app.FrameRateText(), "0.0 fps");
@@ -122,7 +130,7 @@ TEST_F(App, FrameRateTextWhenAskedFor)
 
 TEST_F(App, NoFrameRateTextByDefault)
 {
-    CTarvexApp app;
+    CTarvexApp app(KeepActive());
     ASSERT_EQ(app.Init(), 0);
     EXPECT_FALSE(app.FrameRateShown());
     int updates = 0;

@@ -65,6 +65,7 @@ protected:
             setenv("VORNAL_LOG_FILE", (dir_ / "log.txt").c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("VORNAL_MSGBOX_ANSWER", "no", 1);
+            setenv("VORNAL_KEEP_ACTIVE", "1", 1); // other tests' windows take the focus
             unsetenv("VORNAL_EXIT_AFTER_FRAMES");
             unsetenv("VORNAL_DEVICE_FAULT");
             std::vector<char *> argv;

@@ -11,11 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -196,21 +194,45 @@ TEST_F(Device, SlowFramesDropTheStencilShadowsOnce)
 {
     CDX8Vars device;
     ASSERT_EQ(device.Init(1024, 768, &window_, 1, true, 0, &ini_), kOk);
+    uint32_t now = 1000;
+    device.SetFrameClock([&now] { return now; });
     device.SetShadowLevel(3);
-    auto frame = [&device](int pauseMs) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    auto frame = [&](uint32_t sinceLast) {
+        now += sinceLast;
         device.BeginFrame(0xff000000);
         device.EndFrame();
     };
     for (int i = 0; i < 3; ++i)
-        frame(130); // the first three frames never count
+        frame(500); // the first three frames never count
     EXPECT_EQ(device.ShadowLevel(), 3);
     for (int i = 0; i < 3; ++i)
-        frame(130);
-    frame(0); // a quick frame starts the count again
+        frame(126);
+    frame(125); // a quick frame starts the count again
     EXPECT_EQ(device.ShadowLevel(), 3);
-    for (int i = 0; i < 4; ++i)
-        frame(130);
+    for (int i = 0; i < 3; ++i)
+        frame(126);
+    EXPECT_EQ(device.ShadowLevel(), 3);
+    frame(126); // the fourth slow frame in a row
     EXPECT_EQ(device.ShadowLevel(), 1);
     EXPECT_TRUE(device.ShadowDowngraded());
+    device.SetShadowLevel(2);
+    for (int i = 0; i < 8; ++i)
+        frame(1000);
+    EXPECT_EQ(device.ShadowLevel(), 2); // once per run
+}
+
+TEST_F(Device, SlowFramesAtSimpleShadowsChangeNothing)
+{
+    CDX8Vars device;
+    ASSERT_EQ(device.Init(1024, 768, &window_, 1, true, 0, &ini_), kOk);
+    uint32_t now = 1000;
+    device.SetFrameClock([&now] { return now; });
+    device.SetShadowLevel(1);
+    for (int i = 0; i < 10; ++i) {
+        now += 1000;
+        device.BeginFrame(0xff000000);
+        device.EndFrame();
+    }
+    EXPECT_EQ(device.ShadowLevel(), 1);
+    EXPECT_FALSE(device.ShadowDowngraded());
 }
