@@ -130,5 +130,31 @@ TEST(EngineBoard, PromotionIntoAnEmptySlotSwapsBack)
     EXPECT_EQ(promotions, 4);
 }
 
+// Set-up accepts invalid positions (the bit is only a record), so the core
+// must survive them: no king, several kings, pawns on the last ranks, more
+// than sixteen men.
+TEST(EngineBoard, InvalidPositionsAreSearchedWithoutHarm)
+{
+    auto e = test::MakeEngs();
+    std::mt19937 rng(7);
+    for (int round = 0; round < 300; ++round) {
+        std::memset(e->GameBoard, 0, sizeof e->GameBoard);
+        int density = 2 + int(rng() % 6);
+        for (int sq = 0; sq < 128; ++sq) {
+            if ((sq & 0x88) || rng() % 10 >= unsigned(density))
+                continue;
+            int colour = rng() % 2 ? White : Black;
+            e->GameBoard[sq] = uint8_t(colour | int(rng() % 6));
+        }
+        e->GameFlags = rng() % 2 ? GfBlackToMove : 0u;
+        e->CastleRights = int(rng() % 16) << 4;
+        BuildPieceLists(*e);
+        const char *why = "";
+        ASSERT_TRUE(CheckPosition(*e, &why)) << why;
+        Perft(*e, 2, int(rng() % 9) - 1);
+        ASSERT_TRUE(CheckPosition(*e, &why)) << why;
+    }
+}
+
 } // namespace
 } // namespace ostrel
