@@ -292,6 +292,118 @@ void RecordCutoff(engs &e, PlyFrame *p)
     }
 }
 
+// Whether the current node's generator still holds a legal move (with
+// `sameSquareCapture`, a legal capture on that square among the captures
+// still to come). Looks ahead and puts the generator back as it was.
+bool GeneratorHolds(engs &e, PlyFrame *p, int sameSquareCapture = -1)
+{
+    const PlyFrame saved = *p;
+    const int code = e.GenCode, flags = e.MoveFlags, from = e.FromSquare, to = e.ToSquare;
+    const int piece = e.MovePiece, special = e.MoveSpecial, pending = e.HashMovePending;
+    const int margin = e.ThreatMargin, captureValue = e.CaptureValue;
+    bool found = false;
+    for (;;) {
+        const int c = NextMove(e);
+        if (c == GenEnd)
+            break;
+        e.GenCode = c;
+        const bool capturePhase = c == GenCapture || c == GenKingTakes || c == GenHashMove ||
+                                  (c >= GenEpRight && c <= GenPromotionPush);
+        if (sameSquareCapture >= 0 && !capturePhase)
+            break;
+        if (sameSquareCapture >= 0 && (!IsCapture(e.MoveSpecial) || e.ToSquare != sameSquareCapture))
+            continue;
+        MakeMove(e);
+        const bool legal = !LeavesKingInCheck(e);
+        UnmakeMove(e);
+        if (legal) {
+            found = true;
+            break;
+        }
+    }
+    *p = saved;
+    e.GenCode = code;
+    e.MoveFlags = flags;
+    e.FromSquare = from;
+    e.ToSquare = to;
+    e.MovePiece = piece;
+    e.MoveSpecial = special;
+    e.HashMovePending = pending;
+    e.ThreatMargin = margin;
+    e.CaptureValue = captureValue;
+    return found;
+}
+
+// Gives back a re-search's extra depth and shifted limit frames.
+void EndReSearch(engs &e, PlyFrame *p)
+{
+    if (e.MoveFlags & MfDepthRaised)
+        --p->Depth;
+    if (e.MoveFlags & MfFramesShifted) {
+        --e.ThreatFrame;
+        --e.FrameN1;
+        --e.FrameN2;
+    }
+    e.MoveFlags &= ~(MfDepthRaised | MfFramesShifted);
+}
+
+bool OwnQueenOnBoard(const engs &e)
+{
+    const int q = e.SideToMove + 1;
+    return e.PieceType[q] == Queen && e.PieceSquare[q] != NotOnBoard;
+}
+
+int VictimType(const engs &e, int special, int victimColour)
+{
+    return IsCapture(special) ? e.PieceType[victimColour + (special & 0x0F)] : -1;
+}
+
+// The two re-search extensions, asked when a move of p (taken back, value v)
+// beats p's bound: an evasion that alone saves a lost node, and a strong
+// capture. True when the move is to be searched again one ply deeper.
+bool WantsReSearch(engs &e, PlyFrame *p, int v)
+{
+    if (e.MoveFlags & MfValued)
+        return false;
+    const PlyFrame *last = p - 1;
+    const int upper = Upper(p);
+    if (e.MoveFlags & MfInCheck) {
+        if (p->Best >= -MateBound || p->Depth <= -3 || last->Bound >= MateBound || v <= -MateBound ||
+            p >= e.MaxFrame || e.Iteration < 3)
+            return false;
+        if (p->Depth == -2 && (e.EvalPhase & 0x80))
+            return false;
+        if (p->Ply < 4 || !OwnQueenOnBoard(e))
+            return false;
+        if (VictimType(e, e.MoveSpecial, e.OtherSide) == Queen && VictimType(e, last->Special, e.SideToMove) != Queen)
+            return false;
+        return !GeneratorHolds(e, p);
+    }
+    if (!IsCapture(e.MoveSpecial) || p->Depth < 1 || v <= -MateBound)
+        return false;
+    const bool near = p <= e.FrameN2Cap[0];
+    if (!((v < upper && v > p->Best + 13) || (v >= upper && v > p->Best + 19 && near)))
+        return false;
+    const int victim = e.OtherSide + (e.MoveSpecial & 0x0F);
+    const int mover = e.MovePiece;
+    if (!IsCapture(last->Special)) {
+        const int victimType = e.PieceType[victim];
+        if (e.PieceType[mover] != Queen || victimType == Queen || victimType == Pawn)
+            return false;
+        if (SquareAttacked(e, e.ToSquare)) // the victim was defended
+            return false;
+    } else {
+        const int theirVictim = e.SideToMove + (last->Special & 0x0F);
+        if (e.ToSquare == last->To && e.PieceValue[victim] == e.PieceValue[theirVictim])
+            return false;
+        if (v >= upper && e.ToSquare != last->To)
+            return false;
+        if (e.PieceType[theirVictim] == Queen && OwnQueenOnBoard(e))
+            return false;
+    }
+    return !GeneratorHolds(e, p, e.ToSquare);
+}
+
 int OfficerCount(const engs &e, int colour)
 {
     int n = 0;
@@ -383,6 +495,7 @@ void chtree(engs &e, int delta)
     PlyFrame *const root = FrameAt(e, 0);
     Step step = Step::Enter;
     int v = 0;
+    bool searched = false; // the value being backed up comes from a searched child
     for (;;) {
         PlyFrame *p = e.Cur;
         switch (step) {
@@ -462,6 +575,7 @@ void chtree(engs &e, int delta)
                 e.MoveFlags |= MfValued;
                 v = score - ExchangeLoss(e, e.ToSquare, mover);
                 UnmakeMove(e);
+                searched = false;
                 step = Step::BackUp;
                 break;
             }
@@ -492,6 +606,8 @@ void chtree(engs &e, int delta)
         }
 
         case Step::Moves: {
+            if (e.MoveFlags & (MfDepthRaised | MfFramesShifted))
+                EndReSearch(e, p); // a re-searched move that was not searched after all
             e.MoveFlags &= ~MfValued;
             const int code = NextMove(e);
             if (code == GenEnd) {
@@ -525,6 +641,7 @@ void chtree(engs &e, int delta)
                     e.MoveFlags |= MfValued;
                     UnmakeMove(e);
                     v = 0;
+                    searched = false;
                     step = Step::BackUp;
                     break;
                 }
@@ -535,8 +652,25 @@ void chtree(engs &e, int delta)
 
         case Step::BackUp: {
             step = Step::Moves;
+            const bool reSearched = e.MoveFlags & MfDepthRaised;
+            EndReSearch(e, p);
             if (v <= p->Best)
                 break;
+            if (v > p->Bound && !reSearched && WantsReSearch(e, p, v)) {
+                // The same move once more, one ply deeper.
+                ++p->Depth;
+                e.MoveFlags |= MfDepthRaised | MfValued;
+                if (!(e.MoveFlags & MfInCheck) && p <= e.FrameN2Cap[0] && !((p - 1)->Flags & MfFramesShifted) &&
+                    e.ThreatFrame < FrameAt(e, FrameCount - 2)) {
+                    ++e.ThreatFrame;
+                    ++e.FrameN1;
+                    ++e.FrameN2;
+                    e.MoveFlags |= MfFramesShifted;
+                }
+                delta = MakeMove(e);
+                step = Step::Enter;
+                break;
+            }
             p->Best = v;
             if ((e.EvalPhase & 0x40) && v > 0 && v < MateBound && OfficerCount(e, e.SideToMove) < 3) {
                 DrawnEnding(e, p);
@@ -548,7 +682,7 @@ void chtree(engs &e, int delta)
                 p->PvBuffer[0] = MoveRecord(e);
                 int count = 1;
                 const PlyFrame *c = p + 1;
-                if (!(e.MoveFlags & MfValued) && c->PvCount > 0) {
+                if (searched && c->PvCount > 0) {
                     int k = std::min<int>(c->PvCount, PvLength - p->Ply - 1);
                     std::copy(c->PvBuffer, c->PvBuffer + k, p->PvBuffer + 1);
                     count += k;
@@ -577,6 +711,7 @@ void chtree(engs &e, int delta)
                 return;
             UnmakeMove(e);
             v = -p->Best;
+            searched = true;
             step = Step::BackUp;
             break;
         }
