@@ -71,3 +71,24 @@ TEST(MessagePump, TimerTicksWhileNothingElseWaits)
     EXPECT_FALSE(pump.KillTimer(1));
     EXPECT_FALSE(pump.Peek(m, true));
 }
+
+#include "platform/RaiseSignal.h"
+
+#include <atomic>
+#include <unistd.h>
+
+TEST(RaiseSignal, ASecondStartReachesTheListener)
+{
+    std::string path = testing::TempDir() + "raise_" + std::to_string(getpid());
+    EXPECT_FALSE(SendRaiseRequest(path)); // nobody listens: dropped at once
+    MessagePump pump;
+    {
+        RaiseListener listener;
+        ASSERT_TRUE(listener.Start(path, [&pump] { pump.Post(kRaiseRequestMessage); }));
+        EXPECT_TRUE(SendRaiseRequest(path));
+        WindowMessage m;
+        ASSERT_TRUE(pump.Get(m));
+        EXPECT_EQ(m.message, kRaiseRequestMessage);
+    }
+    EXPECT_FALSE(SendRaiseRequest(path)); // the listener removed its pipe
+}
