@@ -121,7 +121,30 @@ void WrapParagraph(const std::vector<Char> &chars, size_t begin, size_t end, int
 
 } // namespace
 
+namespace {
+
+int Layout(FontFace &font, std::string_view text, TextRect &rect, uint32_t format, TextLayout *out);
+
+} // namespace
+
 int LayoutText(FontFace &font, std::string_view text, TextRect &rect, uint32_t format, TextLayout *out)
+{
+    // When the glyph atlas fills up while this text is placed, it starts
+    // over and the glyphs placed before that point are gone: lay the text
+    // out once more in the fresh atlas.
+    uint32_t generation = font.AtlasGeneration();
+    TextRect original = rect;
+    int result = Layout(font, text, rect, format, out);
+    if (out && font.AtlasGeneration() != generation) {
+        rect = original;
+        result = Layout(font, text, rect, format, out);
+    }
+    return result;
+}
+
+namespace {
+
+int Layout(FontFace &font, std::string_view text, TextRect &rect, uint32_t format, TextLayout *out)
 {
     std::vector<Char> chars = Prepare(text, format);
     Measurer m(font, format);
@@ -223,6 +246,8 @@ int LayoutText(FontFace &font, std::string_view text, TextRect &rect, uint32_t f
     out->atlasGeneration = font.AtlasGeneration();
     return result;
 }
+
+} // namespace
 
 void AppendGlyphVertices(const TextLayout &layout, int dx, int dy, uint32_t argb, int atlasWidth, int atlasHeight,
                          std::vector<Vertex2D> &vertices)

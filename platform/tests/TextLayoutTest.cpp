@@ -208,3 +208,31 @@ TEST_F(TextLayoutTest, GlyphsAreRasterisedOnceIntoTheAtlas)
     EXPECT_EQ(platform::DecodeText("caf\xC3\xA9"), std::u32string(U"caf\u00E9"));
     EXPECT_EQ(platform::DecodeText("caf\xE9"), std::u32string(U"caf\u00E9"));
 }
+
+TEST_F(TextLayoutTest, GlyphsOfATextStayValidWhenTheAtlasStartsOver)
+{
+    // Glyphs this big fill the atlas (512 x at most 4096) after some forty.
+    auto f = Make(400);
+    ASSERT_TRUE(f);
+    // The first text leaves room for a few glyphs of the second, not all.
+    const std::string first = "ABCDEFGHIJKLMNOPQRSTU";
+    const std::string second = "0123456789!#$%&()*+";
+    TextRect big{0, 0, 100000, 1000};
+    platform::TextLayout layout;
+    uint32_t generation = f->AtlasGeneration();
+    platform::LayoutText(*f, first, big, DT_NOCLIP, &layout);
+    ASSERT_EQ(f->AtlasGeneration(), generation) << "the first text alone filled the atlas";
+    TextRect r = big;
+    platform::LayoutText(*f, second, r, DT_NOCLIP, &layout);
+    ASSERT_NE(f->AtlasGeneration(), generation) << "the atlas never filled up";
+    EXPECT_EQ(layout.atlasGeneration, f->AtlasGeneration());
+    // Every glyph of the second text shows coverage in the current atlas.
+    ASSERT_GE(layout.quads.size(), second.size());
+    for (const platform::GlyphQuad &q : layout.quads) {
+        int covered = 0;
+        for (int y = int(q.ay0); y < int(q.ay1); ++y)
+            for (int x = int(q.ax0); x < int(q.ax1); ++x)
+                covered += (f->Atlas().At(x, y) >> 24) > 0;
+        EXPECT_GT(covered, 0) << "a glyph from before the atlas started over";
+    }
+}
