@@ -384,6 +384,14 @@ bool BookFindPosition(engs &e, int mirror)
     Replay r;
     StartPosition(r.Board);
     r.KingMoved = 0;
+    // The tree's root is the start position: with white to move its moves
+    // are the first list, with black to move (colours exchanged) the same
+    // list upside down.
+    const PositionStats start = StatsOf(r.Board);
+    if (SamePosition(r, start, t, t.Mirror ? Black : White, -1)) {
+        CollectList(0, t.Mirror);
+        return g_book.CandidateCount > 0;
+    }
     return WalkList(0, 0, r, t);
 }
 
@@ -416,37 +424,26 @@ int BookPickMove(engs &e)
     return g_book.Candidates[n - 1];
 }
 
-bool BookDecision(engs &e)
+namespace {
+
+// The root move that a book pick names, or -1 when it is not a legal move of
+// the position (a promotion must be the queen's).
+int FindRootMove(const engs &e, int count, int pick)
+{
+    for (int i = 0; i < count && pick != 0; ++i) {
+        const int special = e.Game.RootSpecials[i];
+        if (e.Game.RootMoves[i] == pick && (!IsPromotion(special) || ((special >> 4) & 3) == 0))
+            return i;
+    }
+    return -1;
+}
+
+void PlayPick(engs &e, int pick, int index)
 {
     GameState &g = e.Game;
-    constexpr int kLastBookPly = 77;
-    constexpr int kTimeModeAnalysis = 69;
-    if (!HaveBook() || e.MateDepth != 0 || g.TimeMode == kTimeModeAnalysis)
-        return false;
-    if (e.ModeFlags & (MdForce | MdAnalyze))
-        return false;
-    if (e.GamePly > g.BookHorizon || e.GamePly >= kLastBookPly)
-        return false;
-    if (std::rand() % 2100 > e.StrengthRating)
-        return false;
-    if (!BookCollectMoves(e) && !BookFindPosition(e, 0) && !BookFindPosition(e, 0x70))
-        return false;
-    g.BookHorizon = e.GamePly + 10;
-    const int count = BuildRootMoves(e, /*withKeys=*/false);
-    const int pick = BookPickMove(e);
-    // Only a legal move is played: the pick must be a root move (a
-    // promotion to a queen when it promotes).
-    int found = -1;
-    for (int i = 0; i < count && found < 0; ++i) {
-        const int special = g.RootSpecials[i];
-        if (g.RootMoves[i] == pick && (!IsPromotion(special) || ((special >> 4) & 3) == 0))
-            found = i;
-    }
-    if (pick == 0 || found < 0)
-        return false;
     PlyFrame *root = RootFrame(e);
     const int from = pick >> 8, to = pick & 0xFF;
-    const int special = g.RootSpecials[found];
+    const int special = g.RootSpecials[index];
     const int piece = e.SearchBoard[from];
     int info = special & 0xF0;
     if ((special & 0x0F) && !IsCastle(special))
@@ -462,7 +459,43 @@ bool BookDecision(engs &e)
         g.HintMove = pick;
         PrintHint(pick);
     }
-    return true;
+}
+
+} // namespace
+
+bool BookDecision(engs &e)
+{
+    GameState &g = e.Game;
+    constexpr int kLastBookPly = 77;
+    constexpr int kTimeModeAnalysis = 69;
+    if (!HaveBook() || e.MateDepth != 0 || g.TimeMode == kTimeModeAnalysis)
+        return false;
+    if (e.ModeFlags & (MdForce | MdAnalyze))
+        return false;
+    if (e.GamePly > g.BookHorizon || e.GamePly >= kLastBookPly)
+        return false;
+    if (std::rand() % 2100 > e.StrengthRating)
+        return false;
+    // The game line first, then the position anywhere in the tree, then with
+    // colours exchanged. A source whose pick is not legal here (a set-up or a
+    // changed side to move can make the line's moves the other side's) gives
+    // way to the next.
+    int count = -1;
+    for (int source = 0; source < 3; ++source) {
+        const bool found = source == 0 ? BookCollectMoves(e) : BookFindPosition(e, source == 1 ? 0 : 0x70);
+        if (!found)
+            continue;
+        if (count < 0)
+            count = BuildRootMoves(e, /*withKeys=*/false);
+        const int pick = BookPickMove(e);
+        const int index = FindRootMove(e, count, pick);
+        if (index < 0)
+            continue;
+        g.BookHorizon = e.GamePly + 10;
+        PlayPick(e, pick, index);
+        return true;
+    }
+    return false;
 }
 
 int BookCandidateCount() { return g_book.CandidateCount; }

@@ -22,7 +22,7 @@ int EvalSwitch[3] = {1, 1, 1};
 int EndgameOfficers = 8;
 int EndgameMaterial = 924;
 int LateEndgameOfficers = 7;
-bool LearnOn = false;
+bool LearnOn = true; // "learnon" / "learnoff"
 
 namespace {
 const char *const kRowKeys[12] = {"CP", "CN", "CB", "CR", "CQ", "CK", "OP", "ON", "OB", "OR", "OQ", "OK"};

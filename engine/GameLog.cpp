@@ -91,6 +91,8 @@ void WriteGameRecord(engs &e, std::FILE *file, const char *opponent)
 
 void AppendGameRecord(engs &e, const char *path, const char *opponent)
 {
+    if (e.GamePly <= 0)
+        return;
     std::FILE *f = std::fopen(path, "a");
     if (!f)
         return;

@@ -25,7 +25,10 @@ class EngineProcess {
 public:
     using Env = std::vector<std::pair<std::string, std::string>>;
 
-    explicit EngineProcess(std::vector<std::string> args = {}, Env env = {{"OSTREL_NO_HOST_WATCH", "1"}})
+    // `workDir` is the engine's working folder (its book, learn file and
+    // logs); empty = the folder of the program.
+    explicit EngineProcess(std::vector<std::string> args = {}, Env env = {{"OSTREL_NO_HOST_WATCH", "1"}},
+                           std::string workDir = {})
     {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0)
@@ -40,7 +43,7 @@ public:
             for (auto &[name, value] : env)
                 setenv(name.c_str(), value.c_str(), 1);
             std::string path = OstrelPath();
-            std::string dir = path.substr(0, path.rfind('/'));
+            std::string dir = workDir.empty() ? path.substr(0, path.rfind('/')) : workDir;
             if (chdir(dir.c_str()) != 0)
                 _exit(126);
             std::vector<char *> argv;
