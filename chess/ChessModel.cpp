@@ -12,7 +12,7 @@ namespace {
 
 // 768 fixed keys, one per (kind, colour, square), from a fixed-seed
 // generator: distinct, non-zero and below 2^31.
-constexpr std::array<uint32_t, 768> MakeSignatureKeys()
+std::array<uint32_t, 768> MakeSignatureKeys()
 {
     std::array<uint32_t, 768> keys{};
     uint64_t state = 0x9E3779B97F4A7C15ull;
@@ -32,7 +32,11 @@ constexpr std::array<uint32_t, 768> MakeSignatureKeys()
     return keys;
 }
 
-constexpr std::array<uint32_t, 768> kSignatureKeys = MakeSignatureKeys();
+std::array<uint32_t, 768> const &SignatureKeys()
+{
+    static std::array<uint32_t, 768> const keys = MakeSignatureKeys();
+    return keys;
+}
 
 bool IrreversibleForRepetition(ChessMoveClass const &move)
 {
@@ -43,6 +47,7 @@ bool IrreversibleForRepetition(ChessMoveClass const &move)
 
 uint32_t BoardSignature(ChessBoardClass const &board)
 {
+    std::array<uint32_t, 768> const &keys = SignatureKeys();
     uint32_t signature = 0;
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col) {
@@ -50,7 +55,7 @@ uint32_t BoardSignature(ChessBoardClass const &board)
             if (kind < kKing || kind > kPawn)
                 continue;
             int black = board.GetColor(row, col) == kBlack ? 1 : 0;
-            signature ^= kSignatureKeys[((kind - 1) + 6 * black) * 64 + row * 8 + col];
+            signature ^= keys[((kind - 1) + 6 * black) * 64 + row * 8 + col];
         }
     return signature;
 }
