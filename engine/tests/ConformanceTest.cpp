@@ -82,7 +82,7 @@ const Case kCases[] = {
      {"^draw offered$", "^accepted$", "^1\\. \\.\\.\\. a8[ab][78]$"}},
     {"ThinkingLinesAtFixedDepth",
      {"QUORLIX", "EL=100", "FD=4"},
-     {"new", "post", "go"},
+     {"new", "post", "setboard r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1 w - - 2 15", "go"},
      {"^ 1[.~<>] +-?[0-9]+ +[0-9]+ [0-9]+  [a-hNBRQKO]", "^ 4\\. ", "^ 4\\+ +-?[0-9]+ +[0-9]+ [0-9]+  ",
       "^1\\. \\.\\.\\. "}},
     {"NoThinkingLinesWithoutPost",
