@@ -183,7 +183,9 @@ TEST(ConformanceStatistics, HandshakeAnswerUnlocksThePersonality)
 void AnswerAfterPonder(bool hit)
 {
     EngineProcess engine(kFullStrength);
-    engine.SendAll({"new", "hard", "level 0 1 0", "go"});
+    // A position out of the opening book: the decision is a search.
+    engine.SendAll({"new", "hard", "level 0 1 0",
+                    "setboard rnbqkbnr/pppppppp/8/8/8/7P/PPPPPPP1/RNBQKBNR w KQkq - 0 1", "go"});
     std::string hint;
     ASSERT_TRUE(engine.WaitFor("^Hint: ", 10000, &hint));
     ASSERT_TRUE(engine.WaitFor("^1\\. \\.\\.\\. ", 10000));
