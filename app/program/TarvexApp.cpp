@@ -124,6 +124,7 @@ int CTarvexApp::Init()
     }
 
     // 9. Its set-up.
+    m_display->SetRootPaneFactory(m_rootPaneFactory);
     int r = m_display->Init(&m_window, "VornalChess.ini", "res", m_description.c_str(), m_version.c_str());
     if (r < 0) {
         LogPrintf(kLogError, "[ERROR]\r\ndescription = failed to Init CDisplay\r\nfile = %s\r\nline = %d\r\n", __FILE__,

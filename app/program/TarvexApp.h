@@ -9,6 +9,7 @@
 
 #include "app/AppWindow.h"
 #include "app/program/AppOptions.h"
+#include "display/RootPaneLink.h"
 
 #include <functional>
 #include <memory>
@@ -39,6 +40,10 @@ public:
     // Records the active state; the 100 ms timer runs only while inactive.
     void SetActive(int active);
 
+    // The pane framework's root pane, handed to the display hub when Init
+    // creates it (see display/RootPaneLink.h).
+    void SetRootPaneFactory(RootPaneFactory factory) { m_rootPaneFactory = std::move(factory); }
+
     bool IsSecondInstance() const { return m_secondInstance; }
     CDisplay *Display() const { return m_display.get(); }
     const std::string &VersionText() const { return m_version; }
@@ -66,6 +71,7 @@ private:
     std::unique_ptr<CFrameTimer> m_frameTimer;
     std::unique_ptr<vc::InstanceLock> m_instanceLock;
     std::unique_ptr<CDisplay> m_display;
+    RootPaneFactory m_rootPaneFactory;
     std::unique_ptr<CDrawDemo> m_drawDemo; // --draw-demo: the drawing demonstration as backdrop
     std::unique_ptr<CMainScreen> m_mainScreen;
     bool m_secondInstance = false;
