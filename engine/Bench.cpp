@@ -52,12 +52,16 @@ std::uint64_t BenchSearch(engs &e, const char *fen, int depth)
     // Force mode keeps the opening book out: the bench measures the search.
     const std::uint32_t modes = e.ModeFlags;
     e.ModeFlags.fetch_or(MdForce);
+    // Nor do learned positions: the figure must not depend on a learn file.
+    const bool learn = LearnOn;
+    LearnOn = false;
     e.AbortSearch = false;
     e.MoveNow = false;
     e.Game.ThinkStart = NowMs();
     e.Game.HardLimit = 2147483647;
     Think(e);
     e.ModeFlags = modes;
+    LearnOn = learn;
     FixedDepth = savedDepth;
     e.GameFlags.fetch_and(~static_cast<std::uint32_t>(GfEngineToMove));
     return e.Game.NodeCount;

@@ -339,7 +339,7 @@ TEST(Repeatability, SameSearchTwiceInOneProcessPrintsTheSameLines)
     EngineProcess engine({"QUORLIX", "EL=100", "FD=5"});
     std::string echo;
     ASSERT_TRUE(engine.ReadLine(echo, 5000));
-    engine.SendAll({"post", "allpvs", "easy"});
+    engine.SendAll({"post", "allpvs", "easy", "learnoff"});
     std::vector<std::string> first = SearchLines(engine);
     std::vector<std::string> second = SearchLines(engine);
     ASSERT_GT(first.size(), 3u);
