@@ -201,15 +201,16 @@ int RunEngine(int argc, char **argv)
     if (!e)
         FatalError("Failure allocating engs memory\n");
     g_engs = e;
-    LoadLearnFile(*e);
     InitEngine(*e);
-    LoadEngineBook(kEngineBookPath);
 
     if (argc >= 2 && std::strcmp(argv[1], "bench") == 0) {
         int code = RunBench(*e, argc >= 3 ? std::atoi(argv[2]) : 0);
         DeleteEngs(e);
         return code;
     }
+    // The bench stays free of the folder's learned positions and book.
+    LoadLearnFile(*e);
+    LoadEngineBook(kEngineBookPath);
 
     for (int i = 1; i < argc; ++i) {
         if (strncasecmp(argv[i], "QUORLIX", 7) != 0)

@@ -4,6 +4,7 @@
 #include "engine/Hash.h"
 
 #include <cstdio>
+#include <string>
 
 namespace ostrel {
 
@@ -79,9 +80,13 @@ void SaveLearnFile(engs &e, const char *path)
 {
     if (e.LearnCount <= 0 || !e.LearnTable)
         return;
-    std::FILE *f = std::fopen(path, "wb");
+    // Written under another name and renamed, so a reader (another engine
+    // in the same folder) never sees half a file.
+    const std::string temp = std::string(path) + ".tmp";
+    std::FILE *f = std::fopen(temp.c_str(), "wb");
     if (!f)
         return;
+    bool ok = true;
     for (int i = 0; i < e.LearnCount; ++i) {
         const LearnRecord &rec = e.LearnTable[i];
         unsigned char r[kRecordBytes];
@@ -91,10 +96,14 @@ void SaveLearnFile(engs &e, const char *path)
         r[9] = static_cast<unsigned char>((rec.Depth >> 8) & 0xFF);
         r[10] = static_cast<unsigned char>(rec.Score & 0xFF);
         r[11] = static_cast<unsigned char>((rec.Score >> 8) & 0xFF);
-        if (std::fwrite(r, 1, kRecordBytes, f) != kRecordBytes)
+        if (std::fwrite(r, 1, kRecordBytes, f) != kRecordBytes) {
+            ok = false;
             break;
+        }
     }
-    std::fclose(f);
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), path) != 0)
+        std::remove(temp.c_str());
 }
 
 void ClearLearnTable(engs &e)

@@ -1,6 +1,7 @@
 // Position learning: candidates from falling scores, merging into the
 // table, the learn file's round trip, and injection at any table size.
 
+#include "EngineProcess.h"
 #include "EngineTestSupport.h"
 
 #include "engine/Hash.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -176,6 +179,50 @@ TEST(LearnInjection, ARecordFindsItsPositionAtEveryTableSize)
         EXPECT_NE(e->Table[RootFrame(*e)->KeyIndex].Mark & MarkExact, MarkExact);
         LearnOn = saved;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The learn file over the pipes: read at start, written at "quit" only.
+TEST(LearnFileOverPipes, WrittenAtQuitAndNotWhenTheHostIsGone)
+{
+    char tmpl[] = "/tmp/ostrel-learnfile-XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    const std::string dir = tmpl, path = dir + "/tolmara.lrn";
+    auto writeFile = [&path]() {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (int i = 0; i < 3; ++i) {
+            const unsigned char r[12] = {static_cast<unsigned char>(0x11 * (i + 1)), 2, 3, 4, 5, 6, 7, 8, 9, 0, 0xF6,
+                                         0xFF};
+            out.write(reinterpret_cast<const char *>(r), 12);
+        }
+        out.write("xyz", 3); // a partial record, dropped when the table is written
+    };
+    auto size = [&path]() {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        return static_cast<long>(in.tellg());
+    };
+    writeFile();
+    {
+        ostrel::test::EngineProcess engine({}, {{"OSTREL_NO_HOST_WATCH", "1"}}, dir);
+        engine.CloseInput(); // the host is gone: exit 1, nothing written
+        EXPECT_EQ(engine.WaitExit(5000), 1);
+    }
+    EXPECT_EQ(size(), 39);
+    {
+        ostrel::test::EngineProcess engine({}, {{"OSTREL_NO_HOST_WATCH", "1"}}, dir);
+        engine.SendAll({"learnoff", "quit"}); // learning off still keeps the file
+        EXPECT_EQ(engine.WaitExit(5000), 0);
+    }
+    EXPECT_EQ(size(), 36);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 36u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[24]), 0x33);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[34]), 0xF6);
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 } // namespace
