@@ -96,8 +96,9 @@ TEST_F(OpeningDataTest, EveryLineReplaysWithLegalMoves)
             }
         }
         EXPECT_TRUE(LogCapture::Entries().empty()) << file;
-        if (std::string(file) == "res/eco.pgn")
+        if (std::string(file) == "res/eco.pgn") {
             EXPECT_GE(games, 300);
+        }
     }
 }
 
@@ -108,8 +109,9 @@ TEST_F(OpeningDataTest, BuiltBookKnowsTheMainOpenings)
     ASSERT_TRUE(book.Create(path.c_str(), 0));
     TextFileSet files;
     ASSERT_TRUE(book.BuildFromPGN(&files, Source("res/eco.pgn").c_str()));
-    if (Exists(Source("res/OpeningAnnotations.pgn")))
+    if (Exists(Source("res/OpeningAnnotations.pgn"))) {
         ASSERT_TRUE(book.BuildFromPGN(&files, Source("res/OpeningAnnotations.pgn").c_str()));
+    }
     ASSERT_GT(book.WriteTree(nullptr), 0);
     ASSERT_TRUE(book.Open(path.c_str(), 1));
     for (Opening const &opening : kOpenings) {
