@@ -10,7 +10,10 @@ using namespace platform;
 
 CAppWindow *CAppWindow::s_instance = nullptr;
 
-CAppWindow::CAppWindow() : m_window(m_pump) { s_instance = this; }
+CAppWindow::CAppWindow() : m_window(m_pump)
+{
+    s_instance = this;
+}
 
 CAppWindow::~CAppWindow()
 {
@@ -55,7 +58,8 @@ int CAppWindow::RunLoop(bool logFailure)
         } else if (m_active && m_ready) {
             if (IdleProcess() < 0) {
                 if (logFailure)
-                    LogPrintf(kLogError, "[ERROR]\r\ndescription = failed IdleProcess()\r\nfile = %s\r\nline = %d\r\n",
+                    LogPrintf(kLogError,
+                              "[ERROR]\r\ndescription = failed IdleProcess()\r\nfile = %s\r\nline = %d\r\n",
                               __FILE__, __LINE__);
                 m_window.Send(WM_CLOSE);
             }
@@ -64,7 +68,10 @@ int CAppWindow::RunLoop(bool logFailure)
     return static_cast<int>(message.wParam);
 }
 
-int CAppWindow::Run() { return RunLoop(false); }
+int CAppWindow::Run()
+{
+    return RunLoop(false);
+}
 
 intptr_t CAppWindow::WndProc(const WindowMessage &message)
 {

@@ -4,7 +4,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 constexpr const char *kSection = "3Dsettings";
 }
 

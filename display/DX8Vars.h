@@ -32,13 +32,15 @@
 class CFileSet;
 class CIniFile;
 
-namespace platform {
+namespace platform
+{
 class Window;
 class GlDrawBackend;
 } // namespace platform
 
-class CDX8Vars {
-public:
+class CDX8Vars
+{
+  public:
     CDX8Vars();
     ~CDX8Vars();
     CDX8Vars(const CDX8Vars &) = delete;
@@ -126,7 +128,7 @@ public:
 
     // ---- Lights, camera and scene: declared with the 3D scene.
 
-private:
+  private:
     void ReleaseAll();
     int FindDepthStencilFormat(bool colour32, int backBufferFormat, bool *stencilFound);
     void SetProjection();

@@ -14,7 +14,8 @@
 
 using platform::Result;
 
-namespace {
+namespace
+{
 
 // String-table entries of the device-failure message and its caption.
 constexpr int kDeviceFailureText = 241;
@@ -42,8 +43,8 @@ CDisplay::~CDisplay()
     m_fileSet.reset();
 }
 
-int CDisplay::Init(platform::Window *window, const char *iniName, const char *rootDirectory, const char *description,
-                   const char *version)
+int CDisplay::Init(platform::Window *window, const char *iniName, const char *rootDirectory,
+                   const char *description, const char *version)
 {
     // 1. Who we are.
     m_window = window;
@@ -56,7 +57,8 @@ int CDisplay::Init(platform::Window *window, const char *iniName, const char *ro
     // 8. The device object and the drawing-element factories on it.
     m_device = std::make_unique<CDX8Vars>();
     if (!m_device) {
-        LogPrintf(kLogError, "\r\n[ERROR]\r\ndescription = failed to create new CDX8Vars\r\nfile = %s\r\nline = %d\r\n",
+        LogPrintf(kLogError,
+                  "\r\n[ERROR]\r\ndescription = failed to create new CDX8Vars\r\nfile = %s\r\nline = %d\r\n",
                   __FILE__, __LINE__);
         return platform::kFail;
     }
@@ -82,9 +84,10 @@ int CDisplay::Init(platform::Window *window, const char *iniName, const char *ro
     if (m_rootPaneFactory) {
         m_rootPane = m_rootPaneFactory(this);
         if (!m_rootPane) {
-            LogPrintf(kLogError,
-                      "[ERROR]\r\ndescription = failed to create new CRootPane \r\nfile = %s\r\nline = %d\r\n",
-                      __FILE__, __LINE__);
+            LogPrintf(
+                kLogError,
+                "[ERROR]\r\ndescription = failed to create new CRootPane \r\nfile = %s\r\nline = %d\r\n",
+                __FILE__, __LINE__);
             return platform::kFail;
         }
         m_queue.SetTargets(m_rootPane.get());
@@ -98,10 +101,11 @@ int CDisplay::Init(platform::Window *window, const char *iniName, const char *ro
         if (m_windowed)
             m_rootPane->SetClientSize(clientWidth, clientHeight);
     }
-    LogPrintf(kLogError,
-              "\r\n[UPDATESCALE]\r\ndescription = update scale on display init \r\nscreen H = %d\r\nScreen W = "
-              "%d\r\nclientarea w = %d h = %d \r\n",
-              m_height, m_width, clientWidth, clientHeight);
+    LogPrintf(
+        kLogError,
+        "\r\n[UPDATESCALE]\r\ndescription = update scale on display init \r\nscreen H = %d\r\nScreen W = "
+        "%d\r\nclientarea w = %d h = %d \r\n",
+        m_height, m_width, clientWidth, clientHeight);
 
     // 13. The drawn cursor starts near the middle.
     if (m_rootPane)
@@ -111,7 +115,8 @@ int CDisplay::Init(platform::Window *window, const char *iniName, const char *ro
     CIniFile *init3d = LoadIni("Init3d.ini", AppBaseDirectory().c_str(), 0);
     if (!init3d) {
         LogPrintf(kLogError,
-                  "\r\n[ERROR]\r\ndescription = failed to Initialize 3d. Could not load file %s\r\nfile = %s\r\nline = "
+                  "\r\n[ERROR]\r\ndescription = failed to Initialize 3d. Could not load file %s\r\nfile = "
+                  "%s\r\nline = "
                   "%d\r\n",
                   "Init3d.ini", __FILE__, __LINE__);
         return platform::kFail;
@@ -120,11 +125,13 @@ int CDisplay::Init(platform::Window *window, const char *iniName, const char *ro
     // 15. The device, with the player's colour depth and multisampling.
     C3DSettings settings;
     settings.Load(user);
-    Result r = m_device->Init(m_width, m_height, m_window, m_windowed, settings.color32 != 0, settings.multisample,
-                              init3d);
+    Result r = m_device->Init(m_width, m_height, m_window, m_windowed, settings.color32 != 0,
+                              settings.multisample, init3d);
     if (platform::Failed(r)) {
-        LogPrintf(kLogError, "\r\n[ERROR]\r\ndescription = failed to Initialize  CDX8Vars.\r\nfile = %s\r\nline = %d\r\n",
-                  __FILE__, __LINE__);
+        LogPrintf(
+            kLogError,
+            "\r\n[ERROR]\r\ndescription = failed to Initialize  CDX8Vars.\r\nfile = %s\r\nline = %d\r\n",
+            __FILE__, __LINE__);
         return r;
     }
 
@@ -187,7 +194,8 @@ int CDisplay::ReceiveEvent(PaneEvent *event)
     switch (event->message) {
     case platform::WM_SIZE:
         if (m_windowed && m_rootPane)
-            m_rootPane->SetClientSize(platform::SignedLowWord(event->lParam), platform::SignedHighWord(event->lParam));
+            m_rootPane->SetClientSize(platform::SignedLowWord(event->lParam),
+                                      platform::SignedHighWord(event->lParam));
         break;
     case platform::WM_TIMER:
         if (m_rootPane)
@@ -262,7 +270,10 @@ void CDisplay::Render()
     m_device->EndFrame();
 }
 
-int CDisplay::PolygonsDrawn() const { return m_device ? m_device->TrianglesDrawn() : 0; }
+int CDisplay::PolygonsDrawn() const
+{
+    return m_device ? m_device->TrianglesDrawn() : 0;
+}
 
 int CDisplay::AddPane(CPane *pane)
 {
@@ -307,7 +318,10 @@ void CDisplay::ReleaseCapture()
         m_rootPane->ReleaseCapture();
 }
 
-CPane *CDisplay::GetCapturePane() const { return m_rootPane ? m_rootPane->GetCapturePane() : nullptr; }
+CPane *CDisplay::GetCapturePane() const
+{
+    return m_rootPane ? m_rootPane->GetCapturePane() : nullptr;
+}
 
 void CDisplay::SyncCursor()
 {
@@ -318,6 +332,12 @@ void CDisplay::SyncCursor()
     m_rootPane->MoveCursor(x, y);
 }
 
-bool CDisplay::HasDrawnCursor() const { return m_rootPane && m_rootPane->HasDrawnCursor(); }
+bool CDisplay::HasDrawnCursor() const
+{
+    return m_rootPane && m_rootPane->HasDrawnCursor();
+}
 
-int CDisplay::ReloadAppIni() { return m_appIni.Load(m_fileSet.get(), m_appIniName.c_str(), m_rootDirectory.c_str(), 1); }
+int CDisplay::ReloadAppIni()
+{
+    return m_appIni.Load(m_fileSet.get(), m_appIniName.c_str(), m_rootDirectory.c_str(), 1);
+}

@@ -72,4 +72,7 @@ int CStringTable::FindName(const char *name)
     return -1;
 }
 
-const char *CStringTable::Get(const char *name) const { return Get(FindName(name)); }
+const char *CStringTable::Get(const char *name) const
+{
+    return Get(FindName(name));
+}

@@ -28,8 +28,9 @@ struct StringTableName {
 extern const StringTableName kStringTableNames[];
 extern const size_t kStringTableNameCount;
 
-class CStringTable {
-public:
+class CStringTable
+{
+  public:
     static constexpr int kEntries = 762;
 
     // Takes the entries of a file's text, replacing any earlier ones. More
@@ -45,6 +46,6 @@ public:
     // The entry number of an IDS_ name, -1 when unknown.
     static int FindName(const char *name);
 
-private:
+  private:
     std::unique_ptr<std::string> m_entries[kEntries];
 };

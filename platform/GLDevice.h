@@ -36,7 +36,8 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform
+{
 
 class Window;
 
@@ -143,8 +144,9 @@ struct AdapterProbe {
 };
 const AdapterProbe &ProbeAdapter();
 
-class GLDevice {
-public:
+class GLDevice
+{
+  public:
     GLDevice();
     ~GLDevice();
     GLDevice(const GLDevice &) = delete;
@@ -178,7 +180,10 @@ public:
     Result Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil);
     Result Present();
 
-    int DepthStencilFormat() const { return params_.enableAutoDepthStencil ? params_.autoDepthStencilFormat : FMT_UNKNOWN; }
+    int DepthStencilFormat() const
+    {
+        return params_.enableAutoDepthStencil ? params_.autoDepthStencilFormat : FMT_UNKNOWN;
+    }
     const PresentParameters &Parameters() const { return params_; }
     unsigned AvailableTextureMemory() const;
     int SamplesObtained() const { return samples_; }
@@ -210,7 +215,7 @@ public:
 
     unsigned FramesPresented() const { return framesPresented_; }
 
-private:
+  private:
     bool MakeTestTarget(int colourFormat, int depthFormat, int samples, int *samplesObtained);
     void ApplyRenderState(int state, uint32_t value);
 

@@ -23,12 +23,14 @@
 #include <map>
 #include <mutex>
 
-namespace platform {
+namespace platform
+{
 
 class Window;
 
-class MessagePump {
-public:
+class MessagePump
+{
+  public:
     MessagePump();
     ~MessagePump();
     MessagePump(const MessagePump &) = delete;
@@ -62,7 +64,7 @@ public:
     // Number of messages posted and not yet taken (for tests).
     size_t PostedCount();
 
-private:
+  private:
     bool TakeInput(WindowMessage &out, bool remove);
     bool TakeTimer(WindowMessage &out, bool remove);
     void Wait(uint32_t timeoutMs);

@@ -11,7 +11,8 @@
 #include <string>
 #include <thread>
 
-namespace platform {
+namespace platform
+{
 
 // The signal path for a single-instance lock file.
 std::string RaiseSignalPath(const std::string &lockPath);
@@ -19,8 +20,9 @@ std::string RaiseSignalPath(const std::string &lockPath);
 // Asks the listener at `path` to raise its window. False when none listens.
 bool SendRaiseRequest(const std::string &path);
 
-class RaiseListener {
-public:
+class RaiseListener
+{
+  public:
     RaiseListener() = default;
     ~RaiseListener();
     RaiseListener(const RaiseListener &) = delete;
@@ -31,7 +33,7 @@ public:
     bool Start(const std::string &path, std::function<void()> onRequest);
     void Stop();
 
-private:
+  private:
     void Loop();
 
     std::string path_;

@@ -24,12 +24,14 @@
 
 struct SDL_Window;
 
-namespace platform {
+namespace platform
+{
 
 class RaiseListener;
 
-class Window {
-public:
+class Window
+{
+  public:
     using Procedure = std::function<intptr_t(const WindowMessage &)>;
 
     explicit Window(MessagePump &pump);
@@ -42,7 +44,8 @@ public:
     // game's frame is then scaled into it and positions are reported in the
     // asked-for client size). False when SDL's video or the window cannot be
     // made; the reason is in LastError.
-    bool Create(const std::string &title, int clientWidth, int clientHeight, bool windowed, Procedure procedure);
+    bool Create(const std::string &title, int clientWidth, int clientHeight, bool windowed,
+                Procedure procedure);
     // Sends WM_DESTROY to the procedure, then closes the window (no more
     // input or messages reach the procedure).
     void Destroy();
@@ -52,7 +55,10 @@ public:
     // Calls the procedure at once (window thread only); 0 without window.
     intptr_t Send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
     // Any thread: queues a message for the procedure.
-    bool Post(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0) { return pump_.Post(message, wParam, lParam); }
+    bool Post(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0)
+    {
+        return pump_.Post(message, wParam, lParam);
+    }
     MessagePump &Pump() { return pump_; }
 
     void ShowMinimized();
@@ -84,7 +90,7 @@ public:
 
     SDL_Window *SdlWindow() const { return window_; }
 
-private:
+  private:
     MessagePump &pump_;
     SDL_Window *window_ = nullptr;
     uint32_t windowId_ = 0;

@@ -10,8 +10,9 @@
 
 class CDisplay;
 
-class CMainScreen {
-public:
+class CMainScreen
+{
+  public:
     explicit CMainScreen(CDisplay *display);
 
     int Init(int clientWidth, int clientHeight);
@@ -19,7 +20,7 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 
-private:
+  private:
     CDisplay *m_display;
     int m_width;
     int m_height;

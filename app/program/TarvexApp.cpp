@@ -26,7 +26,8 @@
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
 constexpr int kClientWidth = 1024;
 constexpr int kClientHeight = 768;
@@ -118,7 +119,8 @@ int CTarvexApp::Init()
     // 8. The display hub.
     m_display = std::make_unique<CDisplay>();
     if (!m_display) {
-        LogPrintf(kLogError, "[ERROR]\r\ndescription = failed to instantiate CDisplay\r\nfile = %s\r\nline = %d\r\n",
+        LogPrintf(kLogError,
+                  "[ERROR]\r\ndescription = failed to instantiate CDisplay\r\nfile = %s\r\nline = %d\r\n",
                   __FILE__, __LINE__);
         return FatalError(kFail, 1);
     }
@@ -127,8 +129,8 @@ int CTarvexApp::Init()
     m_display->SetRootPaneFactory(m_rootPaneFactory);
     int r = m_display->Init(&m_window, "VornalChess.ini", "res", m_description.c_str(), m_version.c_str());
     if (r < 0) {
-        LogPrintf(kLogError, "[ERROR]\r\ndescription = failed to Init CDisplay\r\nfile = %s\r\nline = %d\r\n", __FILE__,
-                  __LINE__);
+        LogPrintf(kLogError, "[ERROR]\r\ndescription = failed to Init CDisplay\r\nfile = %s\r\nline = %d\r\n",
+                  __FILE__, __LINE__);
         return FatalError(r, 1);
     }
 
@@ -152,7 +154,10 @@ int CTarvexApp::Init()
     return 0;
 }
 
-int CTarvexApp::Run() { return RunLoop(true); }
+int CTarvexApp::Run()
+{
+    return RunLoop(true);
+}
 
 void CTarvexApp::UpdateFrameRate(uint32_t now)
 {
@@ -160,13 +165,14 @@ void CTarvexApp::UpdateFrameRate(uint32_t now)
     if (m_lastFrameRateUpdate != 0 && now <= m_lastFrameRateUpdate + 1000)
         return;
     uint32_t elapsed = now - m_lastFrameRateUpdate;
-    m_fps = m_lastFrameRateUpdate == 0 || elapsed == 0 ? 0.0f : static_cast<float>(m_passes / (elapsed * 0.001));
+    m_fps =
+        m_lastFrameRateUpdate == 0 || elapsed == 0 ? 0.0f : static_cast<float>(m_passes / (elapsed * 0.001));
     m_lastFrameRateUpdate = now;
     m_passes = 0;
     int polygons = m_display->PolygonsDrawn();
     std::snprintf(m_frameRateText, sizeof m_frameRateText, "[%s] %.02f fps %d polys %d polys/sec XY:%d,%d",
-                  m_display->Version(), static_cast<double>(m_fps), polygons, static_cast<int>(polygons * m_fps),
-                  m_display->DiagnosticX(), m_display->DiagnosticY());
+                  m_display->Version(), static_cast<double>(m_fps), polygons,
+                  static_cast<int>(polygons * m_fps), m_display->DiagnosticX(), m_display->DiagnosticY());
     if (m_frameRateSink)
         m_frameRateSink(m_frameRateText);
 }

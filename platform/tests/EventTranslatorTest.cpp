@@ -7,7 +7,8 @@
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
 SDL_Event Key(uint32_t type, SDL_Keycode sym, uint16_t mod = KMOD_NONE, uint8_t repeat = 0,
               SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN)
@@ -77,14 +78,16 @@ struct Case {
 
 } // namespace
 
-namespace platform {
+namespace platform
+{
 std::ostream &operator<<(std::ostream &os, const WindowMessage &m)
 {
     return os << "{" << m.message << ", " << m.wParam << ", 0x" << std::hex << m.lParam << std::dec << "}";
 }
 } // namespace platform
 
-namespace {
+namespace
+{
 
 constexpr intptr_t kDownBits = 1;
 constexpr intptr_t kRepeatBits = 0x40000001;
@@ -101,46 +104,72 @@ TEST(EventTranslator, TranslatesSdlEventsToWindowMessages)
         {"digit", {Key(SDL_KEYDOWN, SDLK_7)}, {{WM_KEYDOWN, '7', kDownBits}}},
         {"function key", {Key(SDL_KEYDOWN, SDLK_F5)}, {{WM_KEYDOWN, VK_F1 + 4, kDownBits}}},
         {"keypad", {Key(SDL_KEYDOWN, SDLK_KP_0)}, {{WM_KEYDOWN, VK_NUMPAD0, kDownBits}}},
-        {"other layout letter", {Key(SDL_KEYDOWN, 0xE9, 0, 0, SDL_SCANCODE_Q)}, {{WM_KEYDOWN, 'Q', kDownBits}}},
-        {"backspace gives a character", {Key(SDL_KEYDOWN, SDLK_BACKSPACE)},
+        {"other layout letter",
+         {Key(SDL_KEYDOWN, 0xE9, 0, 0, SDL_SCANCODE_Q)},
+         {{WM_KEYDOWN, 'Q', kDownBits}}},
+        {"backspace gives a character",
+         {Key(SDL_KEYDOWN, SDLK_BACKSPACE)},
          {{WM_KEYDOWN, VK_BACK, kDownBits}, {WM_CHAR, 8, kDownBits}}},
-        {"tab gives a character", {Key(SDL_KEYDOWN, SDLK_TAB)}, {{WM_KEYDOWN, VK_TAB, kDownBits}, {WM_CHAR, 9, kDownBits}}},
-        {"enter gives a character", {Key(SDL_KEYDOWN, SDLK_RETURN)},
+        {"tab gives a character",
+         {Key(SDL_KEYDOWN, SDLK_TAB)},
+         {{WM_KEYDOWN, VK_TAB, kDownBits}, {WM_CHAR, 9, kDownBits}}},
+        {"enter gives a character",
+         {Key(SDL_KEYDOWN, SDLK_RETURN)},
          {{WM_KEYDOWN, VK_RETURN, kDownBits}, {WM_CHAR, 13, kDownBits}}},
-        {"keypad enter too", {Key(SDL_KEYDOWN, SDLK_KP_ENTER)},
+        {"keypad enter too",
+         {Key(SDL_KEYDOWN, SDLK_KP_ENTER)},
          {{WM_KEYDOWN, VK_RETURN, kDownBits}, {WM_CHAR, 13, kDownBits}}},
-        {"escape gives a character", {Key(SDL_KEYDOWN, SDLK_ESCAPE)},
+        {"escape gives a character",
+         {Key(SDL_KEYDOWN, SDLK_ESCAPE)},
          {{WM_KEYDOWN, VK_ESCAPE, kDownBits}, {WM_CHAR, 27, kDownBits}}},
-        {"ctrl+C gives 3", {Key(SDL_KEYDOWN, SDLK_LCTRL), Key(SDL_KEYDOWN, SDLK_c, KMOD_LCTRL)},
+        {"ctrl+C gives 3",
+         {Key(SDL_KEYDOWN, SDLK_LCTRL), Key(SDL_KEYDOWN, SDLK_c, KMOD_LCTRL)},
          {{WM_KEYDOWN, 'C', kDownBits}, {WM_CHAR, 3, kDownBits}}},
-        {"ctrl+Z gives 26", {Key(SDL_KEYDOWN, SDLK_z, KMOD_RCTRL)}, {{WM_KEYDOWN, 'Z', kDownBits}, {WM_CHAR, 26, kDownBits}}},
+        {"ctrl+Z gives 26",
+         {Key(SDL_KEYDOWN, SDLK_z, KMOD_RCTRL)},
+         {{WM_KEYDOWN, 'Z', kDownBits}, {WM_CHAR, 26, kDownBits}}},
         {"ctrl key itself", {Key(SDL_KEYDOWN, SDLK_LCTRL)}, {{WM_KEYDOWN, VK_CONTROL, kDownBits}}},
         {"key up gives no character", {Key(SDL_KEYUP, SDLK_RETURN)}, {{WM_KEYUP, VK_RETURN, kUpBits}}},
         {"text", {Text("Ab")}, {{WM_CHAR, 'A', 1}, {WM_CHAR, 'b', 1}}},
         {"latin-1 text", {Text("\xC3\xA9")}, {{WM_CHAR, 0xE9, 1}}},
         {"text beyond 8 bits", {Text("\xE2\x82\xAC")}, {}},
-        {"mouse move", {Motion(10, 20)}, {{WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE)}, {WM_MOUSEMOVE, 0, MakeLParam(10, 20)}}},
-        {"left down", {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6)}, {{WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 6)}}},
-        {"left up", {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 7, 8)},
+        {"mouse move",
+         {Motion(10, 20)},
+         {{WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE)}, {WM_MOUSEMOVE, 0, MakeLParam(10, 20)}}},
+        {"left down",
+         {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6)},
+         {{WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 6)}}},
+        {"left up",
+         {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6),
+          Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 7, 8)},
          {{WM_LBUTTONUP, 0, MakeLParam(7, 8)}}},
-        {"right down", {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1023, 767)},
+        {"right down",
+         {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1023, 767)},
          {{WM_RBUTTONDOWN, MK_RBUTTON, MakeLParam(1023, 767)}}},
         {"right up", {Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 0, 0)}, {{WM_RBUTTONUP, 0, 0}}},
         {"second click is no double-click",
-         {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5, 5),
+         {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5),
+          Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5, 5),
           Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5)},
          {{WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5)}}},
-        {"drag carries the button", {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5), Motion(9, 9)},
-         {{WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE)}, {WM_MOUSEMOVE, MK_LBUTTON, MakeLParam(9, 9)}}},
-        {"shift with the mouse", {Key(SDL_KEYDOWN, SDLK_LSHIFT), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 2)},
+        {"drag carries the button",
+         {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5), Motion(9, 9)},
+         {{WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE)},
+          {WM_MOUSEMOVE, MK_LBUTTON, MakeLParam(9, 9)}}},
+        {"shift with the mouse",
+         {Key(SDL_KEYDOWN, SDLK_LSHIFT), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 2)},
          {{WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MakeLParam(1, 2)}}},
         {"wheel away", {Motion(3, 4), Wheel(1)}, {{WM_MOUSEWHEEL, uintptr_t(120) << 16, MakeLParam(3, 4)}}},
-        {"wheel towards", {Motion(3, 4), Wheel(-2)}, {{WM_MOUSEWHEEL, uintptr_t(uint16_t(-240)) << 16, MakeLParam(3, 4)}}},
+        {"wheel towards",
+         {Motion(3, 4), Wheel(-2)},
+         {{WM_MOUSEWHEEL, uintptr_t(uint16_t(-240)) << 16, MakeLParam(3, 4)}}},
         {"flipped wheel", {Wheel(1, true)}, {{WM_MOUSEWHEEL, uintptr_t(uint16_t(-120)) << 16, 0}}},
         {"focus gained", {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)}, {{WM_ACTIVATEAPP, 1, 0}}},
         {"focus lost", {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}, {{WM_ACTIVATEAPP, 0, 0}}},
         {"minimised", {WindowEvent(SDL_WINDOWEVENT_MINIMIZED)}, {{WM_SIZE, SIZE_MINIMIZED, 0}}},
-        {"restored", {WindowEvent(SDL_WINDOWEVENT_RESTORED)}, {{WM_SIZE, SIZE_RESTORED, MakeLParam(1024, 768)}}},
+        {"restored",
+         {WindowEvent(SDL_WINDOWEVENT_RESTORED)},
+         {{WM_SIZE, SIZE_RESTORED, MakeLParam(1024, 768)}}},
         {"close", {WindowEvent(SDL_WINDOWEVENT_CLOSE)}, {{WM_CLOSE, 0, 0}}},
     };
     for (const Case &c : cases) {

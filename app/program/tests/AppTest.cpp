@@ -20,10 +20,12 @@
 namespace fs = std::filesystem;
 using namespace platform;
 
-namespace {
+namespace
+{
 
-class App : public testing::Test {
-protected:
+class App : public testing::Test
+{
+  protected:
     void SetUp() override
     {
         if (!std::getenv("DISPLAY"))

@@ -20,10 +20,12 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
-class Program : public testing::Test {
-protected:
+class Program : public testing::Test
+{
+  protected:
     void SetUp() override
     {
         if (!std::getenv("DISPLAY"))
@@ -132,8 +134,8 @@ TEST_F(Program, StartsPresentsTheClearColourAndEnds)
     EXPECT_EQ(log.rfind("VORNAL CHESS ADVENTURE LOG 1.10.0.0\r\n\r\n", 0), 0u) << log;
     ExpectInOrder(log, {"[UPDATESCALE]", "[D3DADAPTER_DEFAULT]", "[D3D Adapter]", "[D3DPRESENT_PARAMETERS]",
                         "BackBufferWidth = 1024\r\nBackBufferHeight = 768", "[IsCompressedTextureFormatOk]",
-                        "[Hardware Shaders]", "texture & lighting", "[Available_Texture_Mem]", "Z Buffer depth = ",
-                        "[Perspective Transform]"});
+                        "[Hardware Shaders]", "texture & lighting", "[Available_Texture_Mem]",
+                        "Z Buffer depth = ", "[Perspective Transform]"});
     EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
 
     std::vector<uint8_t> pixels;
@@ -186,9 +188,10 @@ TEST_F(Program, MissingInit3dIsAFatalStartFailure)
 {
     fs::remove(dir_ / "run" / "res" / "Init3d.ini");
     EXPECT_EQ(Run({"--frames", "5"}), 1);
-    ExpectInOrder(Log(), {"VORNAL CHESS ADVENTURE LOG",
-                          "[ERROR]\r\ndescription = failed to Initialize 3d. Could not load file Init3d.ini\r\n",
-                          "[ERROR]\r\ndescription = failed to Init CDisplay\r\n"});
+    ExpectInOrder(Log(),
+                  {"VORNAL CHESS ADVENTURE LOG",
+                   "[ERROR]\r\ndescription = failed to Initialize 3d. Could not load file Init3d.ini\r\n",
+                   "[ERROR]\r\ndescription = failed to Init CDisplay\r\n"});
 }
 
 TEST_F(Program, LostDeviceIsResetAndFramesGoOn)
@@ -205,6 +208,7 @@ TEST_F(Program, OutOfMemoryDeviceTellsThePlayerAndCloses)
     EXPECT_EQ(Run({"--frames", "100000", "--device-fault", "oom@3"}), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
     std::string log = Log();
-    EXPECT_NE(log.find("the graphics device failed; the program closes\r\nHRESULT = -2147024882"), std::string::npos)
+    EXPECT_NE(log.find("the graphics device failed; the program closes\r\nHRESULT = -2147024882"),
+              std::string::npos)
         << log;
 }
