@@ -492,6 +492,8 @@ bool BookDecision(engs &e)
         if (index < 0)
             continue;
         g.BookHorizon = e.GamePly + 10;
+        if (e.GameFlags & GfEngineToMove)
+            g.SearchedSide = e.SideToMove; // the logs name the engine's side
         PlayPick(e, pick, index);
         return true;
     }

@@ -7,13 +7,17 @@
 
 #include "engine/Clock.h"
 #include "engine/GameLog.h"
+#include "engine/GameRecord.h"
 #include "engine/Learn.h"
 #include "engine/Output.h"
 #include "engine/Protocol.h"
+#include "engine/Setup.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -167,6 +171,44 @@ TEST(GameLogScores, PawnsWithTwoDecimals)
         FormatPawns(c.Units, out);
         EXPECT_STREQ(out, c.Text) << c.Units;
     }
+}
+
+// A record written directly: black moved first, ten plies to a line, the
+// promotion letter in place of the blank.
+TEST(GameLogRecord, BlackFirstTenPliesALineAndPromotionLetters)
+{
+    auto e = MakeEngs();
+    ASSERT_TRUE(e);
+    NewGame(*e);
+    SetBoard(*e, "4k3/P7/8/8/8/8/7p/4K1N1 b - - 0 1");
+    const char *moves[] = {"h2g1", "e1f2", "e8d7", "a7a8", "g1h3", "f2e3", "d7c6", "a8b8",
+                           "h3g5", "e3d4", "c6d6", "b8b6"};
+    for (const char *m : moves) {
+        const int from = Sq(m), to = Sq(m + 2);
+        ASSERT_GE(InputMove(*e, MoveWord(from, to), m == moves[0] ? 'n' : 0), 0) << m;
+    }
+    e->Game.SearchedSide = Black;
+    std::strcpy(e->Game.ResultText, "0-1");
+    std::FILE *f = std::tmpfile();
+    ASSERT_TRUE(f);
+    WriteGameRecord(*e, f, "Tester");
+    std::rewind(f);
+    std::string text;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, f))
+        text += buf;
+    std::fclose(f);
+    EXPECT_NE(text.find("[White \"Tester\"]\n[Black \"Drovenx\"]\n[Result \"0-1\"]\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n\n1.. h2g1N  2 e1f2  e8d7   3 a7a8Q g1h3   4 f2e3  d7c6   5 a8b8  h3g5   6 e3d4 \n"
+                        " c6d6   7 b8b6   0-1\n\n"),
+              std::string::npos)
+        << text;
+    // Nothing for a game without moves.
+    NewGame(*e);
+    std::FILE *g = std::tmpfile();
+    WriteGameRecord(*e, g, "Tester");
+    EXPECT_EQ(std::ftell(g), 0L);
+    std::fclose(g);
 }
 
 class LogFolder {
