@@ -158,7 +158,17 @@ bool ParseMove(const std::string &line, std::string &move)
     move = line.substr(at);
     while (!move.empty() && (move.back() == ' ' || move.back() == '\r'))
         move.pop_back();
-    return move.size() >= 4;
+    return move.size() >= 4 || move == "O-O" || move == "0-0";
+}
+
+// Castling written as "O-O" or "O-O-O" (some engines do) in coordinates.
+std::string Coordinates(const std::string &move, bool whiteToMove)
+{
+    const bool longSide = move == "O-O-O" || move == "0-0-0";
+    if (!longSide && move != "O-O" && move != "0-0")
+        return move;
+    const char rank = whiteToMove ? '1' : '8';
+    return std::string("e") + rank + (longSide ? "c" : "g") + rank;
 }
 
 // The legal move of `board` that `text` names, or null.
@@ -324,6 +334,7 @@ int PlayGame(const Options &o, int opening, bool ostrelWhite, std::string &resul
             score = ostrelMoved ? 0 : 2;
             break;
         }
+        text = Coordinates(text, stm == 0);
         MoveListClass legal;
         ChessMoveClass *move = FindLegal(board, legal, text);
         if (!move) {
