@@ -1,6 +1,7 @@
 // The game program's entry.
 
 #include "app/program/AppOptions.h"
+#include "app/program/ChessServices.h"
 #include "app/program/TarvexApp.h"
 
 int main(int argc, char **argv)
@@ -8,6 +9,7 @@ int main(int argc, char **argv)
     AppOptions options = ParseAppOptions(argc, argv);
     if (!ApplyAppOptions(options))
         return 2;
+    ConnectChessLibrary();
     int code;
     {
         CTarvexApp app(options);
