@@ -14,9 +14,15 @@ const std::string kGame = std::string(VC_BINARY_DIR) + "/game";
 
 bool IsLanguageFile(const std::string &rel) { return rel == "StringTable.txt" || rel.rfind("Language/EN/", 0) == 0; }
 
+// Media the platform opens by path: copied loose beside the game, not packed.
+bool IsLooseMedia(const std::string &rel)
+{
+    return rel.rfind("Sounds/", 0) == 0 || rel.rfind("Music/", 0) == 0 || rel.rfind("Fonts/", 0) == 0;
+}
+
 } // namespace
 
-TEST(PackedGameData, EveryDataFileIsInItsArchive)
+TEST(PackedGameData, EveryDataFileIsInItsArchiveOrLooseBesideTheGame)
 {
     ASSERT_TRUE(Exists(kGame + "/fs.dat"));
     ASSERT_TRUE(Exists(kGame + "/fsEN.dat"));
@@ -33,6 +39,10 @@ TEST(PackedGameData, EveryDataFileIsInItsArchive)
         std::string rel = std::filesystem::relative(e.path(), kSource).generic_string();
         if (rel == "CMakeLists.txt")
             continue;
+        if (IsLooseMedia(rel)) {
+            EXPECT_EQ(ReadFile(kGame + "/res/" + rel), ReadFile(e.path().string())) << rel;
+            continue;
+        }
         std::string name = "res\\" + rel;
         for (char &c : name)
             if (c == '/')

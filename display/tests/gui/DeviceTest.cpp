@@ -125,9 +125,10 @@ TEST_F(Device, MultisampleLadderLowersTheLevelUntilCreationWorks)
         int expected = tried[i - 1] >= 4 ? 3 : tried[i - 1] == 3 ? 2 : 0;
         EXPECT_EQ(tried[i], expected) << i;
     }
-    if (tried.front() >= 2)
+    if (tried.front() >= 2) {
         EXPECT_NE(Log().find("CreateDevice failed, lowering multisample level to 1, trying again..."),
                   std::string::npos);
+    }
 }
 
 TEST_F(Device, NoMultisampleAskedMeansOneTry)
