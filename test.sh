@@ -16,6 +16,10 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 cd "build/$preset"
 export SDL_AUDIODRIVER=dummy
+if [[ $preset == asan ]]; then
+  export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
 # One virtual X server for the whole run; GUI tests find it through DISPLAY.
 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"
