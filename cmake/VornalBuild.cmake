@@ -51,9 +51,15 @@ function(vc_tests name)
   if(NOT labels)
     set(labels unit)
   endif()
+  set(props LABELS "${labels}")
+  if(VC_SANITIZE AND "gui" IN_LIST labels)
+    # Mesa's drivers are unloaded before the leak check runs, so what they
+    # keep cannot be told from our own leaks: window tests skip the check.
+    list(APPEND props ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${labels}"
+    PROPERTIES ${props}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -42,6 +42,18 @@ protected:
 
     void TearDown() override
     {
+        // Tests leave the elements they made to the fixture, the way a
+        // screen's elements go with the screen.
+        auto destroyAll = [this](auto &registry, auto remove) {
+            auto live = registry;
+            for (auto *element : live)
+                (factory_.get()->*remove)(element);
+        };
+        destroyAll(resources_->lines, &CElementFactory::DeleteLine);
+        destroyAll(resources_->rects, &CElementFactory::DeleteRect);
+        destroyAll(resources_->arrows, &CElementFactory::DeleteArrow);
+        destroyAll(resources_->quads, &CElementFactory::DeleteQuad);
+        destroyAll(resources_->texts, &CElementFactory::DeleteText);
         factory_.reset();
         resources_.reset();
         cache_.clear();
