@@ -3,6 +3,7 @@
 #include "engine/Board.h"
 #include "engine/Book.h"
 #include "engine/Clock.h"
+#include "engine/EndgameDB.h"
 #include "engine/Evaluate.h"
 #include "engine/Game.h"
 #include "engine/Hash.h"
@@ -346,7 +347,23 @@ void SearchRoot(engs &e)
             first->Best = NoScore;
             first->BestFrom = NoSquare;
             first->PvCount = 0;
-            chtree(e, delta);
+            // With five men or fewer the endgame databases may know the
+            // position after the move; otherwise the tree is searched.
+            bool known = false;
+            if ((e.LastPiece[0] - White + 1) + (e.LastPiece[1] - Black + 1) <= 5) {
+                root->Flags = e.MoveFlags;
+                std::swap(e.SideToMove, e.OtherSide);
+                e.Cur = first;
+                known = ProbeEndgameDB(e) != 0;
+                e.Cur = root;
+                std::swap(e.SideToMove, e.OtherSide);
+                if (known) {
+                    first->PvCount = 0;
+                    first->BestFrom = NoSquare;
+                }
+            }
+            if (!known)
+                chtree(e, delta);
             e.ThreatFrame = threat;
             e.Cur = root;
             e.FromSquare = from;

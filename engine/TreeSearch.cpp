@@ -2,6 +2,7 @@
 
 #include "engine/Board.h"
 #include "engine/CommandLoop.h"
+#include "engine/EndgameDB.h"
 #include "engine/Evaluate.h"
 #include "engine/Game.h"
 #include "engine/Hash.h"
@@ -595,6 +596,15 @@ void chtree(engs &e, int delta)
             } else {
                 e.MoveFlags = MfFullWidth | (givesCheck ? MfInCheck : 0);
                 if (d >= -2 && HashProbe(e)) {
+                    step = Step::Leave;
+                    break;
+                }
+                // In the late endgame, after a capture or a promotion, the
+                // databases may settle the child.
+                if ((e.EvalPhase & 0x40) && (p->Special & 0x47) && (c < e.ThreatFrame || score < Upper(p)) &&
+                    ProbeEndgameDB(e)) {
+                    c->PvCount = 0;
+                    e.MoveFlags |= MfStoreExact;
                     step = Step::Leave;
                     break;
                 }

@@ -47,6 +47,18 @@ TEST(Search, FindsMatesInOne)
     }
 }
 
+TEST(Search, FewMenWithoutDatabaseFilesAreSearched)
+{
+    // A lone knight is a draw without any file; a rook ending with its file
+    // missing is searched as usual and the mate is found.
+    auto e = Engine();
+    BenchSearch(*e, "8/8/8/4k3/8/8/8/4KN2 w - - 0 1", 3);
+    EXPECT_EQ(e->Game.BestScore.load(), 0);
+    BenchSearch(*e, "6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 3);
+    EXPECT_EQ(RootBestMove(*e), Word("a1a8"));
+    EXPECT_EQ(e->Game.BestScore.load(), 10000);
+}
+
 TEST(Search, UnderPromotionIsChosenWhenOnlyItMates)
 {
     auto e = Engine();
