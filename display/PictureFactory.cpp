@@ -12,6 +12,24 @@
 #include <new>
 #include <string>
 
+namespace {
+
+// A picture of one tile at its origin; the tile is deleted when the picture
+// cannot be made.
+int WrapTile(CPictureElementDX8 *tile, DisplayPoint pos, CPictureDX8 **out)
+{
+    auto *picture = new (std::nothrow) CPictureDX8(pos.x, pos.y);
+    if (!picture) {
+        delete tile;
+        return 0;
+    }
+    picture->AddElement(tile, 0, 0);
+    *out = picture;
+    return 1;
+}
+
+} // namespace
+
 const char *CElementFactory::AppBaseDirectory() const
 {
     return m_appIni ? m_appIni->BaseDirectory().c_str() : "res";
@@ -88,14 +106,7 @@ int CElementFactory::CreatePictureAt(CPictureDX8 **out, CIniFile *ini, const cha
     CPictureElementDX8 *tile = nullptr;
     if (!CreatePictureElement(&tile, ini, section, key, pos, width, height, direct))
         return 0;
-    auto *picture = new (std::nothrow) CPictureDX8(pos.x, pos.y);
-    if (!picture) {
-        delete tile;
-        return 0;
-    }
-    picture->AddElement(tile, 0, 0);
-    *out = picture;
-    return 1;
+    return WrapTile(tile, pos, out);
 }
 
 int CElementFactory::CreatePictureElement(CPictureElementDX8 **out, CIniFile *ini, const char *section,
@@ -195,14 +206,7 @@ int CElementFactory::CreatePictureFromFile(CPictureDX8 **out, DisplayPoint pos, 
     CPictureElementDX8 *tile = CreateTile(pos, imageFile, rect, width, height, direct);
     if (!tile)
         return 0;
-    auto *picture = new (std::nothrow) CPictureDX8(pos.x, pos.y);
-    if (!picture) {
-        delete tile;
-        return 0;
-    }
-    picture->AddElement(tile, 0, 0);
-    *out = picture;
-    return 1;
+    return WrapTile(tile, pos, out);
 }
 
 CPictureElementDX8 *CElementFactory::CreateTile(DisplayPoint pos, const char *imageFile, DisplayRect rect, int width,
