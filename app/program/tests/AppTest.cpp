@@ -2,6 +2,7 @@
 // timer, the frame-rate text, the system cursor.
 
 #include "app/program/TarvexApp.h"
+#include "app/program/tests/ScratchGameFolder.h"
 
 #include "display/DX8Vars.h"
 #include "display/Display.h"
@@ -31,19 +32,8 @@ class App : public testing::Test
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
         old_ = fs::current_path();
-        dir_ = fs::path(testing::TempDir()) / ("app_" + std::to_string(getpid()) + "_" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "res");
-        fs::create_directories(dir_ / "xdg");
-        fs::permissions(dir_ / "xdg", fs::perms::owner_all, fs::perm_options::replace);
-        for (const char *name : {"VornalChess.ini", "Audio.ini", "Init3d.ini", "StringTable.txt"})
-            fs::copy_file(fs::path(VC_SOURCE_DIR) / "res" / name, dir_ / "res" / name);
-        fs::current_path(dir_);
-        setenv("XDG_RUNTIME_DIR", (dir_ / "xdg").c_str(), 1);
-        setenv("VORNAL_LOG_FILE", (dir_ / "log.txt").c_str(), 1);
-        setenv("VORNAL_MSGBOX_ANSWER", "no", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        dir_ = scratch::MakeGameFolder("app");
+        scratch::EnterGameFolder(dir_);
     }
     void TearDown() override
     {

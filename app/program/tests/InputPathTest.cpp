@@ -3,6 +3,7 @@
 // parameters of the window messages.
 
 #include "app/program/TarvexApp.h"
+#include "app/program/tests/ScratchGameFolder.h"
 
 #include "display/Display.h"
 #include "platform/Messages.h"
@@ -97,20 +98,10 @@ class InputPath : public testing::Test
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
         old_ = fs::current_path();
-        dir_ = fs::path(testing::TempDir()) / ("input_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "res");
-        fs::create_directories(dir_ / "xdg");
-        fs::permissions(dir_ / "xdg", fs::perms::owner_all, fs::perm_options::replace);
-        for (const char *name : {"VornalChess.ini", "Audio.ini", "Init3d.ini", "StringTable.txt"})
-            fs::copy_file(fs::path(VC_SOURCE_DIR) / "res" / name, dir_ / "res" / name);
+        dir_ = scratch::MakeGameFolder("input");
         // Windowed, so that window pixels are client positions one to one.
         std::ofstream(dir_ / "res" / "User.ini") << "[App]\nWindowed=1\n[3Dsettings]\nmultisample=1\n";
-        fs::current_path(dir_);
-        setenv("XDG_RUNTIME_DIR", (dir_ / "xdg").c_str(), 1);
-        setenv("VORNAL_LOG_FILE", (dir_ / "log.txt").c_str(), 1);
-        setenv("VORNAL_MSGBOX_ANSWER", "no", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        scratch::EnterGameFolder(dir_);
     }
     void TearDown() override
     {

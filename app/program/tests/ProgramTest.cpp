@@ -1,6 +1,7 @@
 // The game program started as players start it: in a folder of its own
 // with the data it needs, under the X server the suite runs on.
 
+#include "app/program/tests/ScratchGameFolder.h"
 #include "platform/PngWriter.h"
 
 #include <gtest/gtest.h>
@@ -30,14 +31,7 @@ class Program : public testing::Test
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
-        dir_ = fs::path(testing::TempDir()) / ("program_" + std::to_string(getpid()) + "_" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "run" / "res");
-        fs::create_directories(dir_ / "xdg");
-        fs::permissions(dir_ / "xdg", fs::perms::owner_all, fs::perm_options::replace);
-        for (const char *name : {"VornalChess.ini", "Audio.ini", "Init3d.ini", "StringTable.txt"})
-            fs::copy_file(fs::path(VC_SOURCE_DIR) / "res" / name, dir_ / "run" / "res" / name);
+        dir_ = scratch::MakeGameFolder("program", "run");
     }
     void TearDown() override
     {
