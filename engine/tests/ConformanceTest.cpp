@@ -85,6 +85,13 @@ const Case kCases[] = {
      {"new", "post", "setboard r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1 w - - 2 15", "go"},
      {"^ 1[.~<>] +-?[0-9]+ +[0-9]+ [0-9]+  [a-hNBRQKO]", "^ 4\\. ", "^ 4\\+ +-?[0-9]+ +[0-9]+ [0-9]+  ",
       "^1\\. \\.\\.\\. "}},
+    // King and rook against king: the database in the engine's folder
+    // (made at build time) turns the thinking line's score into a mate score
+    // at the first iteration, far beyond what two plies could see.
+    {"DatabaseGivesAMateScoreInTheThinkingLine",
+     {"QUORLIX", "EL=100", "FD=2"},
+     {"new", "post", "setboard 8/8/8/4k3/8/8/8/R3K3 w - - 0 1", "go"},
+     {"^ 1[.>+] +99[5-9][0-9] +[0-9]+ [0-9]+  K", "^1\\. \\.\\.\\. e1"}},
     {"NoThinkingLinesWithoutPost",
      {"QUORLIX", "EL=100", "FD=3"},
      {"new", "go"},
