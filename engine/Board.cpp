@@ -207,6 +207,20 @@ void BuildPieceLists(engs &e)
     }
 }
 
+PvRecord RecordOfMove(const engs &e, bool givesCheck)
+{
+    PvRecord r;
+    r.From = static_cast<std::uint8_t>(e.FromSquare);
+    r.To = static_cast<std::uint8_t>(e.ToSquare);
+    r.Type = static_cast<std::uint8_t>(e.PieceType[e.MovePiece]);
+    int info = (givesCheck ? 8 : 0) | (e.MoveSpecial & 0xF0);
+    int nibble = e.MoveSpecial & 0x0F;
+    if (nibble && !IsCastle(e.MoveSpecial))
+        info |= e.PieceType[e.OtherSide + nibble] + 1;
+    r.Info = static_cast<std::uint8_t>(info);
+    return r;
+}
+
 // ---- Paths and attacks --------------------------------------------------------------
 
 bool PathEmpty(const engs &e, int a, int b, int skip)

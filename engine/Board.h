@@ -61,6 +61,10 @@ constexpr int PawnRowIndex(int c, int s) { return c == White ? 15 - (s >> 4) : (
 
 // Copies the game position (GameBoard, the side-to-move bit) into the search
 // board and piece lists.
+// The variation record of the move in hand, made or not (the victim is read
+// from the piece lists, which keep a captured piece's type).
+PvRecord RecordOfMove(const engs &e, bool givesCheck);
+
 void BuildPieceLists(engs &e);
 void AddColourPieces(engs &e, int colour);
 // Flips the bit of the pawn `index` on square sq in PawnRows.

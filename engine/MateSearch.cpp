@@ -19,20 +19,6 @@ struct MateLine {
     PvRecord Moves[PvLength];
 };
 
-PvRecord RecordOfMove(const engs &e, bool check)
-{
-    PvRecord r;
-    r.From = static_cast<std::uint8_t>(e.FromSquare);
-    r.To = static_cast<std::uint8_t>(e.ToSquare);
-    r.Type = static_cast<std::uint8_t>(e.PieceType[e.MovePiece]);
-    int info = (check ? 8 : 0) | (e.MoveSpecial & 0xF0);
-    const int nibble = e.MoveSpecial & 0x0F;
-    if (nibble && !IsCastle(e.MoveSpecial))
-        info |= e.PieceType[e.OtherSide + nibble] + 1;
-    r.Info = static_cast<std::uint8_t>(info);
-    return r;
-}
-
 PvRecord Marker(int from) { return PvRecord{static_cast<std::uint8_t>(from), 0, 0, 0}; }
 
 // `head` followed by `tail`, cut to the PV length.

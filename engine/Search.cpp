@@ -30,22 +30,6 @@ constexpr int kAspiration = 19;
 bool EngineToMove(const engs &e) { return e.GameFlags & GfEngineToMove; }
 bool Analyzing(const engs &e) { return e.ModeFlags & MdAnalyze; }
 
-// The PV record of the move in hand (made or not; the victim is read from
-// the piece lists, which keep a captured piece's type).
-PvRecord RecordOf(const engs &e, bool check)
-{
-    PvRecord r;
-    r.From = static_cast<std::uint8_t>(e.FromSquare);
-    r.To = static_cast<std::uint8_t>(e.ToSquare);
-    r.Type = static_cast<std::uint8_t>(e.PieceType[e.MovePiece]);
-    int info = (check ? 8 : 0) | (e.MoveSpecial & 0xF0);
-    int nibble = e.MoveSpecial & 0x0F;
-    if (nibble && !IsCastle(e.MoveSpecial))
-        info |= e.PieceType[e.OtherSide + nibble] + 1;
-    r.Info = static_cast<std::uint8_t>(info);
-    return r;
-}
-
 // Frame -1 gets the game's last move: squares, the captured cell and the
 // double-push flag that allows en passant.
 void SetRootParent(engs &e)
@@ -115,7 +99,7 @@ void PresetRootMove(engs &e)
     e.ToSquare = e.Game.RootMoves[0] & 0xFF;
     e.MovePiece = e.SearchBoard[e.FromSquare];
     e.MoveSpecial = e.Game.RootSpecials[0];
-    root->PvBuffer[0] = RecordOf(e, false);
+    root->PvBuffer[0] = RecordOfMove(e, false);
     root->PvCount = 1;
     root->BestFrom = static_cast<std::uint8_t>(e.FromSquare);
     root->BestTo = static_cast<std::uint8_t>(e.ToSquare);
@@ -388,7 +372,7 @@ void SearchRoot(engs &e)
             // A new best move.
             root->Best = v;
             g.BestScore = v;
-            PvRecord head = RecordOf(e, check);
+            PvRecord head = RecordOfMove(e, check);
             if (first->PvCount > 0) {
                 root->PvBuffer[0] = head;
                 int k = std::min<int>(first->PvCount, PvLength - 1);

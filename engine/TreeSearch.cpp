@@ -255,19 +255,6 @@ void StaticValue(engs &e, PlyFrame *p, int score)
     }
 }
 
-PvRecord MoveRecord(const engs &e)
-{
-    PvRecord r;
-    r.From = static_cast<std::uint8_t>(e.FromSquare);
-    r.To = static_cast<std::uint8_t>(e.ToSquare);
-    r.Type = static_cast<std::uint8_t>(e.PieceType[e.MovePiece]);
-    int info = ((e.MoveFlags & MfGivesCheck) ? 8 : 0) | (e.MoveSpecial & 0xF0);
-    if (IsCapture(e.MoveSpecial))
-        info |= e.PieceType[e.OtherSide + (e.MoveSpecial & 0x0F)] + 1;
-    r.Info = static_cast<std::uint8_t>(info);
-    return r;
-}
-
 // Killers, countermove and history keys after a cut-off by the move in hand.
 void RecordCutoff(engs &e, PlyFrame *p)
 {
@@ -689,7 +676,7 @@ void chtree(engs &e, int delta)
             p->BestFrom = static_cast<std::uint8_t>(e.FromSquare);
             p->BestTo = static_cast<std::uint8_t>(e.ToSquare);
             if (p->Ply < 19) {
-                p->PvBuffer[0] = MoveRecord(e);
+                p->PvBuffer[0] = RecordOfMove(e, e.MoveFlags & MfGivesCheck);
                 int count = 1;
                 const PlyFrame *c = p + 1;
                 if (searched && c->PvCount > 0) {
