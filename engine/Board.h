@@ -11,6 +11,7 @@
 #include "engine/Engs.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace ostrel {
 
@@ -61,6 +62,33 @@ constexpr int PawnRowIndex(int c, int s) { return c == White ? 15 - (s >> 4) : (
 
 // Copies the game position (GameBoard, the side-to-move bit) into the search
 // board and piece lists.
+// Stepping down a ply with the move in hand already made: the move is kept
+// in frame f, the next frame becomes current and the sides swap. Leaving
+// undoes the step and puts f's move back in hand (the move stays made).
+inline void EnterChildFrame(engs &e, PlyFrame *f)
+{
+    f->From = e.FromSquare;
+    f->To = e.ToSquare;
+    f->Piece = e.MovePiece;
+    f->Special = e.MoveSpecial;
+    f->Code = e.GenCode;
+    f->Flags = e.MoveFlags;
+    e.Cur = f + 1;
+    std::swap(e.SideToMove, e.OtherSide);
+}
+
+inline void LeaveChildFrame(engs &e, PlyFrame *f)
+{
+    std::swap(e.SideToMove, e.OtherSide);
+    e.Cur = f;
+    e.FromSquare = f->From;
+    e.ToSquare = f->To;
+    e.MovePiece = f->Piece;
+    e.MoveSpecial = f->Special;
+    e.GenCode = f->Code;
+    e.MoveFlags = f->Flags;
+}
+
 // The variation record of the move in hand, made or not (the victim is read
 // from the piece lists, which keep a captured piece's type).
 PvRecord RecordOfMove(const engs &e, bool givesCheck);

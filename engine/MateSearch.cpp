@@ -42,23 +42,9 @@ int MateNode(engs &e, int d, bool attacker, bool inCheck, MateLine &line);
 // Returns the move's value for the side that made it.
 int Descend(engs &e, PlyFrame *f, int d, bool attacker, bool check, MateLine &child)
 {
-    f->From = e.FromSquare;
-    f->To = e.ToSquare;
-    f->Piece = e.MovePiece;
-    f->Special = e.MoveSpecial;
-    f->Code = e.GenCode;
-    f->Flags = e.MoveFlags;
-    e.Cur = f + 1;
-    std::swap(e.SideToMove, e.OtherSide);
+    EnterChildFrame(e, f);
     int g = -MateNode(e, d - 1, !attacker, check, child);
-    std::swap(e.SideToMove, e.OtherSide);
-    e.Cur = f;
-    e.FromSquare = f->From;
-    e.ToSquare = f->To;
-    e.MovePiece = f->Piece;
-    e.MoveSpecial = f->Special;
-    e.GenCode = f->Code;
-    e.MoveFlags = f->Flags;
+    LeaveChildFrame(e, f);
     if (g > MateBound)
         --g;
     return g;

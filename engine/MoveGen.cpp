@@ -604,23 +604,9 @@ uint64_t PerftNode(engs &e, int depth, int *rootMoves, uint64_t *rootCounts, int
         }
         uint64_t sub = 1;
         if (depth > 1) {
-            f->From = e.FromSquare;
-            f->To = e.ToSquare;
-            f->Piece = e.MovePiece;
-            f->Special = e.MoveSpecial;
-            f->Code = e.GenCode;
-            f->Flags = e.MoveFlags;
-            e.Cur = f + 1;
-            std::swap(e.SideToMove, e.OtherSide);
+            EnterChildFrame(e, f);
             sub = PerftNode(e, depth - 1, nullptr, nullptr, 0, nullptr);
-            std::swap(e.SideToMove, e.OtherSide);
-            e.Cur = f;
-            e.FromSquare = f->From;
-            e.ToSquare = f->To;
-            e.MovePiece = f->Piece;
-            e.MoveSpecial = f->Special;
-            e.GenCode = f->Code;
-            e.MoveFlags = f->Flags;
+            LeaveChildFrame(e, f);
         }
         if (rootMoves && *rootCount < capacity) {
             int word = MoveWord(e.FromSquare, e.ToSquare);

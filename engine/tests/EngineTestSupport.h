@@ -100,15 +100,7 @@ inline void Descend(engs &e, const GenMove &m)
     e.GenCode = m.Code;
     e.MoveFlags = (e.MoveFlags & ~MfPerMove) | (m.Flags & MfPerMove);
     MakeMove(e);
-    PlyFrame *f = e.Cur;
-    f->From = e.FromSquare;
-    f->To = e.ToSquare;
-    f->Piece = e.MovePiece;
-    f->Special = e.MoveSpecial;
-    f->Code = e.GenCode;
-    f->Flags = e.MoveFlags;
-    e.Cur = f + 1;
-    std::swap(e.SideToMove, e.OtherSide);
+    EnterChildFrame(e, e.Cur);
     e.Cur->HashFrom = e.Cur->HashTo = NoSquare;
     e.Cur->Killer1From = e.Cur->Killer1To = e.Cur->Killer2From = e.Cur->Killer2To = 0;
     EnterFullWidth(e);
@@ -117,15 +109,7 @@ inline void Descend(engs &e, const GenMove &m)
 // Goes back up one frame and takes the move back.
 inline void Ascend(engs &e)
 {
-    e.Cur -= 1;
-    std::swap(e.SideToMove, e.OtherSide);
-    PlyFrame *f = e.Cur;
-    e.FromSquare = f->From;
-    e.ToSquare = f->To;
-    e.MovePiece = f->Piece;
-    e.MoveSpecial = f->Special;
-    e.GenCode = f->Code;
-    e.MoveFlags = f->Flags;
+    LeaveChildFrame(e, e.Cur - 1);
     UnmakeMove(e);
 }
 
