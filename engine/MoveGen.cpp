@@ -10,6 +10,29 @@ namespace ostrel {
 
 namespace {
 
+// The next empty square the piece on `sq` reaches, resuming where the frame's
+// generator left off (direction GenSaved, last square GenScratch); -1 once
+// its directions are done. A step piece takes one square per direction.
+inline int NextQuietSquare(const engs &e, PlyFrame *f, int sq, const int *dirs, bool slider)
+{
+    while (dirs[f->GenSaved]) {
+        if (!slider && f->GenScratch >= 0) {
+            ++f->GenSaved;
+            f->GenScratch = -1;
+            continue;
+        }
+        int s = (f->GenScratch >= 0 ? f->GenScratch : sq) + dirs[f->GenSaved];
+        if (!OnBoard(s) || e.SearchBoard[s]) {
+            ++f->GenSaved;
+            f->GenScratch = -1;
+            continue;
+        }
+        f->GenScratch = s;
+        return s;
+    }
+    return -1;
+}
+
 enum Phase {
     PhStart,
     PhCapturesBegin,
@@ -453,19 +476,7 @@ int NextMove(engs &e)
                     continue;
                 }
                 bool slider = IsSlider(type);
-                while (dirs[f->GenSaved]) {
-                    if (!slider && f->GenScratch >= 0) {
-                        ++f->GenSaved;
-                        f->GenScratch = -1;
-                        continue;
-                    }
-                    int s = (f->GenScratch >= 0 ? f->GenScratch : sq) + dirs[f->GenSaved];
-                    if (!OnBoard(s) || e.SearchBoard[s]) {
-                        ++f->GenSaved;
-                        f->GenScratch = -1;
-                        continue;
-                    }
-                    f->GenScratch = s;
+                for (int s; (s = NextQuietSquare(e, f, sq, dirs, slider)) >= 0;) {
                     SetMove(e, piece, sq, s, 0);
                     if (IsKillerDuplicate(e) || (inCheck && !CanResolveCheck(e)))
                         continue;
@@ -531,19 +542,7 @@ int NextMove(engs &e)
                     continue;
                 }
                 bool slider = IsSlider(type);
-                while (dirs[f->GenSaved]) {
-                    if (!slider && f->GenScratch >= 0) {
-                        ++f->GenSaved;
-                        f->GenScratch = -1;
-                        continue;
-                    }
-                    int s = (f->GenScratch >= 0 ? f->GenScratch : sq) + dirs[f->GenSaved];
-                    if (!OnBoard(s) || e.SearchBoard[s]) {
-                        ++f->GenSaved;
-                        f->GenScratch = -1;
-                        continue;
-                    }
-                    f->GenScratch = s;
+                for (int s; (s = NextQuietSquare(e, f, sq, dirs, slider)) >= 0;) {
                     SetMove(e, piece, sq, s, 0);
                     if (discovered) {
                         if (UncoversLine(e, o)) {
