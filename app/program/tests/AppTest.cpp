@@ -24,26 +24,10 @@ using namespace platform;
 namespace
 {
 
-class App : public testing::Test
+class App : public scratch::InProcessGameTest
 {
   protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
-        old_ = fs::current_path();
-        dir_ = scratch::MakeGameFolder("app");
-        scratch::EnterGameFolder(dir_);
-    }
-    void TearDown() override
-    {
-        if (dir_.empty())
-            return;
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-
-    fs::path old_, dir_;
+    const char *Prefix() const override { return "app"; }
 };
 
 } // namespace

@@ -90,27 +90,15 @@ class RecordingRoot : public IRootPane
     bool closing_ = false;
 };
 
-class InputPath : public testing::Test
+class InputPath : public scratch::InProcessGameTest
 {
   protected:
-    void SetUp() override
+    const char *Prefix() const override { return "input"; }
+    void Prepare() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
-        old_ = fs::current_path();
-        dir_ = scratch::MakeGameFolder("input");
         // Windowed, so that window pixels are client positions one to one.
         std::ofstream(dir_ / "res" / "User.ini") << "[App]\nWindowed=1\n[3Dsettings]\nmultisample=1\n";
-        scratch::EnterGameFolder(dir_);
     }
-    void TearDown() override
-    {
-        if (dir_.empty())
-            return;
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    fs::path old_, dir_;
 };
 
 void Push(SDL_Event e)

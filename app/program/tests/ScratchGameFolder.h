@@ -44,4 +44,32 @@ inline void EnterGameFolder(const fs::path &dir)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
+// A test that runs the game in this process inside its own scratch folder,
+// skipped without an X server. `Prepare` may add files before the game sees
+// the folder; the folder goes when the test ends.
+class InProcessGameTest : public testing::Test {
+protected:
+    virtual const char *Prefix() const = 0;
+    virtual void Prepare() {}
+
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
+        old_ = fs::current_path();
+        dir_ = MakeGameFolder(Prefix());
+        Prepare();
+        EnterGameFolder(dir_);
+    }
+    void TearDown() override
+    {
+        if (dir_.empty())
+            return;
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+
+    fs::path old_, dir_;
+};
+
 } // namespace scratch
