@@ -10,10 +10,7 @@ using namespace platform;
 
 CAppWindow *CAppWindow::s_instance = nullptr;
 
-CAppWindow::CAppWindow() : m_window(m_pump)
-{
-    s_instance = this;
-}
+CAppWindow::CAppWindow() : m_window(m_pump) { s_instance = this; }
 
 CAppWindow::~CAppWindow()
 {
@@ -58,8 +55,7 @@ int CAppWindow::RunLoop(bool logFailure)
         } else if (m_active && m_ready) {
             if (IdleProcess() < 0) {
                 if (logFailure)
-                    LogPrintf(kLogError,
-                              "[ERROR]\r\ndescription = failed IdleProcess()\r\nfile = %s\r\nline = %d\r\n",
+                    LogPrintf(kLogError, "[ERROR]\r\ndescription = failed IdleProcess()\r\nfile = %s\r\nline = %d\r\n",
                               __FILE__, __LINE__);
                 m_window.Send(WM_CLOSE);
             }
@@ -68,10 +64,7 @@ int CAppWindow::RunLoop(bool logFailure)
     return static_cast<int>(message.wParam);
 }
 
-int CAppWindow::Run()
-{
-    return RunLoop(false);
-}
+int CAppWindow::Run() { return RunLoop(false); }
 
 intptr_t CAppWindow::WndProc(const WindowMessage &message)
 {
@@ -84,8 +77,7 @@ intptr_t CAppWindow::WndProc(const WindowMessage &message)
         m_window.Destroy();
         m_pump.PostQuit(0);
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -16,9 +16,8 @@
 #include <cstdint>
 #include <string>
 
-class CAppWindow
-{
-  public:
+class CAppWindow {
+public:
     CAppWindow();
     virtual ~CAppWindow();
     CAppWindow(const CAppWindow &) = delete;
@@ -59,7 +58,7 @@ class CAppWindow
     // The one instance (set by the constructor).
     static CAppWindow *Instance() { return s_instance; }
 
-  protected:
+protected:
     // The message loop; `logFailure` writes the IdleProcess error block.
     int RunLoop(bool logFailure);
     // True while the window exists and is no longer being created (messages
@@ -77,6 +76,6 @@ class CAppWindow
     std::string m_title = "WinApp Window";
     uintptr_t m_timerId = 0;
 
-  private:
+private:
     static CAppWindow *s_instance;
 };

@@ -5,8 +5,8 @@
 
 std::string FatalErrorText(int32_t code, bool fatal)
 {
-    std::string text = code == kResultOutOfMemory ? "Not enough memory."
-                                                  : "Your computer failed to run Vornal Chess Adventure.\n";
+    std::string text =
+        code == kResultOutOfMemory ? "Not enough memory." : "Your computer failed to run Vornal Chess Adventure.\n";
     if (fatal)
         text += "This application will exit.\n";
     text += "Do you wish to see the log file?";

@@ -25,7 +25,10 @@ constexpr uint64_t kEndRecordSize = 22;
 constexpr uint64_t kMaxDeflateRatio = 1032;
 
 uint16_t U16(const uint8_t *p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t U32(const uint8_t *p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 bool ReadAt(std::FILE *f, uint64_t offset, void *buffer, size_t length)
 {
@@ -209,8 +212,8 @@ bool CFileSet::Locate(const std::string &lowerName, Header &h, int &which)
 
 void CFileSet::ReportDamage(std::string_view name, int which, const char *why)
 {
-    LogPrintf(kLogError, "CFileSet::ReadArchiveEntry, damaged entry %.*s in %s (%s)\n", int(name.size()),
-              name.data(), m_archives[which].name.c_str(), why);
+    LogPrintf(kLogError, "CFileSet::ReadArchiveEntry, damaged entry %.*s in %s (%s)\n", int(name.size()), name.data(),
+              m_archives[which].name.c_str(), why);
 }
 
 std::string CFileSet::CollapseParents(std::string_view name)

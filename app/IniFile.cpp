@@ -224,8 +224,7 @@ int CIniFile::Load(CFileSet *files, const char *name, const char *baseDirectory,
     return 1;
 }
 
-int CIniFile::LoadText(CFileSet *files, std::string_view text, const char *name, const char *baseDirectory,
-                       int clear)
+int CIniFile::LoadText(CFileSet *files, std::string_view text, const char *name, const char *baseDirectory, int clear)
 {
     if (clear)
         Clear();

@@ -192,4 +192,7 @@ const char *GraphicsVersionText(unsigned code)
     }
 }
 
-void CAppLog::LogGraphicsVersion() { Printf(kLogError, "Graphics Stack = %s\n\n", GraphicsVersionText(GetGraphicsVersion())); }
+void CAppLog::LogGraphicsVersion()
+{
+    Printf(kLogError, "Graphics Stack = %s\n\n", GraphicsVersionText(GetGraphicsVersion()));
+}

@@ -43,7 +43,7 @@ int PieceAttacksAlongRay(unsigned char kind, unsigned char colour, int direction
 }
 
 int ChessBoardClass::MakeListOfSquaresThatThreatenSquare(PieceOnSquareListClass &list, unsigned char square,
-                                                        unsigned char colour, int max) const
+                                                         unsigned char colour, int max) const
 {
     list.Clear();
     if (!OnBoard(square))

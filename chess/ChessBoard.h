@@ -80,8 +80,8 @@ public:
     void SetupFisherRandomPosition();
 
     // Attacks.
-    int MakeListOfSquaresThatThreatenSquare(PieceOnSquareListClass &list, unsigned char square,
-                                            unsigned char colour, int max) const;
+    int MakeListOfSquaresThatThreatenSquare(PieceOnSquareListClass &list, unsigned char square, unsigned char colour,
+                                            int max) const;
     int SquareIsThreatened(unsigned char square, unsigned char colour) const;
     int PieceIsThreatened(unsigned char square) const;
     int KingIsThreatened(unsigned char colour) const;

@@ -61,7 +61,10 @@ char *ChessNotateClass::SquareName(int row, int col, char *out)
     return out;
 }
 
-char *ChessNotateClass::SquareName(unsigned char square, char *out) { return SquareName(RowOf(square), ColOf(square), out); }
+char *ChessNotateClass::SquareName(unsigned char square, char *out)
+{
+    return SquareName(RowOf(square), ColOf(square), out);
+}
 
 void ChessNotateClass::NotateLongCoordinate(ChessMoveClass &move)
 {
@@ -233,10 +236,14 @@ void ChessNotateClass::ConvSimpleStringToMove(char const *text, ChessMoveClass &
         return;
     move.SetDestination(text[2], text[3] - '0');
     switch (text[4]) {
-    case 'q': case 'Q': move.SetPiecePromotedTo(kQueen); break;
-    case 'r': case 'R': move.SetPiecePromotedTo(kRook); break;
-    case 'b': case 'B': move.SetPiecePromotedTo(kBishop); break;
-    case 'n': case 'N': move.SetPiecePromotedTo(kKnight); break;
+    case 'q':
+    case 'Q': move.SetPiecePromotedTo(kQueen); break;
+    case 'r':
+    case 'R': move.SetPiecePromotedTo(kRook); break;
+    case 'b':
+    case 'B': move.SetPiecePromotedTo(kBishop); break;
+    case 'n':
+    case 'N': move.SetPiecePromotedTo(kKnight); break;
     default: break;
     }
 }

@@ -12,9 +12,9 @@
 // Error codes of ConvertForsytheStringToBoard.
 enum ForsytheErrorType {
     ForsytheOK = 0,
-    ForsytheOutsideBoard = 1,  // a piece beyond the eighth row or column
+    ForsytheOutsideBoard = 1,   // a piece beyond the eighth row or column
     ForsytheUnexpectedChar = 2, // an unexpected character in any field
-    ForsytheTooManyPieces = 3, // more pieces of a colour than its piece table holds
+    ForsytheTooManyPieces = 3,  // more pieces of a colour than its piece table holds
 };
 
 class ChessNotateClass {

@@ -45,9 +45,15 @@ void CGameTimer::SetTimeControl(ETimeType kind, int isWhite, int first, int seco
 {
     int base = 0, third = 0;
     switch (kind) {
-    case TimeMovesInMinutes: base = first * 60000; third = second; break;
+    case TimeMovesInMinutes:
+        base = first * 60000;
+        third = second;
+        break;
     case TimeMinutesPerGame: base = first * 60000; break;
-    case TimeFischer: base = first * 60000; third = second * 1000; break;
+    case TimeFischer:
+        base = first * 60000;
+        third = second * 1000;
+        break;
     case TimeHourglass:
     case TimeSecondsPerMove: base = first * 1000; break;
     default: break;

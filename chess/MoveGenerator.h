@@ -23,8 +23,8 @@ public:
     // 1 when the colour's king is attacked and the colour has no legal move.
     static int IsMate(ChessBoardClass &board, unsigned char colour);
 
-    void AddMove(unsigned char from, unsigned char to, unsigned char promotionKind, int enPassant,
-                 int kingSideCastle, int queenSideCastle);
+    void AddMove(unsigned char from, unsigned char to, unsigned char promotionKind, int enPassant, int kingSideCastle,
+                 int queenSideCastle);
     void GenerateSlidingMoves(unsigned char square, int firstDirection, int lastDirection, int maxDistance);
     void GenerateKnightMoves(unsigned char square);
     void GeneratePawnMoves(unsigned char square);

@@ -21,10 +21,7 @@ public:
     void ResetList() { count_ = 0; }
     int GetNumMoves() const { return count_; }
     ChessMoveClass *GetExistingMove(int i) { return (i < 0 || i >= count_) ? nullptr : InternalGetMove(i); }
-    ChessMoveClass const *GetExistingMove(int i) const
-    {
-        return (i < 0 || i >= count_) ? nullptr : InternalGetMove(i);
-    }
+    ChessMoveClass const *GetExistingMove(int i) const { return (i < 0 || i >= count_) ? nullptr : InternalGetMove(i); }
     // The slot after the last move (null when the list is full); fill it, then IncNumMoves.
     ChessMoveClass *GetNextAvailMove() { return InternalGetMove(count_); }
     void IncNumMoves() { ++count_; }

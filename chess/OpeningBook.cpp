@@ -55,8 +55,7 @@ std::string NoBraces(std::string text)
     return text;
 }
 
-template <class... Args>
-void DumpLine(char const *format, Args... args)
+template <class... Args> void DumpLine(char const *format, Args... args)
 {
     char line[200];
     std::snprintf(line, sizeof line, format, args...);

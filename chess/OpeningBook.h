@@ -67,8 +67,7 @@ public:
     // Merges every game of a PGN text into the tree; false without an open
     // book file or without a text.
     bool BuildFromPGNText(char const *text);
-    template <class FileSet>
-    bool BuildFromPGN(FileSet *files, char const *fileName)
+    template <class FileSet> bool BuildFromPGN(FileSet *files, char const *fileName)
     {
         if (!file_ || !files || !fileName)
             return false;
@@ -88,8 +87,8 @@ public:
     int32_t WriteNode(HistoryMoveClass const &move, int32_t child, int32_t sibling);
     BookNode const &CurrentNode() const { return node_; }
 
-    static void SplitAnnotation(char const *annotation, std::string &comment, std::string &code,
-                                std::string &names, std::string &weight);
+    static void SplitAnnotation(char const *annotation, std::string &comment, std::string &code, std::string &names,
+                                std::string &weight);
 
 private:
     struct Record {

@@ -20,8 +20,8 @@ public:
     PlayerSetup white;
     PlayerSetup black;
     int saveMode = 0;
-    std::string date;   // "%04d.%02d.%02d"
-    std::string time;   // "%02d:%02d:%02d"
+    std::string date; // "%04d.%02d.%02d"
+    std::string time; // "%02d:%02d:%02d"
     std::string site;
     std::string result;
     std::string comment;

@@ -259,7 +259,8 @@ struct GameReader {
     int movesAllowed = 0;
     char token[kPGNTokenMax + 1] = {};
 
-    GameReader(Scan scan, CChessModel &m, PGNHeaderClass &h, int moves) : s(scan), model(m), header(h), readMoves(moves) {}
+    GameReader(Scan scan, CChessModel &m, PGNHeaderClass &h, int moves) : s(scan), model(m), header(h), readMoves(moves)
+    {}
 
     // Null when the game ended well; else the error position.
     char const *Run();

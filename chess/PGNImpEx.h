@@ -27,14 +27,14 @@ constexpr int kPGNNoFile = INT_MIN;
 
 // The lines the reader's errors are reported under.
 enum PGNErrorLine {
-    PGNErrorMakeMove = 579,      // "Couldn't make move from string.\r\n"
-    PGNErrorAddMove = 594,       // "Couldn't add move to board.\r\n"
-    PGNErrorEndOfTag = 703,      // "Couldn't find end of tag.\r\n"
-    PGNErrorForsythe = 746,      // "Couldn't convert Forsythe string to board.\r\n"
-    PGNErrorSequence = 815,      // "Move out of sequence.\r\n"
-    PGNErrorPeriods = 840,       // "Unexpected text after period.\r\n"
+    PGNErrorMakeMove = 579,       // "Couldn't make move from string.\r\n"
+    PGNErrorAddMove = 594,        // "Couldn't add move to board.\r\n"
+    PGNErrorEndOfTag = 703,       // "Couldn't find end of tag.\r\n"
+    PGNErrorForsythe = 746,       // "Couldn't convert Forsythe string to board.\r\n"
+    PGNErrorSequence = 815,       // "Move out of sequence.\r\n"
+    PGNErrorPeriods = 840,        // "Unexpected text after period.\r\n"
     PGNErrorUnexpectedMove = 852, // "Unexpected move.\r\n"
-    PGNErrorVariation = 870,     // "Couldn't find end of variation.\r\n"
+    PGNErrorVariation = 870,      // "Couldn't find end of variation.\r\n"
 };
 
 // Bounds of the reader's buffers; longer text from a file is cut.
@@ -63,8 +63,7 @@ int LoadPGNGameFromText(char const *text, CChessModel &model, PGNHeaderClass &he
 int CountPGNGamesInText(char const *text, int last);
 
 template <class FileSet>
-int LoadPGNGame(FileSet *files, char const *fileName, CChessModel &model, PGNHeaderClass &header, int n,
-                int readMoves)
+int LoadPGNGame(FileSet *files, char const *fileName, CChessModel &model, PGNHeaderClass &header, int n, int readMoves)
 {
     if (!files || !fileName)
         return kPGNNoFile;
@@ -76,8 +75,7 @@ int LoadPGNGame(FileSet *files, char const *fileName, CChessModel &model, PGNHea
 }
 
 // 0 when the file does not exist.
-template <class FileSet>
-int CountPGNGames(FileSet *files, char const *fileName, int last)
+template <class FileSet> int CountPGNGames(FileSet *files, char const *fileName, int last)
 {
     if (!files || !fileName)
         return 0;

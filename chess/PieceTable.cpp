@@ -4,9 +4,8 @@
 
 using namespace chess;
 
-unsigned char const kPieceTableSlotKinds[16] = {kKing,   kQueen,  kRook,   kRook,  kBishop, kBishop,
-                                                kKnight, kKnight, kPawn,   kPawn,  kPawn,   kPawn,
-                                                kPawn,   kPawn,   kPawn,   kPawn};
+unsigned char const kPieceTableSlotKinds[16] = {kKing, kQueen, kRook, kRook, kBishop, kBishop, kKnight, kKnight,
+                                                kPawn, kPawn,  kPawn, kPawn, kPawn,   kPawn,   kPawn,   kPawn};
 
 void PieceTableClass::Initialize()
 {

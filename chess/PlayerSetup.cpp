@@ -3,14 +3,13 @@
 #include <cstring>
 
 namespace {
-char const *const kTimeControlNames[] = {"None",     "MovesInMinutes", "MinutesPerGame",
+char const *const kTimeControlNames[] = {"None",    "MovesInMinutes", "MinutesPerGame",
                                          "Fischer", "Hourglass",      "SecondsPerMove"};
 }
 
 PlayerSetup::PlayerSetup()
     : name("Player"), avatar("Avatar11"), timeControlKind(TimeSecondsPerMove), timeValue1(1), timeValue2(0)
-{
-}
+{}
 
 char const *PlayerSetup::TimeControlName(int kind)
 {

@@ -18,12 +18,12 @@ public:
     // The kind a PGN name stands for; -1 for a name that is none of them.
     static int TimeControlKind(char const *name);
 
-    std::string name;        // "White" / "Black" in PGN
-    std::string secondText;  // kept with the record
-    int number = 0;          // kept with the record
-    std::string avatar;      // the avatar picture's name
-    int isComputer = 0;      // "WhiteType" / "BlackType": "program" 1, "human" 0
-    int timeControlKind;     // ETimeType
+    std::string name;       // "White" / "Black" in PGN
+    std::string secondText; // kept with the record
+    int number = 0;         // kept with the record
+    std::string avatar;     // the avatar picture's name
+    int isComputer = 0;     // "WhiteType" / "BlackType": "program" 1, "human" 0
+    int timeControlKind;    // ETimeType
     int timeValue1;
     int timeValue2;
 };

@@ -30,8 +30,7 @@ public:
     // Replaces every %1 .. %9 in format with the 1st .. 9th text; a null text ends
     // the list and tags without a text stay. out holds outSize bytes; the result
     // is cut to fit (and to 1000 characters at most).
-    template <class... Texts>
-    static char *IndexedPrintf(char *out, int outSize, char const *format, Texts... texts)
+    template <class... Texts> static char *IndexedPrintf(char *out, int outSize, char const *format, Texts... texts)
     {
         static_assert(sizeof...(Texts) <= 9, "IndexedPrintf takes at most nine texts");
         char const *list[] = {static_cast<char const *>(texts)..., nullptr};

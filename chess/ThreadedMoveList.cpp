@@ -93,10 +93,7 @@ void CThreadedMoveList::RecalculateDepth()
         ++depth_;
 }
 
-HistoryMoveClass const *CThreadedMoveList::GetExistingMove(int i)
-{
-    return NodeMove(GetNode(i, 0));
-}
+HistoryMoveClass const *CThreadedMoveList::GetExistingMove(int i) { return NodeMove(GetNode(i, 0)); }
 
 HistoryMoveClass *CThreadedMoveList::GetMovePointer(int i)
 {

@@ -26,18 +26,14 @@ std::uint32_t DrawHandshakeChallenge()
 {
     static std::atomic<std::uint32_t> counter{0};
     std::random_device device;
-    std::uint64_t now =
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::uint32_t seed = device() ^ Mix(static_cast<std::uint32_t>(now) ^ static_cast<std::uint32_t>(now >> 32)) ^
-                         Mix(++counter);
+    std::uint64_t now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::uint32_t seed =
+        device() ^ Mix(static_cast<std::uint32_t>(now) ^ static_cast<std::uint32_t>(now >> 32)) ^ Mix(++counter);
     std::uint32_t value = Mix(seed) % kHandshakeChallengeMax; // 0 .. 2^31-2
     return value + kHandshakeChallengeMin;
 }
 
-std::uint32_t HandshakeAnswer(std::uint32_t challenge)
-{
-    return Mix(challenge ^ 0x51A7C0DEu) ^ 0x0B57E1u;
-}
+std::uint32_t HandshakeAnswer(std::uint32_t challenge) { return Mix(challenge ^ 0x51A7C0DEu) ^ 0x0B57E1u; }
 
 bool HandshakeMatches(std::uint32_t challenge, std::uint32_t answer)
 {

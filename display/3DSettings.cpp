@@ -4,8 +4,7 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 constexpr const char *kSection = "3Dsettings";
 }
 

@@ -8,9 +8,8 @@
 
 class CIniFile;
 
-class C3DSettings
-{
-  public:
+class C3DSettings {
+public:
     // Each field's current value is the default of its key.
     void Load(CIniFile *ini);
     // Writes every stored field in decimal; does not save the file.

@@ -102,8 +102,7 @@ int CAnim::LoadFrame(CIniFile *animIni, const std::string &section, bool useAlig
     }
     // Frames of one sheet usually follow each other: load it once for them.
     if (!*sheet || sheetFile != *sheetName) {
-        *sheet = m_services.loadIni ? m_services.loadIni(sheetFile.c_str(), animIni->BaseDirectory().c_str())
-                                    : nullptr;
+        *sheet = m_services.loadIni ? m_services.loadIni(sheetFile.c_str(), animIni->BaseDirectory().c_str()) : nullptr;
         *sheetName = sheetFile;
         if (!*sheet) {
             return 0;
@@ -129,15 +128,16 @@ int CAnim::LoadFrame(CIniFile *animIni, const std::string &section, bool useAlig
         pos.y = animIni->GetInt(section.c_str(), "y", 0) + m_y;
     }
     CPictureDX8 *picture = nullptr;
-    if (!m_services.createPictureFromFile || !m_services.createPictureFromFile(&picture, pos, imageFile.c_str(), rect) ||
-        !picture) {
+    if (!m_services.createPictureFromFile ||
+        !m_services.createPictureFromFile(&picture, pos, imageFile.c_str(), rect) || !picture) {
         TraceText("%s(%d) : error : CAnim: failed to create picture %s from following file:\n",
                   animIni->FullPath().c_str(), animIni->GetKeyLine(section.c_str(), "image"), image.c_str());
         TraceText("res\\%s(1) : error : File had error listed above.\n", (*sheet)->FullPath().c_str());
         return 0;
     }
     if (useAlignPt) {
-        DisplayPoint align{(*sheet)->GetIntN(image.c_str(), "off", 0, 0), (*sheet)->GetIntN(image.c_str(), "off", 1, 0)};
+        DisplayPoint align{(*sheet)->GetIntN(image.c_str(), "off", 0, 0),
+                           (*sheet)->GetIntN(image.c_str(), "off", 1, 0)};
         if (align.x == 0 && align.y == 0) {
             DisplayPoint found{0, 0};
             if (picture->FindPixelOfColor(&found, kAlignPointColor)) {

@@ -47,8 +47,7 @@ struct AnimServices {
 // The services of a display hub (defined with the hub's sound facet).
 AnimServices AnimServicesOf(CDisplay *display);
 
-class CAnim : public CDisplayElement
-{
+class CAnim : public CDisplayElement {
 public:
     // The colour of the pixel that marks a frame's align point when its
     // sheet gives no offset (a colour reference).

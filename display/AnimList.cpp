@@ -32,7 +32,8 @@ int CAnimList::LoadAnim(const AnimServices &services, CIniFile *ini, const char 
     CIniFile *animIni = services.loadIni ? services.loadIni(path.c_str(), ini->BaseDirectory().c_str()) : nullptr;
     CAppLog log;
     if (!animIni) {
-        log.PrintfAt(kLogError, __FILE__, __LINE__, "CAnimList: failed to load ini file\r\nRootDir = %s AnimPath = %s\r\n\r\n",
+        log.PrintfAt(kLogError, __FILE__, __LINE__,
+                     "CAnimList: failed to load ini file\r\nRootDir = %s AnimPath = %s\r\n\r\n",
                      ini->BaseDirectory().c_str(), path.c_str());
         return 0;
     }

@@ -11,8 +11,7 @@
 
 #include <vector>
 
-class CAnimList
-{
+class CAnimList {
 public:
     CAnimList() = default;
     virtual ~CAnimList();

@@ -12,8 +12,7 @@
 #include <cstdint>
 #include <functional>
 
-class AnimTimeline
-{
+class AnimTimeline {
 public:
     AnimTimeline();
 

@@ -136,9 +136,9 @@ platform::Result CDX8Resources::LoadTexture(CFileSet *files, const char *name, C
         }
     }
     if (record->info.width > 512 || record->info.height > 512) {
-        LogPrintf(kLogError, "\r\n[OVERSIZED_TEXTURE]\r\ndescription = size of texture  \r\n Name= %s %dx%d %d Bytes\r\n\r\n",
-                  name, int(record->info.width), int(record->info.height),
-                  int(record->info.width * record->info.height * 4));
+        LogPrintf(
+            kLogError, "\r\n[OVERSIZED_TEXTURE]\r\ndescription = size of texture  \r\n Name= %s %dx%d %d Bytes\r\n\r\n",
+            name, int(record->info.width), int(record->info.height), int(record->info.width * record->info.height * 4));
     }
     record->name = name;
     record->references = 1;

@@ -13,8 +13,7 @@
 
 using namespace platform;
 
-namespace
-{
+namespace {
 
 void LogResult(Result r)
 {
@@ -31,10 +30,7 @@ constexpr int kSlowFramesForDowngrade = 4;
 
 CDX8Vars::CDX8Vars() = default;
 
-CDX8Vars::~CDX8Vars()
-{
-    ReleaseAll();
-}
+CDX8Vars::~CDX8Vars() { ReleaseAll(); }
 
 void CDX8Vars::ReleaseAll()
 {
@@ -59,8 +55,8 @@ int CDX8Vars::GetPerformanceLevel()
     const AdapterProbe &probe = ProbeAdapter();
     if (!probe.ok)
         return -1;
-    bool shaders = (probe.caps.pixelShaderVersion & 0xFF00) >= 0x100 &&
-                   (probe.caps.vertexShaderVersion & 0xFF00) >= 0x100;
+    bool shaders =
+        (probe.caps.pixelShaderVersion & 0xFF00) >= 0x100 && (probe.caps.vertexShaderVersion & 0xFF00) >= 0x100;
     bool hwtl = (probe.caps.devCaps & DEVCAPS_HWTRANSFORMANDLIGHT) != 0;
     int level;
     if (shaders)
@@ -133,8 +129,7 @@ Result CDX8Vars::Init(int width, int height, Window *window, int windowed, bool 
     m_presentParams.deviceWindow = window;
     m_presentParams.windowed = windowed != 0;
     LogPrintf(kLogError, "[D3DADAPTER_DEFAULT]\r\nWidth = %u\r\nHeight = %u\r\n", mode.width, mode.height);
-    LogPrintf(kLogError, "RefreshRate = %u\r\nFormat = %d\r\n", mode.refreshRate,
-              m_presentParams.backBufferFormat);
+    LogPrintf(kLogError, "RefreshRate = %u\r\nFormat = %d\r\n", mode.refreshRate, m_presentParams.backBufferFormat);
 
     // 7. The adapter.
     AdapterIdentifier id;
@@ -164,33 +159,29 @@ Result CDX8Vars::Init(int width, int height, Window *window, int windowed, bool 
 
     // 10, 11. What will be asked of the device.
     LogPrintf(kLogError, "\r\n[D3DPRESENT_PARAMETERS]\r\n");
-    LogPrintf(
-        kLogError,
-        "D3DSWAPEFFECT_DISCARD = %u\r\nBackBufferWidth = %u\r\nBackBufferHeight = %u\r\nBackBufferFormat = "
-        "%d\r\nBackBufferCount = %d\r\n",
-        static_cast<unsigned>(m_presentParams.swapEffect), m_presentParams.backBufferWidth,
-        m_presentParams.backBufferHeight, m_presentParams.backBufferFormat,
-        static_cast<int>(m_presentParams.backBufferCount));
+    LogPrintf(kLogError,
+              "D3DSWAPEFFECT_DISCARD = %u\r\nBackBufferWidth = %u\r\nBackBufferHeight = %u\r\nBackBufferFormat = "
+              "%d\r\nBackBufferCount = %d\r\n",
+              static_cast<unsigned>(m_presentParams.swapEffect), m_presentParams.backBufferWidth,
+              m_presentParams.backBufferHeight, m_presentParams.backBufferFormat,
+              static_cast<int>(m_presentParams.backBufferCount));
     LogPrintf(kLogError,
               "MultiSampleType = %u\r\nWindowed = %u\r\nFullScreen_RefreshRateInHz = %u\r\n"
               "FullScreen_PresentationInterval = %d\r\n",
               static_cast<unsigned>(m_presentParams.multiSampleType), m_presentParams.windowed ? 1u : 0u,
               m_presentParams.fullScreenRefreshRateInHz,
               static_cast<int>(m_presentParams.fullScreenPresentationInterval));
-    int dxt1 =
-        Succeeded(m_device->CheckDeviceFormat(m_presentParams.backBufferFormat, 0, RTYPE_TEXTURE, FMT_DXT1));
-    int dxt5 =
-        Succeeded(m_device->CheckDeviceFormat(m_presentParams.backBufferFormat, 0, RTYPE_TEXTURE, FMT_DXT5));
-    LogPrintf(kLogError, "\r\n[IsCompressedTextureFormatOk]\r\n D3DFMT_DXT1 = %d \r\n D3DFMT_DXT5 = %d\r\n",
-              dxt1, dxt5);
+    int dxt1 = Succeeded(m_device->CheckDeviceFormat(m_presentParams.backBufferFormat, 0, RTYPE_TEXTURE, FMT_DXT1));
+    int dxt5 = Succeeded(m_device->CheckDeviceFormat(m_presentParams.backBufferFormat, 0, RTYPE_TEXTURE, FMT_DXT5));
+    LogPrintf(kLogError, "\r\n[IsCompressedTextureFormatOk]\r\n D3DFMT_DXT1 = %d \r\n D3DFMT_DXT5 = %d\r\n", dxt1,
+              dxt5);
 
     // 12. Capabilities.
     if (Succeeded(m_device->GetDeviceCaps(&m_caps))) {
         LogPrintf(kLogError, "\r\n[D3DCAPS8]\r\n");
         LogPrintf(kLogError, "DeviceType = %d\r\n", m_caps.deviceType);
     }
-    LogPrintf(kLogError,
-              "\r\n[Hardware Shaders]\r\nPixel Shader Version: %d.%d\r\nVertex Shader Version: %d.%d\r\n",
+    LogPrintf(kLogError, "\r\n[Hardware Shaders]\r\nPixel Shader Version: %d.%d\r\nVertex Shader Version: %d.%d\r\n",
               static_cast<int>((m_caps.pixelShaderVersion >> 8) & 0xFF),
               static_cast<int>(m_caps.pixelShaderVersion & 0xFF),
               static_cast<int>((m_caps.vertexShaderVersion >> 8) & 0xFF),
@@ -234,8 +225,7 @@ Result CDX8Vars::Init(int width, int height, Window *window, int windowed, bool 
         } else if (failed == 2) {
             next = MULTISAMPLE_NONE;
         } else {
-            LogPrintf(kLogError,
-                      "\r\nCreateDevice failed, multisample level set to minimum, giving up...\r\n");
+            LogPrintf(kLogError, "\r\nCreateDevice failed, multisample level set to minimum, giving up...\r\n");
             VC_LOG_ERROR("failed to create device with display parameters listed above.",
                          {"HRESULT", static_cast<int>(r)});
             LogResult(r);
@@ -253,30 +243,15 @@ Result CDX8Vars::Init(int width, int height, Window *window, int windowed, bool 
 
     // 16. Depth and stencil bits of what the device made.
     switch (m_device->DepthStencilFormat()) {
-    case FMT_D32:
-        m_depthBits = 32, m_stencilBits = 0;
-        break;
-    case FMT_D15S1:
-        m_depthBits = 15, m_stencilBits = 1;
-        break;
-    case FMT_D24S8:
-        m_depthBits = 24, m_stencilBits = 8;
-        break;
-    case FMT_D24X8:
-        m_depthBits = 24, m_stencilBits = 0;
-        break;
-    case FMT_D24X4S4:
-        m_depthBits = 24, m_stencilBits = 4;
-        break;
-    case FMT_D16:
-        m_depthBits = 16, m_stencilBits = 0;
-        break;
-    default:
-        m_depthBits = 0, m_stencilBits = 0;
-        break;
+    case FMT_D32: m_depthBits = 32, m_stencilBits = 0; break;
+    case FMT_D15S1: m_depthBits = 15, m_stencilBits = 1; break;
+    case FMT_D24S8: m_depthBits = 24, m_stencilBits = 8; break;
+    case FMT_D24X8: m_depthBits = 24, m_stencilBits = 0; break;
+    case FMT_D24X4S4: m_depthBits = 24, m_stencilBits = 4; break;
+    case FMT_D16: m_depthBits = 16, m_stencilBits = 0; break;
+    default: m_depthBits = 0, m_stencilBits = 0; break;
     }
-    LogPrintf(kLogError,
-              "\r\nBack Buffer depth = %0d\r\nZ Buffer depth = %0d\r\nStencil Buffer depth = %0d\r\n",
+    LogPrintf(kLogError, "\r\nBack Buffer depth = %0d\r\nZ Buffer depth = %0d\r\nStencil Buffer depth = %0d\r\n",
               colour32 ? 32 : 16, m_depthBits, m_stencilBits);
 
     // 17. A shallow depth buffer needs the planes closer together.
@@ -317,10 +292,9 @@ void CDX8Vars::SetProjection()
     m[10] = static_cast<float>(zf / (zf - zn));
     m[11] = 1.0f;
     m[14] = static_cast<float>(-zn * zf / (zf - zn));
-    LogPrintf(
-        kLogError,
-        "\r\n[Perspective Transform]\r\nFOV = %lf\r\nAspect = %f\r\nNear Z = %lf\r\nFar Z = %lf\r\n\r\n", fov,
-        aspect, zn, zf);
+    LogPrintf(kLogError,
+              "\r\n[Perspective Transform]\r\nFOV = %lf\r\nAspect = %f\r\nNear Z = %lf\r\nFar Z = %lf\r\n\r\n", fov,
+              aspect, zn, zf);
     m_device->SetTransform(TS_PROJECTION, m);
 }
 
@@ -343,8 +317,7 @@ Result CDX8Vars::Reset()
     if (!m_device)
         return kInvalidCall;
     InvalidateDeviceObjects();
-    LogPrintf(kLogError, "\r\n[m_d3dpp]\r\ndescription = reset windowed mode\r\nwindowed = %d\r\n",
-              m_windowed);
+    LogPrintf(kLogError, "\r\n[m_d3dpp]\r\ndescription = reset windowed mode\r\nwindowed = %d\r\n", m_windowed);
     Result r = m_device->Reset(m_presentParams);
     if (Failed(r)) {
         VC_LOG_ERROR("failed to LPDIRECT3DDEVICE8::Reset() ", {"HRESULT", static_cast<int>(r)});

@@ -32,15 +32,13 @@
 class CFileSet;
 class CIniFile;
 
-namespace platform
-{
+namespace platform {
 class Window;
 class GlDrawBackend;
 } // namespace platform
 
-class CDX8Vars
-{
-  public:
+class CDX8Vars {
+public:
     CDX8Vars();
     ~CDX8Vars();
     CDX8Vars(const CDX8Vars &) = delete;
@@ -50,8 +48,8 @@ class CDX8Vars
     // windowed or full screen, 32- or 16-bit colour, multisample level
     // 0..16, scene settings from section "Init3d" of `ini`. 0 on success,
     // a negative result otherwise (everything made is released again).
-    platform::Result Init(int width, int height, platform::Window *window, int windowed, bool colour32,
-                          int multisample, CIniFile *ini);
+    platform::Result Init(int width, int height, platform::Window *window, int windowed, bool colour32, int multisample,
+                          CIniFile *ini);
     bool IsCreated() const { return m_device && m_device->HasDevice(); }
 
     // The adapter's class before any device exists: 2 shaders and hardware
@@ -128,7 +126,7 @@ class CDX8Vars
 
     // ---- Lights, camera and scene: declared with the 3D scene.
 
-  private:
+private:
     void ReleaseAll();
     int FindDepthStencilFormat(bool colour32, int backBufferFormat, bool *stencilFound);
     void SetProjection();

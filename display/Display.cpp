@@ -14,8 +14,7 @@
 
 using platform::Result;
 
-namespace
-{
+namespace {
 
 // String-table entries of the device-failure message and its caption.
 constexpr int kDeviceFailureText = 241;
@@ -43,8 +42,8 @@ CDisplay::~CDisplay()
     m_fileSet.reset();
 }
 
-int CDisplay::Init(platform::Window *window, const char *iniName, const char *rootDirectory,
-                   const char *description, const char *version)
+int CDisplay::Init(platform::Window *window, const char *iniName, const char *rootDirectory, const char *description,
+                   const char *version)
 {
     // 1. Who we are.
     m_window = window;
@@ -57,8 +56,7 @@ int CDisplay::Init(platform::Window *window, const char *iniName, const char *ro
     // 8. The device object and the drawing-element factories on it.
     m_device = std::make_unique<CDX8Vars>();
     if (!m_device) {
-        LogPrintf(kLogError,
-                  "\r\n[ERROR]\r\ndescription = failed to create new CDX8Vars\r\nfile = %s\r\nline = %d\r\n",
+        LogPrintf(kLogError, "\r\n[ERROR]\r\ndescription = failed to create new CDX8Vars\r\nfile = %s\r\nline = %d\r\n",
                   __FILE__, __LINE__);
         return platform::kFail;
     }
@@ -84,10 +82,9 @@ int CDisplay::Init(platform::Window *window, const char *iniName, const char *ro
     if (m_rootPaneFactory) {
         m_rootPane = m_rootPaneFactory(this);
         if (!m_rootPane) {
-            LogPrintf(
-                kLogError,
-                "[ERROR]\r\ndescription = failed to create new CRootPane \r\nfile = %s\r\nline = %d\r\n",
-                __FILE__, __LINE__);
+            LogPrintf(kLogError,
+                      "[ERROR]\r\ndescription = failed to create new CRootPane \r\nfile = %s\r\nline = %d\r\n",
+                      __FILE__, __LINE__);
             return platform::kFail;
         }
         m_queue.SetTargets(m_rootPane.get());
@@ -101,11 +98,10 @@ int CDisplay::Init(platform::Window *window, const char *iniName, const char *ro
         if (m_windowed)
             m_rootPane->SetClientSize(clientWidth, clientHeight);
     }
-    LogPrintf(
-        kLogError,
-        "\r\n[UPDATESCALE]\r\ndescription = update scale on display init \r\nscreen H = %d\r\nScreen W = "
-        "%d\r\nclientarea w = %d h = %d \r\n",
-        m_height, m_width, clientWidth, clientHeight);
+    LogPrintf(kLogError,
+              "\r\n[UPDATESCALE]\r\ndescription = update scale on display init \r\nscreen H = %d\r\nScreen W = "
+              "%d\r\nclientarea w = %d h = %d \r\n",
+              m_height, m_width, clientWidth, clientHeight);
 
     // 13. The drawn cursor starts near the middle.
     if (m_rootPane)
@@ -125,13 +121,12 @@ int CDisplay::Init(platform::Window *window, const char *iniName, const char *ro
     // 15. The device, with the player's colour depth and multisampling.
     C3DSettings settings;
     settings.Load(user);
-    Result r = m_device->Init(m_width, m_height, m_window, m_windowed, settings.color32 != 0,
-                              settings.multisample, init3d);
+    Result r =
+        m_device->Init(m_width, m_height, m_window, m_windowed, settings.color32 != 0, settings.multisample, init3d);
     if (platform::Failed(r)) {
-        LogPrintf(
-            kLogError,
-            "\r\n[ERROR]\r\ndescription = failed to Initialize  CDX8Vars.\r\nfile = %s\r\nline = %d\r\n",
-            __FILE__, __LINE__);
+        LogPrintf(kLogError,
+                  "\r\n[ERROR]\r\ndescription = failed to Initialize  CDX8Vars.\r\nfile = %s\r\nline = %d\r\n",
+                  __FILE__, __LINE__);
         return r;
     }
 
@@ -194,8 +189,7 @@ int CDisplay::ReceiveEvent(PaneEvent *event)
     switch (event->message) {
     case platform::WM_SIZE:
         if (m_windowed && m_rootPane)
-            m_rootPane->SetClientSize(platform::SignedLowWord(event->lParam),
-                                      platform::SignedHighWord(event->lParam));
+            m_rootPane->SetClientSize(platform::SignedLowWord(event->lParam), platform::SignedHighWord(event->lParam));
         break;
     case platform::WM_TIMER:
         if (m_rootPane)
@@ -214,9 +208,7 @@ int CDisplay::ReceiveEvent(PaneEvent *event)
         if (m_rootPane)
             m_rootPane->ReceiveEvent(event);
         break;
-    case platform::UM_QUEUE_WAKE:
-        m_queue.Dispatch();
-        break;
+    case platform::UM_QUEUE_WAKE: m_queue.Dispatch(); break;
     default:
         if (m_rootPane)
             m_rootPane->ReceiveEvent(event);
@@ -270,10 +262,7 @@ void CDisplay::Render()
     m_device->EndFrame();
 }
 
-int CDisplay::PolygonsDrawn() const
-{
-    return m_device ? m_device->TrianglesDrawn() : 0;
-}
+int CDisplay::PolygonsDrawn() const { return m_device ? m_device->TrianglesDrawn() : 0; }
 
 int CDisplay::AddPane(CPane *pane)
 {
@@ -318,10 +307,7 @@ void CDisplay::ReleaseCapture()
         m_rootPane->ReleaseCapture();
 }
 
-CPane *CDisplay::GetCapturePane() const
-{
-    return m_rootPane ? m_rootPane->GetCapturePane() : nullptr;
-}
+CPane *CDisplay::GetCapturePane() const { return m_rootPane ? m_rootPane->GetCapturePane() : nullptr; }
 
 void CDisplay::SyncCursor()
 {
@@ -332,10 +318,7 @@ void CDisplay::SyncCursor()
     m_rootPane->MoveCursor(x, y);
 }
 
-bool CDisplay::HasDrawnCursor() const
-{
-    return m_rootPane && m_rootPane->HasDrawnCursor();
-}
+bool CDisplay::HasDrawnCursor() const { return m_rootPane && m_rootPane->HasDrawnCursor(); }
 
 int CDisplay::ReloadAppIni()
 {

@@ -181,8 +181,8 @@ public:
     int MeasureText(const char *text, uint32_t format, CIniFile *ini, const char *fontName, DisplayRect *rect);
     int CreateTextFromIni(CTextDX8 **out, DisplayPoint pos, DisplayPoint size, const char *text, uint32_t color,
                           uint32_t format, const char *iniFile, const char *fontName);
-    int CreateText(CTextDX8 **out, CIniFile *ini, DisplayPoint pos, DisplayPoint size, const char *text,
-                   uint32_t color, uint32_t format, const char *fontName);
+    int CreateText(CTextDX8 **out, CIniFile *ini, DisplayPoint pos, DisplayPoint size, const char *text, uint32_t color,
+                   uint32_t format, const char *fontName);
     int CreateButtonText(CTextDX8 **out, const char *text, DisplayPoint size);
     int CreateTextElement(CTextDX8 **out, DisplayPoint pos, DisplayPoint size, const char *text, uint32_t color,
                           uint32_t format, const char *fontName);

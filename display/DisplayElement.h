@@ -38,8 +38,7 @@ class CDisplayElement {
 public:
     explicit CDisplayElement(int kind, int x = 0, int y = 0, int alpha = 255)
         : m_x(x), m_y(y), m_alpha(alpha), m_kind(kind)
-    {
-    }
+    {}
     virtual ~CDisplayElement() = default;
     CDisplayElement(const CDisplayElement &) = delete;
     CDisplayElement &operator=(const CDisplayElement &) = delete;

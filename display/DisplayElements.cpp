@@ -29,10 +29,7 @@ int CDisplay::CreateArrow(CArrowDX8 **out, DisplayPoint tail, DisplayPoint tip, 
     return m_elements ? m_elements->CreateArrow(out, tail, tip, color, width, headWidth, headLength, alpha) : 0;
 }
 
-int CDisplay::DestroyElement(CDisplayElement *element)
-{
-    return m_elements ? m_elements->DestroyElement(element) : 0;
-}
+int CDisplay::DestroyElement(CDisplayElement *element) { return m_elements ? m_elements->DestroyElement(element) : 0; }
 
 int CDisplay::DeleteText(CTextDX8 *element) { return m_elements ? m_elements->DeleteText(element) : 0; }
 
@@ -80,8 +77,8 @@ int CDisplay::CreatePictureFromIni(CPictureDX8 **out, DisplayPoint pos, const ch
     return m_elements->CreatePictureFromIni(out, pos, sheetIni, baseName, width, height, direct, baseDirectory);
 }
 
-int CDisplay::CreatePictureFromFile(CPictureDX8 **out, DisplayPoint pos, const char *imageFile,
-                                    const DisplayRect &rect, int width, int height, int direct)
+int CDisplay::CreatePictureFromFile(CPictureDX8 **out, DisplayPoint pos, const char *imageFile, const DisplayRect &rect,
+                                    int width, int height, int direct)
 {
     if (!m_elements) {
         if (out)
@@ -118,8 +115,8 @@ int CDisplay::CreateButtonText(CTextDX8 **out, const char *text, DisplayPoint si
     return m_elements ? m_elements->CreateButtonText(out, text, size) : 0;
 }
 
-int CDisplay::CreateTextElement(CTextDX8 **out, DisplayPoint pos, DisplayPoint size, const char *text,
-                                uint32_t color, uint32_t format, const char *fontName)
+int CDisplay::CreateTextElement(CTextDX8 **out, DisplayPoint pos, DisplayPoint size, const char *text, uint32_t color,
+                                uint32_t format, const char *fontName)
 {
     return m_elements ? m_elements->CreateTextElement(out, pos, size, text, color, format, fontName) : 0;
 }

@@ -14,8 +14,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 // The one string table of the program (texts are process-wide).
 CStringTable g_strings;
@@ -50,16 +49,13 @@ C3DSettings DefaultsForLevel(int level)
     C3DSettings s;
     switch (level) {
     case 1:
-        s.lights = 2, s.reflections = 1, s.shadow = 2, s.modelRes = 1, s.specularHighlights = 1,
-        s.color32 = 1;
+        s.lights = 2, s.reflections = 1, s.shadow = 2, s.modelRes = 1, s.specularHighlights = 1, s.color32 = 1;
         break;
     case 2:
-        s.lights = 3, s.reflections = 1, s.shadow = 3, s.modelRes = 2, s.specularHighlights = 1,
-        s.color32 = 1;
+        s.lights = 3, s.reflections = 1, s.shadow = 3, s.modelRes = 2, s.specularHighlights = 1, s.color32 = 1;
         break;
     default:
-        s.lights = 1, s.reflections = 0, s.shadow = 1, s.modelRes = 1, s.specularHighlights = 1,
-        s.color32 = 0;
+        s.lights = 1, s.reflections = 0, s.shadow = 1, s.modelRes = 1, s.specularHighlights = 1, s.color32 = 0;
         break;
     }
     s.multisample = 1;
@@ -154,8 +150,7 @@ void CDisplay::SetLastFile(const char *path)
     if (!user || !path)
         return;
     std::string value = path;
-    bool absolute =
-        !value.empty() && (value[0] == '/' || value[0] == '\\' || (value.size() > 2 && value[1] == ':'));
+    bool absolute = !value.empty() && (value[0] == '/' || value[0] == '\\' || (value.size() > 2 && value[1] == ':'));
     if (!value.empty() && !absolute) {
         std::string full = WorkingDirectory() + "/" + value;
         if (full.size() < 260)
@@ -201,15 +196,9 @@ int CDisplay::LoadStringTable(const char *rootDirectory)
     return 1;
 }
 
-const char *CDisplay::GetString(int entry)
-{
-    return g_strings.Get(entry);
-}
+const char *CDisplay::GetString(int entry) { return g_strings.Get(entry); }
 
-const char *CDisplay::GetString(const char *name)
-{
-    return g_strings.Get(name);
-}
+const char *CDisplay::GetString(const char *name) { return g_strings.Get(name); }
 
 const char *CDisplay::ResolveText(const char *value)
 {
@@ -218,12 +207,6 @@ const char *CDisplay::ResolveText(const char *value)
     return value;
 }
 
-void CDisplay::FreeIniCache()
-{
-    m_iniCache.clear();
-}
+void CDisplay::FreeIniCache() { m_iniCache.clear(); }
 
-void CDisplay::FreeStringTable()
-{
-    g_strings.Free();
-}
+void CDisplay::FreeStringTable() { g_strings.Free(); }

@@ -78,8 +78,7 @@ bool MakeFolder(const std::string &path)
 
 CDrawDemo::CDrawDemo(CElementFactory &factory, std::string workFolder)
     : CDisplayElement(0), m_factory(factory), m_folder(std::move(workFolder))
-{
-}
+{}
 
 CDrawDemo::~CDrawDemo()
 {
@@ -284,8 +283,8 @@ void CDrawDemo::BuildLoad(const Options &options)
     for (int i = 0; i < options.extraPictures; ++i) {
         CPictureElementDX8 *p = nullptr;
         const char *image = i % 3 == 0 ? "Tile" : i % 3 == 1 ? "Flag" : "Token";
-        m_factory.CreatePictureFromSheet(&p, {24 + (i % 24) * 41, 512 + (i / 24) % 14 * 16}, kSheetName, image, 0, 0,
-                                         3, m_folder.c_str());
+        m_factory.CreatePictureFromSheet(&p, {24 + (i % 24) * 41, 512 + (i / 24) % 14 * 16}, kSheetName, image, 0, 0, 3,
+                                         m_folder.c_str());
         Keep(p, "load picture");
     }
 }

@@ -14,14 +14,12 @@
 
 CElementFactory::CElementFactory(CDX8Resources &resources, CIniFile *applicationIni, IniLoader loadIni)
     : m_resources(resources), m_appIni(applicationIni), m_loadIni(std::move(loadIni))
-{
-}
+{}
 
 namespace {
 
 // Builds an element with `build`; registers it when the build did not fail.
-template <class T, class Build>
-int Make(T **out, std::list<T *> &registry, T *element, const char *what, Build build)
+template <class T, class Build> int Make(T **out, std::list<T *> &registry, T *element, const char *what, Build build)
 {
     if (!element) {
         VC_LOG_ERROR(std::string("failed to instantiate ") + what);
@@ -38,8 +36,7 @@ int Make(T **out, std::list<T *> &registry, T *element, const char *what, Build 
     return 1;
 }
 
-template <class T>
-int Unregister(std::list<T *> &registry, T *element)
+template <class T> int Unregister(std::list<T *> &registry, T *element)
 {
     auto it = std::find(registry.begin(), registry.end(), element);
     if (it == registry.end())
@@ -64,8 +61,9 @@ int CElementFactory::CreateRect(CRectDX8 **out, DisplayPoint topLeft, DisplayPoi
 {
     if (!m_resources.Primitive())
         return 0;
-    return Make(out, m_resources.rects, new (std::nothrow) CRectDX8(m_resources.Primitive()), "Rect",
-                [&](CRectDX8 *e) { return e->Init(topLeft, size.x, size.y, fillColor, borderWidth, borderColor, alpha); });
+    return Make(out, m_resources.rects, new (std::nothrow) CRectDX8(m_resources.Primitive()), "Rect", [&](CRectDX8 *e) {
+        return e->Init(topLeft, size.x, size.y, fillColor, borderWidth, borderColor, alpha);
+    });
 }
 
 int CElementFactory::CreateQuad(CQuadDX8 **out, const DisplayPoint *corners, int count, uint32_t fillColor,
@@ -106,25 +104,12 @@ int CElementFactory::DestroyElement(CDisplayElement *element)
     if (!element)
         return 0;
     switch (element->GetKind()) {
-    case kElementPicture:
-        delete element;
-        return 1;
-    case kElementText:
-        DeleteText(static_cast<CTextDX8 *>(element));
-        return 1;
-    case kElementArrow:
-        DeleteArrow(static_cast<CArrowDX8 *>(element));
-        return 1;
-    case kElementRect:
-        DeleteRect(static_cast<CRectDX8 *>(element));
-        return 1;
-    case kElementLine:
-        DeleteLine(static_cast<CLineDX8 *>(element));
-        return 1;
-    case kElementQuad:
-        DeleteQuad(static_cast<CQuadDX8 *>(element));
-        return 1;
-    default:
-        return 0;
+    case kElementPicture: delete element; return 1;
+    case kElementText: DeleteText(static_cast<CTextDX8 *>(element)); return 1;
+    case kElementArrow: DeleteArrow(static_cast<CArrowDX8 *>(element)); return 1;
+    case kElementRect: DeleteRect(static_cast<CRectDX8 *>(element)); return 1;
+    case kElementLine: DeleteLine(static_cast<CLineDX8 *>(element)); return 1;
+    case kElementQuad: DeleteQuad(static_cast<CQuadDX8 *>(element)); return 1;
+    default: return 0;
     }
 }

@@ -63,8 +63,8 @@ public:
                              DisplayPoint pos, int width, int height, int direct);
     int CreatePictureFromSheet(CPictureElementDX8 **out, DisplayPoint pos, const char *sheetIni, const char *image,
                                int width, int height, int direct, const char *baseDirectory);
-    int CreatePictureFromIni(CPictureDX8 **out, DisplayPoint pos, const char *sheetIni, const char *baseName,
-                             int width, int height, int direct, const char *baseDirectory);
+    int CreatePictureFromIni(CPictureDX8 **out, DisplayPoint pos, const char *sheetIni, const char *baseName, int width,
+                             int height, int direct, const char *baseDirectory);
     int CreatePictureFromFile(CPictureDX8 **out, DisplayPoint pos, const char *imageFile, const DisplayRect &rect,
                               int width, int height, int direct);
     // l, t, r, b of [image] with right and bottom made exclusive; 1 when all
@@ -81,8 +81,8 @@ public:
     int MeasureText(const char *text, uint32_t format, CIniFile *ini, const char *fontName, DisplayRect *rect);
     int CreateTextFromIni(CTextDX8 **out, DisplayPoint pos, DisplayPoint size, const char *text, uint32_t color,
                           uint32_t format, const char *iniFile, const char *fontName);
-    int CreateText(CTextDX8 **out, CIniFile *ini, DisplayPoint pos, DisplayPoint size, const char *text,
-                   uint32_t color, uint32_t format, const char *fontName);
+    int CreateText(CTextDX8 **out, CIniFile *ini, DisplayPoint pos, DisplayPoint size, const char *text, uint32_t color,
+                   uint32_t format, const char *fontName);
     int CreateButtonText(CTextDX8 **out, const char *text, DisplayPoint size);
     int CreateTextElement(CTextDX8 **out, DisplayPoint pos, DisplayPoint size, const char *text, uint32_t color,
                           uint32_t format, const char *fontName);

@@ -4,8 +4,7 @@
 
 CFontDX8::CFontDX8(platform::DrawBackend *device, std::unique_ptr<platform::FontFace> face)
     : m_device(device), m_face(std::move(face))
-{
-}
+{}
 
 CFontDX8::~CFontDX8()
 {

@@ -45,15 +45,9 @@ platform::Result CLineDX8::Create()
     return r;
 }
 
-void CLineDX8::Draw(void *)
-{
-    m_primitive->Draw(m_buffer.get(), 0, m_primitiveType, m_primitiveCount);
-}
+void CLineDX8::Draw(void *) { m_primitive->Draw(m_buffer.get(), 0, m_primitiveType, m_primitiveCount); }
 
-void CLineDX8::SetPos(int x, int y)
-{
-    MoveBy(x - GetX(), y - GetY());
-}
+void CLineDX8::SetPos(int x, int y) { MoveBy(x - GetX(), y - GetY()); }
 
 void CLineDX8::MoveBy(int dx, int dy)
 {

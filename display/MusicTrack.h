@@ -24,5 +24,5 @@ struct MusicTrack {
     int fadeUp = 0;
     int fadeDown = 0;
     int quiet = 0;
-    uint64_t playerSerial = 0;  // serial of the player, to tell it from a newer one
+    uint64_t playerSerial = 0; // serial of the player, to tell it from a newer one
 };

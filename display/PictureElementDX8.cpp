@@ -10,11 +10,9 @@
 
 CPictureElementDX8::CPictureElementDX8(int x, int y, CTexture *texture, const DisplayRect &source,
                                        CPrimitiveDX8 *primitive, CSpriteDX8 *sprite)
-    : CDisplayElement(kElementPicture, x, y), m_width(source.right - source.left),
-      m_height(source.bottom - source.top), m_primitive(primitive), m_tx(float(x)), m_ty(float(y)),
-      m_texture(texture), m_sprite(sprite), m_source(source)
-{
-}
+    : CDisplayElement(kElementPicture, x, y), m_width(source.right - source.left), m_height(source.bottom - source.top),
+      m_primitive(primitive), m_tx(float(x)), m_ty(float(y)), m_texture(texture), m_sprite(sprite), m_source(source)
+{}
 
 CPictureElementDX8::~CPictureElementDX8()
 {

@@ -30,10 +30,7 @@ int WrapTile(CPictureElementDX8 *tile, DisplayPoint pos, CPictureDX8 **out)
 
 } // namespace
 
-const char *CElementFactory::AppBaseDirectory() const
-{
-    return m_appIni ? m_appIni->BaseDirectory().c_str() : "res";
-}
+const char *CElementFactory::AppBaseDirectory() const { return m_appIni ? m_appIni->BaseDirectory().c_str() : "res"; }
 
 int CElementFactory::ReadImageRect(DisplayRect *out, CIniFile *sheet, const char *image)
 {
@@ -93,7 +90,8 @@ int CElementFactory::CreatePictureAt(CPictureDX8 **out, CIniFile *ini, const cha
             CPictureElementDX8 *tile = nullptr;
             if (!CreatePictureElement(&tile, ini, tileSection.c_str(), "image", pos, width, height, direct))
                 break;
-            picture->AddElement(tile, ini->GetInt(tileSection.c_str(), "x", 0), ini->GetInt(tileSection.c_str(), "y", 0));
+            picture->AddElement(tile, ini->GetInt(tileSection.c_str(), "x", 0),
+                                ini->GetInt(tileSection.c_str(), "y", 0));
         }
         if (picture->Tiles().empty()) {
             delete picture;
@@ -109,8 +107,8 @@ int CElementFactory::CreatePictureAt(CPictureDX8 **out, CIniFile *ini, const cha
     return WrapTile(tile, pos, out);
 }
 
-int CElementFactory::CreatePictureElement(CPictureElementDX8 **out, CIniFile *ini, const char *section,
-                                          const char *key, DisplayPoint pos, int width, int height, int direct)
+int CElementFactory::CreatePictureElement(CPictureElementDX8 **out, CIniFile *ini, const char *section, const char *key,
+                                          DisplayPoint pos, int width, int height, int direct)
 {
     if (out)
         *out = nullptr;

@@ -28,12 +28,12 @@ int ClampVolume(int volume) { return std::clamp(volume, -10000, 0); }
 
 } // namespace
 
-CPlayMP3::CPlayMP3(MusicContext *context, const char *file, int volume, int loop, int hold, int fadeUp,
-                   int fadeDown, int quiet, uint32_t notifyMessage)
+CPlayMP3::CPlayMP3(MusicContext *context, const char *file, int volume, int loop, int hold, int fadeUp, int fadeDown,
+                   int quiet, uint32_t notifyMessage)
     : m_context(context), m_volume(volume > 0 || volume < -10000 ? kDefaultVolume : volume), m_loop(loop),
-      m_fadePhase(fadeUp != 0 || fadeDown != 0 || quiet != 0 ? kHold : kNoCycle), m_hold(hold),
-      m_fadeDown(fadeDown), m_quiet(quiet), m_fadeUp(fadeUp), m_file(file ? file : ""),
-      m_notifyMessage(notifyMessage), m_serial(g_nextSerial++)
+      m_fadePhase(fadeUp != 0 || fadeDown != 0 || quiet != 0 ? kHold : kNoCycle), m_hold(hold), m_fadeDown(fadeDown),
+      m_quiet(quiet), m_fadeUp(fadeUp), m_file(file ? file : ""), m_notifyMessage(notifyMessage),
+      m_serial(g_nextSerial++)
 {
     if (m_file.size() > kMaxFile) {
         m_file.resize(kMaxFile);
@@ -166,14 +166,10 @@ int CPlayMP3::OnMessage(uint32_t message, uintptr_t, intptr_t)
 int CPlayMP3::PhaseDuration(int phase) const
 {
     switch (phase) {
-    case kHold:
-        return m_hold;
-    case kFadeDown:
-        return m_fadeDown;
-    case kQuiet:
-        return m_quiet;
-    case kFadeUp:
-        return m_fadeUp;
+    case kHold: return m_hold;
+    case kFadeDown: return m_fadeDown;
+    case kQuiet: return m_quiet;
+    case kFadeUp: return m_fadeUp;
     }
     return 0;
 }
@@ -181,12 +177,9 @@ int CPlayMP3::PhaseDuration(int phase) const
 int CPlayMP3::PhaseVolume(int phase, int seconds) const
 {
     switch (phase) {
-    case kFadeDown:
-        return m_volume - seconds * ((m_volume - kQuietVolume) / m_fadeDown);
-    case kQuiet:
-        return kQuietVolume;
-    case kFadeUp:
-        return seconds * ((m_volume - kQuietVolume) / m_fadeUp) + kQuietVolume;
+    case kFadeDown: return m_volume - seconds * ((m_volume - kQuietVolume) / m_fadeDown);
+    case kQuiet: return kQuietVolume;
+    case kFadeUp: return seconds * ((m_volume - kQuietVolume) / m_fadeUp) + kQuietVolume;
     }
     return m_volume;
 }

@@ -29,8 +29,7 @@ struct MusicContext {
     uint32_t lastFrameTick = 0;
 };
 
-class CPlayMP3
-{
+class CPlayMP3 {
 public:
     enum FadePhase { kNoCycle = 0, kHold = 1, kFadeDown = 2, kQuiet = 3, kFadeUp = 4 };
     static constexpr int kQuietVolume = -1000;

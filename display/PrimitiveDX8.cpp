@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-platform::Result CPrimitiveDX8::Draw(const CVertexBuffer *buffer, int, platform::PrimitiveType type,
-                                     int primitiveCount, platform::TextureHandle texture)
+platform::Result CPrimitiveDX8::Draw(const CVertexBuffer *buffer, int, platform::PrimitiveType type, int primitiveCount,
+                                     platform::TextureHandle texture)
 {
     if (!m_device || !buffer || primitiveCount <= 0)
         return platform::kOk;

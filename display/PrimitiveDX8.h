@@ -24,8 +24,7 @@ class CPrimitiveDX8 {
 public:
     CPrimitiveDX8(platform::DrawBackend *device, int width, int height)
         : m_device(device), m_width(width), m_height(height)
-    {
-    }
+    {}
 
     // The blend and alpha-test states of 2D drawing. The backend applies
     // them with every draw; this stays for the device's set-up sequence.

@@ -40,8 +40,8 @@ platform::Result CRectDX8::Create()
         b.reset();
     int x = m_x, y = m_y, w = m_width, h = m_height, b = m_borderWidth;
     int d = b >= 1 ? b : 0;
-    platform::Result fill = Strip(m_fill, x + d, y + d, x + d + (w - 2 * d), y + d + (h - 2 * d),
-                                  VertexColor(m_fillColor, m_alpha));
+    platform::Result fill =
+        Strip(m_fill, x + d, y + d, x + d + (w - 2 * d), y + d + (h - 2 * d), VertexColor(m_fillColor, m_alpha));
     if (fill != 0 || b < 1)
         return fill;
     uint32_t color = VertexColor(m_borderColor, m_borderAlpha);

@@ -23,9 +23,8 @@ class CPane;
 
 using PaneEvent = QueueEvent;
 
-class IRootPane : public IQueueTargets
-{
-  public:
+class IRootPane : public IQueueTargets {
+public:
     ~IRootPane() override = default;
 
     virtual int ReceiveEvent(PaneEvent *event) = 0;

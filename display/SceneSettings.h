@@ -12,9 +12,8 @@
 
 class CIniFile;
 
-class CSceneSettings
-{
-  public:
+class CSceneSettings {
+public:
     // False only when there is no INI.
     bool LoadFromIni(CIniFile *ini, const char *section);
 

@@ -53,9 +53,8 @@ CPlayMP3 *CSoundSystem::CreateMP3(MusicTrack *track)
         VC_LOG_ERROR("Failed to Create MP3Sound. ", {"FileName", track->file});
         return nullptr;
     }
-    auto player = std::make_unique<CPlayMP3>(&m_context, track->file.c_str(), track->volume, track->loop,
-                                             track->hold, track->fadeUp, track->fadeDown, track->quiet,
-                                             platform::UM_MUSIC_EVENT);
+    auto player = std::make_unique<CPlayMP3>(&m_context, track->file.c_str(), track->volume, track->loop, track->hold,
+                                             track->fadeUp, track->fadeDown, track->quiet, platform::UM_MUSIC_EVENT);
     // A file that cannot be played leaves the screen without music; nothing
     // is logged.
     if (!player->Play()) {

@@ -21,8 +21,7 @@
 #include <memory>
 #include <string>
 
-class CSoundSystem
-{
+class CSoundSystem {
 public:
     using WavePlayer = std::function<bool(const char *file, unsigned flags)>;
 
@@ -47,8 +46,7 @@ public:
 
     // A sound named by a [Sounds] value: plays "<rootDirectory>\<value>", or
     // logs that the key had no value.
-    void PlaySoundValue(const char *key, const std::string &value, const std::string &rootDirectory,
-                        unsigned flags);
+    void PlaySoundValue(const char *key, const std::string &value, const std::string &rootDirectory, unsigned flags);
     // Plays a wave file; failures are logged. Nothing while sounds are off.
     void PlayWav(const char *file, unsigned flags);
 

@@ -28,8 +28,8 @@ int CStringTable::LoadText(std::string_view text, const char *fileName)
             continue;
         }
         if (slot >= kEntries) {
-            VC_LOG_WARNING("string table holds more texts than entries; the rest is left out",
-                           {"FileName", fileName}, {"Entries", kEntries});
+            VC_LOG_WARNING("string table holds more texts than entries; the rest is left out", {"FileName", fileName},
+                           {"Entries", kEntries});
             break;
         }
         m_entries[slot++] = std::make_unique<std::string>(inside);
@@ -72,7 +72,4 @@ int CStringTable::FindName(const char *name)
     return -1;
 }
 
-const char *CStringTable::Get(const char *name) const
-{
-    return Get(FindName(name));
-}
+const char *CStringTable::Get(const char *name) const { return Get(FindName(name)); }

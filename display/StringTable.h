@@ -28,9 +28,8 @@ struct StringTableName {
 extern const StringTableName kStringTableNames[];
 extern const size_t kStringTableNameCount;
 
-class CStringTable
-{
-  public:
+class CStringTable {
+public:
     static constexpr int kEntries = 762;
 
     // Takes the entries of a file's text, replacing any earlier ones. More
@@ -46,6 +45,6 @@ class CStringTable
     // The entry number of an IDS_ name, -1 when unknown.
     static int FindName(const char *name);
 
-  private:
+private:
     std::unique_ptr<std::string> m_entries[kEntries];
 };

@@ -11,8 +11,7 @@ class CTextDX8 : public CTextElement {
 public:
     CTextDX8(int x, int y, int width, int height, const char *text, uint32_t color, uint32_t format, CFontDX8 *font)
         : CTextElement(x, y, width, height, text, color, format), m_font(font)
-    {
-    }
+    {}
 
     void Draw(void *context) override;
     void SetText(const char *text) override;

@@ -12,8 +12,7 @@ public:
     CTextElement(int x, int y, int width, int height, const char *text, uint32_t color, uint32_t format)
         : CDisplayElement(kElementText, x, y), m_color(color & 0xFFFFFF), m_format(format), m_width(width),
           m_height(height), m_text(text ? text : "")
-    {
-    }
+    {}
 
     virtual void SetText(const char *text) = 0;
     virtual int GetWidth() const { return m_width; }

@@ -18,7 +18,7 @@ struct ImageInfo {
     unsigned depth = 1;
     unsigned mipLevels = 1;
     int format = kTextureFormatA8R8G8B8;
-    int resourceType = 3; // texture
+    int resourceType = 3;    // texture
     int imageFileFormat = 0; // platform::ImageFormat
 };
 

@@ -301,8 +301,7 @@ bool GivesDirectCheck(const engs &e)
     if (!OnBoard(king))
         return false;
     switch (e.PieceType[mover]) {
-    case Pawn:
-        return to + PawnCapture1(e.SideToMove) == king || to + PawnCapture2(e.SideToMove) == king;
+    case Pawn: return to + PawnCapture1(e.SideToMove) == king || to + PawnCapture2(e.SideToMove) == king;
     case King: {
         if (!IsCastle(e.MoveSpecial))
             return false;
@@ -548,8 +547,7 @@ bool ValidateMove(engs &e)
         int special = 0;
         if (!target) {
             if (to == from + push) {
-            } else if (to == from + 2 * push && !e.SearchBoard[from + push] &&
-                       Row(from) == Row(DoublePushRow(c))) {
+            } else if (to == from + 2 * push && !e.SearchBoard[from + push] && Row(from) == Row(DoublePushRow(c))) {
                 e.MoveFlags |= MfDoublePush;
             } else {
                 const PlyFrame *parent = e.Cur - 1;

@@ -33,10 +33,10 @@ extern const int QueenDirections[9];
 // The direction list of a piece type (null for pawns).
 const int *DirectionList(int type);
 
-extern const int ExchangeValue[6];  // 26, 91, 91, 140, 254, 280
-extern const int PromotedValue[6];  // 26, 78, 78, 130, 234, 494
-extern const int PromotionType[4];  // queen, knight, rook, bishop
-extern const int PromotionBits[4];  // 0x08, 0x01, 0x04, 0x02
+extern const int ExchangeValue[6]; // 26, 91, 91, 140, 254, 280
+extern const int PromotedValue[6]; // 26, 78, 78, 130, 234, 494
+extern const int PromotionType[4]; // queen, knight, rook, bishop
+extern const int PromotionBits[4]; // 0x08, 0x01, 0x04, 0x02
 
 // Per-colour constants (colour code argument).
 constexpr int PromotionRow(int c) { return c == White ? 0x00 : 0x70; }

@@ -111,9 +111,9 @@ void CollectList(std::size_t pos, int mirror)
 
 // Counts of a position the pruning compares.
 struct PositionStats {
-    int Pawns[2];     // white, black
-    int HomeMask[2];  // files whose pawn is still on its starting rank
-    int Total;        // pieces on the board, kings included
+    int Pawns[2];    // white, black
+    int HomeMask[2]; // files whose pawn is still on its starting rank
+    int Total;       // pieces on the board, kings included
 };
 
 PositionStats StatsOf(const std::uint8_t *b)
@@ -448,9 +448,9 @@ void PlayPick(engs &e, int pick, int index)
     int info = special & 0xF0;
     if ((special & 0x0F) && !IsCastle(special))
         info |= e.PieceType[e.OtherSide + (special & 0x0F)] + 1;
-    root->PvBuffer[0] = PvRecord{static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to),
-                                 static_cast<std::uint8_t>(piece ? e.PieceType[piece] : 0),
-                                 static_cast<std::uint8_t>(info)};
+    root->PvBuffer[0] =
+        PvRecord{static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to),
+                 static_cast<std::uint8_t>(piece ? e.PieceType[piece] : 0), static_cast<std::uint8_t>(info)};
     root->PvCount = 1;
     root->BestFrom = static_cast<std::uint8_t>(from);
     root->BestTo = static_cast<std::uint8_t>(to);

@@ -23,7 +23,7 @@
 
 namespace ostrel {
 
-inline constexpr int kBookCandidates = 35; // candidates kept per position
+inline constexpr int kBookCandidates = 35;  // candidates kept per position
 inline constexpr int kBookReplayPlies = 79; // depth BookFindPosition descends
 
 // Book randomness: 0 always the first candidate; 1..4 more variety ("random"

@@ -233,16 +233,14 @@ bool EnPassantChance(const SideList &w, const SideList &b, bool doubleStep)
         if (w.Kinds[i] != Pawn)
             continue;
         int sq = w.Squares[i];
-        if (8 - Row(sq) == 5 &&
-            (PawnOn(b, 7, File(sq), true) || (doubleStep && PawnOn(b, 5, File(sq), true))))
+        if (8 - Row(sq) == 5 && (PawnOn(b, 7, File(sq), true) || (doubleStep && PawnOn(b, 5, File(sq), true))))
             return true;
     }
     for (int i = 0; i < b.Count; ++i) {
         if (b.Kinds[i] != Pawn)
             continue;
         int sq = b.Squares[i];
-        if (8 - Row(sq) == 4 &&
-            (PawnOn(w, 2, File(sq), true) || (doubleStep && PawnOn(w, 4, File(sq), true))))
+        if (8 - Row(sq) == 4 && (PawnOn(w, 2, File(sq), true) || (doubleStep && PawnOn(w, 4, File(sq), true))))
             return true;
     }
     return false;
@@ -351,7 +349,8 @@ EgKeyResult EndgameKey(const EgMan *men, int count, int colourToMove, bool doubl
     if (key.Entries[0].Kind != Pawn &&
         (men2 == 0 || (men2 == 1 && (key.Entries[0].Kind == Knight || key.Entries[0].Kind == Bishop))))
         return EgKeyResult::Draw;
-    if (!forWriter && men2 == 2 && key.Entries[0].Kind == Pawn && key.Entries[2].Kind == Pawn && EnPassantChance(w, b, doubleStep))
+    if (!forWriter && men2 == 2 && key.Entries[0].Kind == Pawn && key.Entries[2].Kind == Pawn &&
+        EnPassantChance(w, b, doubleStep))
         return EgKeyResult::NotCovered;
     key.Index = EndgameIndex(key.Entries, n);
     return EgKeyResult::Key;

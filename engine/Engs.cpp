@@ -9,8 +9,8 @@
 namespace ostrel {
 
 ValueRowEntry ValueRows[12] = {
-    {"CP", 26, 100},  {"CN", 91, 350},  {"CB", 91, 350},  {"CR", 140, 538}, {"CQ", 254, 976}, {"CK", 494, 1900},
-    {"OP", 26, 100},  {"ON", 91, 350},  {"OB", 91, 350},  {"OR", 140, 538}, {"OQ", 254, 976}, {"OK", 494, 1900},
+    {"CP", 26, 100}, {"CN", 91, 350}, {"CB", 91, 350}, {"CR", 140, 538}, {"CQ", 254, 976}, {"CK", 494, 1900},
+    {"OP", 26, 100}, {"ON", 91, 350}, {"OB", 91, 350}, {"OR", 140, 538}, {"OQ", 254, 976}, {"OK", 494, 1900},
 };
 
 int KingSafety = 100;
@@ -38,10 +38,7 @@ void ResetValueRows()
     }
 }
 
-std::size_t StateSize(unsigned entries)
-{
-    return sizeof(engs) + sizeof(TableEntry) * (std::size_t(entries) + 8);
-}
+std::size_t StateSize(unsigned entries) { return sizeof(engs) + sizeof(TableEntry) * (std::size_t(entries) + 8); }
 
 engs *NewEngs(unsigned entries)
 {

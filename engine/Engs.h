@@ -109,9 +109,9 @@ enum GenCodes : int {
 
 // ---- Scores -------------------------------------------------------------------
 
-constexpr int PawnUnits = 26;    // score unit: 1/26 pawn
-constexpr int MateBound = 9951;  // scores beyond are mate scores
-constexpr int NoScore = -10001;  // mated side, or no score yet
+constexpr int PawnUnits = 26;   // score unit: 1/26 pawn
+constexpr int MateBound = 9951; // scores beyond are mate scores
+constexpr int NoScore = -10001; // mated side, or no score yet
 
 // ---- Game-level bits (start-up and commands) --------------------------------
 
@@ -136,18 +136,18 @@ struct PvRecord {
     uint8_t From, To, Type, Info;
 };
 
-constexpr int FrameCount = 40;  // plies 0..39
-constexpr int PvFrames = 21;    // frames 0..20 have a PV buffer
-constexpr int PvLength = 20;    // frame k holds up to 20 - k moves
+constexpr int FrameCount = 40; // plies 0..39
+constexpr int PvFrames = 21;   // frames 0..20 have a PV buffer
+constexpr int PvLength = 20;   // frame k holds up to 20 - k moves
 
 // The per-ply record of the search. Frames -2 and -1 precede the root; the
 // frame before the root holds the move that led to it.
 struct PlyFrame {
-    int Best;     // best score, side to move here; NoScore = none yet
-    int Bound;    // lower bound (alpha); the upper bound is -(parent's Bound)
-    int GenSaved; // generator: direction index or saved code
-    int KeyIndex; // position index word
-    int KeyCheck; // position check word
+    int Best;                                             // best score, side to move here; NoScore = none yet
+    int Bound;                                            // lower bound (alpha); the upper bound is -(parent's Bound)
+    int GenSaved;                                         // generator: direction index or saved code
+    int KeyIndex;                                         // position index word
+    int KeyCheck;                                         // position check word
     int PawnTerm, PawnEndingTerm, KingTerm, BackwardTerm; // cached dynamic terms
     int MoveScore; // material-and-table score after the move in hand (mover's view)
     int NodeScore; // MoveScore plus dynamic terms
@@ -162,11 +162,11 @@ struct PlyFrame {
     int Killer1From, Killer1To, Killer2From, Killer2To;
     int CounterFrom, CounterTo; // countermove yielded at this ply, -1 = none
     int Ply;
-    uint8_t BestFrom, BestTo; // best move, from 0xFF = none
-    uint8_t PvCount;          // moves in PvBuffer
-    uint8_t PromotedPawn;     // saved by MakeMove for a promotion
+    uint8_t BestFrom, BestTo;                               // best move, from 0xFF = none
+    uint8_t PvCount;                                        // moves in PvBuffer
+    uint8_t PromotedPawn;                                   // saved by MakeMove for a promotion
     uint8_t SavedShelter, SavedStormWhite, SavedStormBlack; // saved by castling
-    int SavedPawnValue; // saved by MakeMove for a promotion
+    int SavedPawnValue;                                     // saved by MakeMove for a promotion
     // Generator scratch (beyond the list position and saved code).
     int GenScratch;
 };
@@ -175,7 +175,7 @@ struct PlyFrame {
 #pragma pack(push, 1)
 struct TableEntry {
     uint32_t CheckWord;
-    int16_t Score; // mate scores stored relative to the node
+    int16_t Score;    // mate scores stored relative to the node
     uint8_t BestFrom; // 0xFF = none
     uint8_t BestTo;
     int8_t Depth; // -10 cleared, -20 freshly reserved
@@ -216,7 +216,7 @@ struct engs {
     int QuietPlies;
     int KeyHistoryIndex[KeyHistorySize]; // masked index word with side bit
     int KeyHistoryCheck[KeyHistorySize];
-    int MateDepth;       // mate-search depth, 0 = none
+    int MateDepth;                  // mate-search depth, 0 = none
     int EngineClock, OpponentClock; // centiseconds
     int LevelMoves, LevelBase, LevelIncrement;
     int StrengthRating;
@@ -250,11 +250,11 @@ struct engs {
     PlyFrame *Cur;                   // frame of the node being searched
     PvRecord PvStore[PvFrames][PvLength];
     // Limit frames of the current iteration n.
-    PlyFrame *HorizonFrame;   // frame n
-    PlyFrame *ThreatFrame;    // frame n - 4 (n - 3 when n - 4 < 2)
-    PlyFrame *FrameN1;        // frame n - 1
-    PlyFrame *FrameN2;        // frame n - 2
-    PlyFrame *FrameN2Cap[2];  // frame n - 2 capped at frame 4
+    PlyFrame *HorizonFrame;  // frame n
+    PlyFrame *ThreatFrame;   // frame n - 4 (n - 3 when n - 4 < 2)
+    PlyFrame *FrameN1;       // frame n - 1
+    PlyFrame *FrameN2;       // frame n - 2
+    PlyFrame *FrameN2Cap[2]; // frame n - 2 capped at frame 4
     PlyFrame *MaxFrame;
     std::atomic<int> Iteration;
 
@@ -329,15 +329,15 @@ struct ValueRowEntry {
 extern ValueRowEntry ValueRows[12];
 void ResetValueRows();
 
-extern int KingSafety;        // KS 0..100, default 100
-extern int PawnStructure;     // PW 0..100, default 100
-extern int PieceSquareWeight; // MP + 100 (0..200), default 100
-extern int ContemptSetting;   // CD -100..100
-extern int FixedDepth;        // FD 0..40
-extern int EvalSwitch[3];     // all 1: random root mask, unused, king-area form
-extern int EndgameOfficers;       // 8
-extern int EndgameMaterial;       // 924
-extern int LateEndgameOfficers;   // 7
+extern int KingSafety;          // KS 0..100, default 100
+extern int PawnStructure;       // PW 0..100, default 100
+extern int PieceSquareWeight;   // MP + 100 (0..200), default 100
+extern int ContemptSetting;     // CD -100..100
+extern int FixedDepth;          // FD 0..40
+extern int EvalSwitch[3];       // all 1: random root mask, unused, king-area form
+extern int EndgameOfficers;     // 8
+extern int EndgameMaterial;     // 924
+extern int LateEndgameOfficers; // 7
 extern bool LearnOn;
 
 } // namespace ostrel

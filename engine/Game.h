@@ -47,30 +47,30 @@ struct GameState {
     int ThinkDelay;       // milliseconds the search rests every 16384 nodes
 
     // -- Time and strength of the decision (milliseconds; 64-bit) --
-    std::int64_t ThinkStart;  // steady-clock milliseconds when the search began
+    std::int64_t ThinkStart; // steady-clock milliseconds when the search began
     std::atomic<std::int64_t> HardLimit;
     std::int64_t TimeBudget;
-    int TimeMode;             // 0 moves per control, 16 clock, 24 per move, 32..71 fixed depth
-    std::uint32_t NodeLimit;  // 0xFFFFFFFF = none
+    int TimeMode;            // 0 moves per control, 16 clock, 24 per move, 32..71 fixed depth
+    std::uint32_t NodeLimit; // 0xFFFFFFFF = none
     std::atomic<std::uint32_t> NodeCount;
 
     // -- The root --
-    int RootMoves[RootCapacity];   // from << 8 | to
-    int RootKeys[RootCapacity];    // sort key, later the reply found under the move
+    int RootMoves[RootCapacity]; // from << 8 | to
+    int RootKeys[RootCapacity];  // sort key, later the reply found under the move
     int RootSpecials[RootCapacity];
     std::atomic<int> RootCount;
     std::atomic<int> RootIndex;
-    std::atomic<int> BestScore;    // NoScore = none yet
+    std::atomic<int> BestScore; // NoScore = none yet
     int IterationScores[IterationCount];
     bool FailLowMark;
     bool RecaptureExpected;
-    bool NoLegalMove;              // the last search found no legal move
-    int FiftyFrame;                // ply of the fifty-move test
+    bool NoLegalMove; // the last search found no legal move
+    int FiftyFrame;   // ply of the fifty-move test
     int MoverKeys[48];
     int VictimKeys[48];
     std::uint8_t RootPawnRows[16];
-    std::uint8_t ParentCaptured;   // cell the move before the root captured
-    std::uint32_t RandomState;     // the search's own random generator
+    std::uint8_t ParentCaptured; // cell the move before the root captured
+    std::uint32_t RandomState;   // the search's own random generator
 
     // -- Game logs --
     char ResultText[8];

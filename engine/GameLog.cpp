@@ -10,10 +10,10 @@ namespace ostrel {
 
 namespace {
 
-constexpr int kDecided = 130;     // five pawns: the game is judged decided
-constexpr int kLowest = -9999;    // scores at or below are not followed
-constexpr int kLostAtNew = -52;   // two pawns
-constexpr int kDrawnAtNew = 26;   // one pawn
+constexpr int kDecided = 130;   // five pawns: the game is judged decided
+constexpr int kLowest = -9999;  // scores at or below are not followed
+constexpr int kLostAtNew = -52; // two pawns
+constexpr int kDrawnAtNew = 26; // one pawn
 constexpr int kPliesPerLine = 10;
 
 bool EnginePlaysBlack(const engs &e) { return e.Game.SearchedSide == Black; }
@@ -53,7 +53,8 @@ void WriteGameRecord(engs &e, std::FILE *file, const char *opponent)
     const bool black = EnginePlaysBlack(e);
     const char *name = opponent ? opponent : "";
     std::fprintf(file, "[Event \"?\"]\n[Site \"ICC\"]\n[Date \"%s\"]\n[Round \"?\"]\n", date);
-    std::fprintf(file, "[White \"%s\"]\n[Black \"%s\"]\n", black ? name : kLogEngineName, black ? kLogEngineName : name);
+    std::fprintf(file, "[White \"%s\"]\n[Black \"%s\"]\n", black ? name : kLogEngineName,
+                 black ? kLogEngineName : name);
     std::fprintf(file, "[Result \"%s\"]\n", g.ResultText);
     std::fprintf(file, "[OppRating %d]\n[CompRating %d]\n", static_cast<int>(OpponentRating),
                  static_cast<int>(OwnRating));

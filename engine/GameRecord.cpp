@@ -35,10 +35,7 @@ void UpdateCastleRights(engs &e)
         e.CastleRights &= ~0x10;
 }
 
-bool Reversible(const HistoryRecord &r)
-{
-    return r.Captured == 0 && (r.Moved & 7) != Pawn && !(r.Move & GmSpecial);
-}
+bool Reversible(const HistoryRecord &r) { return r.Captured == 0 && (r.Moved & 7) != Pawn && !(r.Move & GmSpecial); }
 
 // Rebuilds the key history from the last irreversible ply: unmakes the
 // reversible plies after it on the board, keys that position, and replays

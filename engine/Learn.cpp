@@ -12,8 +12,8 @@ namespace {
 
 constexpr int kRecordBytes = 12;
 constexpr int kSlots = 4;
-constexpr int kLastLearnPly = 70;   // no learning past this game ply
-constexpr int kMaxRunCount = 12;    // positions learned per run before it stops noting
+constexpr int kLastLearnPly = 70; // no learning past this game ply
+constexpr int kMaxRunCount = 12;  // positions learned per run before it stops noting
 constexpr int kTwoPawns = 52;
 constexpr int kHalfPawn = 13;
 

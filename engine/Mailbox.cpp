@@ -84,10 +84,7 @@ void ReadLoop(int fd)
 
 } // namespace
 
-void StartInputThread(int fd)
-{
-    std::thread(ReadLoop, fd).detach();
-}
+void StartInputThread(int fd) { std::thread(ReadLoop, fd).detach(); }
 
 bool TakeLine(char *out, std::size_t size)
 {
@@ -115,8 +112,7 @@ bool InputEnded()
 void WaitForEvent(int milliseconds)
 {
     std::unique_lock<std::mutex> hold(g_lock);
-    g_mainWake.wait_for(hold, std::chrono::milliseconds(milliseconds),
-                        [] { return g_full || g_ended || g_woken; });
+    g_mainWake.wait_for(hold, std::chrono::milliseconds(milliseconds), [] { return g_full || g_ended || g_woken; });
     g_woken = false;
 }
 
@@ -127,9 +123,6 @@ void WakeMainLoop()
     g_mainWake.notify_all();
 }
 
-std::size_t DiscardedLines()
-{
-    return g_discarded.load();
-}
+std::size_t DiscardedLines() { return g_discarded.load(); }
 
 } // namespace ostrel

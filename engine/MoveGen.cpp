@@ -494,13 +494,13 @@ int NextMove(engs &e)
             if (depth < -2)
                 return GenEnd;
             int oq = o + 1;
-            if (depth == -2 && ((e.EvalPhase & 0x80) || f->Ply < 4 || e.PieceSquare[oq] == NotOnBoard ||
-                                e.PieceType[oq] != Queen))
+            if (depth == -2 &&
+                ((e.EvalPhase & 0x80) || f->Ply < 4 || e.PieceSquare[oq] == NotOnBoard || e.PieceType[oq] != Queen))
                 return GenEnd;
             int nibble = parent->Special & 0x0F;
             bool smallCapture = !nibble || IsCastle(parent->Special) || e.PieceType[m + nibble] == Pawn;
-            bool queenOnly = !(parent->Flags & MfInCheck) && !((f - 2)->Flags & (MfInCheck | MfThreatKept)) &&
-                             smallCapture;
+            bool queenOnly =
+                !(parent->Flags & MfInCheck) && !((f - 2)->Flags & (MfInCheck | MfThreatKept)) && smallCapture;
             if (queenOnly) {
                 int q = m + 1;
                 if (e.PieceSquare[q] == NotOnBoard || e.PieceType[q] != Queen)

@@ -226,14 +226,12 @@ void RayValues(engs &e, Work &w)
     }
 }
 
-
 void ShiftTables(engs &e)
 {
     for (auto &table : e.PieceTables)
         for (int &v : table)
             v >>= 2;
 }
-
 
 int RootParentScore(engs &e, Work &w)
 {
@@ -253,7 +251,6 @@ int RootParentScore(engs &e, Work &w)
     }
     return score;
 }
-
 
 } // namespace
 } // namespace preeval

@@ -36,7 +36,6 @@ void MarkPawnLevers(engs &e)
     }
 }
 
-
 void Patterns(engs &e, Work &w)
 {
     bool opening = !(e.EvalPhase & 0x80);
@@ -138,7 +137,6 @@ void Patterns(engs &e, Work &w)
         }
     }
 }
-
 
 void Development(engs &e, Work &w)
 {
@@ -266,6 +264,5 @@ void QueenAtHome(engs &e, Work &w)
                     (qsq == Own(c, Sq(3, 2)) && Has(e, Own(c, C1), c, Bishop));
     e.PieceTables[Queen][Idx(c, qsq)] += blocking ? -amount : amount;
 }
-
 
 } // namespace ostrel::preeval

@@ -289,7 +289,6 @@ void PieceTablesPass(engs &e, Work &w)
     }
 }
 
-
 void PawnStructurePass(engs &e, Work &w)
 {
     static const int passed[6] = {0, 70, 60, 40, 20, 10};
@@ -368,6 +367,5 @@ void PawnStructurePass(engs &e, Work &w)
         (void)own;
     }
 }
-
 
 } // namespace ostrel::preeval

@@ -330,7 +330,8 @@ void FinishDecision(engs &e)
     // The expected reply: the variation's second move.
     g.HintMove = 0;
     const PlyFrame *root = FrameAt(e, 0);
-    if (root->PvCount > 1 && root->PvBuffer[1].From < 0xFE && (root->PvBuffer[0].From << 8 | root->PvBuffer[0].To) == move)
+    if (root->PvCount > 1 && root->PvBuffer[1].From < 0xFE &&
+        (root->PvBuffer[0].From << 8 | root->PvBuffer[0].To) == move)
         g.HintMove = MoveWord(root->PvBuffer[1].From, root->PvBuffer[1].To);
     if (g.HintMove != 0)
         PrintHint(g.HintMove);
@@ -380,10 +381,8 @@ bool ScratchAttacks(const std::uint8_t *b, int from, int to, int kind)
     int adf = df < 0 ? -df : df, adr = dr < 0 ? -dr : dr;
     bool diagonal = adf == adr && adf > 0, straight = (adf == 0) != (adr == 0);
     switch (kind) {
-    case Knight:
-        return (adf == 1 && adr == 2) || (adf == 2 && adr == 1);
-    case King:
-        return adf <= 1 && adr <= 1 && (adf | adr);
+    case Knight: return (adf == 1 && adr == 2) || (adf == 2 && adr == 1);
+    case King: return adf <= 1 && adr <= 1 && (adf | adr);
     case Bishop:
     case Bishop + 5:
         if (!diagonal)
@@ -397,8 +396,7 @@ bool ScratchAttacks(const std::uint8_t *b, int from, int to, int kind)
         if (!diagonal && !straight)
             return false;
         break;
-    default:
-        return false;
+    default: return false;
     }
     int step = (dr > 0 ? 16 : dr < 0 ? -16 : 0) + (df > 0 ? 1 : df < 0 ? -1 : 0);
     for (int sq = from + step; sq != to; sq += step)

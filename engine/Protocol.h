@@ -14,8 +14,8 @@ namespace ostrel {
 
 // Process-wide protocol state.
 struct ProtocolState {
-    bool PostOn = false;    // thinking lines on
-    bool AllPvs = false;    // thinking lines without the time filter
+    bool PostOn = false; // thinking lines on
+    bool AllPvs = false; // thinking lines without the time filter
     bool DrawOffered = false;
     int ProtocolVersion = 0;
     char OpponentName[148] = {};

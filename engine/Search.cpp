@@ -279,7 +279,7 @@ void SearchRoot(engs &e)
         const int from = e.FromSquare, to = e.ToSquare, piece = e.MovePiece, special = e.MoveSpecial;
         const int pushFlag = e.MoveFlags & MfDoublePush;
         int at = i; // the move's place in the list (the front once it is best)
-        for (;;) { // once, and again for a re-search
+        for (;;) {  // once, and again for a re-search
             if (CheckRootTime(e))
                 return;
             e.Cur = root;

@@ -14,9 +14,9 @@ std::int32_t OpponentRating = 2000;
 // EL's default is not a percentage: the engine starts (and "DE" resets it)
 // at 1 rating point, as weak as it gets, and reports "EL=1".
 const SettingKey kSettingKeys[kSettingKeyCount] = {
-    {"el", 0, 100, 1, SettingStore::Percent2800},  {"pw", 0, 100, 100, SettingStore::Plain},
+    {"el", 0, 100, 1, SettingStore::Percent2800},    {"pw", 0, 100, 100, SettingStore::Plain},
     {"mp", -100, 100, 0, SettingStore::PlusHundred}, {"cd", -100, 100, 0, SettingStore::Contempt},
-    {"ks", 0, 100, 100, SettingStore::Plain},      {"fd", 0, 40, 0, SettingStore::Plain},
+    {"ks", 0, 100, 100, SettingStore::Plain},        {"fd", 0, 40, 0, SettingStore::Plain},
     {"sr", 0, 0, 0, SettingStore::Answer},
 };
 
@@ -69,20 +69,13 @@ std::int32_t Clamp(std::int64_t value, std::int32_t low, std::int32_t high)
 std::int32_t *Target(engs &e, const SettingKey &key)
 {
     switch (key.Name[0]) {
-    case 'e':
-        return &e.StrengthRating;
-    case 'p':
-        return &PawnStructure;
-    case 'm':
-        return &PieceSquareWeight;
-    case 'c':
-        return &ContemptSetting;
-    case 'k':
-        return &KingSafety;
-    case 'f':
-        return &FixedDepth;
-    default:
-        return nullptr;
+    case 'e': return &e.StrengthRating;
+    case 'p': return &PawnStructure;
+    case 'm': return &PieceSquareWeight;
+    case 'c': return &ContemptSetting;
+    case 'k': return &KingSafety;
+    case 'f': return &FixedDepth;
+    default: return nullptr;
     }
 }
 
@@ -92,21 +85,14 @@ void ApplyKey(engs &e, const SettingKey &key, std::int32_t value)
     if (!target)
         return;
     switch (key.Store) {
-    case SettingStore::Percent2800:
-        *target = value * 2800 / 100;
-        break;
-    case SettingStore::Plain:
-        *target = value;
-        break;
-    case SettingStore::PlusHundred:
-        *target = value + 100;
-        break;
+    case SettingStore::Percent2800: *target = value * 2800 / 100; break;
+    case SettingStore::Plain: *target = value; break;
+    case SettingStore::PlusHundred: *target = value + 100; break;
     case SettingStore::Contempt:
         *target = value;
         e.ContemptUnits = value * 52 / 100;
         break;
-    case SettingStore::Answer:
-        break;
+    case SettingStore::Answer: break;
     }
 }
 
@@ -144,12 +130,9 @@ std::int32_t SettingValue(const engs &e, const SettingKey &key)
     if (!target)
         return 0;
     switch (key.Store) {
-    case SettingStore::Percent2800:
-        return *target * 100 / 2800;
-    case SettingStore::PlusHundred:
-        return *target - 100;
-    default:
-        return *target;
+    case SettingStore::Percent2800: return *target * 100 / 2800;
+    case SettingStore::PlusHundred: return *target - 100;
+    default: return *target;
     }
 }
 
@@ -174,15 +157,9 @@ std::int32_t ReadClamped(const char *text, std::int32_t low, std::int32_t high)
     return Clamp(ReadNumber(text), low, high);
 }
 
-bool HandshakeHolds()
-{
-    return vc::HandshakeMatches(g_handshake.Challenge, g_handshake.Answer);
-}
+bool HandshakeHolds() { return vc::HandshakeMatches(g_handshake.Challenge, g_handshake.Answer); }
 
-void NewHandshakeChallenge()
-{
-    g_handshake.Challenge = vc::DrawHandshakeChallenge();
-}
+void NewHandshakeChallenge() { g_handshake.Challenge = vc::DrawHandshakeChallenge(); }
 
 void TrustHandshake()
 {
@@ -198,7 +175,8 @@ void ParseEngineSettings(engs &e, const char *text)
     const char *p = text;
     while (*p == ' ' || *p == '\t')
         ++p;
-    if (std::tolower(static_cast<unsigned char>(p[0])) == 'd' && std::tolower(static_cast<unsigned char>(p[1])) == 'e') {
+    if (std::tolower(static_cast<unsigned char>(p[0])) == 'd' &&
+        std::tolower(static_cast<unsigned char>(p[1])) == 'e') {
         ResetSettings(e);
         return;
     }
@@ -256,6 +234,5 @@ void SetRatings(engs &e, std::int32_t own, std::int32_t opponent)
     if (t - 200 > o)
         e.ContemptUnits = -4;
 }
-
 
 } // namespace ostrel

@@ -27,10 +27,7 @@ constexpr HomeSquare kHomeSquares[6] = {
 
 const char *g_reason = nullptr;
 
-bool IsPieceCell(std::uint8_t cell)
-{
-    return (cell >= 0x10 && cell <= 0x15) || (cell >= 0x20 && cell <= 0x25);
-}
+bool IsPieceCell(std::uint8_t cell) { return (cell >= 0x10 && cell <= 0x15) || (cell >= 0x20 && cell <= 0x25); }
 
 // Records a synthetic previous move: a double pawn step on `file` by the
 // side not to move, so that en passant is possible. It is not a ply that

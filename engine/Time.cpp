@@ -9,17 +9,11 @@ namespace ostrel {
 
 namespace {
 
-std::int64_t ClampMs(std::int64_t v)
-{
-    return std::clamp<std::int64_t>(v, -kNoTimeLimit, kNoTimeLimit);
-}
+std::int64_t ClampMs(std::int64_t v) { return std::clamp<std::int64_t>(v, -kNoTimeLimit, kNoTimeLimit); }
 
 } // namespace
 
-std::int64_t ElapsedMs(const engs &e)
-{
-    return NowMs() - e.Game.ThinkStart;
-}
+std::int64_t ElapsedMs(const engs &e) { return NowMs() - e.Game.ThinkStart; }
 
 std::int64_t AllocateTime(engs &e)
 {

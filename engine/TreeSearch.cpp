@@ -295,8 +295,8 @@ bool GeneratorHolds(engs &e, PlyFrame *p, int sameSquareCapture = -1)
         if (c == GenEnd)
             break;
         e.GenCode = c;
-        const bool capturePhase = c == GenCapture || c == GenKingTakes || c == GenHashMove ||
-                                  (c >= GenEpRight && c <= GenPromotionPush);
+        const bool capturePhase =
+            c == GenCapture || c == GenKingTakes || c == GenHashMove || (c >= GenEpRight && c <= GenPromotionPush);
         if (sameSquareCapture >= 0 && !capturePhase)
             break;
         if (sameSquareCapture >= 0 && (!IsCapture(e.MoveSpecial) || e.ToSquare != sameSquareCapture))
@@ -356,8 +356,8 @@ bool WantsReSearch(engs &e, PlyFrame *p, int v)
     const PlyFrame *last = p - 1;
     const int upper = Upper(p);
     if (e.MoveFlags & MfInCheck) {
-        if (p->Best >= -MateBound || p->Depth <= -3 || last->Bound >= MateBound || v <= -MateBound ||
-            p >= e.MaxFrame || e.Iteration < 3)
+        if (p->Best >= -MateBound || p->Depth <= -3 || last->Bound >= MateBound || v <= -MateBound || p >= e.MaxFrame ||
+            e.Iteration < 3)
             return false;
         if (p->Depth == -2 && (e.EvalPhase & 0x80))
             return false;
@@ -434,9 +434,18 @@ bool DrawnEnding(engs &e, PlyFrame *p)
             ++pawns;
             pawnSquare = e.PieceSquare[i];
             break;
-        case Knight: weight += 48; ++officers; break;
-        case Bishop: weight += 80; ++officers; break;
-        default: weight += 128; ++officers; break;
+        case Knight:
+            weight += 48;
+            ++officers;
+            break;
+        case Bishop:
+            weight += 80;
+            ++officers;
+            break;
+        default:
+            weight += 128;
+            ++officers;
+            break;
         }
     }
     if (pawns == 0) {

@@ -141,8 +141,7 @@ double ChunkSeconds(const Mix_Chunk *chunk)
     return static_cast<double>(chunk->alen) / bytesPerFrame / d.frequency;
 }
 
-class MixerStream : public AudioStream
-{
+class MixerStream : public AudioStream {
 public:
     ~MixerStream() override { Release(); }
 
@@ -258,10 +257,7 @@ public:
 private:
     bool Alive() const { return chunk_ && TheDevice().open && TheDevice().generation == generation_; }
 
-    int MixVolume() const
-    {
-        return static_cast<int>(std::lround(CentibelsToGain(volume_) * MIX_MAX_VOLUME));
-    }
+    int MixVolume() const { return static_cast<int>(std::lround(CentibelsToGain(volume_) * MIX_MAX_VOLUME)); }
 
     bool Ended()
     {
@@ -424,10 +420,7 @@ bool PlayWaveSound(const char *file, unsigned flags)
     return true;
 }
 
-bool IsWaveSoundPlaying()
-{
-    return TheDevice().open && Mix_Playing(kEffectChannel);
-}
+bool IsWaveSoundPlaying() { return TheDevice().open && Mix_Playing(kEffectChannel); }
 
 std::unique_ptr<AudioStream> MixerAudioBackend::CreateStream() { return std::make_unique<MixerStream>(); }
 

@@ -55,8 +55,7 @@ inline constexpr int EC_USERABORT = 2;
 // 0..1; values outside the range are clamped.
 double CentibelsToGain(int centibels);
 
-class AudioStream
-{
+class AudioStream {
 public:
     virtual ~AudioStream() = default;
 
@@ -80,16 +79,14 @@ public:
     virtual void SetNotify(std::function<void()> notify) = 0;
 };
 
-class AudioBackend
-{
+class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     virtual std::unique_ptr<AudioStream> CreateStream() = 0;
 };
 
 // Streams on SDL2_mixer channels. The audio device opens on first use.
-class MixerAudioBackend : public AudioBackend
-{
+class MixerAudioBackend : public AudioBackend {
 public:
     std::unique_ptr<AudioStream> CreateStream() override;
 };

@@ -21,8 +21,8 @@ namespace platform {
 
 // 28 bytes, the flexible vertex format XYZRHW | DIFFUSE | TEX1 (0x144).
 struct Vertex2D {
-    float x, y;   // screen pixels
-    float z, rhw; // kept for layout; 2D drawing ignores them
+    float x, y;     // screen pixels
+    float z, rhw;   // kept for layout; 2D drawing ignores them
     uint32_t color; // ARGB
     float u, v;
 };
@@ -42,8 +42,8 @@ public:
     // A new texture of that size, cleared to transparent black; 0 on failure.
     virtual TextureHandle CreateTexture(int width, int height) = 0;
     // Replaces a rectangle of the texture; `stride` is in pixels.
-    virtual bool UploadTexture(TextureHandle texture, int x, int y, int width, int height,
-                               const uint32_t *pixels, int stride) = 0;
+    virtual bool UploadTexture(TextureHandle texture, int x, int y, int width, int height, const uint32_t *pixels,
+                               int stride) = 0;
     virtual void ReleaseTexture(TextureHandle texture) = 0;
 
     // Draws `count` vertices. Returns 0, or a negative code when nothing

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-namespace platform
-{
+namespace platform {
 
 int VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode)
 {
@@ -18,100 +17,55 @@ int VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode)
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
         return VK_NUMPAD0 + 1 + (key - SDLK_KP_1);
     switch (key) {
-    case SDLK_BACKSPACE:
-        return VK_BACK;
-    case SDLK_TAB:
-        return VK_TAB;
-    case SDLK_CLEAR:
-        return VK_CLEAR;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_CLEAR: return VK_CLEAR;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return VK_RETURN;
+    case SDLK_KP_ENTER: return VK_RETURN;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-        return VK_SHIFT;
+    case SDLK_RSHIFT: return VK_SHIFT;
     case SDLK_LCTRL:
-    case SDLK_RCTRL:
-        return VK_CONTROL;
+    case SDLK_RCTRL: return VK_CONTROL;
     case SDLK_LALT:
-    case SDLK_RALT:
-        return VK_MENU;
-    case SDLK_PAUSE:
-        return VK_PAUSE;
-    case SDLK_CAPSLOCK:
-        return VK_CAPITAL;
-    case SDLK_ESCAPE:
-        return VK_ESCAPE;
-    case SDLK_SPACE:
-        return VK_SPACE;
-    case SDLK_PAGEUP:
-        return VK_PRIOR;
-    case SDLK_PAGEDOWN:
-        return VK_NEXT;
-    case SDLK_END:
-        return VK_END;
-    case SDLK_HOME:
-        return VK_HOME;
-    case SDLK_LEFT:
-        return VK_LEFT;
-    case SDLK_UP:
-        return VK_UP;
-    case SDLK_RIGHT:
-        return VK_RIGHT;
-    case SDLK_DOWN:
-        return VK_DOWN;
-    case SDLK_PRINTSCREEN:
-        return VK_SNAPSHOT;
-    case SDLK_INSERT:
-        return VK_INSERT;
-    case SDLK_DELETE:
-        return VK_DELETE;
-    case SDLK_LGUI:
-        return VK_LWIN;
-    case SDLK_RGUI:
-        return VK_RWIN;
-    case SDLK_APPLICATION:
-        return VK_APPS;
-    case SDLK_KP_0:
-        return VK_NUMPAD0;
-    case SDLK_KP_MULTIPLY:
-        return VK_MULTIPLY;
-    case SDLK_KP_PLUS:
-        return VK_ADD;
-    case SDLK_KP_MINUS:
-        return VK_SUBTRACT;
-    case SDLK_KP_PERIOD:
-        return VK_DECIMAL;
-    case SDLK_KP_DIVIDE:
-        return VK_DIVIDE;
-    case SDLK_NUMLOCKCLEAR:
-        return VK_NUMLOCK;
-    case SDLK_SCROLLLOCK:
-        return VK_SCROLL;
-    case SDLK_SEMICOLON:
-        return VK_OEM_1;
-    case SDLK_EQUALS:
-        return VK_OEM_PLUS;
-    case SDLK_COMMA:
-        return VK_OEM_COMMA;
-    case SDLK_MINUS:
-        return VK_OEM_MINUS;
-    case SDLK_PERIOD:
-        return VK_OEM_PERIOD;
-    case SDLK_SLASH:
-        return VK_OEM_2;
-    case SDLK_BACKQUOTE:
-        return VK_OEM_3;
-    case SDLK_LEFTBRACKET:
-        return VK_OEM_4;
-    case SDLK_BACKSLASH:
-        return VK_OEM_5;
-    case SDLK_RIGHTBRACKET:
-        return VK_OEM_6;
-    case SDLK_QUOTE:
-        return VK_OEM_7;
-    default:
-        break;
+    case SDLK_RALT: return VK_MENU;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_LGUI: return VK_LWIN;
+    case SDLK_RGUI: return VK_RWIN;
+    case SDLK_APPLICATION: return VK_APPS;
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
+    case SDLK_SCROLLLOCK: return VK_SCROLL;
+    case SDLK_SEMICOLON: return VK_OEM_1;
+    case SDLK_EQUALS: return VK_OEM_PLUS;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_SLASH: return VK_OEM_2;
+    case SDLK_BACKQUOTE: return VK_OEM_3;
+    case SDLK_LEFTBRACKET: return VK_OEM_4;
+    case SDLK_BACKSLASH: return VK_OEM_5;
+    case SDLK_RIGHTBRACKET: return VK_OEM_6;
+    case SDLK_QUOTE: return VK_OEM_7;
+    default: break;
     }
     // Keys of other layouts: fall back to the key's place on the keyboard.
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
@@ -166,18 +120,10 @@ void EventTranslator::TranslateKey(const SDL_KeyboardEvent &key, std::vector<Win
     // The characters SDL's text input does not produce.
     int ch = 0;
     switch (vk) {
-    case VK_BACK:
-        ch = 8;
-        break;
-    case VK_TAB:
-        ch = 9;
-        break;
-    case VK_RETURN:
-        ch = 13;
-        break;
-    case VK_ESCAPE:
-        ch = 27;
-        break;
+    case VK_BACK: ch = 8; break;
+    case VK_TAB: ch = 9; break;
+    case VK_RETURN: ch = 13; break;
+    case VK_ESCAPE: ch = 27; break;
     default:
         if (control_ && !(key.keysym.mod & KMOD_ALT) && vk >= 'A' && vk <= 'Z')
             ch = vk - 'A' + 1;
@@ -228,17 +174,13 @@ void EventTranslator::TranslateText(const char *utf8, std::vector<WindowMessage>
 void EventTranslator::TranslateWindow(const SDL_WindowEvent &w, std::vector<WindowMessage> &out)
 {
     switch (w.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        out.push_back({WM_ACTIVATEAPP, 1, 0});
-        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back({WM_ACTIVATEAPP, 1, 0}); break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         buttons_ = 0;
         if (!ignoreFocusLoss_)
             out.push_back({WM_ACTIVATEAPP, 0, 0});
         break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-        out.push_back({WM_SIZE, SIZE_MINIMIZED, 0});
-        break;
+    case SDL_WINDOWEVENT_MINIMIZED: out.push_back({WM_SIZE, SIZE_MINIMIZED, 0}); break;
     case SDL_WINDOWEVENT_MAXIMIZED:
         out.push_back({WM_SIZE, SIZE_MAXIMIZED, MakeLParam(ClientWidth(), ClientHeight())});
         break;
@@ -254,14 +196,9 @@ void EventTranslator::TranslateWindow(const SDL_WindowEvent &w, std::vector<Wind
         windowX_ = w.data1;
         windowY_ = w.data2;
         break;
-    case SDL_WINDOWEVENT_ENTER:
-        out.push_back({WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE)});
-        break;
-    case SDL_WINDOWEVENT_CLOSE:
-        out.push_back({WM_CLOSE, 0, 0});
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT_ENTER: out.push_back({WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE)}); break;
+    case SDL_WINDOWEVENT_CLOSE: out.push_back({WM_CLOSE, 0, 0}); break;
+    default: break;
     }
 }
 
@@ -269,12 +206,8 @@ void EventTranslator::Translate(const SDL_Event &event, std::vector<WindowMessag
 {
     switch (event.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        TranslateKey(event.key, out);
-        break;
-    case SDL_TEXTINPUT:
-        TranslateText(event.text.text, out);
-        break;
+    case SDL_KEYUP: TranslateKey(event.key, out); break;
+    case SDL_TEXTINPUT: TranslateText(event.text.text, out); break;
     case SDL_MOUSEMOTION: {
         int x, y;
         ToClient(event.motion.x, event.motion.y, &x, &y);
@@ -302,8 +235,7 @@ void EventTranslator::Translate(const SDL_Event &event, std::vector<WindowMessag
             message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
             flag = MK_MBUTTON;
             break;
-        default:
-            return;
+        default: return;
         }
         if (down)
             buttons_ |= flag;
@@ -322,20 +254,15 @@ void EventTranslator::Translate(const SDL_Event &event, std::vector<WindowMessag
             notches = -notches;
         if (notches == 0)
             break;
-        uintptr_t w = (MouseKeyFlags() & 0xffff) |
-                      (static_cast<uintptr_t>(static_cast<uint16_t>(notches * WHEEL_DELTA)) << 16);
+        uintptr_t w =
+            (MouseKeyFlags() & 0xffff) | (static_cast<uintptr_t>(static_cast<uint16_t>(notches * WHEEL_DELTA)) << 16);
         // Like Windows, the wheel reports the pointer in screen coordinates.
         out.push_back({WM_MOUSEWHEEL, w, MakeLParam(windowX_ + lastX_, windowY_ + lastY_)});
         break;
     }
-    case SDL_WINDOWEVENT:
-        TranslateWindow(event.window, out);
-        break;
-    case SDL_QUIT:
-        out.push_back({WM_CLOSE, 0, 0});
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT: TranslateWindow(event.window, out); break;
+    case SDL_QUIT: out.push_back({WM_CLOSE, 0, 0}); break;
+    default: break;
     }
 }
 

@@ -32,12 +32,10 @@
 
 #include <vector>
 
-namespace platform
-{
+namespace platform {
 
-class EventTranslator
-{
-  public:
+class EventTranslator {
+public:
     // logicalWidth x logicalHeight is the client size the game works in;
     // 0 means "the window's real size".
     void SetLogicalSize(int width, int height)
@@ -66,7 +64,7 @@ class EventTranslator
     int ClientWidth() const { return logicalWidth_ > 0 ? logicalWidth_ : windowWidth_; }
     int ClientHeight() const { return logicalHeight_ > 0 ? logicalHeight_ : windowHeight_; }
 
-  private:
+private:
     uintptr_t MouseKeyFlags() const;
     void TranslateKey(const SDL_KeyboardEvent &key, std::vector<WindowMessage> &out);
     void TranslateText(const char *utf8, std::vector<WindowMessage> &out);

@@ -53,10 +53,11 @@ Kind KindOf(const LogFont &font)
 {
     std::string face = Lower(font.faceName);
     static const char *const mono[] = {"courier", "lucida console", "consolas", "monaco", "fixedsys", "terminal"};
-    static const char *const serif[] = {"times", "georgia", "garamond", "book antiqua", "palatino",
-                                        "bookman", "century schoolbook", "cambria", "serif"};
-    static const char *const sans[] = {"arial", "helvetica", "verdana", "tahoma", "sans", "trebuchet",
-                                       "gothic", "segoe", "lucida", "calibri", "franklin", "impact"};
+    static const char *const serif[] = {"times",    "georgia", "garamond",           "book antiqua",
+                                        "palatino", "bookman", "century schoolbook", "cambria",
+                                        "serif"};
+    static const char *const sans[] = {"arial",  "helvetica", "verdana", "tahoma",  "sans",     "trebuchet",
+                                       "gothic", "segoe",     "lucida",  "calibri", "franklin", "impact"};
     for (const char *m : mono)
         if (face.find(m) != std::string::npos)
             return Kind::Mono;
@@ -73,8 +74,7 @@ Kind KindOf(const LogFont &font)
         return face.empty() ? Kind::Sans : Kind::Serif;
     case 3: // modern (fixed pitch)
         return Kind::Mono;
-    default:
-        return Kind::Sans;
+    default: return Kind::Sans;
     }
 }
 
@@ -121,10 +121,10 @@ std::u32string DecodeText(std::string_view text)
     out.reserve(text.size());
     if (Utf8Decode(text, out))
         return out;
-    static const char16_t cp1252[32] = {
-        0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    static const char16_t cp1252[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                        0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
     out.clear();
     for (char ch : text) {
         unsigned char c = static_cast<unsigned char>(ch);
@@ -142,8 +142,9 @@ std::string FindFontFile(const LogFont &font, bool *synthBold, bool *synthItalic
     bool bold = font.weight >= 600;
     bool italic = font.italic;
     Kind kind = KindOf(font);
-    const char *liberation = kind == Kind::Mono ? "LiberationMono" : kind == Kind::Serif ? "LiberationSerif"
-                                                                                         : "LiberationSans";
+    const char *liberation = kind == Kind::Mono    ? "LiberationMono"
+                             : kind == Kind::Serif ? "LiberationSerif"
+                                                   : "LiberationSans";
     const char *dejavu = kind == Kind::Mono ? "DejaVuSansMono" : kind == Kind::Serif ? "DejaVuSerif" : "DejaVuSans";
     // Styles tried in order of preference, with what must then be synthesised.
     struct Style {
@@ -163,8 +164,8 @@ std::string FindFontFile(const LogFont &font, bool *synthBold, bool *synthItalic
         for (const std::string &folder : Folders()) {
             std::string dir = ResolvePath(folder);
             for (int family = 0; family < 2; ++family) {
-                std::string path = dir + "/" + (family == 0 ? liberation : dejavu) + (family == 0 ? st.lib : st.dv) +
-                                   ".ttf";
+                std::string path =
+                    dir + "/" + (family == 0 ? liberation : dejavu) + (family == 0 ? st.lib : st.dv) + ".ttf";
                 if (IsFile(path)) {
                     if (synthBold)
                         *synthBold = st.needBold;
@@ -325,8 +326,8 @@ const FontFace::Glyph &FontFace::GetGlyph(uint32_t codepoint)
                 for (int y = 0; y < g.height; ++y) {
                     const unsigned char *row = bm.buffer + y * bm.pitch;
                     for (int x = 0; x < g.width; ++x) {
-                        unsigned a = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x / 8] >> (7 - x % 8) & 1) * 255
-                                                                         : row[x];
+                        unsigned a =
+                            bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x / 8] >> (7 - x % 8) & 1) * 255 : row[x];
                         atlas_.At(ax + x, ay + y) = uint32_t(a) << 24 | 0xFFFFFF;
                     }
                 }

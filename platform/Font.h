@@ -49,8 +49,8 @@ std::string FindFontFile(const LogFont &font, bool *synthBold = nullptr, bool *s
 class FontFace {
 public:
     struct Glyph {
-        int advance = 0;        // pen advance, pixels
-        int left = 0, top = 0;  // bitmap offset from the pen on the baseline (top is upwards)
+        int advance = 0;       // pen advance, pixels
+        int left = 0, top = 0; // bitmap offset from the pen on the baseline (top is upwards)
         int width = 0, height = 0;
         int atlasX = 0, atlasY = 0; // where the bitmap sits in the atlas
     };

@@ -12,11 +12,9 @@
 #include <cstring>
 #include <mutex>
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 // Frame-buffer entry points, looked up in the current context (ARB names
 // first, then the EXT ones of older drivers).
@@ -54,10 +52,9 @@ struct FboFunctions {
         VC_LOAD(CheckFramebufferStatus);
         VC_LOAD(BlitFramebuffer);
 #undef VC_LOAD
-        return GenFramebuffers && DeleteFramebuffers && BindFramebuffer && GenRenderbuffers &&
-               DeleteRenderbuffers && BindRenderbuffer && RenderbufferStorage &&
-               RenderbufferStorageMultisample && GetRenderbufferParameteriv && FramebufferRenderbuffer &&
-               CheckFramebufferStatus && BlitFramebuffer;
+        return GenFramebuffers && DeleteFramebuffers && BindFramebuffer && GenRenderbuffers && DeleteRenderbuffers &&
+               BindRenderbuffer && RenderbufferStorage && RenderbufferStorageMultisample &&
+               GetRenderbufferParameteriv && FramebufferRenderbuffer && CheckFramebufferStatus && BlitFramebuffer;
     }
 };
 
@@ -72,19 +69,13 @@ GLenum ColourStorage(int format)
 {
     switch (format) {
     case FMT_A8R8G8B8:
-    case FMT_X8R8G8B8:
-        return GL_RGBA8;
-    case FMT_R8G8B8:
-        return GL_RGB8;
-    case FMT_R5G6B5:
-        return GL_RGB565;
+    case FMT_X8R8G8B8: return GL_RGBA8;
+    case FMT_R8G8B8: return GL_RGB8;
+    case FMT_R5G6B5: return GL_RGB565;
     case FMT_X1R5G5B5:
-    case FMT_A1R5G5B5:
-        return GL_RGB5_A1;
-    case FMT_A4R4G4B4:
-        return GL_RGBA4;
-    default:
-        return 0;
+    case FMT_A1R5G5B5: return GL_RGB5_A1;
+    case FMT_A4R4G4B4: return GL_RGBA4;
+    default: return 0;
     }
 }
 
@@ -94,23 +85,15 @@ GLenum DepthStorage(int format)
 {
     switch (format) {
     case FMT_D16:
-    case FMT_D16_LOCKABLE:
-        return GL_DEPTH_COMPONENT16;
-    case FMT_D24X8:
-        return GL_DEPTH_COMPONENT24;
-    case FMT_D32:
-        return GL_DEPTH_COMPONENT32;
-    case FMT_D24S8:
-        return GL_DEPTH24_STENCIL8;
-    default:
-        return 0;
+    case FMT_D16_LOCKABLE: return GL_DEPTH_COMPONENT16;
+    case FMT_D24X8: return GL_DEPTH_COMPONENT24;
+    case FMT_D32: return GL_DEPTH_COMPONENT32;
+    case FMT_D24S8: return GL_DEPTH24_STENCIL8;
+    default: return 0;
     }
 }
 
-bool HasStencil(int format)
-{
-    return format == FMT_D24S8;
-}
+bool HasStencil(int format) { return format == FMT_D24S8; }
 
 bool IsSoftwareRenderer(const std::string &renderer)
 {
@@ -151,9 +134,8 @@ void ReadCaps(DeviceCaps *caps, AdapterIdentifier *id, bool *software)
     value = 0;
     glGetIntegerv(GL_MAX_CLIP_PLANES, &value);
     caps->maxUserClipPlanes = static_cast<uint32_t>(value);
-    caps->stencilCaps = 0xFF; // keep, zero, replace, incr/decr (saturating and wrapping), invert
-    caps->vertexProcessingCaps =
-        0x3B; // texgen, material source, directional and positional lights, local viewer
+    caps->stencilCaps = 0xFF;          // keep, zero, replace, incr/decr (saturating and wrapping), invert
+    caps->vertexProcessingCaps = 0x3B; // texgen, material source, directional and positional lights, local viewer
     caps->maxVertexBlendMatrices = 0;
     caps->maxStreams = 1;
     caps->maxVertexIndex = 0xFFFFFF;
@@ -199,10 +181,7 @@ const AdapterProbe &ProbeAdapter()
 
 GLDevice::GLDevice() = default;
 
-GLDevice::~GLDevice()
-{
-    Close();
-}
+GLDevice::~GLDevice() { Close(); }
 
 void GLDevice::SetFaultHook(FaultHook hook)
 {
@@ -470,8 +449,7 @@ Result GLDevice::BeginScene()
         return kInvalidCall;
     inScene_ = true;
     g_fbo.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, static_cast<GLsizei>(params_.backBufferWidth),
-               static_cast<GLsizei>(params_.backBufferHeight));
+    glViewport(0, 0, static_cast<GLsizei>(params_.backBufferWidth), static_cast<GLsizei>(params_.backBufferHeight));
     return kOk;
 }
 
@@ -590,34 +568,22 @@ bool GLDevice::ReadBackBuffer(std::vector<uint8_t> &rgba, int *width, int *heigh
     return glGetError() == GL_NO_ERROR;
 }
 
-namespace
-{
+namespace {
 
 GLenum BlendFactor(uint32_t v)
 {
     switch (v) {
-    case BLEND_ZERO:
-        return GL_ZERO;
-    case BLEND_ONE:
-        return GL_ONE;
-    case BLEND_SRCCOLOR:
-        return GL_SRC_COLOR;
-    case BLEND_INVSRCCOLOR:
-        return GL_ONE_MINUS_SRC_COLOR;
-    case BLEND_SRCALPHA:
-        return GL_SRC_ALPHA;
-    case BLEND_INVSRCALPHA:
-        return GL_ONE_MINUS_SRC_ALPHA;
-    case BLEND_DESTALPHA:
-        return GL_DST_ALPHA;
-    case BLEND_INVDESTALPHA:
-        return GL_ONE_MINUS_DST_ALPHA;
-    case BLEND_DESTCOLOR:
-        return GL_DST_COLOR;
-    case BLEND_INVDESTCOLOR:
-        return GL_ONE_MINUS_DST_COLOR;
-    default:
-        return GL_ONE;
+    case BLEND_ZERO: return GL_ZERO;
+    case BLEND_ONE: return GL_ONE;
+    case BLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case BLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case BLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case BLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case BLEND_DESTALPHA: return GL_DST_ALPHA;
+    case BLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case BLEND_DESTCOLOR: return GL_DST_COLOR;
+    case BLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    default: return GL_ONE;
     }
 }
 
@@ -643,29 +609,17 @@ void GLDevice::ApplyRenderState(int state, uint32_t value)
     if (!context_)
         return;
     switch (state) {
-    case RS_ZENABLE:
-        Toggle(GL_DEPTH_TEST, value && depthRb_);
-        break;
-    case RS_ZWRITEENABLE:
-        glDepthMask(value ? GL_TRUE : GL_FALSE);
-        break;
-    case RS_ZFUNC:
-        glDepthFunc(CompareFunction(value));
-        break;
-    case RS_SHADEMODE:
-        glShadeModel(value == SHADE_FLAT ? GL_FLAT : GL_SMOOTH);
-        break;
-    case RS_ALPHATESTENABLE:
-        Toggle(GL_ALPHA_TEST, value);
-        break;
+    case RS_ZENABLE: Toggle(GL_DEPTH_TEST, value && depthRb_); break;
+    case RS_ZWRITEENABLE: glDepthMask(value ? GL_TRUE : GL_FALSE); break;
+    case RS_ZFUNC: glDepthFunc(CompareFunction(value)); break;
+    case RS_SHADEMODE: glShadeModel(value == SHADE_FLAT ? GL_FLAT : GL_SMOOTH); break;
+    case RS_ALPHATESTENABLE: Toggle(GL_ALPHA_TEST, value); break;
     case RS_ALPHAREF:
     case RS_ALPHAFUNC:
         glAlphaFunc(CompareFunction(GetRenderState(RS_ALPHAFUNC) ? GetRenderState(RS_ALPHAFUNC) : CMP_ALWAYS),
                     (GetRenderState(RS_ALPHAREF) & 0xff) / 255.0f);
         break;
-    case RS_ALPHABLENDENABLE:
-        Toggle(GL_BLEND, value);
-        break;
+    case RS_ALPHABLENDENABLE: Toggle(GL_BLEND, value); break;
     case RS_SRCBLEND:
     case RS_DESTBLEND:
         glBlendFunc(BlendFactor(GetRenderState(RS_SRCBLEND)), BlendFactor(GetRenderState(RS_DESTBLEND)));
@@ -681,33 +635,19 @@ void GLDevice::ApplyRenderState(int state, uint32_t value)
             glFrontFace(value == CULL_CCW ? GL_CW : GL_CCW);
         }
         break;
-    case RS_FOGENABLE:
-        Toggle(GL_FOG, value);
-        break;
-    case RS_LIGHTING:
-        Toggle(GL_LIGHTING, value);
-        break;
-    case RS_NORMALIZENORMALS:
-        Toggle(GL_NORMALIZE, value);
-        break;
-    case RS_STENCILENABLE:
-        Toggle(GL_STENCIL_TEST, value);
-        break;
-    case RS_MULTISAMPLEANTIALIAS:
-        Toggle(GL_MULTISAMPLE, value && samples_ > 0);
-        break;
-    case RS_DITHERENABLE:
-        Toggle(GL_DITHER, value);
-        break;
+    case RS_FOGENABLE: Toggle(GL_FOG, value); break;
+    case RS_LIGHTING: Toggle(GL_LIGHTING, value); break;
+    case RS_NORMALIZENORMALS: Toggle(GL_NORMALIZE, value); break;
+    case RS_STENCILENABLE: Toggle(GL_STENCIL_TEST, value); break;
+    case RS_MULTISAMPLEANTIALIAS: Toggle(GL_MULTISAMPLE, value && samples_ > 0); break;
+    case RS_DITHERENABLE: Toggle(GL_DITHER, value); break;
     case RS_AMBIENT: {
-        GLfloat c[4] = {((value >> 16) & 0xff) / 255.0f, ((value >> 8) & 0xff) / 255.0f,
-                        (value & 0xff) / 255.0f, ((value >> 24) & 0xff) / 255.0f};
+        GLfloat c[4] = {((value >> 16) & 0xff) / 255.0f, ((value >> 8) & 0xff) / 255.0f, (value & 0xff) / 255.0f,
+                        ((value >> 24) & 0xff) / 255.0f};
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, c);
         break;
     }
-    case RS_LOCALVIEWER:
-        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, value ? 1 : 0);
-        break;
+    case RS_LOCALVIEWER: glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, value ? 1 : 0); break;
     default:
         // Kept for the code that draws; no fixed-function meaning of its own.
         break;
@@ -726,10 +666,7 @@ uint32_t GLDevice::GetRenderState(int state) const
     return it == renderStates_.end() ? 0 : it->second;
 }
 
-void GLDevice::SetTextureStageState(int stage, int type, uint32_t value)
-{
-    stageStates_[{stage, type}] = value;
-}
+void GLDevice::SetTextureStageState(int stage, int type, uint32_t value) { stageStates_[{stage, type}] = value; }
 
 uint32_t GLDevice::GetTextureStageState(int stage, int type) const
 {

@@ -36,8 +36,7 @@
 #include <string>
 #include <vector>
 
-namespace platform
-{
+namespace platform {
 
 class Window;
 
@@ -144,9 +143,8 @@ struct AdapterProbe {
 };
 const AdapterProbe &ProbeAdapter();
 
-class GLDevice
-{
-  public:
+class GLDevice {
+public:
     GLDevice();
     ~GLDevice();
     GLDevice(const GLDevice &) = delete;
@@ -215,7 +213,7 @@ class GLDevice
 
     unsigned FramesPresented() const { return framesPresented_; }
 
-  private:
+private:
     bool MakeTestTarget(int colourFormat, int depthFormat, int samples, int *samplesObtained);
     void ApplyRenderState(int state, uint32_t value);
 

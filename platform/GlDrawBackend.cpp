@@ -53,8 +53,7 @@ TextureHandle GlDrawBackend::CreateTexture(int width, int height)
     std::vector<uint32_t> zero(size_t(width) * height, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                 zero.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, zero.data());
     GLenum error = glGetError();
     glPopClientAttrib();
     glPopAttrib();
@@ -66,8 +65,8 @@ TextureHandle GlDrawBackend::CreateTexture(int width, int height)
     return name;
 }
 
-bool GlDrawBackend::UploadTexture(TextureHandle texture, int x, int y, int width, int height,
-                                  const uint32_t *pixels, int stride)
+bool GlDrawBackend::UploadTexture(TextureHandle texture, int x, int y, int width, int height, const uint32_t *pixels,
+                                  int stride)
 {
     if (!texture || width <= 0 || height <= 0)
         return false;

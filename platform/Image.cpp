@@ -287,8 +287,8 @@ bool DecodeBmp(const uint8_t *data, size_t size, Image &out, std::string *error)
                 c = Argb(0xFF, p[2], p[1], p[0]);
             } else if (bpp == 16 || compression != 0) {
                 uint32_t v = bpp == 16 ? Le16(line + x * 2) : Le32(line + x * 4);
-                c = Argb(MaskChannel(v, masks[3], 255), MaskChannel(v, masks[0], 0),
-                         MaskChannel(v, masks[1], 0), MaskChannel(v, masks[2], 0));
+                c = Argb(MaskChannel(v, masks[3], 255), MaskChannel(v, masks[0], 0), MaskChannel(v, masks[1], 0),
+                         MaskChannel(v, masks[2], 0));
             } else {
                 // Plain 32-bit rows: the fourth byte is unused, the picture opaque.
                 const uint8_t *p = line + x * 4;
@@ -317,8 +317,7 @@ bool DecodeTga(const uint8_t *data, size_t size, Image &out, std::string *error)
     unsigned desc = data[17];
     bool rle = type >= 9;
     unsigned base = rle ? type - 8 : type;
-    if ((base != 2 && base != 3) || (base == 2 && bpp != 24 && bpp != 32 && bpp != 16) ||
-        (base == 3 && bpp != 8))
+    if ((base != 2 && base != 3) || (base == 2 && bpp != 24 && bpp != 32 && bpp != 16) || (base == 3 && bpp != 8))
         return Fail(error, "TGA kind not supported");
     if (w <= 0 || h <= 0 || TooLarge(uint64_t(w), uint64_t(h)))
         return Fail(error, "TGA size out of range");
@@ -530,18 +529,12 @@ bool DecodeImage(const uint8_t *data, size_t size, Image &out, std::string *erro
     if (!data || size == 0)
         return Fail(error, "empty file");
     switch (DetectImageFormat(data, size, nameHint)) {
-    case ImageFormat::Png:
-        return DecodePng(data, size, out, error);
-    case ImageFormat::Jpeg:
-        return DecodeJpeg(data, size, out, error);
-    case ImageFormat::Bmp:
-        return DecodeBmp(data, size, out, error);
-    case ImageFormat::Tga:
-        return DecodeTga(data, size, out, error);
-    case ImageFormat::Dds:
-        return DecodeDds(data, size, out, error);
-    case ImageFormat::Unknown:
-        break;
+    case ImageFormat::Png: return DecodePng(data, size, out, error);
+    case ImageFormat::Jpeg: return DecodeJpeg(data, size, out, error);
+    case ImageFormat::Bmp: return DecodeBmp(data, size, out, error);
+    case ImageFormat::Tga: return DecodeTga(data, size, out, error);
+    case ImageFormat::Dds: return DecodeDds(data, size, out, error);
+    case ImageFormat::Unknown: break;
     }
     return Fail(error, "not a picture");
 }

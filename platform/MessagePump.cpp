@@ -8,11 +8,9 @@
 #include <atomic>
 #include <vector>
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 // The SDL event type that wakes a window thread waiting for input; 0 until a
 // window is attached (SDL's event queue exists only from then on).
@@ -166,10 +164,7 @@ bool MessagePump::SetTimer(uintptr_t id, uint32_t periodMs)
     return true;
 }
 
-bool MessagePump::KillTimer(uintptr_t id)
-{
-    return timers_.erase(id) != 0;
-}
+bool MessagePump::KillTimer(uintptr_t id) { return timers_.erase(id) != 0; }
 
 void MessagePump::Attach(Window *window)
 {

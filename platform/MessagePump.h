@@ -23,14 +23,12 @@
 #include <map>
 #include <mutex>
 
-namespace platform
-{
+namespace platform {
 
 class Window;
 
-class MessagePump
-{
-  public:
+class MessagePump {
+public:
     MessagePump();
     ~MessagePump();
     MessagePump(const MessagePump &) = delete;
@@ -64,7 +62,7 @@ class MessagePump
     // Number of messages posted and not yet taken (for tests).
     size_t PostedCount();
 
-  private:
+private:
     bool TakeInput(WindowMessage &out, bool remove);
     bool TakeTimer(WindowMessage &out, bool remove);
     void Wait(uint32_t timeoutMs);

@@ -10,8 +10,7 @@
 
 #include <cstdint>
 
-namespace platform
-{
+namespace platform {
 
 // One window message.
 struct WindowMessage {
@@ -26,23 +25,11 @@ inline intptr_t MakeLParam(int low, int high)
 {
     return static_cast<intptr_t>(static_cast<uint32_t>((low & 0xffff) | ((high & 0xffff) << 16)));
 }
-inline int LowWord(intptr_t value)
-{
-    return static_cast<int>(value & 0xffff);
-}
-inline int HighWord(intptr_t value)
-{
-    return static_cast<int>((value >> 16) & 0xffff);
-}
+inline int LowWord(intptr_t value) { return static_cast<int>(value & 0xffff); }
+inline int HighWord(intptr_t value) { return static_cast<int>((value >> 16) & 0xffff); }
 // The signed 16-bit halves (mouse coordinates, wheel distance).
-inline int SignedLowWord(intptr_t value)
-{
-    return static_cast<int16_t>(value & 0xffff);
-}
-inline int SignedHighWord(intptr_t value)
-{
-    return static_cast<int16_t>((value >> 16) & 0xffff);
-}
+inline int SignedLowWord(intptr_t value) { return static_cast<int16_t>(value & 0xffff); }
+inline int SignedHighWord(intptr_t value) { return static_cast<int16_t>((value >> 16) & 0xffff); }
 
 // Window messages.
 inline constexpr uint32_t WM_NULL = 0;

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace platform
-{
+namespace platform {
 
 // Writes width x height pixels of 4 bytes (R, G, B, A), top row first, as an
 // 8-bit RGBA PNG at the given path (resolved like every path). False, with

@@ -6,13 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform
-{
+namespace platform {
 
-std::string RaiseSignalPath(const std::string &lockPath)
-{
-    return lockPath + ".raise";
-}
+std::string RaiseSignalPath(const std::string &lockPath) { return lockPath + ".raise"; }
 
 bool SendRaiseRequest(const std::string &path)
 {
@@ -29,10 +25,7 @@ bool SendRaiseRequest(const std::string &path)
     return sent;
 }
 
-RaiseListener::~RaiseListener()
-{
-    Stop();
-}
+RaiseListener::~RaiseListener() { Stop(); }
 
 bool RaiseListener::Start(const std::string &path, std::function<void()> onRequest)
 {

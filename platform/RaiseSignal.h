@@ -11,8 +11,7 @@
 #include <string>
 #include <thread>
 
-namespace platform
-{
+namespace platform {
 
 // The signal path for a single-instance lock file.
 std::string RaiseSignalPath(const std::string &lockPath);
@@ -20,9 +19,8 @@ std::string RaiseSignalPath(const std::string &lockPath);
 // Asks the listener at `path` to raise its window. False when none listens.
 bool SendRaiseRequest(const std::string &path);
 
-class RaiseListener
-{
-  public:
+class RaiseListener {
+public:
     RaiseListener() = default;
     ~RaiseListener();
     RaiseListener(const RaiseListener &) = delete;
@@ -33,7 +31,7 @@ class RaiseListener
     bool Start(const std::string &path, std::function<void()> onRequest);
     void Stop();
 
-  private:
+private:
     void Loop();
 
     std::string path_;

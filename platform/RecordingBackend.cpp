@@ -17,8 +17,8 @@ TextureHandle RecordingBackend::CreateTexture(int width, int height)
     return TextureHandle(textures.size());
 }
 
-bool RecordingBackend::UploadTexture(TextureHandle texture, int x, int y, int width, int height,
-                                     const uint32_t *pixels, int stride)
+bool RecordingBackend::UploadTexture(TextureHandle texture, int x, int y, int width, int height, const uint32_t *pixels,
+                                     int stride)
 {
     if (texture == 0 || texture > textures.size() || !textures[texture - 1].live)
         return false;

@@ -5,8 +5,7 @@
 // The game sets its pipeline state by Direct3D number; GLDevice keeps every
 // value by that number and applies those with a fixed-function meaning.
 
-namespace platform
-{
+namespace platform {
 
 enum RenderState : int {
     RS_ZENABLE = 7,

@@ -9,8 +9,7 @@
 
 #include <cstdint>
 
-namespace platform
-{
+namespace platform {
 
 using Result = int32_t;
 
@@ -31,14 +30,8 @@ inline constexpr Result kNotAvailable = static_cast<Result>(0x8876086A);   // D3
 inline constexpr Result kInvalidDevice = static_cast<Result>(0x8876086B);
 inline constexpr Result kInvalidCall = static_cast<Result>(0x8876086C); // D3DERR_INVALIDCALL
 
-inline bool Failed(Result r)
-{
-    return r < 0;
-}
-inline bool Succeeded(Result r)
-{
-    return r >= 0;
-}
+inline bool Failed(Result r) { return r < 0; }
+inline bool Succeeded(Result r) { return r >= 0; }
 
 // Their names and descriptions for the log: app/ResultCodes.h.
 

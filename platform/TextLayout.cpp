@@ -75,8 +75,8 @@ bool IsSpace(char32_t c) { return c == ' ' || c == '\t'; }
 
 // Breaks one paragraph [begin, end) into lines no wider than maxWidth where
 // word boundaries allow.
-void WrapParagraph(const std::vector<Char> &chars, size_t begin, size_t end, int maxWidth, bool wrap,
-                   Measurer &m, std::vector<Line> &lines)
+void WrapParagraph(const std::vector<Char> &chars, size_t begin, size_t end, int maxWidth, bool wrap, Measurer &m,
+                   std::vector<Line> &lines)
 {
     if (!wrap) {
         lines.push_back({begin, end, m.Width(chars, begin, end)});

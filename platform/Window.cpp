@@ -5,8 +5,7 @@
 
 #include <SDL.h>
 
-namespace platform
-{
+namespace platform {
 
 Window::Window(MessagePump &pump) : pump_(pump) {}
 
@@ -22,8 +21,7 @@ Window::~Window()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool Window::Create(const std::string &title, int clientWidth, int clientHeight, bool windowed,
-                    Procedure procedure)
+bool Window::Create(const std::string &title, int clientWidth, int clientHeight, bool windowed, Procedure procedure)
 {
     if (window_)
         return !destroyed_;
@@ -48,8 +46,8 @@ bool Window::Create(const std::string &title, int clientWidth, int clientHeight,
 
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     flags |= windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
-                               clientHeight, flags);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight,
+                               flags);
     if (!window_) {
         lastError_ = SDL_GetError();
         return false;
@@ -111,29 +109,15 @@ void Window::Translate(const SDL_Event &event, std::vector<WindowMessage> &out)
     // Events of other windows (the adapter probe's hidden window) are not ours.
     uint32_t id = 0;
     switch (event.type) {
-    case SDL_WINDOWEVENT:
-        id = event.window.windowID;
-        break;
+    case SDL_WINDOWEVENT: id = event.window.windowID; break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        id = event.key.windowID;
-        break;
-    case SDL_TEXTINPUT:
-        id = event.text.windowID;
-        break;
-    case SDL_MOUSEMOTION:
-        id = event.motion.windowID;
-        break;
+    case SDL_KEYUP: id = event.key.windowID; break;
+    case SDL_TEXTINPUT: id = event.text.windowID; break;
+    case SDL_MOUSEMOTION: id = event.motion.windowID; break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        id = event.button.windowID;
-        break;
-    case SDL_MOUSEWHEEL:
-        id = event.wheel.windowID;
-        break;
-    default:
-        id = windowId_;
-        break;
+    case SDL_MOUSEBUTTONUP: id = event.button.windowID; break;
+    case SDL_MOUSEWHEEL: id = event.wheel.windowID; break;
+    default: id = windowId_; break;
     }
     if (id != windowId_ && id != 0)
         return;
@@ -175,10 +159,7 @@ void Window::GetDrawableSize(int *width, int *height) const
         SDL_GL_GetDrawableSize(window_, width, height);
 }
 
-void Window::SetSystemCursorVisible(bool visible)
-{
-    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
-}
+void Window::SetSystemCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 void Window::ListenForRaise(const std::string &signalPath)
 {

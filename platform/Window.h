@@ -24,14 +24,12 @@
 
 struct SDL_Window;
 
-namespace platform
-{
+namespace platform {
 
 class RaiseListener;
 
-class Window
-{
-  public:
+class Window {
+public:
     using Procedure = std::function<intptr_t(const WindowMessage &)>;
 
     explicit Window(MessagePump &pump);
@@ -44,8 +42,7 @@ class Window
     // game's frame is then scaled into it and positions are reported in the
     // asked-for client size). False when SDL's video or the window cannot be
     // made; the reason is in LastError.
-    bool Create(const std::string &title, int clientWidth, int clientHeight, bool windowed,
-                Procedure procedure);
+    bool Create(const std::string &title, int clientWidth, int clientHeight, bool windowed, Procedure procedure);
     // Sends WM_DESTROY to the procedure, then closes the window (no more
     // input or messages reach the procedure).
     void Destroy();
@@ -90,7 +87,7 @@ class Window
 
     SDL_Window *SdlWindow() const { return window_; }
 
-  private:
+private:
     MessagePump &pump_;
     SDL_Window *window_ = nullptr;
     uint32_t windowId_ = 0;

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <memory>
 
-namespace
-{
+namespace {
 
 std::string Env(const char *name)
 {
@@ -85,8 +84,7 @@ bool ApplyAppOptions(const AppOptions &o)
         failure = platform::kInvalidCall;
     else
         return false;
-    platform::GLDevice::SetFaultHook([from, failure](unsigned frames) {
-        return frames != ~0u && frames >= from ? failure : platform::kOk;
-    });
+    platform::GLDevice::SetFaultHook(
+        [from, failure](unsigned frames) { return frames != ~0u && frames >= from ? failure : platform::kOk; });
     return true;
 }

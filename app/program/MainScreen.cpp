@@ -3,17 +3,14 @@
 #include "display/Display.h"
 
 CMainScreen::CMainScreen(CDisplay *display)
-    : m_display(display), m_width(display ? display->Width() : 1024),
-      m_height(display ? display->Height() : 768)
-{
-}
+    : m_display(display), m_width(display ? display->Width() : 1024), m_height(display ? display->Height() : 768)
+{}
 
 int CMainScreen::Init(int clientWidth, int clientHeight)
 {
     m_clientWidth = clientWidth;
     m_clientHeight = clientHeight;
     if (m_display && m_display->RootPane())
-        m_display->RootPane()->LoadCursor("Interface\\Cursors\\Tactical_DefaultCursor.txt",
-                                          "DefaultCursor_1");
+        m_display->RootPane()->LoadCursor("Interface\\Cursors\\Tactical_DefaultCursor.txt", "DefaultCursor_1");
     return 1;
 }

@@ -10,9 +10,8 @@
 
 class CDisplay;
 
-class CMainScreen
-{
-  public:
+class CMainScreen {
+public:
     explicit CMainScreen(CDisplay *display);
 
     int Init(int clientWidth, int clientHeight);
@@ -20,7 +19,7 @@ class CMainScreen
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 
-  private:
+private:
     CDisplay *m_display;
     int m_width;
     int m_height;

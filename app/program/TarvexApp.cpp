@@ -26,8 +26,7 @@
 
 using namespace platform;
 
-namespace
-{
+namespace {
 
 constexpr int kClientWidth = 1024;
 constexpr int kClientHeight = 768;
@@ -119,8 +118,7 @@ int CTarvexApp::Init()
     // 8. The display hub.
     m_display = std::make_unique<CDisplay>();
     if (!m_display) {
-        LogPrintf(kLogError,
-                  "[ERROR]\r\ndescription = failed to instantiate CDisplay\r\nfile = %s\r\nline = %d\r\n",
+        LogPrintf(kLogError, "[ERROR]\r\ndescription = failed to instantiate CDisplay\r\nfile = %s\r\nline = %d\r\n",
                   __FILE__, __LINE__);
         return FatalError(kFail, 1);
     }
@@ -129,8 +127,8 @@ int CTarvexApp::Init()
     m_display->SetRootPaneFactory(m_rootPaneFactory);
     int r = m_display->Init(&m_window, "VornalChess.ini", "res", m_description.c_str(), m_version.c_str());
     if (r < 0) {
-        LogPrintf(kLogError, "[ERROR]\r\ndescription = failed to Init CDisplay\r\nfile = %s\r\nline = %d\r\n",
-                  __FILE__, __LINE__);
+        LogPrintf(kLogError, "[ERROR]\r\ndescription = failed to Init CDisplay\r\nfile = %s\r\nline = %d\r\n", __FILE__,
+                  __LINE__);
         return FatalError(r, 1);
     }
 
@@ -154,10 +152,7 @@ int CTarvexApp::Init()
     return 0;
 }
 
-int CTarvexApp::Run()
-{
-    return RunLoop(true);
-}
+int CTarvexApp::Run() { return RunLoop(true); }
 
 void CTarvexApp::UpdateFrameRate(uint32_t now)
 {
@@ -165,14 +160,13 @@ void CTarvexApp::UpdateFrameRate(uint32_t now)
     if (m_lastFrameRateUpdate != 0 && now <= m_lastFrameRateUpdate + 1000)
         return;
     uint32_t elapsed = now - m_lastFrameRateUpdate;
-    m_fps =
-        m_lastFrameRateUpdate == 0 || elapsed == 0 ? 0.0f : static_cast<float>(m_passes / (elapsed * 0.001));
+    m_fps = m_lastFrameRateUpdate == 0 || elapsed == 0 ? 0.0f : static_cast<float>(m_passes / (elapsed * 0.001));
     m_lastFrameRateUpdate = now;
     m_passes = 0;
     int polygons = m_display->PolygonsDrawn();
     std::snprintf(m_frameRateText, sizeof m_frameRateText, "[%s] %.02f fps %d polys %d polys/sec XY:%d,%d",
-                  m_display->Version(), static_cast<double>(m_fps), polygons,
-                  static_cast<int>(polygons * m_fps), m_display->DiagnosticX(), m_display->DiagnosticY());
+                  m_display->Version(), static_cast<double>(m_fps), polygons, static_cast<int>(polygons * m_fps),
+                  m_display->DiagnosticX(), m_display->DiagnosticY());
     if (m_frameRateSink)
         m_frameRateSink(m_frameRateText);
 }
@@ -239,8 +233,7 @@ intptr_t CTarvexApp::WndProc(const WindowMessage &message)
         m_display->ReceiveEvent(&event); // the hub keeps its mouse scaling
         return CAppWindow::WndProc(message);
     }
-    case WM_ERASEBKGND:
-        return 0;
+    case WM_ERASEBKGND: return 0;
     case WM_ACTIVATEAPP: {
         SetActive(message.wParam ? 1 : 0);
         PaneEvent activate{static_cast<int>(UM_APP_ACTIVATE), m_active, message.lParam};
@@ -253,16 +246,13 @@ intptr_t CTarvexApp::WndProc(const WindowMessage &message)
         return CAppWindow::WndProc(message);
     case WM_KEYDOWN:
     case WM_KEYUP:
-    case WM_TIMER:
-        m_display->ReceiveEvent(&event);
-        return CAppWindow::WndProc(message);
+    case WM_TIMER: m_display->ReceiveEvent(&event); return CAppWindow::WndProc(message);
     case WM_CHAR:
     case WM_MOUSEWHEEL:
     case UM_MUSIC_EVENT:
     case UM_ENGINE_DATA:
     case UM_PRIVATE_1224:
-    case UM_QUEUE_WAKE:
-        return m_display->ReceiveEvent(&event);
+    case UM_QUEUE_WAKE: return m_display->ReceiveEvent(&event);
     default:
         if (message.message >= WM_MOUSEMOVE && message.message <= WM_RBUTTONDBLCLK)
             return m_display->ReceiveEvent(&event);

@@ -20,14 +20,12 @@ class CDrawDemo;
 class CFrameTimer;
 class CMainScreen;
 
-namespace vc
-{
+namespace vc {
 class InstanceLock;
 }
 
-class CTarvexApp : public CAppWindow
-{
-  public:
+class CTarvexApp : public CAppWindow {
+public:
     explicit CTarvexApp(AppOptions options = {});
     ~CTarvexApp() override;
 
@@ -64,7 +62,7 @@ class CTarvexApp : public CAppWindow
     // milliseconds (0 until then).
     uint32_t MillisecondsToFirstFrame() const { return m_firstFrameMs; }
 
-  private:
+private:
     void ReadVersion();
     void UpdateFrameRate(uint32_t now);
     void CheckTestHooks();

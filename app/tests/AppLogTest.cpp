@@ -60,7 +60,9 @@ TEST_F(AppLogTest, ThresholdTruncationAndAppend)
     EXPECT_EQ(Log(), "kept 1\r\nwarning now kept\r\n");
     EXPECT_EQ(debugger, Log()); // the echo sees exactly what the file gets
 
-    { CAppLog().Printf(kLogError, "appended\r\n"); }
+    {
+        CAppLog().Printf(kLogError, "appended\r\n");
+    }
     EXPECT_EQ(Log(), "kept 1\r\nwarning now kept\r\nappended\r\n");
 
     {
@@ -120,11 +122,12 @@ TEST_F(AppLogTest, BlocksAndCompilerStyleErrors)
         CAppLog log;
         log.PrintfAt(kLogError, "res\\a.ini", 3, "bad value\n");
     }
-    std::string expected = "\r\n[ERROR]\r\ndescription = failed to load ini\r\nSection = App\r\nKey = Engine\r\n"
-                           "HRESULT = -5\r\nfile = " __FILE__ "\r\nline = " +
-                           std::to_string(line) + "\r\n" + "\r\n[WARNING]\r\ndescription = no details\r\nfile = " +
-                           __FILE__ + "\r\nline = " + std::to_string(line + 1) + "\r\n" +
-                           "res\\VornalChess.ini(12) : error : unknown key Foo\n" + "res\\a.ini(3) : error: bad value\n";
+    std::string expected =
+        "\r\n[ERROR]\r\ndescription = failed to load ini\r\nSection = App\r\nKey = Engine\r\n"
+        "HRESULT = -5\r\nfile = " __FILE__ "\r\nline = " +
+        std::to_string(line) + "\r\n" + "\r\n[WARNING]\r\ndescription = no details\r\nfile = " + __FILE__ +
+        "\r\nline = " + std::to_string(line + 1) + "\r\n" + "res\\VornalChess.ini(12) : error : unknown key Foo\n" +
+        "res\\a.ini(3) : error: bad value\n";
     EXPECT_EQ(Log(), expected);
 
     // A long description cannot push the place of the report out of the block.
@@ -140,7 +143,8 @@ TEST_F(AppLogTest, ResultCodesAndSystemErrors)
     struct Case {
         const char *name, *description, *expected;
     } cases[] = {
-        {"D3DERR_INVALIDCALL", "Invalid call", "\nHRESULT Str: D3DERR_INVALIDCALL\r\nHRESULT Description: Invalid call"},
+        {"D3DERR_INVALIDCALL", "Invalid call",
+         "\nHRESULT Str: D3DERR_INVALIDCALL\r\nHRESULT Description: Invalid call"},
         {"DIERR_UNPLUGGED & VFW_E_NOT_CONNECTED", "", "\nHRESULT Str: DIERR_UNPLUGGED &\nVFW_E_NOT_CONNECTED"},
         {"A & B & C", nullptr, "\nHRESULT Str: A &\nB &\nC"},
         {"ENDS WITH &", "", "\nHRESULT Str: ENDS WITH &"}, // nothing after the last '&' to replace

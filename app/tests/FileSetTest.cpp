@@ -1,5 +1,5 @@
-#include "app/AppLog.h"
 #include "app/FileSet.h"
+#include "app/AppLog.h"
 #include "app/tests/TestFiles.h"
 #include "tools/fspack/ArchiveWriter.h"
 
@@ -117,9 +117,9 @@ TEST_F(FileSetTest, NamesLooseFilesAndArchiveOrder)
     } cases[] = {
         {"res\\interface\\main.ini", "archive main"}, // '/' in the archive, any case in the request
         {"RES\\INTERFACE\\MAIN.INI", "archive main"},
-        {"res\\a\\b\\..\\c.txt", "c from archive"},   // parent references collapse
-        {"res\\Both.txt", "main copy"},               // main archive, first entry
-        {"res\\StringTable.txt", "strings"},          // language archive
+        {"res\\a\\b\\..\\c.txt", "c from archive"}, // parent references collapse
+        {"res\\Both.txt", "main copy"},             // main archive, first entry
+        {"res\\StringTable.txt", "strings"},        // language archive
     };
     for (const Case &c : cases)
         EXPECT_EQ(Load(files, c.request), c.expected) << c.request;

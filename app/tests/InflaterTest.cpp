@@ -150,13 +150,13 @@ TEST(Inflater, EdgeCases)
 TEST(Inflater, BackReferenceBeforeTheStartStopsDecoding)
 {
     BitWriter w;
-    w.Bits(1, 1);           // final
-    w.Bits(1, 2);           // fixed codes
-    w.Code(0x30 + 'a', 8);  // literal 'a'
-    w.Code(1, 7);           // length 3 (symbol 257)
-    w.Code(4, 5);           // distance code 4: 5 + 1 extra bit
+    w.Bits(1, 1);          // final
+    w.Bits(1, 2);          // fixed codes
+    w.Code(0x30 + 'a', 8); // literal 'a'
+    w.Code(1, 7);          // length 3 (symbol 257)
+    w.Code(4, 5);          // distance code 4: 5 + 1 extra bit
     w.Bits(0, 1);
-    w.Code(0, 7);           // end of block
+    w.Code(0, 7); // end of block
     bool ok = false;
     size_t produced = 0;
     std::string out = Inflate(w.bytes, 4, &ok, &produced);

@@ -1,6 +1,6 @@
+#include "app/IniFile.h"
 #include "app/AppLog.h"
 #include "app/FileSet.h"
-#include "app/IniFile.h"
 #include "app/tests/TestFiles.h"
 #include "tools/fspack/ArchiveWriter.h"
 
@@ -43,7 +43,7 @@ protected:
 
 TEST_F(IniFileTest, ValuesListsAndDefaults)
 {
-    Parse("key=1\n"                                   // before any section: ignored
+    Parse("key=1\n" // before any section: ignored
           "[Main]\n"
           "List=1,2,3\n"
           "Single=5\n"
@@ -138,8 +138,7 @@ TEST_F(IniFileTest, FindSectionAndPaths)
     EXPECT_STREQ(ini.GetRelativePath("Paths", "empty", 0, ""), "");
     EXPECT_EQ(ini.GetRelativePath("Paths", "empty", 0, nullptr), nullptr);
     EXPECT_EQ(ini.ResolvePath(""), nullptr);
-    EXPECT_STREQ(ini.GetPath("Paths", "cursor", 0, std::string(400, 'x').c_str()),
-                 "res\\Interface\\Cursors\\a.txt");
+    EXPECT_STREQ(ini.GetPath("Paths", "cursor", 0, std::string(400, 'x').c_str()), "res\\Interface\\Cursors\\a.txt");
     EXPECT_EQ(std::string(ini.GetPath("Paths", "missing", 0, std::string(400, 'x').c_str())).size(), 259u);
 }
 
@@ -184,12 +183,11 @@ TEST_F(IniFileTest, IncludesJoinTheTreeAndCyclesAreRefused)
     ASSERT_EQ(ini.Load(&files, "Main.ini", "res", 1), 1);
     EXPECT_STREQ(ini.GetValue("Top", "b"), "2"); // the including file's section stays current
     EXPECT_STREQ(ini.GetValue("Part", "c"), "3");
-    EXPECT_EQ(ini.GetKeyLine("Part", "c"), 4);   // the included file's own line numbers
+    EXPECT_EQ(ini.GetKeyLine("Part", "c"), 4);    // the included file's own line numbers
     EXPECT_STREQ(ini.GetValue("Deep", "d"), "4"); // resolved against the included file's folder
     EXPECT_EQ(ini.GetValue("Part", "ignored"), nullptr);
     EXPECT_EQ(ini.FullPath(), "res\\Main.ini");
-    EXPECT_NE(Log().find("res\\Main.ini(5) : error : #include \"Missing.ini\" not found"), std::string::npos)
-        << Log();
+    EXPECT_NE(Log().find("res\\Main.ini(5) : error : #include \"Missing.ini\" not found"), std::string::npos) << Log();
 
     // A file that includes itself, and a loop through two files.
     WriteFile(Abs("res\\Self.ini"), "[S]\nx=1\n#include \"Self.ini\"\ny=2\n");

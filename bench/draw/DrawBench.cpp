@@ -40,7 +40,8 @@ int main(int argc, char **argv)
         else if (!std::strcmp(argv[i], "--frames"))
             frames = std::max(1, std::atoi(argv[++i]));
     }
-    std::string folder = std::filesystem::temp_directory_path().string() + "/vornal-bench-draw-" + std::to_string(getpid());
+    std::string folder =
+        std::filesystem::temp_directory_path().string() + "/vornal-bench-draw-" + std::to_string(getpid());
     std::filesystem::create_directories(folder);
     CAppLog::SetLogFileName(folder + "/bench_log.txt");
 

@@ -49,8 +49,7 @@ int main(int argc, char **argv)
     }
     uint64_t engineNodes = 0, libraryNodes = 0;
     double engineSeconds = 0, librarySeconds = 0;
-    std::printf("%-12s %5s %12s %12s %12s %12s\n", "position", "depth", "nodes", "engine M/s", "library M/s",
-                "agree");
+    std::printf("%-12s %5s %12s %12s %12s %12s\n", "position", "depth", "nodes", "engine M/s", "library M/s", "agree");
     for (Position const &p : kPositions) {
         int ep = ostrel::test::SetupFen(*e, p.fen);
         auto start = std::chrono::steady_clock::now();

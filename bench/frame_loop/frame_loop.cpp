@@ -54,8 +54,7 @@ int main(int argc, char **argv)
         } else {
             int64_t start = platform::PerformanceCounter();
             code = app.Run();
-            seconds =
-                double(platform::PerformanceCounter() - start) / double(platform::PerformanceFrequency());
+            seconds = double(platform::PerformanceCounter() - start) / double(platform::PerformanceFrequency());
             firstFrameMs = app.MillisecondsToFirstFrame();
         }
     }
@@ -63,8 +62,8 @@ int main(int argc, char **argv)
     fs::remove_all(dir);
     if (code != 0)
         return code;
-    std::printf("frame_loop: %d frames in %.3f s = %.1f frames/s (1024x768 back buffer, clear and present)\n",
-                frames, seconds, frames / seconds);
+    std::printf("frame_loop: %d frames in %.3f s = %.1f frames/s (1024x768 back buffer, clear and present)\n", frames,
+                seconds, frames / seconds);
     std::printf("frame_loop: start to first presented frame %u ms\n", firstFrameMs);
     return 0;
 }

@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const *data, size_t size)
         PGNHeaderClass header;
         char const *error = ReadPGNGame(text.c_str(), model, header, n, 1);
         if (error) {
-            Require(error >= text.c_str() && error <= text.c_str() + text.size(), "error position outside text",
-                    text);
+            Require(error >= text.c_str() && error <= text.c_str() + text.size(), "error position outside text", text);
             if (!*error)
                 break;
             continue;

@@ -196,9 +196,9 @@ TEST(BoardQueries, Attacks)
     board = BoardFromFen("8/8/8/8/8/8/8/8 w - -", ExtendedChessBoard);
     board.AddPiece(Sq('d', 4), kKing, kWhite);
     int added = 0;
-    for (unsigned char sq : {Sq('d', 8), Sq('h', 8), Sq('h', 4), Sq('g', 1), Sq('d', 1), Sq('a', 1), Sq('a', 4),
-                             Sq('a', 7), Sq('c', 6), Sq('e', 6), Sq('f', 5), Sq('f', 3), Sq('e', 2), Sq('c', 2),
-                             Sq('b', 3), Sq('b', 5)}) {
+    for (unsigned char sq :
+         {Sq('d', 8), Sq('h', 8), Sq('h', 4), Sq('g', 1), Sq('d', 1), Sq('a', 1), Sq('a', 4), Sq('a', 7), Sq('c', 6),
+          Sq('e', 6), Sq('f', 5), Sq('f', 3), Sq('e', 2), Sq('c', 2), Sq('b', 3), Sq('b', 5)}) {
         bool knight = RowOf(sq) >= 1 && RowOf(sq) <= 6 && ColOf(sq) >= 1 && ColOf(sq) <= 5 &&
                       DirectionBetweenSquares(Sq('d', 4), sq) == 0;
         added += board.AddPiece(sq, knight ? kKnight : kQueen, kBlack);
@@ -247,9 +247,9 @@ TEST(BoardQueries, CountsMaterialAndEndgames)
         char const *fen;
         unsigned char status;
     } endgames[] = {
-        {"4k3/8/8/8/8/8/8/3NK3 w - -", 3},  {"4k3/8/8/8/8/8/8/2BNK3 w - -", kWhite},
-        {"4k3/8/8/8/8/8/8/B1B1K3 w - -", 3}, {"4k3/8/8/8/8/8/4P3/4K3 w - -", 3},
-        {"4k3/8/8/8/8/8/8/4K3 w - -", 3},   {"3rk3/8/8/8/8/8/8/4K3 w - -", kBlack},
+        {"4k3/8/8/8/8/8/8/3NK3 w - -", 3},        {"4k3/8/8/8/8/8/8/2BNK3 w - -", kWhite},
+        {"4k3/8/8/8/8/8/8/B1B1K3 w - -", 3},      {"4k3/8/8/8/8/8/4P3/4K3 w - -", 3},
+        {"4k3/8/8/8/8/8/8/4K3 w - -", 3},         {"3rk3/8/8/8/8/8/8/4K3 w - -", kBlack},
         {"4k3/8/8/8/8/8/8/1BB1K3 w - -", kWhite}, {"4k3/p7/8/8/8/8/8/R3K3 w - -", 3},
     };
     for (auto const &c : endgames)

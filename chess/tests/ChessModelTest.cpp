@@ -69,8 +69,7 @@ TEST_F(ChessModelTest, MaterialDraws)
         {"4k3/8/8/3n4/3N4/8/8/4K3 w - -", GameStatusInPlay},       // knight each
         {"4k3/8/8/8/3NN3/8/8/4K3 w - -", GameStatusInPlay},        // two knights
         {"4k3/8/8/8/2BB4/8/8/4K3 w - -", GameStatusInPlay},        // two bishops one side
-        {"4k3/8/8/8/8/8/4P3/4K3 w - -", GameStatusInPlay},
-        {"7k/5Q2/6K1/8/8/8/8/8 b - -", GameStatusStalemate},
+        {"4k3/8/8/8/8/8/4P3/4K3 w - -", GameStatusInPlay},         {"7k/5Q2/6K1/8/8/8/8/8 b - -", GameStatusStalemate},
     };
     for (auto const &c : cases) {
         CChessModel model;
@@ -189,7 +188,7 @@ TEST_F(ChessModelTest, CountsResignationAndLegality)
     EXPECT_EQ(move.GetPiece(), chess::kKnight);
     EXPECT_TRUE(model.IsMoveOrigin(0, 6));
     EXPECT_FALSE(model.IsMoveOrigin(0, 0)); // the a8 rook has no move
-    move.SetFromTo(0, 0, 1, 0);            // onto its own pawn: not even a movement
+    move.SetFromTo(0, 0, 1, 0);             // onto its own pawn: not even a movement
     EXPECT_FALSE(model.IsMovementLegal(move));
 
     model.ResignPlayer(1);

@@ -15,8 +15,8 @@
 #include <map>
 #include <memory>
 #include <sstream>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // Plays short algebraic moves; fails the test at the first one that is not legal.

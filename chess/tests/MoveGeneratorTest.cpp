@@ -80,16 +80,14 @@ TEST(MoveGenerator, CastlingRules)
         char const *fen;
         bool oo, ooo;
     } cases[] = {
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", true, true},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w - -", false, false},
-        {"4k3/8/8/8/8/8/8/R3K2R w KQ -", true, true},
-        {"4k3/4r3/8/8/8/8/8/R3K2R w KQ -", false, false}, // in check
-        {"4k3/5r2/8/8/8/8/8/R3K2R w KQ -", false, true},  // f1 attacked
-        {"4k3/6r1/8/8/8/8/8/R3K2R w KQ -", false, true},  // g1 attacked
-        {"4k3/3r4/8/8/8/8/8/R3K2R w KQ -", true, false},  // d1 attacked
-        {"4k3/2r5/8/8/8/8/8/R3K2R w KQ -", true, false},  // c1 attacked
-        {"4k3/1r6/8/8/8/8/8/R3K2R w KQ -", true, true},   // b1 attacked: no matter
-        {"4k3/8/8/8/8/8/8/RN2K2R w KQ -", true, false},   // b1 occupied
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", true, true}, {"r3k2r/8/8/8/8/8/8/R3K2R w - -", false, false},
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ -", true, true},     {"4k3/4r3/8/8/8/8/8/R3K2R w KQ -", false, false}, // in check
+        {"4k3/5r2/8/8/8/8/8/R3K2R w KQ -", false, true}, // f1 attacked
+        {"4k3/6r1/8/8/8/8/8/R3K2R w KQ -", false, true}, // g1 attacked
+        {"4k3/3r4/8/8/8/8/8/R3K2R w KQ -", true, false}, // d1 attacked
+        {"4k3/2r5/8/8/8/8/8/R3K2R w KQ -", true, false}, // c1 attacked
+        {"4k3/1r6/8/8/8/8/8/R3K2R w KQ -", true, true},  // b1 attacked: no matter
+        {"4k3/8/8/8/8/8/8/RN2K2R w KQ -", true, false},  // b1 occupied
         {"r3k2r/8/8/8/8/8/8/4K3 b kq -", true, true},
     };
     for (auto const &c : cases) {
@@ -128,9 +126,9 @@ TEST(MoveGenerator, MateAndStalemateMarks)
         char const *fen, *move;
         bool check, mate;
     } cases[] = {
-        {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", "a1a8", true, true},          // back-rank mate
-        {"7k/8/6Q1/8/8/8/8/K7 w - -", "g6g7", true, false},             // check, king takes
-        {"7k/8/8/6Q1/8/8/8/K7 w - -", "g5g6", false, false},            // stalemate: no marks
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", "a1a8", true, true}, // back-rank mate
+        {"7k/8/6Q1/8/8/8/8/K7 w - -", "g6g7", true, false},    // check, king takes
+        {"7k/8/8/6Q1/8/8/8/K7 w - -", "g5g6", false, false},   // stalemate: no marks
         {"rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq -", "d8h4", true, true},
     };
     for (auto const &c : cases) {

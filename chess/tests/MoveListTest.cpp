@@ -1,5 +1,5 @@
-#include "chess/HistoryMove.h"
 #include "chess/MoveList.h"
+#include "chess/HistoryMove.h"
 
 #include <gtest/gtest.h>
 

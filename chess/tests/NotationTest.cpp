@@ -38,18 +38,18 @@ TEST(Notation, ShortAndLongTexts)
     struct Case {
         char const *fen, *move, *shortText, *longText;
     } cases[] = {
-        {"4k3/8/8/8/8/8/8/1N3NK1 w - -", "b1d2", "Nbd2", "b1-d2"},       // by file
-        {"4k3/8/8/8/8/1N6/8/1N4K1 w - -", "b1d2", "N1d2", "b1-d2"},      // by rank
+        {"4k3/8/8/8/8/8/8/1N3NK1 w - -", "b1d2", "Nbd2", "b1-d2"},  // by file
+        {"4k3/8/8/8/8/1N6/8/1N4K1 w - -", "b1d2", "N1d2", "b1-d2"}, // by rank
         {"4k3/8/8/8/8/1N6/8/1N4K1 w - -", "b3d2", "N3d2", "b3-d2"},
         {"5r1k/4P1pp/8/8/8/8/8/4K3 w - -", "e7f8q", "exf8Q#", "e7xf8Q#"}, // promotion, capture, mate
-        {"4k3/4P3/8/8/8/8/8/4K3 w - -", "e7e8q", "(null)", "-"},         // blocked: not legal
-        {"5k2/8/8/8/8/8/8/4K2R w K -", "e1g1", "O-O+", "O-O"},           // castling with check
+        {"4k3/4P3/8/8/8/8/8/4K3 w - -", "e7e8q", "(null)", "-"},          // blocked: not legal
+        {"5k2/8/8/8/8/8/8/4K2R w K -", "e1g1", "O-O+", "O-O"},            // castling with check
         {"r3k3/8/8/8/8/8/8/4K3 b q -", "e8c8", "O-O-O", "O-O-O"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", "e5d6", "exd6ep", "e5xd6ep"},
         {"4k3/8/8/8/8/8/8/R3K2R w - -", "a1a8", "Ra8+", "a1-a8+"},
         {"4k3/8/8/8/8/8/7K/R6R w - -", "a1d1", "Rad1", "a1-d1"},
         {"4k3/8/8/8/8/8/2Q5/Q3K3 w - -", "a1c3", "Qac3", "a1-c3"},
-        {"8/7k/8/8/8/Q7/8/Q1Q1K3 w - -", "a1b2", "Qa1b2", "a1-b2"},     // rivals on its file and rank
+        {"8/7k/8/8/8/Q7/8/Q1Q1K3 w - -", "a1b2", "Qa1b2", "a1-b2"}, // rivals on its file and rank
         {"8/7k/8/8/8/Q7/8/Q1Q1K3 w - -", "a3b2", "Q3b2", "a3-b2"},
         {"8/7k/8/8/8/Q7/8/Q1Q1K3 w - -", "c1b2", "Qcb2", "c1-b2"},
     };

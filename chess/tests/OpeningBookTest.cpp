@@ -14,8 +14,8 @@ class OpeningBookTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path_ = ::testing::TempDir() + "book_test_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
+        path_ = ::testing::TempDir() + "book_test_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                ".bin";
     }
     void TearDown() override { std::remove(path_.c_str()); }
 

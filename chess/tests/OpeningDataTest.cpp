@@ -83,9 +83,8 @@ TEST_F(OpeningDataTest, EveryLineReplaysWithLegalMoves)
             CChessModel model;
             PGNHeaderClass header;
             char const *error = ReadPGNGame(text.c_str(), model, header, i, 1);
-            EXPECT_EQ(error, nullptr) << file << " game " << i << " (" << header.white.name << ", "
-                                      << header.black.name << ") line "
-                                      << LineOfPosition(text.c_str(), error);
+            EXPECT_EQ(error, nullptr) << file << " game " << i << " (" << header.white.name << ", " << header.black.name
+                                      << ") line " << LineOfPosition(text.c_str(), error);
             EXPECT_GT(model.GetMoveCount(), 0) << file << " game " << i;
             if (std::string(file) == "res/eco.pgn") {
                 EXPECT_FALSE(header.white.name.empty()) << "game " << i;

@@ -58,8 +58,8 @@ TEST(PGNWriter, DefaultPlayersAndTags)
     EXPECT_EQ(text.substr(text.size() - 10), "\r\n1. *\r\n\r\n");
     // Tags in their order.
     std::vector<std::string> lines = Lines(text);
-    char const *order[] = {"Event", "Site", "Date", "Round", "White", "Black", "Result", "Time", "VCTimeControl",
-                           "WhiteType", "BlackType"};
+    char const *order[] = {"Event",  "Site", "Date",          "Round",     "White",    "Black",
+                           "Result", "Time", "VCTimeControl", "WhiteType", "BlackType"};
     for (size_t i = 0; i < std::size(order); ++i)
         EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), std::string("[") + order[i]);
 }
@@ -69,9 +69,9 @@ TEST(PGNWriter, ResultsFromStatus)
     struct Case {
         EGameStatus status;
         char const *result;
-    } const cases[] = {{GameStatusWhiteMated, "0-1"},  {GameStatusBlackOutOfTime, "1-0"},
+    } const cases[] = {{GameStatusWhiteMated, "0-1"},    {GameStatusBlackOutOfTime, "1-0"},
                        {GameStatusWhiteResigned, "0-1"}, {GameStatusDrawRepetition, "1/2-1/2"},
-                       {GameStatusDrawAgreed, "*"},    {GameStatusAdventureEnded, "*"},
+                       {GameStatusDrawAgreed, "*"},      {GameStatusAdventureEnded, "*"},
                        {GameStatusInPlay, "*"}};
     for (auto const &c : cases) {
         CChessModel model;
@@ -134,7 +134,9 @@ struct RoundTrip {
 TEST(PGNRoundTrip, GamesReadBackAsWritten)
 {
     RoundTrip const cases[] = {
-        {"castling", nullptr, {"e4", "e5", "Nf3", "Nc6", "Bc4", "Bc5", "O-O", "Nf6", "d3", "O-O"},
+        {"castling",
+         nullptr,
+         {"e4", "e5", "Nf3", "Nc6", "Bc4", "Bc5", "O-O", "Nf6", "d3", "O-O"},
          "e4 e5 Nf3 Nc6 Bc4 Bc5 O-O Nf6 d3 O-O"},
         {"promotion", "4k3/1P6/8/8/8/8/6p1/4K3 w - -", {"b8=N", "g1=Q+", "Kd2"}, "b8N g1Q+ Kd2"},
         {"black first", "4k3/8/8/8/8/8/4P3/R3K3 b Q -", {"Kd7", "O-O-O+", "Ke6", "e4"}, "Kd7 O-O-O+ Ke6 e4"},
@@ -218,7 +220,7 @@ TEST(PGNReader, TimeControlNames)
     } const cases[] = {
         {"MinutesPerGame,10,0,20,0", TimeMinutesPerGame, 10, 0},
         {"Hourglass,30,0,40,5", TimeHourglass, 30, 5},
-        {"Blitz,3,2,3,2", TimeNone, 3, 2}, // unknown kind: no time control
+        {"Blitz,3,2,3,2", TimeNone, 3, 2},     // unknown kind: no time control
         {"Fischer", TimeSecondsPerMove, 1, 0}, // no comma: ignored (defaults stay)
     };
     for (auto const &c : cases) {
@@ -249,8 +251,7 @@ TEST(PGNReader, EveryErrorWithItsLogLineAndTextLine)
         {"illegal move", "[White \"a\"]\r\n\r\n1. e4 e5\r\n2. Ke3 Nc6 *\r\n", PGNErrorMakeMove, -4},
         {"refused move", "\r\n1. d4 d5 2. =Qd3 *\r\n", PGNErrorAddMove, -2},
         {"unclosed tag", "[White \"a\"\r\n1. e4 *\r\n", PGNErrorEndOfTag, -2},
-        {"bad FEN", "[Setup \"1\"]\r\n[FEN \"rnbqkbnr/ppppppppp/9/8 w - -\"]\r\n\r\n1. e4 *\r\n",
-         PGNErrorForsythe, -2},
+        {"bad FEN", "[Setup \"1\"]\r\n[FEN \"rnbqkbnr/ppppppppp/9/8 w - -\"]\r\n\r\n1. e4 *\r\n", PGNErrorForsythe, -2},
         {"skipped number", "1. e4 e5 3. Nf3 *\r\n", PGNErrorSequence, -1},
         {"two periods", "1.. e4 *\r\n", PGNErrorPeriods, -1},
         {"move before number", "[White \"a\"]\r\n\r\ne4 e5 *\r\n", PGNErrorUnexpectedMove, -3},
@@ -370,8 +371,8 @@ TEST(PGNReader, OverlongTextIsCutNeverOverrun)
     std::string longName(5000, 'n');
     std::string longComment(20000, 'c');
     std::string text = "[White \"" + longName + "\"]\r\n{" + longComment + "}\r\n\r\n1. e4 {[%emt " +
-                       std::string(300, '9') + ":99:99" + std::string(400, 'x') + "] " + longComment +
-                       "} e5 {" + longComment + "} 2. " + std::string(3000, 'Q') + " *\r\n";
+                       std::string(300, '9') + ":99:99" + std::string(400, 'x') + "] " + longComment + "} e5 {" +
+                       longComment + "} 2. " + std::string(3000, 'Q') + " *\r\n";
     LogCapture log;
     CChessModel model;
     PGNHeaderClass header;

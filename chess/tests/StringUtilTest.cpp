@@ -1,5 +1,5 @@
-#include "chess/Random.h"
 #include "chess/StringUtil.h"
+#include "chess/Random.h"
 #include "chess/TaggedString.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,10 @@ TEST(StringUtil, BoundedCopiesAndNumbers)
     struct {
         int value, max;
         char const *text;
-    } itoa[] = {{-305, 10, "-305"}, {0, 10, "0"}, {305, 2, "30"}, {-2147483647 - 1, 15, "-2147483648"},
+    } itoa[] = {{-305, 10, "-305"},
+                {0, 10, "0"},
+                {305, 2, "30"},
+                {-2147483647 - 1, 15, "-2147483648"},
                 {1234567890, 15, "1234567890"}};
     for (auto const &c : itoa)
         EXPECT_STREQ(S::ItoA(c.value, buf, c.max), c.text) << c.value;

@@ -1,6 +1,6 @@
+#include "chess/ThreadedMoveList.h"
 #include "chess/ChessNotate.h"
 #include "chess/DebugOutput.h"
-#include "chess/ThreadedMoveList.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +54,7 @@ TEST(ThreadedMoveList, VariationsBecomeAndLeaveTheMainLine)
     void *alternative = tree.GetMoveHandle(0, 1);
     ASSERT_NE(alternative, nullptr);
     EXPECT_STREQ(ChessNotateClass::ConvMoveToSimpleString(tree.GetExistingMove(alternative)), "e2e4");
-    EXPECT_STREQ(ChessNotateClass::ConvMoveToSimpleString(tree.GetExistingMove(tree.GetNextMove(alternative))),
-                 "e7e5");
+    EXPECT_STREQ(ChessNotateClass::ConvMoveToSimpleString(tree.GetExistingMove(tree.GetNextMove(alternative))), "e7e5");
 
     EXPECT_EQ(tree.SelectThread(0, 1), 1);
     EXPECT_EQ(MainLine(tree), "e2e4 e7e5 g1f3");

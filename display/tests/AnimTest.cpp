@@ -21,8 +21,7 @@ namespace {
 
 // Anims over the real picture factory on a recording backend, with an INI
 // cache, a clock and a sound player of the test's own.
-class AnimTest : public ::testing::Test
-{
+class AnimTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

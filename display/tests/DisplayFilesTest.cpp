@@ -13,14 +13,12 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
 // A game folder of its own: res/ with an application INI and a string
 // table, as the working directory of the test.
-class DisplayFiles : public testing::Test
-{
-  protected:
+class DisplayFiles : public testing::Test {
+protected:
     void SetUp() override
     {
         old_ = fs::current_path();
@@ -99,15 +97,9 @@ TEST_F(DisplayFiles, FirstStartMakesUserIniWithDefaults)
     int level = CDX8Vars::GetPerformanceLevel();
     C3DSettings expected;
     switch (level) {
-    case 1:
-        expected = {2, 1, 2, 1, 1, 1, 1, 1};
-        break;
-    case 2:
-        expected = {3, 1, 3, 2, 1, 1, 1, 1};
-        break;
-    default:
-        expected = {1, 0, 1, 1, 1, 1, 1, 0};
-        break;
+    case 1: expected = {2, 1, 2, 1, 1, 1, 1, 1}; break;
+    case 2: expected = {3, 1, 3, 2, 1, 1, 1, 1}; break;
+    default: expected = {1, 0, 1, 1, 1, 1, 1, 0}; break;
     }
     C3DSettings got;
     got.Load(&reread);

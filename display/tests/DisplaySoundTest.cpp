@@ -16,8 +16,7 @@
 
 namespace {
 
-class DisplaySoundTest : public ::testing::Test
-{
+class DisplaySoundTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -64,8 +63,8 @@ protected:
 
 TEST_F(DisplaySoundTest, SoundsByIniName)
 {
-    const unsigned flags = platform::SND_FILENAME | platform::SND_NOWAIT | platform::SND_NODEFAULT |
-                           platform::SND_ASYNC;
+    const unsigned flags =
+        platform::SND_FILENAME | platform::SND_NOWAIT | platform::SND_NODEFAULT | platform::SND_ASYNC;
     EXPECT_EQ(flags, 0x22003u);
     hub.PlaySound("hmove", flags); // keys compare without regard to case
     ASSERT_EQ(waves.size(), 1u);

@@ -14,9 +14,9 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -24,8 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MusicPlaybackTest : public ::testing::Test
-{
+class MusicPlaybackTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 0); }
     static void TearDownTestSuite() { platform::CloseAudio(); }

@@ -23,8 +23,7 @@ struct Posted {
     intptr_t lParam;
 };
 
-class MusicTest : public ::testing::Test
-{
+class MusicTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -101,8 +100,8 @@ TEST_F(MusicTest, FadeCycleFollowsWholeSeconds)
     // Hold for 3 seconds, fade down by 300 a second to -1000, quiet, fade up
     // by 300 a second back to -100, and round again. (The tick that ends a
     // phase applies nothing and starts the next one's count.)
-    std::vector<int> expected = {-100,  -100,  -100, -100, -400, -700, -1000, -1000, -1000, -1000,
-                                 -1000, -700,  -400, -100, -100, -100, -100,  -100,  -400};
+    std::vector<int> expected = {-100,  -100, -100, -100, -400, -700, -1000, -1000, -1000, -1000,
+                                 -1000, -700, -400, -100, -100, -100, -100,  -100,  -400};
     EXPECT_EQ(perSecond, expected);
     EXPECT_EQ(*std::min_element(stream->volumes.begin(), stream->volumes.end()), -1000);
 }

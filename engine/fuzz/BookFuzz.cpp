@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ostrel::NewGame(*e);
     e->Game.BookOff = 0;
     for (int ply = 0; ply < 12; ++ply) {
-        bool found = ostrel::BookCollectMoves(*e) || ostrel::BookFindPosition(*e, 0) ||
-                     ostrel::BookFindPosition(*e, 0x70);
+        bool found =
+            ostrel::BookCollectMoves(*e) || ostrel::BookFindPosition(*e, 0) || ostrel::BookFindPosition(*e, 0x70);
         if (!found)
             break;
         int legal[ostrel::RootCapacity];

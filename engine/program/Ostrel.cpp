@@ -3,7 +3,4 @@
 
 #include "engine/CommandLoop.h"
 
-int main(int argc, char **argv)
-{
-    return ostrel::RunEngine(argc, argv);
-}
+int main(int argc, char **argv) { return ostrel::RunEngine(argc, argv); }

@@ -57,7 +57,7 @@ TEST(EngineBoard, RandomPlayoutsRestoreEveryFieldAndKeepKeys)
     for (const PerftCase &c : kPerftTable) {
         for (int game = 0; game < 6; ++game) {
             test::SetupRoot(*e, c.fen);
-            e->MateDepth = 1; // all promotions
+            e->MateDepth = 1;                   // all promotions
             e->EvalPhase = game & 1 ? 0 : 0x80; // castling with and without the king-safety masks
             e->MarkCount = 0;
             PrepareHashTable(*e);

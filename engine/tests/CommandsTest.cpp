@@ -73,7 +73,7 @@ TEST_F(SettingsLine, StoredForms)
         {" CD=-1", &e->ContemptUnits, 0},      {" KS:50", &KingSafety, 50},
         {" KS = 40", &KingSafety, 40},         {" ks=30", &KingSafety, 30},
         {" FD=7 PW=20", &FixedDepth, 7},       {" FD=7 PW=20", &PawnStructure, 20},
-        {" FD=3 KS", &KingSafety, 100},         // a key at the end with no value is ignored
+        {" FD=3 KS", &KingSafety, 100}, // a key at the end with no value is ignored
     };
     for (const Row &r : rows) {
         ParseEngineSettings(*e, " DE");
@@ -104,7 +104,8 @@ TEST_F(SettingsLine, PersonalityNeedsTheAnswerToTheLastChallenge)
     ParseEngineSettings(*e, " EL=100 KS=10");
     EXPECT_EQ(e->StrengthRating, 1);
     EXPECT_EQ(KingSafety, 100);
-    ParseEngineSettings(*e, (" SR=" + std::to_string(vc::HandshakeAnswer(g_handshake.Challenge) + 1) + " EL=100").c_str());
+    ParseEngineSettings(*e,
+                        (" SR=" + std::to_string(vc::HandshakeAnswer(g_handshake.Challenge) + 1) + " EL=100").c_str());
     EXPECT_EQ(e->StrengthRating, 1);
     ParseEngineSettings(*e, (" SR=" + std::to_string(vc::HandshakeAnswer(g_handshake.Challenge)) + " EL=100").c_str());
     EXPECT_EQ(e->StrengthRating, 2800);
@@ -223,9 +224,9 @@ TEST(GameRecord, TakeBackRestoresEverySpecialMove)
     for (const char *m : moves)
         Play(*e, m);
     EXPECT_EQ(e->GameBoard[0x00], 0x10 | Knight);
-    EXPECT_EQ(e->GameBoard[0x05], 0x20 | Rook);  // black rook f8
-    EXPECT_EQ(e->GameBoard[0x73], 0x10 | Rook);  // white rook d1
-    EXPECT_EQ(e->GameBoard[0x33], 0);            // the d5 pawn taken en passant
+    EXPECT_EQ(e->GameBoard[0x05], 0x20 | Rook); // black rook f8
+    EXPECT_EQ(e->GameBoard[0x73], 0x10 | Rook); // white rook d1
+    EXPECT_EQ(e->GameBoard[0x33], 0);           // the d5 pawn taken en passant
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(TakeBack(*e));
     EXPECT_FALSE(TakeBack(*e));
@@ -320,15 +321,15 @@ TEST(TimeAllocation, Budgets)
         std::int64_t Budget, Hard;
     };
     const Row rows[] = {
-        {0, 30000, 0, -5, 0, 0, TmClock, 200, 333},                        // a clock below zero
-        {0, 6000, 0, 6000, 0, 0, TmClock, 2300, 9200},                     // 60 s sudden death
+        {0, 30000, 0, -5, 0, 0, TmClock, 200, 333},    // a clock below zero
+        {0, 6000, 0, 6000, 0, 0, TmClock, 2300, 9200}, // 60 s sudden death
         {0, 6000, 500, 6000, 0, 0, TmClock, 10 * (6000 / 18 + 375), 40 * (6000 / 18 + 375)},
-        {0, 0, 0, 2147483647, 0, 0, TmClock, 825955240, 2147483647},       // no overflow
+        {0, 0, 0, 2147483647, 0, 0, TmClock, 825955240, 2147483647}, // no overflow
         {1, 200, 0, 200, 0, 0, TmPerMove, 1800, 1800},
-        {1, 2147483647, 0, 0, 0, 0, TmPerMove, 2147483647, 2147483647},    // clamped
-        {24, 30000, 0, 14000, 24, 0, TmMovesPerControl, 10000, 50000},     // 14 moves to go
+        {1, 2147483647, 0, 0, 0, 0, TmPerMove, 2147483647, 2147483647}, // clamped
+        {24, 30000, 0, 14000, 24, 0, TmMovesPerControl, 10000, 50000},  // 14 moves to go
         {40, 6000, 0, 6000, 0, 0, TmMovesPerControl, 1390, 6950},
-        {0, 6000, 0, 6000, 0, 38, 69, 2147483647, 2147483647},             // FD 38
+        {0, 6000, 0, 6000, 0, 38, 69, 2147483647, 2147483647}, // FD 38
         {0, 6000, 0, 6000, 0, 40, 71, 2147483647, 2147483647},
     };
     for (const Row &r : rows) {

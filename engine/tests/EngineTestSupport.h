@@ -58,8 +58,8 @@ inline void SetupRoot(engs &e, const char *fen)
 // The flags a full-width node gets on entry.
 inline void EnterFullWidth(engs &e)
 {
-    e.MoveFlags = (e.MoveFlags & MfHashing) | MfFullWidth |
-                  (SquareAttacked(e, e.PieceSquare[e.SideToMove]) ? MfInCheck : 0);
+    e.MoveFlags =
+        (e.MoveFlags & MfHashing) | MfFullWidth | (SquareAttacked(e, e.PieceSquare[e.SideToMove]) ? MfInCheck : 0);
 }
 
 // The legal moves of the current node (generation order): each entry holds

@@ -69,17 +69,17 @@ TEST_P(EngineMirror, TwinScoresAlike)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, EngineMirror,
-    ::testing::Values("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-                      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-                      "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
-                      "2kr3r/ppp2ppp/2n1bn2/2b1p3/4P3/2NP1N2/PPP1BPPP/R1BQ1RK1 w - - 0 1",
-                      "8/5k2/3p4/1p1Pp2p/pP2Pp1P/P4P1K/8/8 w - - 0 1",
-                      "8/8/4k3/8/2R5/8/3K1P2/5r2 b - - 0 1",
-                      "8/8/8/4k3/8/8/3QK3/8 w - - 0 1",
-                      "8/1p3k2/8/P7/8/5K2/8/8 b - - 0 1"),
-    [](const ::testing::TestParamInfo<const char *> &info) { return "Position" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Positions, EngineMirror,
+                         ::testing::Values("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                                           "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                                           "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+                                           "2kr3r/ppp2ppp/2n1bn2/2b1p3/4P3/2NP1N2/PPP1BPPP/R1BQ1RK1 w - - 0 1",
+                                           "8/5k2/3p4/1p1Pp2p/pP2Pp1P/P4P1K/8/8 w - - 0 1",
+                                           "8/8/4k3/8/2R5/8/3K1P2/5r2 b - - 0 1", "8/8/8/4k3/8/8/3QK3/8 w - - 0 1",
+                                           "8/1p3k2/8/P7/8/5K2/8/8 b - - 0 1"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return "Position" + std::to_string(info.index);
+                         });
 
 TEST(EngineEvaluate, SettingsSwitchTermsOff)
 {

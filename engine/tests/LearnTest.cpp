@@ -108,9 +108,18 @@ TEST_F(LearnFixture, AFullTableReplacesTheShallowestNearestTheEnd)
         std::ofstream out(path, std::ios::binary);
         for (int i = 0; i < kLearnCapacity + 5; ++i) {
             const int depth = (i == 100 || i == 1500) ? 3 : 20;
-            unsigned char r[12] = {static_cast<unsigned char>(i), static_cast<unsigned char>(i >> 8), 1, 0,
-                                   static_cast<unsigned char>(i), 2, 0, 0, static_cast<unsigned char>(depth), 0,
-                                   5, 0};
+            unsigned char r[12] = {static_cast<unsigned char>(i),
+                                   static_cast<unsigned char>(i >> 8),
+                                   1,
+                                   0,
+                                   static_cast<unsigned char>(i),
+                                   2,
+                                   0,
+                                   0,
+                                   static_cast<unsigned char>(depth),
+                                   0,
+                                   5,
+                                   0};
             out.write(reinterpret_cast<const char *>(r), 12);
         }
         out.write("\x01\x02\x03", 3); // a partial record at the end
@@ -194,8 +203,8 @@ TEST(LearnFileOverPipes, WrittenAtQuitAndNotWhenTheHostIsGone)
     auto writeFile = [&path]() {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         for (int i = 0; i < 3; ++i) {
-            const unsigned char r[12] = {static_cast<unsigned char>(0x11 * (i + 1)), 2, 3, 4, 5, 6, 7, 8, 9, 0, 0xF6,
-                                         0xFF};
+            const unsigned char r[12] = {
+                static_cast<unsigned char>(0x11 * (i + 1)), 2, 3, 4, 5, 6, 7, 8, 9, 0, 0xF6, 0xFF};
             out.write(reinterpret_cast<const char *>(r), 12);
         }
         out.write("xyz", 3); // a partial record, dropped when the table is written

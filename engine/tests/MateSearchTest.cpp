@@ -24,8 +24,7 @@ struct MateCase {
 const MateCase kMates[] = {
     {"MateInOne", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", 3, "a1a8", 10000, "1-0 \\{White mates\\}"},
     {"MateInTwo", "r5k1/5ppp/8/8/8/8/4RPPP/4R1K1 w - - 0 1", 3, "e2e8", 9999, nullptr},
-    {"MateInThreeForBlack", "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 3, "f8c5", 9998,
-     nullptr},
+    {"MateInThreeForBlack", "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 3, "f8c5", 9998, nullptr},
     {"DepthAboveTheFramesIsClamped", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", 65535, "a1a8", 10000,
      "1-0 \\{White mates\\}"},
 };
@@ -36,8 +35,8 @@ TEST_P(MateFinder, FindsTheMateAndReportsItOnlyWhenItStands)
 {
     const MateCase &c = GetParam();
     EngineProcess engine({"QUORLIX", "EL=100"});
-    engine.SendAll({"new", "easy", "post", std::string("setboard ") + c.Fen,
-                    "matenx " + std::to_string(c.Depth), "go"});
+    engine.SendAll(
+        {"new", "easy", "post", std::string("setboard ") + c.Fen, "matenx " + std::to_string(c.Depth), "go"});
     std::string line, last;
     bool moved = false;
     while (engine.ReadLine(line, 20000)) {

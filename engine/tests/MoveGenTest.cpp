@@ -36,10 +36,9 @@ bool Has(const std::vector<GenMove> &moves, int from, int to)
 // Position of a code in the generation order.
 int Stage(int code)
 {
-    static const int order[] = {GenHashMove,     GenCapture,      GenKingTakes,       GenPromotion,
-                                GenEpRight,      GenEpLeft,       GenKiller1,         GenKiller2,
-                                GenCounterMove,  GenCastleShort,  GenCastleLong,      GenDoublePushWhite,
-                                GenSinglePush,   GenQuiet};
+    static const int order[] = {GenHashMove,   GenCapture,         GenKingTakes,  GenPromotion,   GenEpRight,
+                                GenEpLeft,     GenKiller1,         GenKiller2,    GenCounterMove, GenCastleShort,
+                                GenCastleLong, GenDoublePushWhite, GenSinglePush, GenQuiet};
     for (int i = 0; i < int(sizeof order / sizeof *order); ++i)
         if (order[i] == code || (code == GenDoublePushBlack && order[i] == GenDoublePushWhite))
             return i;

@@ -1,12 +1,12 @@
 // The search driver and the tree search, called directly on the test's
 // thread.
 
+#include "engine/Search.h"
 #include "engine/Bench.h"
 #include "engine/Clock.h"
 #include "engine/CommandLoop.h"
 #include "engine/Game.h"
 #include "engine/GameRecord.h"
-#include "engine/Search.h"
 #include "engine/Setup.h"
 #include "engine/tests/EngineTestSupport.h"
 

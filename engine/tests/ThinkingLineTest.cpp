@@ -51,25 +51,47 @@ struct LineCase {
 };
 
 const LineCase kLines[] = {
-    {"KnightsOnTwoFilesGetTheFile", "4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1", {Entry("b1d2", Knight)}, 26,
+    {"KnightsOnTwoFilesGetTheFile",
+     "4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1",
+     {Entry("b1d2", Knight)},
+     26,
      " 5. 100    0 1234  Nbd2"},
-    {"KnightsOnOneFileGetTheRank", "4k3/8/8/6N1/8/8/8/4K1N1 w - - 0 1", {Entry("g1f3", Knight)}, 0,
+    {"KnightsOnOneFileGetTheRank",
+     "4k3/8/8/6N1/8/8/8/4K1N1 w - - 0 1",
+     {Entry("g1f3", Knight)},
+     0,
      " 5.   0    0 1234  N1f3"},
-    {"APinnedKnightDoesNotCount", "4k3/8/8/b7/8/2N5/8/4K1N1 w - - 0 1", {Entry("g1e2", Knight)}, -13,
+    {"APinnedKnightDoesNotCount",
+     "4k3/8/8/b7/8/2N5/8/4K1N1 w - - 0 1",
+     {Entry("g1e2", Knight)},
+     -13,
      " 5. -50    0 1234  Ne2"},
-    {"APinnedRookLeavingItsLineDoesNotCount", "4k3/4r3/8/8/4R3/8/8/R3K3 w - - 0 1", {Entry("a1a4", Rook)}, 0,
+    {"APinnedRookLeavingItsLineDoesNotCount",
+     "4k3/4r3/8/8/4R3/8/8/R3K3 w - - 0 1",
+     {Entry("a1a4", Rook)},
+     0,
      " 5.   0    0 1234  Ra4"},
-    {"APinnedRookMovingAlongItsLineCounts", "4k3/4r3/8/R7/4R3/8/8/4K3 w - - 0 1", {Entry("a5e5", Rook)}, 0,
+    {"APinnedRookMovingAlongItsLineCounts",
+     "4k3/4r3/8/R7/4R3/8/8/4K3 w - - 0 1",
+     {Entry("a5e5", Rook)},
+     0,
      " 5.   0    0 1234  Rae5"},
-    {"BishopsOfOppositeSquareColoursNeedNothing", "4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1",
-     {Entry("c1e3", Bishop), Entry("e8d7", King), Entry("e3f4", Bishop)}, 0,
+    {"BishopsOfOppositeSquareColoursNeedNothing",
+     "4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1",
+     {Entry("c1e3", Bishop), Entry("e8d7", King), Entry("e3f4", Bishop)},
+     0,
      " 5.   0    0 1234  Be3 Kd7 Bf4"},
-    {"CaptureCheckPromotionCastlingAndMate", "r3k2r/1P6/8/8/8/8/8/R3K2R w KQkq - 0 1",
+    {"CaptureCheckPromotionCastlingAndMate",
+     "r3k2r/1P6/8/8/8/8/8/R3K2R w KQkq - 0 1",
      {Entry("b7a8", Pawn, 0xC0 | 0x08 | (Rook + 1)), Entry("e8g8", King, 0x80), Entry("e1c1", King, 0x80),
       PvRecord{0xFF, 0, 0, 0}},
-     9998, " 5. 9998    0 1234  bxa8=Q+ O-O O-O-O+"},
-    {"EnPassantAndUnderPromotion", "4k3/8/8/3pP3/8/8/6p1/4K3 w - d6 0 1",
-     {Entry("e5d6", Pawn, Pawn + 1), Entry("g2g1", Pawn, 0xC0 | 0x10)}, 0, " 5.   0    0 1234  exd6 g1=N"},
+     9998,
+     " 5. 9998    0 1234  bxa8=Q+ O-O O-O-O+"},
+    {"EnPassantAndUnderPromotion",
+     "4k3/8/8/3pP3/8/8/6p1/4K3 w - d6 0 1",
+     {Entry("e5d6", Pawn, Pawn + 1), Entry("g2g1", Pawn, 0xC0 | 0x10)},
+     0,
+     " 5.   0    0 1234  exd6 g1=N"},
 };
 
 class ThinkingLine : public ::testing::TestWithParam<LineCase> {};
@@ -181,8 +203,8 @@ TEST(GameLogRecord, BlackFirstTenPliesALineAndPromotionLetters)
     ASSERT_TRUE(e);
     NewGame(*e);
     SetBoard(*e, "4k3/P7/8/8/8/8/7p/4K1N1 b - - 0 1");
-    const char *moves[] = {"h2g1", "e1f2", "e8d7", "a7a8", "g1h3", "f2e3", "d7c6", "a8b8",
-                           "h3g5", "e3d4", "c6d6", "b8b6"};
+    const char *moves[] = {"h2g1", "e1f2", "e8d7", "a7a8", "g1h3", "f2e3",
+                           "d7c6", "a8b8", "h3g5", "e3d4", "c6d6", "b8b6"};
     for (const char *m : moves) {
         const int from = Sq(m), to = Sq(m + 2);
         ASSERT_GE(InputMove(*e, MoveWord(from, to), m == moves[0] ? 'n' : 0), 0) << m;
@@ -261,8 +283,8 @@ TEST(GameLogFiles, AGameJudgedLostGoesToBothLogsFromTheOpponentsSide)
     LogFolder folder;
     {
         EngineProcess engine({"QUORLIX", "EL=100", "FD=3"}, {{"OSTREL_NO_HOST_WATCH", "1"}}, folder.Path());
-        engine.SendAll({"new", "easy", "name Tester", "setboard 4k3/8/8/8/8/8/3QPPPP/4K3 w - - 0 1", "force", "e2e4",
-                        "go"});
+        engine.SendAll(
+            {"new", "easy", "name Tester", "setboard 4k3/8/8/8/8/8/3QPPPP/4K3 w - - 0 1", "force", "e2e4", "go"});
         EXPECT_TRUE(engine.WaitFor("^1\\. \\.\\.\\. ", 10000));
         engine.Send("quit");
         EXPECT_EQ(engine.WaitExit(5000), 0);

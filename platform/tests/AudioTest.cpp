@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -46,8 +46,7 @@ void WriteWave(const fs::path &path, double seconds)
     std::fclose(f);
 }
 
-class AudioTest : public ::testing::Test
-{
+class AudioTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {

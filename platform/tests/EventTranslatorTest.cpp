@@ -7,8 +7,7 @@
 
 using namespace platform;
 
-namespace
-{
+namespace {
 
 SDL_Event Key(uint32_t type, SDL_Keycode sym, uint16_t mod = KMOD_NONE, uint8_t repeat = 0,
               SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN)
@@ -78,16 +77,14 @@ struct Case {
 
 } // namespace
 
-namespace platform
-{
+namespace platform {
 std::ostream &operator<<(std::ostream &os, const WindowMessage &m)
 {
     return os << "{" << m.message << ", " << m.wParam << ", 0x" << std::hex << m.lParam << std::dec << "}";
 }
 } // namespace platform
 
-namespace
-{
+namespace {
 
 constexpr intptr_t kDownBits = 1;
 constexpr intptr_t kRepeatBits = 0x40000001;
@@ -104,9 +101,7 @@ TEST(EventTranslator, TranslatesSdlEventsToWindowMessages)
         {"digit", {Key(SDL_KEYDOWN, SDLK_7)}, {{WM_KEYDOWN, '7', kDownBits}}},
         {"function key", {Key(SDL_KEYDOWN, SDLK_F5)}, {{WM_KEYDOWN, VK_F1 + 4, kDownBits}}},
         {"keypad", {Key(SDL_KEYDOWN, SDLK_KP_0)}, {{WM_KEYDOWN, VK_NUMPAD0, kDownBits}}},
-        {"other layout letter",
-         {Key(SDL_KEYDOWN, 0xE9, 0, 0, SDL_SCANCODE_Q)},
-         {{WM_KEYDOWN, 'Q', kDownBits}}},
+        {"other layout letter", {Key(SDL_KEYDOWN, 0xE9, 0, 0, SDL_SCANCODE_Q)}, {{WM_KEYDOWN, 'Q', kDownBits}}},
         {"backspace gives a character",
          {Key(SDL_KEYDOWN, SDLK_BACKSPACE)},
          {{WM_KEYDOWN, VK_BACK, kDownBits}, {WM_CHAR, 8, kDownBits}}},
@@ -140,22 +135,19 @@ TEST(EventTranslator, TranslatesSdlEventsToWindowMessages)
          {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6)},
          {{WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 6)}}},
         {"left up",
-         {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6),
-          Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 7, 8)},
+         {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 7, 8)},
          {{WM_LBUTTONUP, 0, MakeLParam(7, 8)}}},
         {"right down",
          {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1023, 767)},
          {{WM_RBUTTONDOWN, MK_RBUTTON, MakeLParam(1023, 767)}}},
         {"right up", {Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 0, 0)}, {{WM_RBUTTONUP, 0, 0}}},
         {"second click is no double-click",
-         {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5),
-          Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5, 5),
+         {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5, 5),
           Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5)},
          {{WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5)}}},
         {"drag carries the button",
          {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5), Motion(9, 9)},
-         {{WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE)},
-          {WM_MOUSEMOVE, MK_LBUTTON, MakeLParam(9, 9)}}},
+         {{WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE)}, {WM_MOUSEMOVE, MK_LBUTTON, MakeLParam(9, 9)}}},
         {"shift with the mouse",
          {Key(SDL_KEYDOWN, SDLK_LSHIFT), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 2)},
          {{WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MakeLParam(1, 2)}}},
@@ -167,9 +159,7 @@ TEST(EventTranslator, TranslatesSdlEventsToWindowMessages)
         {"focus gained", {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)}, {{WM_ACTIVATEAPP, 1, 0}}},
         {"focus lost", {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}, {{WM_ACTIVATEAPP, 0, 0}}},
         {"minimised", {WindowEvent(SDL_WINDOWEVENT_MINIMIZED)}, {{WM_SIZE, SIZE_MINIMIZED, 0}}},
-        {"restored",
-         {WindowEvent(SDL_WINDOWEVENT_RESTORED)},
-         {{WM_SIZE, SIZE_RESTORED, MakeLParam(1024, 768)}}},
+        {"restored", {WindowEvent(SDL_WINDOWEVENT_RESTORED)}, {{WM_SIZE, SIZE_RESTORED, MakeLParam(1024, 768)}}},
         {"close", {WindowEvent(SDL_WINDOWEVENT_CLOSE)}, {{WM_CLOSE, 0, 0}}},
     };
     for (const Case &c : cases) {

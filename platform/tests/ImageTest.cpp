@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
 #include <fstream>
 #include <iterator>
+#include <jpeglib.h>
 #include <string>
 
 using platform::DecodeImage;
@@ -203,9 +203,9 @@ TEST(ImageTest, DxtBlocksDecode)
     std::vector<uint8_t> v(128, 0);
     std::copy_n("DDS ", 4, v.begin());
     v[4] = 124;
-    v[12] = 4;  // height
-    v[16] = 4;  // width
-    v[76] = 32; // pixel format size
+    v[12] = 4;   // height
+    v[16] = 4;   // width
+    v[76] = 32;  // pixel format size
     v[80] = 0x4; // four-cc
     std::copy_n("DXT1", 4, v.begin() + 84);
     uint8_t block[8] = {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x00, 0x00, 0x40};

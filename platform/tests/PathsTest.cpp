@@ -37,11 +37,9 @@ TEST_F(PathsTest, ResolvesBackslashesAndCase)
     } cases[] = {
         {"res\\User.ini", "res/User.ini"},
         {"RES\\user.INI", "res/User.ini"},
-        {"res\\interface\\cursors\\tactical_defaultcursor.TXT",
-         "res/Interface/Cursors/Tactical_DefaultCursor.txt"},
-        {"res/Interface\\CURSORS/Tactical_DefaultCursor.txt",
-         "res/Interface/Cursors/Tactical_DefaultCursor.txt"},
-        {"res\\\\User.ini", "res/User.ini"},                       // doubled separator
+        {"res\\interface\\cursors\\tactical_defaultcursor.TXT", "res/Interface/Cursors/Tactical_DefaultCursor.txt"},
+        {"res/Interface\\CURSORS/Tactical_DefaultCursor.txt", "res/Interface/Cursors/Tactical_DefaultCursor.txt"},
+        {"res\\\\User.ini", "res/User.ini"},                           // doubled separator
         {"res\\Interface\\..\\user.ini", "res/Interface/../User.ini"}, // ".." kept
         {".\\res\\USER.ini", "./res/User.ini"},
         {"", ""},

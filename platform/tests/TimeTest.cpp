@@ -20,10 +20,7 @@ TEST(Time, TickIsMonotonicAndNeverZero)
     EXPECT_GE(platform::TicksBetween(start, platform::TickCount()), 29u);
 }
 
-TEST(Time, TicksBetweenSurvivesWrap)
-{
-    EXPECT_EQ(platform::TicksBetween(0xFFFFFFF0u, 0x10u), 0x20u);
-}
+TEST(Time, TicksBetweenSurvivesWrap) { EXPECT_EQ(platform::TicksBetween(0xFFFFFFF0u, 0x10u), 0x20u); }
 
 TEST(Time, PerformanceCounterAdvancesAtItsFrequency)
 {

@@ -307,8 +307,10 @@ std::vector<std::string> Generator::AllNames(int maxMen)
     // One man each: the key decides which side comes first.
     for (char a : kinds)
         for (char b : kinds) {
-            EgMan men[4] = {{ostrel::White, KindOf(a), 0x74}, {ostrel::White, ostrel::King, 0x70},
-                            {ostrel::Black, KindOf(b), 0x04}, {ostrel::Black, ostrel::King, 0x00}};
+            EgMan men[4] = {{ostrel::White, KindOf(a), 0x74},
+                            {ostrel::White, ostrel::King, 0x70},
+                            {ostrel::Black, KindOf(b), 0x04},
+                            {ostrel::Black, ostrel::King, 0x00}};
             if (a == 'p')
                 men[0].Square = 0x64;
             if (b == 'p')

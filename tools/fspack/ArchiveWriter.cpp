@@ -68,16 +68,16 @@ std::vector<uint8_t> BuildArchive(const std::vector<Entry> &entries, Signatures 
         uint32_t offset = uint32_t(out.size());
 
         Put32(out, localSig);
-        Put16(out, 20);     // version needed
-        Put16(out, 0);      // flags: sizes are in this header
+        Put16(out, 20); // version needed
+        Put16(out, 0);  // flags: sizes are in this header
         Put16(out, method);
-        Put16(out, 0);      // time
-        Put16(out, 0x21);   // date: 1980-01-01
+        Put16(out, 0);    // time
+        Put16(out, 0x21); // date: 1980-01-01
         Put32(out, crc);
         Put32(out, uint32_t(body.size()));
         Put32(out, uint32_t(e.data.size()));
         Put16(out, uint32_t(e.name.size()));
-        Put16(out, 0);      // extra field
+        Put16(out, 0); // extra field
         out.insert(out.end(), e.name.begin(), e.name.end());
         out.insert(out.end(), body.begin(), body.end());
 
@@ -92,11 +92,11 @@ std::vector<uint8_t> BuildArchive(const std::vector<Entry> &entries, Signatures 
         Put32(central, uint32_t(body.size()));
         Put32(central, uint32_t(e.data.size()));
         Put16(central, uint32_t(e.name.size()));
-        Put16(central, 0);  // extra
-        Put16(central, 0);  // comment
-        Put16(central, 0);  // disk
-        Put16(central, 0);  // internal attributes
-        Put32(central, 0);  // external attributes
+        Put16(central, 0); // extra
+        Put16(central, 0); // comment
+        Put16(central, 0); // disk
+        Put16(central, 0); // internal attributes
+        Put32(central, 0); // external attributes
         Put32(central, offset);
         central.insert(central.end(), e.name.begin(), e.name.end());
     }
@@ -109,7 +109,7 @@ std::vector<uint8_t> BuildArchive(const std::vector<Entry> &entries, Signatures 
     Put16(out, uint32_t(std::min<size_t>(entries.size(), 0xFFFF)));
     Put32(out, uint32_t(central.size()));
     Put32(out, centralOffset);
-    Put16(out, 0);          // comment length
+    Put16(out, 0); // comment length
     return out;
 }
 

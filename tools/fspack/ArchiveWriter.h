@@ -22,7 +22,8 @@ struct Entry {
 
 // The whole archive. Sets `error` and returns empty when an entry is too
 // large for the format or compression fails.
-std::vector<uint8_t> BuildArchive(const std::vector<Entry> &entries, Signatures signatures, std::string *error = nullptr);
+std::vector<uint8_t> BuildArchive(const std::vector<Entry> &entries, Signatures signatures,
+                                  std::string *error = nullptr);
 
 // "Interface/Main.ini" below prefix "res" -> "res\Interface\Main.ini".
 std::string EntryName(const std::string &prefix, const std::string &relativePath);

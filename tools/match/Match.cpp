@@ -11,12 +11,12 @@
 // plies; the clocks are kept by this tool and sent with "time"/"otim".
 
 #include "chess/ChessBoard.h"
-#include "common/Handshake.h"
 #include "chess/ChessMove.h"
 #include "chess/ChessNotate.h"
 #include "chess/ChessTypes.h"
 #include "chess/MoveGenerator.h"
 #include "chess/MoveList.h"
+#include "common/Handshake.h"
 
 #include <chrono>
 #include <cmath>
@@ -37,18 +37,18 @@ using Clock = std::chrono::steady_clock;
 
 // Balanced openings as coordinate moves from the start position.
 const char *const kOpenings[] = {
-    "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6",   // Ruy Lopez
-    "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4",   // Sicilian
-    "d2d4 d7d5 c2c4 e7e6 b1c3 g8f6",   // Queen's Gambit Declined
-    "d2d4 g8f6 c2c4 g7g6 b1c3 f8g7",   // King's Indian
-    "e2e4 e7e6 d2d4 d7d5 b1c3 g8f6",   // French
-    "e2e4 c7c6 d2d4 d7d5 b1c3 d5e4",   // Caro-Kann
-    "c2c4 e7e5 b1c3 g8f6 g2g3 d7d5",   // English
-    "d2d4 g8f6 c2c4 e7e6 g1f3 b7b6",   // Queen's Indian
-    "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5",   // Italian
-    "d2d4 d7d5 c2c4 c7c6 g1f3 g8f6",   // Slav
-    "g1f3 d7d5 g2g3 g8f6 f1g2 e7e6",   // Reti
-    "e2e4 d7d6 d2d4 g8f6 b1c3 g7g6",   // Pirc
+    "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6", // Ruy Lopez
+    "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4", // Sicilian
+    "d2d4 d7d5 c2c4 e7e6 b1c3 g8f6", // Queen's Gambit Declined
+    "d2d4 g8f6 c2c4 g7g6 b1c3 f8g7", // King's Indian
+    "e2e4 e7e6 d2d4 d7d5 b1c3 g8f6", // French
+    "e2e4 c7c6 d2d4 d7d5 b1c3 d5e4", // Caro-Kann
+    "c2c4 e7e5 b1c3 g8f6 g2g3 d7d5", // English
+    "d2d4 g8f6 c2c4 e7e6 g1f3 b7b6", // Queen's Indian
+    "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5", // Italian
+    "d2d4 d7d5 c2c4 c7c6 g1f3 g8f6", // Slav
+    "g1f3 d7d5 g2g3 g8f6 f1g2 e7e6", // Reti
+    "e2e4 d7d6 d2d4 g8f6 b1c3 g7g6", // Pirc
 };
 constexpr int kOpeningCount = sizeof kOpenings / sizeof kOpenings[0];
 

@@ -79,7 +79,7 @@ bool WordsOfBytes(const std::string &bytes, std::vector<std::uint16_t> &words)
     words.clear();
     for (std::size_t i = 0; i < bytes.size(); i += 2)
         words.push_back(static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                    static_cast<unsigned char>(bytes[i + 1]) << 8));
+                                                   static_cast<unsigned char>(bytes[i + 1]) << 8));
     return true;
 }
 

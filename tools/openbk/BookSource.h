@@ -16,8 +16,8 @@
 namespace openbk {
 
 struct SourceLine {
-    int Game;                          // index in the text, from 0
-    std::vector<std::uint16_t> Moves;  // from << 8 | to
+    int Game;                         // index in the text, from 0
+    std::vector<std::uint16_t> Moves; // from << 8 | to
 };
 
 // Reads every game of a PGN text as a line. A game that does not read, or
@@ -33,10 +33,10 @@ BookTree BuildTree(const std::vector<SourceLine> &lines, std::vector<std::string
 struct VerifyReport {
     bool Ok = false;
     int Nodes = 0;
-    int Lines = 0;      // leaves
-    int MaxDepth = 0;   // plies of the longest line
+    int Lines = 0;    // leaves
+    int MaxDepth = 0; // plies of the longest line
     int MaxChildren = 0;
-    std::string Error;  // the first fault, when not Ok
+    std::string Error; // the first fault, when not Ok
 };
 
 // Re-reads a book's words: the tree must close exactly at the end, no node

@@ -20,14 +20,17 @@
 namespace openbk {
 
 // Limits of the format as the engine reads it.
-inline constexpr int kMaxLinePlies = 79;  // deeper plies are never found by position
-inline constexpr int kMaxChildren = 35;   // candidates the engine keeps per node
+inline constexpr int kMaxLinePlies = 79; // deeper plies are never found by position
+inline constexpr int kMaxChildren = 35;  // candidates the engine keeps per node
 inline constexpr std::uint16_t kSibling = 0x0800;
 inline constexpr std::uint16_t kLeaf = 0x8000;
 inline constexpr std::uint16_t kSquares = 0x7777;
 
 // A move of a line: from << 8 | to, 0x88 squares.
-inline std::uint16_t BookMove(int from, int to) { return static_cast<std::uint16_t>(((from & 0x77) << 8) | (to & 0x77)); }
+inline std::uint16_t BookMove(int from, int to)
+{
+    return static_cast<std::uint16_t>(((from & 0x77) << 8) | (to & 0x77));
+}
 
 class BookTree {
 public:

@@ -21,12 +21,10 @@
 namespace fs = std::filesystem;
 using namespace platform;
 
-namespace
-{
+namespace {
 
-class App : public scratch::InProcessGameTest
-{
-  protected:
+class App : public scratch::InProcessGameTest {
+protected:
     const char *Prefix() const override { return "app"; }
 };
 

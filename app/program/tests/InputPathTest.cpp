@@ -24,15 +24,13 @@
 namespace fs = std::filesystem;
 using namespace platform;
 
-namespace
-{
+namespace {
 
 CPane *const kTarget = reinterpret_cast<CPane *>(uintptr_t(0x1000));
 
 // A root pane that records what reaches it.
-class RecordingRoot : public IRootPane
-{
-  public:
+class RecordingRoot : public IRootPane {
+public:
     explicit RecordingRoot(CTarvexApp *app) : app_(app) {}
 
     bool IsAlive(const CPane *pane) const override { return pane == kTarget; }
@@ -43,8 +41,7 @@ class RecordingRoot : public IRootPane
     }
     int ReceiveEvent(PaneEvent *event) override
     {
-        if (event->message != static_cast<int>(WM_TIMER) &&
-            event->message != static_cast<int>(UM_APP_ACTIVATE))
+        if (event->message != static_cast<int>(WM_TIMER) && event->message != static_cast<int>(UM_APP_ACTIVATE))
             events.push_back(*event);
         if (event->message == static_cast<int>(WM_CHAR) && event->wParam == 27)
             done_ = true; // the last input of the script: end after the next frame
@@ -84,15 +81,14 @@ class RecordingRoot : public IRootPane
     bool drawnCursor = true;
     CPane *capture = nullptr;
 
-  private:
+private:
     CTarvexApp *app_;
     bool done_ = false;
     bool closing_ = false;
 };
 
-class InputPath : public scratch::InProcessGameTest
-{
-  protected:
+class InputPath : public scratch::InProcessGameTest {
+protected:
     const char *Prefix() const override { return "input"; }
     void Prepare() override
     {
@@ -101,10 +97,7 @@ class InputPath : public scratch::InProcessGameTest
     }
 };
 
-void Push(SDL_Event e)
-{
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-}
+void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 
 SDL_Event Key(uint32_t type, SDL_Keycode sym, uint32_t window)
 {
@@ -118,9 +111,8 @@ SDL_Event Key(uint32_t type, SDL_Keycode sym, uint32_t window)
 
 bool Has(const std::vector<PaneEvent> &events, int message, intptr_t w, intptr_t l)
 {
-    return std::any_of(events.begin(), events.end(), [&](const PaneEvent &e) {
-        return e.message == message && e.wParam == w && e.lParam == l;
-    });
+    return std::any_of(events.begin(), events.end(),
+                       [&](const PaneEvent &e) { return e.message == message && e.wParam == w && e.lParam == l; });
 }
 
 } // namespace
@@ -209,8 +201,7 @@ TEST_F(InputPath, InputAndPostedMessagesReachTheRootPane)
     EXPECT_EQ(root->delivered[0].lParam, 4);
     // Posted messages came before the input that was already waiting.
     auto index = [&ev](int message) {
-        return std::find_if(ev.begin(), ev.end(),
-                            [message](const PaneEvent &e) { return e.message == message; }) -
+        return std::find_if(ev.begin(), ev.end(), [message](const PaneEvent &e) { return e.message == message; }) -
                ev.begin();
     };
     EXPECT_LT(index(UM_ENGINE_DATA), index(WM_KEYDOWN));

@@ -21,12 +21,10 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-namespace
-{
+namespace {
 
-class Program : public testing::Test
-{
-  protected:
+class Program : public testing::Test {
+protected:
     void SetUp() override
     {
         if (!std::getenv("DISPLAY"))
@@ -182,10 +180,9 @@ TEST_F(Program, MissingInit3dIsAFatalStartFailure)
 {
     fs::remove(dir_ / "run" / "res" / "Init3d.ini");
     EXPECT_EQ(Run({"--frames", "5"}), 1);
-    ExpectInOrder(Log(),
-                  {"VORNAL CHESS ADVENTURE LOG",
-                   "[ERROR]\r\ndescription = failed to Initialize 3d. Could not load file Init3d.ini\r\n",
-                   "[ERROR]\r\ndescription = failed to Init CDisplay\r\n"});
+    ExpectInOrder(Log(), {"VORNAL CHESS ADVENTURE LOG",
+                          "[ERROR]\r\ndescription = failed to Initialize 3d. Could not load file Init3d.ini\r\n",
+                          "[ERROR]\r\ndescription = failed to Init CDisplay\r\n"});
 }
 
 TEST_F(Program, LostDeviceIsResetAndFramesGoOn)
@@ -202,7 +199,6 @@ TEST_F(Program, OutOfMemoryDeviceTellsThePlayerAndCloses)
     EXPECT_EQ(Run({"--frames", "100000", "--device-fault", "oom@3"}), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
     std::string log = Log();
-    EXPECT_NE(log.find("the graphics device failed; the program closes\r\nHRESULT = -2147024882"),
-              std::string::npos)
+    EXPECT_NE(log.find("the graphics device failed; the program closes\r\nHRESULT = -2147024882"), std::string::npos)
         << log;
 }

@@ -20,9 +20,8 @@ namespace fs = std::filesystem;
 // `gameFolder` below it (the folder itself when empty) and "xdg" beside.
 inline fs::path MakeGameFolder(const std::string &prefix, const fs::path &gameFolder = {})
 {
-    fs::path dir = fs::path(testing::TempDir()) /
-                   (prefix + "_" + std::to_string(getpid()) + "_" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir = fs::path(testing::TempDir()) / (prefix + "_" + std::to_string(getpid()) + "_" +
+                                                   testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::path res = dir / gameFolder / "res";
     fs::create_directories(res);

@@ -19,12 +19,10 @@
 
 using namespace platform;
 
-namespace
-{
+namespace {
 
-class Device : public testing::Test
-{
-  protected:
+class Device : public testing::Test {
+protected:
     void SetUp() override
     {
         if (!std::getenv("DISPLAY"))
@@ -33,9 +31,8 @@ class Device : public testing::Test
                testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
         std::remove(log_.c_str());
         CAppLog::SetLogFileName(log_);
-        ASSERT_TRUE(window_.Create("device test", 1024, 768, true, [](const WindowMessage &) {
-            return intptr_t(0);
-        })) << window_.LastError();
+        ASSERT_TRUE(window_.Create("device test", 1024, 768, true, [](const WindowMessage &) { return intptr_t(0); }))
+            << window_.LastError();
         Init3d("[Init3d]\nUseZBuffer=1\nNearZ=2.5\nFarZ=4000\n");
     }
     void TearDown() override
@@ -151,12 +148,10 @@ TEST_F(Device, CreationThatNeverWorksGivesUpWithTheResult)
     EXPECT_EQ(device.Init(1024, 768, &window_, 1, true, 2, &ini_), kOutOfVideoMemory);
     EXPECT_FALSE(device.IsCreated());
     std::string log = Log();
-    EXPECT_NE(log.find("CreateDevice failed, multisample level set to minimum, giving up..."),
-              std::string::npos);
-    EXPECT_NE(
-        log.find("description = failed to create device with display parameters listed above.\r\nHRESULT = "
-                 "-2005532292"),
-        std::string::npos)
+    EXPECT_NE(log.find("CreateDevice failed, multisample level set to minimum, giving up..."), std::string::npos);
+    EXPECT_NE(log.find("description = failed to create device with display parameters listed above.\r\nHRESULT = "
+                       "-2005532292"),
+              std::string::npos)
         << log;
     EXPECT_NE(log.find("D3DERR_OUTOFVIDEOMEMORY"), std::string::npos) << log;
 }
@@ -191,8 +186,7 @@ TEST_F(Device, LostDeviceSkipsUntilItCanBeReset)
     EXPECT_EQ(device.CheckDevice(), kOk); // reset in place
     EXPECT_TRUE(resetSeen);
     EXPECT_EQ(device.CheckDevice(), kOk);
-    EXPECT_NE(Log().find("[m_d3dpp]\r\ndescription = reset windowed mode\r\nwindowed = 1\r\n"),
-              std::string::npos);
+    EXPECT_NE(Log().find("[m_d3dpp]\r\ndescription = reset windowed mode\r\nwindowed = 1\r\n"), std::string::npos);
     EXPECT_EQ(device.BeginFrame(0xff000040), kOk);
     EXPECT_EQ(device.EndFrame(), 1);
 }

@@ -103,7 +103,8 @@ platform::Image Pattern()
     platform::Image img(8, 8);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            img.At(x, y) = 0xFF000000u | uint32_t(x * 32 + 16) << 16 | uint32_t(y * 32 + 16) << 8 | uint32_t((x + y) % 2 * 255);
+            img.At(x, y) =
+                0xFF000000u | uint32_t(x * 32 + 16) << 16 | uint32_t(y * 32 + 16) << 8 | uint32_t((x + y) % 2 * 255);
     return img;
 }
 
@@ -149,11 +150,18 @@ TEST_F(DrawPixelTest, PicturesLandOnWholePixelsPlainAndMirrored)
 {
     std::filesystem::create_directories(root_ / "Interface");
     ASSERT_TRUE(platform::SavePng(Pattern(), (root_ / "Interface" / "Pattern.png").string()));
-    std::ofstream(root_ / "Interface" / "Pattern.ini") << "[Description]\nfilename=Pattern.png\n[All]\nl=0\nt=0\nr=7\nb=7\n";
+    std::ofstream(root_ / "Interface" / "Pattern.ini")
+        << "[Description]\nfilename=Pattern.png\n[All]\nl=0\nt=0\nr=7\nb=7\n";
     CPictureElementDX8 *plain = nullptr, *mirrored = nullptr, *flipped = nullptr;
-    ASSERT_EQ(factory_->CreatePictureFromSheet(&plain, {100, 300}, "Interface\\Pattern.ini", "All", 0, 0, 3, base_.c_str()), 1);
-    ASSERT_EQ(factory_->CreatePictureFromSheet(&mirrored, {200, 300}, "Interface\\Pattern.ini", "All", 0, 0, 3, base_.c_str()), 1);
-    ASSERT_EQ(factory_->CreatePictureFromSheet(&flipped, {300, 300}, "Interface\\Pattern.ini", "All", 0, 0, 3, base_.c_str()), 1);
+    ASSERT_EQ(
+        factory_->CreatePictureFromSheet(&plain, {100, 300}, "Interface\\Pattern.ini", "All", 0, 0, 3, base_.c_str()),
+        1);
+    ASSERT_EQ(factory_->CreatePictureFromSheet(&mirrored, {200, 300}, "Interface\\Pattern.ini", "All", 0, 0, 3,
+                                               base_.c_str()),
+              1);
+    ASSERT_EQ(
+        factory_->CreatePictureFromSheet(&flipped, {300, 300}, "Interface\\Pattern.ini", "All", 0, 0, 3, base_.c_str()),
+        1);
     mirrored->MirrorHorizontal();
     flipped->MirrorVertical();
     Frame({plain, mirrored, flipped});
@@ -214,14 +222,14 @@ TEST_F(DrawPixelTest, DemonstrationScreenShowsEveryElementKind)
     std::set<int> kinds;
     for (CDisplayElement *e : demo.Elements())
         kinds.insert(e->GetKind());
-    EXPECT_EQ(kinds, (std::set<int>{kElementPicture, kElementText, kElementArrow, kElementRect, kElementLine,
-                                    kElementQuad}));
+    EXPECT_EQ(kinds,
+              (std::set<int>{kElementPicture, kElementText, kElementArrow, kElementRect, kElementLine, kElementQuad}));
     Frame({&demo});
-    EXPECT_EQ(At(360, 130), 0xFFC040u);        // the arrows' crossing (colour reference 0x40C0FF)
-    EXPECT_EQ(At(500, 90), 0xFF8040u);         // the plain rect
-    EXPECT_EQ(At(30, 220), 0xFFFFFFu);         // the plain picture's white corner
-    EXPECT_EQ(At(60 + 47, 220 + 47), 0u);      // the stretched picture's black corner
-    int lit = 0;                               // the title
+    EXPECT_EQ(At(360, 130), 0xFFC040u);   // the arrows' crossing (colour reference 0x40C0FF)
+    EXPECT_EQ(At(500, 90), 0xFF8040u);    // the plain rect
+    EXPECT_EQ(At(30, 220), 0xFFFFFFu);    // the plain picture's white corner
+    EXPECT_EQ(At(60 + 47, 220 + 47), 0u); // the stretched picture's black corner
+    int lit = 0;                          // the title
     for (int x = 300; x < 724; ++x)
         lit += (At(x, 28) >> 16) > 200;
     EXPECT_GT(lit, 20);

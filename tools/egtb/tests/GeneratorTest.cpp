@@ -1,10 +1,10 @@
 // The generator against known results, and the engine's probe reading the
 // files it writes.
 
+#include "tools/egtb/Generator.h"
 #include "engine/EndgameDB.h"
 #include "engine/Engs.h"
 #include "engine/tests/TestPosition.h"
-#include "tools/egtb/Generator.h"
 
 #include <gtest/gtest.h>
 

@@ -27,10 +27,13 @@ TEST(OpenBookTree, FirstLineFirstAtEveryNodeWithSiblingAndLeafBits)
     std::vector<std::string> errors;
     auto w = Words(Game("1. e4 e5 2. Nf3") + Game("1. e4 c5") + Game("1. d4 d5") + Game("1. e4 e5 2. Bc4"), errors);
     EXPECT_TRUE(errors.empty());
-    const std::vector<std::uint16_t> expected = {
-        std::uint16_t(M("e2", "e4") | kSibling), std::uint16_t(M("e7", "e5") | kSibling),
-        std::uint16_t(M("g1", "f3") | kLeaf | kSibling), std::uint16_t(M("f1", "c4") | kLeaf),
-        std::uint16_t(M("c7", "c5") | kLeaf), M("d2", "d4"), std::uint16_t(M("d7", "d5") | kLeaf)};
+    const std::vector<std::uint16_t> expected = {std::uint16_t(M("e2", "e4") | kSibling),
+                                                 std::uint16_t(M("e7", "e5") | kSibling),
+                                                 std::uint16_t(M("g1", "f3") | kLeaf | kSibling),
+                                                 std::uint16_t(M("f1", "c4") | kLeaf),
+                                                 std::uint16_t(M("c7", "c5") | kLeaf),
+                                                 M("d2", "d4"),
+                                                 std::uint16_t(M("d7", "d5") | kLeaf)};
     EXPECT_EQ(w, expected);
     VerifyReport r = VerifyBook(w);
     EXPECT_TRUE(r.Ok) << r.Error;
