@@ -92,3 +92,10 @@ function(vc_fuzz_target name)
     set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300)
   endif()
 endfunction()
+
+# Rebuilds of several checkouts share compiled objects when ccache is there.
+find_program(VC_CCACHE ccache)
+if(VC_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_C_COMPILER_LAUNCHER ${VC_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${VC_CCACHE})
+endif()

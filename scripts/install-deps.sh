@@ -13,7 +13,7 @@ packages=(
   xvfb xauth
   fonts-dejavu-core
   sox libsox-fmt-all
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   fairymax phalanx
 )
 
