@@ -48,6 +48,7 @@ public:
     // Loose files are looked up below this folder (default: the working
     // directory). Archives are opened by the names given to Open.
     void SetLooseFolder(std::string folder) { m_looseFolder = std::move(folder); }
+    const std::string &LooseFolder() const { return m_looseFolder; }
     // The path on disk a loose file of this name has (or would have).
     std::string LoosePath(std::string_view name) const;
 

@@ -213,6 +213,7 @@ int CIniFile::Load(CFileSet *files, const char *name, const char *baseDirectory,
         Clear();
     if (!SetFileName(name, baseDirectory))
         return 0;
+    m_looseFolder = files ? files->LooseFolder() : std::string();
     CFileSet looseOnly;
     FileBuffer text = (files ? files : &looseOnly)->LoadFile(m_fullPath);
     if (!text)
@@ -230,6 +231,7 @@ int CIniFile::LoadText(CFileSet *files, std::string_view text, const char *name,
         Clear();
     if (!SetFileName(name, baseDirectory))
         return 0;
+    m_looseFolder = files ? files->LooseFolder() : std::string();
     std::string copy(text);
     std::string key = Lower(m_fullPath);
     m_loading.insert(key);
@@ -522,6 +524,13 @@ void CIniFile::SplitValueList(CIniNode *whole)
     insert(rest);
 }
 
+int CIniFile::SetValueAndSave(const char *section, const char *key, const char *value)
+{
+    if (!SetValue(section, key, value, 1))
+        return 0;
+    return Save();
+}
+
 void CIniFile::SetVariable(const char *name, int value)
 {
     SetValue("Variables", name, std::to_string(value).c_str(), 1);
@@ -576,6 +585,7 @@ int CIniFile::Save(CFileSet *files, const char *fileName)
     if (target.empty())
         return 0;
     CFileSet looseOnly;
+    looseOnly.SetLooseFolder(m_looseFolder);
     FileBuffer old = (files ? files : &looseOnly)->LoadFile(target);
     std::vector<std::string_view> lines = SplitLines(old.get());
 

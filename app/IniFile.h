@@ -60,7 +60,9 @@ public:
     int LoadText(CFileSet *files, std::string_view text, const char *name, const char *baseDirectory, int clear);
     // Writes the tree back to the file, keeping its comments and order.
     // Returns 1 when the file was replaced, 0 when anything failed (the old
-    // file is then untouched).
+    // file is then untouched). Without a file set the file is written where
+    // the last Load found its loose copy (below the loose folder of the file
+    // set it was loaded through).
     int Save(CFileSet *files = nullptr, const char *fileName = nullptr);
 
     const char *GetValue(const char *section, const char *key);
@@ -81,7 +83,15 @@ public:
     const char *GetRelativePath(const char *section, const char *key, int n, const char *defaultValue);
     const char *ResolvePath(const char *text);
 
+    // Changes a value in memory only; the last argument is the line number
+    // the key is recorded with (program code passes 1). Nothing reaches the
+    // file until Save.
     CIniNode *SetValue(const char *section, const char *key, const char *value, int line = 1);
+    // The one call for a setting that must outlive the program: sets the
+    // value and saves the file at once. 1 when the file was written, 0 when
+    // the value could not be set or the save failed (logged; the file on
+    // disk is then as it was).
+    int SetValueAndSave(const char *section, const char *key, const char *value);
     void SetVariable(const char *name, int value);
     void DeleteSection(const char *section);
     void DeleteKey(const char *section, const char *key);
@@ -110,6 +120,7 @@ private:
     std::string m_subDirectory;
     std::string m_fileName;
     std::string m_fullPath;
+    std::string m_looseFolder; // of the file set of the last Load
     std::string m_pathResult;
     std::string m_defaultHolder;
     // Files being loaded right now (lower-case full paths), to refuse cycles.

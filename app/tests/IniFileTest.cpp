@@ -308,3 +308,30 @@ TEST_F(IniFileTest, SaveCreatesMissingFilesAndKeepsTheOldOneOnFailure)
         chmod((dir / "ro").c_str(), 0755);
     }
 }
+
+TEST_F(IniFileTest, ValueSetAndSavedSurvivesARestart)
+{
+    // A setting changed through the one-call helper is on disk at once:
+    // a fresh object (the next start of the program) reads it back, also
+    // when the file did not exist before and when it was loaded through a
+    // file set whose loose files live in another folder.
+    WriteFile(Abs("res\\User.ini"), "; the player's settings\r\n[Settings]\r\nSound=1\r\n");
+    for (const char *name : {"User.ini", "Fresh.ini"}) {
+        SCOPED_TRACE(name);
+        {
+            CIniFile running;
+            running.Load(&files, name, "res", 1);
+            ASSERT_EQ(running.SetValueAndSave("Settings", "Sound", "0"), 1);
+            ASSERT_EQ(running.SetValueAndSave("Board", "Style", "3D,2"), 1);
+        }
+        CIniFile restarted;
+        ASSERT_EQ(restarted.Load(&files, name, "res", 1), 1);
+        EXPECT_EQ(restarted.GetInt("Settings", "Sound", -1), 0);
+        EXPECT_EQ(restarted.GetIntN("Board", "Style", 1, -1), 2);
+    }
+    EXPECT_EQ(ReadFile(Abs("res\\User.ini")).rfind("; the player's settings\r\n", 0), 0u);
+
+    // Nothing to set a value in: no file is written and 0 says so.
+    CIniFile never;
+    EXPECT_EQ(never.SetValueAndSave("A", "b", "1"), 0);
+}
