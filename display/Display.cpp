@@ -93,6 +93,8 @@ int CDisplay::Init(platform::Window *window, const char *iniName, const char *ro
     // 11, 12. Sizes for mouse scaling.
     int clientWidth = m_window ? m_window->ClientWidth() : m_width;
     int clientHeight = m_window ? m_window->ClientHeight() : m_height;
+    m_clientWidth = clientWidth;
+    m_clientHeight = clientHeight;
     if (m_rootPane) {
         m_rootPane->SetDesignSize(m_width, m_height);
         if (m_windowed)
@@ -132,7 +134,7 @@ int CDisplay::Init(platform::Window *window, const char *iniName, const char *ro
 
     // 16. The default cursor.
     if (m_rootPane)
-        m_rootPane->LoadCursor("Interface\\Cursors\\Tactical_DefaultCursor.txt", nullptr);
+        m_rootPane->LoadCursor(nullptr, "Interface\\Cursors\\Tactical_DefaultCursor.txt");
 
     // 17. The player's 3D settings on the device.
     C3DSettings applied;
@@ -188,8 +190,18 @@ int CDisplay::ReceiveEvent(PaneEvent *event)
         return 0;
     switch (event->message) {
     case platform::WM_SIZE:
+        if (m_windowed && platform::SignedLowWord(event->lParam) > 0 && platform::SignedHighWord(event->lParam) > 0) {
+            m_clientWidth = platform::SignedLowWord(event->lParam);
+            m_clientHeight = platform::SignedHighWord(event->lParam);
+        }
         if (m_windowed && m_rootPane)
             m_rootPane->SetClientSize(platform::SignedLowWord(event->lParam), platform::SignedHighWord(event->lParam));
+        break;
+    case platform::WM_KEYDOWN:
+    case platform::WM_KEYUP:
+        NoteKey(event);
+        if (m_rootPane)
+            m_rootPane->ReceiveEvent(event);
         break;
     case platform::WM_TIMER:
         if (m_rootPane)
@@ -204,6 +216,8 @@ int CDisplay::ReceiveEvent(PaneEvent *event)
         break;
     case platform::UM_APP_ACTIVATE:
         m_active = event->wParam != 0;
+        if (!m_active)
+            ReleaseAllKeys();
         m_sound.PauseMusic(!m_active);
         if (m_rootPane)
             m_rootPane->ReceiveEvent(event);
@@ -317,6 +331,57 @@ void CDisplay::SyncCursor()
     m_rootPane->GetCursorPos(&x, &y);
     m_rootPane->MoveCursor(x, y);
 }
+
+void CDisplay::NoteKey(const PaneEvent *event)
+{
+    auto note = [this](intptr_t vk, bool down) {
+        if (vk < 0 || vk > 255)
+            return;
+        uint8_t &state = m_keys[static_cast<size_t>(vk)];
+        if (down && !(state & 0x80))
+            state ^= 0x01;
+        state = static_cast<uint8_t>(down ? state | 0x80 : state & ~0x80);
+    };
+    note(event->wParam, event->message == platform::WM_KEYDOWN);
+}
+
+void CDisplay::ReleaseAllKeys()
+{
+    for (uint8_t &state : m_keys)
+        state &= 0x01;
+}
+
+int16_t CDisplay::GetKeyState(int virtualKey) const
+{
+    if (virtualKey < 0 || virtualKey > 255)
+        return 0;
+    uint8_t state = m_keys[static_cast<size_t>(virtualKey)];
+    return static_cast<int16_t>((state & 0x80 ? 0x8000 : 0) | (state & 0x01));
+}
+
+bool CDisplay::GetCursorClientPos(int *x, int *y) const
+{
+    *x = *y = 0;
+    return m_window && m_window->GetCursorPos(x, y);
+}
+
+bool CDisplay::GetCursorPos(int *x, int *y) const
+{
+    bool inside = GetCursorClientPos(x, y);
+    if (m_clientWidth > 0 && m_clientHeight > 0) {
+        *x = static_cast<int>(*x * (static_cast<float>(m_width) / m_clientWidth));
+        *y = static_cast<int>(*y * (static_cast<float>(m_height) / m_clientHeight));
+    }
+    return inside;
+}
+
+void CDisplay::ScreenToClient(int *x, int *y) const
+{
+    if (m_window)
+        m_window->ScreenToClient(x, y);
+}
+
+void CDisplay::MessageBeep(unsigned type) { m_sound.Beep(type); }
 
 bool CDisplay::HasDrawnCursor() const { return m_rootPane && m_rootPane->HasDrawnCursor(); }
 

@@ -25,6 +25,7 @@
 #include "display/SoundSystem.h"
 #include "display/StringTable.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -83,6 +84,30 @@ public:
     // True while the root pane draws its own cursor (the system cursor is
     // then hidden over the window).
     bool HasDrawnCursor() const;
+
+    // ---- Window services for the panes.
+
+    // The system cursor in client coordinates: the coordinates mouse
+    // messages carry before the root pane scales them. False when it is
+    // outside the client area or there is no window.
+    bool GetCursorClientPos(int *x, int *y) const;
+    // The system cursor in design coordinates, scaled from the client area
+    // as mouse events are (the root pane's GetCursorPos).
+    bool GetCursorPos(int *x, int *y) const;
+    // A screen position (the wheel's pointer, WM_MOUSEWHEEL) into client
+    // coordinates, scaled exactly as clicks are in full screen and in a
+    // resized window. Unchanged without a window.
+    void ScreenToClient(int *x, int *y) const;
+    // The state of a key as of the key messages the hub has received, in
+    // the form of GetKeyState: bit 15 (the value is negative) while it is
+    // down, bit 0 toggled by every press. VK_SHIFT and VK_CONTROL stand for
+    // either key of the pair. Everything reads as up after the program
+    // loses the focus.
+    int16_t GetKeyState(int virtualKey) const;
+    bool IsKeyDown(int virtualKey) const { return GetKeyState(virtualKey) < 0; }
+    // The system's alert sound for a message-box icon type (MB_ICONERROR,
+    // MB_ICONINFORMATION, ...); silent while sounds are off.
+    void MessageBeep(unsigned type);
 
     // The element drawn full screen before the scene (not owned; null: none).
     void SetBackdrop(CDisplayElement *element) { m_backdrop = element; }
@@ -216,6 +241,8 @@ public:
     int InitFilesOnly(const char *iniName, const char *rootDirectory);
 
 private:
+    void NoteKey(const PaneEvent *event);
+    void ReleaseAllKeys();
     CIniFile *InitFiles(const char *iniName, const char *rootDirectory);
     void ShowDeviceFailure();
 
@@ -241,6 +268,8 @@ private:
     CSoundSystem m_sound;
     CDisplayElement *m_backdrop = nullptr;
     bool m_scene3D = false;
+    int m_clientWidth = 0, m_clientHeight = 0; // as last given to the root pane
+    std::array<uint8_t, 256> m_keys{};         // 0x80 down, 0x01 toggled
     uint32_t m_clearColor = 0xff000040;
     uint32_t m_startTick = 0;
     uint32_t m_frameTick = 0;

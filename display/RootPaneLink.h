@@ -41,10 +41,13 @@ public:
     virtual void SetDesignSize(int width, int height) = 0;
     virtual void SetClientSize(int width, int height) = 0;
 
-    // The drawn cursor.
-    virtual int LoadCursor(const char *file, const char *section) = 0;
+    // The drawn cursor. The section, then the file.
+    virtual int LoadCursor(const char *section, const char *file) = 0;
     virtual bool HasDrawnCursor() const = 0;
     virtual void MoveCursor(int x, int y) = 0;
+    // The system cursor in design coordinates (CDisplay::GetCursorPos gives
+    // it from the window; the wheel's screen position goes through
+    // CDisplay::ScreenToClient before the usual scaling).
     virtual void GetCursorPos(int *x, int *y) const = 0;
 
     // Mouse capture.

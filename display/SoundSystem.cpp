@@ -11,6 +11,7 @@ CSoundSystem::CSoundSystem() : m_ownBackend(std::make_unique<platform::MixerAudi
     m_context.backend = m_ownBackend.get();
     m_context.now = platform::TickCount;
     m_wavePlayer = platform::PlayWaveSound;
+    m_beepPlayer = platform::PlayMessageBeep;
 }
 
 CSoundSystem::~CSoundSystem() { DeleteAllPlayers(); }
@@ -28,6 +29,13 @@ void CSoundSystem::PlaySoundValue(const char *key, const std::string &value, con
     }
     std::string file = rootDirectory.empty() ? value : rootDirectory + "\\" + value;
     PlayWav(file.c_str(), flags);
+}
+
+void CSoundSystem::Beep(unsigned type)
+{
+    // An alert that cannot sound (no audio device) is not worth a log line.
+    if (m_soundOn && m_beepPlayer)
+        m_beepPlayer(type);
 }
 
 void CSoundSystem::PlayWav(const char *file, unsigned flags)

@@ -38,6 +38,8 @@ public:
     void SetBackend(platform::AudioBackend *backend) { m_context.backend = backend; }
     void SetClock(std::function<uint32_t()> now) { m_context.now = std::move(now); }
     void SetWavePlayer(WavePlayer player) { m_wavePlayer = std::move(player); }
+    using BeepPlayer = std::function<bool(unsigned type)>;
+    void SetBeepPlayer(BeepPlayer player) { m_beepPlayer = std::move(player); }
 
     int IsMusicOn() const { return m_musicOn; }
     void SetMusicOn(int on) { m_musicOn = on; }
@@ -49,6 +51,9 @@ public:
     void PlaySoundValue(const char *key, const std::string &value, const std::string &rootDirectory, unsigned flags);
     // Plays a wave file; failures are logged. Nothing while sounds are off.
     void PlayWav(const char *file, unsigned flags);
+    // The system's alert for a message-box icon type. Nothing while sounds
+    // are off.
+    void Beep(unsigned type);
 
     CPlayMP3 *CreateMP3(MusicTrack *track);
     int UpdateMP3(MusicTrack *track);
@@ -76,5 +81,6 @@ private:
     MusicContext m_context;
     std::unique_ptr<platform::AudioBackend> m_ownBackend;
     WavePlayer m_wavePlayer;
+    BeepPlayer m_beepPlayer;
     std::list<std::unique_ptr<CPlayMP3>> m_players;
 };

@@ -30,6 +30,7 @@ namespace platform {
 namespace {
 
 constexpr int kEffectChannel = 0;
+constexpr int kBeepChannel = 1;
 constexpr int kFirstChannels = 16;
 constexpr size_t kEffectCacheSize = 64;
 
@@ -47,6 +48,7 @@ struct Device {
     std::vector<MixerStream *> owner;
     std::vector<bool> used;
     std::map<std::string, Mix_Chunk *> effects;
+    std::map<unsigned, Mix_Chunk *> beeps;
 };
 
 // Never destroyed: the audio thread may outlive static destruction at exit.
@@ -93,6 +95,7 @@ bool EnsureOpen(std::string *error)
         d.owner.assign(count, nullptr);
         d.used.assign(count, false);
         d.used[kEffectChannel] = true;
+        d.used[kBeepChannel] = true;
     }
     Mix_ChannelFinished(OnChannelFinished);
     d.open = true;
@@ -332,7 +335,7 @@ private:
 
 void OnChannelFinished(int channel)
 {
-    if (channel == kEffectChannel) {
+    if (channel == kEffectChannel || channel == kBeepChannel) {
         return;
     }
     Device &d = TheDevice();
@@ -370,6 +373,69 @@ Mix_Chunk *Effect(const std::string &path)
     }
     d.effects[path] = chunk;
     return chunk;
+}
+
+// One alert: up to two notes, each with a soft start and end.
+struct BeepShape {
+    double frequency[2];
+    int milliseconds[2];
+};
+
+BeepShape ShapeFor(unsigned type)
+{
+    switch (type & 0xF0) {
+    case 0x10: return {{330, 0}, {170, 0}};    // error: one low note
+    case 0x20: return {{660, 880}, {70, 90}};  // question: rising
+    case 0x30: return {{740, 740}, {60, 60}};  // warning: the same note twice
+    case 0x40: return {{880, 1320}, {60, 90}}; // information: a small chime
+    default: return {{1000, 0}, {90, 0}};
+    }
+}
+
+// The alert as a 16-bit mono wave file in memory, which the mixer converts
+// to the device's format as it loads it.
+std::vector<uint8_t> BeepWave(unsigned type)
+{
+    constexpr int kRate = 22050;
+    constexpr double kLevel = 0.22 * 32767;
+    constexpr int kGapMs = 25, kEdgeMs = 6;
+    BeepShape shape = ShapeFor(type);
+    std::vector<int16_t> samples;
+    for (int note = 0; note < 2 && shape.frequency[note] > 0; ++note) {
+        if (note > 0)
+            samples.insert(samples.end(), kRate * kGapMs / 1000, 0);
+        int count = kRate * shape.milliseconds[note] / 1000, edge = kRate * kEdgeMs / 1000;
+        for (int i = 0; i < count; ++i) {
+            double envelope = std::min({1.0, double(i) / edge, double(count - 1 - i) / edge});
+            double phase = 2 * M_PI * shape.frequency[note] * i / kRate;
+            samples.push_back(static_cast<int16_t>(std::lround(kLevel * envelope * std::sin(phase))));
+        }
+    }
+    auto put32 = [](std::vector<uint8_t> &out, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto put16 = [](std::vector<uint8_t> &out, uint16_t v) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
+    std::vector<uint8_t> wave;
+    wave.insert(wave.end(), {'R', 'I', 'F', 'F'});
+    put32(wave, 36 + bytes);
+    wave.insert(wave.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(wave, 16);
+    put16(wave, 1); // PCM
+    put16(wave, 1); // mono
+    put32(wave, kRate);
+    put32(wave, kRate * 2);
+    put16(wave, 2);
+    put16(wave, 16);
+    wave.insert(wave.end(), {'d', 'a', 't', 'a'});
+    put32(wave, bytes);
+    for (int16_t v : samples)
+        put16(wave, static_cast<uint16_t>(v));
+    return wave;
 }
 
 } // namespace
@@ -420,6 +486,26 @@ bool PlayWaveSound(const char *file, unsigned flags)
     return true;
 }
 
+bool PlayMessageBeep(unsigned type)
+{
+    if (!EnsureOpen(nullptr)) {
+        return false;
+    }
+    Device &d = TheDevice();
+    unsigned kind = type & 0xF0;
+    Mix_Chunk *&chunk = d.beeps[kind];
+    if (!chunk) {
+        std::vector<uint8_t> wave = BeepWave(kind);
+        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size())), 1);
+        if (!chunk) {
+            Trace("audio: cannot make the alert sound (%s)\n", Mix_GetError());
+            d.beeps.erase(kind);
+            return false;
+        }
+    }
+    return Mix_PlayChannel(kBeepChannel, chunk, 0) >= 0;
+}
+
 bool IsWaveSoundPlaying() { return TheDevice().open && Mix_Playing(kEffectChannel); }
 
 std::unique_ptr<AudioStream> MixerAudioBackend::CreateStream() { return std::make_unique<MixerStream>(); }
@@ -437,6 +523,10 @@ void CloseAudio()
         Mix_FreeChunk(entry.second);
     }
     d.effects.clear();
+    for (auto &entry : d.beeps) {
+        Mix_FreeChunk(entry.second);
+    }
+    d.beeps.clear();
     {
         std::lock_guard<std::mutex> lock(d.mutex);
         std::fill(d.owner.begin(), d.owner.end(), nullptr);

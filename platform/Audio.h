@@ -46,6 +46,13 @@ bool PlayWaveSound(const char *file, unsigned flags);
 // True while an effect plays.
 bool IsWaveSoundPlaying();
 
+// The system's short alert sound for a message-box icon type (MB_ICONERROR,
+// MB_ICONWARNING, MB_ICONINFORMATION, MB_ICONQUESTION; anything else is the
+// plain beep). The tones are made here, not read from files; they play on a
+// channel of their own, so they neither stop nor wait for an effect. False
+// when there is no audio device.
+bool PlayMessageBeep(unsigned type);
+
 // Completion events of a stream, with the values of the media events the
 // game's music player reads.
 inline constexpr int EC_COMPLETE = 1;

@@ -51,6 +51,11 @@ public:
         windowWidth_ = width;
         windowHeight_ = height;
     }
+    void SetWindowPosition(int x, int y)
+    {
+        windowX_ = x;
+        windowY_ = y;
+    }
     // Headless runs on a shared X server: focus moving to another program's
     // window does not make ours inactive.
     void SetIgnoreFocusLoss(bool ignore) { ignoreFocusLoss_ = ignore; }
@@ -60,6 +65,9 @@ public:
 
     // The client position for a window pixel position.
     void ToClient(int x, int y, int *cx, int *cy) const;
+    // The client position for a screen position (as the wheel reports the
+    // pointer), scaled exactly as clicks are.
+    void ScreenToClient(int sx, int sy, int *cx, int *cy) const { ToClient(sx - windowX_, sy - windowY_, cx, cy); }
     // The client size reported in WM_SIZE.
     int ClientWidth() const { return logicalWidth_ > 0 ? logicalWidth_ : windowWidth_; }
     int ClientHeight() const { return logicalHeight_ > 0 ? logicalHeight_ : windowHeight_; }

@@ -121,6 +121,11 @@ void Window::Translate(const SDL_Event &event, std::vector<WindowMessage> &out)
     }
     if (id != windowId_ && id != 0)
         return;
+    // Where the window is now (SDL keeps it from the window system), so that
+    // screen positions and client positions agree.
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    translator_.SetWindowPosition(x, y);
     translator_.Translate(event, out);
 }
 
@@ -160,6 +165,35 @@ void Window::GetDrawableSize(int *width, int *height) const
 }
 
 void Window::SetSystemCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+bool Window::GetCursorPos(int *x, int *y) const
+{
+    *x = *y = 0;
+    if (!Exists())
+        return false;
+    // While the pointer is over the window SDL knows its place exactly
+    // (also right after a warp); elsewhere only the screen position tells.
+    int px = 0, py = 0;
+    if (SDL_GetMouseFocus() == window_) {
+        SDL_GetMouseState(&px, &py);
+    } else {
+        int wx = 0, wy = 0;
+        SDL_GetGlobalMouseState(&px, &py);
+        SDL_GetWindowPosition(window_, &wx, &wy);
+        px -= wx;
+        py -= wy;
+    }
+    translator_.ToClient(px, py, x, y);
+    return *x >= 0 && *y >= 0 && *x < ClientWidth() && *y < ClientHeight();
+}
+
+void Window::ScreenToClient(int *x, int *y) const
+{
+    int cx = *x, cy = *y;
+    translator_.ScreenToClient(*x, *y, &cx, &cy);
+    *x = cx;
+    *y = cy;
+}
 
 void Window::ListenForRaise(const std::string &signalPath)
 {

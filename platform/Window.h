@@ -74,6 +74,14 @@ public:
     void GetDrawableSize(int *width, int *height) const;
 
     void SetSystemCursorVisible(bool visible);
+    // Where the pointer is, in client coordinates (as mouse messages report
+    // it, so in full screen and in a resized window it is scaled into the
+    // asked-for client size). False when it is outside the client area or
+    // there is no window; the position is still given then.
+    bool GetCursorPos(int *x, int *y) const;
+    // A screen position (the wheel's pointer) in client coordinates, scaled
+    // as clicks are.
+    void ScreenToClient(int *x, int *y) const;
     // See EventTranslator::SetIgnoreFocusLoss (test hooks).
     void SetIgnoreFocusLoss(bool ignore) { translator_.SetIgnoreFocusLoss(ignore); }
 

@@ -11,6 +11,6 @@ int CMainScreen::Init(int clientWidth, int clientHeight)
     m_clientWidth = clientWidth;
     m_clientHeight = clientHeight;
     if (m_display && m_display->RootPane())
-        m_display->RootPane()->LoadCursor("Interface\\Cursors\\Tactical_DefaultCursor.txt", "DefaultCursor_1");
+        m_display->RootPane()->LoadCursor("DefaultCursor_1", "Interface\\Cursors\\Tactical_DefaultCursor.txt");
     return 1;
 }

@@ -1,4 +1,5 @@
 #include "platform/Audio.h"
+#include "platform/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,19 @@ TEST_F(AudioTest, WaveSoundsFollowTheOneSoundRules)
     // Synchronous play returns after the sound.
     EXPECT_TRUE(PlayWaveSound(File("short.wav").c_str(), SND_FILENAME));
     EXPECT_FALSE(IsWaveSoundPlaying());
+}
+
+TEST_F(AudioTest, MessageBeepsPlayBesideAnEffect)
+{
+    using namespace platform;
+    ASSERT_TRUE(PlayWaveSound(File("long.wav").c_str(), SND_FILENAME | SND_ASYNC));
+    for (unsigned type : {0u, MB_ICONERROR, MB_ICONQUESTION, MB_ICONWARNING, MB_ICONINFORMATION, 0xFFFFFFFFu})
+        EXPECT_TRUE(PlayMessageBeep(type)) << type;
+    // The alert has its own channel: the effect plays on, and the no-stop
+    // rule still sees it.
+    EXPECT_TRUE(IsWaveSoundPlaying());
+    EXPECT_FALSE(PlayWaveSound(File("short.wav").c_str(), SND_FILENAME | SND_ASYNC | SND_NOSTOP));
+    PlayWaveSound(nullptr, 0);
 }
 
 struct EventWaiter {

@@ -201,6 +201,40 @@ TEST(EventTranslator, ScalesPositionsIntoTheLogicalClientArea)
     EXPECT_EQ(SignedLowWord(out.back().lParam), -128);
 }
 
+TEST(EventTranslator, WheelLandsAtTheClientPositionOfAClickThere)
+{
+    // The wheel reports the pointer in screen coordinates; converted back
+    // it must hit the same control a click at that place hits, whether the
+    // frame is shown 1:1, scaled into a resized window or letterboxed on a
+    // full screen.
+    struct Geometry {
+        const char *name;
+        int x, y, width, height; // the window on the screen
+        int px, py;              // the pointer in window pixels
+    } cases[] = {
+        {"plain window", 50, 60, 1024, 768, 700, 20},
+        {"full screen, bars left and right", 0, 0, 1920, 1080, 1500, 900},
+        {"resized window", 200, 100, 1536, 1152, 37, 1100},
+    };
+    for (const Geometry &g : cases) {
+        SCOPED_TRACE(g.name);
+        EventTranslator t;
+        t.SetLogicalSize(1024, 768);
+        t.SetWindowGeometry(g.x, g.y, g.width, g.height);
+        std::vector<WindowMessage> out;
+        t.Translate(Motion(g.px, g.py), out);
+        t.Translate(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, g.px, g.py), out);
+        t.Translate(Wheel(1), out);
+        ASSERT_EQ(out.back().message, WM_MOUSEWHEEL);
+        const WindowMessage &click = out[out.size() - 2];
+        int x = 0, y = 0;
+        t.ScreenToClient(SignedLowWord(out.back().lParam), SignedHighWord(out.back().lParam), &x, &y);
+        EXPECT_EQ(MakeLParam(x, y), click.lParam);
+        EXPECT_GE(x, 0);
+        EXPECT_LT(x, 1024);
+    }
+}
+
 TEST(EventTranslator, FocusLossCanBeIgnored)
 {
     EventTranslator t;

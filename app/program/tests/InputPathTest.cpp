@@ -62,7 +62,7 @@ public:
     int AddRenderTarget(CPane *) override { return 1; }
     void SetDesignSize(int w, int h) override { designW = w, designH = h; }
     void SetClientSize(int w, int h) override { clientW = w, clientH = h; }
-    int LoadCursor(const char *file, const char *) override
+    int LoadCursor(const char *, const char *file) override
     {
         cursorFile = file ? file : "";
         return 1;
@@ -190,8 +190,19 @@ TEST_F(InputPath, InputAndPostedMessagesReachTheRootPane)
         SDL_GetWindowPosition(app.Window().SdlWindow(), &x, &y);
         return MakeLParam(x + 100, y + 200);
     }()));
+    // The wheel's screen position converts back to where the click was.
+    for (const PaneEvent &e : ev) {
+        if (e.message != static_cast<int>(WM_MOUSEWHEEL))
+            continue;
+        int x = SignedLowWord(e.lParam), y = SignedHighWord(e.lParam);
+        app.Display()->ScreenToClient(&x, &y);
+        EXPECT_EQ(MakeLParam(x, y), MakeLParam(100, 200));
+    }
     EXPECT_TRUE(Has(ev, WM_KEYDOWN, VK_ESCAPE, 1));
     EXPECT_TRUE(Has(ev, WM_CHAR, 27, 1));
+    // The hub keeps the key state of what it received: Escape is still down.
+    EXPECT_TRUE(app.Display()->IsKeyDown(VK_ESCAPE));
+    EXPECT_FALSE(app.Display()->IsKeyDown('A'));
     EXPECT_TRUE(Has(ev, UM_ENGINE_DATA, 7, 8));
     EXPECT_TRUE(Has(ev, UM_PRIVATE_1224, 9, 10));
     EXPECT_TRUE(Has(ev, UM_PRIVATE_1224, 11, 12));

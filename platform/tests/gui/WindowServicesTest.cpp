@@ -1,0 +1,85 @@
+// The window's pointer services on a real window under the X server: where
+// the pointer is, and the wheel's screen position, both in the client
+// coordinates clicks carry, full screen as in a window.
+
+#include "platform/MessagePump.h"
+#include "platform/Window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+// Pumps until the window has taken every input event pushed so far.
+std::vector<WindowMessage> Drain(MessagePump &pump)
+{
+    std::vector<WindowMessage> messages;
+    WindowMessage m;
+    while (pump.Peek(m, true))
+        messages.push_back(m);
+    return messages;
+}
+
+void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+} // namespace
+
+TEST(WindowServices, PointerAndWheelUseTheClientPositionsOfClicks)
+{
+    for (bool windowed : {false, true}) {
+        SCOPED_TRACE(windowed ? "windowed" : "full screen");
+        MessagePump pump;
+        Window window(pump);
+        std::vector<WindowMessage> seen;
+        ASSERT_TRUE(window.Create("services", 1024, 768, windowed, [&](const WindowMessage &m) {
+            seen.push_back(m);
+            return intptr_t(0);
+        })) << window.LastError();
+        Drain(pump);
+
+        // The pointer placed at a window pixel reads back as the client
+        // position a click at that pixel reports.
+        int width = 0, height = 0;
+        window.GetDrawableSize(&width, &height);
+        int px = width * 3 / 4, py = height / 3;
+        SDL_Window *sdl = window.SdlWindow();
+        SDL_WarpMouseInWindow(sdl, px, py);
+        SDL_Event button{};
+        button.type = SDL_MOUSEBUTTONDOWN;
+        button.button.windowID = SDL_GetWindowID(sdl);
+        button.button.button = SDL_BUTTON_LEFT;
+        button.button.x = px;
+        button.button.y = py;
+        Push(button);
+        SDL_Event wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.windowID = button.button.windowID;
+        wheel.wheel.y = 1;
+        Push(wheel);
+        seen.clear();
+        for (const WindowMessage &m : Drain(pump))
+            pump.Dispatch(m);
+
+        const WindowMessage *click = nullptr, *turn = nullptr;
+        for (const WindowMessage &m : seen) {
+            if (m.message == WM_LBUTTONDOWN)
+                click = &m;
+            if (m.message == WM_MOUSEWHEEL)
+                turn = &m;
+        }
+        ASSERT_NE(click, nullptr);
+        ASSERT_NE(turn, nullptr);
+        int x = SignedLowWord(turn->lParam), y = SignedHighWord(turn->lParam);
+        window.ScreenToClient(&x, &y);
+        EXPECT_EQ(MakeLParam(x, y), click->lParam);
+
+        int cx = -1, cy = -1;
+        EXPECT_TRUE(window.GetCursorPos(&cx, &cy));
+        EXPECT_EQ(MakeLParam(cx, cy), click->lParam);
+        window.Destroy();
+    }
+}
