@@ -337,7 +337,7 @@ FileBuffer CFileSet::LoadFile(std::string_view name, size_t *size)
 
 // ---- CMemTextFile -------------------------------------------------------------
 
-int CMemTextFile::Open(const char *name)
+int CMemTextFile::Open(const char *name, const char *)
 {
     Close();
     if (!m_files || !name)

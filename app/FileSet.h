@@ -13,6 +13,7 @@
 // the program.
 
 #include "app/Crc32.h"
+#include "app/Stream.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -91,23 +92,25 @@ private:
     CCrc32 m_crc;
 };
 
-// A read-only text file over a buffer loaded through a CFileSet.
-class CMemTextFile {
+// A read-only text stream over a file loaded whole through a CFileSet (a
+// loose file in the data folder wins over the archive copy).
+class CMemTextFile : public CStream {
 public:
     explicit CMemTextFile(CFileSet *files) : m_files(files) {}
-    virtual ~CMemTextFile() = default;
+    ~CMemTextFile() override = default;
 
-    virtual int Open(const char *name);
-    virtual int Close();
+    // Loads the whole file; the mode is not looked at (the file is text).
+    int Open(const char *name, const char *mode) override;
+    int Open(const char *name) { return Open(name, "rt"); }
+    int Close() override;
     // The next line into `buffer` (at least kLineBuffer bytes), carriage
     // returns dropped, the line feed kept; at most 399 characters of input
     // are taken per call, the rest of a longer line comes with the next.
     // Null at the end.
-    virtual char *ReadLine(char *buffer);
-    virtual int Write() { return 0; }
-    virtual size_t Read(void *destination, size_t itemSize, size_t itemCount);
-
-    static constexpr int kLineBuffer = 401;
+    char *ReadLine(char *buffer) override;
+    // Read-only: writes nothing.
+    size_t Write(const void *, size_t, size_t) override { return 0; }
+    size_t Read(void *destination, size_t itemSize, size_t itemCount) override;
 
 private:
     CFileSet *m_files;

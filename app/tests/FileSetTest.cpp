@@ -237,7 +237,7 @@ TEST_F(FileSetTest, MemTextFileLines)
     char raw[8] = {};
     EXPECT_EQ(text.Read(raw, 1, 8), 1u);
     EXPECT_EQ(raw[0], 'z');
-    EXPECT_EQ(text.Write(), 0);
+    EXPECT_EQ(text.Write("x", 1, 1), 0u);
     EXPECT_EQ(text.Close(), 0);
     EXPECT_EQ(text.Open("res\\none.txt"), 0);
 }
