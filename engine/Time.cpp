@@ -11,6 +11,24 @@ namespace {
 
 std::int64_t ClampMs(std::int64_t v) { return std::clamp<std::int64_t>(v, -kNoTimeLimit, kNoTimeLimit); }
 
+// The most one decision may take of the engine's clock, whatever the
+// formulas and their floors (200 and 333 ms) say. The floors alone would
+// flag a low clock: at 0.3 s left they still ask for a third of a second.
+// So the clock less a reserve for the pipes and a busy machine
+// (kClockReserveMs) is shared among the moves the decision must leave room
+// for: `cover` of them, four when the clock has to last an unknown number
+// of moves. An increment comes back after the move and may be spent on top,
+// never beyond what the clock holds. A clock at or below the reserve leaves
+// nothing: the search stops at its first look at the clock and plays the
+// best move of its first iterations.
+std::int64_t ClockShare(const engs &e, std::int64_t cover)
+{
+    const std::int64_t clockMs = 10 * static_cast<std::int64_t>(e.EngineClock);
+    const std::int64_t usable = std::max<std::int64_t>(0, clockMs - kClockReserveMs);
+    const std::int64_t increment = 10 * static_cast<std::int64_t>(std::max(0, e.LevelIncrement));
+    return ClampMs(std::min(usable, usable / std::max<std::int64_t>(1, cover) + increment));
+}
+
 } // namespace
 
 std::int64_t ElapsedMs(const engs &e) { return NowMs() - e.Game.ThinkStart; }
@@ -21,6 +39,7 @@ std::int64_t AllocateTime(engs &e)
     const std::int64_t t = e.EngineClock;
     const std::int64_t inc = e.LevelIncrement;
     std::int64_t budget = 0, hard = 0;
+    std::int64_t cover = kClockCoverMoves; // moves the clock must still last at least
     if (FixedDepth != 0) {
         g.TimeMode = FixedDepth + TmFixedDepthBase;
         budget = hard = kNoTimeLimit;
@@ -37,12 +56,14 @@ std::int64_t AllocateTime(engs &e)
         std::int64_t percent = base < 2000 ? 90 : 95;
         g.TimeMode = TmPerMove;
         budget = hard = base * 10 * percent / 100;
+        cover = 1;
     } else {
         std::int64_t m = e.LevelMoves;
         std::int64_t r = std::max<std::int64_t>(1, m + m / 12 - ((e.GamePly / 2) % m));
         std::int64_t per = t / r;
         g.TimeMode = TmMovesPerControl;
         budget = 10 * per;
+        cover = std::min(r, cover);
         hard = std::min<std::int64_t>(50 * per, (95 * t / 100) * 10);
     }
     budget = ClampMs(budget);
@@ -51,6 +72,11 @@ std::int64_t AllocateTime(engs &e)
         budget = 200;
     if (hard < 333)
         hard = 333;
+    if (FixedDepth == 0) {
+        const std::int64_t cap = ClockShare(e, cover);
+        budget = std::min(budget, cap);
+        hard = std::min(hard, cap);
+    }
     g.TimeBudget = budget;
     g.HardLimit = hard;
     return budget;

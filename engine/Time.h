@@ -14,6 +14,13 @@ namespace ostrel {
 
 inline constexpr std::int64_t kNoTimeLimit = 2147483647;
 
+// What a decision leaves on the clock for the pipes, the host and a busy
+// machine: the move must reach the game before the clock runs out.
+inline constexpr std::int64_t kClockReserveMs = 100;
+// The fewest moves a decision leaves time for on the clock (the budget
+// formulas plan for more; this bounds their hard limits and floors).
+inline constexpr std::int64_t kClockCoverMoves = 4;
+
 // Time modes (Game.TimeMode).
 inline constexpr int TmMovesPerControl = 0;
 inline constexpr int TmClock = 16;
@@ -21,7 +28,8 @@ inline constexpr int TmPerMove = 24;
 inline constexpr int TmFixedDepthBase = 31; // FixedDepth + 31: 32..71
 
 // Sets TimeMode, TimeBudget and HardLimit for a new decision; returns the
-// budget (milliseconds).
+// budget (milliseconds). Neither ever exceeds a safe share of the engine's
+// clock (see ClockShare in Time.cpp).
 std::int64_t AllocateTime(engs &e);
 
 // Milliseconds since the decision started.

@@ -32,6 +32,9 @@ enum class Step { Enter, Moves, BackUp, Leave };
 enum class Act { Descend, Drop, Static, Prune };
 
 constexpr int kPollMask = 16383;
+// The clock is read more often than the rest is polled: with little time
+// left a stop must not wait for 16384 nodes.
+constexpr int kClockMask = 1023;
 
 int Upper(const PlyFrame *p) { return -(p - 1)->Bound; }
 
@@ -77,15 +80,18 @@ void Unwind(engs &e)
     e.HashMovePending = 0;
 }
 
-// The checks made every 16384 nodes; true to stop.
-bool Poll(engs &e)
+// The checks made every 1024 nodes (the clocks) and, with `full`, every
+// 16384 (the console keys and the rest of ThinkDelay); true to stop.
+bool Poll(engs &e, bool full)
 {
-    int key = PollConsoleKey();
-    if (key == 27)
-        FatalError("ESCKey in chtree\n");
-    if (key == 'g') {
-        e.MoveNow = true;
-        return true;
+    if (full) {
+        int key = PollConsoleKey();
+        if (key == 27)
+            FatalError("ESCKey in chtree\n");
+        if (key == 'g') {
+            e.MoveNow = true;
+            return true;
+        }
     }
     const GameState &g = e.Game;
     const std::int64_t elapsed = ElapsedMs(e);
@@ -100,7 +106,7 @@ bool Poll(engs &e)
         e.MoveNow = true;
         return true;
     }
-    if (g.ThinkDelay > 0)
+    if (full && g.ThinkDelay > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(g.ThinkDelay));
     return false;
 }
@@ -498,7 +504,7 @@ void chtree(engs &e, int delta)
         switch (step) {
         case Step::Enter: {
             const std::uint32_t nodes = g.NodeCount.fetch_add(1) + 1;
-            if (e.AbortSearch || ((nodes & kPollMask) == 0 && Poll(e))) {
+            if (e.AbortSearch || ((nodes & kClockMask) == 0 && Poll(e, (nodes & kPollMask) == 0))) {
                 Unwind(e);
                 return;
             }

@@ -320,17 +320,27 @@ TEST(TimeAllocation, Budgets)
         int Mode;
         std::int64_t Budget, Hard;
     };
+    // Where the formulas, their floors (200 and 333 ms) or their hard limit
+    // would claim more than a safe share of the clock, the share holds: the
+    // clock less 100 ms, over four moves (or the moves to the control, or
+    // one move per control), plus an increment, never beyond the clock.
     const Row rows[] = {
-        {0, 30000, 0, -5, 0, 0, TmClock, 200, 333},    // a clock below zero
-        {0, 6000, 0, 6000, 0, 0, TmClock, 2300, 9200}, // 60 s sudden death
-        {0, 6000, 500, 6000, 0, 0, TmClock, 10 * (6000 / 18 + 375), 40 * (6000 / 18 + 375)},
+        {0, 30000, 0, -5, 0, 0, TmClock, 0, 0},        // a clock below zero: nothing to spend
+        {0, 30000, 0, 30, 0, 0, TmClock, 50, 50},      // 0.3 s left: floors cut to (300 - 100) / 4
+        {0, 30000, 0, 10, 0, 0, TmClock, 0, 0},        // at the reserve
+        {0, 6000, 0, 6000, 0, 0, TmClock, 2300, 9200}, // 60 s sudden death: the formulas as they are
+        {0, 6000, 500, 6000, 0, 0, TmClock, 10 * (6000 / 18 + 375), 59900 / 4 + 5000},
+        {0, 6000, 100, 50, 0, 0, TmClock, 400, 333},                 // 0.5 s and 1 s increment
         {0, 0, 0, 2147483647, 0, 0, TmClock, 825955240, 2147483647}, // no overflow
         {1, 200, 0, 200, 0, 0, TmPerMove, 1800, 1800},
-        {1, 2147483647, 0, 0, 0, 0, TmPerMove, 2147483647, 2147483647}, // clamped
-        {24, 30000, 0, 14000, 24, 0, TmMovesPerControl, 10000, 50000},  // 14 moves to go
+        {1, 2147483647, 0, 2147483647, 0, 0, TmPerMove, 2147483647, 2147483647}, // clamped
+        {1, 2147483647, 0, 0, 0, 0, TmPerMove, 0, 0},                            // the clock says no time
+        {24, 30000, 0, 14000, 24, 0, TmMovesPerControl, 10000, 139900 / 4},      // 14 moves to go
+        {24, 30000, 0, 500, 46, 0, TmMovesPerControl, 4900 / 3, 4900 / 3},       // 5 s for three moves
         {40, 6000, 0, 6000, 0, 0, TmMovesPerControl, 1390, 6950},
         {0, 6000, 0, 6000, 0, 38, 69, 2147483647, 2147483647}, // FD 38
         {0, 6000, 0, 6000, 0, 40, 71, 2147483647, 2147483647},
+        {0, 6000, 0, -5, 0, 5, 36, 2147483647, 2147483647}, // a fixed depth ignores the clock
     };
     for (const Row &r : rows) {
         EngsPtr e = FreshEngine();

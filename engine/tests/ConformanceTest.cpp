@@ -242,31 +242,42 @@ TEST(Pondering, OtherReplyStopsThePonderSearchAndIsAnswered) { AnswerAfterPonder
 struct TimeCase {
     const char *Name;
     std::vector<std::string> Input;
-    int MaxMs; // the move must come within this many milliseconds of "go"
+    int MinMs; // the engine thinks at least this long: a fair share of its time
+    int MaxMs; // and answers within this many milliseconds of "go"
 };
 
+// A middle-game position outside the book, so every decision is a search.
+const char *const kTimedPosition = "setboard r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1 w - - 2 15";
+
+// The search goes on after an iteration while less than 3/5 of the budget
+// has passed, so it uses at least that; the upper bounds allow 1.5 s for a
+// loaded machine beyond the hard limit.
 const TimeCase kTimeCases[] = {
     // 60 s on the clock: budget 2.3 s, hard limit 9.2 s.
-    {"ClockMode", {"level 0 1 0", "time 6000", "otim 6000"}, 9200 + 1500},
+    {"ClockMode", {"level 0 1 0", kTimedPosition, "time 6000", "otim 6000"}, 2300 * 3 / 5, 9200 + 1500},
     // 2 s per move: 1.8 s.
-    {"TimePerMove", {"level 1 0:02 0"}, 1800 + 1500},
+    {"TimePerMove", {"level 1 0:02 0", kTimedPosition}, 1800 * 3 / 5, 1800 + 1500},
     // 40 moves in a minute, nothing played: 1.4 s budget, 7 s hard limit.
-    {"MovesPerControl", {"level 40 1 0", "time 6000"}, 7000 + 1500},
-    // A clock below zero still gets a move, quickly.
-    {"NegativeClock", {"level 0 1 0", "time -5"}, 333 + 1500},
+    {"MovesPerControl", {"level 40 1 0", kTimedPosition, "time 6000"}, 1390 * 3 / 5, 7000 + 1500},
+    // 0.3 s left: a quarter of what lies beyond the 0.1 s reserve, not the
+    // 0.2 s floor of the budget.
+    {"LowClock", {"level 0 1 0", kTimedPosition, "time 30"}, 0, 50 + 1500},
+    // A clock below zero still gets a move, at once.
+    {"NegativeClock", {"level 0 1 0", kTimedPosition, "time -5"}, 0, 1500},
 };
 
 class TimeDiscipline : public ::testing::TestWithParam<TimeCase> {};
 
-TEST_P(TimeDiscipline, MoveWithinTheLimit)
+TEST_P(TimeDiscipline, FairShareWithinTheLimit)
 {
     EngineProcess engine(kFullStrength);
-    engine.Send("new");
+    engine.SendAll({"new", "easy"});
     engine.SendAll(GetParam().Input);
     auto start = std::chrono::steady_clock::now();
     engine.Send("go");
     ASSERT_TRUE(engine.WaitFor("^1\\. \\.\\.\\. ", GetParam().MaxMs + 5000));
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(ms, GetParam().MinMs);
     EXPECT_LE(ms, GetParam().MaxMs);
     engine.Send("quit");
     EXPECT_EQ(engine.WaitExit(5000), 0);
@@ -278,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, TimeDiscipline, ::testing::ValuesIn(kTimeCases)
 TEST(TimeDisciplineStop, QuestionMarkAnswersAtOnce)
 {
     EngineProcess engine(kFullStrength);
-    engine.SendAll({"new", "level 0 60 0", "go"});
+    engine.SendAll({"new", "level 0 60 0", kTimedPosition, "go"}); // a budget of over two minutes
     usleep(500000);
     auto start = std::chrono::steady_clock::now();
     engine.Send("?");
@@ -293,7 +304,7 @@ TEST(TimeDisciplineStop, QuestionMarkBeforeAnyMoveWasValued)
 {
     // "?" right after "go": the first sorted legal move is played.
     EngineProcess engine(kFullStrength);
-    engine.SendAll({"new", "level 0 60 0", "go", "?"});
+    engine.SendAll({"new", "level 0 60 0", kTimedPosition, "go", "?"});
     EXPECT_TRUE(engine.WaitFor("^1\\. \\.\\.\\. [a-h][1-8][a-h][1-8]$", 5000));
     engine.Send("quit");
     EXPECT_EQ(engine.WaitExit(5000), 0);

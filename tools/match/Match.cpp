@@ -8,7 +8,11 @@
 //
 // A move the library does not find legal loses the game for the side that
 // played it (and is reported). Games are adjudicated as draws after 300
-// plies; the clocks are kept by this tool and sent with "time"/"otim".
+// plies; the clocks are kept by this tool and sent with "time"/"otim". A
+// clock below zero after a move loses on time, as under a WinBoard
+// interface (the increment is added only after that check); each game line
+// shows the lowest clock Ostrel left itself, and the summary counts losses
+// on time for each side.
 
 #include "chess/ChessBoard.h"
 #include "chess/ChessMove.h"
@@ -18,6 +22,7 @@
 #include "chess/MoveList.h"
 #include "common/Handshake.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -237,8 +242,15 @@ struct Options {
     bool verbose = false;
 };
 
+// What one game shows about the clocks.
+struct ClockReport {
+    std::int64_t ostrelLowMs = 0; // Ostrel's lowest clock after one of its moves
+    int plies = 0;
+    bool ostrelFlagged = false, otherFlagged = false;
+};
+
 // Plays one game; returns Ostrel's score in half points (2 win, 1 draw, 0 loss).
-int PlayGame(const Options &o, int opening, bool ostrelWhite, std::string &result)
+int PlayGame(const Options &o, int opening, bool ostrelWhite, std::string &result, ClockReport &clocks)
 {
     Engine ostrel, other;
     std::string dir = o.ostrel.substr(0, o.ostrel.rfind('/'));
@@ -300,6 +312,7 @@ int PlayGame(const Options &o, int opening, bool ostrelWhite, std::string &resul
             e->Send(m, o.verbose);
     }
     std::int64_t clockMs[2] = {o.seconds * 1000LL, o.seconds * 1000LL};
+    clocks.ostrelLowMs = clockMs[0];
     int score = 1;
     result = "1/2-1/2 {300 plies}";
     for (int ply = static_cast<int>(moves.size()); ply < 300; ++ply) {
@@ -327,13 +340,17 @@ int PlayGame(const Options &o, int opening, bool ostrelWhite, std::string &resul
         if (o.verbose)
             std::fprintf(stderr, "= %s used %lld ms, %lld left\n", mover->name.c_str(), static_cast<long long>(used),
                          static_cast<long long>(clockMs[stm]));
-        clockMs[stm] += o.increment * 1000LL;
         const bool ostrelMoved = mover == &ostrel;
-        if (!got || clockMs[stm] < -500) {
+        clocks.plies = ply + 1;
+        if (ostrelMoved)
+            clocks.ostrelLowMs = std::min(clocks.ostrelLowMs, clockMs[stm]);
+        if (!got || clockMs[stm] < 0) {
             result = std::string(stm == 0 ? "0-1" : "1-0") + (got ? " {time}" : " {no move}");
             score = ostrelMoved ? 0 : 2;
+            (ostrelMoved ? clocks.ostrelFlagged : clocks.otherFlagged) = true;
             break;
         }
+        clockMs[stm] += o.increment * 1000LL;
         text = Coordinates(text, stm == 0);
         MoveListClass legal;
         ChessMoveClass *move = FindLegal(board, legal, text);
@@ -412,16 +429,22 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    int wins = 0, draws = 0, losses = 0;
+    int wins = 0, draws = 0, losses = 0, ostrelFlags = 0, otherFlags = 0;
+    std::int64_t lowest = o.seconds * 1000LL;
     for (int g = 0; g < o.games; ++g) {
         const bool ostrelWhite = (g % 2) == 0;
         std::string result;
-        int score = PlayGame(o, g / 2, ostrelWhite, result);
+        ClockReport clocks;
+        int score = PlayGame(o, g / 2, ostrelWhite, result, clocks);
         wins += score == 2;
         draws += score == 1;
         losses += score == 0;
-        std::printf("game %2d  opening %2d  Ostrel %s  %-28s  +%d =%d -%d\n", g + 1, g / 2 % kOpeningCount + 1,
-                    ostrelWhite ? "white" : "black", result.c_str(), wins, draws, losses);
+        ostrelFlags += clocks.ostrelFlagged;
+        otherFlags += clocks.otherFlagged;
+        lowest = std::min(lowest, clocks.ostrelLowMs);
+        std::printf("game %2d  opening %2d  Ostrel %s  %-28s  %3d plies  Ostrel's clock low %5lld ms  +%d =%d -%d\n",
+                    g + 1, g / 2 % kOpeningCount + 1, ostrelWhite ? "white" : "black", result.c_str(), clocks.plies,
+                    static_cast<long long>(clocks.ostrelLowMs), wins, draws, losses);
         std::fflush(stdout);
     }
     const int n = wins + draws + losses;
@@ -430,5 +453,7 @@ int main(int argc, char **argv)
     double elo = -400.0 * std::log10(1.0 / clamped - 1.0);
     std::printf("Ostrel EL=%d vs %s: %d games  W %d  D %d  L %d  score %.1f%%  Elo difference %+.0f\n", o.el,
                 o.opponent.substr(o.opponent.rfind('/') + 1).c_str(), n, wins, draws, losses, 100.0 * score, elo);
+    std::printf("losses on time: Ostrel %d, opponent %d; Ostrel's lowest clock %lld ms\n", ostrelFlags, otherFlags,
+                static_cast<long long>(lowest));
     return 0;
 }
