@@ -1,16 +1,18 @@
 #pragma once
 
-// SDL events into window messages.
+// Input events into window messages.
 //
 // The game reads keyboard, mouse and window input as Windows window messages.
-// EventTranslator turns one SDL event into the messages Windows would have
-// delivered for it, with the same numbers and parameters:
+// EventTranslator turns one input event (an InputEvent, which the window
+// makes from what the windowing library delivered: platform/SdlInput.h)
+// into the messages Windows would have delivered for it, with the same
+// numbers and parameters:
 //
 //  - keys: WM_KEYDOWN / WM_KEYUP with the virtual-key code in the first
 //    parameter and the repeat count, previous state and transition bits in the
 //    second;
-//  - characters: WM_CHAR with the character code, from SDL's text input and,
-//    because SDL's text input leaves them out, also for Backspace (8), Tab (9),
+//  - characters: WM_CHAR with the character code, from text input and,
+//    because text input leaves them out, also for Backspace (8), Tab (9),
 //    Enter (13), Escape (27) and Ctrl+letter (1..26), right after the key;
 //  - mouse: WM_MOUSEMOVE and the button messages 513/514, 516/517 and
 //    519/520 with the MK_ flags in the first parameter and the client
@@ -28,11 +30,34 @@
 
 #include "platform/Messages.h"
 
-#include <SDL.h>
-
+#include <cstdint>
 #include <vector>
 
 namespace platform {
+
+// One input event, in terms of our own.
+struct InputEvent {
+    enum Kind : uint8_t { None, KeyDown, KeyUp, Text, MouseMove, ButtonDown, ButtonUp, Wheel, WindowChange, Quit };
+    enum Change : uint8_t { FocusGained, FocusLost, Minimized, Maximized, Restored, Resized, Moved, Entered, Closed };
+    enum Button : uint8_t { NoButton, Left, Middle, Right };
+
+    Kind kind = None;
+    uint32_t windowId = 0; // 0: not tied to a window
+    // Keys: the virtual-key code (0 when the key has none), auto-repeat, and
+    // the modifier keys held as the event reports them.
+    int virtualKey = 0;
+    bool repeat = false;
+    bool shift = false, control = false, alt = false;
+    // Text input, UTF-8.
+    char text[32] = {};
+    // Mouse: the position in window pixels. Window changes: the new size
+    // (Resized) or position (Moved).
+    int x = 0, y = 0;
+    Button button = NoButton;
+    // Wheel: notches, positive away from the user.
+    int wheel = 0;
+    Change change = FocusGained;
+};
 
 class EventTranslator {
 public:
@@ -61,7 +86,7 @@ public:
     void SetIgnoreFocusLoss(bool ignore) { ignoreFocusLoss_ = ignore; }
 
     // Appends the messages for one event to `out`.
-    void Translate(const SDL_Event &event, std::vector<WindowMessage> &out);
+    void Translate(const InputEvent &event, std::vector<WindowMessage> &out);
 
     // The client position for a window pixel position.
     void ToClient(int x, int y, int *cx, int *cy) const;
@@ -74,9 +99,9 @@ public:
 
 private:
     uintptr_t MouseKeyFlags() const;
-    void TranslateKey(const SDL_KeyboardEvent &key, std::vector<WindowMessage> &out);
+    void TranslateKey(const InputEvent &key, std::vector<WindowMessage> &out);
     void TranslateText(const char *utf8, std::vector<WindowMessage> &out);
-    void TranslateWindow(const SDL_WindowEvent &w, std::vector<WindowMessage> &out);
+    void TranslateWindow(const InputEvent &w, std::vector<WindowMessage> &out);
 
     int logicalWidth_ = 0, logicalHeight_ = 0;
     int windowX_ = 0, windowY_ = 0, windowWidth_ = 0, windowHeight_ = 0;
@@ -85,8 +110,5 @@ private:
     bool ignoreFocusLoss_ = false;
     int lastX_ = 0, lastY_ = 0;
 };
-
-// The Windows virtual-key code for an SDL key, 0 when it has none.
-int VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode);
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/RenderStates.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
+#include "platform/WindowNative.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -199,14 +200,14 @@ Result GLDevice::Open(Window &window)
 {
     if (context_)
         return kOk;
-    if (!window.SdlWindow())
+    if (!SdlWindowOf(window))
         return kInvalidCall;
-    SDL_GLContext c = SDL_GL_CreateContext(window.SdlWindow());
+    SDL_GLContext c = SDL_GL_CreateContext(SdlWindowOf(window));
     if (!c) {
         Trace("GLDevice: no GL context: %s\n", SDL_GetError());
         return kNotAvailable;
     }
-    SDL_GL_MakeCurrent(window.SdlWindow(), c);
+    SDL_GL_MakeCurrent(SdlWindowOf(window), c);
     if (!g_fbo.Load()) {
         Trace("GLDevice: the driver has no frame buffer objects\n");
         SDL_GL_DeleteContext(c);
@@ -521,7 +522,7 @@ Result GLDevice::Present()
         g_fbo.BlitFramebuffer(0, 0, bw, bh, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT,
                               dw == bw && dh == bh ? GL_NEAREST : GL_LINEAR);
     }
-    SDL_GL_SwapWindow(window_->SdlWindow());
+    SDL_GL_SwapWindow(SdlWindowOf(*window_));
     g_fbo.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, bw, bh);
     ++framesPresented_;

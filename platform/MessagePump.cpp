@@ -1,5 +1,6 @@
 #include "platform/MessagePump.h"
 
+#include "platform/SdlInput.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
 
@@ -69,7 +70,7 @@ bool MessagePump::TakeInput(WindowMessage &out, bool remove)
             if (event.type == g_wakeEventType.load())
                 continue;
             translated.clear();
-            window_->Translate(event, translated);
+            window_->Translate(FromSdlEvent(event), translated);
             input_.insert(input_.end(), translated.begin(), translated.end());
         }
     }

@@ -2,20 +2,21 @@
 
 #include "platform/RaiseSignal.h"
 #include "platform/Trace.h"
-
-#include <SDL.h>
+#include "platform/WindowNative.h"
 
 namespace platform {
 
-Window::Window(MessagePump &pump) : pump_(pump) {}
+Window::Window(MessagePump &pump) : pump_(pump), native_(std::make_unique<Native>()) {}
+
+bool Window::Exists() const { return native_->window != nullptr && !destroyed_; }
 
 Window::~Window()
 {
     raiseListener_.reset();
-    if (window_) {
+    if (native_->window) {
         pump_.Detach(this);
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
+        SDL_DestroyWindow(native_->window);
+        native_->window = nullptr;
     }
     if (videoStarted_)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -23,7 +24,7 @@ Window::~Window()
 
 bool Window::Create(const std::string &title, int clientWidth, int clientHeight, bool windowed, Procedure procedure)
 {
-    if (window_)
+    if (native_->window)
         return !destroyed_;
     if (!videoStarted_) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -46,24 +47,24 @@ bool Window::Create(const std::string &title, int clientWidth, int clientHeight,
 
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     flags |= windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight,
-                               flags);
-    if (!window_) {
+    native_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
+                                       clientHeight, flags);
+    if (!native_->window) {
         lastError_ = SDL_GetError();
         return false;
     }
-    windowId_ = SDL_GetWindowID(window_);
-    SDL_SetWindowMinimumSize(window_, 100, 100);
+    native_->id = SDL_GetWindowID(native_->window);
+    SDL_SetWindowMinimumSize(native_->window, 100, 100);
     int x, y, w, h;
-    SDL_GetWindowPosition(window_, &x, &y);
-    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowPosition(native_->window, &x, &y);
+    SDL_GetWindowSize(native_->window, &w, &h);
     translator_.SetLogicalSize(clientWidth, clientHeight);
     translator_.SetWindowGeometry(x, y, w, h);
     pump_.Attach(this);
 
     // Take the keyboard focus even where no window manager hands it out.
-    SDL_RaiseWindow(window_);
-    SDL_SetWindowInputFocus(window_);
+    SDL_RaiseWindow(native_->window);
+    SDL_SetWindowInputFocus(native_->window);
     SDL_StartTextInput();
 
     Send(WM_SIZE, SIZE_RESTORED, MakeLParam(ClientWidth(), ClientHeight()));
@@ -73,14 +74,14 @@ bool Window::Create(const std::string &title, int clientWidth, int clientHeight,
 
 void Window::Destroy()
 {
-    if (!window_ || destroyed_)
+    if (!native_->window || destroyed_)
         return;
     Send(WM_DESTROY);
     raiseListener_.reset();
     pump_.Detach(this);
     // The window disappears now; the SDL window itself stays until this
     // object goes, so that a GL context made on it can still be released.
-    SDL_HideWindow(window_);
+    SDL_HideWindow(native_->window);
     destroyed_ = true;
 }
 
@@ -104,27 +105,15 @@ intptr_t Window::Deliver(const WindowMessage &message)
     return procedure(message);
 }
 
-void Window::Translate(const SDL_Event &event, std::vector<WindowMessage> &out)
+void Window::Translate(const InputEvent &event, std::vector<WindowMessage> &out)
 {
     // Events of other windows (the adapter probe's hidden window) are not ours.
-    uint32_t id = 0;
-    switch (event.type) {
-    case SDL_WINDOWEVENT: id = event.window.windowID; break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: id = event.key.windowID; break;
-    case SDL_TEXTINPUT: id = event.text.windowID; break;
-    case SDL_MOUSEMOTION: id = event.motion.windowID; break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: id = event.button.windowID; break;
-    case SDL_MOUSEWHEEL: id = event.wheel.windowID; break;
-    default: id = windowId_; break;
-    }
-    if (id != windowId_ && id != 0)
+    if (event.kind == InputEvent::None || (event.windowId != 0 && event.windowId != native_->id) || !native_->window)
         return;
     // Where the window is now (SDL keeps it from the window system), so that
     // screen positions and client positions agree.
     int x = 0, y = 0;
-    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowPosition(native_->window, &x, &y);
     translator_.SetWindowPosition(x, y);
     translator_.Translate(event, out);
 }
@@ -132,36 +121,36 @@ void Window::Translate(const SDL_Event &event, std::vector<WindowMessage> &out)
 void Window::ShowMinimized()
 {
     if (Exists())
-        SDL_MinimizeWindow(window_);
+        SDL_MinimizeWindow(native_->window);
 }
 
 void Window::RestoreAndRaise()
 {
     if (!Exists())
         return;
-    SDL_RestoreWindow(window_);
-    SDL_RaiseWindow(window_);
-    SDL_SetWindowInputFocus(window_);
+    SDL_RestoreWindow(native_->window);
+    SDL_RaiseWindow(native_->window);
+    SDL_SetWindowInputFocus(native_->window);
 }
 
 void Window::SetFullScreenStyle()
 {
     windowed_ = false;
-    if (window_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP))
-        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (native_->window && !(SDL_GetWindowFlags(native_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP))
+        SDL_SetWindowFullscreen(native_->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void Window::SetTitle(const std::string &title)
 {
-    if (window_)
-        SDL_SetWindowTitle(window_, title.c_str());
+    if (native_->window)
+        SDL_SetWindowTitle(native_->window, title.c_str());
 }
 
 void Window::GetDrawableSize(int *width, int *height) const
 {
     *width = *height = 0;
-    if (window_)
-        SDL_GL_GetDrawableSize(window_, width, height);
+    if (native_->window)
+        SDL_GL_GetDrawableSize(native_->window, width, height);
 }
 
 void Window::SetSystemCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
@@ -174,12 +163,12 @@ bool Window::GetCursorPos(int *x, int *y) const
     // While the pointer is over the window SDL knows its place exactly
     // (also right after a warp); elsewhere only the screen position tells.
     int px = 0, py = 0;
-    if (SDL_GetMouseFocus() == window_) {
+    if (SDL_GetMouseFocus() == native_->window) {
         SDL_GetMouseState(&px, &py);
     } else {
         int wx = 0, wy = 0;
         SDL_GetGlobalMouseState(&px, &py);
-        SDL_GetWindowPosition(window_, &wx, &wy);
+        SDL_GetWindowPosition(native_->window, &wx, &wy);
         px -= wx;
         py -= wy;
     }

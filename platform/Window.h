@@ -2,8 +2,8 @@
 
 // The main window.
 //
-// A Window is our stand-in for the game's one top-level window: an SDL
-// window with an OpenGL surface, a window procedure that receives Windows
+// A Window is our stand-in for the game's one top-level window: a window of
+// the windowing library with an OpenGL surface, a window procedure that receives Windows
 // window messages, and the services the game asks of its window (show
 // minimised, restore and bring to the front, timers, posting, the system
 // cursor). Input reaches the procedure through the MessagePump the window is
@@ -21,8 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-struct SDL_Window;
+#include <vector>
 
 namespace platform {
 
@@ -40,13 +39,13 @@ public:
     // Opens the window with a client area of clientWidth x clientHeight:
     // captioned and resizable when windowed, else covering the screen (the
     // game's frame is then scaled into it and positions are reported in the
-    // asked-for client size). False when SDL's video or the window cannot be
-    // made; the reason is in LastError.
+    // asked-for client size). False when the video system or the window
+    // cannot be made; the reason is in LastError.
     bool Create(const std::string &title, int clientWidth, int clientHeight, bool windowed, Procedure procedure);
     // Sends WM_DESTROY to the procedure, then closes the window (no more
     // input or messages reach the procedure).
     void Destroy();
-    bool Exists() const { return window_ != nullptr && !destroyed_; }
+    bool Exists() const;
     const std::string &LastError() const { return lastError_; }
 
     // Calls the procedure at once (window thread only); 0 without window.
@@ -89,16 +88,19 @@ public:
     // to the front (see RaiseSignal.h).
     void ListenForRaise(const std::string &signalPath);
 
-    // Pump side: input translation and delivery.
-    void Translate(const union SDL_Event &event, std::vector<WindowMessage> &out);
+    // Pump side: input translation and delivery. Events of other windows
+    // are left out.
+    void Translate(const InputEvent &event, std::vector<WindowMessage> &out);
     intptr_t Deliver(const WindowMessage &message);
 
-    SDL_Window *SdlWindow() const { return window_; }
+    // What the windowing library made (platform-internal, see
+    // platform/WindowNative.h); never null.
+    struct Native;
+    Native *GetNative() const { return native_.get(); }
 
 private:
     MessagePump &pump_;
-    SDL_Window *window_ = nullptr;
-    uint32_t windowId_ = 0;
+    std::unique_ptr<Native> native_;
     bool destroyed_ = false;
     Procedure procedure_;
     EventTranslator translator_;

@@ -1,4 +1,5 @@
 #include "platform/EventTranslator.h"
+#include "platform/SdlInput.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +170,7 @@ TEST(EventTranslator, TranslatesSdlEventsToWindowMessages)
         std::vector<WindowMessage> out;
         for (const SDL_Event &e : c.events) {
             out.clear();
-            t.Translate(e, out);
+            t.Translate(FromSdlEvent(e), out);
         }
         EXPECT_EQ(out, c.expected) << c.name;
     }
@@ -191,13 +192,13 @@ TEST(EventTranslator, ScalesPositionsIntoTheLogicalClientArea)
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     std::vector<WindowMessage> out;
-    t.Translate(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 128 + 512, 384), out);
+    t.Translate(FromSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 128 + 512, 384)), out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].lParam, MakeLParam(512, 384));
     // Positions left of the frame are negative, as Windows reports outside
     // the client area during a capture.
     out.clear();
-    t.Translate(Motion(0, 0), out);
+    t.Translate(FromSdlEvent(Motion(0, 0)), out);
     EXPECT_EQ(SignedLowWord(out.back().lParam), -128);
 }
 
@@ -222,9 +223,9 @@ TEST(EventTranslator, WheelLandsAtTheClientPositionOfAClickThere)
         t.SetLogicalSize(1024, 768);
         t.SetWindowGeometry(g.x, g.y, g.width, g.height);
         std::vector<WindowMessage> out;
-        t.Translate(Motion(g.px, g.py), out);
-        t.Translate(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, g.px, g.py), out);
-        t.Translate(Wheel(1), out);
+        t.Translate(FromSdlEvent(Motion(g.px, g.py)), out);
+        t.Translate(FromSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, g.px, g.py)), out);
+        t.Translate(FromSdlEvent(Wheel(1)), out);
         ASSERT_EQ(out.back().message, WM_MOUSEWHEEL);
         const WindowMessage &click = out[out.size() - 2];
         int x = 0, y = 0;
@@ -240,9 +241,9 @@ TEST(EventTranslator, FocusLossCanBeIgnored)
     EventTranslator t;
     t.SetIgnoreFocusLoss(true);
     std::vector<WindowMessage> out;
-    t.Translate(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), out);
+    t.Translate(FromSdlEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)), out);
     EXPECT_TRUE(out.empty());
-    t.Translate(WindowEvent(SDL_WINDOWEVENT_MINIMIZED), out);
+    t.Translate(FromSdlEvent(WindowEvent(SDL_WINDOWEVENT_MINIMIZED)), out);
     ASSERT_EQ(out.size(), 1u); // minimising still counts
     EXPECT_EQ(out[0].message, WM_SIZE);
 }
@@ -252,7 +253,7 @@ TEST(EventTranslator, ResizeReportsTheLogicalClientSize)
     EventTranslator t;
     t.SetWindowGeometry(0, 0, 1024, 768);
     std::vector<WindowMessage> out;
-    t.Translate(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600), out);
+    t.Translate(FromSdlEvent(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600)), out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].message, WM_SIZE);
     EXPECT_EQ(out[0].lParam, MakeLParam(800, 600)); // no logical size: the real one

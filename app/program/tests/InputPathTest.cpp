@@ -7,6 +7,7 @@
 
 #include "display/Display.h"
 #include "platform/Messages.h"
+#include "platform/WindowNative.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -137,7 +138,7 @@ TEST_F(InputPath, InputAndPostedMessagesReachTheRootPane)
     EXPECT_EQ(root->cursorY, 768 / 2 - 100);
     EXPECT_EQ(root->cursorFile, "Interface\\Cursors\\Tactical_DefaultCursor.txt");
 
-    uint32_t id = SDL_GetWindowID(app.Window().SdlWindow());
+    uint32_t id = SDL_GetWindowID(SdlWindowOf(app.Window()));
     Push(Key(SDL_KEYDOWN, SDLK_a, id));
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
@@ -187,7 +188,7 @@ TEST_F(InputPath, InputAndPostedMessagesReachTheRootPane)
     EXPECT_TRUE(Has(ev, WM_LBUTTONUP, 0, MakeLParam(100, 200)));
     EXPECT_TRUE(Has(ev, WM_MOUSEWHEEL, static_cast<intptr_t>(uint16_t(-120)) << 16, [&] {
         int x = 0, y = 0;
-        SDL_GetWindowPosition(app.Window().SdlWindow(), &x, &y);
+        SDL_GetWindowPosition(SdlWindowOf(app.Window()), &x, &y);
         return MakeLParam(x + 100, y + 200);
     }()));
     // The wheel's screen position converts back to where the click was.
