@@ -317,13 +317,21 @@ Result CDX8Vars::Reset()
     if (!m_device)
         return kInvalidCall;
     InvalidateDeviceObjects();
-    LogPrintf(kLogError, "\r\n[m_d3dpp]\r\ndescription = reset windowed mode\r\nwindowed = %d\r\n", m_windowed);
+    // A reset that keeps failing is tried at every frame: only the first
+    // failure of a run of them is written to the log.
+    if (m_failedResets == 0)
+        LogPrintf(kLogError, "\r\n[m_d3dpp]\r\ndescription = reset windowed mode\r\nwindowed = %d\r\n", m_windowed);
     Result r = m_device->Reset(m_presentParams);
     if (Failed(r)) {
-        VC_LOG_ERROR("failed to LPDIRECT3DDEVICE8::Reset() ", {"HRESULT", static_cast<int>(r)});
-        LogResult(r);
+        if (m_failedResets++ == 0) {
+            VC_LOG_ERROR("failed to LPDIRECT3DDEVICE8::Reset() ", {"HRESULT", static_cast<int>(r)});
+            LogResult(r);
+        }
         return r;
     }
+    if (m_failedResets > 0)
+        LogPrintf(kLogError, "\r\ndevice reset after %d failed attempts\r\n", m_failedResets);
+    m_failedResets = 0;
     RestoreDeviceObjects();
     return kOk;
 }
@@ -333,9 +341,12 @@ Result CDX8Vars::CheckDevice()
     if (!m_device || !m_device->HasDevice())
         return kInvalidCall;
     Result r = m_device->TestCooperativeLevel();
-    if (r == kDeviceNotReset)
-        return Reset();
-    return r;
+    if (r != kDeviceNotReset)
+        return r;
+    // A reset that fails is no reason to give up: the old back buffer is
+    // still there, this frame is skipped like one of a lost device, and the
+    // next check resets again.
+    return Failed(Reset()) ? kDeviceLost : kOk;
 }
 
 void CDX8Vars::NoteFrameTime()
@@ -452,5 +463,7 @@ bool CDX8Vars::DumpBackBuffer(const std::string &path)
     int w = 0, h = 0;
     if (!m_device->ReadBackBuffer(pixels, &w, &h))
         return false;
-    return WritePng(path, pixels, w, h);
+    // The back buffer's alpha is what blending left there, not part of the
+    // picture the player sees.
+    return WritePng(path, pixels, w, h, true);
 }

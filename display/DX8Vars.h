@@ -14,10 +14,8 @@
 // has always had ("[D3DPRESENT_PARAMETERS]", "[D3DCAPS8]", ...). A lost
 // device is reset in place by CheckDevice.
 //
-// The state-mapping layer: render states, texture-stage states and
-// transforms go to the device by their Direct3D numbers
-// (platform/RenderStates.h); the drawing resources, lights, camera and
-// scene are added to this class by their own files.
+// Render states, texture-stage states and transforms go to the device by
+// their Direct3D numbers (platform/RenderStates.h).
 
 #include "display/DX8Resources.h"
 #include "display/SceneSettings.h"
@@ -57,8 +55,9 @@ public:
     // neither (or shaders without it), -1 when the adapter cannot be asked.
     static int GetPerformanceLevel();
 
-    // Before every frame: 0, the lost-device result (skip the frame), or
-    // the result of resetting a device that can be reset.
+    // Before every frame: 0, or the lost-device result (skip the frame),
+    // also when a device that can be reset failed to reset (it is tried
+    // again at the next check); other failures as the device gives them.
     platform::Result CheckDevice();
     platform::Result Reset();
     platform::Result InvalidateDeviceObjects();
@@ -77,7 +76,8 @@ public:
     }
     CFileSet *FileSet() const { return m_files; }
 
-    // Writes the last presented frame as a PNG file (test hooks).
+    // Writes the last presented frame as an opaque RGB PNG file, as the
+    // player saw it (test hooks).
     bool DumpBackBuffer(const std::string &path);
 
     // ---- What Init decided.
@@ -124,8 +124,6 @@ public:
     CDX8Resources &Resources() { return m_resources; }
     void LogTextureMemory() { m_resources.LogTextureMemory(); }
 
-    // ---- Lights, camera and scene: declared with the 3D scene.
-
 private:
     void ReleaseAll();
     int FindDepthStencilFormat(bool colour32, int backBufferFormat, bool *stencilFound);
@@ -145,6 +143,7 @@ private:
     CFileSet *m_files = nullptr;
     int m_trianglesDrawn = 0;
     int m_framesPresented = 0;
+    int m_failedResets = 0; // in a row
     CSceneSettings m_scene;
     int m_depthBits = 0, m_stencilBits = 0;
 

@@ -324,12 +324,80 @@ Result GLDevice::CheckDeviceMultiSampleType(int surfaceFormat, bool, int level)
     return kOk;
 }
 
+// Builds the frame buffer objects of a back buffer; on failure nothing of
+// them is left and the reason is in *result.
+bool GLDevice::BuildTargets(const PresentParameters &params, Targets *t, Result *result)
+{
+    *t = Targets{};
+    GLenum colour = ColourStorage(params.backBufferFormat);
+    GLenum depth = params.enableAutoDepthStencil ? DepthStorage(params.autoDepthStencilFormat) : 0;
+    if (!colour || params.backBufferWidth == 0 || params.backBufferHeight == 0 ||
+        (params.enableAutoDepthStencil && !depth)) {
+        *result = kInvalidCall;
+        return false;
+    }
+    int samples = params.multiSampleType >= 2 ? params.multiSampleType : 0;
+    int w = static_cast<int>(params.backBufferWidth), h = static_cast<int>(params.backBufferHeight);
+
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    g_fbo.GenFramebuffers(1, &t->fbo);
+    g_fbo.BindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+    g_fbo.GenRenderbuffers(1, &t->colourRb);
+    g_fbo.BindRenderbuffer(GL_RENDERBUFFER, t->colourRb);
+    g_fbo.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, colour, w, h);
+    GLint got = 0;
+    g_fbo.GetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &got);
+    g_fbo.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->colourRb);
+    if (depth) {
+        g_fbo.GenRenderbuffers(1, &t->depthRb);
+        g_fbo.BindRenderbuffer(GL_RENDERBUFFER, t->depthRb);
+        g_fbo.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depth, w, h);
+        g_fbo.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t->depthRb);
+        if (HasStencil(params.autoDepthStencilFormat))
+            g_fbo.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t->depthRb);
+    }
+    bool complete = g_fbo.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete && samples > 0) {
+        g_fbo.GenFramebuffers(1, &t->resolveFbo);
+        g_fbo.BindFramebuffer(GL_FRAMEBUFFER, t->resolveFbo);
+        g_fbo.GenRenderbuffers(1, &t->resolveRb);
+        g_fbo.BindRenderbuffer(GL_RENDERBUFFER, t->resolveRb);
+        g_fbo.RenderbufferStorage(GL_RENDERBUFFER, colour, w, h);
+        g_fbo.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->resolveRb);
+        complete = g_fbo.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    GLenum error = glGetError();
+    g_fbo.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    if (!complete || error != GL_NO_ERROR || (samples > 0 && got < samples)) {
+        FreeTargets(*t);
+        *result = error == GL_OUT_OF_MEMORY ? kOutOfVideoMemory : kNotAvailable;
+        return false;
+    }
+    t->samples = got;
+    *result = kOk;
+    return true;
+}
+
+void GLDevice::FreeTargets(Targets &t)
+{
+    for (GLuint *f : {&t.fbo, &t.resolveFbo}) {
+        if (*f)
+            g_fbo.DeleteFramebuffers(1, f);
+        *f = 0;
+    }
+    for (GLuint *r : {&t.colourRb, &t.depthRb, &t.resolveRb}) {
+        if (*r)
+            g_fbo.DeleteRenderbuffers(1, r);
+        *r = 0;
+    }
+    t.samples = 0;
+}
+
 Result GLDevice::CreateDevice(uint32_t, const PresentParameters &params)
 {
     if (!context_)
         return kInvalidCall;
-    if (fbo_)
-        ReleaseDevice();
     {
         std::lock_guard<std::mutex> lock(g_hookMutex);
         if (g_createHook) {
@@ -338,51 +406,22 @@ Result GLDevice::CreateDevice(uint32_t, const PresentParameters &params)
                 return r;
         }
     }
-    GLenum colour = ColourStorage(params.backBufferFormat);
-    GLenum depth = params.enableAutoDepthStencil ? DepthStorage(params.autoDepthStencilFormat) : 0;
-    if (!colour || params.backBufferWidth == 0 || params.backBufferHeight == 0 ||
-        (params.enableAutoDepthStencil && !depth))
-        return kInvalidCall;
-    int samples = params.multiSampleType >= 2 ? params.multiSampleType : 0;
-    int w = static_cast<int>(params.backBufferWidth), h = static_cast<int>(params.backBufferHeight);
-
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    g_fbo.GenFramebuffers(1, &fbo_);
-    g_fbo.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    g_fbo.GenRenderbuffers(1, &colourRb_);
-    g_fbo.BindRenderbuffer(GL_RENDERBUFFER, colourRb_);
-    g_fbo.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, colour, w, h);
-    GLint got = 0;
-    g_fbo.GetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &got);
-    g_fbo.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourRb_);
-    if (depth) {
-        g_fbo.GenRenderbuffers(1, &depthRb_);
-        g_fbo.BindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-        g_fbo.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depth, w, h);
-        g_fbo.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
-        if (HasStencil(params.autoDepthStencilFormat))
-            g_fbo.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
-    }
-    bool complete = g_fbo.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete && samples > 0) {
-        g_fbo.GenFramebuffers(1, &resolveFbo_);
-        g_fbo.BindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-        g_fbo.GenRenderbuffers(1, &resolveRb_);
-        g_fbo.BindRenderbuffer(GL_RENDERBUFFER, resolveRb_);
-        g_fbo.RenderbufferStorage(GL_RENDERBUFFER, colour, w, h);
-        g_fbo.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRb_);
-        complete = g_fbo.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        g_fbo.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    }
-    GLenum error = glGetError();
-    if (!complete || error != GL_NO_ERROR || (samples > 0 && got < samples)) {
-        ReleaseDevice();
-        return error == GL_OUT_OF_MEMORY ? kOutOfVideoMemory : kNotAvailable;
-    }
+    // The new back buffer is made complete before the old one goes, so a
+    // failure leaves the device as it was.
+    Targets made;
+    Result r;
+    if (!BuildTargets(params, &made, &r))
+        return r;
+    ReleaseDevice();
+    fbo_ = made.fbo;
+    colourRb_ = made.colourRb;
+    depthRb_ = made.depthRb;
+    resolveFbo_ = made.resolveFbo;
+    resolveRb_ = made.resolveRb;
+    samples_ = made.samples;
     params_ = params;
-    samples_ = got;
-    glViewport(0, 0, w, h);
+    g_fbo.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, static_cast<GLsizei>(params.backBufferWidth), static_cast<GLsizei>(params.backBufferHeight));
     // Direct3D's defaults for the states the game relies on.
     SetRenderState(RS_ZENABLE, params.enableAutoDepthStencil ? 1 : 0);
     SetRenderState(RS_ZWRITEENABLE, 1);
@@ -400,16 +439,9 @@ void GLDevice::ReleaseDevice()
     if (!context_)
         return;
     g_fbo.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    for (GLuint *f : {&fbo_, &resolveFbo_}) {
-        if (*f)
-            g_fbo.DeleteFramebuffers(1, f);
-        *f = 0;
-    }
-    for (GLuint *r : {&colourRb_, &depthRb_, &resolveRb_}) {
-        if (*r)
-            g_fbo.DeleteRenderbuffers(1, r);
-        *r = 0;
-    }
+    Targets old{fbo_, colourRb_, depthRb_, resolveFbo_, resolveRb_, samples_};
+    FreeTargets(old);
+    fbo_ = colourRb_ = depthRb_ = resolveFbo_ = resolveRb_ = 0;
     samples_ = 0;
     inScene_ = false;
 }

@@ -162,7 +162,8 @@ public:
     Result CheckDeviceMultiSampleType(int surfaceFormat, bool windowed, int level);
 
     // The back buffer. Fails (kNotAvailable, kOutOfVideoMemory) when the
-    // driver will not make it; nothing is left behind then.
+    // driver will not make it; nothing is left behind then, and a back
+    // buffer made before stays as it was.
     Result CreateDevice(uint32_t behaviourFlags, const PresentParameters &params);
     bool HasDevice() const { return fbo_ != 0; }
     // Releases the back buffer; the context stays.
@@ -214,6 +215,12 @@ public:
     unsigned FramesPresented() const { return framesPresented_; }
 
 private:
+    struct Targets {
+        unsigned fbo = 0, colourRb = 0, depthRb = 0, resolveFbo = 0, resolveRb = 0;
+        int samples = 0;
+    };
+    bool BuildTargets(const PresentParameters &params, Targets *targets, Result *result);
+    static void FreeTargets(Targets &targets);
     bool MakeTestTarget(int colourFormat, int depthFormat, int samples, int *samplesObtained);
     void ApplyRenderState(int state, uint32_t value);
 

@@ -59,9 +59,16 @@ bool ApplyAppOptions(const AppOptions &o)
     std::string kind = o.deviceFault.substr(0, at);
     unsigned from = static_cast<unsigned>(std::atoi(o.deviceFault.c_str() + at + 1));
     platform::Result failure;
-    if (kind == "lost") {
+    if (kind == "lost" || kind == "resetfail") {
         // Lost for three frame checks, then ready to be reset; a reset
-        // cures it.
+        // cures it. With "resetfail" the first reset fails (the device
+        // cannot make its back buffer) and is tried again.
+        if (kind == "resetfail") {
+            auto creations = std::make_shared<int>(0);
+            platform::GLDevice::SetCreateHook([creations](const platform::PresentParameters &) {
+                return ++*creations == 2 ? platform::kOutOfVideoMemory : platform::kOk;
+            });
+        }
         struct State {
             bool cured = false;
             int lostChecks = 0;

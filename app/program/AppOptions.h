@@ -10,8 +10,9 @@
 //                       instead of showing it (VORNAL_MSGBOX_ANSWER)
 //   --device-fault F    make the device fail: "lost@N" (lost from frame N
 //                       for three frame checks, then it can be reset), "oom@N"
-//                       (out of memory at frame N), "invalidcall@N"
-//                       (VORNAL_DEVICE_FAULT)
+//                       (out of memory at frame N), "invalidcall@N",
+//                       "resetfail@N" (lost as "lost@N", and the first
+//                       reset fails) (VORNAL_DEVICE_FAULT)
 //   --keep-active       stay active when another window takes the focus, so
 //                       frames go on on a shared headless X server
 //                       (VORNAL_KEEP_ACTIVE=1)

@@ -193,6 +193,23 @@ TEST_F(Program, LostDeviceIsResetAndFramesGoOn)
     EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
 }
 
+TEST_F(Program, FailedResetIsTriedAgainAndFramesGoOn)
+{
+    fs::path frame = dir_ / "frame.png";
+    ASSERT_EQ(Run({"--frames", "12", "--device-fault", "resetfail@3", "--dump-frame", frame.string()}), 0);
+    std::string log = Log();
+    ExpectInOrder(log, {"[m_d3dpp]\r\ndescription = reset windowed mode",
+                        "[ERROR]\r\ndescription = failed to LPDIRECT3DDEVICE8::Reset() ",
+                        "device reset after 1 failed attempts"});
+    EXPECT_EQ(log.find("the graphics device failed"), std::string::npos) << log;
+    // Rendering went on after the reset: the last frame is the clear colour.
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::ReadPng(frame.string(), pixels, &w, &h));
+    size_t middle = (size_t(384) * 1024 + 512) * 4;
+    EXPECT_NEAR(pixels[middle + 2], 0x40, 4);
+}
+
 TEST_F(Program, OutOfMemoryDeviceTellsThePlayerAndCloses)
 {
     auto start = std::chrono::steady_clock::now();

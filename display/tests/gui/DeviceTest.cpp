@@ -6,6 +6,7 @@
 #include "app/IniFile.h"
 #include "platform/GLDevice.h"
 #include "platform/MessagePump.h"
+#include "platform/PngWriter.h"
 #include "platform/ResultCodes.h"
 #include "platform/Window.h"
 
@@ -87,6 +88,28 @@ TEST_F(Device, CreatesTheBackBufferAndPresentsFrames)
     EXPECT_EQ(pixels[2], 0x99);
     EXPECT_EQ(device.BeginFrame(0xff000000), kOk);
     EXPECT_EQ(device.EndFrame(), 2);
+}
+
+TEST_F(Device, FrameDumpIsOpaqueRgb)
+{
+    CDX8Vars device;
+    ASSERT_EQ(device.Init(1024, 768, &window_, 1, true, 0, &ini_), kOk) << Log();
+    // A clear colour without alpha leaves alpha 0 in the back buffer; the
+    // dump must still show the colour, not a transparent hole.
+    ASSERT_EQ(device.BeginFrame(0x00336699), kOk);
+    device.EndFrame();
+    std::string path = log_ + ".png";
+    ASSERT_TRUE(device.DumpBackBuffer(path));
+    std::ifstream in(path, std::ios::binary);
+    std::string head(26, '\0');
+    in.read(head.data(), 26);
+    EXPECT_EQ(head[25], 2) << "colour type RGB";
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::ReadPng(path, pixels, &w, &h));
+    EXPECT_EQ(pixels[0], 0x33);
+    EXPECT_EQ(pixels[3], 0xff);
+    std::remove(path.c_str());
 }
 
 TEST_F(Device, WithoutZBufferThereIsNoDepthAndThePlanesMoveIn)
@@ -189,6 +212,42 @@ TEST_F(Device, LostDeviceSkipsUntilItCanBeReset)
     EXPECT_NE(Log().find("[m_d3dpp]\r\ndescription = reset windowed mode\r\nwindowed = 1\r\n"), std::string::npos);
     EXPECT_EQ(device.BeginFrame(0xff000040), kOk);
     EXPECT_EQ(device.EndFrame(), 1);
+}
+
+TEST_F(Device, FailedResetKeepsTheBackBufferAndIsTriedAgain)
+{
+    CDX8Vars device;
+    ASSERT_EQ(device.Init(1024, 768, &window_, 1, true, 0, &ini_), kOk);
+    ASSERT_EQ(device.BeginFrame(0xff336699), kOk);
+    ASSERT_EQ(device.EndFrame(), 1);
+    bool cured = false;
+    GLDevice::SetFaultHook([&](unsigned frames) {
+        if (frames == ~0u)
+            cured = true;
+        return cured ? kOk : kDeviceNotReset;
+    });
+    int creations = 0;
+    GLDevice::SetCreateHook(
+        [&](const platform::PresentParameters &) { return ++creations == 1 ? kOutOfVideoMemory : kOk; });
+    // The failed reset skips the frame as a lost device does, which the hub
+    // never treats as fatal; the back buffer made before is still whole.
+    EXPECT_EQ(device.CheckDevice(), kDeviceLost);
+    EXPECT_TRUE(device.IsCreated());
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(device.Device()->ReadBackBuffer(pixels, &w, &h));
+    EXPECT_EQ(pixels[2], 0x99);
+    // The next check resets again, and frames go on.
+    EXPECT_EQ(device.CheckDevice(), kOk);
+    EXPECT_TRUE(cured);
+    EXPECT_EQ(creations, 2);
+    EXPECT_EQ(device.BeginFrame(0xff204060), kOk);
+    EXPECT_EQ(device.EndFrame(), 2);
+    ASSERT_TRUE(device.Device()->ReadBackBuffer(pixels, &w, &h));
+    EXPECT_EQ(pixels[2], 0x60);
+    std::string log = Log();
+    EXPECT_NE(log.find("failed to LPDIRECT3DDEVICE8::Reset() "), std::string::npos) << log;
+    EXPECT_NE(log.find("device reset after 1 failed attempts"), std::string::npos) << log;
 }
 
 TEST_F(Device, SlowFramesDropTheStencilShadowsOnce)
