@@ -44,38 +44,6 @@ void ToLower(std::string &s)
             c = char(c - 'A' + 'a');
 }
 
-// Windows resolves "." and ".." in a path by its text before it touches the
-// disk; do the same for loose files so "a\b\..\c" works even without "b".
-std::string NormalizeLoosePath(std::string_view name)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    bool absolute = !name.empty() && (name[0] == '\\' || name[0] == '/');
-    auto flush = [&] {
-        if (part.empty() || part == ".") {
-        } else if (part == ".." && !parts.empty() && parts.back() != "..") {
-            parts.pop_back();
-        } else if (!(part == ".." && absolute && parts.empty())) {
-            parts.push_back(part);
-        }
-        part.clear();
-    };
-    for (char c : name) {
-        if (c == '\\' || c == '/')
-            flush();
-        else
-            part += c;
-    }
-    flush();
-    std::string out = absolute ? "/" : "";
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i)
-            out += '/';
-        out += parts[i];
-    }
-    return out;
-}
-
 } // namespace
 
 CFileSet::~CFileSet() { Close(); }
@@ -298,31 +266,22 @@ FileBuffer CFileSet::ReadLooseFile(std::string_view name, size_t *size)
 {
     if (size)
         *size = 0;
-    if (name.empty())
+    std::string text;
+    if (name.empty() || !platform::ReadWholeFile(LoosePath(name), &text))
         return nullptr;
-    std::FILE *f = std::fopen(LoosePath(name).c_str(), "rb");
-    if (!f)
+    FileBuffer data(new (std::nothrow) char[text.size() + 1]);
+    if (!data)
         return nullptr;
-    struct stat st;
-    FileBuffer data;
-    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) < SIZE_MAX) {
-        size_t length = size_t(st.st_size);
-        data.reset(new (std::nothrow) char[length + 1]);
-        if (data && std::fread(data.get(), 1, length, f) == length) {
-            data[length] = 0;
-            if (size)
-                *size = length;
-        } else {
-            data.reset();
-        }
-    }
-    std::fclose(f);
+    std::memcpy(data.get(), text.data(), text.size());
+    data[text.size()] = 0;
+    if (size)
+        *size = text.size();
     return data;
 }
 
 std::string CFileSet::LoosePath(std::string_view name) const
 {
-    std::string path = NormalizeLoosePath(name);
+    std::string path = platform::CollapseDots(name);
     if (!m_looseFolder.empty() && (path.empty() || path[0] != '/'))
         path = m_looseFolder + "/" + path;
     return platform::ResolvePath(path);

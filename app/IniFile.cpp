@@ -102,15 +102,6 @@ std::string_view CutComment(std::string_view value)
     return value;
 }
 
-std::string_view TrimBackslashes(std::string_view s)
-{
-    while (!s.empty() && s.front() == '\\')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == '\\')
-        s.remove_suffix(1);
-    return s;
-}
-
 bool IsKeyLine(std::string_view line)
 {
     return !line.empty() && line[0] != '[' && !IsComment(line) && line.find('=') != std::string_view::npos;
@@ -184,7 +175,7 @@ void CIniFile::Clear()
 
 int CIniFile::SetFileName(const char *name, const char *baseDirectory)
 {
-    std::string_view n = TrimBackslashes(name ? name : "");
+    std::string_view n = platform::TrimBackslashes(name ? name : "");
     if (n.empty())
         return 0;
     size_t slash = n.rfind('\\');
@@ -195,7 +186,7 @@ int CIniFile::SetFileName(const char *name, const char *baseDirectory)
         m_fileName.assign(n);
     }
     if (baseDirectory && *baseDirectory)
-        m_baseDirectory.assign(TrimBackslashes(baseDirectory));
+        m_baseDirectory.assign(platform::TrimBackslashes(baseDirectory));
     m_fullPath.clear();
     for (const std::string *part : {&m_baseDirectory, &m_subDirectory, &m_fileName}) {
         if (part->empty())

@@ -40,15 +40,8 @@ std::string OsReleaseValue(const std::string &text, const char *key)
 
 std::string ReadSmallFile(const char *path)
 {
-    std::FILE *f = platform::OpenFile(path, "rb");
-    if (!f)
-        return {};
     std::string text;
-    char buffer[1024];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < 65536)
-        text.append(buffer, n);
-    std::fclose(f);
+    platform::ReadWholeFile(path, &text, 65536);
     return text;
 }
 

@@ -92,20 +92,8 @@ platform::Result CDX8Resources::LoadTexture(CFileSet *files, const char *name, C
     platform::Result result = platform::kOk;
     size_t size = 0;
     FileBuffer bytes;
-    if (files)
-        bytes = files->LoadFile(name, &size);
-    else if (std::FILE *f = platform::OpenFile(name, "rb")) {
-        std::string all;
-        char chunk[65536];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-            all.append(chunk, n);
-        std::fclose(f);
-        bytes.reset(new char[all.size() + 1]);
-        std::copy(all.begin(), all.end(), bytes.get());
-        bytes[all.size()] = 0;
-        size = all.size();
-    }
+    CFileSet looseOnly;
+    bytes = (files ? files : &looseOnly)->LoadFile(name, &size);
     if (!bytes)
         result = platform::kNotFound;
     else if (!platform::DecodeImage(reinterpret_cast<const uint8_t *>(bytes.get()), size, image, &error, name))

@@ -15,7 +15,6 @@
 //   DisplayFiles.cpp     INI cache, user INI, last-used folder, string table
 //   DisplayElements.cpp  drawing-element, picture, font and text factories
 //   DisplaySound.cpp     sounds and music
-//   Display3D.cpp        lights, camera and 3D objects
 
 #include "app/FileSet.h"
 #include "app/IniFile.h"
@@ -67,6 +66,10 @@ public:
     // in the log.
     int Init(platform::Window *window, const char *iniName, const char *rootDirectory, const char *description,
              const char *version);
+    // Only the files part of Init (archives, application INI, language
+    // archive, sizes, string table), for tools and tests without a window.
+    // 1 when the user INI could be read or made.
+    int InitFilesOnly(const char *iniName, const char *rootDirectory);
     // The event entry: frame ticks (275), activation (1139), size (5),
     // music (1134), queue wake-ups (9999); everything else goes to the root
     // pane. Always 0.
@@ -232,13 +235,6 @@ public:
     void SetMusicOn(int on) { m_sound.SetMusicOn(on); }
     int IsSoundOn() const { return m_sound.IsSoundOn(); }
     void SetSoundOn(int on) { m_sound.SetSoundOn(on); }
-
-    // ==== Lights, camera and 3D objects (Display3D.cpp) ====
-
-    // Only the files part of Init (archives, application INI, language
-    // archive, sizes, string table), for tools and tests without a window.
-    // 1 when the user INI could be read or made.
-    int InitFilesOnly(const char *iniName, const char *rootDirectory);
 
 private:
     void NoteKey(const PaneEvent *event);

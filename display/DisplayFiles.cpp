@@ -23,16 +23,7 @@ constexpr const char *kUserIni = "User.ini";
 
 std::string JoinKey(const char *folder, const char *name)
 {
-    std::string key;
-    if (folder && *folder) {
-        key = folder;
-        if (key.back() != '\\')
-            key += '\\';
-    }
-    if (*name == '\\')
-        ++name;
-    key += name;
-    return key;
+    return platform::JoinPath(folder ? folder : "", *name == '\\' ? name + 1 : name);
 }
 
 std::string WorkingDirectory()
@@ -93,7 +84,20 @@ CIniFile *CDisplay::CreateIni(const char *name)
         return nullptr;
     std::string base = AppBaseDirectory();
     std::string key = JoinKey(base.c_str(), name);
+    // A file of that name may be there already (LoadIni with create looked
+    // in another folder): it is used as it is, never emptied.
+    if (auto cached = m_iniCache.find(key); cached != m_iniCache.end())
+        return cached->second.get();
     if (platform::FileExists(key)) {
+        CFileSet looseOnly;
+        if (m_fileSet)
+            looseOnly.SetLooseFolder(m_fileSet->LooseFolder());
+        auto existing = std::make_unique<CIniFile>();
+        if (existing->Load(&looseOnly, name, base.c_str(), 1)) {
+            CIniFile *found = existing.get();
+            m_iniCache[key] = std::move(existing);
+            return found;
+        }
         // A file that is there but could not be read is never emptied: it is
         // kept beside the new one, so nothing the player had is lost.
         std::string keep = key + ".unreadable";
@@ -150,8 +154,7 @@ void CDisplay::SetLastFile(const char *path)
     if (!user || !path)
         return;
     std::string value = path;
-    bool absolute = !value.empty() && (value[0] == '/' || value[0] == '\\' || (value.size() > 2 && value[1] == ':'));
-    if (!value.empty() && !absolute) {
+    if (!value.empty() && !platform::IsAbsolutePath(value)) {
         std::string full = WorkingDirectory() + "/" + value;
         if (full.size() < 260)
             value = full;
@@ -186,7 +189,7 @@ void CDisplay::LogTextureMemory()
 
 int CDisplay::LoadStringTable(const char *rootDirectory)
 {
-    std::string name = std::string(rootDirectory ? rootDirectory : "") + "\\StringTable.txt";
+    std::string name = platform::JoinPath(rootDirectory ? rootDirectory : "", "StringTable.txt");
     CFileSet looseOnly;
     size_t size = 0;
     FileBuffer text = (m_fileSet ? m_fileSet.get() : &looseOnly)->LoadFile(name, &size);

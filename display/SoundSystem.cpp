@@ -2,6 +2,7 @@
 
 #include "app/AppLog.h"
 #include "platform/Messages.h"
+#include "platform/Paths.h"
 #include "platform/Time.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ void CSoundSystem::PlaySoundValue(const char *key, const std::string &value, con
                      {"Key", key ? key : ""});
         return;
     }
-    std::string file = rootDirectory.empty() ? value : rootDirectory + "\\" + value;
+    std::string file = rootDirectory.empty() ? value : platform::JoinPath(rootDirectory, value);
     PlayWav(file.c_str(), flags);
 }
 

@@ -541,16 +541,10 @@ bool DecodeImage(const uint8_t *data, size_t size, Image &out, std::string *erro
 
 bool LoadImageFile(std::string_view windowsPath, Image &out, std::string *error)
 {
-    std::FILE *f = OpenFile(windowsPath, "rb");
-    if (!f)
+    std::string bytes;
+    if (!ReadWholeFile(windowsPath, &bytes))
         return Fail(error, "file not found");
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
-    return DecodeImage(bytes.data(), bytes.size(), out, error, windowsPath);
+    return DecodeImage(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), out, error, windowsPath);
 }
 
 bool SavePng(const Image &image, const std::string &path)

@@ -84,6 +84,23 @@ TEST_F(DisplayFiles, IniCacheSharesOneObjectPerKey)
     EXPECT_FALSE(fs::exists(dir_ / "res" / "Sub" / "Made.ini"));
 }
 
+TEST_F(DisplayFiles, CreateLooksInAnotherFolderButNeverEmptiesAReadableFile)
+{
+    const std::string mine = "; mine\n[A]\nk=5\n";
+    Write("res/Prefs.ini", mine);
+    CDisplay display;
+    ASSERT_EQ(display.InitFilesOnly("VornalChess.ini", "res"), 1);
+    // Not in res\Sub, so the hub "creates" it in res, where it exists and
+    // reads well: that file is the one returned, as it is.
+    CIniFile *prefs = display.LoadIni("Prefs.ini", "res\Sub", 1);
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_EQ(prefs->GetInt("A", "k", 0), 5);
+    EXPECT_EQ(display.LoadIni("Prefs.ini", "res\Other", 1), prefs);
+    EXPECT_EQ(display.LoadIni("Prefs.ini", "res", 0), prefs);
+    EXPECT_EQ(Read("res/Prefs.ini"), mine);
+    EXPECT_FALSE(fs::exists(dir_ / "res" / "Prefs.ini.unreadable"));
+}
+
 TEST_F(DisplayFiles, FirstStartMakesUserIniWithDefaults)
 {
     CDisplay display;

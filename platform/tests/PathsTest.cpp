@@ -72,3 +72,41 @@ TEST_F(PathsTest, OpenFileCreatesWithTheNameAskedFor)
     EXPECT_TRUE(fs::exists(root_ / "res" / "Interface" / "NewFile.txt"));
     EXPECT_TRUE(platform::FileExists("res\\INTERFACE\\newfile.TXT"));
 }
+
+TEST(PathTexts, JoinTrimAbsoluteAndDots)
+{
+    using namespace platform;
+    EXPECT_EQ(JoinPath("res", "User.ini"), "res\\User.ini");
+    EXPECT_EQ(JoinPath("res\\", "\\User.ini"), "res\\User.ini");
+    EXPECT_EQ(JoinPath("", "User.ini"), "User.ini");
+    EXPECT_EQ(JoinPath("/tmp/x/", "a\\b"), "/tmp/x/a\\b");
+    EXPECT_EQ(TrimBackslashes("\\\\res\\Interface\\"), "res\\Interface");
+    EXPECT_EQ(TrimBackslashes("\\"), "");
+    for (const char *absolute : {"\\res", "/tmp", "C:\\Games"})
+        EXPECT_TRUE(IsAbsolutePath(absolute)) << absolute;
+    for (const char *relative : {"res\\a", "", "a:"})
+        EXPECT_FALSE(IsAbsolutePath(relative)) << relative;
+    struct Case {
+        const char *in, *out;
+    } dots[] = {
+        {"a\\b\\..\\c", "a/c"}, {"a\\.\\b", "a/b"}, {"..\\a", "../a"}, {"a\\..\\..\\b", "../b"},
+        {"\\..\\a", "/a"},      {"a//b\\", "a/b"},  {"", ""},
+    };
+    for (const Case &c : dots)
+        EXPECT_EQ(CollapseDots(c.in), c.out) << c.in;
+}
+
+TEST_F(PathsTest, WholeFilesAreReadToTheirEnd)
+{
+    std::string text;
+    ASSERT_TRUE(platform::ReadWholeFile("RES\\user.ini", &text));
+    EXPECT_EQ(text, "[App]");
+    ASSERT_TRUE(platform::ReadWholeFile("res\\User.ini", &text, 3));
+    EXPECT_EQ(text, "[Ap");
+    // A size the system reports as 0 does not stop the reading.
+    ASSERT_TRUE(platform::ReadWholeFile("/proc/self/status", &text));
+    EXPECT_NE(text.find("Name:"), std::string::npos);
+    EXPECT_FALSE(platform::ReadWholeFile("res\\Missing.ini", &text));
+    EXPECT_FALSE(platform::ReadWholeFile("res\\Interface", &text));
+    EXPECT_TRUE(text.empty());
+}
