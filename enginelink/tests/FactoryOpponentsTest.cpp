@@ -1,0 +1,89 @@
+// The opponents that come with the game, as the application INI lists them.
+
+#include "enginelink/PersonalityList.h"
+
+#include "app/AppLog.h"
+#include "app/IniFile.h"
+#include "app/tests/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+namespace {
+
+class FactoryOpponentsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CAppLog::SetLogFileName(dir / "test_log.txt");
+        ASSERT_EQ(ini.Load(nullptr, "VornalChess.ini", VC_SOURCE_DIR "/res", 1), 1);
+        list.Load(&ini);
+    }
+    void TearDown() override { CAppLog::SetLogFileName(""); }
+
+    TempFolder dir;
+    CIniFile ini;
+    CPersonalityList list;
+};
+
+TEST_F(FactoryOpponentsTest, EveryEntryReadsCleanlyAndStaysInRange)
+{
+    const int listed = ini.CountValues(kPersonalitiesSection, kPersonalityNamesKey);
+    ASSERT_GE(listed, 16);
+    EXPECT_EQ(list.GetCount(), listed); // none skipped
+    EXPECT_EQ(ReadFile(dir / "test_log.txt"), "");
+    const int categories = ini.CountValues(kPersonalitiesSection, "Type");
+    EXPECT_EQ(categories, 6); // the player's own opponents are type 5
+    std::set<std::string> keys, names;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CPersonality &p = *list.GetAt(i);
+        SCOPED_TRACE(p.key);
+        EXPECT_TRUE(keys.insert(p.key).second);
+        EXPECT_TRUE(names.insert(p.GetName()).second);
+        EXPECT_GE(p.type, 0);
+        EXPECT_LT(p.type, 4); // factory categories, not the adventure's or the player's
+        EXPECT_EQ(ini.CountValues(kPersonalitiesSection, p.key.c_str()), 7);
+        // The text is written exactly as the game writes it: every value in
+        // range (a value out of range would be written back differently).
+        std::string raw = ini.GetStringN(kPersonalitiesSection, p.key.c_str(), 1, "");
+        EXPECT_EQ(p.FormatSettings(), raw);
+        EXPECT_NE(p.GetName(), "Player");
+        EXPECT_GE(p.GetSecondText().size(), 20u) << "a short biography";
+        EXPECT_GT(p.player.number, 0) << "a rating to show";
+        // Below 28 the engine shuffles its root moves: no opponent plays
+        // random moves.
+        EXPECT_GE(p.strength, 28);
+        EXPECT_LE(p.fixedDepth, 40) << "the engine's deepest fixed depth";
+    }
+}
+
+TEST_F(FactoryOpponentsTest, AvatarsExist)
+{
+    // The avatar pictures are the entries of [Avatar]; until that section
+    // is there, the names must be of the agreed set Avatar01 .. Avatar20.
+    std::set<std::string> known;
+    for (int i = 0; i < ini.CountValues("Avatar", "Name"); ++i)
+        known.insert(ini.GetStringN("Avatar", "Name", i, ""));
+    const std::regex agreed("Avatar(0[1-9]|1[0-9]|20)");
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const std::string avatar = list.GetAt(i)->GetAvatar();
+        if (known.empty())
+            EXPECT_TRUE(std::regex_match(avatar, agreed)) << avatar;
+        else
+            EXPECT_TRUE(known.count(avatar)) << avatar;
+    }
+}
+
+TEST_F(FactoryOpponentsTest, TheGrandmasterIsTheFullEngineAtTheTop)
+{
+    // Hints and advice ask for the opponent of this exact name.
+    const CPersonality *gm = list.FindByName("Grandmaster");
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(gm, list.GetAt(list.GetCount() - 1));
+    CPersonality full;
+    EXPECT_EQ(gm->FormatSettings(), full.FormatSettings());
+}
+
+} // namespace
