@@ -67,6 +67,12 @@ int CDX8Vars::GetPerformanceLevel()
     return level;
 }
 
+bool CDX8Vars::IsSoftwareRenderer()
+{
+    const AdapterProbe &probe = ProbeAdapter();
+    return probe.ok && probe.softwareRenderer;
+}
+
 int CDX8Vars::FindDepthStencilFormat(bool colour32, int backBufferFormat, bool *stencilFound)
 {
     static const int k32[] = {FMT_D24S8, FMT_D24X4S4, FMT_D15S1, FMT_D16};
@@ -128,6 +134,10 @@ Result CDX8Vars::Init(int width, int height, Window *window, int windowed, bool 
     m_presentParams.backBufferFormat = windowed ? mode.format : (colour32 ? FMT_X8R8G8B8 : FMT_R5G6B5);
     m_presentParams.deviceWindow = window;
     m_presentParams.windowed = windowed != 0;
+    // The default interval waits for the display's refresh (windowed too);
+    // benchmarks switch pacing off for the whole process.
+    m_presentParams.fullScreenPresentationInterval =
+        GLDevice::PacingEnabled() ? PRESENT_INTERVAL_DEFAULT : PRESENT_INTERVAL_IMMEDIATE;
     LogPrintf(kLogError, "[D3DADAPTER_DEFAULT]\r\nWidth = %u\r\nHeight = %u\r\n", mode.width, mode.height);
     LogPrintf(kLogError, "RefreshRate = %u\r\nFormat = %d\r\n", mode.refreshRate, m_presentParams.backBufferFormat);
 

@@ -54,6 +54,9 @@ public:
     // transform and lighting, 1 hardware transform and lighting only, 0
     // neither (or shaders without it), -1 when the adapter cannot be asked.
     static int GetPerformanceLevel();
+    // True when the adapter is a rasteriser on the processor (Mesa's
+    // llvmpipe, softpipe): most of our players have one.
+    static bool IsSoftwareRenderer();
 
     // Before every frame: 0, or the lost-device result (skip the frame),
     // also when a device that can be reset failed to reset (it is tried

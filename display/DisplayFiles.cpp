@@ -34,10 +34,17 @@ std::string WorkingDirectory()
     return buffer;
 }
 
-// The first-start 3D defaults by the adapter's performance level.
-C3DSettings DefaultsForLevel(int level)
+// The first-start 3D defaults by the adapter's performance level. A
+// software renderer gets 32-bit colour: on GL textures keep 8 bits a
+// channel whatever the setting, so 16 bits would only band the picture.
+C3DSettings DefaultsForLevel(int level, bool software)
 {
     C3DSettings s;
+    if (software) {
+        s.lights = 1, s.reflections = 0, s.shadow = 1, s.modelRes = 1, s.specularHighlights = 1, s.color32 = 1;
+        s.multisample = 1;
+        return s;
+    }
     switch (level) {
     case 1:
         s.lights = 2, s.reflections = 1, s.shadow = 2, s.modelRes = 1, s.specularHighlights = 1, s.color32 = 1;
@@ -143,7 +150,7 @@ CIniFile *CDisplay::GetUserIni()
     }
     if (ini->GetIntN("3dSettings", "multisample", 0, -1) != -1)
         return ini;
-    DefaultsForLevel(CDX8Vars::GetPerformanceLevel()).Save(ini);
+    DefaultsForLevel(CDX8Vars::GetPerformanceLevel(), CDX8Vars::IsSoftwareRenderer()).Save(ini);
     ini->Save();
     return ini;
 }

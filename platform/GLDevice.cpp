@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -61,6 +62,7 @@ struct FboFunctions {
 
 FboFunctions g_fbo;
 
+std::atomic<bool> g_pacing{true};
 std::mutex g_hookMutex;
 GLDevice::FaultHook g_faultHook;
 GLDevice::CreateHook g_createHook;
@@ -188,6 +190,32 @@ void GLDevice::SetFaultHook(FaultHook hook)
 {
     std::lock_guard<std::mutex> lock(g_hookMutex);
     g_faultHook = std::move(hook);
+}
+
+void GLDevice::SetPacing(bool on) { g_pacing = on; }
+
+bool GLDevice::PacingEnabled() { return g_pacing; }
+
+void GLDevice::StartPacing(const PresentParameters &params)
+{
+    SDL_Window *w = window_ ? SdlWindowOf(*window_) : nullptr;
+    if (!w)
+        return;
+    if (!g_pacing || params.fullScreenPresentationInterval == PRESENT_INTERVAL_IMMEDIATE) {
+        SDL_GL_SetSwapInterval(0);
+        pacer_.Start(FramePacer::Mode::Off, 0);
+        return;
+    }
+    SDL_DisplayMode mode{};
+    int refresh = SDL_GetWindowDisplayMode(w, &mode) == 0 ? mode.refresh_rate : 0;
+    if (refresh <= 0 && SDL_GetDesktopDisplayMode(0, &mode) == 0)
+        refresh = mode.refresh_rate;
+    // The driver's wait where it has one (the pacer checks that it really
+    // waits); our own otherwise.
+    bool driver = SDL_GL_SetSwapInterval(1) == 0;
+    pacer_.Start(driver ? FramePacer::Mode::Driver : FramePacer::Mode::Sleep, refresh);
+    Trace("GLDevice: presentation paced by %s at %d Hz\n", driver ? "the driver" : "sleeping",
+          refresh > 0 ? refresh : 60);
 }
 
 void GLDevice::SetCreateHook(CreateHook hook)
@@ -420,6 +448,7 @@ Result GLDevice::CreateDevice(uint32_t, const PresentParameters &params)
     resolveRb_ = made.resolveRb;
     samples_ = made.samples;
     params_ = params;
+    StartPacing(params);
     g_fbo.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, static_cast<GLsizei>(params.backBufferWidth), static_cast<GLsizei>(params.backBufferHeight));
     // Direct3D's defaults for the states the game relies on.
@@ -554,7 +583,12 @@ Result GLDevice::Present()
         g_fbo.BlitFramebuffer(0, 0, bw, bh, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT,
                               dw == bw && dh == bh ? GL_NEAREST : GL_LINEAR);
     }
+    pacer_.BeforePresent();
     SDL_GL_SwapWindow(SdlWindowOf(*window_));
+    if (pacer_.AfterPresent()) {
+        SDL_GL_SetSwapInterval(0);
+        Trace("GLDevice: the driver does not wait for the refresh; pacing by sleeping\n");
+    }
     g_fbo.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, bw, bh);
     ++framesPresented_;

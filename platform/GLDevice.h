@@ -14,7 +14,9 @@
 //    and report whether the driver completes them;
 //  - CreateDevice makes the back buffer: a frame buffer object of the asked
 //    size, format, depth-stencil format and sample count. Present resolves it
-//    and scales it into the window, keeping its shape;
+//    and scales it into the window, keeping its shape, at the display's pace
+//    (the presentation interval: one frame per refresh unless it is
+//    immediate; see FramePacer), windowed as in full screen;
 //  - formats, flags and result codes keep their Direct3D values, so the
 //    game's log reads the same;
 //  - render states, texture-stage states, transforms and lights are kept by
@@ -26,6 +28,7 @@
 // Faults that real hardware produces rarely (a lost device, a device that
 // needs a reset, exhausted memory) can be injected for tests.
 
+#include "platform/FramePacer.h"
 #include "platform/ResultCodes.h"
 
 #include <array>
@@ -77,6 +80,12 @@ inline constexpr uint32_t CREATE_SOFTWARE_VERTEXPROCESSING = 0x20;
 inline constexpr uint32_t CREATE_HARDWARE_VERTEXPROCESSING = 0x40;
 
 inline constexpr int SWAPEFFECT_DISCARD = 1;
+
+// Presentation intervals: the default waits for the display's refresh,
+// immediate does not.
+inline constexpr unsigned PRESENT_INTERVAL_DEFAULT = 0;
+inline constexpr unsigned PRESENT_INTERVAL_ONE = 1;
+inline constexpr unsigned PRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
 inline constexpr int MULTISAMPLE_NONE = 0;
 
 // Clear flags.
@@ -214,6 +223,12 @@ public:
 
     unsigned FramesPresented() const { return framesPresented_; }
 
+    // Process-wide: false makes every device present immediately, whatever
+    // interval it was made with (benchmarks of raw frame rates).
+    static void SetPacing(bool on);
+    static bool PacingEnabled();
+    FramePacer::Mode PacingMode() const { return pacer_.CurrentMode(); }
+
 private:
     struct Targets {
         unsigned fbo = 0, colourRb = 0, depthRb = 0, resolveFbo = 0, resolveRb = 0;
@@ -221,6 +236,7 @@ private:
     };
     bool BuildTargets(const PresentParameters &params, Targets *targets, Result *result);
     static void FreeTargets(Targets &targets);
+    void StartPacing(const PresentParameters &params);
     bool MakeTestTarget(int colourFormat, int depthFormat, int samples, int *samplesObtained);
     void ApplyRenderState(int state, uint32_t value);
 
@@ -232,6 +248,7 @@ private:
     int samples_ = 0;
     bool inScene_ = false;
     unsigned framesPresented_ = 0;
+    FramePacer pacer_;
     std::map<int, uint32_t> renderStates_;
     std::map<std::pair<int, int>, uint32_t> stageStates_;
     std::map<int, std::array<float, 16>> transforms_;

@@ -25,10 +25,15 @@ AppOptions ParseAppOptions(int argc, char **argv)
     o.answerBoxes = Env("VORNAL_MSGBOX_ANSWER");
     o.deviceFault = Env("VORNAL_DEVICE_FAULT");
     o.keepActive = Env("VORNAL_KEEP_ACTIVE") == "1";
+    o.noPacing = Env("VORNAL_NO_PACING") == "1";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--keep-active") {
             o.keepActive = true;
+            continue;
+        }
+        if (arg == "--no-pacing") {
+            o.noPacing = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -51,6 +56,7 @@ bool ApplyAppOptions(const AppOptions &o)
 {
     if (!o.answerBoxes.empty())
         setenv("VORNAL_MSGBOX_ANSWER", o.answerBoxes.c_str(), 1);
+    platform::GLDevice::SetPacing(!o.noPacing);
     if (o.deviceFault.empty())
         return true;
     size_t at = o.deviceFault.find('@');

@@ -16,6 +16,8 @@
 //   --keep-active       stay active when another window takes the focus, so
 //                       frames go on on a shared headless X server
 //                       (VORNAL_KEEP_ACTIVE=1)
+//   --no-pacing         present frames as fast as they are made instead of
+//                       once per display refresh (VORNAL_NO_PACING=1)
 //
 // Command-line values win over the environment.
 
@@ -27,6 +29,7 @@ struct AppOptions {
     std::string answerBoxes;
     std::string deviceFault;
     bool keepActive = false;
+    bool noPacing = false;
 };
 
 // Unknown arguments are ignored (the game takes none of its own).

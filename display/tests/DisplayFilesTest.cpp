@@ -110,7 +110,8 @@ TEST_F(DisplayFiles, FirstStartMakesUserIniWithDefaults)
     CIniFile reread;
     ASSERT_EQ(reread.Load(nullptr, "User.ini", "res", 1), 1);
     EXPECT_STREQ(reread.GetString("User", "Name", ""), "Player");
-    // The 3D defaults follow the adapter's class.
+    // The 3D defaults follow the adapter's class; a software renderer
+    // always gets 32-bit colour.
     int level = CDX8Vars::GetPerformanceLevel();
     C3DSettings expected;
     switch (level) {
@@ -118,6 +119,8 @@ TEST_F(DisplayFiles, FirstStartMakesUserIniWithDefaults)
     case 2: expected = {3, 1, 3, 2, 1, 1, 1, 1}; break;
     default: expected = {1, 0, 1, 1, 1, 1, 1, 0}; break;
     }
+    if (CDX8Vars::IsSoftwareRenderer())
+        expected = {1, 0, 1, 1, 1, 1, 1, 1};
     C3DSettings got;
     got.Load(&reread);
     EXPECT_EQ(got.lights, expected.lights);

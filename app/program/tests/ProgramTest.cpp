@@ -146,6 +146,12 @@ TEST_F(Program, StartsPresentsTheClearColourAndEnds)
     std::string user = Read(dir_ / "run" / "res" / "User.ini");
     EXPECT_NE(user.find("Name=Player"), std::string::npos) << user;
     EXPECT_NE(user.find("multisample=1"), std::string::npos) << user;
+    // A software renderer starts in 32-bit colour (16 bits would only band).
+    if (log.find("Description: llvmpipe") != std::string::npos ||
+        log.find("Description: softpipe") != std::string::npos) {
+        EXPECT_NE(user.find("32bit_color=1"), std::string::npos) << user;
+        EXPECT_NE(log.find("Back Buffer depth = 32"), std::string::npos) << log;
+    }
 }
 
 TEST_F(Program, WindowedStartUsesTheDesktopFormat)
