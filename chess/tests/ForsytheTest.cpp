@@ -115,3 +115,39 @@ TEST(Forsythe, ErrorCodesAndPositions)
     EXPECT_EQ(r.board.CountSpecificPieceKind(kQueen, kWhite), 17);
     EXPECT_TRUE(Consistent(r.board));
 }
+
+TEST(Forsythe, DrillBoardsWithoutKingsOrWithPawnsOnTheEdgeRanks)
+{
+    // Drills set up boards no game reaches: no kings at all, or pawns on
+    // ranks 1 and 8 as targets. They go through FEN both ways unchanged,
+    // and their moves are generated without a king to guard.
+    struct Case {
+        char const *fen;
+        int whiteMoves;
+    } const cases[] = {
+        {"8/8/8/3q4/8/2N5/8/8 w - -", 8},
+        {"8/1r6/8/3n4/8/8/6B1/8 w - -", 6},
+        {"P2p2pP/8/8/8/8/8/8/p1Q4p w - -", 21},
+        {"8/8/8/8/8/8/8/8 w - -", 0},
+    };
+    for (Case const &c : cases) {
+        FenResult r = Read(c.fen);
+        EXPECT_EQ(r.error, 0) << c.fen;
+        EXPECT_EQ(Fen(r.board), c.fen);
+        EXPECT_TRUE(Consistent(r.board));
+        EXPECT_EQ(r.board.KingSquare(kWhite), kNoSquare);
+        EXPECT_EQ(r.board.KingIsThreatened(kWhite), 0);
+        MoveListClass list;
+        MoveGeneratorClass generator;
+        generator.Generate(r.board, kWhite, list, 1, 1, 1, -1, 0);
+        EXPECT_EQ(list.GetNumMoves(), c.whiteMoves) << c.fen;
+        for (int i = 0; i < list.GetNumMoves(); ++i) {
+            ChessMoveClass move = *list.GetExistingMove(i);
+            EXPECT_FALSE(move.GetCheck() || move.GetCheckmate()) << c.fen;
+            r.board.MakeMove(move);
+            EXPECT_TRUE(Consistent(r.board));
+            r.board.UnMakeMove(move);
+        }
+        EXPECT_EQ(Fen(r.board), c.fen);
+    }
+}
