@@ -1,0 +1,5 @@
+#include "tools/drillgen/DrillChecker.h"
+
+#include <gtest/gtest.h>
+
+TEST(DrillChecker, Placeholder) {}
