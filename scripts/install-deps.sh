@@ -15,6 +15,7 @@ packages=(
   sox libsox-fmt-all
   clang libclang-rt-14-dev clang-format
   fairymax phalanx
+  stockfish
 )
 
 missing=()
