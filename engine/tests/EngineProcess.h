@@ -4,16 +4,11 @@
 // pipes, the way the game does, so tests can feed it lines and read what it
 // prints, with time-outs on every wait.
 
+#include "platform/process/ChildProcess.h"
+
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <regex>
-#include <signal.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -30,69 +25,27 @@ public:
     explicit EngineProcess(std::vector<std::string> args = {}, Env env = {{"OSTREL_NO_HOST_WATCH", "1"}},
                            std::string workDir = {})
     {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            unsetenv("OSTREL_NO_HOST_WATCH");
-            for (auto &[name, value] : env)
-                setenv(name.c_str(), value.c_str(), 1);
-            std::string path = OstrelPath();
-            std::string dir = workDir.empty() ? path.substr(0, path.rfind('/')) : workDir;
-            if (chdir(dir.c_str()) != 0)
-                _exit(126);
-            std::vector<char *> argv;
-            argv.push_back(const_cast<char *>(path.c_str()));
-            for (auto &a : args)
-                argv.push_back(const_cast<char *>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(path.c_str(), argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        toEngine_ = in[1];
-        fromEngine_ = out[0];
-        signal(SIGPIPE, SIG_IGN);
-    }
-    ~EngineProcess()
-    {
-        if (toEngine_ >= 0)
-            close(toEngine_);
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (fromEngine_ >= 0)
-            close(fromEngine_);
+        platform::ChildOptions options;
+        options.program = OstrelPath();
+        options.arguments = std::move(args);
+        options.workingDirectory = workDir.empty() ? options.program.substr(0, options.program.rfind('/')) : workDir;
+        options.unsetEnvironment = {"OSTREL_NO_HOST_WATCH"};
+        options.setEnvironment = std::move(env);
+        options.joinStandardError = false;
+        process_.Start(options);
     }
     EngineProcess(const EngineProcess &) = delete;
     EngineProcess &operator=(const EngineProcess &) = delete;
 
-    bool Started() const { return pid_ > 0; }
+    bool Started() const { return process_.Started(); }
 
-    void Send(const std::string &line)
-    {
-        std::string text = line + "\n";
-        if (toEngine_ >= 0 && write(toEngine_, text.data(), text.size()) < 0)
-            return;
-    }
+    void Send(const std::string &line) { process_.Write(line + "\n"); }
     void SendAll(const std::vector<std::string> &lines)
     {
         for (auto &l : lines)
             Send(l);
     }
-    void CloseInput()
-    {
-        if (toEngine_ >= 0)
-            close(toEngine_);
-        toEngine_ = -1;
-    }
+    void CloseInput() { process_.CloseInput(); }
 
     // The next line (without its line end); false on time-out or end.
     bool ReadLine(std::string &line, int timeoutMs)
@@ -111,11 +64,10 @@ public:
                     .count();
             if (left <= 0)
                 return false;
-            pollfd p{fromEngine_, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left)) <= 0)
+            if (!process_.WaitReadable(static_cast<int>(left)))
                 continue;
             char chunk[4096];
-            ssize_t n = read(fromEngine_, chunk, sizeof chunk);
+            long n = process_.Read(chunk, sizeof chunk);
             if (n <= 0)
                 return false;
             buffer_.append(chunk, static_cast<std::size_t>(n));
@@ -142,29 +94,14 @@ public:
         }
     }
 
-    // Exit code, or -1 when still running after the time-out.
-    int WaitExit(int timeoutMs)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            int status = 0;
-            pid_t r = waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (std::chrono::steady_clock::now() >= deadline)
-                return -1;
-            usleep(10000);
-        }
-    }
+    // Exit code (128 + signal for a signal), or -1 when still running after
+    // the time-out.
+    int WaitExit(int timeoutMs) { return process_.Wait(timeoutMs); }
 
     const std::vector<std::string> &Lines() const { return lines_; }
 
 private:
-    pid_t pid_ = -1;
-    int toEngine_ = -1, fromEngine_ = -1;
-    bool exited_ = false;
+    platform::ChildProcess process_; // killed and reaped if still running at the end
     std::string buffer_;
     std::vector<std::string> lines_;
 };

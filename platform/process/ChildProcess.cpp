@@ -181,7 +181,8 @@ bool ChildProcess::Start(const ChildOptions &options, std::string *error)
         if (options.redirect) {
             int in = fcntl(toChild[0], F_DUPFD_CLOEXEC, 3);
             int out = fcntl(fromChild[1], F_DUPFD_CLOEXEC, 3);
-            if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
+            if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+                (options.joinStandardError && dup2(out, 2) < 0))
                 ChildFail(status[1], 1);
         }
         if (folder && chdir(folder) != 0)

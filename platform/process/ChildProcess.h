@@ -41,6 +41,9 @@ struct ChildOptions {
     // Standard input and output (with standard error) on pipes; false
     // leaves the child the parent's standard handles.
     bool redirect = true;
+    // With redirect: standard error joins the output pipe; false leaves it
+    // the parent's (tools that show another engine's complaints apart).
+    bool joinStandardError = true;
     // The child leads a session of its own: no terminal, and Kill reaches
     // everything it started.
     bool newSession = true;

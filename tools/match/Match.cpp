@@ -21,6 +21,7 @@
 #include "chess/MoveGenerator.h"
 #include "chess/MoveList.h"
 #include "common/Handshake.h"
+#include "platform/process/ChildProcess.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,10 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -58,46 +56,31 @@ const char *const kOpenings[] = {
 constexpr int kOpeningCount = sizeof kOpenings / sizeof kOpenings[0];
 
 struct Engine {
-    pid_t pid = -1;
-    int in = -1, out = -1;
+    platform::ChildProcess process;
     std::string buffer;
     std::string name;
 
     bool Start(const std::vector<std::string> &argv, const std::string &dir)
     {
-        int a[2], b[2];
-        if (pipe(a) != 0 || pipe(b) != 0)
-            return false;
-        pid = fork();
-        if (pid == 0) {
-            dup2(a[0], 0);
-            dup2(b[1], 1);
-            close(a[1]);
-            close(b[0]);
-            setenv("OSTREL_NO_HOST_WATCH", "1", 1);
-            if (!dir.empty() && chdir(dir.c_str()) != 0)
-                _exit(126);
-            std::vector<char *> args;
-            for (auto &s : argv)
-                args.push_back(const_cast<char *>(s.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-        close(a[0]);
-        close(b[1]);
-        in = a[1];
-        out = b[0];
+        platform::ChildOptions options;
+        options.program = argv[0];
+        options.arguments.assign(argv.begin() + 1, argv.end());
+        options.workingDirectory = dir;
+        options.setEnvironment = {{"OSTREL_NO_HOST_WATCH", "1"}};
+        options.joinStandardError = false;
         name = argv[0].substr(argv[0].rfind('/') + 1);
+        std::string why;
+        if (!process.Start(options, &why)) {
+            std::fprintf(stderr, "cannot start %s: %s\n", argv[0].c_str(), why.c_str());
+            return false;
+        }
         return true;
     }
     void Send(const std::string &line, bool verbose)
     {
         if (verbose)
             std::fprintf(stderr, "> %s: %s\n", name.c_str(), line.c_str());
-        std::string text = line + "\n";
-        if (write(in, text.data(), text.size()) < 0)
-            return;
+        process.Write(line + "\n");
     }
     // Next line within `ms`; false on time-out or end.
     bool ReadLine(std::string &line, int ms, bool verbose)
@@ -118,11 +101,10 @@ struct Engine {
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
             if (left <= 0)
                 return false;
-            pollfd p{out, POLLIN, 0};
-            if (poll(&p, 1, left) <= 0)
+            if (!process.WaitReadable(left))
                 continue;
             char chunk[4096];
-            ssize_t n = read(out, chunk, sizeof chunk);
+            long n = process.Read(chunk, sizeof chunk);
             if (n <= 0)
                 return false;
             buffer.append(chunk, static_cast<std::size_t>(n));
@@ -130,23 +112,13 @@ struct Engine {
     }
     void Stop()
     {
-        if (pid <= 0)
+        if (!process.Started() || process.Exited())
             return;
         Send("quit", false);
-        for (int i = 0; i < 50; ++i) {
-            if (waitpid(pid, nullptr, WNOHANG) == pid) {
-                pid = -1;
-                break;
-            }
-            usleep(10000);
+        if (process.Wait(500) < 0) {
+            process.Kill(SIGKILL);
+            process.Wait(-1);
         }
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        close(in);
-        close(out);
-        pid = -1;
     }
 };
 
@@ -404,7 +376,6 @@ int PlayGame(const Options &o, int opening, bool ostrelWhite, std::string &resul
 
 int main(int argc, char **argv)
 {
-    std::signal(SIGPIPE, SIG_IGN);
     Options o;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];

@@ -3,6 +3,7 @@
 
 #include "app/program/tests/ScratchGameFolder.h"
 #include "platform/PngWriter.h"
+#include "platform/process/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -48,47 +49,39 @@ protected:
         std::ofstream(dir_ / "run" / "res" / "User.ini", std::ios::binary) << text;
     }
 
-    // Starts the program; returns its process id.
-    pid_t Start(std::vector<std::string> args) const
+    // Starts the program in its folder with the test's environment.
+    std::unique_ptr<platform::ChildProcess> Start(std::vector<std::string> args) const
     {
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir((dir_ / "run").c_str()) != 0)
-                _exit(120);
-            setenv("XDG_RUNTIME_DIR", (dir_ / "xdg").c_str(), 1);
-            setenv("VORNAL_LOG_FILE", (dir_ / "log.txt").c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("VORNAL_MSGBOX_ANSWER", "no", 1);
-            setenv("VORNAL_KEEP_ACTIVE", "1", 1); // other tests' windows take the focus
-            unsetenv("VORNAL_EXIT_AFTER_FRAMES");
-            unsetenv("VORNAL_DEVICE_FAULT");
-            std::vector<char *> argv;
-            std::string program = VC_GAME_PROGRAM;
-            argv.push_back(program.data());
-            for (std::string &a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(121);
-        }
-        return pid;
+        platform::ChildOptions options;
+        options.program = VC_GAME_PROGRAM;
+        options.arguments = std::move(args);
+        options.workingDirectory = (dir_ / "run").string();
+        options.redirect = false;
+        options.setEnvironment = {
+            {"XDG_RUNTIME_DIR", (dir_ / "xdg").string()},
+            {"VORNAL_LOG_FILE", (dir_ / "log.txt").string()},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"VORNAL_MSGBOX_ANSWER", "no"},
+            {"VORNAL_KEEP_ACTIVE", "1"}, // other tests' windows take the focus
+        };
+        options.unsetEnvironment = {"VORNAL_EXIT_AFTER_FRAMES", "VORNAL_DEVICE_FAULT"};
+        auto child = std::make_unique<platform::ChildProcess>();
+        std::string why;
+        EXPECT_TRUE(child->Start(options, &why)) << why;
+        return child;
     }
-    // Waits for the process; its exit code, or -1 on a signal or time-out.
-    static int Wait(pid_t pid, std::chrono::milliseconds limit = 60s)
+    // Waits for the program; its exit code, or -1 on a signal or time-out.
+    static int Wait(platform::ChildProcess &child, std::chrono::milliseconds limit = 60s)
     {
-        auto end = std::chrono::steady_clock::now() + limit;
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > end) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(10ms);
+        int code = child.Wait(static_cast<int>(limit.count()));
+        if (code < 0) {
+            child.Kill(SIGKILL);
+            child.Wait(-1);
+            return -1;
         }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code >= 128 ? -1 : code;
     }
-    int Run(std::vector<std::string> args) const { return Wait(Start(std::move(args))); }
+    int Run(std::vector<std::string> args) const { return Wait(*Start(std::move(args))); }
 
     // Waits until the log holds `text`.
     bool WaitForLog(const std::string &text, std::chrono::milliseconds limit = 30s) const
@@ -168,7 +161,7 @@ TEST_F(Program, WindowedStartUsesTheDesktopFormat)
 
 TEST_F(Program, SecondStartGivesWayAndLeavesTheLogAlone)
 {
-    pid_t first = Start({"--frames", "1000000"});
+    auto first = Start({"--frames", "1000000"});
     ASSERT_TRUE(WaitForLog("[Perspective Transform]"));
     std::this_thread::sleep_for(200ms);
     std::string before = Log();
@@ -177,9 +170,9 @@ TEST_F(Program, SecondStartGivesWayAndLeavesTheLogAlone)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_EQ(Log(), before);
     // The first one is still running and ends cleanly when asked to.
-    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
-    kill(first, SIGTERM);
-    EXPECT_EQ(Wait(first), 0);
+    EXPECT_EQ(first->Wait(0), -1);
+    first->Kill(SIGTERM);
+    EXPECT_EQ(Wait(*first), 0);
 }
 
 TEST_F(Program, MissingInit3dIsAFatalStartFailure)
