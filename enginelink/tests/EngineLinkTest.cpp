@@ -447,3 +447,37 @@ TEST_F(EngineLinkTest, StopIsHarmlessWhenIdleOrRepeated)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EngineLinkTest, TheChallengeIsReadInRangeOrReported)
+{
+    struct Case {
+        const char *line;
+        bool ok;
+        std::uint32_t challenge;
+    } cases[] = {
+        {"QUORLIX SK=12345 VE=1.6 EL=1", true, 12345},
+        {"QUORLIX SK=2147483647", true, 2147483647u},
+        {"QUORLIX SK=1\r", true, 1},
+        {"QUORLIX SK=2147483648 VE=1.6", false, 0},       // beyond what the engine draws
+        {"QUORLIX SK=4294967296", false, 0},              // would wrap to 0 in 32 bits
+        {"QUORLIX SK=99999999999999999999999", false, 0}, // read from its first 15 digits
+        {"QUORLIX SK=0", false, 0},
+        {"QUORLIX SK=-7", false, 0},
+        {"QUORLIX SK=12ab", false, 0},
+        {"QUORLIX SK= 12", false, 0},
+        {"QUORLIX VE=1.6", false, 0},
+        {nullptr, false, 0},
+    };
+    for (const Case &c : cases) {
+        std::uint32_t challenge = 0;
+        std::remove((dir / "test_log.txt").c_str());
+        EXPECT_EQ(CWinboard::ReadChallenge(c.line, &challenge), c.ok) << (c.line ? c.line : "(null)");
+        EXPECT_EQ(challenge, c.challenge) << (c.line ? c.line : "(null)");
+        // A challenge the game cannot answer never goes unnoticed.
+        EXPECT_EQ(Log().find("cannot be read") != std::string::npos, !c.ok) << (c.line ? c.line : "(null)");
+    }
+}
+
+} // namespace

@@ -3,9 +3,11 @@
 
 #include "enginelink/tests/EngineLinkTestSupport.h"
 
+#include "app/IniFile.h"
 #include "enginelink/Personality.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -22,8 +24,19 @@ protected:
         // end itself for want of a host.
         setenv("OSTREL_NO_HOST_WATCH", "1", 1);
         CAppLog::SetLogFileName(dir / "test_log.txt");
+        // The engine as the game finds it: [App] Engine of the application
+        // INI, from the game's folder.
+        CIniFile ini;
+        ASSERT_EQ(ini.Load(nullptr, "VornalChess.ini", VC_SOURCE_DIR "/res", 1), 1);
+        engine = ini.GetString("App", "Engine", "");
+        ASSERT_NE(getcwd(home, sizeof home), nullptr);
+        ASSERT_EQ(chdir(VC_BINARY_DIR "/game"), 0);
     }
-    void TearDown() override { CAppLog::SetLogFileName(""); }
+    void TearDown() override
+    {
+        CAppLog::SetLogFileName("");
+        EXPECT_EQ(chdir(home), 0);
+    }
 
     // Runs one decision at fixed depth 3 with the engine's challenge
     // answered by `answer(challenge)`; returns the deepest iteration the
@@ -33,7 +46,7 @@ protected:
         CWinboard link;
         WakeUps wake;
         link.SetNotify(wake.Notify());
-        EXPECT_EQ(link.Start(nullptr, nullptr, 8000, VC_ENGINE_PROGRAM), 1);
+        EXPECT_EQ(link.Start(nullptr, nullptr, 8000, engine.c_str()), 1) << engine;
         link.ProtocolVersion();
         std::vector<std::string> lines;
         EXPECT_TRUE(LinesUntil(link, wake, "QUORLIX.*SK=", lines));
@@ -58,6 +71,8 @@ protected:
     }
 
     TempFolder dir;
+    std::string engine;
+    char home[4096] = {};
 };
 
 TEST_F(RealEngineTest, TheAnsweredChallengeUnlocksThePersonality)
