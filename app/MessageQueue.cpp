@@ -13,6 +13,7 @@ int CMessageQueue::Post(CPane *target, int message, intptr_t wParam, intptr_t lP
 {
     Entry e;
     e.target = target;
+    e.identity = target && m_targets ? m_targets->Identity(target) : 0;
     e.event = QueueEvent{message, wParam, lParam};
     m_entries.push_back(std::move(e));
     return Wake();
@@ -22,6 +23,7 @@ int CMessageQueue::PostData(CPane *target, int message, intptr_t wParam, const v
 {
     Entry e;
     e.target = target;
+    e.identity = target && m_targets ? m_targets->Identity(target) : 0;
     e.event = QueueEvent{message, wParam, 0};
     if (data && length) {
         e.payload.assign(static_cast<const uint8_t *>(data), static_cast<const uint8_t *>(data) + length);
@@ -51,8 +53,8 @@ void CMessageQueue::Dispatch()
                 m_window(e.event.message, e.event.wParam, e.event.lParam);
             break; // the rest waits for the next wake
         }
-        if (!m_targets || !m_targets->IsAlive(e.target))
-            continue; // the pane is gone: dropped without notice
+        if (!m_targets || !m_targets->IsAlive(e.target) || m_targets->Identity(e.target) != e.identity)
+            continue; // the pane is gone (or another lives at its address): dropped
         QueueEvent event = e.event;
         if (e.hasPayload)
             event.lParam = reinterpret_cast<intptr_t>(e.payload.data());

@@ -14,7 +14,9 @@
 // The queue knows panes only as opaque pointers. The root pane tells it
 // which are alive and hands events to them (IQueueTargets); the window
 // layer wakes the window and takes re-posted messages (a WindowPoster).
-// Used on the window thread only.
+// An entry remembers the identity its target had when it was posted, so a
+// pane made later at the address of a deleted one never receives the
+// deleted pane's events. Used on the window thread only.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +41,13 @@ public:
     virtual ~IQueueTargets() = default;
     // True while the pane is registered (not yet deleted).
     virtual bool IsAlive(const CPane *target) const = 0;
+    // A number that tells this pane from any other pane that lived or will
+    // live at the same address (0 for a pane that is not registered).
+    virtual uint64_t Identity(const CPane *target) const
+    {
+        (void)target;
+        return 0;
+    }
     // Hands the event to the pane's ReceiveEvent.
     virtual void Deliver(CPane *target, const QueueEvent &event) = 0;
 };
@@ -74,6 +83,7 @@ public:
 private:
     struct Entry {
         CPane *target = nullptr;
+        uint64_t identity = 0;
         QueueEvent event;
         std::vector<uint8_t> payload;
         bool hasPayload = false;

@@ -1,6 +1,7 @@
 #include "app/MessageQueue.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ struct Delivered {
 class FakeRoot : public IQueueTargets {
 public:
     bool IsAlive(const CPane *p) const override { return alive.count(p) != 0; }
+    uint64_t Identity(const CPane *p) const override
+    {
+        auto it = identities.find(p);
+        return it == identities.end() ? 0 : it->second;
+    }
     void Deliver(CPane *target, const QueueEvent &e) override
     {
         Delivered d{target, e, {}};
@@ -31,6 +37,7 @@ public:
 
     static constexpr int kWithPayload = 1200;
     std::set<const CPane *> alive;
+    std::map<const CPane *, uint64_t> identities;
     std::vector<Delivered> log;
     std::function<void(CPane *, const QueueEvent &)> onDeliver;
 };
@@ -145,4 +152,18 @@ TEST(MessageQueue, BeforeTheWindowIsSetPostsWaitAndTheDestructorFreesThem)
         EXPECT_EQ(queue.Size(), 2u);
     }
     EXPECT_TRUE(root.log.empty()); // freed undelivered
+}
+
+TEST_F(MessageQueueTest, AnEntryReachesOnlyThePaneThatLivedAtItsAddressWhenPosted)
+{
+    root.identities[Pane(1)] = 7;
+    queue.Post(Pane(1), 1129, 1, 0);
+    const char text[] = "x";
+    queue.PostData(Pane(1), 1129, 2, text, sizeof text);
+    // Pane 1 is deleted and a new pane is made at the same address.
+    root.identities[Pane(1)] = 8;
+    queue.Post(Pane(1), 1129, 3, 0);
+    queue.Dispatch();
+    ASSERT_EQ(root.log.size(), 1u);
+    EXPECT_EQ(root.log[0].event.wParam, 3);
 }
