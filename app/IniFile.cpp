@@ -250,7 +250,7 @@ void CIniFile::ParseText(CFileSet *files, const char *text)
                 continue;
             std::string name(line.substr(p + 1, close - p - 1));
 
-            const std::string savedPath = m_fullPath, savedFile = m_fileName;
+            const std::string savedPath = m_fullPath, savedFile = m_fileName, savedSub = m_subDirectory;
             CIniFile probe; // where the include points, without touching our state
             probe.m_subDirectory = m_subDirectory;
             probe.SetFileName(name.c_str(), m_baseDirectory.c_str());
@@ -265,6 +265,7 @@ void CIniFile::ParseText(CFileSet *files, const char *text)
             }
             m_fullPath = savedPath;
             m_fileName = savedFile;
+            m_subDirectory = savedSub; // later paths are the including file's again
             continue;
         }
         if (!line.empty() && line[0] == '[') {

@@ -187,6 +187,7 @@ TEST_F(IniFileTest, IncludesJoinTheTreeAndCyclesAreRefused)
     EXPECT_STREQ(ini.GetValue("Deep", "d"), "4"); // resolved against the included file's folder
     EXPECT_EQ(ini.GetValue("Part", "ignored"), nullptr);
     EXPECT_EQ(ini.FullPath(), "res\\Main.ini");
+    EXPECT_STREQ(ini.ResolvePath("Pic.ini"), "Pic.ini"); // relative to Main.ini's folder again
     EXPECT_NE(Log().find("res\\Main.ini(5) : error : #include \"Missing.ini\" not found"), std::string::npos) << Log();
 
     // A file that includes itself, and a loop through two files.
