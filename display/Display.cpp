@@ -157,6 +157,29 @@ int CDisplay::InitFilesOnly(const char *iniName, const char *rootDirectory)
     return InitFiles(iniName, rootDirectory) ? 1 : 0;
 }
 
+int CDisplay::InitHeadless(const char *iniName, const char *rootDirectory, platform::DrawBackend *backend)
+{
+    InitFiles(iniName, rootDirectory);
+    m_device = std::make_unique<CDX8Vars>();
+    m_device->SetFileSet(m_fileSet.get());
+    if (m_device->Resources().Attach(backend, m_width, m_height) != 0)
+        return platform::kFail;
+    m_elements = std::make_unique<CElementFactory>(
+        m_device->Resources(), &m_appIni,
+        [this](const char *name, const char *folder) { return LoadIni(name, folder, 0); });
+    if (m_rootPaneFactory) {
+        m_rootPane = m_rootPaneFactory(this);
+        if (!m_rootPane)
+            return platform::kFail;
+        m_queue.SetTargets(m_rootPane.get());
+        m_rootPane->SetDesignSize(m_width, m_height);
+    }
+    m_headless = true;
+    m_initialised = 1;
+    m_active = 1;
+    return 0;
+}
+
 CIniFile *CDisplay::InitFiles(const char *iniName, const char *rootDirectory)
 {
     // 2-4. Archives and the application INI. Missing archives are no error:
@@ -247,6 +270,11 @@ void CDisplay::Render()
     if (!m_active || !m_initialised || !m_device)
         return;
     m_frameTick = platform::TickCount();
+    if (m_headless) {
+        if (m_rootPane)
+            m_rootPane->Draw(m_width, m_height);
+        return;
+    }
 
     Result r = m_device->CheckDevice();
     if (platform::Failed(r)) {

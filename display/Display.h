@@ -44,8 +44,9 @@ class CFileSet;
 class CPane;
 
 namespace platform {
+class DrawBackend;
 class Window;
-}
+} // namespace platform
 
 class CDisplay {
 public:
@@ -70,6 +71,12 @@ public:
     // archive, sizes, string table), for tools and tests without a window.
     // 1 when the user INI could be read or made.
     int InitFilesOnly(const char *iniName, const char *rootDirectory);
+    // Init without a window or device, for tests of the pane tree: the
+    // files, the drawing-element factories drawing into `backend` (a
+    // recording backend), the root pane and the sizes. Render then only
+    // draws the pane tree into the backend. 0, or a negative result.
+    int InitHeadless(const char *iniName, const char *rootDirectory, platform::DrawBackend *backend);
+    bool IsHeadless() const { return m_headless; }
     // The event entry: frame ticks (275), activation (1139), size (5),
     // music (1134), queue wake-ups (9999); everything else goes to the root
     // pane. Always 0.
@@ -266,6 +273,7 @@ private:
     bool m_scene3D = false;
     int m_clientWidth = 0, m_clientHeight = 0; // as last given to the root pane
     std::array<uint8_t, 256> m_keys{};         // 0x80 down, 0x01 toggled
+    bool m_headless = false;
     uint32_t m_clearColor = 0xff000040;
     uint32_t m_startTick = 0;
     uint32_t m_frameTick = 0;
