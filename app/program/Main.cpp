@@ -3,6 +3,7 @@
 #include "app/program/AppOptions.h"
 #include "app/program/ChessServices.h"
 #include "app/program/TarvexApp.h"
+#include "ui/RootPane.h"
 
 int main(int argc, char **argv)
 {
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     int code;
     {
         CTarvexApp app(options);
+        app.SetRootPaneFactory(CRootPane::Factory());
         if (app.Init() < 0)
             // A second start is no failure; any other start-up failure is.
             code = app.IsSecondInstance() ? 0 : 1;
