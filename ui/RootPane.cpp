@@ -3,6 +3,7 @@
 #include "display/Display.h"
 #include "display/PictureDX8.h"
 #include "platform/Time.h"
+#include "platform/Window.h"
 #include "ui/ElementPtr.h"
 
 #include <algorithm>
@@ -78,12 +79,47 @@ uint32_t CRootPane::DefaultNow() { return platform::TickCount(); }
 
 uint32_t CRootPane::Now() const { return m_services.tickCount ? m_services.tickCount() : DefaultNow(); }
 
-bool CRootPane::IsKeyDown(int virtualKey) const { return m_services.isKeyDown && m_services.isKeyDown(virtualKey); }
+bool CRootPane::IsKeyDown(int virtualKey) const
+{
+    if (m_services.isKeyDown)
+        return m_services.isKeyDown(virtualKey);
+    return m_display && m_display->IsKeyDown(virtualKey);
+}
 
 void CRootPane::MessageBeep() const
 {
     if (m_services.messageBeep)
         m_services.messageBeep();
+    else if (m_display)
+        m_display->MessageBeep(platform::MB_ICONINFORMATION);
+}
+
+bool CRootPane::CursorInClient(int *x, int *y) const
+{
+    if (m_services.cursorInClient)
+        return m_services.cursorInClient(x, y);
+    if (!m_display || !m_display->Window())
+        return false;
+    m_display->GetCursorClientPos(x, y);
+    return true;
+}
+
+void CRootPane::ScreenToClient(int *x, int *y) const
+{
+    if (m_services.screenToClient)
+        m_services.screenToClient(x, y);
+    else if (m_display && m_display->Window())
+        m_display->ScreenToClient(x, y);
+    else
+        *x = m_clientMouseX, *y = m_clientMouseY; // the last position seen
+}
+
+void CRootPane::ShowSystemCursor(bool visible) const
+{
+    if (m_services.showSystemCursor)
+        m_services.showSystemCursor(visible);
+    else if (m_display && m_display->Window())
+        m_display->Window()->SetSystemCursorVisible(visible);
 }
 
 // ---- registry ---------------------------------------------------------------------
@@ -476,18 +512,16 @@ PaneEvent CRootPane::ScaleMouseEvent(const PaneEvent &in) const
 void CRootPane::GetCursorPos(int *x, int *y) const
 {
     int cx = m_clientMouseX, cy = m_clientMouseY;
-    if (m_services.cursorInClient) {
-        int sx = 0, sy = 0;
-        if (m_services.cursorInClient(&sx, &sy))
-            cx = sx, cy = sy;
-    }
+    int sx = 0, sy = 0;
+    if (CursorInClient(&sx, &sy))
+        cx = sx, cy = sy;
     if (x)
         *x = int(float(cx) * m_scaleX);
     if (y)
         *y = int(float(cy) * m_scaleY);
 }
 
-int CRootPane::LoadCursor(const char *file, const char *section)
+int CRootPane::LoadCursor(const char *section, const char *file)
 {
     if (m_cursorPicture)
         return 1;
@@ -508,8 +542,8 @@ int CRootPane::LoadCursor(const char *file, const char *section)
     m_display->CreatePictureFromIni(&picture, {x - m_hotspotX, y - m_hotspotY}, kCursorFile, kCursorSection, 0, 0, 3,
                                     base.c_str());
     m_cursorPicture = picture;
-    if (m_cursorPicture && m_services.showSystemCursor)
-        m_services.showSystemCursor(false);
+    if (m_cursorPicture)
+        ShowSystemCursor(false);
     return 0;
 }
 
@@ -582,10 +616,7 @@ void CRootPane::RouteMouse(const PaneEvent &raw)
     if (event.message == WM_MOUSEWHEEL) {
         // The wheel reports the pointer on the screen.
         int x = EventX(event), y = EventY(event);
-        if (m_services.screenToClient)
-            m_services.screenToClient(&x, &y);
-        else
-            x = m_clientMouseX, y = m_clientMouseY;
+        ScreenToClient(&x, &y);
         event.lParam = PackPoint(x, y);
     } else {
         m_clientMouseX = EventX(event);
@@ -643,14 +674,12 @@ void CRootPane::Broadcast(const PaneEvent &event)
 void CRootPane::TickHousekeeping()
 {
     uint32_t now = Now();
-    if (m_cursorPicture && m_services.cursorInClient) {
-        int x = 0, y = 0;
-        bool known = m_services.cursorInClient(&x, &y);
-        int inside = known && x >= 0 && y >= 0 && x < m_clientWidth && y < m_clientHeight;
-        if (known && inside != m_cursorInside && m_services.showSystemCursor)
-            m_services.showSystemCursor(!inside);
-        if (known)
-            m_cursorInside = inside;
+    int x = 0, y = 0;
+    if (m_cursorPicture && CursorInClient(&x, &y)) {
+        int inside = x >= 0 && y >= 0 && x < m_clientWidth && y < m_clientHeight;
+        if (inside != m_cursorInside)
+            ShowSystemCursor(!inside);
+        m_cursorInside = inside;
     }
     if (m_blinking) {
         // Unsigned differences: a wrapped tick count never stalls the blink.

@@ -43,12 +43,12 @@
 class CPictureDX8;
 
 // What the root pane asks of the window and the clock. Empty members fall
-// back to: the platform tick count; the last mouse position seen; screen
-// coordinates taken as client coordinates; no key held; no beep; the
-// system cursor left as it is.
+// back to the display hub's window services (and the platform tick count);
+// tests give their own.
 struct RootPaneServices {
     std::function<uint32_t()> tickCount;
-    // The system cursor in client coordinates; false when it is unknown.
+    // The system cursor in client coordinates (also when it is outside the
+    // client area); false when it is not known (no window).
     std::function<bool(int *x, int *y)> cursorInClient;
     std::function<void(int *x, int *y)> screenToClient;
     // True while the key (a virtual-key code) is held down.
@@ -81,6 +81,9 @@ public:
     uint32_t Now() const;
     bool IsKeyDown(int virtualKey) const;
     void MessageBeep() const;
+    bool CursorInClient(int *x, int *y) const;
+    void ScreenToClient(int *x, int *y) const;
+    void ShowSystemCursor(bool visible) const;
 
     // ---- registry
     void Register(CPane *pane);
@@ -169,7 +172,8 @@ public:
     PaneEvent ScaleMouseEvent(const PaneEvent &in) const;
     // The pointer in design coordinates.
     void GetCursorPos(int *x, int *y) const override;
-    int LoadCursor(const char *file, const char *section) override;
+    // Loads the one drawn cursor (the names are remembered, not used).
+    int LoadCursor(const char *section, const char *file) override;
     bool HasDrawnCursor() const override { return m_cursorPicture != nullptr; }
     void MoveCursor(int x, int y) override;
     bool IsCursorInside() const { return m_cursorInside != 0; }

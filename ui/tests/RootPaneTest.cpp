@@ -392,7 +392,7 @@ TEST_F(RootPaneTest, DrawnCursorFollowsTheMouseByItsHotSpot)
     h_.WriteSheet("Interface\\Cursors\\newDefaultCursor.txt", "arrow.png", {{"newDefaultCursor", 12, 16}});
     h_.WriteFile("Interface\\Cursors\\newDefaultCursor.txt",
                  "[Description]\nfilename=arrow.png\n[newDefaultCursor]\nl=0\nt=0\nr=11\nb=15\nHX=2\nHY=3\n");
-    EXPECT_EQ(Root().LoadCursor("any", "thing"), 0);
+    EXPECT_EQ(Root().LoadCursor("thing", "any"), 0);
     ASSERT_TRUE(Root().HasDrawnCursor());
     EXPECT_EQ(Root().LoadCursor("other", "names"), 1) << "a cursor exists: nothing changes";
     EXPECT_FALSE(h_.SystemCursorShown());
