@@ -258,13 +258,12 @@ TEST_F(EngineLinkTest, AFloodNobodyReadsIsBoundedAndLogged)
     CWinboard link;
     WakeUps wake;
     ASSERT_TRUE(StartStandIn(link, wake));
-    link.SendRaw("flood 200000\nmark\n"); // about 3.6 MB
-    // Let it all arrive without taking a line.
-    for (int i = 0; i < 200 && !link.Process()->HasFailed(); ++i) {
-        int seen = wake.Count();
-        if (!wake.WaitBeyond(seen, 300))
-            break;
-    }
+    // About 3.6 MB, then the stand-in ends: once its output has ended,
+    // everything it wrote has been read, and no line was taken meanwhile.
+    link.SendRaw("flood 200000\nmark\ndie\n");
+    for (int i = 0; i < 6000 && !link.EngineGone(); ++i)
+        usleep(10000);
+    ASSERT_EQ(link.EngineGone(), 1);
     std::vector<std::string> lines;
     ASSERT_TRUE(LinesUntil(link, wake, "^mark$", lines));
     EXPECT_LT(lines.size(), 100000u);
