@@ -1,6 +1,6 @@
 // drillgen: makes drill positions with the game's generators.
 //
-//   drillgen --kind K [--colour C] [--piece P] [--count N] [--seed S] [--check]
+//   drillgen --kind K [--colour C] [--piece P] [--count N] [--seed S] [--check] [--stockfish]
 //       prints N drills, one a line, in the drill cache's entry form
 //       "kind,colour,piece,FEN,from,to,promotion"; progress and the steps
 //       each position took go to standard error.
@@ -11,11 +11,14 @@
 //       checks every drill of a cache file.
 //
 // With --check every drill is proved by the independent checker before it
-// is printed; a drill that fails stops the run with exit code 1.
+// is printed (cache files are always checked); --stockfish also has
+// stockfish confirm every drill with both kings. A drill that fails stops
+// the run with exit code 1.
 
 #include "app/IniFile.h"
 #include "chess/ChessNotate.h"
 #include "tools/drillgen/DrillChecker.h"
+#include "tools/drillgen/StockfishOracle.h"
 #include "training/core/DrillCacheFormat.h"
 #include "training/core/DrillFactory.h"
 
@@ -26,6 +29,7 @@
 #include <ctime>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,6 +41,7 @@ struct Options {
     int count = 1;
     long long seed = -1;
     bool check = false;
+    bool stockfish = false;
     long long maxSteps = 20'000'000; // per position
     std::string cache;
     std::string verify;
@@ -47,6 +52,7 @@ struct Options {
 void Usage()
 {
     std::fprintf(stderr, "usage: drillgen --kind K [--colour 1|2] [--piece 0-6] [--count N] [--seed S] [--check]\n"
+                         "                [--stockfish]\n"
                          "       drillgen --cache FILE [--per-section N] [--kinds LIST] [--colours LIST]\n"
                          "                [--pieces LIST] [--seed S]\n"
                          "       drillgen --verify FILE\n");
@@ -91,6 +97,8 @@ bool ParseOptions(int argc, char **argv, Options &o)
         long long v = 0;
         if (a == "--check") {
             o.check = true;
+        } else if (a == "--stockfish") {
+            o.stockfish = true;
         } else if (a == "--kind" && value(1, 15, v)) {
             o.kind = static_cast<int>(v);
         } else if ((a == "--colour" || a == "--color") && value(1, 2, v)) {
@@ -127,9 +135,9 @@ bool ParseOptions(int argc, char **argv, Options &o)
 // Makes drills of one combination, each new; reports on standard error.
 class Maker {
 public:
-    Maker(int kind, int colour, int piece, int seed, Options const &options)
+    Maker(int kind, int colour, int piece, int seed, Options const &options, StockfishOracle *oracle)
         : kind_(kind), colour_(static_cast<unsigned char>(colour)), piece_(static_cast<unsigned char>(piece)),
-          options_(options), generator_(CreateDrillGenerator(kind))
+          options_(options), generator_(CreateDrillGenerator(kind)), oracle_(oracle)
     {
         generator_->Seed(seed);
     }
@@ -169,6 +177,14 @@ public:
                     return {};
                 }
             }
+            if (oracle_) {
+                std::string seen = oracle_->CrossCheck(kind_, fen, Coordinate());
+                if (!seen.empty()) {
+                    std::fprintf(stderr, "drillgen: STOCKFISH DISAGREES (%s): %s\n", seen.c_str(), entry.c_str());
+                    failed = true;
+                    return {};
+                }
+            }
             return entry;
         }
     }
@@ -176,17 +192,30 @@ public:
     long long TotalSteps() const { return totalSteps_; }
 
 private:
+    // The answer in coordinate form, "e7e8q".
+    std::string Coordinate() const
+    {
+        char from[3], to[3];
+        ChessNotateClass::SquareName(generator_->GetSolutionFrom(), from);
+        ChessNotateClass::SquareName(generator_->GetSolutionTo(), to);
+        std::string move = std::string(from) + to;
+        if (unsigned char promotion = generator_->GetSolutionPromotion())
+            move += static_cast<char>(ChessNotateClass::PieceChar(promotion) | 0x20);
+        return move;
+    }
+
     int kind_;
     unsigned char colour_, piece_;
     Options const &options_;
     std::unique_ptr<DrillClass> generator_;
+    StockfishOracle *oracle_;
     std::set<std::string> seen_;
     long long totalSteps_ = 0;
 };
 
-int RunPrint(Options const &o, int seed)
+int RunPrint(Options const &o, int seed, StockfishOracle *oracle)
 {
-    Maker maker(o.kind, o.colour, o.piece, seed, o);
+    Maker maker(o.kind, o.colour, o.piece, seed, o, oracle);
     for (int i = 0; i < o.count; ++i) {
         bool failed = false;
         std::string entry = maker.Next(failed);
@@ -204,15 +233,15 @@ int RunPrint(Options const &o, int seed)
     return 0;
 }
 
-int RunCache(Options const &o, int seed)
+int RunCache(Options const &o, int seed, StockfishOracle *oracle)
 {
-    CIniFile ini;
-    int sections = 0;
+    std::vector<std::pair<std::string, std::vector<std::string>>> sections;
     for (int kind : o.kinds)
         for (int colour : o.colours)
             for (int piece : o.pieces) {
-                Maker maker(kind, colour, piece, seed + sections++, o);
+                Maker maker(kind, colour, piece, seed + static_cast<int>(sections.size()), o, oracle);
                 std::string section = DrillSectionName(kind, colour, piece);
+                std::vector<std::string> entries;
                 for (int n = 1; n <= o.perSection; ++n) {
                     bool failed = false;
                     std::string entry = maker.Next(failed);
@@ -223,16 +252,26 @@ int RunCache(Options const &o, int seed)
                                      o.maxSteps);
                         return 2;
                     }
-                    ini.SetValue(section.c_str(), "count", std::to_string(n).c_str());
-                    ini.SetValue(section.c_str(), std::to_string(n).c_str(), entry.c_str());
+                    entries.push_back(entry);
                 }
+                sections.emplace_back(section, entries);
             }
+    // The INI object lists what was set last first: set everything in
+    // reverse, so that the file reads in order.
+    CIniFile ini;
+    ini.Clear();
+    for (auto s = sections.rbegin(); s != sections.rend(); ++s) {
+        auto const &[section, entries] = *s;
+        for (int n = static_cast<int>(entries.size()); n >= 1; --n)
+            ini.SetValue(section.c_str(), std::to_string(n).c_str(), entries[n - 1].c_str());
+        ini.SetValue(section.c_str(), "count", std::to_string(entries.size()).c_str());
+    }
     std::remove(o.cache.c_str());
     if (!ini.Save(nullptr, o.cache.c_str())) {
         std::fprintf(stderr, "drillgen: cannot write %s\n", o.cache.c_str());
         return 3;
     }
-    std::fprintf(stderr, "drillgen: wrote %d sections of %d drills to %s (seed %d)\n", sections, o.perSection,
+    std::fprintf(stderr, "drillgen: wrote %zu sections of %d drills to %s (seed %d)\n", sections.size(), o.perSection,
                  o.cache.c_str(), seed);
     return 0;
 }
@@ -281,7 +320,16 @@ int main(int argc, char **argv)
     int seed = options.seed >= 0 ? static_cast<int>(options.seed) : static_cast<int>(std::time(nullptr) & 0x7FFFFFFF);
     if (!options.verify.empty())
         return RunVerify(options);
+    StockfishOracle oracle;
+    if (options.stockfish) {
+        std::string program = StockfishOracle::FindProgram();
+        if (program.empty() || !oracle.Start(program)) {
+            std::fprintf(stderr, "drillgen: stockfish cannot be started (scripts/install-deps.sh installs it)\n");
+            return 3;
+        }
+    }
+    StockfishOracle *second = options.stockfish ? &oracle : nullptr;
     if (!options.cache.empty())
-        return RunCache(options, seed);
-    return RunPrint(options, seed);
+        return RunCache(options, seed, second);
+    return RunPrint(options, seed, second);
 }
