@@ -11,20 +11,29 @@ namespace {
 
 std::int64_t ClampMs(std::int64_t v) { return std::clamp<std::int64_t>(v, -kNoTimeLimit, kNoTimeLimit); }
 
-// The most one decision may take of the engine's clock, whatever the
-// formulas and their floors (200 and 333 ms) say. The floors alone would
-// flag a low clock: at 0.3 s left they still ask for a third of a second.
-// So the clock less a reserve for the pipes and a busy machine
-// (kClockReserveMs) is shared among the moves the decision must leave room
-// for: `cover` of them, four when the clock has to last an unknown number
-// of moves. An increment comes back after the move and may be spent on top,
-// never beyond what the clock holds. A clock at or below the reserve leaves
-// nothing: the search stops at its first look at the clock and plays the
-// best move of its first iterations.
+// What the engine keeps back on its clock for the pipes, the host and a
+// busy machine: 100 ms and a fiftieth of the game's base time, at most a
+// second. Once the clock is down to it each move costs only the little the
+// first iterations take, and the reserve lasts for many more moves.
+std::int64_t ClockReserve(const engs &e)
+{
+    const std::int64_t base = 10 * static_cast<std::int64_t>(std::max(0, e.LevelBase));
+    return std::min<std::int64_t>(kClockReserveMs + base / 50, kClockReserveMaxMs);
+}
+
+// The most one decision may plan on, whatever the formulas and their floors
+// (200 and 333 ms) say: the floors alone would flag a low clock, at 0.3 s
+// left they still ask for a third of a second, and the hard limit of the
+// clock mode may reach the whole clock. The clock less the reserve is shared
+// among the moves the decision must leave room for (`cover`); an increment
+// comes back after the move and may be spent on top, never beyond what the
+// clock holds. A clock at or below the reserve leaves nothing: the search
+// stops at its first look at the clock and plays what its first iterations
+// found.
 std::int64_t ClockShare(const engs &e, std::int64_t cover)
 {
     const std::int64_t clockMs = 10 * static_cast<std::int64_t>(e.EngineClock);
-    const std::int64_t usable = std::max<std::int64_t>(0, clockMs - kClockReserveMs);
+    const std::int64_t usable = std::max<std::int64_t>(0, clockMs - ClockReserve(e));
     const std::int64_t increment = 10 * static_cast<std::int64_t>(std::max(0, e.LevelIncrement));
     return ClampMs(std::min(usable, usable / std::max<std::int64_t>(1, cover) + increment));
 }
@@ -39,7 +48,9 @@ std::int64_t AllocateTime(engs &e)
     const std::int64_t t = e.EngineClock;
     const std::int64_t inc = e.LevelIncrement;
     std::int64_t budget = 0, hard = 0;
-    std::int64_t cover = kClockCoverMoves; // moves the clock must still last at least
+    // Moves the clock must still last at least: for the budget and for the
+    // hard limit (fewer for the limit, which is seldom reached).
+    std::int64_t budgetCover = kBudgetCoverMoves, hardCover = kHardCoverMoves;
     if (FixedDepth != 0) {
         g.TimeMode = FixedDepth + TmFixedDepthBase;
         budget = hard = kNoTimeLimit;
@@ -56,14 +67,15 @@ std::int64_t AllocateTime(engs &e)
         std::int64_t percent = base < 2000 ? 90 : 95;
         g.TimeMode = TmPerMove;
         budget = hard = base * 10 * percent / 100;
-        cover = 1;
+        budgetCover = hardCover = 1;
     } else {
         std::int64_t m = e.LevelMoves;
         std::int64_t r = std::max<std::int64_t>(1, m + m / 12 - ((e.GamePly / 2) % m));
         std::int64_t per = t / r;
         g.TimeMode = TmMovesPerControl;
         budget = 10 * per;
-        cover = std::min(r, cover);
+        budgetCover = std::min(r, budgetCover);
+        hardCover = std::min(r, hardCover);
         hard = std::min<std::int64_t>(50 * per, (95 * t / 100) * 10);
     }
     budget = ClampMs(budget);
@@ -73,9 +85,8 @@ std::int64_t AllocateTime(engs &e)
     if (hard < 333)
         hard = 333;
     if (FixedDepth == 0) {
-        const std::int64_t cap = ClockShare(e, cover);
-        budget = std::min(budget, cap);
-        hard = std::min(hard, cap);
+        budget = std::min(budget, ClockShare(e, budgetCover));
+        hard = std::min(hard, ClockShare(e, hardCover));
     }
     g.TimeBudget = budget;
     g.HardLimit = hard;

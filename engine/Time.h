@@ -15,11 +15,15 @@ namespace ostrel {
 inline constexpr std::int64_t kNoTimeLimit = 2147483647;
 
 // What a decision leaves on the clock for the pipes, the host and a busy
-// machine: the move must reach the game before the clock runs out.
+// machine (100 ms and a fiftieth of the base time, at most a second): the
+// move must reach the game before the clock runs out.
 inline constexpr std::int64_t kClockReserveMs = 100;
-// The fewest moves a decision leaves time for on the clock (the budget
-// formulas plan for more; this bounds their hard limits and floors).
-inline constexpr std::int64_t kClockCoverMoves = 4;
+inline constexpr std::int64_t kClockReserveMaxMs = 1000;
+// The fewest moves a decision leaves its budget and its hard limit room for
+// on the clock (the formulas plan for more; these bound their floors and
+// the hard limit's reach).
+inline constexpr std::int64_t kBudgetCoverMoves = 16;
+inline constexpr std::int64_t kHardCoverMoves = 4;
 
 // Time modes (Game.TimeMode).
 inline constexpr int TmMovesPerControl = 0;

@@ -322,21 +322,22 @@ TEST(TimeAllocation, Budgets)
     };
     // Where the formulas, their floors (200 and 333 ms) or their hard limit
     // would claim more than a safe share of the clock, the share holds: the
-    // clock less 100 ms, over four moves (or the moves to the control, or
-    // one move per control), plus an increment, never beyond the clock.
+    // clock less a reserve (100 ms and a fiftieth of the base time, at most
+    // 1 s) over 16 moves for the budget and 4 for the hard limit (fewer when
+    // the control comes sooner), plus an increment, never beyond the clock.
     const Row rows[] = {
-        {0, 30000, 0, -5, 0, 0, TmClock, 0, 0},        // a clock below zero: nothing to spend
-        {0, 30000, 0, 30, 0, 0, TmClock, 50, 50},      // 0.3 s left: floors cut to (300 - 100) / 4
-        {0, 30000, 0, 10, 0, 0, TmClock, 0, 0},        // at the reserve
-        {0, 6000, 0, 6000, 0, 0, TmClock, 2300, 9200}, // 60 s sudden death: the formulas as they are
-        {0, 6000, 500, 6000, 0, 0, TmClock, 10 * (6000 / 18 + 375), 59900 / 4 + 5000},
-        {0, 6000, 100, 50, 0, 0, TmClock, 400, 333},                 // 0.5 s and 1 s increment
+        {0, 30000, 0, -5, 0, 0, TmClock, 0, 0},            // a clock below zero: nothing to spend
+        {0, 500, 0, 30, 0, 0, TmClock, 100 / 16, 100 / 4}, // a 5 s game, 0.3 s left, 0.2 s kept back
+        {0, 500, 0, 20, 0, 0, TmClock, 0, 0},              // down to the reserve
+        {0, 6000, 0, 6000, 0, 0, TmClock, 2300, 9200},     // 60 s sudden death: the formulas as they are
+        {0, 6000, 500, 6000, 0, 0, TmClock, 10 * (6000 / 18 + 375), 59000 / 4 + 5000},
+        {0, 500, 100, 50, 0, 0, TmClock, 300, 300},                  // 0.5 s left and a 1 s increment
         {0, 0, 0, 2147483647, 0, 0, TmClock, 825955240, 2147483647}, // no overflow
         {1, 200, 0, 200, 0, 0, TmPerMove, 1800, 1800},
-        {1, 2147483647, 0, 2147483647, 0, 0, TmPerMove, 2147483647, 2147483647}, // clamped
-        {1, 2147483647, 0, 0, 0, 0, TmPerMove, 0, 0},                            // the clock says no time
-        {24, 30000, 0, 14000, 24, 0, TmMovesPerControl, 10000, 139900 / 4},      // 14 moves to go
-        {24, 30000, 0, 500, 46, 0, TmMovesPerControl, 4900 / 3, 4900 / 3},       // 5 s for three moves
+        {1, 2147483647, 0, 2147483647, 0, 0, TmPerMove, 2147483647, 2147483647},  // clamped
+        {1, 2147483647, 0, 0, 0, 0, TmPerMove, 0, 0},                             // the clock says no time
+        {24, 30000, 0, 14000, 24, 0, TmMovesPerControl, 139000 / 14, 139000 / 4}, // 14 moves to go
+        {24, 30000, 0, 500, 46, 0, TmMovesPerControl, 4000 / 3, 4000 / 3},        // 5 s for three moves
         {40, 6000, 0, 6000, 0, 0, TmMovesPerControl, 1390, 6950},
         {0, 6000, 0, 6000, 0, 38, 69, 2147483647, 2147483647}, // FD 38
         {0, 6000, 0, 6000, 0, 40, 71, 2147483647, 2147483647},
