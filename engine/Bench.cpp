@@ -6,6 +6,7 @@
 #include "engine/GameRecord.h"
 #include "engine/Hash.h"
 #include "engine/Output.h"
+#include "engine/Random.h"
 #include "engine/Search.h"
 #include "engine/Settings.h"
 #include "engine/Setup.h"
@@ -55,6 +56,10 @@ std::uint64_t BenchSearch(engs &e, const char *fen, int depth)
     // Nor do learned positions: the figure must not depend on a learn file.
     const bool learn = LearnOn;
     LearnOn = false;
+    // Nor on the clock: the random additions repeat from a fixed seed.
+    const std::uint32_t seed = EngineSeed();
+    const bool fixed = EngineSeedFixed();
+    SetEngineSeed(kBenchSeed, true);
     e.AbortSearch = false;
     e.MoveNow = false;
     e.Game.ThinkStart = NowMs();
@@ -62,6 +67,7 @@ std::uint64_t BenchSearch(engs &e, const char *fen, int depth)
     Think(e);
     e.ModeFlags = modes;
     LearnOn = learn;
+    SetEngineSeed(seed, fixed);
     FixedDepth = savedDepth;
     e.GameFlags.fetch_and(~static_cast<std::uint32_t>(GfEngineToMove));
     return e.Game.NodeCount;

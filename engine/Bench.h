@@ -12,6 +12,8 @@ namespace ostrel {
 
 // Depth used when none is given.
 inline constexpr int kBenchDepth = 6;
+// The bench's fixed seed (engine/Random.h).
+inline constexpr std::uint32_t kBenchSeed = 0x2545F491u;
 
 // The positions (FEN).
 extern const char *const kBenchPositions[];

@@ -113,6 +113,13 @@ void TogglePawnBit(engs &e, int sq, int index)
     e.PawnRows[PawnRowIndex(colour, sq)] ^= uint8_t(1 << (sq & 7));
 }
 
+int EngineColour(const engs &e)
+{
+    const bool ponder = !(e.GameFlags.load(std::memory_order_relaxed) & GfEngineToMove) &&
+                        !(e.ModeFlags.load(std::memory_order_relaxed) & MdAnalyze);
+    return ponder ? e.OtherSide : e.SideToMove;
+}
+
 void AddColourPieces(engs &e, int colour)
 {
     int squares[6][16];
@@ -130,8 +137,8 @@ void AddColourPieces(engs &e, int colour)
         if (counts[type] < limit)
             squares[type][counts[type]++] = sq;
     }
-    // Row of values: the side to move at the root takes the engine's rows.
-    int rowBase = colour == e.SideToMove ? 0 : 6;
+    // Row of values: the colour the engine plays takes the engine's rows.
+    int rowBase = colour == EngineColour(e) ? 0 : 6;
     int black = colour == Black ? 6 : 0;
     int index = colour;
     static const int order[6] = {King, Queen, Rook, Bishop, Knight, Pawn};
@@ -205,6 +212,32 @@ void BuildPieceLists(engs &e)
         }
         e.EnemyOfficers[Side(Opposite(c))] = officers;
     }
+}
+
+void DropFromPieceLists(engs &e, int victim)
+{
+    const int colour = victim & 0x30, side = Side(colour);
+    const int last = e.LastPiece[side];
+    if (victim <= colour || victim > last || e.PieceSquare[victim] != NotOnBoard)
+        return;
+    const bool officer = victim <= e.LastOfficer[side];
+    for (int i = victim; i < last; ++i) {
+        e.PieceSquare[i] = e.PieceSquare[i + 1];
+        e.PieceType[i] = e.PieceType[i + 1];
+        e.PieceKind[i] = e.PieceKind[i + 1];
+        e.PieceBits[i] = e.PieceBits[i + 1];
+        e.PieceValue[i] = e.PieceValue[i + 1];
+        if (e.PieceSquare[i] != NotOnBoard)
+            e.SearchBoard[e.PieceSquare[i]] = uint8_t(i);
+    }
+    e.PieceSquare[last] = NotOnBoard;
+    e.PieceType[last] = e.PieceKind[last] = e.PieceBits[last] = 0;
+    e.PieceValue[last] = 0;
+    e.LastPiece[side] = last - 1;
+    // A taken officer that was not the last one leaves one officer fewer
+    // below it (MakeMove already lowered the count past the last one).
+    if (officer)
+        --e.LastOfficer[side];
 }
 
 PvRecord RecordOfMove(const engs &e, bool givesCheck)

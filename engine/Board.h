@@ -93,8 +93,17 @@ inline void LeaveChildFrame(engs &e, PlyFrame *f)
 // from the piece lists, which keep a captured piece's type).
 PvRecord RecordOfMove(const engs &e, bool givesCheck);
 
+// Pieces of the colour the engine plays take the engine's value rows (CP ..
+// CK), the other colour's the opponent's (OP .. OK). That colour is the side
+// to move, except while the engine ponders: then the opponent is to move in
+// the game position.
+int EngineColour(const engs &e);
 void BuildPieceLists(engs &e);
 void AddColourPieces(engs &e, int colour);
+// Takes a piece captured for good (by the ponder move, which is never taken
+// back) out of its colour's piece list: the later entries move down one
+// place, and the last-piece and last-officer counts follow.
+void DropFromPieceLists(engs &e, int victim);
 // Flips the bit of the pawn `index` on square sq in PawnRows.
 void TogglePawnBit(engs &e, int sq, int index);
 

@@ -2,13 +2,13 @@
 
 #include "engine/Game.h"
 #include "engine/Hash.h"
-#include "engine/Protocol.h"
+#include "engine/Random.h"
+#include "engine/Report.h"
 #include "engine/Search.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 namespace ostrel {
@@ -403,7 +403,7 @@ int BookPickMove(engs &e)
     if (!(e.GameFlags & GfEngineToMove))
         return g_book.Candidates[0];
     const int r = BookRandomness, p = e.GamePly;
-    const unsigned now = static_cast<unsigned>(std::time(nullptr));
+    const unsigned now = BookSeconds();
     for (int k = 0; k < n; ++k) {
         const int c = g_book.Candidates[k];
         if (k == n - 1 || r == 0 || (r == 1 && p > 4) || (r == 2 && p > 9))
@@ -457,7 +457,7 @@ void PlayPick(engs &e, int pick, int index)
     e.BookMovePlayed = true;
     if (!(e.GameFlags & GfEngineToMove)) {
         g.HintMove = pick;
-        PrintHint(pick);
+        ReportHint(pick);
     }
 }
 
@@ -474,7 +474,7 @@ bool BookDecision(engs &e)
         return false;
     if (e.GamePly > g.BookHorizon || e.GamePly >= kLastBookPly)
         return false;
-    if (std::rand() % 2100 > e.StrengthRating)
+    if (EngineRand() % 2100 > e.StrengthRating)
         return false;
     // The game line first, then the position anywhere in the tree, then with
     // colours exchanged. A source whose pick is not legal here (a set-up or a

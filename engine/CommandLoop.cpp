@@ -10,6 +10,7 @@
 #include "engine/Mailbox.h"
 #include "engine/Output.h"
 #include "engine/Protocol.h"
+#include "engine/Random.h"
 #include "engine/Search.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
@@ -117,7 +118,10 @@ void CommandLoop(engs &e)
             checked = false;
             continue;
         }
-        const bool wanted = !(flags & GfIdle) && ((flags & GfEngineToMove) || !(modes & (MdForce | MdNoPonder)));
+        // The engine's own move, analysis (whether or not pondering is on:
+        // a client that never ponders still analyses) or pondering.
+        const bool wanted =
+            !(flags & GfIdle) && ((flags & GfEngineToMove) || (modes & MdAnalyze) || !(modes & (MdForce | MdNoPonder)));
         if (wanted) {
             if (!checked) {
                 searchable = Searchable(e);
@@ -189,6 +193,7 @@ int RunEngine(int argc, char **argv)
 {
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+    SeedEngineRandom();
     const char *noWatch = std::getenv("OSTREL_NO_HOST_WATCH");
     g_hostWatchOff = noWatch && std::strcmp(noWatch, "1") == 0;
 
@@ -233,6 +238,7 @@ int RunEngine(int argc, char **argv)
 
 void InitEngine(engs &e)
 {
+    InstallSearchReports();
     BuildBitTables();
     ResetSettings(e);
     e.EngineClock = e.OpponentClock = 30000;

@@ -1,6 +1,7 @@
 #include "engine/EndgameDB.h"
 
 #include "engine/Board.h"
+#include "engine/Output.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,8 +26,7 @@ void Report(const char *line)
         EndgameReport(line);
         return;
     }
-    std::printf("%s\n", line);
-    std::fflush(stdout);
+    PrintLine("%s\n", line);
 }
 
 // ---- Open files and the block cache --------------------------------------------
@@ -88,8 +88,7 @@ DbFile *OpenDBF(engs &e, const char *name)
         }
         if (errno != EMFILE && errno != ENFILE)
             break;
-        std::printf("too many open files %d %s szfile %s\n", g_openCount, path.c_str(), name);
-        std::fflush(stdout);
+        PrintLine("too many open files %d %s szfile %s\n", g_openCount, path.c_str(), name);
         if (g_openCount < 2)
             break;
         CloseDBF(e);
@@ -370,8 +369,7 @@ void CloseDBF(engs &e)
     (void)e;
     if (g_openCount < 2)
         return;
-    std::printf("CloseDBF %d\n", g_openCount);
-    std::fflush(stdout);
+    PrintLine("CloseDBF %d\n", g_openCount);
     CloseAll();
 }
 

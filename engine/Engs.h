@@ -202,7 +202,6 @@ struct LearnRecord {
 };
 
 constexpr int KeyHistorySize = 1024; // positions since the last irreversible move
-constexpr int RootMoveCapacity = 180;
 
 // ---- The state block ----------------------------------------------------------
 

@@ -161,6 +161,8 @@ int EvalKingSafety(engs &e, int colour)
             v = -3;
         }
     } else {
+        // A storm is on when any one of the storm files lacks an enemy pawn
+        // (a single open file is enough to bring the rooks in).
         if (e.StormFiles[Side(c)] & ~enemyFiles)
             v = -3 * n;
         bool home = k == KingHome(c);
@@ -169,7 +171,7 @@ int EvalKingSafety(engs &e, int colour)
             v -= 4 * Count(0x3C & ~enemyFiles);
             if (home)
                 stop = true;
-            else if (e.CastleRights & (c | (c * 4)))
+            else if (e.CastleRights & (c | (c * 4))) // either right: the king left home but may still castle
                 v -= 3 * n;
         }
         if (!stop && !home) {
@@ -177,11 +179,21 @@ int EvalKingSafety(engs &e, int colour)
             int rr = RelRank(c, k);
             bool ahead = rr < 8 && (PawnRow(e, c, rr + 1) & zone);
             bool level = PawnRow(e, c, rr) & zone;
+            // No pawn in front costs 3; with none beside the king either the
+            // cost is 9 in all (not 3 + 9: the bare king is one weakness).
             if (!ahead)
                 v -= level ? 3 : 9;
             int shelter = e.ShelterFiles[Side(c)];
+            // A king on the d-file has no shelter files of its own: it pays as
+            // if one were open, however many pawns surround it.
             if ((shelter & ~ownFiles) || kf == 3)
                 v -= 2 * n;
+            // "Surrounding files" are the king-zone files, with pawns on any
+            // of the relative ranks 2 to 7 (the files PawnFiles holds).
+            // There is no term for own pawns on the c- or f-file beside a
+            // castled king on their second rank alongside an enemy pawn there:
+            // both sides can never have a pawn on one square, so such a term
+            // would never act, and we leave it out.
             if (!(ownFiles & zone)) {
                 static const int open[8] = {0, 0, 0, 0, 18, 32, 34, 39};
                 v -= open[std::min(n, 7)];

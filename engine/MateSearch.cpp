@@ -3,7 +3,7 @@
 #include "engine/Board.h"
 #include "engine/Game.h"
 #include "engine/MoveGen.h"
-#include "engine/Protocol.h"
+#include "engine/Report.h"
 
 #include <algorithm>
 #include <utility>
@@ -183,7 +183,7 @@ void MateSearch(engs &e, int depth)
             e.Game.BestScore = root->Best;
             return;
         }
-        PostThinking(e, ' ');
+        ReportThinking(e, ' ');
     }
 }
 

@@ -170,6 +170,16 @@ void BaseTables(engs &e, Work &w)
     }
 }
 
+// The walks along the eight lines from each square, as we read them:
+// - a walk ends at the first pawn; the pawn's own square adds nothing;
+// - a pawn "met from behind in its push direction" is met on the file walk
+//   or on either diagonal walk that goes the way the pawn moves;
+// - the pawn's protectors are its own pawns on the two squares diagonally
+//   behind it, 8 off the other colour's sum each;
+// - the half weight starts after the first piece (of either colour) that
+//   does not move along the line, and stays for the rest of the walk;
+// - every line's sum is halved on its own, rounding down, before the four
+//   diagonal or the four straight sums are added up.
 void RayValues(engs &e, Work &w)
 {
     static const int firstFile[8] = {13, 8, 4, 4, 4, 4, 8, 13};

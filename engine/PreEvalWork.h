@@ -75,7 +75,10 @@ inline bool EnemyPawnAttacks(const engs &e, int sq, int c)
     return false;
 }
 
-// No enemy pawn or knight attacks the square.
+// Whether a queen may settle on the square without being chased away at
+// once: no enemy pawn or knight attacks it. Those are the attackers that
+// win a tempo on the queen for next to nothing; a bishop or rook attack is
+// left to the search, as it costs the attacker a piece of value.
 inline bool QueenSafeSquare(const engs &e, int sq, int c)
 {
     if (EnemyPawnAttacks(e, sq, c))

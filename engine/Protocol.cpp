@@ -4,12 +4,14 @@
 #include "engine/Book.h"
 #include "engine/Clock.h"
 #include "engine/CommandLoop.h"
+#include "engine/EndgameDB.h"
 #include "engine/Game.h"
 #include "engine/GameLog.h"
 #include "engine/GameRecord.h"
 #include "engine/Hash.h"
 #include "engine/Learn.h"
 #include "engine/Output.h"
+#include "engine/Report.h"
 #include "engine/Search.h"
 #include "engine/Settings.h"
 #include "engine/Setup.h"
@@ -77,6 +79,21 @@ void SetFlag(engs &e, std::uint32_t bit, bool on)
         e.GameFlags.fetch_or(bit);
     else
         e.GameFlags.fetch_and(~bit);
+}
+
+// A finished game holds no core: nothing is searched or pondered until a
+// move, "go", "new", "playother", "referee" or "analyze" starts play again.
+void GameOver(engs &e) { SetFlag(e, GfIdle, true); }
+
+// Prints the result line when the game has ended with the engine's move
+// (or for want of one) and stops play there.
+void ReportGameEnd(engs &e)
+{
+    GameEnd end = CheckGameEnd(e);
+    if (end.Text)
+        PrintLine("%s\n", end.Text);
+    if (end.Code != 0)
+        GameOver(e);
 }
 
 void SetMode(engs &e, std::uint32_t bit, bool on)
@@ -297,7 +314,9 @@ void LoadEngineBook(const char *path)
 void ReportInvalidPosition(const engs &e)
 {
     const char *why = InvalidReason(e);
-    PrintLine("Error (illegal position): %s\n", why ? why : "invalid");
+    // Clients take any line holding "llegal" for a refused move: the text
+    // says "invalid".
+    PrintLine("Error (invalid position): %s\n", why ? why : "invalid");
 }
 
 void FinishDecision(engs &e)
@@ -321,9 +340,7 @@ void FinishDecision(engs &e)
     }
     if (move == 0) {
         SetFlag(e, GfEngineToMove, false);
-        GameEnd end = CheckGameEnd(e);
-        if (end.Text)
-            PrintLine("%s\n", end.Text);
+        ReportGameEnd(e);
         return;
     }
     SetFlag(e, GfEngineToMove, false);
@@ -359,9 +376,7 @@ void FinishDecision(engs &e)
         PrintLine("%d. ... %c%c%c%c\n", number, FileChar(from), RankChar(from), FileChar(to), RankChar(to));
     if (InputMove(e, move, letter) < 0)
         PrintLine("Error (game record full)\n");
-    GameEnd end = CheckGameEnd(e);
-    if (end.Text)
-        PrintLine("%s\n", end.Text);
+    ReportGameEnd(e);
 }
 
 // ---- Thinking lines -----------------------------------------------------------------
@@ -584,6 +599,13 @@ void PostThinking(engs &e, char marker)
     PrintLine("%s", line);
 }
 
+void InstallSearchReports()
+{
+    g_searchReports.RootReady = PrepareVariationBoard;
+    g_searchReports.Thinking = PostThinking;
+    g_searchReports.Hint = PrintHint;
+}
+
 // ---- The dispatcher ------------------------------------------------------------------
 
 void ParseCommand(engs &e, const char *line)
@@ -738,6 +760,8 @@ void ParseCommand(engs &e, const char *line)
     } else if (StartsWith(p, "result")) {
         StopThinking(e);
         e.MoveNow = e.PonderDone = false;
+        CloseDBF(e);
+        GameOver(e);
     } else if (StartsWith(p, "edit")) {
         EditMode(e);
     } else if (StartsWith(p, "QUORLIX")) {

@@ -4,7 +4,9 @@
 // here. It parses the WinBoard commands and the private settings line,
 // words moves, hints, results, draw answers, feature lines, statistics and
 // thinking lines, and drives the game record, the settings and the search
-// through their plain interfaces. Nothing below it knows the protocol.
+// through their plain interfaces. Nothing below it knows the protocol: the
+// search reports through engine/Report.h, whose functions this adapter
+// provides (InstallSearchReports).
 
 #include "engine/Engs.h"
 
@@ -21,6 +23,9 @@ struct ProtocolState {
     char OpponentName[148] = {};
 };
 extern ProtocolState g_protocol;
+
+// Puts the adapter's wording of the search's reports in place.
+void InstallSearchReports();
 
 // Handles one input line (without its line end).
 void ParseCommand(engs &e, const char *line);

@@ -11,7 +11,8 @@
 #include "engine/MateSearch.h"
 #include "engine/MoveGen.h"
 #include "engine/PreEval.h"
-#include "engine/Protocol.h"
+#include "engine/Random.h"
+#include "engine/Report.h"
 #include "engine/Tactics.h"
 #include "engine/Time.h"
 #include "engine/TreeSearch.h"
@@ -409,7 +410,7 @@ void SearchRoot(engs &e)
                 g.RecaptureExpected = false;
             }
             if (v <= root->Bound) { // fail low: open the window downwards
-                PostThinking(e, '<');
+                ReportThinking(e, '<');
                 g.FailLowMark = true;
                 g.RecaptureExpected = false;
                 root->Bound = root->Best = NoScore;
@@ -420,7 +421,7 @@ void SearchRoot(engs &e)
                 continue;
             }
             if (v >= -before->Bound && root->Bound != NoScore && before->Bound != NoScore) {
-                PostThinking(e, '>'); // fail high: open the window upwards
+                ReportThinking(e, '>'); // fail high: open the window upwards
                 before->Bound = NoScore;
                 if (mateFound)
                     return;
@@ -429,7 +430,7 @@ void SearchRoot(engs &e)
             g.IterationScores[n] = g.BestScore;
             if (n >= 4)
                 RecordLearnCandidate(e, n);
-            PostThinking(e, '~');
+            ReportThinking(e, '~');
             if (mateFound)
                 return;
             break;
@@ -468,12 +469,47 @@ int PonderPreSearch(engs &e)
     return count;
 }
 
+bool PlayPonderMove(engs &e)
+{
+    GameState &g = e.Game;
+    PlyFrame *root = FrameAt(e, 0);
+    BuildPawnRows(e);
+    e.Pondering = true;
+    e.Cur = root;
+    e.MoveFlags = MfFullWidth | (SquareAttacked(e, e.PieceSquare[e.SideToMove]) ? MfInCheck : 0);
+    e.FromSquare = g.HintMove >> 8;
+    e.ToSquare = g.HintMove & 0xFF;
+    if (!ValidateMove(e))
+        return false;
+    const int special = e.MoveSpecial, from = e.FromSquare, to = e.ToSquare;
+    const bool pawn = e.PieceType[e.MovePiece] == Pawn;
+    const int victim = (special & 0x0F) && !IsCastle(special) ? e.OtherSide + (special & 0x0F) : 0;
+    const int victimCell = victim ? (victim & 0x30) | e.PieceType[victim] : 0;
+    if (special != 0 || pawn)
+        e.MarkCount = 0;
+    MakeMove(e);
+    // The move is never taken back: a piece it took leaves the lists, so
+    // nothing below counts it (the databases' five-men test at the root).
+    if (victim)
+        DropFromPieceLists(e, victim);
+    PlyFrame *before = FrameAt(e, -1);
+    before->From = from;
+    before->To = to;
+    before->Piece = e.SearchBoard[to];
+    before->Special = 0;
+    before->Flags = (pawn && (to - from == 32 || from - to == 32)) ? MfDoublePush : 0;
+    g.ParentCaptured = static_cast<std::uint8_t>(victimCell);
+    std::swap(e.SideToMove, e.OtherSide);
+    root->PvCount = 0;
+    return true;
+}
+
 void Think(engs &e)
 {
     GameState &g = e.Game;
-    // A fixed-depth search (tests, the bench, analysis at a set depth) is
-    // repeatable; otherwise the clock seeds the random root keys.
-    g.RandomState = FixedDepth != 0 ? 0x2545F491u : static_cast<std::uint32_t>(NowMs()) | 1u;
+    // Seeded from the clock, or from a fixed seed that makes runs repeat
+    // (engine/Random.h); a fixed depth alone repeats nothing.
+    g.RandomState = DecisionSeed();
     g.NodeLimit = StrengthNodeMask(e.StrengthRating);
     e.BookMovePlayed = false;
     e.Pondering = false;
@@ -515,37 +551,16 @@ void Think(engs &e)
             BuildPieceLists(e);
             SetRootParent(e);
         }
-        PrintHint(g.HintMove);
-        BuildPawnRows(e);
-        e.Pondering = true;
-        e.Cur = root;
-        e.MoveFlags = MfFullWidth | (SquareAttacked(e, e.PieceSquare[e.SideToMove]) ? MfInCheck : 0);
-        e.FromSquare = g.HintMove >> 8;
-        e.ToSquare = g.HintMove & 0xFF;
-        if (!ValidateMove(e)) {
+        ReportHint(g.HintMove);
+        if (!PlayPonderMove(e)) {
             g.HintMove = 0;
             FinishThink(e);
             return;
         }
-        const int special = e.MoveSpecial, from = e.FromSquare, to = e.ToSquare;
-        const bool pawn = e.PieceType[e.MovePiece] == Pawn;
-        const int victim = (special & 0x0F) && !IsCastle(special) ? e.OtherSide + (special & 0x0F) : 0;
-        if (special != 0 || pawn)
-            e.MarkCount = 0;
-        MakeMove(e);
-        PlyFrame *before = FrameAt(e, -1);
-        before->From = from;
-        before->To = to;
-        before->Piece = e.SearchBoard[to];
-        before->Special = 0;
-        before->Flags = (pawn && (to - from == 32 || from - to == 32)) ? MfDoublePush : 0;
-        g.ParentCaptured = victim ? static_cast<std::uint8_t>((victim & 0x30) | e.PieceType[victim]) : 0;
-        std::swap(e.SideToMove, e.OtherSide);
-        root->PvCount = 0;
     }
 
     // The root.
-    PrepareVariationBoard(e);
+    ReportRootReady(e);
     g.SearchedSide = e.SideToMove;
     if (BuildRootMoves(e) == 0) {
         g.NoLegalMove = true;
@@ -583,9 +598,9 @@ void Think(engs &e)
         MateSearch(e, e.MateDepth);
         if (!e.AbortSearch) {
             g.BestScore = root->Best;
-            PostThinking(e, '.');
+            ReportThinking(e, '.');
             if (EngineToMove(e))
-                PostThinking(e, '+');
+                ReportThinking(e, '+');
         }
         FinishThink(e);
         return;
@@ -605,7 +620,7 @@ void Think(engs &e)
         e.MaxFrame = normalMax();
         if (e.AbortSearch)
             break;
-        PostThinking(e, '.');
+        ReportThinking(e, '.');
         if (e.MoveNow)
             break;
         const int best = root->Best;
@@ -641,7 +656,7 @@ void Think(engs &e)
             break;
     }
     if (EngineToMove(e))
-        PostThinking(e, '+');
+        ReportThinking(e, '+');
     FinishThink(e);
 }
 

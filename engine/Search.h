@@ -26,6 +26,12 @@ void SearchRoot(engs &e);
 // Orders the root list by key, highest first.
 void SortRootMoves(engs &e, bool boost);
 
+// While pondering: plays the expected reply (Game.HintMove) on the search
+// board built from the game position, for good, and swaps the sides, so the
+// root is the position the engine expects to answer. False when the move is
+// not valid there.
+bool PlayPonderMove(engs &e);
+
 // A short search for a move to ponder on; returns the number of root moves.
 int PonderPreSearch(engs &e);
 

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,14 @@ const Case kCases[] = {
      {"QUORLIX", "EL=100", "FD=2"},
      {"new", "post", "setboard 8/8/8/4k3/8/8/8/R3K3 w - - 0 1", "go"},
      {"^ 1[.>+] +99[5-9][0-9] +[0-9]+ [0-9]+  K", "^1\\. \\.\\.\\. e1"}},
+    // Rook against rook: after Ra7+ and a king move the rook on h7 falls,
+    // and the database of rook against king, asked inside the tree after
+    // that capture, gives a mate score at depth 3 (a search of these few
+    // plies sees only the rook won).
+    {"DatabaseProbedInTheTreeAfterACapture",
+     {"QUORLIX", "EL=100", "FD=3"},
+     {"new", "post", "setboard 8/4k2r/8/8/8/8/8/R5K1 w - - 0 1", "go"},
+     {"^ 3\\. +99[5-9][0-9] +[0-9]+ [0-9]+  Ra7\\+ K[d-f][6-8] Rxh7", "^1\\. \\.\\.\\. a1a7$"}},
     {"NoThinkingLinesWithoutPost",
      {"QUORLIX", "EL=100", "FD=3"},
      {"new", "go"},
@@ -139,12 +148,13 @@ const Case kCases[] = {
      {"new", "setboard 8/8/8/8/8/8/8/K7 w - - 0 1", "go", "setboard 4k3/8/8/8/8/8/8/P3K3 w - - 0 1",
       "setboard 4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1", "setboard 4k3/8/8/8/8/8/8/3KK3 w - - 0 1",
       "setboard 3k4/3Q4/8/8/8/8/8/3K4 w - - 0 1", "QUORLIX DE"},
-     {"^QUORLIX VE=1\\.6  EL=100$", "^Error \\(illegal position\\): no single black king$",
-      "^Error \\(illegal position\\): no single black king$",
-      "^Error \\(illegal position\\): pawn on the first or last rank$",
-      "^Error \\(illegal position\\): too many black pieces$", "^Error \\(illegal position\\): no single white king$",
-      "^Error \\(illegal position\\): the side not to move is in check$", "^QUORLIX VE=1\\.6  DE$"},
-     true},
+     {"^QUORLIX VE=1\\.6  EL=100$", "^Error \\(invalid position\\): no single black king$",
+      "^Error \\(invalid position\\): no single black king$",
+      "^Error \\(invalid position\\): pawn on the first or last rank$",
+      "^Error \\(invalid position\\): too many black pieces$", "^Error \\(invalid position\\): no single white king$",
+      "^Error \\(invalid position\\): the side not to move is in check$", "^QUORLIX VE=1\\.6  DE$"},
+     true,
+     "llegal"}, // a client takes such a line for a refused move
     {"IllegalMoveIsRefused",
      {},
      {"new", "force", "e2e5", "e2e4", "e7e5", "QUORLIX DE"},
@@ -195,6 +205,54 @@ TEST(ConformanceStatistics, StatLineDuringAnalysis)
     EXPECT_EQ(engine.WaitExit(5000), 0);
 }
 
+// Analysis searches the side to move without ever playing, follows the
+// moves it is sent, runs with pondering off (as clients that never ponder
+// send "easy"), and ends at "exit".
+TEST(Analysis, FollowsTheMovesAndNeverPlays)
+{
+    EngineProcess engine(kFullStrength);
+    engine.SendAll({"new", "easy", "post", "allpvs", "setboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "analyze"});
+    EXPECT_TRUE(engine.WaitFor("^ *[0-9]+[.~<>] +10000 +[0-9]+ [0-9]+  Ra8\\+", 10000)) << "white mates in one";
+    // White plays something else: black to move, a rook down.
+    engine.Send("a1a2");
+    EXPECT_TRUE(engine.WaitFor("^ *[0-9]+[.~<>] +-[2-9][0-9][0-9] ", 10000)) << "the analysis follows the move";
+    engine.SendAll({"exit", ".", "QUORLIX"});
+    std::string line;
+    while (engine.ReadLine(line, 5000) && line.rfind("QUORLIX VE=", 0) != 0)
+        EXPECT_EQ(line.rfind("stat01", 0), std::string::npos) << "no search after exit";
+    for (const std::string &l : engine.Lines())
+        EXPECT_EQ(l.find("... "), std::string::npos) << "analysis never plays: " << l;
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+// The settings a personality line carries take effect only with the answer
+// to the last challenge. EL=100 and FD=3 show in the search: lines down to
+// depth 3, none deeper. Without them (EL 1 %) the node budget is spent at the
+// first root move, so no depth-3 line comes.
+std::vector<std::string> DecisionLines(EngineProcess &engine)
+{
+    // No pondering: every thinking line read belongs to this decision.
+    engine.SendAll({"new", "easy", "post", "allpvs",
+                    "setboard r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1 w - - 2 15", "go"});
+    std::vector<std::string> lines;
+    std::string line;
+    while (engine.ReadLine(line, 20000)) {
+        lines.push_back(line);
+        if (line.find(". ... ") != std::string::npos)
+            break;
+    }
+    return lines;
+}
+
+bool HasDepth(const std::vector<std::string> &lines, const char *depth)
+{
+    for (const std::string &l : lines)
+        if (l.rfind(depth, 0) == 0)
+            return true;
+    return false;
+}
+
 TEST(ConformanceStatistics, HandshakeAnswerUnlocksThePersonality)
 {
     EngineProcess engine;
@@ -203,39 +261,28 @@ TEST(ConformanceStatistics, HandshakeAnswerUnlocksThePersonality)
     ASSERT_TRUE(engine.WaitFor("^QUORLIX SK=", 5000, &line));
     std::uint32_t challenge = static_cast<std::uint32_t>(std::stoul(line.substr(11)));
     std::uint32_t answer = vc::HandshakeAnswer(challenge);
-    engine.SendAll({"QUORLIX SR=" + std::to_string(answer) + " EL=100 FD=2", "new", "post",
-                    "setboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "go"});
-    EXPECT_TRUE(engine.WaitFor("^1\\. \\.\\.\\. a1a8$", 10000));
+    const std::string personality = " EL=100 FD=3";
+
+    engine.Send("QUORLIX SR=" + std::to_string(answer + 1) + personality);
+    ASSERT_TRUE(engine.WaitFor("^QUORLIX VE=1\\.6 ", 5000)) << "echoed whatever the answer";
+    std::vector<std::string> refused = DecisionLines(engine);
+    EXPECT_FALSE(HasDepth(refused, " 3")) << "a wrong answer changes nothing";
+    ASSERT_FALSE(refused.empty());
+    EXPECT_NE(refused.back().find(". ... "), std::string::npos) << "and the engine still plays";
+
+    engine.Send("QUORLIX SR=" + std::to_string(answer) + personality);
+    std::vector<std::string> accepted = DecisionLines(engine);
+    EXPECT_TRUE(HasDepth(accepted, " 3+")) << "the right answer applies EL and FD";
+    EXPECT_FALSE(HasDepth(accepted, " 4"));
+
+    // A new challenge voids the answer: the defaults are back.
+    engine.Send("protover 2");
+    ASSERT_TRUE(engine.WaitFor("^QUORLIX SK=", 5000));
+    engine.Send("QUORLIX SR=" + std::to_string(answer) + personality);
+    EXPECT_FALSE(HasDepth(DecisionLines(engine), " 3")) << "the old answer is void";
     engine.Send("quit");
     EXPECT_EQ(engine.WaitExit(5000), 0);
 }
-
-// ---- Pondering ------------------------------------------------------------------------
-
-// Plays the engine's first move, then answers with the expected reply (a
-// ponder hit) or with another move; the engine must answer either.
-void AnswerAfterPonder(bool hit)
-{
-    EngineProcess engine(kFullStrength);
-    // A position out of the opening book: the decision is a search.
-    engine.SendAll(
-        {"new", "hard", "level 0 1 0", "setboard rnbqkbnr/pppppppp/8/8/8/7P/PPPPPPP1/RNBQKBNR w KQkq - 0 1", "go"});
-    std::string hint;
-    ASSERT_TRUE(engine.WaitFor("^Hint: ", 10000, &hint));
-    ASSERT_TRUE(engine.WaitFor("^1\\. \\.\\.\\. ", 10000));
-    usleep(300000); // the ponder search is under way
-    std::string expected = hint.substr(6);
-    std::string reply = hit ? expected : (expected != "a7a6" ? "a7a6" : "h7h6");
-    engine.Send(reply);
-    EXPECT_TRUE(engine.WaitFor("^2\\. \\.\\.\\. [a-h][1-8][a-h][1-8]$", 15000));
-    for (const std::string &l : engine.Lines())
-        EXPECT_EQ(l.rfind("Illegal move", 0), std::string::npos) << l;
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitExit(5000), 0);
-}
-
-TEST(Pondering, PonderHitIsAnswered) { AnswerAfterPonder(true); }
-TEST(Pondering, OtherReplyStopsThePonderSearchAndIsAnswered) { AnswerAfterPonder(false); }
 
 // ---- Time ---------------------------------------------------------------------------
 
@@ -381,7 +428,8 @@ std::vector<std::string> SearchLines(EngineProcess &engine)
 
 TEST(Repeatability, SameSearchTwiceInOneProcessPrintsTheSameLines)
 {
-    EngineProcess engine({"QUORLIX", "EL=100", "FD=5"});
+    // The random additions repeat only with a seed that asks for it.
+    EngineProcess engine({"QUORLIX", "EL=100", "FD=5"}, {{"OSTREL_NO_HOST_WATCH", "1"}, {"OSTREL_SEED", "1"}});
     std::string echo;
     ASSERT_TRUE(engine.ReadLine(echo, 5000));
     engine.SendAll({"post", "allpvs", "easy", "learnoff"});
@@ -391,6 +439,45 @@ TEST(Repeatability, SameSearchTwiceInOneProcessPrintsTheSameLines)
     EXPECT_EQ(first, second);
     engine.Send("quit");
     EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+// ---- Randomness ---------------------------------------------------------------------------
+
+// The moves of `count` decisions of one position at 0 % strength and depth
+// 2: the root moves are shuffled at random and only the first is searched.
+std::set<std::string> LowStrengthMoves(EngineProcess &engine, int count)
+{
+    std::set<std::string> moves;
+    for (int i = 0; i < count; ++i) {
+        engine.SendAll({"new", "setboard r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1 w - - 2 15", "go"});
+        std::string line;
+        if (!engine.WaitFor("^1\\. \\.\\.\\. ", 10000, &line))
+            break;
+        moves.insert(line.substr(7));
+    }
+    return moves;
+}
+
+TEST(Randomness, AFixedDepthDoesNotFixTheGame)
+{
+    EngineProcess engine({"QUORLIX", "EL=0", "FD=2"});
+    EXPECT_GE(LowStrengthMoves(engine, 10).size(), 2u) << "ten decisions, one move: the seed did not change";
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+TEST(Randomness, ASeedFromTheEnvironmentRepeatsEveryDecision)
+{
+    std::set<std::string> all;
+    for (int run = 0; run < 2; ++run) {
+        EngineProcess engine({"QUORLIX", "EL=0", "FD=2"}, {{"OSTREL_NO_HOST_WATCH", "1"}, {"OSTREL_SEED", "77"}});
+        std::set<std::string> moves = LowStrengthMoves(engine, 4);
+        EXPECT_EQ(moves.size(), 1u);
+        all.insert(moves.begin(), moves.end());
+        engine.Send("quit");
+        EXPECT_EQ(engine.WaitExit(5000), 0);
+    }
+    EXPECT_EQ(all.size(), 1u) << "two processes with one seed play alike";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // loop is not running), with its output captured through a pipe.
 
 #include "engine/CommandLoop.h"
+#include "engine/EndgameDB.h"
 #include "engine/Game.h"
 #include "engine/GameRecord.h"
 #include "engine/Output.h"
@@ -129,6 +130,27 @@ TEST_F(Dispatcher, SettingsEchoKeepsTheText)
 {
     Run("QUORLIX DE");
     EXPECT_EQ(Output(), "QUORLIX VE=1.6  DE\n\n");
+}
+
+// "result" ends the game and closes the open databases; the line saying so
+// goes through the engine's one output path, as every line does.
+TEST_F(Dispatcher, ResultClosesTheDatabasesThroughTheOneOutputPath)
+{
+    const std::string saved = EndgameFolder;
+    EndgameFolder = std::string(VC_BINARY_DIR) + "/game/engine/EndTB/";
+    for (const char *fen : {"8/8/4k3/8/8/3K4/8/5Q2 w - - 0 1", "8/8/4k3/8/8/3K4/8/5R2 w - - 0 1"}) {
+        ostrel::test::SetupRoot(*e, fen);
+        e->Cur = FrameAt(*e, 1); // probed one ply down, as the search does
+        ASSERT_EQ(ProbeEndgameDB(*e), 1) << fen;
+    }
+    Run("go");
+    Run("result 1-0 {White mates}");
+    const std::string out = Output();
+    EXPECT_EQ(out.rfind("CloseDBF ", 0), 0u) << out;
+    EXPECT_TRUE(e->GameFlags & GfIdle) << "nothing is searched after the result";
+    Run("result 1-0 {White mates}");
+    EXPECT_EQ(Output(), "") << "nothing left open";
+    EndgameFolder = saved;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/CommandLoop.h"
 #include "engine/Game.h"
 #include "engine/GameRecord.h"
+#include "engine/Settings.h"
 #include "engine/Setup.h"
 #include "engine/tests/EngineTestSupport.h"
 
@@ -99,6 +100,59 @@ TEST(Search, RepeatableAtFixedDepth)
         // Again in the same block, after another search.
         EXPECT_EQ(BenchSearch(*a, fen, 5), na) << fen;
     }
+}
+
+// While the engine ponders, the opponent is to move in the game position:
+// the engine's own value rows still go to the engine's pieces, and the
+// expected reply is played for good, a piece it takes leaving the lists.
+TEST(Pondering, ExpectedReplyIsPlayedForGoodWithTheEnginesValues)
+{
+    struct Row {
+        const char *Fen; // black to move; the engine plays white
+        const char *Reply;
+        int LastOfficer, LastPiece; // white's, after the reply
+        int Survivor, SurvivorType; // a white piece that moved down into the freed place
+    };
+    // White's indices: 16 king, 17 queen, 18 bishop, 19 knight, 20 pawn.
+    const Row rows[] = {
+        {"4k3/8/8/2q5/8/4B3/3N4/4K2Q b - - 0 1", "c5e3", 18, 18, 18, Knight},  // a bishop
+        {"4k3/8/8/8/1q6/4B3/3N4/4K2Q b - - 0 1", "b4d2", 18, 18, 18, Bishop},  // the last officer
+        {"4k3/8/8/1q6/8/4B3/3NP3/4K2Q b - - 0 1", "b5e2", 19, 19, 19, Knight}, // a pawn
+        {"4k3/8/8/1q6/8/4B3/3NP3/4K2Q b - - 0 1", "b5d3", 19, 20, 20, Pawn},   // no capture
+        {"4k3/8/8/8/8/4B3/3NPPqP/4K2Q b - - 0 1", "g2h1", 18, 21, 17, Bishop}, // the queen
+    };
+    for (const Row &r : rows) {
+        auto e = Engine();
+        TrustHandshake();
+        ParseEngineSettings(*e, " DE");
+        ParseEngineSettings(*e, " CQ=12 OQ=7 CB=4 OB=2");
+        NewGame(*e);
+        SetBoard(*e, r.Fen);
+        ASSERT_FALSE(e->GameFlags & GfPositionInvalid) << r.Fen;
+        InitFrames(*e);
+        BuildPieceLists(*e);
+        EXPECT_EQ(EngineColour(*e), White);
+        for (int i = White + 1; i <= e->LastPiece[0]; ++i) {
+            if (e->PieceType[i] == Queen) {
+                EXPECT_EQ(e->PieceValue[i], 12 * 26) << r.Fen << ": the engine's queen";
+            } else if (e->PieceType[i] == Bishop) {
+                EXPECT_EQ(e->PieceValue[i], 4 * 26) << r.Fen << ": the engine's bishop";
+            }
+        }
+        EXPECT_EQ(e->PieceValue[Black + 1], 7 * 26) << r.Fen << ": the opponent's queen";
+        e->Game.HintMove = Word(r.Reply);
+        ASSERT_TRUE(PlayPonderMove(*e)) << r.Fen;
+        EXPECT_EQ(e->SideToMove, White);
+        EXPECT_EQ(e->LastOfficer[0], r.LastOfficer) << r.Fen;
+        EXPECT_EQ(e->LastPiece[0], r.LastPiece) << r.Fen;
+        EXPECT_EQ(e->PieceType[r.Survivor], r.SurvivorType) << r.Fen;
+        for (int i = White; i <= e->LastPiece[0]; ++i)
+            EXPECT_NE(e->PieceSquare[i], NotOnBoard) << r.Fen << ": index " << i << " is listed but gone";
+        const char *why = nullptr;
+        EXPECT_TRUE(CheckPosition(*e, &why)) << r.Fen << ": " << (why ? why : "");
+    }
+    TrustHandshake();
+    ParseEngineSettings(*Engine(), " DE");
 }
 
 } // namespace

@@ -1,0 +1,7 @@
+#include "engine/Report.h"
+
+namespace ostrel {
+
+SearchReports g_searchReports;
+
+} // namespace ostrel
