@@ -294,14 +294,7 @@ void CDX8Vars::SetProjection()
     double fov = m_scene.fieldOfView;
     double aspect = static_cast<float>(m_width) / static_cast<float>(m_height ? m_height : 1);
     double zn = m_scene.nearPlane, zf = m_scene.farPlane;
-    double yScale = 1.0 / std::tan(fov / 2);
-    double xScale = yScale / aspect;
-    float m[16] = {};
-    m[0] = static_cast<float>(xScale);
-    m[5] = static_cast<float>(yScale);
-    m[10] = static_cast<float>(zf / (zf - zn));
-    m[11] = 1.0f;
-    m[14] = static_cast<float>(-zn * zf / (zf - zn));
+    Matrix m = MatrixPerspectiveFovLH(float(fov), float(aspect), float(zn), float(zf));
     LogPrintf(kLogError,
               "\r\n[Perspective Transform]\r\nFOV = %lf\r\nAspect = %f\r\nNear Z = %lf\r\nFar Z = %lf\r\n\r\n", fov,
               aspect, zn, zf);

@@ -1,5 +1,6 @@
 #include "platform/GLDevice.h"
 
+#include "platform/GlShared.h"
 #include "platform/RenderStates.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
@@ -451,15 +452,8 @@ Result GLDevice::CreateDevice(uint32_t, const PresentParameters &params)
     StartPacing(params);
     g_fbo.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, static_cast<GLsizei>(params.backBufferWidth), static_cast<GLsizei>(params.backBufferHeight));
-    // Direct3D's defaults for the states the game relies on.
-    SetRenderState(RS_ZENABLE, params.enableAutoDepthStencil ? 1 : 0);
-    SetRenderState(RS_ZWRITEENABLE, 1);
-    SetRenderState(RS_CULLMODE, CULL_CCW);
-    SetRenderState(RS_SHADEMODE, SHADE_GOURAUD);
-    SetRenderState(RS_LIGHTING, 1);
-    SetRenderState(RS_ALPHABLENDENABLE, 0);
-    SetRenderState(RS_SRCBLEND, BLEND_ONE);
-    SetRenderState(RS_DESTBLEND, BLEND_ZERO);
+    // A made (or reset) device starts from Direct3D's defaults.
+    ResetState(params.enableAutoDepthStencil);
     return kOk;
 }
 
@@ -477,6 +471,7 @@ void GLDevice::ReleaseDevice()
 
 void GLDevice::Close()
 {
+    ReleaseDriverBuffers();
     ReleaseDevice();
     if (context_) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
@@ -548,10 +543,11 @@ Result GLDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
         glStencilMask(~0u);
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    // A clear ignores the scissor and write masks, as the device's does.
+    // A clear ignores the scissor and write masks, as the device's does;
+    // whoever draws next sets their state up again.
     glDisable(GL_SCISSOR_TEST);
     glClear(mask);
-    glDepthMask(GetRenderState(RS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
+    TakeGlState(GlStateUser::Nobody);
     return kOk;
 }
 
@@ -584,6 +580,7 @@ Result GLDevice::Present()
                               dw == bw && dh == bh ? GL_NEAREST : GL_LINEAR);
     }
     pacer_.BeforePresent();
+    TakeGlState(GlStateUser::Nobody);
     SDL_GL_SwapWindow(SdlWindowOf(*window_));
     if (pacer_.AfterPresent()) {
         SDL_GL_SetSwapInterval(0);
@@ -633,153 +630,6 @@ bool GLDevice::ReadBackBuffer(std::vector<uint8_t> &rgba, int *width, int *heigh
     *width = w;
     *height = h;
     return glGetError() == GL_NO_ERROR;
-}
-
-namespace {
-
-GLenum BlendFactor(uint32_t v)
-{
-    switch (v) {
-    case BLEND_ZERO: return GL_ZERO;
-    case BLEND_ONE: return GL_ONE;
-    case BLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case BLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case BLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case BLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case BLEND_DESTALPHA: return GL_DST_ALPHA;
-    case BLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case BLEND_DESTCOLOR: return GL_DST_COLOR;
-    case BLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    default: return GL_ONE;
-    }
-}
-
-GLenum CompareFunction(uint32_t v)
-{
-    if (v < CMP_NEVER || v > CMP_ALWAYS)
-        return GL_ALWAYS;
-    return GL_NEVER + (v - CMP_NEVER);
-}
-
-void Toggle(GLenum cap, uint32_t on)
-{
-    if (on)
-        glEnable(cap);
-    else
-        glDisable(cap);
-}
-
-} // namespace
-
-void GLDevice::ApplyRenderState(int state, uint32_t value)
-{
-    if (!context_)
-        return;
-    switch (state) {
-    case RS_ZENABLE: Toggle(GL_DEPTH_TEST, value && depthRb_); break;
-    case RS_ZWRITEENABLE: glDepthMask(value ? GL_TRUE : GL_FALSE); break;
-    case RS_ZFUNC: glDepthFunc(CompareFunction(value)); break;
-    case RS_SHADEMODE: glShadeModel(value == SHADE_FLAT ? GL_FLAT : GL_SMOOTH); break;
-    case RS_ALPHATESTENABLE: Toggle(GL_ALPHA_TEST, value); break;
-    case RS_ALPHAREF:
-    case RS_ALPHAFUNC:
-        glAlphaFunc(CompareFunction(GetRenderState(RS_ALPHAFUNC) ? GetRenderState(RS_ALPHAFUNC) : CMP_ALWAYS),
-                    (GetRenderState(RS_ALPHAREF) & 0xff) / 255.0f);
-        break;
-    case RS_ALPHABLENDENABLE: Toggle(GL_BLEND, value); break;
-    case RS_SRCBLEND:
-    case RS_DESTBLEND:
-        glBlendFunc(BlendFactor(GetRenderState(RS_SRCBLEND)), BlendFactor(GetRenderState(RS_DESTBLEND)));
-        break;
-    case RS_CULLMODE:
-        // Without a flip between the game's frame and ours the winding stays:
-        // the game's front faces are the clockwise ones.
-        if (value == CULL_NONE) {
-            glDisable(GL_CULL_FACE);
-        } else {
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_BACK);
-            glFrontFace(value == CULL_CCW ? GL_CW : GL_CCW);
-        }
-        break;
-    case RS_FOGENABLE: Toggle(GL_FOG, value); break;
-    case RS_LIGHTING: Toggle(GL_LIGHTING, value); break;
-    case RS_NORMALIZENORMALS: Toggle(GL_NORMALIZE, value); break;
-    case RS_STENCILENABLE: Toggle(GL_STENCIL_TEST, value); break;
-    case RS_MULTISAMPLEANTIALIAS: Toggle(GL_MULTISAMPLE, value && samples_ > 0); break;
-    case RS_DITHERENABLE: Toggle(GL_DITHER, value); break;
-    case RS_AMBIENT: {
-        GLfloat c[4] = {((value >> 16) & 0xff) / 255.0f, ((value >> 8) & 0xff) / 255.0f, (value & 0xff) / 255.0f,
-                        ((value >> 24) & 0xff) / 255.0f};
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, c);
-        break;
-    }
-    case RS_LOCALVIEWER: glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, value ? 1 : 0); break;
-    default:
-        // Kept for the code that draws; no fixed-function meaning of its own.
-        break;
-    }
-}
-
-void GLDevice::SetRenderState(int state, uint32_t value)
-{
-    renderStates_[state] = value;
-    ApplyRenderState(state, value);
-}
-
-uint32_t GLDevice::GetRenderState(int state) const
-{
-    auto it = renderStates_.find(state);
-    return it == renderStates_.end() ? 0 : it->second;
-}
-
-void GLDevice::SetTextureStageState(int stage, int type, uint32_t value) { stageStates_[{stage, type}] = value; }
-
-uint32_t GLDevice::GetTextureStageState(int stage, int type) const
-{
-    auto it = stageStates_.find({stage, type});
-    return it == stageStates_.end() ? 0 : it->second;
-}
-
-void GLDevice::SetTransform(int kind, const float matrix[16])
-{
-    std::array<float, 16> m;
-    std::copy(matrix, matrix + 16, m.begin());
-    transforms_[kind] = m;
-    if (!context_)
-        return;
-    // A row-vector matrix stored row after row is, read column after column,
-    // the column-vector matrix OpenGL wants: it is loaded as it is.
-    if (kind == TS_PROJECTION) {
-        // Direct3D maps depth to 0..1, OpenGL to -1..1: z' = 2z - w.
-        std::array<float, 16> p = m;
-        for (int r = 0; r < 4; ++r)
-            p[r * 4 + 2] = 2 * m[r * 4 + 2] - m[r * 4 + 3];
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(p.data());
-        glMatrixMode(GL_MODELVIEW);
-    } else if (kind == TS_VIEW || kind == TS_WORLD) {
-        // Model-view = world x view, row-vector order.
-        const std::array<float, 16> &w = GetTransform(TS_WORLD);
-        const std::array<float, 16> &v = GetTransform(TS_VIEW);
-        float mv[16];
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c) {
-                float s = 0;
-                for (int k = 0; k < 4; ++k)
-                    s += w[r * 4 + k] * v[k * 4 + c];
-                mv[r * 4 + c] = s;
-            }
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(mv);
-    }
-}
-
-const std::array<float, 16> &GLDevice::GetTransform(int kind) const
-{
-    static const std::array<float, 16> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    auto it = transforms_.find(kind);
-    return it == transforms_.end() ? identity : it->second;
 }
 
 } // namespace platform

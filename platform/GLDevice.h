@@ -19,23 +19,29 @@
 //    immediate; see FramePacer), windowed as in full screen;
 //  - formats, flags and result codes keep their Direct3D values, so the
 //    game's log reads the same;
-//  - render states, texture-stage states, transforms and lights are kept by
-//    number (the Direct3D state numbers) and applied to the fixed-function
-//    pipeline where they have a meaning there; matrices are the game's
-//    left-handed row-vector matrices, loaded as they are (the projection is
-//    corrected from Direct3D's depth range to OpenGL's).
+//  - it is the 3D device (platform/Device3D.h): render states,
+//    texture-stage states, transforms, lights, the material and clip planes
+//    are kept by their Direct3D numbers and meanings and given to the
+//    fixed-function pipeline before each draw, only those that changed;
+//    matrices are the game's left-handed row-vector matrices, loaded as they
+//    are (the projection is corrected from Direct3D's depth range to
+//    OpenGL's); the winding that culling sees is the one Direct3D sees on
+//    the screen; vertex and index buffers go to the driver as buffer
+//    objects when a draw first needs their new contents.
 //
 // Faults that real hardware produces rarely (a lost device, a device that
 // needs a reset, exhausted memory) can be injected for tests.
 
+#include "platform/Device3D.h"
 #include "platform/FramePacer.h"
 #include "platform/ResultCodes.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,7 +158,7 @@ struct AdapterProbe {
 };
 const AdapterProbe &ProbeAdapter();
 
-class GLDevice {
+class GLDevice : public Device3D, private GpuBufferHost {
 public:
     GLDevice();
     ~GLDevice();
@@ -185,7 +191,7 @@ public:
 
     Result BeginScene();
     Result EndScene();
-    Result Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil);
+    Result Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
     Result Present();
 
     int DepthStencilFormat() const
@@ -199,16 +205,21 @@ public:
     // The last presented frame, top row first, 4 bytes (R, G, B, A) a pixel.
     bool ReadBackBuffer(std::vector<uint8_t> &rgba, int *width, int *height);
 
-    // State, by Direct3D number. Values are kept and the ones with a
-    // fixed-function meaning are applied at once.
-    void SetRenderState(int state, uint32_t value);
-    uint32_t GetRenderState(int state) const;
-    void SetTextureStageState(int stage, int type, uint32_t value);
-    uint32_t GetTextureStageState(int stage, int type) const;
-    // Row-vector 4x4 matrices, row after row. kind: 2 view, 3 projection,
-    // 256 world.
-    void SetTransform(int kind, const float matrix[16]);
-    const std::array<float, 16> &GetTransform(int kind) const;
+    // ---- Device3D
+    void SetRenderState(int state, uint32_t value) override;
+    void SetTextureStageState(int stage, int type, uint32_t value) override;
+    void SetTexture(int stage, TextureHandle texture) override;
+    void SetTransform(int kind, const Matrix &matrix) override;
+    void SetLight(int index, const Light &light) override;
+    void LightEnable(int index, bool on) override;
+    void SetMaterial(const Material &material) override;
+    void SetClipPlane(int index, const Plane &plane) override;
+    void SetVertexFormat(uint32_t fvf) override { state_.vertexFormat = fvf; }
+    void SetStreamSource(const VertexBuffer *buffer, unsigned stride) override;
+    void SetIndices(const IndexBuffer *buffer, unsigned baseVertex) override;
+    Result DrawPrimitive(int type, unsigned startVertex, unsigned primitiveCount) override;
+    Result DrawIndexedPrimitive(int type, unsigned minIndex, unsigned vertexCount, unsigned startIndex,
+                                unsigned primitiveCount) override;
 
     // Fault injection for tests: TestCooperativeLevel asks the hook, with
     // the number of frames presented so far, which result to give (kOk for
@@ -238,7 +249,22 @@ private:
     static void FreeTargets(Targets &targets);
     void StartPacing(const PresentParameters &params);
     bool MakeTestTarget(int colourFormat, int depthFormat, int samples, int *samplesObtained);
-    void ApplyRenderState(int state, uint32_t value);
+
+    // ---- 3D state on GL (GlDevice3D.cpp)
+    void ResetState(bool depthBuffer);
+    void MarkAllChanged();
+    void ApplyRenderState(int state);
+    void ApplyState(const VertexLayout &layout);
+    void ApplyLightsAndPlanes();
+    void ApplyStages(const VertexLayout &layout);
+    void ApplyMaterial();
+    void LoadModelView();
+    void LoadProjection();
+    bool BindBuffers(const VertexLayout &layout, unsigned baseVertex, bool indexed);
+    unsigned DriverBuffer(const GpuBuffer &buffer, bool indices);
+    void ForgetBuffer(GpuBuffer *buffer) override;
+    void ReleaseDriverBuffers();
+    Result Draw(int type, unsigned first, unsigned primitiveCount, bool indexed);
 
     Window *window_ = nullptr;
     void *context_ = nullptr;
@@ -249,9 +275,17 @@ private:
     bool inScene_ = false;
     unsigned framesPresented_ = 0;
     FramePacer pacer_;
-    std::map<int, uint32_t> renderStates_;
-    std::map<std::pair<int, int>, uint32_t> stageStates_;
-    std::map<int, std::array<float, 16>> transforms_;
+
+    // What GL holds of the Direct3D state, and what changed since.
+    std::bitset<256> changedStates_;
+    bool stagesChanged_ = true, worldViewChanged_ = true, projectionChanged_ = true;
+    bool lightsChanged_ = true, materialChanged_ = true;
+    bool transformedLoaded_ = false; // screen-space matrices are in GL
+    uint32_t appliedLighting_ = ~0u; // the lighting switch as GL has it (with the vertex format)
+    int appliedColorMaterial_ = -1;
+    std::array<bool, kMaxStages> texturedStages_{}; // stages that sample a texture
+    bool bgraColours_ = false;                      // the driver takes Direct3D's colour byte order
+    std::set<GpuBuffer *> buffers_;
 };
 
 } // namespace platform

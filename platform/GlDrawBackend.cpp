@@ -1,5 +1,7 @@
 #include "platform/GlDrawBackend.h"
 
+#include "platform/GlShared.h"
+
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -40,24 +42,25 @@ TextureHandle GlDrawBackend::CreateTexture(int width, int height)
     glGenTextures(1, &name);
     if (!name)
         return 0;
-    glPushAttrib(GL_TEXTURE_BIT);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    while (glGetError() != GL_NO_ERROR) {
+        // errors of earlier calls are not ours
+    }
+    // Binding and unpacking change what the other GL user set up.
+    TakeGlState(GlStateUser::Nobody);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    while (glGetError() != GL_NO_ERROR) {
-        // errors of earlier calls are not ours
-    }
+    NoteTextureSampling(name, GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
     std::vector<uint32_t> zero(size_t(width) * height, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, zero.data());
     GLenum error = glGetError();
-    glPopClientAttrib();
-    glPopAttrib();
     if (error != GL_NO_ERROR) {
+        ForgetTextureSampling(name);
         glDeleteTextures(1, &name);
         return 0;
     }
@@ -73,15 +76,14 @@ bool GlDrawBackend::UploadTexture(TextureHandle texture, int x, int y, int width
     Flush();
     while (glGetError() != GL_NO_ERROR) {
     }
-    glPushAttrib(GL_TEXTURE_BIT);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    TakeGlState(GlStateUser::Nobody);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, stride);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
     GLenum error = glGetError();
-    glPopClientAttrib();
-    glPopAttrib();
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     return error == GL_NO_ERROR;
 }
 
@@ -92,6 +94,7 @@ void GlDrawBackend::ReleaseTexture(TextureHandle texture)
     if (it == live_.end())
         return;
     live_.erase(it);
+    ForgetTextureSampling(texture);
     GLuint name = texture;
     glDeleteTextures(1, &name);
 }
@@ -139,76 +142,73 @@ int GlDrawBackend::Draw(PrimitiveType type, const Vertex2D *vertices, int count,
     return 0;
 }
 
-void GlDrawBackend::Flush()
+// Everything a batch relies on; needed only after someone else (the 3D
+// device, a clear, a presentation, a texture upload) changed GL state.
+void GlDrawBackend::SetUpState()
 {
-    if (pending_.empty())
-        return;
-    ++batches_;
-    TextureHandle texture = pendingTexture_;
-
-    // Whatever the device has set for 3D (matrices, enables, texture units)
-    // is kept and given back after the batch.
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    GLint activeTexture = GL_TEXTURE0, maxUnits = 1;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    GLint maxUnits = 1;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &maxUnits);
-    for (GLint unit = 1; unit < maxUnits && unit < 4; ++unit) {
+    for (GLint unit = std::min<GLint>(maxUnits, 4) - 1; unit >= 0; --unit) {
         glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glClientActiveTexture(GLenum(GL_TEXTURE0 + unit));
         glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
     }
-    glActiveTexture(GL_TEXTURE0);
-    glClientActiveTexture(GL_TEXTURE0);
-    glMatrixMode(GL_TEXTURE);
-    glPushMatrix();
-    glLoadIdentity();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
     glLoadIdentity();
     glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
     glLoadIdentity();
     glOrtho(0.0, double(width_), double(height_), 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
     glViewport(0, 0, width_, height_);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_FOG);
-    glDisable(GL_STENCIL_TEST);
+    for (GLenum cap : {GL_DEPTH_TEST, GL_CULL_FACE, GL_LIGHTING, GL_FOG, GL_STENCIL_TEST, GL_COLOR_MATERIAL,
+                       GL_NORMALIZE, GL_SCISSOR_TEST})
+        glDisable(cap);
+    for (int plane = 0; plane < 6; ++plane)
+        glDisable(GLenum(GL_CLIP_PLANE0 + plane));
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GEQUAL, 1.0f / 255.0f);
     glShadeModel(GL_SMOOTH);
-    if (texture) {
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    } else {
-        glDisable(GL_TEXTURE_2D);
-    }
-
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
+    textured_ = false;
+}
+
+void GlDrawBackend::Flush()
+{
+    if (pending_.empty())
+        return;
+    ++batches_;
+    if (TakeGlState(GlStateUser::Draw2D) != GlStateUser::Draw2D)
+        SetUpState();
+    TextureHandle texture = pendingTexture_;
+    if (texture) {
+        if (!textured_) {
+            glEnable(GL_TEXTURE_2D);
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            textured_ = true;
+        }
+        BindTextureSampling(texture, GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(GlVertex), &pending_[0].u);
+    } else if (textured_) {
+        glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        textured_ = false;
+    }
     glVertexPointer(2, GL_FLOAT, sizeof(GlVertex), &pending_[0].x);
     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(GlVertex), pending_[0].rgba);
-    if (texture) {
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, sizeof(GlVertex), &pending_[0].u);
-    } else {
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(pending_.size()));
-
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_TEXTURE);
-    glPopMatrix();
-    glActiveTexture(GLenum(activeTexture));
-    glPopClientAttrib();
-    glPopAttrib(); // also the matrix mode, the texture binding and the enables
     pending_.clear();
 }
 

@@ -11,10 +11,12 @@
 // Draws are batched: consecutive draws with the same texture become one GL
 // draw (strips are turned into triangle lists), sent when the texture
 // changes, a texture is created, changed or released, or Flush is called.
-// The device flushes before it ends a frame and before a 3D pass. Each
-// batch sets the states it relies on (orthographic projection, blending
-// with source alpha, alpha test >= 1, nearest sampling, no depth test), so
-// it can follow a 3D pass without any set-up by the caller.
+// The device flushes before it ends a frame and before a 3D pass. A batch
+// finds the states it relies on (orthographic projection, blending with
+// source alpha, alpha test >= 1, nearest sampling, no depth test) in place,
+// or sets all of them up again when the 3D device or anyone else used GL
+// since (platform/GlShared.h), so it can follow a 3D pass without any
+// set-up by the caller and without saving and restoring GL state.
 
 #include "platform/DrawBackend.h"
 
@@ -44,6 +46,8 @@ public:
     void ResetDrawCalls() { drawCalls_ = batches_ = 0; }
 
 private:
+    void SetUpState();
+
     struct GlVertex {
         float x, y, u, v;
         uint8_t rgba[4];
@@ -53,6 +57,7 @@ private:
     int batches_ = 0;
     std::vector<GlVertex> pending_;
     TextureHandle pendingTexture_ = 0;
+    bool textured_ = false; // texturing switched on by the last batch
     std::vector<TextureHandle> live_;
 };
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -242,31 +243,47 @@ TEST_F(DrawPixelTest, DemonstrationScreenShowsEveryElementKind)
     EXPECT_FALSE(CDrawDemo::Wanted(1, const_cast<char **>(args), &asked));
 }
 
-TEST_F(DrawPixelTest, TwoDimensionalDrawingLeavesTheDeviceStateAsItFoundIt)
+TEST_F(DrawPixelTest, TwoDimensionalAndThreeDimensionalDrawingEachFindTheirOwnState)
 {
-    // What a 3D pass may have set: a projection, blending, a second texture
-    // unit in use.
-    const float projection[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 1, 0, 0, -1, 0};
+    // A 3D pass with a depth test and no blending, a blended 2D element in
+    // between, then 3D again: neither leaves the other a wrong state.
+    using namespace platform;
+    GLDevice &d = *device_->Device();
     device_->BeginFrame(0xFF000000);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(projection);
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
+    device_->Begin3DPass();
+    d.SetTransform(TS_WORLD, Matrix{});
+    d.SetTransform(TS_VIEW, Matrix{});
+    d.SetTransform(TS_PROJECTION, Matrix{});
+    d.SetRenderState(RS_LIGHTING, 0);
+    d.SetRenderState(RS_CULLMODE, CULL_NONE);
+    d.SetRenderState(RS_ZENABLE, 1);
+    d.SetTexture(0, 0);
+    struct V {
+        float x, y, z;
+        uint32_t colour;
+    };
+    // Left half of the screen, near (red), then the whole screen farther
+    // away (green): the depth test keeps red on the left.
+    VertexBuffer quads(8, FVF_XYZ | FVF_DIFFUSE);
+    V corners[8] = {{-1, 1, 0.3f, 0xFFFF0000},  {0, 1, 0.3f, 0xFFFF0000},  {-1, -1, 0.3f, 0xFFFF0000},
+                    {0, -1, 0.3f, 0xFFFF0000},  {-1, 1, 0.6f, 0xFF00FF00}, {1, 1, 0.6f, 0xFF00FF00},
+                    {-1, -1, 0.6f, 0xFF00FF00}, {1, -1, 0.6f, 0xFF00FF00}};
+    std::memcpy(quads.Lock(), corners, sizeof corners);
+    quads.Unlock();
+    d.SetVertexFormat(FVF_XYZ | FVF_DIFFUSE);
+    d.SetStreamSource(&quads, sizeof(V));
+    ASSERT_EQ(d.DrawPrimitive(PT_TRIANGLESTRIP, 0, 2), kOk);
     CRectDX8 *rect = nullptr;
     ASSERT_EQ(factory_->CreateRect(&rect, {10, 10}, {20, 20}, 0xFFFFFF, 0, 0, 128), 1);
+    device_->Begin2DPass();
     rect->Draw(nullptr);
     device_->DrawBackend()->Flush();
-    float now[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, now);
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(now[i], projection[i]) << i;
-    GLint mode = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    EXPECT_EQ(mode, GL_MODELVIEW);
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    device_->Begin3DPass();
+    ASSERT_EQ(d.DrawPrimitive(PT_TRIANGLESTRIP, 4, 2), kOk);
     device_->EndFrame();
-    ASSERT_TRUE(device_->Device()->ReadBackBuffer(rgba_, &width_, &height_));
-    EXPECT_NEAR(int(At(20, 20) >> 16), 128, 2); // drawn, blended, without the depth test
+    ASSERT_TRUE(d.ReadBackBuffer(rgba_, &width_, &height_));
+    EXPECT_EQ(At(300, 400), 0xFF0000u) << std::hex << At(300, 400);               // red in front
+    EXPECT_EQ(At(800, 400), 0x00FF00u) << std::hex << At(800, 400);               // green where nothing was
+    EXPECT_NEAR(int((At(20, 20) >> 8) & 0xFF), 128, 2) << std::hex << At(20, 20); // white over red, half
+    EXPECT_NEAR(int(At(20, 20) >> 16 & 0xFF), 255, 2);
 }
