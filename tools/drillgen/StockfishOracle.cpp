@@ -20,6 +20,10 @@ extern char **environ;
 namespace {
 
 constexpr int kAnswerTimeoutMs = 60'000;
+// Search depths: mates in one are found at once; a mate in two behind a
+// quiet sacrifice can need a deeper search to be seen.
+constexpr int kDepth = 8;
+constexpr int kMateInTwoDepth = 12;
 
 bool Runnable(std::string const &path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
 
@@ -201,6 +205,28 @@ std::vector<StockfishOracle::MoveScore> StockfishOracle::ScoreMoves(std::string 
     return {};
 }
 
+bool StockfishOracle::AfterMoveIsMateIn(std::string const &fen, std::string const &move, int mateIn)
+{
+    if (!Running() || !Send("setoption name MultiPV value 1") || !Send("ucinewgame") ||
+        !Send("position fen " + fen + " moves " + move) || !Send("isready") || !WaitFor("readyok", kAnswerTimeoutMs) ||
+        !Send("go depth " + std::to_string(kMateInTwoDepth)))
+        return false;
+    std::string line, score;
+    while (ReadLine(line, kAnswerTimeoutMs)) {
+        if (line.compare(0, 8, "bestmove") == 0)
+            return score == "mate " + std::to_string(mateIn);
+        size_t at = line.find(" score ");
+        if (line.compare(0, 5, "info ") == 0 && at != std::string::npos && line.find("bound") == std::string::npos) {
+            std::istringstream words(line.substr(at + 7));
+            std::string kind, value;
+            words >> kind >> value;
+            score = kind + " " + value;
+        }
+    }
+    Stop();
+    return false;
+}
+
 std::string StockfishOracle::CrossCheck(int kind, std::string const &fen, std::string const &answer)
 {
     ChessBoardClass board;
@@ -214,7 +240,8 @@ std::string StockfishOracle::CrossCheck(int kind, std::string const &fen, std::s
     MoveListClass list;
     MoveGeneratorClass generator;
     generator.Generate(board, board.GetColorToMove(), list, 1, 0, 0, -1, 0);
-    std::vector<MoveScore> scores = ScoreMoves(fen, list.GetNumMoves(), 8);
+    bool mateInTwo = kind == 1 || kind == 5 || kind == 14;
+    std::vector<MoveScore> scores = ScoreMoves(fen, list.GetNumMoves(), mateInTwo ? kMateInTwoDepth : kDepth);
     if (static_cast<int>(scores.size()) != list.GetNumMoves())
         return "stockfish scored " + std::to_string(scores.size()) + " of " + std::to_string(list.GetNumMoves()) +
                " moves";
@@ -241,12 +268,25 @@ std::string StockfishOracle::CrossCheck(int kind, std::string const &fen, std::s
         return found == answer ? "" : "stockfish mates with " + found;
     case 1:
     case 5:
-    case 14:
+    case 14: {
         if (count(1, nullptr) != 0)
             return "stockfish mates at once";
-        if (count(2, &found) != 1)
-            return std::to_string(count(2, nullptr)) + " moves mate in two";
-        return found == answer ? "" : "stockfish mates in two with " + found;
+        // Mates stockfish reports are real, but its pruning can miss one
+        // (a quiet sacrifice, say): an answer scored otherwise is searched
+        // again on its own, from the position after it.
+        bool answerMates = false;
+        for (MoveScore &s : scores)
+            if (s.move == answer && !(s.mate && s.value == 2) && AfterMoveIsMateIn(fen, answer, -1)) {
+                s.mate = true;
+                s.value = 2;
+            }
+        int keys = count(2, &found);
+        for (MoveScore const &s : scores)
+            answerMates |= s.move == answer && s.mate && s.value == 2;
+        if (keys != 1)
+            return std::to_string(keys) + " moves mate in two";
+        return answerMates ? "" : "stockfish mates in two with " + found;
+    }
     case 4:
     case 8:
     case 15: {

@@ -8,6 +8,8 @@
 // per move (MultiPV), and the scores decide:
 //   mate in one    the answer is the only move scored "mate 1"
 //   mate in two    nothing is scored "mate 1", the answer is the only "mate 2"
+//                  (an answer scored otherwise is searched again on its own:
+//                  stockfish's pruning can miss a mate behind a quiet move)
 //   avert mate     every move but the answer is scored "mate -1"
 // Drills without kings are not positions stockfish accepts; they are left
 // to our own checker.
@@ -48,6 +50,9 @@ private:
     // The next line, waiting at most `timeoutMs`; false at the end or on timeout.
     bool ReadLine(std::string &line, int timeoutMs);
     bool WaitFor(std::string const &start, int timeoutMs);
+    // Searches the position after the move: the side then to move is mated
+    // in `mateIn` moves (negative) or mates (positive).
+    bool AfterMoveIsMateIn(std::string const &fen, std::string const &move, int mateIn);
     void Stop();
 
     pid_t pid_ = -1;

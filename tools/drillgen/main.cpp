@@ -51,7 +51,7 @@ struct Options {
 
 void Usage()
 {
-    std::fprintf(stderr, "usage: drillgen --kind K [--colour 1|2] [--piece 0-6] [--count N] [--seed S] [--check]\n"
+    std::fprintf(stderr, "usage: drillgen --kind K [--colour 1|2] [--piece 0-5] [--count N] [--seed S] [--check]\n"
                          "                [--stockfish]\n"
                          "       drillgen --cache FILE [--per-section N] [--kinds LIST] [--colours LIST]\n"
                          "                [--pieces LIST] [--seed S]\n"
@@ -103,7 +103,7 @@ bool ParseOptions(int argc, char **argv, Options &o)
             o.kind = static_cast<int>(v);
         } else if ((a == "--colour" || a == "--color") && value(1, 2, v)) {
             o.colour = static_cast<int>(v);
-        } else if (a == "--piece" && value(0, 6, v)) {
+        } else if (a == "--piece" && value(0, 5, v)) {
             o.piece = static_cast<int>(v);
         } else if (a == "--count" && value(1, 1'000'000, v)) {
             o.count = static_cast<int>(v);
@@ -119,7 +119,7 @@ bool ParseOptions(int argc, char **argv, Options &o)
             o.verify = argv[++i];
         } else if (a == "--kinds" && i + 1 < argc && ParseList(argv[++i], 1, 15, o.kinds)) {
         } else if (a == "--colours" && i + 1 < argc && ParseList(argv[++i], 1, 2, o.colours)) {
-        } else if (a == "--pieces" && i + 1 < argc && ParseList(argv[++i], 0, 6, o.pieces)) {
+        } else if (a == "--pieces" && i + 1 < argc && ParseList(argv[++i], 0, 5, o.pieces)) {
         } else {
             std::fprintf(stderr, "drillgen: bad or incomplete argument \"%s\"\n", argv[i]);
             return false;

@@ -89,7 +89,7 @@ TEST(DrillgenTool, WritesAWholeCacheThatVerifies)
 
 TEST(DrillgenTool, RefusesBadArguments)
 {
-    for (char const *arguments : {"", "--kind 16", "--kind 2 --colour 3", "--kind 2 --piece 7", "--kind x",
+    for (char const *arguments : {"", "--kind 16", "--kind 2 --colour 3", "--kind 2 --piece 6", "--kind x",
                                   "--kind 2 --count 0", "--cache", "--kind 2 --frobnicate"})
         EXPECT_EQ(Drillgen(arguments).exitCode, 64) << arguments;
     EXPECT_EQ(Drillgen("--verify " + TempPath("missing.ini")).exitCode, 3);

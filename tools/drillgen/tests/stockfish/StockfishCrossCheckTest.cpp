@@ -65,6 +65,11 @@ TEST_F(StockfishCrossCheck, SeesTheFaultsOfBrokenDrills)
         {2, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", ""},
         {1, "3R4/8/k2K4/7R/8/8/8/8 w - - 0 1", "d8a8", "2 moves mate in two"},
         {14, "1K6/8/k7/3R4/8/8/8/8 w - - 0 1", "b8c7", ""},
+        // Mates in two behind a sacrifice, which stockfish's scoring of all
+        // moves at once can miss: confirmed by a search after the answer.
+        {1, "1R6/3k4/3B4/4R3/8/6K1/8/4Q3 w - - 0 1", "e1c3", ""},
+        {5, "3r4/8/5Q2/8/6q1/4N3/4k2K/4nr2 b - - 0 1", "d8h8", ""},
+        {1, "1R6/3k4/3B4/4R3/8/6K1/8/4Q3 w - - 0 1", "b8b6", "stockfish mates in two with e1c3"},
         {8, "1q6/7N/8/8/r7/5k1K/8/8 w - - 0 1", "h7g5", ""}, // stockfish does not judge checks
         {15, "8/8/q7/8/1K6/3kr3/8/3r4 w - - 0 1", "b4b3", "stockfish saves with b4c5"},
         {7, "8/8/8/4r3/3Qn3/4n3/3r4/8 w - - 0 1", "d4e5", ""}, // no kings: left to our checker
