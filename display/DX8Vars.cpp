@@ -28,7 +28,11 @@ constexpr int kSlowFramesForDowngrade = 4;
 
 } // namespace
 
-CDX8Vars::CDX8Vars() = default;
+CDX8Vars::CDX8Vars()
+{
+    m_scene.SetDefaultLights();
+    PlaceEye(m_scene.cameraValues[0], m_scene.cameraValues[1]);
+}
 
 CDX8Vars::~CDX8Vars() { ReleaseAll(); }
 
@@ -38,6 +42,7 @@ void CDX8Vars::ReleaseAll()
     m_resources.ReleaseAll();
     m_resources.Attach(nullptr, 0, 0);
     m_drawBackend.reset();
+    m_d3d = nullptr;
     if (m_device)
         m_device->Close();
     m_device.reset();
@@ -47,7 +52,34 @@ bool CDX8Vars::LoadSceneSettings(CIniFile *ini, const char *section)
 {
     if (!ini)
         return false;
-    return m_scene.LoadFromIni(ini, section);
+    m_scene.LoadFromIni(ini, section);
+    PlaceEye(m_scene.cameraValues[0], m_scene.cameraValues[1]);
+    return true;
+}
+
+void CDX8Vars::UseDevice(platform::Device3D *device, int width, int height, int depthBits, int stencilBits,
+                         const DeviceCaps &caps)
+{
+    m_d3d = device;
+    m_width = width;
+    m_height = height;
+    m_depthBits = depthBits;
+    m_stencilBits = stencilBits;
+    m_caps = caps;
+}
+
+bool CDX8Vars::CanDrawShadowVolumes() const
+{
+    const uint32_t needed = STENCILCAPS_KEEP | STENCILCAPS_ZERO | STENCILCAPS_REPLACE | STENCILCAPS_INCRSAT;
+    return m_stencilBits > 0 && !m_shadowDowngraded && (m_caps.stencilCaps & needed) == needed;
+}
+
+int CDX8Vars::SetShadowLevel(int level)
+{
+    if (level >= 2 && !CanDrawShadowVolumes())
+        level = 1;
+    m_shadowLevel = level;
+    return 0;
 }
 
 int CDX8Vars::GetPerformanceLevel()
@@ -247,6 +279,8 @@ Result CDX8Vars::Init(int width, int height, Window *window, int windowed, bool 
         m_presentParams.multiSampleType = next;
     }
 
+    m_d3d = m_device.get();
+
     // 15. Texture memory.
     LogPrintf(kLogError, "\r\n[Available_Texture_Mem]\r\n %u bytes \r\nfile = %s\r\nline = %d\r\n",
               m_device->AvailableTextureMemory(), __FILE__, __LINE__);
@@ -294,7 +328,7 @@ void CDX8Vars::SetProjection()
     double fov = m_scene.fieldOfView;
     double aspect = static_cast<float>(m_width) / static_cast<float>(m_height ? m_height : 1);
     double zn = m_scene.nearPlane, zf = m_scene.farPlane;
-    Matrix m = MatrixPerspectiveFovLH(float(fov), float(aspect), float(zn), float(zf));
+    Matrix m = ProjectionMatrix();
     LogPrintf(kLogError,
               "\r\n[Perspective Transform]\r\nFOV = %lf\r\nAspect = %f\r\nNear Z = %lf\r\nFar Z = %lf\r\n\r\n", fov,
               aspect, zn, zf);
@@ -372,9 +406,7 @@ Result CDX8Vars::BeginFrame(uint32_t clearColour)
     if (!m_device)
         return kInvalidCall;
     NoteFrameTime();
-    // The view matrix comes from the camera; it stays as set until the 3D
-    // scene builds it.
-    m_trianglesDrawn = 0;
+    m_device->SetTransform(TS_VIEW, BuildViewMatrix());
     Result r = m_device->BeginScene();
     if (Failed(r))
         return r;
@@ -390,7 +422,9 @@ void CDX8Vars::Begin3DPass()
 {
     if (m_drawBackend)
         m_drawBackend->Flush(); // 2D drawn so far goes before the scene
-    GLDevice &d = *m_device;
+    if (!m_d3d)
+        return;
+    platform::Device3D &d = *m_d3d;
     d.SetRenderState(RS_ALPHABLENDENABLE, 0);
     d.SetRenderState(RS_ZENABLE, m_depthBits > 0 ? 1 : 0);
     d.SetRenderState(RS_MULTISAMPLEANTIALIAS, m_multisample > 0 ? 1 : 0);
@@ -411,7 +445,9 @@ void CDX8Vars::Begin3DPass()
 
 void CDX8Vars::Begin2DPass()
 {
-    GLDevice &d = *m_device;
+    if (!m_d3d)
+        return;
+    platform::Device3D &d = *m_d3d;
     d.SetRenderState(RS_ZENABLE, 0);
     d.SetRenderState(RS_CULLMODE, CULL_NONE);
     d.SetRenderState(RS_MULTISAMPLEANTIALIAS, m_multisample > 0 ? 1 : 0);

@@ -97,6 +97,14 @@ public:
     int TrianglesDrawn() const { return m_trianglesDrawn; }
     void AddTriangles(int count) { m_trianglesDrawn += count; }
     platform::GLDevice *Device() const { return m_device.get(); }
+    // The device the scene draws with: the GL device after Init, or the
+    // one given to UseDevice.
+    platform::Device3D *Device3D() const { return m_d3d; }
+    // Draws the scene on another device (a recording one) without a window:
+    // its size, depth and stencil bits and capabilities as a made device
+    // would have them.
+    void UseDevice(platform::Device3D *device, int width, int height, int depthBits, int stencilBits,
+                   const platform::DeviceCaps &caps);
     // The 2D draw backend on this device (null until Init succeeded).
     platform::GlDrawBackend *DrawBackend() const { return m_drawBackend.get(); }
 
@@ -110,7 +118,6 @@ public:
     bool Reflections() const { return m_reflections; }
     void SetReflections(bool on) { m_reflections = on; }
     int ShadowLevel() const { return m_shadowLevel; }
-    void SetShadowLevel(int level) { m_shadowLevel = level; }
     bool ShadowDowngraded() const { return m_shadowDowngraded; }
     int LevelOfDetail() const { return m_levelOfDetail; }
     void SetLevelOfDetail(int level) { m_levelOfDetail = level; }
@@ -118,10 +125,51 @@ public:
     void SetSpecularHighlights(bool on) { m_specular = on; }
     bool TwoStageTexturing() const { return m_twoStageTexturing; }
     void SetTwoStageTexturing(bool on) { m_twoStageTexturing = on; }
+    // Allows stencil shadow volumes: stencil bits, the stencil operations
+    // they need, and the slow-frame watchdog not fired.
+    bool CanDrawShadowVolumes() const;
     // The clock BeginFrame times frames with (tests pass their own).
     void SetFrameClock(std::function<uint32_t()> clock) { m_frameClock = std::move(clock); }
     bool ViewChanged() const { return m_viewChanged; }
     void SetViewChanged(bool changed) { m_viewChanged = changed; }
+
+    // ---- Lights and camera (DX8Camera.cpp).
+
+    // The lights of the current set, as many as are in use and the device
+    // can light, and the set's ambient colour, given to the device.
+    void ApplyLights();
+    // Lighting (and specular highlights, when switched on) on or off for
+    // the following draws; only the lights in use shine.
+    void SetLighting(bool on);
+    // 0..3; anything else selects set 0.
+    void SetLightSet(int set);
+    void SetCameraSide(bool blackSide);
+    bool CameraOnBlackSide() const { return m_scene.camera180; }
+    void ZoomCamera(int steps);
+    // A trackball turn of the camera by the mouse moving from one screen
+    // point to another; EndCameraDrag keeps it.
+    void DragCamera(int fromX, int fromY, int toX, int toY);
+    void EndCameraDrag();
+    bool CameraDragging() const { return m_dragging; }
+    void MoveCamera(double dx, double dy, double dz);
+    // Moves the view offset, within the camera limits.
+    void RotateCamera(double dx, double dy);
+    void SetCameraLimits(double xMin, double xMax, double yMin, double yMax);
+    platform::Matrix BuildViewMatrix() const;
+    platform::Matrix ProjectionMatrix() const;
+    platform::Vec3 Eye() const { return m_eye; }
+    platform::Vec3 LookAt() const { return m_lookAt; }
+    // Eight values: field of view, distance, camera values 0..3, view offset
+    // x and y, written to section/key and saved at once.
+    void SaveCamera(const char *section, const char *key, CIniFile *ini);
+    // The same eight values back (1.23456, a missing value, keeps a member).
+    int LoadCamera(const char *section, const char *key, CIniFile *ini);
+    // Turns or raises the last light in use of the current set.
+    void RotateLight(double delta);
+    void RaiseLight(double delta);
+    // 0 none, 1 simple shadows, 2 and 3 stencil volumes (1 when volumes are
+    // not possible; the objects' volumes are rebuilt). 0.
+    int SetShadowLevel(int level);
 
     // ---- Drawing resources: textures, fonts, sprite, primitives.
     CDX8Resources &Resources() { return m_resources; }
@@ -132,8 +180,10 @@ private:
     int FindDepthStencilFormat(bool colour32, int backBufferFormat, bool *stencilFound);
     void SetProjection();
     void NoteFrameTime();
+    void PlaceEye(double heightFactor, double sideFactor);
 
     std::unique_ptr<platform::GLDevice> m_device; // the "Direct3D object" and device
+    platform::Device3D *m_d3d = nullptr;          // what the scene draws with
     std::unique_ptr<platform::GlDrawBackend> m_drawBackend;
     CDX8Resources m_resources;
     platform::DeviceCaps m_caps;
@@ -158,6 +208,14 @@ private:
     bool m_specular = true;
     bool m_twoStageTexturing = true;
     bool m_viewChanged = true;
+
+    // Camera.
+    platform::Vec3 m_eye;
+    platform::Vec3 m_lookAt{0, -10, 0};
+    platform::Vec3 m_up{0, 1, 0};
+    double m_limits[4] = {-200, 200, -120, 120}; // view offset x min, max, y min, max
+    platform::Quaternion m_pendingDrag{0, 0, 0, 0};
+    bool m_dragging = false;
 
     // Frame timing for the automatic shadow downgrade.
     int m_frameCount = 0;

@@ -15,6 +15,7 @@
 //   DisplayFiles.cpp     INI cache, user INI, last-used folder, string table
 //   DisplayElements.cpp  drawing-element, picture, font and text factories
 //   DisplaySound.cpp     sounds and music
+//   Display3D.cpp        lights, camera and 3D objects
 
 #include "app/FileSet.h"
 #include "app/IniFile.h"
@@ -242,6 +243,44 @@ public:
     void SetMusicOn(int on) { m_sound.SetMusicOn(on); }
     int IsSoundOn() const { return m_sound.IsSoundOn(); }
     void SetSoundOn(int on) { m_sound.SetSoundOn(on); }
+
+    // ==== Lights, camera and 3D objects (Display3D.cpp) ====
+    // Each forwards to the device (CDX8Vars); without one, setters do
+    // nothing and getters give 0.
+
+    void SetLightCount(int count);
+    int GetLightCount() const;
+    int GetMaxLights() const;
+    int GetMaxMultisample() const { return 3; }
+    void SetReflections(int on);
+    int GetReflections() const;
+    bool CanDrawShadowVolumes() const;
+    int SetShadowLevel(int level);
+    int GetShadowLevel() const;
+    // model_res 2 high, 1 medium, 0 low (taken modulo 3).
+    void SetModelResolution(int modelRes);
+    int GetModelResolution() const;
+    void SetSpecularHighlights(int on);
+    int GetSpecularHighlights() const;
+    void SetMultitexture(int on);
+    int GetMultitexture() const;
+    void SetCameraSide(int blackSide);
+    int GetCameraSide() const;
+    int GetTriangleCount() const { return PolygonsDrawn(); }
+    void ZoomCamera(int steps);
+    void DragCamera(DisplayPoint from, DisplayPoint to);
+    void EndCameraDrag();
+    void RotateCamera(double dx, double dy);
+    void MoveCamera(double dx, double dy, double dz);
+    void SetCameraLimits(double xMin, double xMax, double yMin, double yMax);
+    // `ini` null: the user INI.
+    void SaveCamera(const char *section, const char *key, CIniFile *ini);
+    int LoadCamera(const char *section, const char *key, CIniFile *ini);
+    void RotateLight(double delta);
+    void RaiseLight(double delta);
+    void SetLightSet(int set);
+    // "LightInfo.txt": where each light of the current set stands.
+    void WriteLightInfo();
 
 private:
     void NoteKey(const PaneEvent *event);

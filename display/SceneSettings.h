@@ -7,8 +7,18 @@
 // near and far planes ("NearZ", "FarZ"), the field of view ("FOV", radians),
 // the view offset ("ViewOffset" x, y) and the camera values ("Camera180",
 // "CameraMinDist", "CameraDist", "CameraLoc" 0..3). Every key keeps the
-// current value as its default. The light sets of the scene join this
-// record with the lights and camera.
+// current value as its default.
+//
+// Then the four light sets, sections "LightSet1" to "LightSet4":
+// "AmbientLight" (four values 0..1, each missing one counting as 1) and
+// "NumLights" with that many lights (scene/SceneLight.h). A set whose
+// "NumLights" is below 1 ends the reading: it and the later sets keep their
+// lights (only its ambient colour was read). A set holds at most 8 lights;
+// more are cut to 8 with a warning in the log.
+
+#include "display/scene/SceneLight.h"
+
+#include <cstdint>
 
 class CIniFile;
 
@@ -27,4 +37,17 @@ public:
     double cameraMinDistance = 300.0;
     double cameraDistance = 486.386;
     float cameraValues[4] = {1.614f, -0.092f, 0.0f, 10.796f};
+
+    static constexpr int kLightSets = 4;
+    static constexpr int kLightsPerSet = 8;
+    CSceneLight lights[kLightSets][kLightsPerSet];
+    int lightSet = 0;
+    int lightCount[kLightSets] = {1, 1, 1, 1};
+    uint32_t ambient[kLightSets] = {0x00404040, 0x00404040, 0x00404040, 0x00404040};
+
+    // The lights of set 0 before any INI: a white key light and a bluish
+    // fill light from another side (the other sets: one plain light).
+    void SetDefaultLights();
+    CSceneLight *CurrentLights() { return lights[lightSet]; }
+    int CurrentLightCount() const { return lightCount[lightSet]; }
 };
