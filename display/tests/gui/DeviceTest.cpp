@@ -275,10 +275,10 @@ TEST_F(Device, SlowFramesDropTheStencilShadowsOnce)
     frame(126); // the fourth slow frame in a row
     EXPECT_EQ(device.ShadowLevel(), 1);
     EXPECT_TRUE(device.ShadowDowngraded());
+    // Stencil volumes are no longer offered for the rest of the run.
+    EXPECT_FALSE(device.CanDrawShadowVolumes());
     device.SetShadowLevel(2);
-    for (int i = 0; i < 8; ++i)
-        frame(1000);
-    EXPECT_EQ(device.ShadowLevel(), 2); // once per run
+    EXPECT_EQ(device.ShadowLevel(), 1);
 }
 
 TEST_F(Device, SlowFramesAtSimpleShadowsChangeNothing)
