@@ -102,9 +102,10 @@ const std::string &CPdu::Text(PduField field, int index) const
 void CPdu::SetInt(PduField field, int value)
 {
     const PduFieldInfo *info = FieldInfo(field);
-    if (!info || info->capacity != 1)
+    if (!info || field == PF_M || field == PF_UL)
         return;
-    m_int[field] = info->form == FieldForm::Flag ? (value != 0) : value;
+    // A list set this way holds just this value.
+    IntSlots(field)[0] = info->form == FieldForm::Flag ? (value != 0) : value;
     m_count[field] = 1;
 }
 

@@ -110,7 +110,7 @@ public:
 
     // Setters store a value and mark the field present; adders append to a
     // list while it has room and drop the value otherwise.
-    void SetInt(PduField field, int value); // integer, keyword and flag fields
+    void SetInt(PduField field, int value); // integer, keyword and flag fields; a list of one value
     void AddInt(PduField field, int value); // UI, RT, Rating, T, RESULTS, TR
     void SetText(PduField field, std::string_view text);
     void AddText(PduField field, std::string_view text); // UL

@@ -386,10 +386,10 @@ TEST(PduEncode, GoldenTexts)
     pdu.Clear();
     pdu.pduClass = PC_D;
     pdu.SetInt(PF_MT, GV_S);
-    pdu.SetInt(PF_TR, 1);
+    pdu.AddInt(PF_TR, 1);
     for (int v : {9, 8, 7, 6})
         pdu.AddInt(PF_RESULTS, v);
-    pdu.AddInt(PF_TR, 2);
+    pdu.SetInt(PF_TR, 2); // a list set anew holds this value alone
     pdu.AddInt(PF_TR, 3);
     pdu.SetText(PF_EM, "x");
     pdu.AddText(PF_UL, "w");

@@ -1,0 +1,311 @@
+// The sender's HTTP side: patch downloads by GET that run a block at a time
+// and can be suspended between blocks, and the account forms by POST.
+//
+// One request per connection ("Connection: close"), no proxy, redirects,
+// chunked or compressed bodies. A download counts as complete only with
+// status 200 and, when the server gives a length, exactly that many body
+// bytes; every read is bounded by the socket's receive time-out, and a
+// post's reply by a size cap and a deadline, so the window thread never
+// waits long on a web server that stalls or never stops.
+
+#include "online/protocol/HttpText.h"
+#include "online/protocol/OnlineConnection.h"
+#include "online/protocol/OnlineReceiver.h"
+#include "online/protocol/OnlineSender.h"
+
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kBlock = 16384;
+constexpr size_t kMaxReplyHead = 16384;
+constexpr size_t kMaxPostReply = 65536;
+constexpr auto kPostDeadline = std::chrono::seconds(20);
+
+bool SendRequest(CTcpSocket &socket, const std::string &request)
+{
+    return socket.Write(request.data(), int(request.size())) == int(request.size());
+}
+
+} // namespace
+
+struct COnlineSender::Download {
+    CTcpSocket socket;
+    std::FILE *file = nullptr;
+    std::vector<char> block = std::vector<char>(kBlock + 5);
+    std::string path;
+    long long remaining = -1; // body bytes still due, -1 when the server gave no length
+
+    ~Download()
+    {
+        if (file)
+            std::fclose(file);
+    }
+};
+
+// Here, where the download state is complete.
+COnlineSender::COnlineSender(COnlineConnection &connection) : m_connection(connection) {}
+
+COnlineSender::~COnlineSender() { CloseDownload(); }
+
+void COnlineSender::CloseDownload() { m_download.reset(); }
+
+// Writes one block of body bytes; then lets the progress callback suspend.
+// Returns true to go on reading; false with `done` set when the body is
+// complete, or with an error text.
+static bool TakeBody(COnlineConnection &connection, std::FILE *file, const char *data, long long count,
+                     long long &remaining, int &bytes, const std::string &writeError, std::string &error, bool &done)
+{
+    if (remaining >= 0 && count > remaining)
+        count = remaining; // anything past the announced length is not the file's
+    if (count > 0) {
+        if (bytes > INT_MAX - count) {
+            error = "File too large\n";
+            return false;
+        }
+        bytes += int(count);
+        connection.Receiver().Poll(); // the game connection is kept alive meanwhile
+        if (std::fwrite(data, 1, size_t(count), file) != size_t(count)) {
+            error = writeError;
+            return false;
+        }
+        if (remaining >= 0)
+            remaining -= count;
+    }
+    if (remaining == 0) {
+        done = true;
+        return false;
+    }
+    return true;
+}
+
+bool COnlineSender::ReadDownloadBlocks(std::string &error, int &bytes, const HttpProgress &progress)
+{
+    Download &d = *m_download;
+    for (;;) {
+        int n = d.socket.Read(d.block.data(), kBlock);
+        if (n < 0) {
+            error = "Connection lost\n";
+            CloseDownload();
+            return false;
+        }
+        if (n == 0) {
+            if (d.remaining > 0) {
+                error = "Download incomplete\n";
+                CloseDownload();
+                return false;
+            }
+            CloseDownload();
+            return true;
+        }
+        bool done = false;
+        if (!TakeBody(m_connection, d.file, d.block.data(), n, d.remaining, bytes, "Error writing file\n", error,
+                      done)) {
+            CloseDownload();
+            return done;
+        }
+        if (progress && progress(bytes)) {
+            error = "Suspended\n";
+            return false;
+        }
+    }
+}
+
+bool COnlineSender::HttpDownload(std::string &error, const std::string &url, const std::string &path, int &bytes,
+                                 const HttpProgress &progress)
+{
+    CloseDownload();
+    bytes = 0;
+    error.clear();
+    HttpUrl parsed;
+    if (!ParseHttpUrl(url, parsed)) {
+        error = "Cannot parse URL into host plus path\n";
+        return false;
+    }
+    const std::string request =
+        "GET " + parsed.path + " HTTP/1.1\r\nHost: " + parsed.host + "\r\nConnection: close\r\n\r\n";
+    if (request.size() > size_t(kBlock)) {
+        error = "Cannot parse URL into host plus path\n";
+        return false;
+    }
+    m_download = std::make_unique<Download>();
+    Download &d = *m_download;
+    d.path = path;
+    d.file = std::fopen(path.c_str(), "wb");
+    if (!d.file) {
+        error = "Cannot open file " + path + "\n";
+        CloseDownload();
+        return false;
+    }
+    if (!d.socket.Connect(parsed.host, WebServerPort()) || !SendRequest(d.socket, request)) {
+        error = "Cannot open TCP/IP connection\n";
+        CloseDownload();
+        return false;
+    }
+
+    // The header: only a whole "200" reply is the file.
+    CHttpHeaderScanner scanner;
+    std::string head;
+    for (;;) {
+        int n = d.socket.Read(d.block.data(), kBlock);
+        if (n <= 0) {
+            error = "Cannot parse HTML response\n";
+            CloseDownload();
+            return false;
+        }
+        int body = -1;
+        for (int i = 0; i < n && body < 0; ++i) {
+            head += d.block[size_t(i)];
+            if (scanner.Feed(d.block[size_t(i)]))
+                body = i + 1;
+        }
+        if (body < 0) {
+            if (head.size() > kMaxReplyHead) {
+                error = "Cannot parse HTML response\n";
+                CloseDownload();
+                return false;
+            }
+            continue;
+        }
+        HttpReplyHead reply;
+        if (!ParseReplyHead(head, reply)) {
+            error = "Cannot parse HTML response\n";
+            CloseDownload();
+            return false;
+        }
+        if (reply.status != 200) {
+            error = "Server answered " + std::to_string(reply.status) + "\n";
+            CloseDownload();
+            return false;
+        }
+        d.remaining = reply.contentLength;
+        bool done = false;
+        if (!TakeBody(m_connection, d.file, d.block.data() + body, n - body, d.remaining, bytes,
+                      "Error writing file " + path + "\n", error, done)) {
+            CloseDownload();
+            return done;
+        }
+        if (n > body && progress && progress(bytes)) {
+            error = "Suspended\n";
+            return false;
+        }
+        break;
+    }
+    return ReadDownloadBlocks(error, bytes, progress);
+}
+
+bool COnlineSender::ContinueDownload(std::string &error, int &bytes, const HttpProgress &progress)
+{
+    error.clear();
+    if (!m_download || !m_download->file || !m_download->socket.IsOpen()) {
+        error = "Resume error\n";
+        return false;
+    }
+    return ReadDownloadBlocks(error, bytes, progress);
+}
+
+bool COnlineSender::HttpPostForm(std::string &error, const std::string &url, const FormFields &fields)
+{
+    const std::string body = EncodeForm(fields);
+    HttpUrl parsed;
+    if (!ParseHttpUrl(url, parsed)) {
+        error = "Cannot parse URL into host plus path\n";
+        return false;
+    }
+    CTcpSocket socket;
+    const std::string request = "POST " + parsed.path + " HTTP/1.1\r\nHost: " + parsed.host +
+                                "\r\nContent-Type: application/x-www-form-urlencoded\r\nConnection: close\r\n"
+                                "Content-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body + "\r\n";
+    if (!socket.Connect(parsed.host, WebServerPort()) || !SendRequest(socket, request)) {
+        error = "Cannot open TCP/IP connection\n";
+        return false;
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + kPostDeadline;
+    CHttpHeaderScanner scanner;
+    std::string reply;
+    std::vector<char> block(kBlock + 1);
+    for (;;) {
+        int n = socket.Read(block.data(), kBlock);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            error = "Connection lost\n";
+            return false;
+        }
+        int start = 0;
+        while (!scanner.Ended() && start < n)
+            scanner.Feed(block[size_t(start++)]);
+        if (scanner.Ended() && start < n) {
+            // Each block's text is cut at its first NUL.
+            const char *text = block.data() + start;
+            reply.append(text, strnlen(text, size_t(n - start)));
+        }
+        if (reply.size() > kMaxPostReply) {
+            error = "HTML response too long\n";
+            return false;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            error = "Timed out\n";
+            return false;
+        }
+    }
+    if (!scanner.Ended()) {
+        error = "Cannot parse HTML response\n";
+        return false;
+    }
+    std::string reason;
+    switch (JudgePostReply(reply, &reason)) {
+    case PostVerdict::Success: return true;
+    case PostVerdict::Failed: error = reason; return false;
+    case PostVerdict::NotOkay: break;
+    }
+    error = "HTML response not okay\n";
+    return false;
+}
+
+static std::string AccountUrl(const std::string &webBase, const char *script)
+{
+    std::string base = webBase;
+    if (!base.empty() && base.back() == '/')
+        base.pop_back();
+    return base + script;
+}
+
+bool COnlineSender::CreateAccount(std::string &error, const std::string &webBase, const std::string &nick,
+                                  const std::string &password, const std::string &firstName,
+                                  const std::string &lastName, const std::string &email, const std::string &description,
+                                  const std::string &avatar)
+{
+    return HttpPostForm(error, AccountUrl(webBase, "/createuser.php"),
+                        {{"NICKNAME", nick},
+                         {"PASSWORD", password},
+                         {"FIRSTNAME", firstName},
+                         {"LASTNAME", lastName},
+                         {"EMAIL", email},
+                         {"DESCRIPTION", description},
+                         {"AVATAR", avatar},
+                         {"CREATE", "1"}});
+}
+
+bool COnlineSender::EditAccount(std::string &error, const std::string &webBase, const std::string &nick,
+                                const std::string &password, const std::string &newPassword, const std::string &email,
+                                const std::string &avatar, const std::string &description)
+{
+    if (newPassword.empty() && email.empty() && avatar.empty() && description.empty())
+        return true;
+    FormFields fields = {{"NICKNAME", nick}, {"PASSWORD", password}};
+    if (!email.empty())
+        fields.emplace_back("EMAIL", email);
+    if (!description.empty())
+        fields.emplace_back("DESCRIPTION", description);
+    if (!avatar.empty())
+        fields.emplace_back("AVATAR", avatar);
+    if (!newPassword.empty())
+        fields.emplace_back("NEWPASSWORD", newPassword);
+    return HttpPostForm(error, AccountUrl(webBase, "/edituser.php"), fields);
+}

@@ -1,0 +1,92 @@
+#include "online/protocol/OnlineConnection.h"
+
+#include "online/protocol/OnlineLog.h"
+#include "online/protocol/OnlineReceiver.h"
+#include "online/protocol/OnlineSender.h"
+
+COnlineConnection::COnlineConnection(const std::string &host, int port) : m_host(host), m_port(port)
+{
+    m_sender = std::make_unique<COnlineSender>(*this);
+    m_receiver = std::make_unique<COnlineReceiver>(*this);
+    Open();
+}
+
+COnlineConnection::COnlineConnection(int connectedFd)
+{
+    m_sender = std::make_unique<COnlineSender>(*this);
+    m_receiver = std::make_unique<COnlineReceiver>(*this);
+    m_socket = std::make_unique<CTcpSocket>();
+    m_socket->Adopt(connectedFd);
+    m_state = m_socket->IsOpen() ? kConnected : kNotOperational;
+}
+
+COnlineConnection::~COnlineConnection()
+{
+    m_receiver.reset();
+    m_sender.reset();
+    m_games.clear();
+    m_positions.clear();
+    Disconnect();
+}
+
+void COnlineConnection::Open()
+{
+    ++m_generation;
+    m_receiver->ResetStream();
+    m_socket = std::make_unique<CTcpSocket>();
+    if (m_socket->Connect(m_host, m_port)) {
+        m_state = kConnected;
+        OnlineLog("<0>Connected to server\n");
+    } else {
+        OnlineLog("<0>Unable to connect to server %s port %d\n", m_host.c_str(), m_port);
+    }
+}
+
+bool COnlineConnection::Send(const std::string &bytes)
+{
+    if (!m_socket || !m_socket->IsOpen())
+        return false;
+    return m_socket->Write(bytes.data(), int(bytes.size())) == int(bytes.size());
+}
+
+void COnlineConnection::Disconnect()
+{
+    if (!m_socket)
+        return;
+    m_socket.reset();
+    m_state = kNotOperational;
+}
+
+bool COnlineConnection::Reconnect()
+{
+    m_state = kNotOperational;
+    Disconnect();
+    Open();
+    return m_state == kConnected;
+}
+
+GameState *COnlineConnection::FindOrCreateGame(int gameId, bool create)
+{
+    auto found = m_games.find(gameId);
+    if (found != m_games.end())
+        return found->second.get();
+    if (!create)
+        return nullptr;
+    return m_games.emplace(gameId, std::make_unique<GameState>()).first->second.get();
+}
+
+CCompactPosition *COnlineConnection::FindOrCreatePosition(int gameId, bool create)
+{
+    auto found = m_positions.find(gameId);
+    if (found != m_positions.end())
+        return found->second.get();
+    if (!create)
+        return nullptr;
+    return m_positions.emplace(gameId, std::make_unique<CCompactPosition>()).first->second.get();
+}
+
+void COnlineConnection::RemoveGame(int gameId)
+{
+    m_games.erase(gameId);
+    m_positions.erase(gameId);
+}

@@ -1,0 +1,296 @@
+// A game driven by its service nick: full states, histories, moves both
+// ways, results, requests and takebacks, against the game's record.
+
+#include "online/protocol/tests/ClientFixture.h"
+#include "online/protocol/tests/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char *kStart = "rnbqkbnr|pppppppp|8|8|8|8|PPPPPPPP|RNBQKBNR| w KQkq - 0 1";
+const char *kAfterE4E5 = "rnbqkbnr|pppp1ppp|8|4p3|4P3|8|PPPP1PPP|RNBQKBNR| w KQkq e6 0 2";
+
+std::string Game(const std::string &text) { return ":GM00000017!gm@srv PRIVMSG me :" + text + "\r\n"; }
+
+std::string State(const char *role, const char *position, const std::string &extra = "")
+{
+    return Game(std::string("G S GI=17 Variant=S MRIG=") + role +
+                " RT=B TC=\"5 3\" UL=\"anna\" UL=\"bert\" UI=1 UI=2 Rating=1500 Rating=1400 T=30000 T=30000 C=0 P=\"" +
+                position + "\"" + extra);
+}
+
+class GameUpdates : public ::testing::Test {
+protected:
+    void SetUp() override { client.Greet(); }
+    GameState *Record() { return client.connection->FindOrCreateGame(17, false); }
+    std::string Moves()
+    {
+        std::string s;
+        for (const MoveEntry &e : Record()->history.moves)
+            s += std::string(e.move.text) + "@" + std::to_string(e.time) + " ";
+        return s;
+    }
+
+    ClientOnPair client;
+};
+
+} // namespace
+
+TEST_F(GameUpdates, AFullStateStartsAGame)
+{
+    client.Feed(State("PW", kStart));
+    EXPECT_EQ(client.messages, std::vector<std::string>{"GameUpdate ID=17"});
+    ASSERT_NE(client.raw[0].message_data, nullptr);
+    EXPECT_EQ(client.raw[0].message_data, Record());
+    EXPECT_EQ(client.Sent(), "join #GD00000017\n");
+    GameState &g = *Record();
+    EXPECT_EQ(g.gid, 17);
+    EXPECT_EQ(g.mrig, MRIG_PlayingWhite);
+    EXPECT_EQ(g.rtype, RT_Blitz);
+    EXPECT_EQ(g.tcontrol.base, 30000);
+    EXPECT_EQ(g.tcontrol.increment, 300);
+    EXPECT_EQ(g.ul_white + "/" + g.ul_black, "anna/bert");
+    EXPECT_EQ(g.uid_black, 2);
+    EXPECT_EQ(g.rating_white, 1500);
+    EXPECT_EQ(g.rating_black, 1400);
+    EXPECT_EQ(g.sop, SOP_Go);
+    EXPECT_EQ(g.count, 0);
+    EXPECT_EQ(g.history.state, MoveHistory::kUnknown);
+
+    // A second state of the same game joins nothing.
+    client.Feed(State("PW", kAfterE4E5, " SOP=W"));
+    EXPECT_EQ(client.Sent(), "");
+    EXPECT_EQ(Record()->sop, SOP_Wait);
+    EXPECT_EQ(Record()->count, 2);
+}
+
+TEST_F(GameUpdates, AHistoryIsTakenOnlyWhenItReplaysToThePosition)
+{
+    const std::string history = Game("G H GI=17 M=e2e4 M=e7e5 T=29000 T=30000 T=29000 T=28000");
+    client.Feed(history + State("PB", kAfterE4E5));
+    EXPECT_EQ(Moves(), "e2e4@29000 e7e5@28000 ");
+    EXPECT_EQ(Record()->history.state, MoveHistory::kComplete);
+    EXPECT_STREQ(Record()->last_move.text, "e7e5");
+    EXPECT_EQ(Record()->sop, SOP_Wait);
+
+    // The same history against another position is dropped.
+    client.Feed(history + State("PB", "rnbqkbnr|pppp1ppp|8|4p3|4P3|8|PPPP1PPP|RNBQKBNR| w KQkq - 0 2"));
+    EXPECT_EQ(Moves(), "");
+    EXPECT_EQ(Record()->history.state, MoveHistory::kUnknown);
+    EXPECT_TRUE(Record()->last_move.IsEmpty());
+
+    // A chunk whose clocks do not pair with its moves spoils the history.
+    client.Feed(Game("G H GI=17 M=e2e4 T=29000") +
+                State("PB", "rnbqkbnr|pppppppp|8|8|4P3|8|PPPP1PPP|RNBQKBNR| b KQkq e3 0 1"));
+    EXPECT_EQ(Moves(), "");
+    EXPECT_EQ(Record()->count, 1);
+}
+
+TEST_F(GameUpdates, MovesBothWaysWithTheirClocks)
+{
+    client.Feed(State("PW", kStart));
+    client.Sent();
+    CoordMove move = MakeCoordMove("e2e4");
+    ASSERT_EQ(client.Sender().SendMove(17, 29500, move, ""), Record());
+    // White's clock gets the increment; C is the count before the move.
+    EXPECT_EQ(client.Sent(), "privmsg GM00000017 :G M M=e2e4 C=0 GI=17 T=29800 T=30000\n");
+    EXPECT_EQ(Record()->sop, SOP_MoveSent);
+    EXPECT_EQ(Record()->count, 1);
+    EXPECT_EQ(Moves(), "e2e4@29800 ");
+
+    // The echo of our own move takes only the clocks.
+    client.Feed(Game("G W GI=17 M=e2e4 C=0 T=29750 T=30000"));
+    EXPECT_EQ(Moves(), "e2e4@29800 ");
+    EXPECT_EQ(Record()->sop, SOP_Wait);
+    EXPECT_EQ(Record()->time_white, 29750);
+
+    // The opponent's move.
+    client.Feed(Game("G G GI=17 M=e7e5 C=1 T=29750 T=29100"));
+    EXPECT_EQ(Moves(), "e2e4@29800 e7e5@29100 ");
+    EXPECT_EQ(Record()->sop, SOP_Go);
+    EXPECT_EQ(Record()->count, 2);
+    EXPECT_STREQ(Record()->last_move.text, "e7e5");
+    EXPECT_EQ(client.messages.size(), 3u);
+
+    // A move the position refuses sends nothing and changes nothing.
+    CoordMove bad = MakeCoordMove("e4e5");
+    EXPECT_EQ(client.Sender().SendMove(17, 29000, bad, ""), nullptr);
+    EXPECT_EQ(client.Sent(), "");
+    EXPECT_EQ(Record()->count, 2);
+    EXPECT_EQ(Record()->time_white, 29750);
+    // Nor does a move in a game we do not have.
+    EXPECT_EQ(client.Sender().SendMove(18, 29000, move, ""), nullptr);
+}
+
+TEST_F(GameUpdates, AsBlackTheIncrementGoesToBlacksClock)
+{
+    client.Feed(State("PB", "rnbqkbnr|pppppppp|8|8|4P3|8|PPPP1PPP|RNBQKBNR| b KQkq e3 0 1"));
+    client.Sent();
+    CoordMove move = MakeCoordMove("c7c5q");
+    ASSERT_NE(client.Sender().SendMove(17, 30000, move, ""), nullptr);
+    EXPECT_STREQ(move.text, "c7c5");
+    EXPECT_EQ(client.Sent(), "privmsg GM00000017 :G M M=c7c5 C=1 GI=17 T=30000 T=30300\n");
+    EXPECT_EQ(Record()->time_black, 30300);
+    EXPECT_EQ(Moves(), "c7c5@30300 ");
+}
+
+TEST_F(GameUpdates, WhatDoesNotFitAsksForTheStateAgain)
+{
+    client.Feed(Game("G H GI=17 M=e2e4 M=e7e5 T=29000 T=30000 T=29000 T=28000") + State("PW", kAfterE4E5));
+    client.Sent();
+    client.messages.clear();
+    struct Case {
+        const char *what;
+        std::string pdu;
+        const char *refresh; // the line sent
+    };
+    const Case cases[] = {
+        {"a count one behind", "G G GI=17 M=g8f6 C=1 T=28000 T=27000",
+         "privmsg GM00000017 :G R C=2 GI=17 T=28000 T=30000 R=R\n"},
+        {"no count", "G G GI=17 M=g8f6 T=28000 T=27000", "privmsg GM00000017 :G R C=2 GI=17 T=28000 T=30000 R=R\n"},
+        {"no move", "G G GI=17 C=2 T=27500 T=27000", "privmsg GM00000017 :G R C=2 GI=17 T=27500 T=30000 R=R\n"},
+        {"a refused move", "G G GI=17 M=e5e4 C=2 T=27400 T=27000",
+         "privmsg GM00000017 :G R C=2 GI=17 T=27400 T=30000 R=R\n"},
+        {"no clocks", "G G GI=17 M=g8f6 C=2", "privmsg GM00000017 :G R C=2 GI=17 T=27400 T=30000 R=R\n"},
+        {"a result without its text", "G RESULT GI=17 T=1 T=2 RC=WWR",
+         "privmsg GM00000017 :G R C=2 GI=17 T=27400 T=30000 R=R\n"},
+    };
+    for (const Case &c : cases) {
+        client.Feed(Game(c.pdu));
+        EXPECT_EQ(client.Sent(), c.refresh) << c.what;
+        EXPECT_TRUE(client.messages.empty()) << c.what;
+        EXPECT_EQ(Record()->history.moves.size(), 2u) << c.what;
+    }
+    // Updates of games we have no record of are ignored.
+    client.Feed(":GM00000018!gm@srv PRIVMSG me :G G GI=18 M=e2e4 C=0 T=1 T=2\r\n");
+    EXPECT_EQ(client.Sent(), "");
+    EXPECT_TRUE(client.messages.empty());
+}
+
+TEST_F(GameUpdates, ResultsAndTheirTexts)
+{
+    client.Feed(State("PB", kStart, " RC=BWR"));
+    EXPECT_EQ(Record()->result, "White resigns");
+    EXPECT_EQ(Record()->result_code, RC_BlackWinsResign);
+    EXPECT_EQ(Record()->sop, SOP_Result);
+    client.Feed(State("PB", kStart, " RC=BWR Result=\"0-1\""));
+    EXPECT_EQ(Record()->result, "0-1");
+
+    // An observer at the end: MRIG R becomes observing, unless SOP says otherwise.
+    client.Feed(State("R", kStart, " RC=DM"));
+    EXPECT_EQ(Record()->mrig, MRIG_Observing);
+    EXPECT_EQ(Record()->sop, SOP_Result);
+    EXPECT_EQ(Record()->result, "Drawn by mutual agreement");
+    client.Feed(State("R", kStart, " RC=A SOP=G"));
+    EXPECT_EQ(Record()->sop, SOP_Go);
+    EXPECT_EQ(Record()->result, "Adjourned");
+
+    // The final move comes with the result while we wait for it.
+    client.Feed(State("PW", "rnbqkbnr|pppp1ppp|8|4p3|6P1|5P2|PPPPP2P|RNBQKBNR| b KQkq g3 0 2", " SOP=W"));
+    EXPECT_EQ(Record()->count, 3);
+    client.Feed(Game("G RESULT GI=17 M=d8h4 C=3 T=100 T=200 Result=\"0-1\" RC=BWM Rating=1490 Rating=1410"));
+    EXPECT_EQ(Record()->sop, SOP_Result);
+    EXPECT_STREQ(Record()->last_move.text, "d8h4");
+    EXPECT_EQ(Record()->result_code, RC_BlackWinsMate);
+    EXPECT_EQ(Record()->rating_white, 1490);
+    EXPECT_EQ(Record()->time_black, 200);
+    EXPECT_EQ(Record()->count, 4);
+}
+
+TEST_F(GameUpdates, RequestsFromTheOtherSide)
+{
+    client.Feed(Game("G H GI=17 M=e2e4 M=e7e5 T=29000 T=30000 T=29000 T=28000") + State("PW", kAfterE4E5));
+    client.messages.clear();
+    client.Feed(Game("G R GI=17 R=D") + Game("G R GI=17 R=T C=1") + Game("G R GI=17 R=T C=2") +
+                Game("G R GI=17 R=T C=-1") + Game("G R GI=17 R=A") + Game("G ACTION GI=17 A=DT C=1") +
+                Game("G ACTION GI=17 A=DT") + Game("G ACTION GI=17 A=OS"));
+    EXPECT_EQ(client.messages, (std::vector<std::string>{"DrawOffer ID=17", "TakebackRequest ID=17 nbr=1",
+                                                         "TakebackDecline ID=17 nbr=1", "TakebackDecline ID=17"}));
+
+    // Observers are not asked.
+    client.Feed(State("O", kAfterE4E5));
+    client.messages.clear();
+    client.Feed(Game("G R GI=17 R=D"));
+    EXPECT_TRUE(client.messages.empty());
+}
+
+TEST_F(GameUpdates, ATakebackCutsTheHistoryAndSetsTheClocks)
+{
+    client.Feed(Game("G H GI=17 M=e2e4 M=e7e5 M=g1f3 M=b8c6 M=f1c4 T=29000 T=30000 T=29000 T=28000 T=27000 T=28000 "
+                     "T=27000 T=26000 T=25000 T=26000") +
+                State("PB", "r1bqkbnr|pppp1ppp|2n5|4p3|2B1P3|5N2|PPPP1PPP|RNBQK2R| b KQkq - 3 3"));
+    ASSERT_EQ(Record()->history.moves.size(), 5u);
+    client.Feed(Game("G ACTION GI=17 A=T C=3"));
+    EXPECT_EQ(Moves(), "e2e4@29000 e7e5@28000 g1f3@27000 ");
+    EXPECT_EQ(Record()->time_white, 27000); // entry 2, White's move
+    EXPECT_EQ(Record()->time_black, 28000); // entry 1
+    EXPECT_STREQ(Record()->last_move.text, "g1f3");
+    EXPECT_EQ(Record()->sop, SOP_Go);
+    EXPECT_EQ(Record()->count, 3);
+    EXPECT_EQ(std::string(Record()->position.board, 64), "rnbqkbnr"
+                                                         "pppp ppp"
+                                                         "        "
+                                                         "    p   "
+                                                         "    P   "
+                                                         "     N  "
+                                                         "PPPP PPP"
+                                                         "RNBQKB R");
+
+    // Takebacks the history cannot give are ignored.
+    client.messages.clear();
+    client.Feed(Game("G ACTION GI=17 A=T C=3") + Game("G ACTION GI=17 A=T C=-2") + Game("G ACTION GI=17 A=T"));
+    EXPECT_TRUE(client.messages.empty());
+    // Back to the start: both clocks get the base time.
+    client.Feed(Game("G ACTION GI=17 A=T C=0"));
+    EXPECT_EQ(Moves(), "");
+    EXPECT_EQ(Record()->time_white, 30000);
+    EXPECT_EQ(Record()->time_black, 30000);
+
+    // A takeback request asks only for plies the history holds.
+    client.Sent();
+    client.Sender().RequestTakeback(17, 0, "");
+    EXPECT_EQ(client.Sent(), "");
+    client.Feed(Game("G W GI=17 M=e2e4 C=0 T=29000 T=30000"));
+    client.Sender().RequestTakeback(17, 1, "");
+    EXPECT_EQ(client.Sent(), "");
+    client.Sender().RequestTakeback(17, 0, "");
+    client.Sender().DeclineTakeback(17, "");
+    EXPECT_EQ(client.Sent(), "privmsg GM00000017 :G R C=0 GI=17 R=T\nprivmsg GM00000017 :G R GI=17 R=DT\n");
+}
+
+// A queued update names its game; a game removed before the view takes the
+// message leaves it without a record, never with a dangling one.
+TEST_F(GameUpdates, AMessageNeverPointsAtARemovedGame)
+{
+    ASSERT_EQ(platform::SocketWrite(client.server, State("PW", kStart).data(), State("PW", kStart).size()),
+              long(State("PW", kStart).size()));
+    for (int i = 0; i < 5; ++i)
+        client.Receiver().Poll();
+    ASSERT_EQ(client.Receiver().WaitingCount(), 1);
+    client.connection->RemoveGame(17);
+    Message *m = client.Receiver().PopMessage();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->message_code, Message::GameUpdate);
+    EXPECT_EQ(m->ID, 17);
+    EXPECT_EQ(m->message_data, nullptr);
+    client.connection->RemoveGame(17); // absent: nothing happens
+}
+
+TEST_F(GameUpdates, AServerCannotMakeUsKeepEndlessGames)
+{
+    LogCapture log;
+    std::string states;
+    for (int id = 100; id < 100 + int(COnlineConnection::kMaxGames) + 3; ++id) {
+        char nick[16];
+        std::snprintf(nick, sizeof nick, "GM%08d", id);
+        states +=
+            ":" + std::string(nick) + " PRIVMSG me :G S GI=" + std::to_string(id) + " MRIG=O P=\"" + kStart + "\"\r\n";
+    }
+    client.Feed(states);
+    EXPECT_EQ(client.connection->GameCount(), COnlineConnection::kMaxGames);
+    EXPECT_EQ(client.messages.size(), COnlineConnection::kMaxGames);
+    EXPECT_NE(log.Text().find("<!>Too many games, state of game 164 dropped"), std::string::npos);
+}
