@@ -1,0 +1,278 @@
+// advtool: the adventure's rules from the command line.
+//
+//   advtool parse <script>               "0", or the error code and text; exit 1 on an error
+//   advtool dump <script|saved.vcg>      the scenario as canonical text
+//   advtool save <script|saved.vcg> <out.vcg>
+//   advtool load <saved.vcg>             the load result, then the canonical text
+//   advtool play <script|saved.vcg> <step>...
+//
+// Steps of play, each printing one line:
+//   enter <location>      the player walks there (EnterLocation)
+//   accept | decline      the current location's challenge
+//   judge <field=value>.. a progress record judged by the accepted challenge:
+//                         finished, givenup, repetition, fifty, seconds, moves,
+//                         points, colour (numbers), fen=<position>,
+//                         move=<e2e4: played on the fen position>, answer=<n>
+//   finish <0|1>          settles the accepted challenge
+//   use <artifact>        one use of a held artifact
+//   events                pending graphic events, played in index order
+//   buy <n> | sell <n>    the store's single-item exchange of item n
+//   score | stats | dump  raw and player score, the statistics report, the text
+//   save <out.vcg>
+//
+// A file is read as a saved adventure when it begins with "ECCA", else as a script.
+
+#include "adventure/rules/Artifact.h"
+#include "adventure/rules/BoardChallenges.h"
+#include "adventure/rules/ChallengeKinds.h"
+#include "adventure/rules/ChallengeProgress.h"
+#include "adventure/rules/Location.h"
+#include "adventure/rules/Scenario.h"
+#include "adventure/rules/ScenarioDump.h"
+#include "adventure/rules/ScenarioParser.h"
+#include "app/AppLog.h"
+#include "app/StdioStream.h"
+#include "chess/ChessNotate.h"
+#include "chess/MoveGenerator.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool IsSavedAdventure(char const *path)
+{
+    CStdioStream in;
+    char tag[4] = {};
+    return in.Open(path, "rb") && in.Read(tag, 1, 4) == 4 && std::memcmp(tag, "ECCA", 4) == 0;
+}
+
+// Reads a script or a saved adventure; prints the failure and returns null.
+std::unique_ptr<ScenarioClass> Open(char const *path)
+{
+    auto scenario = std::make_unique<ScenarioClass>();
+    CStdioStream stream;
+    if (IsSavedAdventure(path)) {
+        if (int code = scenario->LoadGame(stream, path)) {
+            std::printf("load failed: %d\n", code);
+            return nullptr;
+        }
+        return scenario;
+    }
+    ScenarioParserClass parser;
+    if (int code = parser.Parse(scenario.get(), &stream, path)) {
+        std::printf("%d %s\n", code, parser.GetErrorText());
+        return nullptr;
+    }
+    return scenario;
+}
+
+int Save(ScenarioClass const &scenario, char const *path)
+{
+    CStdioStream stream;
+    int code = scenario.SaveGame(stream, path);
+    if (code)
+        std::printf("save failed: %d\n", code);
+    return code;
+}
+
+// The position after a coordinate move made on a FEN position; false when the move is not legal there.
+bool PlayMove(ChessBoardClass &board, char const *text, ChessMoveClass &made)
+{
+    ChessMoveClass wanted;
+    ChessNotateClass::ConvSimpleStringToMove(text, wanted);
+    MoveListClass moves;
+    MoveGeneratorClass generator;
+    generator.Generate(board, board.GetColorToMove(), moves, 1, 1, 1, -1, 0);
+    for (int i = 0; i < moves.GetNumMoves(); ++i) {
+        ChessMoveClass *move = moves.GetExistingMove(i);
+        if (move->MoveMatches(wanted, wanted.GetPiecePromotedTo() != 0)) {
+            made = *move;
+            board.MakeMove(made);
+            return true;
+        }
+    }
+    return false;
+}
+
+class Player {
+public:
+    explicit Player(ScenarioClass &scenario) : s_(scenario) {}
+
+    // Runs the steps from argv; returns the exit code.
+    int Run(std::vector<std::string> const &steps);
+
+private:
+    bool Step(std::vector<std::string> const &steps, size_t &i);
+    int Judge(std::vector<std::string> const &steps, size_t &i);
+    bool Trade(int item, int selling);
+
+    ScenarioClass &s_;
+};
+
+int Player::Run(std::vector<std::string> const &steps)
+{
+    for (size_t i = 0; i < steps.size();)
+        if (!Step(steps, i))
+            return 1;
+    return 0;
+}
+
+bool Player::Step(std::vector<std::string> const &steps, size_t &i)
+{
+    std::string const &step = steps[i++];
+    auto argument = [&]() -> std::string { return i < steps.size() ? steps[i++] : std::string(); };
+    if (step == "enter") {
+        std::string name = argument();
+        LocationClass *location = s_.FindLocation(name.c_str());
+        std::printf("enter %s: %d\n", name.c_str(), location ? s_.EnterLocation(location->GetIndex()) : 0);
+    } else if (step == "accept") {
+        std::printf("accept: %d\n", s_.AcceptChallenge());
+    } else if (step == "decline") {
+        s_.DeclineChallenge();
+        std::printf("decline\n");
+    } else if (step == "judge") {
+        std::printf("judge: %d\n", Judge(steps, i));
+    } else if (step == "finish") {
+        int success = std::atoi(argument().c_str());
+        s_.FinishChallenge(success);
+        std::printf("finish %d\n", success);
+    } else if (step == "use") {
+        std::string name = argument();
+        ArtifactClass *artifact = s_.FindArtifact(name.c_str());
+        std::printf("use %s: %d\n", name.c_str(), artifact ? s_.UseArtifact(artifact->GetIndex()) : 0);
+    } else if (step == "events") {
+        std::string names;
+        while (char const *name = s_.PopPendingGraphicEvent())
+            names += (names.empty() ? "" : ",") + std::string(name);
+        std::printf("events: %s\n", names.c_str());
+    } else if (step == "buy" || step == "sell") {
+        int item = std::atoi(argument().c_str());
+        std::printf("%s %d: %d\n", step.c_str(), item, Trade(item, step == "sell") ? 1 : 0);
+    } else if (step == "score") {
+        std::printf("score: raw %d, player %d\n", s_.GetRawScore(), s_.GetPlayerScore());
+    } else if (step == "stats") {
+        CLogFile log;
+        log.SetDebuggerEcho(false);
+        log.Open("/dev/stdout", 1);
+        s_.WriteStatistics(log);
+    } else if (step == "dump") {
+        std::fputs(DumpScenario(s_).c_str(), stdout);
+    } else if (step == "save") {
+        return Save(s_, argument().c_str()) == 0;
+    } else {
+        std::fprintf(stderr, "advtool: unknown step '%s'\n", step.c_str());
+        return false;
+    }
+    std::fflush(stdout);
+    return true;
+}
+
+bool Player::Trade(int item, int selling)
+{
+    ChallengeClass *challenge = s_.GetLocationChallenge();
+    if (!challenge || challenge->GetKind() != StoreChallengeKind)
+        return false;
+    auto *store = static_cast<StoreChallengeClass *>(challenge);
+    ExchangeClass *exchange = store->FindSingleItemExchange(s_, item, selling);
+    if (!exchange || !store->HasSingleItemExchange(s_, item, selling) || !exchange->CanBuy(s_))
+        return false;
+    exchange->Buy(s_);
+    return true;
+}
+
+int Player::Judge(std::vector<std::string> const &steps, size_t &i)
+{
+    ChallengeProgressClass progress;
+    ChallengeClass *challenge = s_.GetCurrentChallenge();
+    for (; i < steps.size() && steps[i].find('=') != std::string::npos; ++i) {
+        std::string key = steps[i].substr(0, steps[i].find('='));
+        std::string value = steps[i].substr(steps[i].find('=') + 1);
+        int number = std::atoi(value.c_str());
+        if (key == "finished")
+            progress.attempted = number;
+        else if (key == "givenup")
+            progress.abandoned = number;
+        else if (key == "repetition")
+            progress.repetition = number;
+        else if (key == "fifty")
+            progress.fiftyMoves = number;
+        else if (key == "seconds")
+            progress.timeUsed = number;
+        else if (key == "moves")
+            progress.moveCount = number;
+        else if (key == "points")
+            progress.score = number;
+        else if (key == "colour")
+            progress.playerColour = static_cast<unsigned char>(number);
+        else if (key == "fen") {
+            int error = 0;
+            char const *at = nullptr;
+            if (challenge && challenge->GetKind() == PuzzleChallengeKind)
+                progress.board.SetChessBoardKind(ExtendedChessBoard);
+            ChessNotateClass::ConvertForsytheStringToBoard(value.c_str(), progress.board, error, at);
+        } else if (key == "move") {
+            if (!PlayMove(progress.board, value.c_str(), progress.lastMove))
+                std::fprintf(stderr, "advtool: %s is not legal here\n", value.c_str());
+        } else if (key == "answer" && challenge && challenge->GetKind() == MultipleChoiceChallengeKind) {
+            progress.chosenAnswer = static_cast<MultipleChoiceChallengeClass *>(challenge)->choices.Get(number);
+        }
+    }
+    return challenge ? challenge->Evaluate(progress) : -1;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: advtool parse|dump|load <file>\n"
+                         "       advtool save <file> <out.vcg>\n"
+                         "       advtool play <file> <step>...\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3)
+        return Usage();
+    CAppLog::SetLogFileName("/dev/null");
+    std::string command = argv[1];
+    char const *path = argv[2];
+
+    if (command == "parse") {
+        ScenarioClass scenario;
+        CStdioStream stream;
+        ScenarioParserClass parser;
+        int code = parser.Parse(&scenario, &stream, path);
+        if (code)
+            std::printf("%d %s\n", code, parser.GetErrorText());
+        else
+            std::printf("0\n");
+        return code ? 1 : 0;
+    }
+    if (command == "load") {
+        ScenarioClass scenario;
+        CStdioStream stream;
+        int code = scenario.LoadGame(stream, path);
+        std::printf("%d\n", code);
+        if (code)
+            return 1;
+        std::fputs(DumpScenario(scenario).c_str(), stdout);
+        return 0;
+    }
+    std::unique_ptr<ScenarioClass> scenario = Open(path);
+    if (!scenario)
+        return 1;
+    if (command == "dump") {
+        std::fputs(DumpScenario(*scenario).c_str(), stdout);
+        return 0;
+    }
+    if (command == "save")
+        return argc == 4 && Save(*scenario, argv[3]) == 0 ? 0 : 1;
+    if (command == "play")
+        return Player(*scenario).Run(std::vector<std::string>(argv + 3, argv + argc));
+    return Usage();
+}
