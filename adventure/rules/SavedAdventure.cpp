@@ -5,6 +5,7 @@
 #include "adventure/rules/Location.h"
 #include "adventure/rules/Quest.h"
 #include "adventure/rules/Triggers.h"
+#include "app/AppLog.h"
 
 namespace {
 
@@ -60,6 +61,14 @@ int ScenarioClass::SetVersion(int version)
 }
 
 int ScenarioClass::SaveGame(CStream &stream, char const *path) const
+{
+    int code = WriteGame(stream, path);
+    if (code)
+        VC_LOG_ERROR("failed to save the adventure", {"FileName", path}, {"Code", code});
+    return code;
+}
+
+int ScenarioClass::WriteGame(CStream &stream, char const *path) const
 {
     if (!stream.Open(path, "wb"))
         return 2;
@@ -123,14 +132,18 @@ int ScenarioClass::LoadGame(CStream &stream, char const *path)
     if (!fresh_)
         return kNotFreshFailure;
     fresh_ = 0;
-    if (!stream.Open(path, "rb"))
+    if (!stream.Open(path, "rb")) {
+        VC_LOG_ERROR("failed to open the saved adventure", {"FileName", path});
         return kCannotOpenFailure;
+    }
     ChunkReader in(stream, 0);
     int code = LoadContent(in);
     stream.Close();
+    if (!code)
+        code = Relink();
     if (code)
-        return code;
-    return Relink();
+        VC_LOG_ERROR("failed to load the saved adventure", {"FileName", path}, {"Code", code});
+    return code;
 }
 
 int ScenarioClass::LoadContent(ChunkReader &in)

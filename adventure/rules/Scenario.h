@@ -191,7 +191,8 @@ private:
     void ComputeDistances(LocationClass *from);
     void UpdateVisibility();
     void CountCategories();
-    int LoadContent(class ChunkReader &in);
+    int WriteGame(CStream &stream, char const *path) const;
+    int LoadContent(ChunkReader &in);
 
     int fresh_ = 1;
     int version_ = 0;

@@ -13,6 +13,8 @@
 
 using namespace adventure_test;
 
+using SavedAdventureTest = LoggedTest;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -63,7 +65,7 @@ std::unique_ptr<ScenarioClass> PlayedChapter()
 
 } // namespace
 
-TEST(SavedAdventureTest, SaveLoadSaveIsByteForByte)
+TEST_F(SavedAdventureTest, SaveLoadSaveIsByteForByte)
 {
     for (auto const &scenario : {TestChapter(), PlayedChapter()}) {
         Bytes first = Saved(*scenario);
@@ -86,7 +88,7 @@ TEST(SavedAdventureTest, SaveLoadSaveIsByteForByte)
     EXPECT_EQ(Load(loaded, Saved(*s)), kNotFreshFailure);
 }
 
-TEST(SavedAdventureTest, ChunksAsWritten)
+TEST_F(SavedAdventureTest, ChunksAsWritten)
 {
     auto s = Parsed("[Scenario]\nStart=A\nName=Hello\nDescription=\"\"\n[Location]\nNickname=A\n"
                     "[Artifact]\nNickname=Plain\n[Artifact]\nNickname=Aimed\nSquares=8/8/8/8/8/8/8/P7 w\n"
@@ -132,7 +134,7 @@ TEST(SavedAdventureTest, ChunksAsWritten)
     EXPECT_EQ(IntAt(bytes, answers + 8), 2);
 }
 
-TEST(SavedAdventureTest, OlderVersionsLoadWithTheirDefaults)
+TEST_F(SavedAdventureTest, OlderVersionsLoadWithTheirDefaults)
 {
     ScenarioClass v102, v101;
     ASSERT_EQ(Load(v102, ReadBytes(DataPath("TestChapter102.vcg"))), 0);
@@ -157,7 +159,7 @@ TEST(SavedAdventureTest, OlderVersionsLoadWithTheirDefaults)
     }
 }
 
-TEST(SavedAdventureTest, FailureCodesNameReasonAndPlace)
+TEST_F(SavedAdventureTest, FailureCodesNameReasonAndPlace)
 {
     auto s = Parsed("[Scenario]\nStart=A\n[Location]\nNickname=A\nDefaultChallenge=C0\n"
                     "[SignpostChallenge]\nNickname=C0\nLocation=A\n[SignpostChallenge]\nNickname=C1\nLocation=A\n"
@@ -208,7 +210,7 @@ TEST(SavedAdventureTest, FailureCodesNameReasonAndPlace)
     }
 }
 
-TEST(SavedAdventureTest, BoardsAreCheckedAndRebuilt)
+TEST_F(SavedAdventureTest, BoardsAreCheckedAndRebuilt)
 {
     auto s = Parsed("[Scenario]\nStart=A\n[Location]\nNickname=A\n"
                     "[ProblemChallenge]\nNickname=P\nLocation=A\n"
@@ -252,7 +254,7 @@ TEST(SavedAdventureTest, BoardsAreCheckedAndRebuilt)
     EXPECT_EQ(LoadCode(crowded), kBoardFailure + kBoardLevel + 300);
 }
 
-TEST(SavedAdventureTest, TravelStateIsWorkedOutAgainAfterLoading)
+TEST_F(SavedAdventureTest, TravelStateIsWorkedOutAgainAfterLoading)
 {
     auto s = TestChapter();
     // Predecessors that go round in a circle, as a damaged file could say.
@@ -275,7 +277,7 @@ TEST(SavedAdventureTest, TravelStateIsWorkedOutAgainAfterLoading)
     EXPECT_EQ(forest->IsVisible(), 1);
 }
 
-TEST(SavedAdventureTest, FailedSaveReportsIt)
+TEST_F(SavedAdventureTest, FailedSaveReportsIt)
 {
     auto s = TestChapter();
     CByteStream full;
@@ -284,9 +286,14 @@ TEST(SavedAdventureTest, FailedSaveReportsIt)
     CByteStream closed;
     closed.SetRefuseOpen(true);
     EXPECT_EQ(s->SaveGame(closed, "x.vcg"), 2);
+    EXPECT_NE(Log().find("failed to save the adventure"), std::string::npos);
+
+    ScenarioClass empty;
+    EXPECT_EQ(empty.LoadGame(closed, "missing.vcg"), kCannotOpenFailure);
+    EXPECT_NE(Log().find("missing.vcg"), std::string::npos);
 }
 
-TEST(SavedAdventureTest, EveryCutAndCountMutationEndsInACode)
+TEST_F(SavedAdventureTest, EveryCutAndCountMutationEndsInACode)
 {
     CAppLog::SetLogFileName("/dev/null");
     Bytes bytes = Saved(*PlayedChapter());
@@ -313,5 +320,4 @@ TEST(SavedAdventureTest, EveryCutAndCountMutationEndsInACode)
         }
     }
     EXPECT_GT(failures, 0);
-    CAppLog::SetLogFileName("");
 }

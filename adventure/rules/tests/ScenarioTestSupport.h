@@ -5,15 +5,18 @@
 
 #include "adventure/rules/Scenario.h"
 #include "adventure/rules/ScenarioParser.h"
+#include "app/AppLog.h"
 #include "app/Stream.h"
 #include "chess/ChessNotate.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace adventure_test {
@@ -85,5 +88,26 @@ inline ChessBoardClass Board(char const *fen, bool extended = false)
 }
 
 inline std::unique_ptr<ScenarioClass> TestChapter() { return Parsed(ReadText(DataPath("TestChapter.txt"))); }
+
+// A test whose log entries go to a file of its own, read back by Log().
+class LoggedTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        logPath_ = std::filesystem::temp_directory_path() /
+                   ("vc_adventure_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log");
+        std::filesystem::remove(logPath_);
+        CAppLog::SetLogFileName(logPath_.string());
+    }
+    void TearDown() override
+    {
+        CAppLog::SetLogFileName("");
+        std::filesystem::remove(logPath_);
+    }
+    std::string Log() const { return ReadText(logPath_.string()); }
+
+    std::filesystem::path logPath_;
+};
 
 } // namespace adventure_test

@@ -5,33 +5,13 @@
 
 #include "adventure/rules/tests/ScenarioTestSupport.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace adventure_test;
 
 namespace {
 
-// Warnings go to a log file of the test's own.
-class TriggersTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        logPath_ = std::filesystem::temp_directory_path() /
-                   ("vc_triggers_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log");
-        std::filesystem::remove(logPath_);
-        CAppLog::SetLogFileName(logPath_.string());
-    }
-    void TearDown() override
-    {
-        CAppLog::SetLogFileName("");
-        std::filesystem::remove(logPath_);
-    }
-    std::string Log() const { return ReadText(logPath_.string()); }
-
-    std::filesystem::path logPath_;
-};
+using TriggersTest = LoggedTest;
 
 std::string Pending(ScenarioClass &s)
 {
