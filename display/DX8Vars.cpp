@@ -38,7 +38,14 @@ CDX8Vars::~CDX8Vars() { ReleaseAll(); }
 
 void CDX8Vars::ReleaseAll()
 {
-    // Everything made with the device goes before the device itself.
+    // Everything made with the device goes before the device itself: the
+    // scene first (its textures are the cache's), then the caches.
+    DeleteAllObjects();
+    m_boardBuffer.reset();
+    m_shadowQuad.reset();
+    for (CTexture *&t : m_boardTextures)
+        m_resources.ReleaseTexture(&t);
+    m_resources.ReleaseTexture(&m_shadowTexture);
     m_resources.ReleaseAll();
     m_resources.Attach(nullptr, 0, 0);
     m_drawBackend.reset();
@@ -317,6 +324,12 @@ Result CDX8Vars::Init(int width, int height, Window *window, int windowed, bool 
         return r;
     }
 
+    // 20, 21. What darkens shadows: the full-screen quad of the stencil
+    // volumes and the picture under each piece at the simple level.
+    CreateShadowQuad();
+    if (const char *shadow = ini->GetPath("Init3d", "2dShadow", 0, nullptr))
+        SetShadowTexture(std::string(shadow).c_str());
+
     // 22. The projection.
     RestoreDeviceObjects();
     return kOk;
@@ -424,6 +437,7 @@ void CDX8Vars::Begin3DPass()
         m_drawBackend->Flush(); // 2D drawn so far goes before the scene
     if (!m_d3d)
         return;
+    SortObjects();
     platform::Device3D &d = *m_d3d;
     d.SetRenderState(RS_ALPHABLENDENABLE, 0);
     d.SetRenderState(RS_ZENABLE, m_depthBits > 0 ? 1 : 0);
@@ -432,6 +446,10 @@ void CDX8Vars::Begin3DPass()
     for (int stage = 0; stage < 3; ++stage) {
         d.SetTextureStageState(stage, TSS_ADDRESSU, TADDRESS_WRAP);
         d.SetTextureStageState(stage, TSS_ADDRESSV, TADDRESS_WRAP);
+        // The scene's textures are seen at a slant and from afar: filtered,
+        // not the nearest texel the 2D pass leaves behind.
+        d.SetTextureStageState(stage, TSS_MINFILTER, TEXF_LINEAR);
+        d.SetTextureStageState(stage, TSS_MAGFILTER, TEXF_LINEAR);
     }
     for (int stage = 0; stage < 2; ++stage) {
         d.SetTextureStageState(stage, TSS_COLOROP, TOP_MODULATE);

@@ -19,9 +19,12 @@
 
 #include "display/DX8Resources.h"
 #include "display/SceneSettings.h"
+#include "display/scene/MeshObject.h"
+#include "display/scene/MeshRecord.h"
 #include "platform/GLDevice.h"
 #include "platform/ResultCodes.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +36,7 @@ class CIniFile;
 namespace platform {
 class Window;
 class GlDrawBackend;
+struct XMaterial;
 } // namespace platform
 
 class CDX8Vars {
@@ -171,6 +175,61 @@ public:
     // not possible; the objects' volumes are rebuilt). 0.
     int SetShadowLevel(int level);
 
+    // ---- Objects and meshes (DX8Objects.cpp).
+
+    static constexpr int kMaxObjects = 128;
+    static constexpr int kMaxMeshes = 16;
+
+    // The lowest free slot with a new object; -1 when all are used.
+    int CreateObject();
+    platform::Result DeleteObject(int index);
+    // Every object, then every mesh record.
+    void DeleteAllObjects();
+    CMeshObject *Object(int index) const;
+    const CMeshRecord &MeshRecord(int index) const { return m_meshes[size_t(index)]; }
+    // A mesh with up to three levels of detail (a medium file also brings
+    // the low one, the picking copy and, for a shadow caster, the shadow
+    // forms); colour 0 white, 1 black, 2 none chooses the texture folder.
+    platform::Result LoadObjectMesh(int index, const char *file, const char *folder, const char *mediumFile,
+                                    const char *lowFile, int colour, bool castsShadow, double specularPower,
+                                    double specularScale, double scale);
+    platform::Result CopyObjectMesh(int index, int source, const char *folder, int colour);
+    // A flat quad in the board plane through four (x, z) corners.
+    platform::Result SetObjectQuad(int index, const float corners[8], uint32_t argb);
+    platform::Result SetObjectTexturedQuad(int index, const char *file, const char *folder, float width, float depth,
+                                           float blend);
+    void SetObjectMaterial(int index, double alpha, double glow);
+    void SetObjectPos(int index, float x, float y, float z);
+    bool GetObjectPos(int index, float *x, float *y, float *z) const;
+    void SetObjectRotation(int index, float x, float y, float z);
+    void SetObjectScale(int index, float scale);
+    void ShowObject(int index, bool on);
+    void SetObjectReflected(int index, bool on);
+    void SetObjectTransparent(int index, bool on);
+    void SetObjectGroup(int index, int group);
+    // Height of the object's mesh, cut to whole units; 0 for an empty slot
+    // or an object without a mesh.
+    float GetObjectExtent(int index) const;
+    bool GetObjectScreenPos(int index, int *x, int *y);
+    // The depth-sorted object under a screen pixel, or -1.
+    int PickObject(int x, int y);
+    // Where the view ray through a pixel meets the board plane y = 0; false
+    // (and the outputs untouched) when the ray runs parallel to it.
+    bool ScreenToWorld(int x, int y, float *worldX, float *worldZ);
+    platform::Result CreateBoardSurface(float size, float reflection, const char *normalTexture,
+                                        const char *flippedTexture, const char *folder, float xOffset, float zOffset);
+    // A texture for the scene: the name in the folder, with "White" or
+    // "Black" between for colour 0 or 1. Null when it cannot be loaded (logged
+    // unless quiet).
+    CTexture *LoadSceneTexture(const char *name, const char *folder, int colour, bool quiet = false);
+    // The light-independent shadow drawn under objects at shadow level 1.
+    bool SetShadowTexture(const char *path);
+    // The full-screen quad that darkens the shadowed pixels.
+    platform::Result CreateShadowQuad();
+    // Rebuilds the depth order when the view changed.
+    void SortObjects();
+    const std::array<int, kMaxObjects> &DepthOrder() const { return m_depthOrder; }
+
     // ---- Drawing resources: textures, fonts, sprite, primitives.
     CDX8Resources &Resources() { return m_resources; }
     void LogTextureMemory() { m_resources.LogTextureMemory(); }
@@ -181,6 +240,17 @@ private:
     void SetProjection();
     void NoteFrameTime();
     void PlaceEye(double heightFactor, double sideFactor);
+    void DropMesh(CMeshObject &object);
+    void ReleaseStages(CMeshObject &object);
+    void CopyStages(CMeshObject &object, const CMeshObject &source, const char *folder, int colour);
+    int FindMesh(const char *name) const;
+    int AllocMesh(const char *name);
+    void ReleaseAllMeshes();
+    std::unique_ptr<platform::Mesh> LoadMesh(const char *folder, const char *file, double scale,
+                                             std::vector<platform::XMaterial> *materials);
+    std::unique_ptr<platform::Mesh> PrepareMesh(const platform::Mesh &source, bool weld, int percent);
+    platform::Result BuildShadowQuad(CMeshRecord &record);
+    void ViewRay(int x, int y, platform::Vec3 *origin, platform::Vec3 *direction) const;
 
     std::unique_ptr<platform::GLDevice> m_device; // the "Direct3D object" and device
     platform::Device3D *m_d3d = nullptr;          // what the scene draws with
@@ -208,6 +278,18 @@ private:
     bool m_specular = true;
     bool m_twoStageTexturing = true;
     bool m_viewChanged = true;
+
+    // Objects, meshes, the board surface and the shadow textures.
+    std::array<std::unique_ptr<CMeshObject>, kMaxObjects> m_objects;
+    std::array<int, kMaxObjects> m_depthOrder;
+    std::array<CMeshRecord, kMaxMeshes> m_meshes;
+    float m_boardSize = 0;
+    std::unique_ptr<platform::VertexBuffer> m_boardBuffer;
+    CTexture *m_boardTextures[2] = {nullptr, nullptr}; // normal, flipped
+    platform::Material m_boardMaterial;
+    std::unique_ptr<platform::VertexBuffer> m_shadowQuad;
+    CTexture *m_shadowTexture = nullptr;
+    platform::Material m_shadowMaterial;
 
     // Camera.
     platform::Vec3 m_eye;

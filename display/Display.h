@@ -282,6 +282,40 @@ public:
     // "LightInfo.txt": where each light of the current set stands.
     void WriteLightInfo();
 
+    // 3D objects: indexes 0..127 into the device's pool, -1 none. Results
+    // 1 for success, 0 for failure (an empty slot among them).
+    int CreateObject();
+    int DeleteObject(int index);
+    // Frees every object and mesh and switches the 3D scene off.
+    void DeleteAllObjects();
+    // Colour 0 white, 1 black, 2 none (the texture folder).
+    int LoadObjectMesh(int index, const char *file, const char *folder, const char *mediumFile, const char *lowFile,
+                       int colour, int castsShadow, double specularPower, double specularScale, double scale);
+    int CopyObjectMesh(int index, int source, const char *folder, int colour);
+    int SetObjectQuad(int index, float x0, float z0, float x1, float z1, float x2, float z2, float x3, float z3,
+                      uint32_t argb);
+    int SetObjectTexturedQuad(int index, const char *file, const char *folder, float width, float depth, float blend);
+    void SetObjectMaterial(int index, double alpha, double glow);
+    void SetObjectPos(int index, float x, float y, float z);
+    void GetObjectPos(int index, float *x, float *y, float *z);
+    void GetObjectScreenPos(int index, DisplayPoint *point);
+    float GetObjectExtent(int index);
+    void SetObjectRotation(int index, float x, float y, float z);
+    void SetObjectScale(int index, float scale);
+    void SetObjectGroup(int index, int group);
+    void SetObjectTransparent(int index, int on);
+    void SetObjectReflected(int index, int on);
+    void ShowObject(int index, int on);
+    int PickObject(DisplayPoint point);
+    // Where the pointer's ray meets the board plane; 0 (outputs untouched)
+    // when it never does.
+    int ScreenToWorld(DisplayPoint point, float *x, float *z);
+    int CreateBoardSurface(float size, float reflection, const char *normalTexture, const char *flippedTexture,
+                           const char *folder, float xOffset, float zOffset);
+    // Which 3D board owns the objects now (not owned; null: none).
+    void SetSceneOwner(const void *owner) { m_sceneOwner = owner; }
+    const void *SceneOwner() const { return m_sceneOwner; }
+
 private:
     void NoteKey(const PaneEvent *event);
     void ReleaseAllKeys();
@@ -310,6 +344,7 @@ private:
     CSoundSystem m_sound;
     CDisplayElement *m_backdrop = nullptr;
     bool m_scene3D = false;
+    const void *m_sceneOwner = nullptr;
     int m_clientWidth = 0, m_clientHeight = 0; // as last given to the root pane
     std::array<uint8_t, 256> m_keys{};         // 0x80 down, 0x01 toggled
     bool m_headless = false;

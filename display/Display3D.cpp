@@ -160,3 +160,120 @@ void CDisplay::WriteLightInfo()
     }
     std::fclose(f);
 }
+
+// ---- objects --------------------------------------------------------------------
+
+int CDisplay::CreateObject() { return m_device ? m_device->CreateObject() : -1; }
+
+int CDisplay::DeleteObject(int index) { return m_device && platform::Succeeded(m_device->DeleteObject(index)); }
+
+void CDisplay::DeleteAllObjects()
+{
+    if (m_device)
+        m_device->DeleteAllObjects();
+    m_scene3D = false;
+    m_sceneOwner = nullptr;
+}
+
+int CDisplay::LoadObjectMesh(int index, const char *file, const char *folder, const char *mediumFile,
+                             const char *lowFile, int colour, int castsShadow, double specularPower,
+                             double specularScale, double scale)
+{
+    return m_device &&
+           platform::Succeeded(m_device->LoadObjectMesh(index, file, folder, mediumFile, lowFile, colour,
+                                                        castsShadow != 0, specularPower, specularScale, scale));
+}
+
+int CDisplay::CopyObjectMesh(int index, int source, const char *folder, int colour)
+{
+    return m_device && platform::Succeeded(m_device->CopyObjectMesh(index, source, folder, colour));
+}
+
+int CDisplay::SetObjectQuad(int index, float x0, float z0, float x1, float z1, float x2, float z2, float x3, float z3,
+                            uint32_t argb)
+{
+    const float corners[8] = {x0, z0, x1, z1, x2, z2, x3, z3};
+    return m_device && platform::Succeeded(m_device->SetObjectQuad(index, corners, argb));
+}
+
+int CDisplay::SetObjectTexturedQuad(int index, const char *file, const char *folder, float width, float depth,
+                                    float blend)
+{
+    return m_device && platform::Succeeded(m_device->SetObjectTexturedQuad(index, file, folder, width, depth, blend));
+}
+
+void CDisplay::SetObjectMaterial(int index, double alpha, double glow)
+{
+    if (m_device)
+        m_device->SetObjectMaterial(index, alpha, glow);
+}
+
+void CDisplay::SetObjectPos(int index, float x, float y, float z)
+{
+    if (m_device)
+        m_device->SetObjectPos(index, x, y, z);
+}
+
+void CDisplay::GetObjectPos(int index, float *x, float *y, float *z)
+{
+    if (m_device)
+        m_device->GetObjectPos(index, x, y, z);
+}
+
+void CDisplay::GetObjectScreenPos(int index, DisplayPoint *point)
+{
+    if (m_device && point)
+        m_device->GetObjectScreenPos(index, &point->x, &point->y);
+}
+
+float CDisplay::GetObjectExtent(int index) { return m_device ? m_device->GetObjectExtent(index) : 0; }
+
+void CDisplay::SetObjectRotation(int index, float x, float y, float z)
+{
+    if (m_device)
+        m_device->SetObjectRotation(index, x, y, z);
+}
+
+void CDisplay::SetObjectScale(int index, float scale)
+{
+    if (m_device)
+        m_device->SetObjectScale(index, scale);
+}
+
+void CDisplay::SetObjectGroup(int index, int group)
+{
+    if (m_device)
+        m_device->SetObjectGroup(index, group);
+}
+
+void CDisplay::SetObjectTransparent(int index, int on)
+{
+    if (m_device)
+        m_device->SetObjectTransparent(index, on != 0);
+}
+
+void CDisplay::SetObjectReflected(int index, int on)
+{
+    if (m_device)
+        m_device->SetObjectReflected(index, on != 0);
+}
+
+void CDisplay::ShowObject(int index, int on)
+{
+    if (m_device)
+        m_device->ShowObject(index, on != 0);
+}
+
+int CDisplay::PickObject(DisplayPoint point) { return m_device ? m_device->PickObject(point.x, point.y) : -1; }
+
+int CDisplay::ScreenToWorld(DisplayPoint point, float *x, float *z)
+{
+    return m_device && x && z && m_device->ScreenToWorld(point.x, point.y, x, z) ? 1 : 0;
+}
+
+int CDisplay::CreateBoardSurface(float size, float reflection, const char *normalTexture, const char *flippedTexture,
+                                 const char *folder, float xOffset, float zOffset)
+{
+    return m_device && platform::Succeeded(m_device->CreateBoardSurface(size, reflection, normalTexture, flippedTexture,
+                                                                        folder, xOffset, zOffset));
+}
