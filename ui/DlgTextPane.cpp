@@ -2,15 +2,10 @@
 
 #include "display/Display.h"
 #include "display/TextDX8.h"
+#include "ui/TextWrap.h"
 
 #include <algorithm>
 #include <cctype>
-
-namespace {
-
-bool IsWordEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-} // namespace
 
 CDlgTextPane::CDlgTextPane(CDisplay *display, int left, int top, int right, int bottom, int layer, int id)
     : CTextPane(display, left, top, right, bottom, layer, id)
@@ -21,15 +16,26 @@ CDlgTextPane::CDlgTextPane(CDisplay *display, int left, int top, int right, int 
 CTextDX8 *CDlgTextPane::LoadFromIniAndWrap(const char *text, CIniFile *ini, const char *section, int shadowMode)
 {
     CTextDX8 *element = LoadFromIni(text, ini, section, shadowMode);
-    if (element)
+    if (element) {
+        BreakWords();
         SetText(text);
+    }
     return element;
+}
+
+void CDlgTextPane::BreakWords()
+{
+    // The shown part holds several wrapped lines: the element breaks them.
+    for (CTextDX8 *e : {m_text.get(), m_shadow.get()})
+        if (e)
+            e->SetFormat(e->Format() | DT_WORDBREAK);
 }
 
 CTextDX8 *CDlgTextPane::CreateTextAndWrap(const char *text, uint32_t color, uint32_t format, CIniFile *fontIni,
                                           const char *fontName, int shadowMode)
 {
     CTextDX8 *element = CreateText(text, color, format, fontIni, fontName, shadowMode);
+    BreakWords();
     SetText(text);
     return element;
 }
@@ -99,7 +105,8 @@ int CDlgTextPane::WrapFrom(int fromLine)
     MeasureBox("Yy", m_width, &unused, &height);
     // A font that measures nothing must not stop the arithmetic below.
     m_lineHeight = std::max(height, 1);
-    m_visibleLines = m_height / m_lineHeight;
+    // A pane a little shorter than its font still shows its first line.
+    m_visibleLines = std::max(m_height / m_lineHeight, m_height > 0 ? 1 : 0);
 
     size_t pos = 0;
     if (fromLine > 0 && fromLine < int(m_lineStarts.size())) {
@@ -108,47 +115,12 @@ int CDlgTextPane::WrapFrom(int fromLine)
     } else {
         m_lineStarts.clear();
     }
-    const std::string &text = m_fullText;
-    const size_t n = text.size();
-    auto fits = [&](const std::string &line) {
+    auto fits = [this](const std::string &line) {
         int w = 0, h = 0;
         MeasureBox(line, m_width, &w, &h);
         return h <= m_lineHeight && w <= m_width;
     };
-    while (true) {
-        m_lineStarts.push_back(int(pos));
-        std::string line;
-        bool hasWord = false;
-        while (pos < n) {
-            size_t end = pos;
-            while (end < n && !IsWordEnd(text[end]))
-                ++end;
-            std::string candidate = line + text.substr(pos, end - pos);
-            if (!fits(candidate)) {
-                if (!hasWord && end > pos) {
-                    // A word that does not fit even alone: it is broken where
-                    // the line is full (at least one character goes).
-                    size_t take = 1;
-                    while (pos + take < end && fits(line + text.substr(pos, take + 1)))
-                        ++take;
-                    pos += take;
-                }
-                break;
-            }
-            line = std::move(candidate);
-            hasWord = hasWord || end > pos;
-            pos = end;
-            while (pos < n && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\r'))
-                line += text[pos++];
-            if (pos < n && text[pos] == '\n')
-                line += text[pos++]; // the next word now overflows: a hard break
-        }
-        if (pos >= n)
-            break;
-        while (pos < n && (text[pos] == ' ' || text[pos] == '\t'))
-            ++pos;
-    }
-    m_lineStarts.push_back(int(n));
+    WrapLinesFrom(m_fullText, pos, fits, m_lineStarts);
     int lines = LineCount();
     if (m_followEnd && lines > m_visibleLines)
         SetScrollPos(lines - m_visibleLines);

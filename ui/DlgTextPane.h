@@ -60,6 +60,8 @@ public:
 protected:
     // Wraps from line `fromLine` on, keeping the lines before it.
     int WrapFrom(int fromLine);
+    // The elements draw the shown lines word-broken in the pane's box.
+    void BreakWords();
 
     std::string m_fullText;
     std::vector<int> m_lineStarts;

@@ -1,10 +1,16 @@
 #include "ui/RootPane.h"
 
+#include "app/IniFile.h"
 #include "display/Display.h"
 #include "display/PictureDX8.h"
+#include "platform/Audio.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
 #include "ui/ElementPtr.h"
+#include "ui/IniValues.h"
+#include "ui/controls/PopupList.h"
+#include "ui/dialogs/ControlTypes.h"
+#include "ui/dialogs/MessageBox.h"
 
 #include <algorithm>
 
@@ -35,7 +41,7 @@ CRootPane::RoutingScope::~RoutingScope()
         root.FlushDeferred();
 }
 
-CRootPane::CRootPane(CDisplay *display) : CPane(display)
+CRootPane::CRootPane(CDisplay *display) : CPane(display), m_controlTypes(std::make_unique<CControlTypes>())
 {
     if (display)
         SetDesignSize(display->Width(), display->Height());
@@ -185,7 +191,10 @@ void CRootPane::Deliver(CPane *target, const QueueEvent &event)
     if (!IsAlive(target))
         return;
     RoutingScope scope(*this);
+    bool outer = m_queuedDelivery;
+    m_queuedDelivery = true;
     target->ReceiveEvent(event);
+    m_queuedDelivery = outer;
 }
 
 // ---- top-level panes --------------------------------------------------------------
@@ -461,21 +470,62 @@ void CRootPane::DeletePopupMenu()
         delete popup;
 }
 
-int CRootPane::ShowMessageBox(CPane *, const char *text, const char *caption, int, int)
+int CRootPane::ShowMessageBox(CPane *notifyTarget, const char *text, const char *caption, int buttons, int notifyEvent)
 {
+    // A box still waiting for its answer is answered "cancel", so whoever
+    // asked is never left waiting.
+    if (auto *open = dynamic_cast<CMessageBox *>(m_messageBox); open && !open->HasEnded())
+        open->EndDialog(IDCANCEL);
     DeleteMessageBox();
     if (!text && !caption)
         return 0;
-    // The message box arrives with the dialogs.
-    return 0;
+    auto *box = new CMessageBox(m_display, this, this, text, caption, buttons);
+    box->CentreOnScreen();
+    box->SetNotify(notifyTarget, notifyEvent);
+    const int x = box->X(), y = box->Y();
+    box->MoveBy(-50, -50);
+    box->StartSlide(x, y, 3, 3, 10);
+    if (!m_display || !m_display->AddPane(box)) {
+        delete box;
+        return 0;
+    }
+    m_messageBox = box;
+    Activate(box);
+    m_display->PlaySound("ButtonHover", platform::SND_ASYNC);
+    return 1;
 }
 
-int CRootPane::ShowPopupMenu(const char *section, int, int)
+int CRootPane::ShowPopupMenu(const char *section, int x, int y)
 {
     DeletePopupMenu();
-    if (!section)
+    if (!section || !m_display)
         return 0;
-    // The popup list arrives with the list controls.
+    CIniFile *app = m_display->AppIni();
+    std::string frame = app ? app->GetStringN(section, "Frame", 0, "") : "";
+    if (frame.empty())
+        return 0;
+    auto *popup = new CPopupList(m_display, frame.c_str());
+    popup->SetLineHeight(16);
+    popup->LoadItems(app, section);
+    popup->SetSize(app->GetInt(section, "W", 120), popup->Height());
+    popup->ResizeToRows();
+    popup->SetFloating(0);
+    popup->SetTitleDrag(0);
+    popup->SetParent(this);
+    popup->SetFadeStep(255);
+    popup->SetId(kPopupMenuId);
+    IniColor hover = ReadIniColor(app, section, "HLColor", {0, 0, 0, 128});
+    popup->SetHighlightColor(hover.Value(), hover.alpha);
+    IniColor selected = ReadIniColor(app, section, "SelectedHLColor", {0, 0, 255, 128});
+    popup->SetSelectedColor(selected.Value(), selected.alpha);
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    if (x + popup->Width() > m_width)
+        x = m_width - popup->Width();
+    if (y + popup->Height() > m_height)
+        y = m_height - popup->Height();
+    popup->MoveTo(x, y);
+    m_popupMenu = popup;
     return 0;
 }
 
@@ -576,7 +626,10 @@ int CRootPane::ReceiveEvent(const PaneEvent &event)
         return 0;
     case UM_MSGBOX_CLOSED:
         if (event.wParam == kMessageBoxId && m_messageBox) {
-            DeleteMessageBox();
+            // Only the box that ended goes: a notice from a box that was
+            // replaced meanwhile leaves the new one alone.
+            if (auto *box = dynamic_cast<CMessageBox *>(m_messageBox); box && box->HasEnded())
+                DeleteMessageBox();
             return 0;
         }
         Broadcast(event);

@@ -40,6 +40,7 @@
 #include <unordered_map>
 #include <vector>
 
+class CControlTypes;
 class CPictureDX8;
 
 // What the root pane asks of the window and the clock. Empty members fall
@@ -146,8 +147,8 @@ public:
     // ---- message box and popup menu
     // Buttons: 0 OK, 4 Yes and No, -1 none. When the box ends it posts
     // UM_MSGBOX_CLOSED to the root, which deletes it, and, unless
-    // notifyEvent is -1, notifyEvent (5001, button id) to notifyTarget. An
-    // open box is replaced (its answer is cancel, see the .cpp). 1 when
+    // notifyEvent is -1, notifyEvent (5001, button id) to notifyTarget. A
+    // box still open is replaced and answers its own target IDCANCEL. 1 when
     // shown.
     int ShowMessageBox(CPane *notifyTarget, const char *text, const char *caption, int buttons, int notifyEvent);
     CPane *MessageBoxPane() const { return m_messageBox; }
@@ -157,6 +158,12 @@ public:
     int ShowPopupMenu(const char *section, int x, int y);
     void ClosePopupMenu();
     CPane *PopupMenuPane() const { return m_popupMenu; }
+
+    // The control types dialog layouts can name (ControlTypes.h).
+    CControlTypes &ControlTypes() { return *m_controlTypes; }
+    // True while a queued notification is being delivered (a mouse message
+    // then is a control's notification, not input).
+    bool InQueuedDelivery() const { return m_queuedDelivery; }
 
     // Deletes the pane once the event being routed or delivered is done (at
     // once when none is). The pane must not be owned by another pane's
@@ -242,4 +249,6 @@ private:
     int m_mouseX = 0, m_mouseY = 0;
     int m_routingDepth = 0;
     std::vector<PaneRef> m_deferred;
+    std::unique_ptr<CControlTypes> m_controlTypes;
+    bool m_queuedDelivery = false;
 };

@@ -53,7 +53,8 @@ CTextDX8 *CTextPane::CreateText(const char *text, uint32_t color, uint32_t forma
     m_shadowMode = 0;
     if (!m_display)
         return nullptr;
-    if (!fontIni)
+    // A style in a layout file may name a font of the application's.
+    if (!fontIni || (fontName && !fontIni->GetValue(fontName, "face") && !fontIni->GetValue(fontName, "height")))
         fontIni = m_display->AppIni();
     m_fontName = fontName ? fontName : "";
     const char *shown = text ? text : "";

@@ -4,6 +4,7 @@
 #include "app/program/ChessServices.h"
 #include "app/program/TarvexApp.h"
 #include "ui/RootPane.h"
+#include "ui/dialogs/ControlGallery.h"
 
 int main(int argc, char **argv)
 {
@@ -15,11 +16,16 @@ int main(int argc, char **argv)
     {
         CTarvexApp app(options);
         app.SetRootPaneFactory(CRootPane::Factory());
-        if (app.Init() < 0)
+        if (app.Init() < 0) {
             // A second start is no failure; any other start-up failure is.
             code = app.IsSecondInstance() ? 0 : 1;
-        else
+        } else {
+            // --control-gallery: every control over the main screen.
+            std::unique_ptr<CControlGallery> gallery;
+            if (CControlGallery::Wanted(argc, argv))
+                gallery = CControlGallery::Start(app.Display());
             code = app.Run();
+        }
     }
     return code;
 }

@@ -218,3 +218,23 @@ TEST_F(Program, OutOfMemoryDeviceTellsThePlayerAndCloses)
     EXPECT_NE(log.find("the graphics device failed; the program closes\r\nHRESULT = -2147024882"), std::string::npos)
         << log;
 }
+
+TEST_F(Program, ControlGalleryOpensOverTheMainScreenAndIsDumped)
+{
+    // The gallery needs the whole interface: the skin and the layouts.
+    const fs::path source = fs::path(VC_SOURCE_DIR) / "res";
+    fs::copy_file(source / "Skin.ini", dir_ / "run" / "res" / "Skin.ini");
+    fs::copy(source / "Interface", dir_ / "run" / "res" / "Interface", fs::copy_options::recursive);
+    fs::path frame = dir_ / "gallery.png";
+    ASSERT_EQ(Run({"--control-gallery", "--frames", "40", "--dump-frame", frame.string()}), 0);
+    EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << Log();
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::ReadPng(frame.string(), pixels, &w, &h));
+    auto at = [&](int x, int y) { return &pixels[(size_t(y) * size_t(w) + size_t(x)) * 4]; };
+    // The gallery's window covers the clear colour; its title row is lighter
+    // than its body.
+    const uint8_t *body = at(500, 400), *title = at(500, 20);
+    EXPECT_FALSE(body[0] <= 4 && body[1] <= 4 && std::abs(body[2] - 0x40) <= 4) << "not the clear colour";
+    EXPECT_GT(title[0] + title[1] + title[2], body[0] + body[1] + body[2]);
+}

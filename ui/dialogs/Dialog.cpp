@@ -1,0 +1,619 @@
+#include "ui/dialogs/Dialog.h"
+
+#include "app/IniFile.h"
+#include "display/Display.h"
+#include "platform/Time.h"
+#include "ui/DlgTextPane.h"
+#include "ui/IniValues.h"
+#include "ui/RootPane.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/ComboBox.h"
+#include "ui/controls/EditPane.h"
+#include "ui/controls/ListControl.h"
+#include "ui/controls/Slider.h"
+#include "ui/controls/TableControl.h"
+
+#include <algorithm>
+
+CDialog::CDialog(CDisplay *display, CPane *parent) : CFramePane(display)
+{
+    SetType(kPaneDialog);
+    SetFloating(1);
+    SetCanFocus(1);
+    SetParent(parent);
+}
+
+CDialog::CDialog(CDisplay *display, CPane *parent, const char *section, int id, const char *text, CIniFile *ini)
+    : CDialog(display, parent)
+{
+    CDialog::LoadControls(section, id, text, ini);
+}
+
+CDialog::~CDialog()
+{
+    RestoreFocus();
+    if (m_display && m_display->GetCapturePane() == this)
+        m_display->ReleaseCapture();
+    ResetControls();
+}
+
+void CDialog::ResetControls()
+{
+    std::vector<ControlNode> controls;
+    controls.swap(m_controls);
+    m_default = m_focused = nullptr;
+    for (ControlNode &node : controls)
+        delete node.control;
+}
+
+// ---- layout ---------------------------------------------------------------------------------------
+
+int CDialog::LoadControls(const char *section, int id, const char *text, CIniFile *ini)
+{
+    if (!ini && m_display)
+        ini = m_display->AppIni();
+    m_sectionName = section ? section : "";
+    LoadFromIni(section, ini);
+    SaveFocus();
+    ResetControls();
+    m_timerArmed = false;
+    SetAlpha(80);
+    m_id = id;
+
+    if (ini) {
+        const int listed = ini->CountValues(section, "Controls");
+        if (ini->GetValue(section, "Controls")) {
+            // From the last name to the first: each goes to the front, so the
+            // list ends in the order of the names.
+            for (int i = listed - 1; i >= 0; --i) {
+                std::string key = ini->GetStringN(section, "Controls", i, "");
+                key.erase(0, key.find_first_not_of(" \t"));
+                key.erase(key.find_last_not_of(" \t") + 1);
+                if (key.empty())
+                    continue;
+                std::string first = ini->GetStringN(section, key.c_str(), 0, "");
+                if (first.empty())
+                    continue;
+                BuildControl(ini, key, text);
+            }
+        } else {
+            for (int n = 1;; ++n) {
+                std::string key = "Control" + std::to_string(n);
+                std::string first = ini->GetStringN(section, key.c_str(), 0, "");
+                if (first.empty())
+                    break;
+                BuildControl(ini, key, text);
+            }
+        }
+    }
+
+    if (m_display && m_display->GetCapturePane())
+        m_display->ReleaseCapture();
+    if (!m_focused && Root())
+        Root()->SetFocus(this);
+    SetModal(1);
+    if (Root())
+        Root()->StackWindow(this, 0, 1);
+    OnControlsLoaded();
+    return 1;
+}
+
+void CDialog::BuildControl(CIniFile *ini, const std::string &key, const char *text)
+{
+    ControlSpec spec;
+    spec.dialog = this;
+    spec.ini = ini;
+    spec.key = key;
+    spec.section = ini->GetStringN(m_sectionName.c_str(), key.c_str(), 0, "");
+    const char *idText = ini->GetStringN(m_sectionName.c_str(), key.c_str(), 1, nullptr);
+    spec.id = ParseControlId(idText);
+    spec.x = m_x + ini->GetIntN(m_sectionName.c_str(), key.c_str(), 2, -1);
+    spec.y = m_y + ini->GetIntN(m_sectionName.c_str(), key.c_str(), 3, -1);
+    spec.width = ini->GetInt(spec.section.c_str(), "W", 20);
+    spec.height = ini->GetInt(spec.section.c_str(), "H", 10);
+    spec.dialogText = text;
+    std::string type = ini->GetString(spec.section.c_str(), "Type", "");
+    if (!Root())
+        return;
+    const ControlFactory *factory = Root()->ControlTypes().Find(type);
+    if (!factory || !*factory)
+        return; // an unknown Type, or one that builds nothing
+    BuiltControl built = (*factory)(spec);
+    if (!built.control)
+        return;
+    AddControl(built.control, spec.id, built.kind, built.group);
+    if (built.makeDefault)
+        SetDefaultControl(spec.id);
+}
+
+// ---- the control list ------------------------------------------------------------------------------------
+
+CDialog::ControlNode *CDialog::FindControlNode(int id)
+{
+    for (ControlNode &node : m_controls)
+        if (node.control && node.control->Id() == id)
+            return &node;
+    return nullptr;
+}
+
+CPane *CDialog::GetControl(int id)
+{
+    ControlNode *node = FindControlNode(id);
+    return node ? node->control : nullptr;
+}
+
+void CDialog::AddControl(CPane *control, int id, int kind, int group)
+{
+    if (!control)
+        return;
+    control->SetId(id);
+    control->SetParent(this);
+    m_controls.insert(m_controls.begin(), ControlNode{kind, control, group});
+    if (!m_default && id == IDOK)
+        m_default = control;
+    if (kind == kKindEdit && Root() && Root()->SetFocus(control))
+        m_focused = control;
+}
+
+void CDialog::InsertControl(CPane *control, int id, int kind, int group)
+{
+    if (!control)
+        return;
+    control->SetId(id);
+    control->SetParent(this);
+    auto it = std::find_if(m_controls.begin(), m_controls.end(),
+                           [control](const ControlNode &n) { return n.control->Layer() > control->Layer(); });
+    m_controls.insert(it, ControlNode{kind, control, group});
+    if (!m_default && id == IDOK)
+        m_default = control;
+    if (kind == kKindEdit && Root() && Root()->SetFocus(control))
+        m_focused = control;
+}
+
+int CDialog::RemoveControl(int id, int destroy)
+{
+    auto it = std::find_if(m_controls.begin(), m_controls.end(),
+                           [id](const ControlNode &n) { return n.control && n.control->Id() == id; });
+    if (it == m_controls.end())
+        return 0;
+    CPane *control = it->control;
+    m_controls.erase(it);
+    if (m_default == control)
+        m_default = nullptr;
+    if (m_focused == control)
+        m_focused = nullptr;
+    if (destroy)
+        delete control;
+    return 1;
+}
+
+void CDialog::MoveControlToLayerOrder(ControlNode *node)
+{
+    if (!node || !node->control)
+        return;
+    CPane *control = node->control;
+    int id = control->Id(), kind = node->kind;
+    bool wasDefault = m_default == control, wasFocused = m_focused == control;
+    RemoveControl(id, 0);
+    InsertControl(control, id, kind, -1);
+    if (wasDefault)
+        m_default = control;
+    if (wasFocused)
+        m_focused = control;
+}
+
+void CDialog::SetModal(int flag)
+{
+    if (flag != m_modal && Root())
+        Root()->SetModal(this, flag);
+}
+
+bool CDialog::IsPushButtonNode(const ControlNode *node) const
+{
+    auto *button = node ? dynamic_cast<CButton *>(node->control) : nullptr;
+    return node && node->kind == kKindButton && button && !button->IsRadio();
+}
+
+void CDialog::CheckRadioButton(int id)
+{
+    ControlNode *chosen = FindControlNode(id);
+    if (!chosen || chosen->group == -1)
+        return;
+    for (ControlNode &node : m_controls) {
+        if (&node == chosen || node.group != chosen->group)
+            continue;
+        if (auto *button = dynamic_cast<CButton *>(node.control); button && !button->IsDisabled())
+            button->SetState(CButton::kUp, 1);
+    }
+}
+
+int CDialog::GetCheckedRadioButton(int group)
+{
+    for (ControlNode &node : m_controls)
+        if (node.group == group)
+            if (auto *button = dynamic_cast<CButton *>(node.control); button && button->GetState() == CButton::kDown)
+                return button->Id();
+    return -1;
+}
+
+void CDialog::SetDefaultControl(int id)
+{
+    ControlNode *node = FindControlNode(id);
+    if (!node)
+        return;
+    m_default = node->control;
+    m_focused = node->control;
+    if (Root())
+        Root()->SetFocus(node->control);
+}
+
+void CDialog::SetTimer(CPane *target, int delayMs, int message, intptr_t wParam, intptr_t lParam)
+{
+    m_timerTarget = target;
+    m_timerMessage = message;
+    m_timerWParam = wParam;
+    m_timerLParam = lParam;
+    m_timerDue = Now() + uint32_t(std::max(delayMs, 0));
+    m_timerArmed = true;
+}
+
+void CDialog::EndDialog(int result)
+{
+    if (m_modal)
+        PostToParent(UM_COMMAND, m_id, result);
+    else
+        PostToParent(UM_DIALOG_CLOSED, m_id, 0);
+}
+
+int CDialog::OnSetPosition(int, int) { return 0; }
+
+void CDialog::OnComboOpened(int id)
+{
+    for (ControlNode &node : m_controls)
+        if (auto *combo = dynamic_cast<CComboBox *>(node.control); combo && combo->Id() != id && combo->IsOpen())
+            combo->Open(0);
+}
+
+// ---- overrides of the frame ----------------------------------------------------------------------------------
+
+void CDialog::SetLayer(int layer)
+{
+    CPane::SetLayer(layer);
+    for (ControlNode &node : m_controls)
+        node.control->SetLayer(layer + 1);
+}
+
+void CDialog::Show(int flag)
+{
+    if (!flag)
+        RestoreFocus();
+    CPane::Show(flag);
+    for (ControlNode &node : m_controls)
+        node.control->Show(flag);
+}
+
+void CDialog::OnActivate(int active)
+{
+    CPane::OnActivate(active);
+    if (active && Root())
+        Root()->SetFocus(m_focused ? m_focused : this);
+}
+
+void CDialog::SetModalFlag(int flag)
+{
+    if (flag && Root())
+        Root()->SetFocus(m_focused ? m_focused : this);
+    CPane::SetModalFlag(flag);
+}
+
+int CDialog::MoveTo(int x, int y) { return CDialog::MoveBy(x - m_x, y - m_y); }
+
+int CDialog::MoveBy(int dx, int dy)
+{
+    CFramePane::MoveBy(dx, dy);
+    for (ControlNode &node : m_controls)
+        node.control->MoveBy(dx, dy);
+    return 1;
+}
+
+void CDialog::SetAlpha(int alpha)
+{
+    CFramePane::SetAlpha(alpha);
+    for (ControlNode &node : m_controls)
+        node.control->SetAlpha(alpha);
+}
+
+void CDialog::Draw(const DisplayRect &area)
+{
+    if (!m_visible)
+        return;
+    CFramePane::Draw(area);
+    for (ControlNode &node : m_controls)
+        if (node.control->IsVisible())
+            node.control->Draw(area);
+}
+
+// ---- keyboard ---------------------------------------------------------------------------------------------
+
+int CDialog::OnChar(int character, intptr_t lParam)
+{
+    if (!m_visible)
+        return 0;
+    switch (character) {
+    case '\t': CycleFocus(!(Root() && Root()->IsKeyDown(platform::VK_SHIFT))); return 1;
+    case '\r':
+        if (!m_default)
+            return 0;
+        // A disabled default button does nothing.
+        if (auto *button = dynamic_cast<CButton *>(m_default); button && button->IsDisabled())
+            return 1;
+        m_default->ReceiveEvent({WM_CHAR, '\r', lParam});
+        return 1;
+    case platform::VK_ESCAPE:
+        if (m_modal) {
+            EndDialog(IDCANCEL);
+            return 1;
+        }
+        return 0;
+    default: return m_modal ? 1 : 0;
+    }
+}
+
+int CDialog::CycleFocus(int forward)
+{
+    auto focusedAt = std::find_if(m_controls.begin(), m_controls.end(),
+                                  [this](const ControlNode &n) { return n.control == m_focused; });
+    if (focusedAt != m_controls.end())
+        if (auto *button = dynamic_cast<CButton *>(focusedAt->control); button && focusedAt->kind == kKindButton)
+            button->SetState(CButton::kUp, 1);
+    const int count = int(m_controls.size());
+    if (count == 0)
+        return 0;
+    const bool fromDialog = (Root() && Root()->FocusPane() == this) || focusedAt == m_controls.end();
+    const int startIndex = focusedAt == m_controls.end() ? -1 : int(focusedAt - m_controls.begin());
+    int i = fromDialog ? (forward ? 0 : count - 1) : startIndex + (forward ? 1 : -1);
+    for (;; i += forward ? 1 : -1) {
+        if (i < 0 || i >= count) {
+            // Off the end: the dialog itself takes the focus.
+            m_focused = nullptr;
+            if (Root())
+                Root()->SetFocus(this);
+            return 1;
+        }
+        if (!fromDialog && i == startIndex)
+            return 0;
+        ControlNode &node = m_controls[size_t(i)];
+        bool stop = false;
+        if ((node.kind == kKindEdit || node.kind == kKindSpin) && node.control->CanFocus())
+            stop = true;
+        else if (m_tabToButtons && node.kind == kKindButton && node.control->CanFocus() && IsPushButtonNode(&node)) {
+            stop = true;
+            static_cast<CButton *>(node.control)->SetState(CButton::kHover, 1);
+        }
+        if (!stop)
+            continue;
+        m_focused = node.control;
+        if (Root())
+            Root()->SetFocus(node.control);
+        return 1;
+    }
+}
+
+// ---- scroll link ---------------------------------------------------------------------------------------------
+
+bool CDialog::ReadScrollState(CPane *content, ScrollState *out)
+{
+    if (auto *text = dynamic_cast<CDlgTextPane *>(content)) {
+        *out = {text->FirstLine(), text->LineCount(), text->VisibleLines()};
+        return true;
+    }
+    if (auto *edit = dynamic_cast<CEditPane *>(content)) {
+        *out = {edit->FirstLine(), edit->LineCount(), edit->VisibleLines()};
+        return true;
+    }
+    CListControl *list = dynamic_cast<CListControl *>(content);
+    if (auto *table = dynamic_cast<CTableControl *>(content))
+        list = table->Body();
+    if (list) {
+        int visible = list->VisibleRows();
+        if (visible == 0)
+            visible = list->RowsThatFit();
+        *out = {list->TopRow(), list->RowCount(), visible};
+        return true;
+    }
+    return false;
+}
+
+void CDialog::ScrollContentTo(CPane *content, int first)
+{
+    if (auto *text = dynamic_cast<CDlgTextPane *>(content))
+        text->SetScrollPos(first);
+    else if (auto *edit = dynamic_cast<CEditPane *>(content))
+        edit->SetScrollPos(first);
+    else if (auto *table = dynamic_cast<CTableControl *>(content))
+        table->Body()->SetTopRow(first);
+    else if (auto *list = dynamic_cast<CListControl *>(content))
+        list->SetTopRow(first);
+}
+
+int CDialog::LinkScrollControls(int contentId, int upId, int downId, int sliderId, int notify)
+{
+    CPane *content = GetControl(contentId), *up = GetControl(upId), *down = GetControl(downId),
+          *slider = GetControl(sliderId);
+    if (!content || !up || !down || !slider)
+        return 0;
+    const int type = content->GetType();
+    if (type != kPaneListControl && type != kPaneDlgTextPane && type != kPaneEditPane && type != kPaneTableControl)
+        return 0;
+    if (up->GetType() != kPaneButton || down->GetType() != kPaneButton || slider->GetType() != kPaneSlider)
+        return 0;
+    m_scrollContentId = contentId;
+    m_scrollUpId = upId;
+    m_scrollDownId = downId;
+    m_scrollSliderId = sliderId;
+    if (notify)
+        Post(this, UM_SCROLLED, contentId, 0);
+    return 1;
+}
+
+void CDialog::UpdateScrollSlider()
+{
+    ScrollState state;
+    auto *slider = dynamic_cast<CSlider *>(GetControl(m_scrollSliderId));
+    if (!slider || !ReadScrollState(GetControl(m_scrollContentId), &state))
+        return;
+    slider->SetRange(0, state.first, std::max(state.count - 1, 0));
+    ShowScrollControls(state.visible < state.count);
+}
+
+int CDialog::HandleScrollLink(const PaneEvent &event)
+{
+    if (!m_scrollContentId || !m_scrollUpId || !m_scrollDownId || !m_scrollSliderId)
+        return 0;
+    CPane *slider = GetControl(m_scrollSliderId);
+    if (IsMouseMessage(event.message)) {
+        if (slider && slider->IsVisible() && slider->HitTest(EventX(event), EventY(event))) {
+            slider->ReceiveEvent(event);
+            return 1;
+        }
+        return 0;
+    }
+    switch (event.message) {
+    case UM_COMMAND:
+        if (event.lParam == 1 && (event.wParam == m_scrollUpId || event.wParam == m_scrollDownId)) {
+            ScrollState state;
+            CPane *content = GetControl(m_scrollContentId);
+            if (ReadScrollState(content, &state))
+                ScrollContentTo(content, state.first + (event.wParam == m_scrollUpId ? -1 : 1));
+            return 1;
+        }
+        return 0;
+    case UM_CHANGED:
+    case UM_SCROLLED:
+        if (event.wParam == m_scrollContentId) {
+            UpdateScrollSlider();
+            return 1;
+        }
+        return 0;
+    case UM_SET_POSITION:
+        if (event.wParam == m_scrollSliderId) {
+            ScrollContentTo(GetControl(m_scrollContentId), int(event.lParam));
+            return 1;
+        }
+        return 0;
+    default: return 0;
+    }
+}
+
+void CDialog::SetScrollAutoHide(int flag)
+{
+    m_scrollAutoHide = flag;
+    ReceiveEvent({UM_CHANGED, m_scrollContentId, 0});
+}
+
+void CDialog::ShowScrollControls(int flag)
+{
+    if (!m_scrollAutoHide)
+        return;
+    CPane *up = GetControl(m_scrollUpId), *down = GetControl(m_scrollDownId), *slider = GetControl(m_scrollSliderId);
+    if (!up || up->IsLockedHidden() == !flag)
+        return;
+    for (CPane *part : {up, down, slider})
+        if (part)
+            part->LockHidden(!flag);
+}
+
+// ---- events ---------------------------------------------------------------------------------------------------
+
+int CDialog::ReceiveEvent(const PaneEvent &event)
+{
+    if (HandleScrollLink(event))
+        return 0;
+    const int message = event.message;
+    const int x = EventX(event), y = EventY(event);
+    // A mouse message that arrives through the queue is a control's
+    // notification (a table passes on a right click), never input to route
+    // back to the controls.
+    const bool queued = Root() && Root()->InQueuedDelivery();
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        if (event.wParam == platform::VK_SPACE && m_default) {
+            m_default->ReceiveEvent(event);
+            return 1;
+        }
+        // Once to the parent, through the queue; the chain goes no further.
+        if (!m_parent)
+            return 0;
+        PostToParent(message, event.wParam, event.lParam);
+        return 1;
+    case WM_CHAR:
+        if (OnChar(int(event.wParam), event.lParam))
+            return 1;
+        break;
+    case WM_TIMER:
+        if (m_timerArmed && int32_t(Now() - m_timerDue) > 0) {
+            m_timerArmed = false;
+            Post(m_timerTarget, m_timerMessage, m_timerWParam, m_timerLParam);
+        }
+        CFramePane::ReceiveEvent(event);
+        break;
+    case WM_MOUSEMOVE:
+        if (!queued && DragTo(x, y))
+            return 0;
+        break;
+    case WM_LBUTTONDOWN:
+        if (!queued && BeginDrag(x, y))
+            return 0;
+        break;
+    case WM_LBUTTONUP:
+        if (!queued && EndDrag(x, y))
+            return 0;
+        break;
+    case UM_COMMAND:
+        if (event.wParam >= 1 && event.wParam <= 9) {
+            // Only push buttons end a dialog; radio buttons and other
+            // controls with such ids are left to the derived dialog.
+            if (IsPushButtonNode(FindControlNode(int(event.wParam)))) {
+                if (event.lParam == 1)
+                    EndDialog(int(event.wParam));
+                return 1;
+            }
+        }
+        break;
+    case UM_FOCUS:
+        if (event.lParam == 1)
+            if (ControlNode *node = FindControlNode(int(event.wParam)))
+                m_focused = node->control;
+        break;
+    case UM_PRESSED:
+        if (!m_stacked) {
+            Post(m_pressOwner ? m_pressOwner : m_parent, UM_PRESSED, m_id, 0);
+        } else if (m_floating) {
+            Activate();
+        }
+        break;
+    case UM_SET_POSITION: OnSetPosition(int(event.wParam), int(event.lParam)); break;
+    case UM_COMBO_OPENED: OnComboOpened(int(event.wParam)); break;
+    default: break;
+    }
+
+    if (message == WM_TIMER) {
+        std::vector<CPane *> controls;
+        for (ControlNode &node : m_controls)
+            controls.push_back(node.control);
+        for (CPane *control : controls)
+            if (Root() && Root()->IsAlive(control))
+                control->ReceiveEvent(event);
+    } else if (IsMouseMessage(message) && !queued) {
+        for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) {
+            if (it->kind == kKindPicture || !it->control->IsVisible() || !it->control->HitTest(x, y))
+                continue;
+            it->control->ReceiveEvent(event);
+            return 0;
+        }
+        if (message == WM_LBUTTONUP)
+            OnBackgroundClick();
+    }
+    return 0;
+}

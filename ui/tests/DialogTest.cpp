@@ -1,0 +1,254 @@
+// Dialogs built from INI layouts: both forms of the control keys, bad and
+// missing entries, focus order and the default control, radio groups,
+// ending by id and by Escape, keys for the parent, the delayed event and
+// the scroll link.
+
+#include "ui/dialogs/Dialog.h"
+#include "ui/DlgTextPane.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/EditPane.h"
+#include "ui/controls/ListControl.h"
+#include "ui/controls/Slider.h"
+#include "ui/tests/SkinFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Control sections every layout below may name.
+const char *const kControls =
+    "[Ok]\nType=Button\nImgUp=Interface\\Test.ini,BtnUp\nImgDis=Interface\\Test.ini,BtnDis\n"
+    "[Push]\nType=Button\nImgUp=Interface\\Test.ini,BtnUp\nImgDis=Interface\\Test.ini,BtnDis\n"
+    "[Radio]\nType=RadioButton\nGroup=4\nImgUp=Interface\\Test.ini,BtnUp\n"
+    "[Name]\nType=Edit\nW=200\nH=20\nStyle=EditText\n"
+    "[Label]\nType=Static\nW=200\nH=40\nText=Hello\n"
+    "[Lower]\nType=button\nImgUp=Interface\\Test.ini,BtnUp\n"
+    "[Strange]\nType=Gizmo\n"
+    "[ScrollBarSection]\nType=ScrollBar\n";
+
+class DialogTest : public ::testing::Test {
+protected:
+    DialogTest() : h_(skin::Options()) { skin::WriteSheet(h_); }
+    CDialog *Load(const std::string &layout, int id = 9)
+    {
+        CIniFile *ini = h_.LoadIni("Layout" + std::to_string(++loads_) + ".ini", layout + kControls);
+        EXPECT_NE(ini, nullptr);
+        dialog_ = new CDialog(h_.Display(), parent_, "D", id, nullptr, ini);
+        h_.Display()->AddPane(dialog_);
+        h_.Root()->Activate(dialog_);
+        return dialog_;
+    }
+    std::vector<int> Ids() const
+    {
+        std::vector<int> ids;
+        for (const CDialog::ControlNode &n : dialog_->Controls())
+            ids.push_back(n.control->Id());
+        return ids;
+    }
+    void TearDown() override
+    {
+        delete dialog_;
+        delete parent_;
+    }
+
+    PaneHarness h_;
+    CRecordingPane *parent_ = new CRecordingPane(h_.Display());
+    CDialog *dialog_ = nullptr;
+    int loads_ = 0;
+};
+
+const char *kFrame = "[D]\nX=100\nY=100\nW=400\nH=300\n";
+
+} // namespace
+
+TEST_F(DialogTest, ControlsListKeepsItsOrderAndSetsFocusAndDefault)
+{
+    Load(std::string(kFrame) + "Controls=ok,cancel,name\nok=Ok,IDOK,10,250\ncancel=Push,IDCANCEL,120,250\n"
+                               "name=Name,5,10,40\n");
+    EXPECT_EQ(Ids(), (std::vector<int>{IDOK, IDCANCEL, 5}));
+    EXPECT_EQ(dialog_->DefaultControl(), dialog_->GetControl(IDOK));
+    EXPECT_EQ(h_.Root()->FocusPane(), dialog_->GetControl(5)) << "the edit field takes the focus";
+    EXPECT_EQ(dialog_->GetControl(IDOK)->X(), 110) << "placed relative to the dialog";
+    EXPECT_EQ(dialog_->GetControl(5)->Y(), 140);
+    EXPECT_TRUE(dialog_->IsModal());
+    EXPECT_TRUE(dialog_->IsStacked());
+}
+
+TEST_F(DialogTest, NumberedKeysStopAtTheFirstMissingOne)
+{
+    Load(std::string(kFrame) + "Control1=Push,11,0,0\nControl2=Push,12,0,40\nControl4=Push,14,0,80\n");
+    EXPECT_EQ(Ids(), (std::vector<int>{12, 11}));
+}
+
+TEST_F(DialogTest, BadEntriesBuildNothingAndLoadingGoesOn)
+{
+    Load(std::string(kFrame) + "Controls=a,b,c,d,e,f,g\na=Lower,20,0,0\nb=Strange,21,0,0\nc=Nowhere,22,0,0\n"
+                               "d=ScrollBarSection,23,0,0\ne=\nf=Push,IDSOMETHING,0,0\ng=Push\n");
+    EXPECT_EQ(Ids(), (std::vector<int>{0, -1})) << "only f (id text unknown: 0) and g (no id: -1)";
+}
+
+TEST_F(DialogTest, WithoutFocusableControlsTheDialogHoldsTheFocusAndTabStartsAtTheFirst)
+{
+    Load(std::string(kFrame) + "Controls=label,first,second\nlabel=Label,1,0,0\nfirst=Name,21,0,40\n"
+                               "second=Name,22,0,80\n");
+    // Edit fields take the focus as they are added: the last one added (the
+    // first of the list) has it.
+    EXPECT_EQ(h_.Root()->FocusPane(), dialog_->GetControl(21));
+    h_.Char('\t');
+    EXPECT_EQ(h_.Root()->FocusPane(), dialog_->GetControl(22));
+    h_.Char('\t');
+    EXPECT_EQ(h_.Root()->FocusPane(), dialog_) << "off the end: the dialog itself";
+    h_.Char('\t');
+    EXPECT_EQ(h_.Root()->FocusPane(), dialog_->GetControl(21)) << "and round again from the first";
+    h_.HoldKey(platform::VK_SHIFT, true);
+    h_.Char('\t');
+    EXPECT_EQ(h_.Root()->FocusPane(), dialog_) << "Shift+Tab goes back";
+    h_.HoldKey(platform::VK_SHIFT, false);
+
+    delete dialog_;
+    dialog_ = nullptr;
+    Load(std::string(kFrame) + "Controls=label\nlabel=Label,1,0,0\n");
+    EXPECT_EQ(h_.Root()->FocusPane(), dialog_);
+}
+
+TEST_F(DialogTest, PushButtonsWithIdsOneToNineEndTheDialog)
+{
+    Load(std::string(kFrame) + "Controls=five,ten,radio\nfive=Push,5,0,0\nten=Push,10,0,40\nradio=Radio,3,0,80\n");
+    struct Case {
+        int x, y;
+        int ended;
+    } cases[] = {{110, 150, 10 /* no end */}, {110, 190, 0 /* radio 3: no end */}, {110, 110, 5}};
+    for (const Case &c : cases) {
+        parent_->events.clear();
+        h_.Click(c.x, c.y);
+        h_.Pump();
+        auto commands = parent_->Received(UM_COMMAND);
+        if (c.ended == 5) {
+            ASSERT_EQ(commands.size(), 1u);
+            EXPECT_EQ(commands[0].wParam, 9);
+            EXPECT_EQ(commands[0].lParam, 5);
+        } else {
+            EXPECT_TRUE(commands.empty()) << c.y;
+        }
+    }
+}
+
+TEST_F(DialogTest, EscapeEndsAModalDialogAndGoesOnFromAnOther)
+{
+    Load(std::string(kFrame) + "Controls=ok\nok=Ok,IDOK,0,0\n");
+    h_.Char(platform::VK_ESCAPE);
+    h_.Pump();
+    EXPECT_TRUE(parent_->Got(UM_COMMAND, 9, IDCANCEL));
+
+    parent_->events.clear();
+    dialog_->SetModal(0);
+    EXPECT_EQ(dialog_->OnChar(platform::VK_ESCAPE, 0), 0);
+    EXPECT_EQ(dialog_->OnChar('x', 0), 0);
+    dialog_->EndDialog(4);
+    h_.Pump();
+    EXPECT_TRUE(parent_->Got(UM_DIALOG_CLOSED, 9, 0));
+}
+
+TEST_F(DialogTest, EnterPressesTheDefaultUnlessItIsDisabled)
+{
+    Load(std::string(kFrame) + "Controls=ok\nok=Ok,IDOK,0,0\n");
+    h_.Char('\r');
+    h_.Pump();
+    EXPECT_TRUE(parent_->Got(UM_COMMAND, 9, IDOK));
+
+    parent_->events.clear();
+    dialog_->GetControlAs<CButton>(IDOK)->SetState(CButton::kDisabled, 1);
+    h_.Char('\r');
+    h_.Pump();
+    EXPECT_TRUE(parent_->Received(UM_COMMAND).empty());
+}
+
+TEST_F(DialogTest, AKeyTheDialogDoesNotTakeReachesItsParentOnce)
+{
+    Load(std::string(kFrame) + "Controls=ok\nok=Ok,IDOK,0,0\n");
+    h_.Root()->SetFocus(dialog_);
+    parent_->SetConsume(1);
+    h_.KeyDown(platform::VK_F1);
+    h_.Pump();
+    EXPECT_EQ(parent_->Received(WM_KEYDOWN).size(), 1u);
+}
+
+TEST_F(DialogTest, RadioButtonsOfAGroupReleaseEachOther)
+{
+    Load(std::string(kFrame) + "Controls=a,b,c\na=Radio,31,0,0\nb=Radio,32,0,40\nc=Radio,33,0,80\n");
+    EXPECT_EQ(dialog_->GetCheckedRadioButton(4), -1);
+    h_.Click(110, 150);
+    dialog_->CheckRadioButton(32);
+    EXPECT_EQ(dialog_->GetCheckedRadioButton(4), 32);
+    h_.Click(110, 190);
+    dialog_->CheckRadioButton(33);
+    EXPECT_EQ(dialog_->GetCheckedRadioButton(4), 33);
+    EXPECT_EQ(dialog_->GetControlAs<CButton>(32)->GetState(), CButton::kUp);
+}
+
+TEST_F(DialogTest, DelayedEventFiresOnceAfterItsTime)
+{
+    Load(std::string(kFrame) + "Controls=ok\nok=Ok,IDOK,0,0\n");
+    dialog_->SetTimer(parent_, 500, UM_MENU_DONE, 1, 2);
+    h_.Run(490);
+    EXPECT_TRUE(parent_->Received(UM_MENU_DONE).empty());
+    h_.Run(100);
+    h_.Run(1000);
+    EXPECT_EQ(parent_->Received(UM_MENU_DONE).size(), 1u);
+}
+
+TEST_F(DialogTest, RemovingAControlWithoutDeletingLeavesItAlive)
+{
+    Load(std::string(kFrame) + "Controls=ok,other\nok=Ok,IDOK,0,0\nother=Push,12,0,40\n");
+    CPane *ok = dialog_->GetControl(IDOK);
+    EXPECT_EQ(dialog_->RemoveControl(IDOK, 0), 1);
+    EXPECT_TRUE(h_.Root()->IsAlive(ok));
+    EXPECT_EQ(dialog_->DefaultControl(), nullptr);
+    EXPECT_EQ(dialog_->RemoveControl(IDOK, 0), 0);
+    delete ok;
+}
+
+TEST_F(DialogTest, APressInABackgroundWindowBringsItToTheFront)
+{
+    CDialog *back = Load(std::string(kFrame) + "Controls=ok\nok=Ok,IDOK,0,0\n");
+    back->SetModal(0);
+    dialog_ = nullptr;
+    CDialog *front = Load("[D]\nX=600\nY=100\nW=300\nH=200\nControls=ok\nok=Ok,IDOK,0,0\n", 10);
+    front->SetModal(0);
+    EXPECT_EQ(h_.Root()->WindowStack().front(), front);
+    h_.LButtonDown(110, 110); // the OK button of the window behind
+    h_.Pump();
+    EXPECT_EQ(h_.Root()->WindowStack().front(), back);
+    EXPECT_EQ(back->Layer(), kLayerFrontWindow);
+    h_.LButtonUp(110, 110);
+    delete back;
+}
+
+TEST_F(DialogTest, ScrollLinkStepsTheTextAndHidesItsControlsWhenAllFits)
+{
+    Load(std::string(kFrame) +
+         "Controls=text,up,down,slider\ntext=Label,20,0,0\nup=Push,21,300,0\ndown=Push,22,300,100\n"
+         "slider=Slide,23,300,30\n[Slide]\nType=Slider\nW=16\nH=60\nThbHeight=10\n"
+         "ThbTopV=Interface\\Test.ini,Cap\nThbMidV=Interface\\Test.ini,Mid\nThbBotV=Interface\\Test.ini,Cap\n");
+    auto *text = dialog_->GetControlAs<CDlgTextPane>(20);
+    ASSERT_NE(text, nullptr);
+    auto *slider = dialog_->GetControlAs<CSlider>(23);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(dialog_->LinkScrollControls(20, 21, 22, 99, 1), 0) << "a missing slider links nothing";
+    EXPECT_EQ(dialog_->LinkScrollControls(20, 21, 22, 23, 1), 1);
+    h_.Pump();
+    EXPECT_TRUE(dialog_->GetControl(21)->IsLockedHidden()) << "one line fits: the controls hide";
+
+    text->SetText("one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen "
+                  "sixteen seventeen eighteen nineteen twenty");
+    h_.Pump();
+    ASSERT_GT(text->LineCount(), text->VisibleLines());
+    EXPECT_FALSE(dialog_->GetControl(21)->IsLockedHidden());
+    EXPECT_EQ(slider->Max(), text->LineCount() - 1);
+    dialog_->ReceiveEvent({UM_COMMAND, 22, 1}); // down
+    EXPECT_EQ(text->FirstLine(), 1);
+    h_.Pump();
+    EXPECT_EQ(slider->Position(), 1) << "the slider follows";
+    dialog_->ReceiveEvent({UM_SET_POSITION, 23, 3});
+    EXPECT_EQ(text->FirstLine(), 3);
+}

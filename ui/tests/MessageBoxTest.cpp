@@ -1,0 +1,122 @@
+// The message box: its buttons by style, its answers to the root and to the
+// asker, its size and text alignment, and replacing an open box.
+
+#include "ui/dialogs/MessageBox.h"
+#include "display/TextDX8.h"
+#include "ui/DlgTextPane.h"
+#include "ui/tests/SkinFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string MessageBoxLayout()
+{
+    std::string buttons;
+    for (const char *name : {"MbOk", "MbYes", "MbNo"})
+        buttons += std::string("[") + name + "]\nType=Button\n" + skin::ButtonKeys() +
+                   (name == std::string("MbOk") ? "Default=1\n" : "");
+    return "[MessageBox]\nW=400\nH=200\n" + skin::FrameKeys() +
+           "Controls=text,ok,yes,no\ntext=MbText,5201,20,30\nok=MbOk,IDOK,150,120\nyes=MbYes,6,90,120\n"
+           "no=MbNo,7,210,120\n[MbText]\nType=Static\nW=300\nH=60\nStyle=StaticText\n" +
+           buttons;
+}
+
+class MessageBoxTest : public ::testing::Test {
+protected:
+    MessageBoxTest() : h_(skin::Options(MessageBoxLayout())) { skin::WriteSheet(h_); }
+    CMessageBox *Box() { return dynamic_cast<CMessageBox *>(h_.Root()->MessageBoxPane()); }
+    void Settle() { h_.Run(400); }
+    void TearDown() override
+    {
+        h_.Root()->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1); // closes any box
+        delete asker_;
+    }
+
+    PaneHarness h_;
+    CRecordingPane *asker_ = new CRecordingPane(h_.Display());
+};
+
+} // namespace
+
+TEST_F(MessageBoxTest, OkAnswersTheRootAndTheAsker)
+{
+    ASSERT_EQ(h_.Root()->ShowMessageBox(asker_, "Saved.", "Game", 0, UM_COMMAND), 1);
+    CMessageBox *box = Box();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->GetControl(IDOK), nullptr);
+    EXPECT_EQ(box->GetControl(IDYES), nullptr);
+    EXPECT_EQ(box->GetControl(IDNO), nullptr);
+    EXPECT_EQ(h_.Root()->ModalPane(), box);
+    Settle();
+    CPane *ok = box->GetControl(IDOK);
+    h_.Click(ok->X() + 50, ok->Y() + 12);
+    h_.Pump();
+    EXPECT_TRUE(asker_->Got(UM_COMMAND, kMessageBoxId, IDOK));
+    EXPECT_EQ(h_.Root()->MessageBoxPane(), nullptr) << "the root deleted it";
+    EXPECT_EQ(h_.Root()->ModalPane(), nullptr);
+}
+
+TEST_F(MessageBoxTest, YesNoHasNoDefaultAndEscapeAnswersCancel)
+{
+    ASSERT_EQ(h_.Root()->ShowMessageBox(asker_, "Resign?", nullptr, 4, UM_COMMAND), 1);
+    CMessageBox *box = Box();
+    EXPECT_EQ(box->GetControl(IDOK), nullptr);
+    EXPECT_NE(box->GetControl(IDYES), nullptr);
+    h_.Char('\r');
+    h_.Pump();
+    EXPECT_TRUE(asker_->Received(UM_COMMAND).empty());
+    h_.Char(platform::VK_ESCAPE);
+    h_.Pump();
+    EXPECT_TRUE(asker_->Got(UM_COMMAND, kMessageBoxId, IDCANCEL));
+}
+
+TEST_F(MessageBoxTest, WithoutANotificationOnlyTheRootHears)
+{
+    h_.Root()->ShowMessageBox(asker_, "Note", "", 0, -1);
+    h_.Char('\r');
+    h_.Pump();
+    EXPECT_TRUE(asker_->Received(UM_COMMAND).empty());
+    EXPECT_EQ(h_.Root()->MessageBoxPane(), nullptr);
+}
+
+TEST_F(MessageBoxTest, OneLineIsCentredAndAWrappedTextIsLeftAligned)
+{
+    h_.Root()->ShowMessageBox(nullptr, "Short.", "", 0, -1);
+    auto *text = Box()->GetControlAs<CDlgTextPane>(kMessageBoxTextId);
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->TextElement()->Format() & DT_CENTER);
+    int shortBottom = Box()->Bottom() - Box()->Y();
+
+    h_.Root()->ShowMessageBox(nullptr,
+                              "A much longer text that will certainly need more than one line in a box "
+                              "of three hundred pixels.",
+                              "", 0, -1);
+    text = Box()->GetControlAs<CDlgTextPane>(kMessageBoxTextId);
+    EXPECT_GT(text->LineCount(), 1);
+    EXPECT_FALSE(text->TextElement()->Format() & DT_CENTER);
+    EXPECT_GT(Box()->Bottom() - Box()->Y(), shortBottom) << "the box grows with its text";
+    EXPECT_GT(Box()->GetControl(IDOK)->Y(), text->Y() + text->Height()) << "buttons below the text";
+}
+
+TEST_F(MessageBoxTest, AReplacedBoxAnswersCancelAndItsLateNoticeSparesTheNewBox)
+{
+    h_.Root()->ShowMessageBox(asker_, "First", "", 0, UM_COMMAND);
+    // The first box ends (its notice to the root is queued), then a second
+    // box replaces it before the notice arrives.
+    Box()->EndDialog(IDOK);
+    auto *other = new CRecordingPane(h_.Display());
+    h_.Root()->ShowMessageBox(other, "Second", "", 0, UM_COMMAND);
+    CMessageBox *second = Box();
+    h_.Pump();
+    EXPECT_EQ(Box(), second) << "the first box's notice leaves the second alone";
+    EXPECT_TRUE(asker_->Got(UM_COMMAND, kMessageBoxId, IDOK));
+
+    // A box still waiting, replaced: its asker hears cancel, once.
+    h_.Root()->ShowMessageBox(asker_, "Third", "", 0, UM_COMMAND);
+    h_.Pump();
+    EXPECT_TRUE(other->Got(UM_COMMAND, kMessageBoxId, IDCANCEL));
+    EXPECT_EQ(other->Received(UM_COMMAND).size(), 1u);
+    EXPECT_NE(Box(), nullptr);
+    delete other;
+}
