@@ -14,6 +14,7 @@ packages=(
   fonts-dejavu-core
   sox libsox-fmt-all
   clang libclang-rt-14-dev clang-format
+  libssl-dev
   fairymax phalanx
   stockfish
 )

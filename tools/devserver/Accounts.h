@@ -1,0 +1,58 @@
+#pragma once
+
+// The development server's accounts: names with salted PBKDF2 password
+// hashes (never the password itself, never logged), the profile the
+// account pages edit, ratings and results, buddies and squelches. Kept in
+// memory; the program can keep them in a file between runs.
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace devserver {
+
+struct RatingRecord {
+    int rating = 1200;
+    int played = 0;
+    int won = 0;
+    int lost = 0;
+    int drawn = 0;
+};
+
+struct Account {
+    std::string name;
+    std::string salt; // hex
+    std::string hash; // hex, PBKDF2-HMAC-SHA256
+    int iterations = 0;
+    std::string firstName, lastName, email, description, avatar;
+    std::map<int, RatingRecord> ratings; // by rating type: 1 bullet, 2 blitz, 3 standard
+    std::set<std::string> buddies;
+    std::set<std::string> squelches;
+    int uid = -1;
+};
+
+class AccountStore {
+public:
+    explicit AccountStore(int iterations) : m_iterations(iterations) {}
+
+    // False when the name is taken.
+    bool Create(const std::string &name, const std::string &password, int uid);
+    bool Check(const std::string &name, const std::string &password) const;
+    bool SetPassword(const std::string &name, const std::string &password);
+    Account *Find(const std::string &name);
+    const std::map<std::string, Account> &All() const { return m_accounts; }
+
+    // One account a line: name, salt, iterations, hash, uid, then the
+    // profile texts hex-encoded. False when the file cannot be written.
+    bool Save(const std::string &path) const;
+    // Returns the number of accounts read; the highest uid goes to maxUid.
+    int Load(const std::string &path, int &maxUid);
+
+private:
+    std::string Hash(const std::string &password, const std::string &salt, int iterations) const;
+
+    int m_iterations;
+    std::map<std::string, Account> m_accounts;
+};
+
+} // namespace devserver

@@ -1,0 +1,159 @@
+// The two bots: Rookie takes every challenge, accepts draws (unless told
+// not to) and takebacks, and plays its script, then a mate in one, a
+// capture or the first legal move; Chatty greets #common and answers
+// private lines. Bots are users without a connection: what the services
+// send them arrives here, and they answer through the same handlers a
+// client's PDUs reach.
+
+#include "tools/devserver/ServerCore.h"
+
+#include "chess/ChessMove.h"
+#include "chess/ChessTypes.h"
+#include "chess/HistoryMove.h"
+
+namespace devserver {
+
+namespace {
+
+std::string MoveText(const ChessMoveClass &m)
+{
+    std::string text;
+    for (unsigned char square : {m.GetFromSquare(), m.GetToSquare()}) {
+        text += char('a' + (square & 15));
+        text += char('8' - (square >> 4));
+    }
+    if (m.GetPiecePromotedTo())
+        text += "xqrbn"[m.GetPiecePromotedTo() - 1];
+    return text;
+}
+
+WirePdu Request(const std::string &cls, const std::string &verb,
+                std::vector<std::pair<std::string, std::string>> fields)
+{
+    WirePdu pdu;
+    pdu.cls = cls;
+    pdu.verb = verb;
+    pdu.fields = std::move(fields);
+    return pdu;
+}
+
+} // namespace
+
+void DevServer::Core::AddBots()
+{
+    for (const auto &[nick, uid] : {std::pair<std::string, int>{"Rookie", 900}, {"Chatty", 901}}) {
+        User &bot = m_users[nick];
+        bot.nick = nick;
+        bot.uid = uid;
+        bot.bot = true;
+    }
+}
+
+void DevServer::Core::BotReceives(const std::string &bot, const std::string &service, const std::string &text)
+{
+    if (bot != "Rookie")
+        return;
+    WirePdu pdu;
+    if (!ReadPdu(text, pdu))
+        return;
+    const int delay = m_options.botDelayMs;
+    if (pdu.cls == "M" && pdu.verb == "C") {
+        const std::string cid = pdu.Text("CI");
+        After(delay, [this, cid] { Broker("Rookie", Request("M", "ACTION", {{"A", "AC"}, {"CI", cid}}), ""); });
+        return;
+    }
+    if (pdu.cls != "G")
+        return;
+    const int gid = pdu.Int("GI", -1);
+    if (pdu.verb == "S" || pdu.verb == "G" || (pdu.verb == "ACTION" && pdu.Text("A") == "T")) {
+        After(delay, [this, gid] { BotMoves(gid); });
+    } else if (pdu.verb == "R" && pdu.Text("R") == "D" && m_botAcceptsDraws) {
+        After(delay, [this, gid, service] {
+            GamePdu("Rookie", gid, Request("G", "R", {{"GI", std::to_string(gid)}, {"R", "D"}}));
+        });
+    } else if (pdu.verb == "R" && pdu.Text("R") == "T") {
+        const std::string ply = pdu.Text("C");
+        After(delay, [this, gid, ply] {
+            GamePdu("Rookie", gid, Request("G", "R", {{"GI", std::to_string(gid)}, {"R", "T"}, {"C", ply}}));
+        });
+    }
+}
+
+void DevServer::Core::BotMoves(int gid)
+{
+    auto found = m_games.find(gid);
+    if (found == m_games.end())
+        return;
+    ServerGame &g = *found->second;
+    const int colour = g.ColourOf("Rookie");
+    if (!colour || g.status != ServerGame::kPlaying || (colour == 1) != g.WhiteToMove())
+        return;
+    const std::string id = std::to_string(gid);
+    while (!m_botScript.empty()) {
+        std::string token = m_botScript.front();
+        m_botScript.erase(m_botScript.begin());
+        if (token == "draw") {
+            GamePdu("Rookie", gid, Request("G", "R", {{"GI", id}, {"R", "D"}}));
+            continue; // and move as well
+        }
+        if (token == "resign") {
+            GamePdu("Rookie", gid, Request("G", "R", {{"GI", id}, {"R", "Resign"}}));
+            return;
+        }
+        if (token == "takeback") {
+            if (g.Ply() >= 2)
+                GamePdu("Rookie", gid, Request("G", "R", {{"GI", id}, {"R", "T"}, {"C", std::to_string(g.Ply() - 2)}}));
+            return; // waits for the answer
+        }
+        GamePdu("Rookie", gid, Request("G", "M", {{"GI", id}, {"M", token}, {"C", std::to_string(g.Ply())}}));
+        return;
+    }
+    // By itself: a mate in one, else a capture, else the first legal move.
+    ChessMoveClass choice, capture, first;
+    bool haveMate = false, haveCapture = false;
+    const int n = g.model.GetLegalMoveCount();
+    if (n == 0)
+        return;
+    for (int i = 0; i < n && !haveMate; ++i) {
+        ChessMoveClass m;
+        g.model.GetLegalMove(i, m);
+        if (i == 0)
+            first = m;
+        CChessModel after(g.model);
+        after.AddMove(HistoryMoveClass(m));
+        EGameStatus s = after.GetGameStatus();
+        if (s == GameStatusWhiteMated || s == GameStatusBlackMated) {
+            choice = m;
+            haveMate = true;
+        } else if (!haveCapture && g.model.GetBoard().GetPiece(m.GetToSquare())) {
+            capture = m;
+            haveCapture = true;
+        }
+    }
+    const ChessMoveClass &move = haveMate ? choice : haveCapture ? capture : first;
+    GamePdu("Rookie", gid, Request("G", "M", {{"GI", id}, {"M", MoveText(move)}, {"C", std::to_string(g.Ply())}}));
+}
+
+void DevServer::Core::ChattyGreets(const std::string &nick)
+{
+    if (m_options.bots)
+        Chat("Chatty", "#common", "Welcome, " + nick + "!");
+}
+
+void DevServer::Core::ChattyAnswers(const std::string &from, const std::string &text)
+{
+    Chat("Chatty", from, "You said: " + text);
+}
+
+void DevServer::Core::BurstTo(const std::string &nick, int lines)
+{
+    Connection *c = FindConnection(nick);
+    if (!c)
+        return;
+    std::string burst;
+    for (int i = 0; i < lines; ++i)
+        burst += ":Chatty!u@" + m_options.serverName + " PRIVMSG " + nick + " :line " + std::to_string(i) + "\r\n";
+    SendRaw(*c, burst);
+}
+
+} // namespace devserver

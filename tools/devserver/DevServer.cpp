@@ -1,0 +1,435 @@
+// The server's loop: one thread polls the listening socket, every
+// connection and a wake-up pipe; it reads what arrived, hands whole lines
+// (or a whole HTTP request) to their handlers, runs the timers (bots,
+// keep-alives, clocks) and writes what is due, one byte at a time when the
+// knob says so. It stops when told, or when nobody has been connected for
+// the idle time.
+
+#include "tools/devserver/ServerCore.h"
+
+#include "platform/socket/Socket.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace devserver {
+
+namespace {
+
+constexpr size_t kMaxInput = 1 << 20; // a client that sends more without a line end is cut off
+constexpr size_t kMaxRecorded = 2000;
+
+} // namespace
+
+DevServer::Core::Core(Options options) : m_options(std::move(options)), m_accounts(m_options.pbkdf2Iterations)
+{
+    if (!m_options.accountsFile.empty()) {
+        int maxUid = 0;
+        int n = m_accounts.Load(m_options.accountsFile, maxUid);
+        m_nextUid = maxUid + 1;
+        Event("accounts read: " + std::to_string(n));
+    }
+    if (m_options.bots)
+        AddBots();
+}
+
+DevServer::Core::~Core()
+{
+    Stop();
+    for (int fd : m_wake)
+        platform::SocketClose(fd);
+}
+
+void DevServer::Core::Event(const std::string &text)
+{
+    if (m_events.size() < 20000)
+        m_events.push_back(text);
+    if (m_options.echoLog)
+        std::fprintf(stderr, "devserver: %s\n", text.c_str());
+}
+
+bool DevServer::Core::Start()
+{
+    m_listener = platform::TcpListen(m_options.address, m_options.port);
+    if (m_listener < 0)
+        return false;
+    m_port = platform::LocalPort(m_listener);
+    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        platform::SocketClose(m_listener);
+        m_listener = -1;
+        return false;
+    }
+    m_lastBusy = m_lastPing = Clock::now();
+    m_running = true;
+    m_stop = false;
+    Event("listening on " + m_options.address + " port " + std::to_string(m_port));
+    m_thread = std::thread([this] { Loop(); });
+    return true;
+}
+
+void DevServer::Core::Stop()
+{
+    m_stop = true;
+    Wake();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void DevServer::Core::Wait()
+{
+    std::unique_lock lock(m_mutex);
+    m_stopped.wait(lock, [this] { return !m_running; });
+}
+
+void DevServer::Core::Wake()
+{
+    if (m_wake[1] >= 0) {
+        char c = 1;
+        [[maybe_unused]] ssize_t n = ::write(m_wake[1], &c, 1);
+    }
+}
+
+void DevServer::Core::After(int ms, std::function<void()> action)
+{
+    m_timers.emplace_back(Clock::now() + std::chrono::milliseconds(ms), std::move(action));
+}
+
+void DevServer::Core::Loop()
+{
+    while (!m_stop) {
+        std::vector<pollfd> fds;
+        bool trickle = false;
+        {
+            std::lock_guard lock(m_mutex);
+            fds.push_back({m_listener, POLLIN, 0});
+            fds.push_back({m_wake[0], POLLIN, 0});
+            for (auto &c : m_connections) {
+                short events = POLLIN;
+                if (!c->out.empty() || c->endless)
+                    events |= POLLOUT;
+                trickle = trickle || (m_options.oneByteWrites && !c->out.empty());
+                fds.push_back({c->fd, events, 0});
+            }
+        }
+        ::poll(fds.data(), fds.size(), trickle ? 1 : 20);
+
+        std::lock_guard lock(m_mutex);
+        char drain[64];
+        while (::read(m_wake[0], drain, sizeof drain) > 0) {
+        }
+        AcceptConnections();
+        for (size_t i = 0; i < m_connections.size(); ++i) {
+            Connection &c = *m_connections[i];
+            if (!c.dead && platform::WaitReadable(c.fd, 0))
+                ReadConnection(c);
+        }
+        Timers();
+        for (auto &c : m_connections) {
+            if (c->dead)
+                continue;
+            FlushChunks(*c);
+            WriteConnection(*c);
+        }
+        for (auto &c : m_connections)
+            if (c->dead || (c->closing && c->out.empty() && !c->endless))
+                CloseConnection(*c);
+        m_connections.erase(
+            std::remove_if(m_connections.begin(), m_connections.end(), [](const auto &c) { return c->fd < 0; }),
+            m_connections.end());
+
+        if (!m_connections.empty())
+            m_lastBusy = Clock::now();
+        else if (m_options.idleSeconds > 0 && Clock::now() - m_lastBusy > std::chrono::seconds(m_options.idleSeconds)) {
+            Event("idle, stopping");
+            break;
+        }
+    }
+    std::lock_guard lock(m_mutex);
+    for (auto &c : m_connections)
+        CloseConnection(*c);
+    m_connections.clear();
+    platform::SocketClose(m_listener);
+    m_listener = -1;
+    SaveAccounts();
+    m_running = false;
+    m_stopped.notify_all();
+}
+
+void DevServer::Core::AcceptConnections()
+{
+    for (int fd; (fd = platform::TcpAccept(m_listener)) >= 0;) {
+        platform::SetNonBlocking(fd, true);
+        platform::SetNoDelay(fd);
+        auto c = std::make_unique<Connection>();
+        c->id = m_nextConnection++;
+        c->fd = fd;
+        m_connections.push_back(std::move(c));
+    }
+}
+
+void DevServer::Core::ReadConnection(Connection &c)
+{
+    char buffer[8192];
+    long n = platform::SocketRead(c.fd, buffer, sizeof buffer);
+    if (n <= 0) {
+        if (c.kind == Connection::kIrc && c.registered)
+            Event(c.nick + " closed the connection");
+        c.dead = true;
+        return;
+    }
+    if (c.in.size() + size_t(n) > kMaxInput) {
+        Event("connection " + std::to_string(c.id) + " sent too much without a line end, cut off");
+        c.dead = true;
+        return;
+    }
+    c.in.append(buffer, size_t(n));
+    HandleInput(c);
+}
+
+void DevServer::Core::HandleInput(Connection &c)
+{
+    if (c.kind == Connection::kUnknown) {
+        // HTTP starts with a method; anything else is the game protocol.
+        for (const char *method : {"GET ", "POST ", "HEAD "}) {
+            size_t n = std::min(c.in.size(), std::char_traits<char>::length(method));
+            if (c.in.compare(0, n, method, n) == 0 && n == std::char_traits<char>::length(method))
+                c.kind = Connection::kHttp;
+        }
+        if (c.kind == Connection::kUnknown && c.in.size() >= 5)
+            c.kind = Connection::kIrc;
+        if (c.kind == Connection::kUnknown)
+            return;
+    }
+    if (c.kind == Connection::kHttp) {
+        HandleHttp(c);
+        return;
+    }
+    // Lines end at CR or LF (the client ends its keep-alive answer with CR alone).
+    size_t start = 0;
+    for (size_t i = 0; i < c.in.size() && !c.dead; ++i) {
+        if (c.in[i] != '\r' && c.in[i] != '\n')
+            continue;
+        std::string line = c.in.substr(start, i - start);
+        start = i + 1;
+        if (!line.empty())
+            HandleIrcLine(c, line);
+    }
+    c.in.erase(0, start);
+}
+
+void DevServer::Core::SendRaw(Connection &c, const std::string &bytes)
+{
+    if (!c.dead)
+        c.out += bytes;
+}
+
+void DevServer::Core::WriteConnection(Connection &c)
+{
+    if (c.endless && c.out.empty())
+        PumpEndless(c);
+    if (c.out.empty())
+        return;
+    size_t length = m_options.oneByteWrites ? 1 : c.out.size();
+    if (m_options.closeAfterBytes > 0 && c.kind == Connection::kIrc)
+        length = std::min<size_t>(length, size_t(std::max<long long>(0, m_options.closeAfterBytes - c.sent)));
+    long n = length ? platform::SocketWrite(c.fd, c.out.data(), length) : 0;
+    if (n < 0) {
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            c.dead = true;
+        return;
+    }
+    c.out.erase(0, size_t(n));
+    c.sent += n;
+    if (m_options.closeAfterBytes > 0 && c.kind == Connection::kIrc && c.sent >= m_options.closeAfterBytes) {
+        Event("cutting the connection of " + c.nick + " after " + std::to_string(c.sent) + " bytes");
+        c.dead = true;
+    }
+}
+
+void DevServer::Core::CloseConnection(Connection &c)
+{
+    if (c.fd < 0)
+        return;
+    if (c.kind == Connection::kIrc && c.registered)
+        UserLeft(c);
+    platform::SocketClose(c.fd);
+    c.fd = -1;
+    c.dead = true;
+}
+
+Connection *DevServer::Core::FindConnection(const std::string &nick)
+{
+    User *user = FindUser(nick);
+    return user ? user->connection : nullptr;
+}
+
+void DevServer::Core::Timers()
+{
+    const auto now = Clock::now();
+    std::vector<std::function<void()>> due;
+    for (auto it = m_timers.begin(); it != m_timers.end();) {
+        if (it->first <= now) {
+            due.push_back(std::move(it->second));
+            it = m_timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto &action : due)
+        action();
+    CheckFlags();
+    if (m_options.pingSeconds > 0 && now - m_lastPing > std::chrono::seconds(m_options.pingSeconds)) {
+        m_lastPing = now;
+        for (auto &c : m_connections)
+            if (c->registered)
+                SendLine(*c, "PING :" + m_options.serverName);
+    }
+}
+
+void DevServer::Core::SaveAccounts()
+{
+    if (!m_options.accountsFile.empty() && !m_accounts.Save(m_options.accountsFile))
+        Event("cannot write " + m_options.accountsFile);
+}
+
+// ---- The public face --------------------------------------------------------
+
+DevServer::DevServer(Options options) : m_core(std::make_unique<Core>(std::move(options))) {}
+DevServer::~DevServer() { m_core->Stop(); }
+bool DevServer::Start() { return m_core->Start(); }
+void DevServer::Stop() { m_core->Stop(); }
+void DevServer::Wait() { m_core->Wait(); }
+bool DevServer::Running() const { return m_core->Running(); }
+int DevServer::Port() const { return m_core->Port(); }
+
+bool DevServer::AddAccount(const std::string &name, const std::string &password)
+{
+    std::lock_guard lock(m_core->m_mutex);
+    return m_core->m_accounts.Create(name, password, m_core->m_nextUid++);
+}
+
+bool DevServer::CheckPassword(const std::string &name, const std::string &password)
+{
+    std::lock_guard lock(m_core->m_mutex);
+    return m_core->m_accounts.Check(name, password);
+}
+
+void DevServer::AddPatch(const PatchInfo &patch)
+{
+    std::lock_guard lock(m_core->m_mutex);
+    m_core->m_patches.push_back(patch);
+}
+
+void DevServer::SetOptions(const std::function<void(Options &)> &change)
+{
+    std::lock_guard lock(m_core->m_mutex);
+    change(m_core->m_options);
+}
+
+std::vector<HttpRecord> DevServer::HttpRequests()
+{
+    std::lock_guard lock(m_core->m_mutex);
+    return m_core->m_http;
+}
+
+std::vector<std::string> DevServer::Events()
+{
+    std::lock_guard lock(m_core->m_mutex);
+    return m_core->m_events;
+}
+
+std::vector<std::string> DevServer::LinesFrom(const std::string &nick)
+{
+    std::lock_guard lock(m_core->m_mutex);
+    return m_core->m_linesFrom[nick];
+}
+
+std::vector<std::string> DevServer::OnlineNicks()
+{
+    std::lock_guard lock(m_core->m_mutex);
+    std::vector<std::string> nicks;
+    for (const auto &[nick, user] : m_core->m_users)
+        nicks.push_back(nick);
+    return nicks;
+}
+
+bool DevServer::Inject(const std::string &nick, const std::string &bytes)
+{
+    std::lock_guard lock(m_core->m_mutex);
+    Connection *c = m_core->FindConnection(nick);
+    if (!c)
+        return false;
+    m_core->SendRaw(*c, bytes);
+    m_core->Wake();
+    return true;
+}
+
+bool DevServer::Drop(const std::string &nick)
+{
+    std::lock_guard lock(m_core->m_mutex);
+    Connection *c = m_core->FindConnection(nick);
+    if (!c)
+        return false;
+    m_core->Event("dropping " + nick);
+    c->out.clear();
+    c->dead = true;
+    m_core->Wake();
+    return true;
+}
+
+void DevServer::SendPing(const std::string &nick)
+{
+    std::lock_guard lock(m_core->m_mutex);
+    if (Connection *c = m_core->FindConnection(nick))
+        m_core->SendLine(*c, "PING :" + m_core->m_options.serverName);
+    m_core->Wake();
+}
+
+void DevServer::Burst(const std::string &nick, int lines)
+{
+    std::lock_guard lock(m_core->m_mutex);
+    m_core->BurstTo(nick, lines);
+    m_core->Wake();
+}
+
+void DevServer::SetBotScript(const std::vector<std::string> &tokens)
+{
+    std::lock_guard lock(m_core->m_mutex);
+    m_core->m_botScript = tokens;
+}
+
+void DevServer::SetBotAcceptsDraws(bool accepts)
+{
+    std::lock_guard lock(m_core->m_mutex);
+    m_core->m_botAcceptsDraws = accepts;
+}
+
+int DevServer::GameOf(const std::string &nick)
+{
+    std::lock_guard lock(m_core->m_mutex);
+    for (auto &[gid, game] : m_core->m_games)
+        if (game->status == ServerGame::kPlaying && game->ColourOf(nick))
+            return gid;
+    return -1;
+}
+
+std::vector<std::string> DevServer::GameMoves(int gameId)
+{
+    std::lock_guard lock(m_core->m_mutex);
+    auto found = m_core->m_games.find(gameId);
+    return found == m_core->m_games.end() ? std::vector<std::string>() : found->second->moves;
+}
+
+std::string DevServer::GameResult(int gameId)
+{
+    std::lock_guard lock(m_core->m_mutex);
+    auto found = m_core->m_games.find(gameId);
+    if (found == m_core->m_games.end())
+        return "";
+    return found->second->result + " " + found->second->resultCode;
+}
+
+} // namespace devserver

@@ -1,0 +1,120 @@
+#pragma once
+
+// The development game server.
+//
+// A small server of the online protocol for developers and tests: IRC-style
+// lines with logins (registered accounts and guests), chat and channels;
+// the services that speak PDUs (the match broker for users, games, seeks
+// and challenges, the buddy manager, the patch manager, one game manager
+// per game, judging moves with the chess library); and, on the same port,
+// HTTP for the two account pages and patch downloads. Two bots live in it:
+// "Rookie" takes every challenge and plays legal moves (or a script), and
+// "Chatty" answers chat. Fault knobs make it misbehave the ways a real
+// network and a careless server do.
+//
+// It listens on 127.0.0.1 only, runs on a thread of its own, and stops by
+// itself when nobody has been connected for a while. Everything it is told
+// and does is kept in memory for tests to look at; passwords never are.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+struct Options {
+    std::string address = "127.0.0.1";
+    int port = 0; // 0: any free port (Port() tells which)
+    std::string serverName = "vornal.dev";
+    int idleSeconds = 300;         // stop when nobody has been connected this long (0: never)
+    int pbkdf2Iterations = 100000; // cost of each password hash
+    std::string accountsFile;      // empty: accounts live in memory only
+    int pingSeconds = 0;           // keep-alive pings to every client (0: none)
+    int botDelayMs = 20;           // how long the bots think
+    bool bots = true;
+    bool echoLog = false; // print the event log to standard error
+
+    // Fault knobs.
+    bool oneByteWrites = false;    // every byte in a write of its own
+    int chunkLimit = 128;          // longest chunk of a PDU sent
+    bool interleaveChunks = false; // chunks of PDUs from different services mixed
+    bool unknownFields = false;    // every PDU carries fields no client knows
+    int malformedEvery = 0;        // a malformed PDU before every n-th PDU (0: none)
+    bool nulBytes = false;         // NULs inside and between chat lines
+    bool longLines = false;        // a 2,000-byte chat line after every login
+    int closeAfterBytes = 0;       // an IRC connection is cut after this many bytes sent (0: never)
+    bool endlessHttp = false;      // HTTP replies that never end
+    int cutHttpBodyAt = -1;        // downloads end after this many body bytes (-1: whole)
+};
+
+struct HttpRecord {
+    std::string method;
+    std::string path;
+    std::string head; // request line and headers
+    std::string body; // kept in memory only; may hold a password
+    int status = 0;
+};
+
+struct PatchInfo {
+    std::string app;
+    std::string version;
+    std::string versionTag;
+    std::string information;
+    std::string details;
+    bool required = false;
+    std::string file;    // served at /patches/<file>
+    std::string content; // the file's bytes
+};
+
+class DevServer {
+public:
+    explicit DevServer(Options options = Options());
+    ~DevServer();
+    DevServer(const DevServer &) = delete;
+    DevServer &operator=(const DevServer &) = delete;
+
+    // Listens and starts the server's thread; false when it cannot listen.
+    bool Start();
+    // Stops the thread and closes every connection.
+    void Stop();
+    // Waits until the server stops (by Stop or by being idle).
+    void Wait();
+    bool Running() const;
+    int Port() const;
+
+    // Set-up and inspection; all may be called from any thread.
+    bool AddAccount(const std::string &name, const std::string &password);
+    bool CheckPassword(const std::string &name, const std::string &password);
+    void AddPatch(const PatchInfo &patch);
+    void SetOptions(const std::function<void(Options &)> &change);
+    std::vector<HttpRecord> HttpRequests();
+    // The server's event log (logins, games, requests; never a password).
+    std::vector<std::string> Events();
+    // Lines the server received from a nick's connection (the pass line
+    // left out).
+    std::vector<std::string> LinesFrom(const std::string &nick);
+    std::vector<std::string> OnlineNicks();
+    // Raw bytes to a nick's connection, as they are.
+    bool Inject(const std::string &nick, const std::string &bytes);
+    // Cuts a nick's connection without a word.
+    bool Drop(const std::string &nick);
+    void SendPing(const std::string &nick);
+    // Chatty sends this many lines to the nick in one write.
+    void Burst(const std::string &nick, int lines);
+    // What Rookie does next: coordinate moves, "draw" (offer a draw),
+    // "takeback" (ask to take back its last move), "resign"; after the
+    // script it plays on by itself.
+    void SetBotScript(const std::vector<std::string> &tokens);
+    void SetBotAcceptsDraws(bool accepts);
+    // The game a nick plays, or -1; and a game's moves.
+    int GameOf(const std::string &nick);
+    std::vector<std::string> GameMoves(int gameId);
+    std::string GameResult(int gameId);
+
+private:
+    class Core;
+    std::unique_ptr<Core> m_core;
+};
+
+} // namespace devserver

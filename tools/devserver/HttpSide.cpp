@@ -1,0 +1,146 @@
+// HTTP on the game port: the two account pages the client posts its forms
+// to, and patch downloads with their length. Every request is recorded;
+// passwords stay in memory and never reach the event log.
+
+#include "tools/devserver/ServerCore.h"
+
+#include <algorithm>
+#include <cctype>
+#include <strings.h>
+
+namespace devserver {
+
+namespace {
+
+constexpr size_t kMaxRequest = 65536;
+
+bool ValidName(const std::string &name)
+{
+    if (name.empty() || name.size() > 30)
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; });
+}
+
+std::string Page(bool success, const std::string &line)
+{
+    return std::string("<html><head><title>Account</title></head><body>\r\n") +
+           (success ? "<!-- SUCCESS -->\r\n" : "<!-- FAILED -->\r\n") + line + "\r\n</body></html>\r\n";
+}
+
+} // namespace
+
+void DevServer::Core::HandleHttp(Connection &c)
+{
+    size_t end = c.in.find("\r\n\r\n");
+    size_t headLength = end == std::string::npos ? std::string::npos : end + 4;
+    if (end == std::string::npos) {
+        end = c.in.find("\n\n");
+        headLength = end == std::string::npos ? std::string::npos : end + 2;
+    }
+    if (headLength == std::string::npos) {
+        if (c.in.size() > kMaxRequest)
+            c.dead = true;
+        return;
+    }
+    HttpRecord record;
+    record.head = c.in.substr(0, end);
+    size_t length = 0;
+    for (size_t at = record.head.find('\n'); at != std::string::npos; at = record.head.find('\n', at + 1)) {
+        if (strncasecmp(record.head.c_str() + at + 1, "Content-Length:", 15) == 0)
+            length = std::strtoul(record.head.c_str() + at + 16, nullptr, 10);
+    }
+    if (length > kMaxRequest) {
+        c.dead = true;
+        return;
+    }
+    if (c.in.size() < headLength + length)
+        return; // the body is still coming
+    record.body = c.in.substr(headLength, length);
+    c.in.clear();
+    std::string line = record.head.substr(0, record.head.find_first_of("\r\n"));
+    record.method = line.substr(0, line.find(' '));
+    size_t pathStart = line.find(' ') + 1;
+    record.path = line.substr(pathStart, line.find(' ', pathStart) - pathStart);
+
+    std::string body;
+    std::string contentType = "text/html";
+    int status = 200;
+    const auto form = ReadForm(record.body);
+    auto field = [&](const char *name) {
+        const std::string *v = FormValue(form, name);
+        return v ? *v : std::string();
+    };
+    if (record.method == "POST" && record.path == "/createuser.php") {
+        const std::string nick = field("NICKNAME"), password = field("PASSWORD");
+        if (!ValidName(nick) || nick.compare(0, 6, "guest-") == 0 || nick == "Rookie" || nick == "Chatty") {
+            body = Page(false, "Nickname not allowed");
+        } else if (password.empty()) {
+            body = Page(false, "Password missing");
+        } else if (!m_accounts.Create(nick, password, m_nextUid)) {
+            body = Page(false, "Nickname in use");
+        } else {
+            ++m_nextUid;
+            Account &a = *m_accounts.Find(nick);
+            a.firstName = field("FIRSTNAME");
+            a.lastName = field("LASTNAME");
+            a.email = field("EMAIL");
+            a.description = field("DESCRIPTION");
+            a.avatar = field("AVATAR");
+            Event("account made: " + nick);
+            body = Page(true, "Account created");
+        }
+    } else if (record.method == "POST" && record.path == "/edituser.php") {
+        const std::string nick = field("NICKNAME");
+        Account *a = m_accounts.Find(nick);
+        if (!a || !m_accounts.Check(nick, field("PASSWORD"))) {
+            body = Page(false, "Nickname or password wrong");
+        } else {
+            if (FormValue(form, "EMAIL"))
+                a->email = field("EMAIL");
+            if (FormValue(form, "DESCRIPTION"))
+                a->description = field("DESCRIPTION");
+            if (FormValue(form, "AVATAR"))
+                a->avatar = field("AVATAR");
+            if (!field("NEWPASSWORD").empty())
+                m_accounts.SetPassword(nick, field("NEWPASSWORD"));
+            Event("account changed: " + nick);
+            body = Page(true, "Account changed");
+        }
+    } else if (record.method == "GET" && record.path.compare(0, 9, "/patches/") == 0) {
+        auto patch = std::find_if(m_patches.begin(), m_patches.end(),
+                                  [&](const PatchInfo &p) { return "/patches/" + p.file == record.path; });
+        if (patch == m_patches.end()) {
+            status = 404;
+            body = "<html><body>Not found</body></html>\r\n";
+        } else {
+            body = patch->content;
+            contentType = "application/octet-stream";
+        }
+    } else {
+        status = 404;
+        body = "<html><body>Not found</body></html>\r\n";
+    }
+    record.status = status;
+    Event("HTTP " + record.method + " " + record.path + " " + std::to_string(status));
+    if (m_http.size() < 1000)
+        m_http.push_back(record);
+
+    std::string head = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Not Found") +
+                       "\r\nContent-Type: " + contentType + "\r\nConnection: close\r\n";
+    if (m_options.endlessHttp) {
+        SendRaw(c, head + "\r\n" + body);
+        c.endless = true;
+        return;
+    }
+    // The length announced is the whole body's; the cut knob sends less.
+    const size_t announced = body.size();
+    if (m_options.cutHttpBodyAt >= 0 && size_t(m_options.cutHttpBodyAt) < body.size())
+        body.resize(size_t(m_options.cutHttpBodyAt));
+    SendRaw(c, head + "Content-Length: " + std::to_string(announced) + "\r\n\r\n" + body);
+    c.closing = true;
+}
+
+void DevServer::Core::PumpEndless(Connection &c) { c.out.assign(4096, ' '); }
+
+} // namespace devserver

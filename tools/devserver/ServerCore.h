@@ -1,0 +1,247 @@
+#pragma once
+
+// The inside of the development server: one object whose work is split by
+// concern over DevServer.cpp (the loop, connections, knobs, the API),
+// IrcSide.cpp (lines, logins, chat, channels), Services.cpp (the match
+// broker, buddy and patch managers), Games.cpp (the game managers),
+// HttpSide.cpp (account pages, downloads) and Bots.cpp. Everything runs on
+// the server's thread under one lock; the API takes the same lock.
+//
+// Users are known by nick; a bot is a user without a connection, and
+// whatever is sent to a nick reaches either its connection or its bot.
+
+#include "tools/devserver/Accounts.h"
+#include "tools/devserver/DevServer.h"
+#include "tools/devserver/ServerWire.h"
+
+#include "chess/ChessModel.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace devserver {
+
+using Clock = std::chrono::steady_clock;
+
+struct Connection {
+    int id = 0;
+    int fd = -1;
+    enum Kind { kUnknown, kIrc, kHttp } kind = kUnknown;
+    std::string in;
+    std::string out;
+    long long sent = 0;
+    bool closing = false; // close once everything is written
+    bool dead = false;
+
+    // IRC
+    std::string nick;
+    std::string password; // held only until the login is judged
+    bool hasUser = false;
+    bool registered = false;
+    std::set<std::string> channels;
+    std::map<std::string, ChunkJoin> joins;                       // per service nick
+    std::map<std::string, std::deque<std::string>> pendingChunks; // when chunks are interleaved
+    std::vector<std::string> received;
+    std::string lastPong;
+
+    // HTTP
+    bool endless = false;
+};
+
+struct User {
+    std::string nick;
+    int uid = -1;
+    bool guest = false;
+    bool bot = false;
+    Connection *connection = nullptr; // null for a bot
+    std::set<std::string> buddies;    // a guest's own lists (an account keeps them otherwise)
+    std::set<std::string> squelches;
+};
+
+struct Seek {
+    int aid = 0;
+    std::string nick;
+    int uid = -1;
+    std::string variant = "S";
+    int tcBase = -1, tcIncrement = -1;
+    std::string mrig = "U";
+    std::string rtype = "U";
+    int low = -1, high = -1;
+    int cmask = 0;
+};
+
+struct PendingChallenge {
+    int cid = 0;       // the server's
+    int clientCid = 0; // the challenger's own number
+    std::string from, to;
+    std::string variant = "S";
+    int tcBase = -1, tcIncrement = -1;
+    std::string mrig = "WBRC";
+    std::string rtype = "U";
+    int cmask = 0;
+};
+
+struct ServerGame {
+    enum Status { kPlaying, kAdjourned, kFinished };
+
+    int gid = 0;
+    std::string white, black;
+    int uidWhite = -1, uidBlack = -1;
+    int tcBase = 0, tcIncrement = 0;
+    std::string rtype = "U";
+    int cmask = 0;
+    CChessModel model;
+    std::vector<std::string> moves;
+    std::vector<std::pair<int, int>> clocksAfter; // both clocks after each move
+    int timeWhite = 0, timeBlack = 0;
+    Clock::time_point turnStart;
+    int halfMoves = 0, fullMoves = 1;
+    int enPassant = -1; // 0x88 square, after every double step
+    Status status = kPlaying;
+    std::string result = "*";
+    std::string resultCode;
+    std::set<std::string> observers;
+    int drawOfferBy = 0; // 1 white, 2 black
+    int takebackBy = 0, takebackPly = -1;
+    int adjournBy = 0, abortBy = 0;
+    int ratingWhite = 1200, ratingBlack = 1200;
+
+    int Ply() const { return int(moves.size()); }
+    bool WhiteToMove() const { return moves.size() % 2 == 0; }
+    int ColourOf(const std::string &nick) const { return nick == white ? 1 : nick == black ? 2 : 0; }
+    const std::string &Opponent(const std::string &nick) const { return nick == white ? black : white; }
+};
+
+class DevServer::Core {
+public:
+    explicit Core(Options options);
+    ~Core();
+
+    bool Start();
+    void Stop();
+    void Wait();
+    bool Running() const { return m_running; }
+    int Port() const { return m_port; }
+
+    std::mutex m_mutex; // guards everything below
+    Options m_options;
+    AccountStore m_accounts;
+    std::vector<PatchInfo> m_patches;
+    std::vector<HttpRecord> m_http;
+    std::vector<std::string> m_events;
+    std::map<std::string, std::vector<std::string>> m_linesFrom;
+    std::vector<std::string> m_botScript;
+    bool m_botAcceptsDraws = true;
+    std::map<int, std::unique_ptr<ServerGame>> m_games;
+
+    // DevServer.cpp
+    void Event(const std::string &text);
+    void Wake();
+    void After(int ms, std::function<void()> action);
+    Connection *FindConnection(const std::string &nick);
+    void CloseConnection(Connection &connection);
+    void SendRaw(Connection &connection, const std::string &bytes);
+
+    // IrcSide.cpp
+    void HandleIrcLine(Connection &connection, const std::string &line);
+    void SendLine(Connection &connection, const std::string &line);
+    void Numeric(Connection &connection, int number, const std::string &rest);
+    // A chat line from a nick (a user or a bot) to a nick or a channel.
+    void Chat(const std::string &from, const std::string &target, const std::string &text, bool notice = false);
+    void SendChatLine(Connection &connection, const std::string &from, const std::string &target,
+                      const std::string &text, bool notice);
+    void UserLeft(Connection &connection);
+    void ChattyGreets(const std::string &nick);
+    // PDU text from a service to a nick (its connection or its bot).
+    void SendPdu(const std::string &nick, const std::string &service, const std::string &text);
+    void FlushChunks(Connection &connection);
+    User *FindUser(const std::string &nick);
+
+    // Services.cpp
+    void HandlePdu(const std::string &nick, const std::string &service, const std::string &text);
+    void Broker(const std::string &nick, const WirePdu &pdu, const std::string &tag);
+    void Lists(const std::string &nick, const WirePdu &pdu, const std::string &tag);
+    void Patches(const std::string &nick, const WirePdu &pdu, const std::string &tag);
+    void Presence(const std::string &nick, bool online);
+    std::set<std::string> *BuddiesOf(const std::string &nick, bool squelch);
+    int RatingOf(const std::string &nick, int ratingType);
+    bool KnownName(const std::string &name);
+
+    // Games.cpp
+    void GamePdu(const std::string &nick, int gid, const WirePdu &pdu);
+    ServerGame &StartGame(const std::string &white, const std::string &black, const PendingChallenge &terms);
+    void SendGameTo(const std::string &nick, ServerGame &game);
+    void ObserveGame(const std::string &nick, int gid);
+    void AdjournGamesOf(const std::string &nick);
+    void CheckFlags();
+    ServerGame *AdjournedBetween(const std::string &a, const std::string &b);
+    void ResumeGame(ServerGame &game);
+    std::string Fen(const ServerGame &game) const;
+    std::string GameNick(int gid) const;
+    void GameMove(const std::string &nick, ServerGame &game, const WirePdu &pdu);
+    void GameRequest(const std::string &nick, ServerGame &game, const WirePdu &pdu);
+    // Plays a coordinate move on the game; false when it is not legal. The
+    // move's text as it goes out comes back in `played`.
+    bool ApplyMove(ServerGame &game, const std::string &text, std::string &played);
+    void EndGame(ServerGame &game, const std::string &code, const std::string &result, const std::string &move,
+                 int plyBefore);
+    void Rebuild(ServerGame &game, int keep);
+    // A game PDU to the players and, when asked, the observers.
+    void ToGame(ServerGame &game, const std::string &text, bool observers, const std::string &except = "");
+    int Elapsed(const ServerGame &game) const;
+
+    // HttpSide.cpp
+    void HandleHttp(Connection &connection);
+    void PumpEndless(Connection &connection);
+
+    // Bots.cpp
+    void AddBots();
+    void BotReceives(const std::string &bot, const std::string &service, const std::string &text);
+    void BotMoves(int gid);
+    void ChattyAnswers(const std::string &from, const std::string &text);
+    void BurstTo(const std::string &nick, int lines);
+
+    std::map<std::string, User> m_users; // online, bots included
+    std::vector<Seek> m_seeks;
+    std::vector<PendingChallenge> m_challenges;
+    int m_nextUid = 1;
+    int m_nextGuestUid = 5000;
+    int m_nextGid = 1;
+    int m_nextCid = 1;
+    int m_nextAid = 1;
+    long long m_pdusSent = 0;
+
+private:
+    void Loop();
+    void AcceptConnections();
+    void ReadConnection(Connection &connection);
+    void WriteConnection(Connection &connection);
+    void HandleInput(Connection &connection);
+    void Timers();
+    void SaveAccounts();
+
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_stop{false};
+    int m_listener = -1;
+    int m_port = 0;
+    int m_wake[2] = {-1, -1};
+    int m_nextConnection = 1;
+    std::vector<std::unique_ptr<Connection>> m_connections;
+    std::vector<std::pair<Clock::time_point, std::function<void()>>> m_timers;
+    Clock::time_point m_lastBusy;
+    Clock::time_point m_lastPing;
+    std::condition_variable m_stopped;
+};
+
+} // namespace devserver
