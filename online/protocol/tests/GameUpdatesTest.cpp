@@ -294,3 +294,28 @@ TEST_F(GameUpdates, AServerCannotMakeUsKeepEndlessGames)
     EXPECT_EQ(client.messages.size(), COnlineConnection::kMaxGames);
     EXPECT_NE(log.Text().find("<!>Too many games, state of game 164 dropped"), std::string::npos);
 }
+
+TEST_F(GameUpdates, HistoriesWithoutStatesAreBounded)
+{
+    LogCapture log;
+    std::string histories;
+    for (int id = 200; id < 200 + int(COnlineReceiver::kMaxPendingHistories) + 2; ++id) {
+        char nick[16];
+        std::snprintf(nick, sizeof nick, "GM%08d", id);
+        histories += ":" + std::string(nick) + " PRIVMSG me :G H GI=" + std::to_string(id) + " M=e2e4 T=1 T=2\r\n";
+    }
+    client.Feed(histories);
+    EXPECT_NE(log.Text().find("<!>Too many histories being received, history of game 208 dropped"), std::string::npos);
+    EXPECT_TRUE(client.messages.empty());
+}
+
+TEST_F(GameUpdates, AHistoryThatNeverEndsIsDropped)
+{
+    LogCapture log;
+    std::string endless;
+    for (int i = 0; i < int(COnlineReceiver::kMaxHistoryMoves) + 2; i += 2)
+        endless += Game("G H GI=17 M=g1f3 M=g8f6 T=1 T=2 T=3 T=4");
+    client.Feed(endless + State("PW", kStart));
+    EXPECT_NE(log.Text().find("<!>History of game 17 too long"), std::string::npos);
+    EXPECT_EQ(Record()->history.moves.size(), 0u);
+}
