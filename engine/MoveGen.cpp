@@ -478,7 +478,9 @@ int NextMove(engs &e)
                 bool slider = IsSlider(type);
                 for (int s; (s = NextQuietSquare(e, f, sq, dirs, slider)) >= 0;) {
                     SetMove(e, piece, sq, s, 0);
-                    if (IsKillerDuplicate(e) || (inCheck && !CanResolveCheck(e)))
+                    // With only king moves left the killers and the
+                    // countermove were never tried: nothing is a copy.
+                    if ((!kingOnly && IsKillerDuplicate(e)) || (inCheck && !CanResolveCheck(e)))
                         continue;
                     return kingOnly ? GenKingOnly : GenQuiet;
                 }

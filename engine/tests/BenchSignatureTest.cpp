@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kSignatureDepth = 5;
-constexpr std::uint64_t kSignatureNodes = 484808;
+constexpr std::uint64_t kSignatureNodes = 530658;
 
 TEST(BenchSignature, TotalNodesMatchTheCommittedFigure)
 {

@@ -158,6 +158,28 @@ TEST(EngineMoveGen, EvasionsFromAKnightThatJustChecked)
     EXPECT_TRUE(Has(legal, 0x74, 0x75)); // Ke1-f1
 }
 
+// Checked by a piece next to the king that just moved, only king moves and
+// captures are generated: the killers and the countermove are not tried
+// first, so a king move equal to one of them must not be skipped as a copy.
+TEST(EngineMoveGen, KingOnlyEvasionsKeepMovesEqualToStoredOnes)
+{
+    auto e = test::MakeEngs();
+    test::SetupRoot(*e, "4k3/8/8/8/3n4/8/3P2P1/R3K2R b KQ - 0 1");
+    Play(*e, 0x43, 0x55); // Nd4-f3+
+    ASSERT_TRUE(e->MoveFlags & MfInCheck);
+    const std::vector<GenMove> plain = test::LegalMoves(*e);
+    PlyFrame *f = e->Cur;
+    f->Killer1From = 0x74, f->Killer1To = 0x75; // Kf1
+    f->Killer2From = 0x74, f->Killer2To = 0x73; // Kd1
+    f->CounterFrom = 0x74, f->CounterTo = 0x64; // Ke2, left by an earlier node at this ply
+    const std::vector<GenMove> stored = test::LegalMoves(*e);
+    EXPECT_EQ(plain.size(), stored.size());
+    for (const GenMove &m : plain)
+        EXPECT_TRUE(Has(stored, m.From, m.To)) << m.From << "-" << m.To;
+    for (int to : {0x75, 0x73, 0x64, 0x65})
+        EXPECT_TRUE(Has(stored, 0x74, to)) << "Ke1-" << to;
+}
+
 TEST(EngineMoveGen, PromotionPiecesByNodeKind)
 {
     auto e = test::MakeEngs();
