@@ -37,10 +37,11 @@ const char *const kBenchPositions[] = {
 };
 const int kBenchPositionCount = static_cast<int>(sizeof kBenchPositions / sizeof kBenchPositions[0]);
 
-std::uint64_t BenchSearch(engs &e, const char *fen, int depth)
+std::uint64_t BenchSearch(engs &e, const char *fen, int depth, int mateDepth)
 {
     NewGame(e);
     SetBoard(e, fen);
+    e.MateDepth = mateDepth;
     e.QuietPlies = 0;
     ComputeGameKey(e);
     e.QuietPlies = 1;
@@ -65,6 +66,7 @@ std::uint64_t BenchSearch(engs &e, const char *fen, int depth)
     e.Game.ThinkStart = NowMs();
     e.Game.HardLimit = 2147483647;
     Think(e);
+    e.MateDepth = 0;
     e.ModeFlags = modes;
     LearnOn = learn;
     SetEngineSeed(seed, fixed);

@@ -20,8 +20,8 @@ extern const char *const kBenchPositions[];
 extern const int kBenchPositionCount;
 
 // Searches one position to `depth` plies on the calling thread; returns the
-// nodes searched.
-std::uint64_t BenchSearch(engs &e, const char *fen, int depth);
+// nodes searched. With `mateDepth` the mate finder runs instead ("matenx").
+std::uint64_t BenchSearch(engs &e, const char *fen, int depth, int mateDepth = 0);
 
 // Runs every position, prints "bench: <fen> nodes <n>" per position and
 // "bench total nodes <n>"; returns the exit code (0).

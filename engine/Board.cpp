@@ -628,14 +628,22 @@ bool EnemyPawnOn(const engs &e, int colour, int file, int relRank)
     return e.PawnRows[(colour == White ? 8 : 0) + relRank - 1] & (1 << file);
 }
 
+// Saves what castling changes of the king-safety masks, so that UnmakeMove
+// restores them whether or not the move was evaluated.
+void SaveCastleMasks(engs &e)
+{
+    PlyFrame *f = e.Cur;
+    f->SavedShelter = uint8_t(e.ShelterFiles[Side(e.SideToMove)]);
+    f->SavedStormWhite = uint8_t(e.StormFiles[0]);
+    f->SavedStormBlack = uint8_t(e.StormFiles[1]);
+}
+
 // Castling outside the endgame: king-safety masks and the castling bonus.
 int CastleEvaluation(engs &e, int kingTo)
 {
     int m = e.SideToMove, o = e.OtherSide;
     PlyFrame *f = e.Cur;
-    f->SavedShelter = uint8_t(e.ShelterFiles[Side(m)]);
-    f->SavedStormWhite = uint8_t(e.StormFiles[0]);
-    f->SavedStormBlack = uint8_t(e.StormFiles[1]);
+    SaveCastleMasks(e);
     if (e.EvalPhase & 0x80)
         return 0;
     e.ShelterFiles[Side(m)] = 0;
@@ -678,9 +686,8 @@ int CastleEvaluation(engs &e, int kingTo)
     return base + 2;
 }
 
-} // namespace
-
-int MakeMove(engs &e)
+// MakeMove, with the evaluation's delta and castling masks when `Evaluate`.
+template <bool Evaluate> int PlayMove(engs &e)
 {
     int m = e.SideToMove, o = e.OtherSide;
     int mover = e.MovePiece;
@@ -688,7 +695,7 @@ int MakeMove(engs &e)
     int special = e.MoveSpecial;
     PlyFrame *f = e.Cur;
 
-    int delta = -RawSquareValue(e, mover, from);
+    int delta = Evaluate ? -RawSquareValue(e, mover, from) : 0;
     e.CaptureValue = 0;
 
     // Capture (also en passant and capture-promotion).
@@ -696,7 +703,8 @@ int MakeMove(engs &e)
     if (nibble && !IsCastle(special)) {
         int victim = o + nibble;
         int vsq = e.PieceSquare[victim];
-        delta += PieceSquareValue(e, victim, vsq);
+        if constexpr (Evaluate)
+            delta += PieceSquareValue(e, victim, vsq);
         if (e.PieceType[victim] == Pawn) {
             TogglePawnBit(e, vsq, victim);
             e.CaptureValue = PawnUnits;
@@ -732,11 +740,15 @@ int MakeMove(engs &e)
         int corner = (to & 4) ? (to | 7) : (to & 0x70);
         int rookTo = (from + to) / 2;
         int rook = e.SearchBoard[corner];
-        delta += RawSquareValue(e, rook, rookTo) - RawSquareValue(e, rook, corner);
+        if constexpr (Evaluate)
+            delta += RawSquareValue(e, rook, rookTo) - RawSquareValue(e, rook, corner);
         e.SearchBoard[corner] = 0;
         e.SearchBoard[rookTo] = uint8_t(rook);
         e.PieceSquare[rook] = rookTo;
-        delta += CastleEvaluation(e, to);
+        if constexpr (Evaluate)
+            delta += CastleEvaluation(e, to);
+        else
+            SaveCastleMasks(e);
     } else if (IsPromotion(special)) {
         int p = (special >> 4) & 3;
         e.MoveFlags |= MfPawnChange;
@@ -768,6 +780,12 @@ int MakeMove(engs &e)
     }
     return delta;
 }
+
+} // namespace
+
+int MakeMove(engs &e) { return PlayMove<true>(e); }
+
+void MakeMoveMate(engs &e) { PlayMove<false>(e); }
 
 void UnmakeMove(engs &e)
 {

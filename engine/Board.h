@@ -114,6 +114,9 @@ void TogglePawnBit(engs &e, int sq, int index);
 bool ValidateMove(engs &e);
 // Plays the move in hand; returns the positional delta of the evaluation.
 int MakeMove(engs &e);
+// Plays it as MakeMove does (board, lists, pawn rows, captures, promotion
+// slots, castling, en passant) without the evaluation: for the mate finder.
+void MakeMoveMate(engs &e);
 // Takes the move in hand back exactly.
 void UnmakeMove(engs &e);
 

@@ -262,6 +262,10 @@ struct engs {
     unsigned HashMaskNow, HashEntriesNow;
     int HashMovePending;
     int MarkCount;
+    // While the mate finder runs: its mate scores count moves from the node
+    // itself, so the table stores them as they are (no ply correction) and
+    // gives one back only where the mate fits the node's depth.
+    bool MateScoresInMoves;
     const LearnRecord *LearnTable; // learned positions (may be null)
     int LearnCount;
 

@@ -71,6 +71,20 @@ TableEntry *FindOwnEntry(engs &e, uint32_t check)
     return nullptr;
 }
 
+// Whether a mate finder's score read from the table fits the depth left at
+// the node: a mate in m moves for the side to move takes 2m - 1 plies, being
+// mated after j more moves of the other side takes 2j, and a node of depth d
+// sees d + 1 plies below it. A longer mate is real but beyond this pass,
+// which must report only the shortest mates.
+bool MateFitsDepth(int score, int depth)
+{
+    if (score > MateBound)
+        return 2 * (10001 - score) - 1 <= depth + 1;
+    if (score < -MateBound)
+        return 2 * (10001 + score) <= depth + 1;
+    return true;
+}
+
 inline unsigned Fold(const engs &e, unsigned index)
 {
     return index >= e.HashEntriesNow ? index - e.HashEntriesNow : index;
@@ -230,13 +244,13 @@ bool HashProbe(engs &e)
             f->Best = 0;
             return true;
         }
-        if (t.Depth >= f->Depth && (t.Mark & MarkExact)) {
+        if (t.Depth >= f->Depth && (t.Mark & MarkExact) && (!e.MateScoresInMoves || MateFitsDepth(t.Score, f->Depth))) {
             int score = t.Score;
             if (score == NoScore)
                 parent->Code = GenStop; // the side to move here is mated
-            if (score > MateBound)
+            if (!e.MateScoresInMoves && score > MateBound)
                 score -= f->Ply;
-            else if (score < -MateBound)
+            else if (!e.MateScoresInMoves && score < -MateBound)
                 score += f->Ply;
             uint8_t bound = t.Mark & MarkExact;
             bool cut = bound == MarkExact || (bound == MarkUpper && score <= (f - 2)->Bound) ||
@@ -295,9 +309,9 @@ void HashStore(engs &e)
     }
     t->Depth = int8_t(depth < -128 ? -128 : depth > 127 ? 127 : depth);
     int score = b;
-    if (b > MateBound)
+    if (!e.MateScoresInMoves && b > MateBound)
         score += f->Ply;
-    else if (b < -MateBound)
+    else if (!e.MateScoresInMoves && b < -MateBound)
         score -= f->Ply;
     t->Score = int16_t(score);
     t->Mark = bound;

@@ -2,126 +2,269 @@
 
 #include "engine/Board.h"
 #include "engine/Game.h"
+#include "engine/Hash.h"
 #include "engine/MoveGen.h"
 #include "engine/Report.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
+
+// The walk is a loop over four steps, like the tree search's, over the same
+// frames:
+//   Enter   a legal move has just been made from the current frame p: below
+//           the pass's last ply p is settled (the defender escaped),
+//           otherwise the child frame is pushed and the table asked;
+//   Moves   the next move of the current node, with the last-ply rule;
+//   BackUp  a move of p has been taken back with value v for p;
+//   Leave   the node is done: store it, pop to the parent.
+//
+// Scores count moves from the node itself: a side that is mated scores
+// -10001, its opponent one ply up 10001, and every further ply at which a
+// score above the mate bound is taken lowers it by one. The table keeps
+// them so (engs::MateScoresInMoves).
 
 namespace ostrel {
 
 namespace {
 
-// A variation below a node, kept on the call stack (the search is at most
-// 2 * kMaxMateDepth + 2 plies deep).
-struct MateLine {
-    int Count = 0;
-    PvRecord Moves[PvLength];
-};
-
-PvRecord Marker(int from) { return PvRecord{static_cast<std::uint8_t>(from), 0, 0, 0}; }
-
-// `head` followed by `tail`, cut to the PV length.
-void JoinLine(MateLine &out, const PvRecord &head, const MateLine &tail)
-{
-    out.Moves[0] = head;
-    const int n = std::min(tail.Count, PvLength - 1);
-    std::copy(tail.Moves, tail.Moves + n, out.Moves + 1);
-    out.Count = n + 1;
-}
+enum class Step { Enter, Moves, BackUp, Leave };
 
 bool Stopped(const engs &e) { return e.AbortSearch || e.MoveNow; }
 
-// True when the side to move (after the sides were swapped) is in check.
-bool SideToMoveInCheck(const engs &e) { return SquareAttacked(e, e.PieceSquare[e.SideToMove]) != 0; }
-
-int MateNode(engs &e, int d, bool attacker, bool inCheck, MateLine &line);
-
-// Searches below the move in hand, already made at frame f: the sides swap,
-// the next frame becomes current, and everything is put back afterwards.
-// Returns the move's value for the side that made it.
-int Descend(engs &e, PlyFrame *f, int d, bool attacker, bool check, MateLine &child)
+void SaveMoveInHand(const engs &e, PlyFrame *p)
 {
-    EnterChildFrame(e, f);
-    int g = -MateNode(e, d - 1, !attacker, check, child);
-    LeaveChildFrame(e, f);
-    if (g > MateBound)
-        --g;
-    return g;
+    p->From = e.FromSquare;
+    p->To = e.ToSquare;
+    p->Piece = e.MovePiece;
+    p->Special = e.MoveSpecial;
+    p->Code = e.GenCode;
+    p->Flags = e.MoveFlags;
 }
 
-// The node at e.Cur, `d` plies of attack left as the passes count them.
-// The attacker stops at its first mate; the defender at its first escape.
-int MateNode(engs &e, int d, bool attacker, bool inCheck, MateLine &line)
+void RestoreMoveInHand(engs &e, const PlyFrame *p)
 {
-    PlyFrame *f = e.Cur;
-    line.Count = 0;
-    f->HashFrom = f->HashTo = NoSquare;
-    f->Killer1From = f->Killer1To = f->Killer2From = f->Killer2To = 0;
-    f->CounterFrom = f->CounterTo = -1;
-    f->Depth = std::max(d, 0);
-    f->Best = NoScore;
-    e.HashMovePending = 0;
-    e.MoveFlags = MfFullWidth | (inCheck ? MfInCheck : 0);
-    StartMoves(e);
-    bool anyLegal = false;
-    int best = NoScore;
-    MateLine child;
-    for (;;) {
-        if (Stopped(e))
-            return 0;
-        const int code = NextMove(e);
-        if (code == GenEnd)
-            break;
-        e.GenCode = code;
-        MakeMove(e);
-        if (LeavesKingInCheck(e)) {
-            UnmakeMove(e);
-            continue;
-        }
-        anyLegal = true;
-        e.Game.NodeCount.fetch_add(1, std::memory_order_relaxed);
-        std::swap(e.SideToMove, e.OtherSide);
-        const bool check = SideToMoveInCheck(e);
-        std::swap(e.SideToMove, e.OtherSide);
-        const PvRecord head = RecordOfMove(e, check);
-        int g = 0;
-        child.Count = 0;
-        // A move at the last ply, or a quiet last move of the attacker,
-        // cannot mate within the pass.
-        if (d > 0 && !(attacker && d == 1 && !check))
-            g = Descend(e, f, d, attacker, check, child);
+    e.FromSquare = p->From;
+    e.ToSquare = p->To;
+    e.MovePiece = p->Piece;
+    e.MoveSpecial = p->Special;
+    e.GenCode = p->Code;
+    e.MoveFlags = p->Flags;
+}
+
+// Takes back every move below the root after a stop (the root move stays
+// made for MateRoot).
+void Unwind(engs &e, bool moveMade)
+{
+    PlyFrame *root = RootFrame(e);
+    if (moveMade && e.Cur != root)
         UnmakeMove(e);
-        if (Stopped(e))
-            return 0;
-        if (g > best) {
-            best = g;
-            JoinLine(line, head, child);
-        }
-        if (attacker ? best > MateBound : best >= 0)
-            break;
+    while (e.Cur != root) {
+        PlyFrame *p = e.Cur - 1;
+        e.Cur = p;
+        std::swap(e.SideToMove, e.OtherSide);
+        RestoreMoveInHand(e, p);
+        if (p != root)
+            UnmakeMove(e);
     }
-    if (!anyLegal) {
-        line.Moves[0] = Marker(inCheck ? 0xFF : 0xFE);
-        line.Count = 1;
-        best = inCheck ? NoScore : 0;
-    }
-    f->Best = best;
-    return best;
+    e.HashMovePending = 0;
 }
 
-// One pass over the root moves; true when a mate was found (the root frame
-// then holds it, not yet lowered by the final correction).
-bool MateRoot(engs &e, int iteration)
+// Killer and countermove of a quiet move that cut the node off.
+void RecordCutoff(engs &e, PlyFrame *p)
+{
+    if (e.MoveSpecial != 0)
+        return;
+    const int from = e.FromSquare, to = e.ToSquare;
+    const PlyFrame *last = p - 1;
+    if (OnBoard(last->From) && OnBoard(last->To))
+        e.CounterMoves[64 * Sq64(last->To) + Sq64(last->From) + (e.SideToMove == White ? 4096 : 0)] =
+            MoveWord(from, to);
+    if (p->Killer1From != from || p->Killer1To != to) {
+        p->Killer2From = p->Killer1From;
+        p->Killer2To = p->Killer1To;
+        p->Killer1From = from;
+        p->Killer1To = to;
+    }
+}
+
+void SetMarker(PlyFrame *p, int marker)
+{
+    if (p->Ply < PvFrames - 1) {
+        p->PvBuffer[0] = PvRecord{static_cast<std::uint8_t>(marker), 0, 0, 0};
+        p->PvCount = 1;
+    }
+}
+
+// The walk below the root move in hand, already made: frame 1's Best is the
+// reply side's value and its PV the line. Returns with the root move still
+// made (also after a stop).
+void MateNode(engs &e)
+{
+    PlyFrame *const root = RootFrame(e);
+    Step step = Step::Enter;
+    int v = 0;
+    for (;;) {
+        PlyFrame *p = e.Cur;
+        switch (step) {
+        case Step::Enter: {
+            if (Stopped(e)) {
+                Unwind(e, true);
+                return;
+            }
+            if (p->Depth < 0) {
+                // Beyond the pass's last ply: the side at p, which is not
+                // mated here since it has this legal move, escapes.
+                UnmakeMove(e);
+                p->Best = 0;
+                step = Step::Leave;
+                break;
+            }
+            SaveMoveInHand(e, p);
+            PlyFrame *c = p + 1;
+            e.Cur = c;
+            std::swap(e.SideToMove, e.OtherSide);
+            c->Depth = p->Depth - 1;
+            c->BestFrom = NoSquare;
+            c->PvCount = 0;
+            c->Bound = (p - 1)->Bound;
+            e.MoveFlags = MfFullWidth | ((p->Flags & MfGivesCheck) ? MfInCheck : 0);
+            if (!getenv("NOHASH") && HashProbe(e)) {
+                step = Step::Leave;
+                break;
+            }
+            c->Best = NoScore;
+            StartMoves(e);
+            step = Step::Moves;
+            break;
+        }
+
+        case Step::Moves: {
+            const int code = NextMove(e);
+            if (code == GenEnd) {
+                if (p->Best == NoScore) {
+                    const bool mated = e.MoveFlags & MfInCheck;
+                    p->Best = mated ? NoScore : 0;
+                    SetMarker(p, mated ? 0xFF : 0xFE);
+                }
+                step = Step::Leave;
+                break;
+            }
+            e.GenCode = code;
+            if ((e.MoveFlags & MfHashMoveYielded) && code != GenHashMove && e.FromSquare == p->HashFrom &&
+                e.ToSquare == p->HashTo && !(IsPromotion(e.MoveSpecial) && ((e.MoveSpecial >> 4) & 3) != 0)) {
+                e.MoveFlags &= ~MfHashMoveYielded; // met again: skipped once
+                break;
+            }
+            const bool lastPly = p->Depth == 0;
+            if (!(e.MoveSpecial & 0x80)) {
+                // An ordinary move: its check is seen before it is made.
+                const bool check = GivesDirectCheck(e) || UncoversLine(e, e.OtherSide);
+                if (!check && lastPly) {
+                    // At the last ply only checks can mate; a quiet move
+                    // still shows the side is not mated, once one is legal.
+                    if (p->Best < 0) {
+                        MakeMoveMate(e);
+                        if (!LeavesKingInCheck(e))
+                            p->Best = 0;
+                        UnmakeMove(e);
+                    }
+                    break;
+                }
+                if (check)
+                    e.MoveFlags |= MfGivesCheck;
+                MakeMoveMate(e);
+                if (LeavesKingInCheck(e)) {
+                    UnmakeMove(e);
+                    break;
+                }
+            } else {
+                // Castling, en passant and promotion: seen after the move.
+                MakeMoveMate(e);
+                if (LeavesKingInCheck(e)) {
+                    UnmakeMove(e);
+                    break;
+                }
+                if (GivesDirectCheck(e) || GivesCheckAfterMove(e)) {
+                    e.MoveFlags |= MfGivesCheck;
+                } else if (lastPly) {
+                    p->Best = std::max(p->Best, 0);
+                    UnmakeMove(e);
+                    break;
+                }
+            }
+            e.Game.NodeCount.fetch_add(1, std::memory_order_relaxed);
+            step = Step::Enter;
+            break;
+        }
+
+        case Step::BackUp: {
+            step = Step::Moves;
+            int g = v;
+            if (g <= p->Best)
+                break;
+            if (g > MateBound)
+                --g;
+            p->Best = g;
+            p->BestFrom = static_cast<std::uint8_t>(e.FromSquare);
+            p->BestTo = static_cast<std::uint8_t>(e.ToSquare);
+            if (g > p->Bound) {
+                p->Bound = g;
+                if ((p - 1)->Bound >= -g) {
+                    RecordCutoff(e, p);
+                    step = Step::Leave;
+                    break;
+                }
+            }
+            if (p->Ply < PvFrames - 2) {
+                p->PvBuffer[0] = RecordOfMove(e, e.MoveFlags & MfGivesCheck);
+                const PlyFrame *c = p + 1;
+                const int k = std::min<int>(c->PvCount, PvLength - p->Ply - 1);
+                std::copy(c->PvBuffer, c->PvBuffer + k, p->PvBuffer + 1);
+                p->PvCount = static_cast<std::uint8_t>(k + 1);
+            }
+            if (g > MateBound) // the first mate ends the mating side's node
+                step = Step::Leave;
+            break;
+        }
+
+        case Step::Leave: {
+            if (e.MoveFlags & MfEntryReserved)
+                HashStore(e);
+            PlyFrame *parent = p - 1;
+            e.Cur = parent;
+            e.HashMovePending = 0;
+            std::swap(e.SideToMove, e.OtherSide);
+            RestoreMoveInHand(e, parent);
+            if (parent == root)
+                return;
+            UnmakeMove(e);
+            v = -p->Best;
+            if (Stopped(e)) {
+                Unwind(e, false);
+                return;
+            }
+            step = Step::BackUp;
+            break;
+        }
+        }
+    }
+}
+
+// One pass over the root moves (the root frame's Depth is the pass's
+// Iteration); true when a mate was found: the root frame then holds it, not
+// yet lowered by the final correction.
+bool MateRoot(engs &e)
 {
     GameState &g = e.Game;
     PlyFrame *root = RootFrame(e);
+    PlyFrame *first = FrameAt(e, 1);
     const int rootFlags = root->Flags;
-    MateLine child;
     for (int i = 0; i < g.RootCount; ++i) {
         if (Stopped(e))
             return false;
         g.RootIndex = i;
+        first->BestFrom = NoSquare;
         e.Cur = root;
         e.MoveFlags = rootFlags & ~(MfEvasionBelow | MfDoublePush | MfGivesCheck);
         e.FromSquare = g.RootMoves[i] >> 8;
@@ -131,33 +274,27 @@ bool MateRoot(engs &e, int iteration)
         if (IsPromotion(g.RootSpecials[i]))
             e.MoveSpecial = g.RootSpecials[i];
         e.GenCode = GenHashMove;
-        MakeMove(e);
+        MakeMoveMate(e);
         if (LeavesKingInCheck(e)) { // root moves are legal; this only guards
             UnmakeMove(e);
             continue;
         }
-        std::swap(e.SideToMove, e.OtherSide);
-        const bool check = SideToMoveInCheck(e);
-        std::swap(e.SideToMove, e.OtherSide);
-        const PvRecord head = RecordOfMove(e, check);
-        FrameAt(e, 1)->BestFrom = NoSquare;
-        child.Count = 0;
-        int v = 0;
-        if (iteration > 0 || check)
-            v = Descend(e, root, iteration + 1, true, check, child);
+        if (GivesDirectCheck(e) || GivesCheckAfterMove(e))
+            e.MoveFlags |= MfGivesCheck;
+        MateNode(e);
+        const bool check = e.MoveFlags & MfGivesCheck;
         UnmakeMove(e);
         root->Flags = rootFlags;
         if (Stopped(e))
             return false;
-        if (v > MateBound) {
-            MateLine line;
-            JoinLine(line, head, child);
-            root->Best = v + 1; // Descend lowered it once; the pass reports it whole
-            root->PvCount = static_cast<std::uint8_t>(line.Count);
-            std::copy(line.Moves, line.Moves + line.Count, root->PvBuffer);
-            root->BestFrom = head.From;
-            root->BestTo = head.To;
-            FrameAt(e, 1)->Best = -root->Best;
+        if (first->Best < -MateBound) {
+            root->Best = -first->Best;
+            root->PvBuffer[0] = RecordOfMove(e, check);
+            const int k = std::min<int>(first->PvCount, PvLength - 1);
+            std::copy(first->PvBuffer, first->PvBuffer + k, root->PvBuffer + 1);
+            root->PvCount = static_cast<std::uint8_t>(k + 1);
+            root->BestFrom = static_cast<std::uint8_t>(e.FromSquare);
+            root->BestTo = static_cast<std::uint8_t>(e.ToSquare);
             return true;
         }
     }
@@ -172,19 +309,22 @@ void MateSearch(engs &e, int depth)
     PlyFrame *root = RootFrame(e);
     root->Bound = MateBound;
     FrameAt(e, -1)->Bound = NoScore;
+    e.MateScoresInMoves = true;
     for (int pass = 0; pass <= depth; ++pass) {
         e.Iteration = 2 * pass;
-        const bool found = MateRoot(e, 2 * pass);
+        root->Depth = e.Iteration;
+        const bool found = MateRoot(e);
         if (Stopped(e))
-            return;
+            break;
         e.Game.BestScore = root->Best;
         if (found) {
             --root->Best;
             e.Game.BestScore = root->Best;
-            return;
+            break;
         }
         ReportThinking(e, ' ');
     }
+    e.MateScoresInMoves = false;
 }
 
 } // namespace ostrel

@@ -7,8 +7,12 @@
 // play any move, the defending side every legal move, and the mating side's
 // last move must give check. A node is worth a mate score, 0, or -10001 for
 // the side that is mated (no legal move and in check); a stalemate is 0. A
-// mate in n moves is reported as 10001 - n. The search uses the engine's
-// board, generator and ply frames, but no evaluation and no table.
+// mate in n moves is reported as 10001 - n. The search walks the engine's
+// ply frames without recursion, with its board and generator (hash move,
+// killers and countermove first), no evaluation, and the transposition
+// table, which carries the moves of one pass to the next and marks
+// repetitions. Each pass finds the shortest mates only: a stored mate longer
+// than the pass can reach is searched again, not taken.
 
 #include "engine/Engs.h"
 

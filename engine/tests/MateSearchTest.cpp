@@ -4,6 +4,12 @@
 
 #include "EngineProcess.h"
 
+#include "engine/Bench.h"
+#include "engine/CommandLoop.h"
+#include "engine/Game.h"
+#include "engine/Search.h"
+#include "engine/tests/EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,6 +86,65 @@ TEST(MateFinderStalemate, StalemateIsNotAMate)
     EXPECT_FALSE(engine.WaitFor("mates", 800));
     engine.Send("quit");
     EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+// ---- The finder called directly ----------------------------------------------------
+
+ostrel::test::EngsPtr FinderEngine()
+{
+    ostrel::test::EngsPtr e = ostrel::test::MakeEngs(1 << 16);
+    ostrel::InitEngine(*e);
+    e->StrengthRating = 2800;
+    e->Game.ThinkDelay = 0;
+    return e;
+}
+
+// Pass k finds mates in k + 1 moves and no longer ones, the table's help
+// notwithstanding: a mate stored deeper in one pass is not taken where it
+// does not fit, so the first mate reported is the shortest. The lengths
+// were checked against a plain full-width search without a table.
+TEST(MateFinderCore, ReportsTheShortestMateWithinReach)
+{
+    struct Row {
+        const char *Fen;
+        int Depth; // "matenx"
+        int Moves; // mate in, 0 = none within Depth + 1 moves
+    };
+    const Row rows[] = {
+        {"r5k1/5ppp/8/8/8/8/4RPPP/4R1K1 w - - 0 1", 4, 2},
+        {"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 4, 3},
+        {"8/8/8/8/8/4k3/8/R3K2R w - - 0 1", 4, 4},
+        {"8/8/8/8/8/4k3/8/R3K2R w - - 0 1", 2, 0},
+        {"8/8/8/3k4/8/8/8/R3K2R w - - 0 1", 4, 5},
+        {"8/8/8/3k4/8/8/8/R3K2R w - - 0 1", 3, 0},
+        {"8/8/8/8/4k3/8/1R6/R5K1 w - - 0 1", 4, 0},
+        {"7k/8/8/6K1/8/8/8/R7 w - - 0 1", 1, 2}, // Kg6 first: a quiet move, then mate
+        // Here the table holds longer mates that a shorter line reaches
+        // again: taken there, they would report a mate in 6 (and one in 7
+        // where none lies within 5).
+        {"R7/8/K7/8/8/8/3k4/6R1 w - - 0 1", 4, 5},
+        {"8/8/6k1/8/6K1/Q5p1/8/8 w - - 0 1", 4, 0},
+    };
+    auto e = FinderEngine();
+    for (const Row &r : rows) {
+        ostrel::BenchSearch(*e, r.Fen, 0, r.Depth);
+        const int score = e->Game.BestScore;
+        EXPECT_EQ(score > ostrel::MateBound ? 10001 - score : 0, r.Moves) << r.Fen << " matenx " << r.Depth;
+    }
+}
+
+// The finder keeps its scores in moves from each node in the table while it
+// runs; afterwards a normal search stores them by ply again, and searches
+// as an engine that never ran the finder does.
+TEST(MateFinderCore, LeavesTheTableToTheNormalSearch)
+{
+    const char *fen = "r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1 b - - 2 15";
+    auto fresh = FinderEngine();
+    const std::uint64_t expected = ostrel::BenchSearch(*fresh, fen, 5);
+    auto used = FinderEngine();
+    ostrel::BenchSearch(*used, "8/8/8/8/8/4k3/8/R3K2R w - - 0 1", 0, 4);
+    EXPECT_FALSE(used->MateScoresInMoves);
+    EXPECT_EQ(ostrel::BenchSearch(*used, fen, 5), expected);
 }
 
 } // namespace
