@@ -92,6 +92,17 @@ public:
         }
     }
 
+    // Pumps until the connection is gone, at most `ms`.
+    bool AwaitClosed(int ms = 8000)
+    {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        while (connection->GetState() != kNotOperational && Clock::now() < deadline) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return connection->GetState() == kNotOperational;
+    }
+
     // Pumps for a while, for tests that expect nothing to come.
     void Idle(int ms)
     {
@@ -276,9 +287,12 @@ TEST_F(EndToEnd, SearchesChatAndLists)
     ASSERT_NE(anna->Await(Message::SearchResult, [](const Seen &s) { return s.tag == "bs" && s.user.uname == "bert"; }),
               nullptr);
     // A squelched nick's lines never become messages.
+    anna->seen.clear();
     anna->Send().AddSquelchByName("bert", "");
     ASSERT_NE(anna->Await(Message::ListAddAck, [](const Seen &s) { return s.user.uname == "bert"; }), nullptr);
-    anna->Idle(100);
+    const auto deadline = Clock::now() + std::chrono::seconds(8);
+    while (anna->connection->Receiver().SilentRefresh() && Clock::now() < deadline)
+        anna->Idle(2);
     EXPECT_FALSE(anna->connection->Receiver().SilentRefresh());
     EXPECT_EQ(anna->connection->Receiver().SquelchNames().count("bert"), 1u);
     anna->seen.clear();
@@ -458,8 +472,7 @@ TEST_F(EndToEnd, APlayerDropsAndTheGameIsResumedByAChallenge)
     ASSERT_NE(adjourned, nullptr);
     EXPECT_EQ(adjourned->game.result_code, RC_Adjourned);
     EXPECT_EQ(adjourned->game.result, "Adjourned");
-    bert->Pump();
-    EXPECT_EQ(bert->connection->GetState(), kNotOperational);
+    EXPECT_TRUE(bert->AwaitClosed());
 
     // The adjourned game is listed for anna.
     GameCriteria mine;
@@ -567,8 +580,7 @@ TEST_F(EndToEnd, KeepAlivesAndTheServerGoingAway)
     EXPECT_TRUE(HasText(server.Events(), "pong from anna: :vornal.dev"));
 
     server.Stop();
-    anna->Idle(50);
-    EXPECT_EQ(anna->connection->GetState(), kNotOperational);
+    EXPECT_TRUE(anna->AwaitClosed());
     EXPECT_NE(log.Text().find("<0>Connection terminated by server\n"), std::string::npos);
     // Nothing listens any more: connecting fails at once.
     Player late(server.Port());
@@ -672,8 +684,7 @@ TEST_F(EndToEnd, BurstsAndAbruptCloses)
     server.Inject("anna", ":Chatty!u@x PRIVMSG anna :half a li");
     anna->Idle(20);
     server.Drop("anna");
-    anna->Idle(50);
-    EXPECT_EQ(anna->connection->GetState(), kNotOperational);
+    EXPECT_TRUE(anna->AwaitClosed());
     EXPECT_EQ(anna->Await(
                   Message::ChatString, [](const Seen &s) { return s.chat.msg == "half a li"; }, 10),
               nullptr);
