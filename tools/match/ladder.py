@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""The opponents' ladder: measures every factory opponent of the application
+INI with ostrel_match and prints the table of docs/OPPONENTS.md.
+
+For each opponent, in the order the game lists them:
+  - a match against the next opponent up the list,
+  - a match against fairymax (and, for the strongest, against phalanx),
+all at the time control the opponents play in the game (their own seconds
+per move; the Debian engines get the same). At most --jobs matches run at
+once (one game each). Results are kept in a results file, so an
+interrupted run goes on where it stopped and a table can be printed again
+without playing (--table-only). Games are appended to PGN files beside it.
+
+  tools/match/ladder.py --build build/release [--next-games 96]
+      [--fairymax-games 24] [--phalanx-games 24] [--phalanx-top 3]
+      [--jobs 2] [--out ladder-results] [--table-only]
+"""
+
+import argparse
+import concurrent.futures
+import json
+import math
+import os
+import re
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+KEYS = ["OP", "OQ", "ON", "OB", "OR", "CP", "CQ", "CN", "CB", "CR", "EL", "KS", "PW", "FD", "MP", "CD"]
+DEFAULTS = dict(OP=1.0, OQ=9.0, ON=3.0, OB=3.0, OR=5.0, CP=1.0, CQ=9.0, CN=3.0, CB=3.0, CR=5.0,
+                EL=100, KS=100, PW=100, FD=0, MP=0, CD=0)
+ENGINES = {"fairymax": "/usr/games/fairymax", "phalanx": "/usr/games/phalanx"}
+
+
+def read_opponents(ini_path):
+    """The [Personalities] entries in list order: (key, type, settings, name)."""
+    section, values = None, {}
+    for raw in open(ini_path, encoding="latin-1"):
+        line = raw.strip()
+        if line.startswith("["):
+            section = line[1:line.index("]")].strip().lower()
+        elif section == "personalities" and "=" in line and line[0] not in ";#/":
+            key, value = line.split("=", 1)
+            values[key.strip()] = value.strip()
+    types = values.get("Type", "").split(",")
+    out = []
+    for key in values.get("Names", "").split(","):
+        key = key.strip()
+        fields = values[key].split(",")
+        settings = dict(DEFAULTS)
+        for k, v in re.findall(r"\b([A-Z]{2})=(-?[0-9.]+)", fields[1]):
+            settings[k] = float(v) if k[0] in "OC" and k != "CD" else int(v)
+        category = types[int(fields[0])] if int(fields[0]) < len(types) else fields[0]
+        out.append(dict(key=key, name=fields[2], category=category, settings=settings))
+    return out
+
+
+def changed_settings(settings):
+    """The settings that differ from the full engine, as "EL=40 KS=60"."""
+    parts = []
+    for k in KEYS:
+        v = settings[k]
+        if v != DEFAULTS[k]:
+            parts.append("%s=%s" % (k, ("%.1f" % v) if isinstance(v, float) else v))
+    return " ".join(parts) or "(the full engine)"
+
+
+def run_match(build, ini, out, a, b, games):
+    """Plays one match (or takes it from the results); returns its record."""
+    ident = "%s-vs-%s-%d" % (a, b, games)
+    cache = os.path.join(out, ident + ".json")
+    if os.path.exists(cache):
+        return json.load(open(cache))
+    cmd = [os.path.join(build, "tools/match/ostrel_match"), "--ini", ini, "--personality", a, "--games", str(games),
+           "--pgn", os.path.join(out, ident + ".pgn")]
+    cmd += ["--opponent", ENGINES[b]] if b in ENGINES else ["--opponent-personality", b]
+    text = subprocess.run(cmd, capture_output=True, text=True, check=True).stdout
+    summary = [l for l in text.splitlines() if " vs " in l and "games" in l][-1]
+    w, d, l = (int(x) for x in re.search(r"W (\d+)  D (\d+)  L (\d+)", summary).groups())
+    record = dict(a=a, b=b, games=games, w=w, d=d, l=l, summary=summary)
+    json.dump(record, open(cache, "w"))
+    print(summary, flush=True)
+    return record
+
+
+def elo(p):
+    p = min(max(p, 0.001), 0.999)
+    return -400 * math.log10(1 / p - 1)
+
+
+def describe(r):
+    """W-D-L, score and Elo difference with its 95% interval."""
+    if not r:
+        return "-"
+    n = r["w"] + r["d"] + r["l"]
+    p = (r["w"] + 0.5 * r["d"]) / n
+    var = (r["w"] * (1 - p) ** 2 + r["d"] * (0.5 - p) ** 2 + r["l"] * p ** 2) / max(1, n - 1)
+    m = 1.96 * math.sqrt(var / n)
+    return "%d-%d-%d (%.0f%%, %+.0f, %+.0f..%+.0f)" % (r["w"], r["d"], r["l"], 100 * p, elo(p), elo(p - m), elo(p + m))
+
+
+def fit(records, names):
+    """Ratings from every match (fairymax fixed at 0), by maximum likelihood."""
+    players = set(names) | {r["b"] for r in records}
+    rating = {p: 0.0 for p in players}
+    scale = 400 / math.log(10)
+    for _ in range(500):
+        grad = {p: 0.0 for p in players}
+        curve = {p: 1e-9 for p in players}
+        for r in records:
+            n = r["w"] + r["d"] + r["l"]
+            e = 1 / (1 + 10 ** ((rating[r["b"]] - rating[r["a"]]) / 400))
+            g = (r["w"] + 0.5 * r["d"]) - n * e
+            grad[r["a"]] += g
+            grad[r["b"]] -= g
+            curve[r["a"]] += n * e * (1 - e)
+            curve[r["b"]] += n * e * (1 - e)
+        for p in players:
+            # A damped Newton step, at most 100 points at a time.
+            rating[p] += max(-100.0, min(100.0, 0.5 * scale * grad[p] / curve[p]))
+        anchor = rating.get("fairymax", 0.0)
+        for p in players:
+            rating[p] -= anchor
+    return rating
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default=os.path.join(ROOT, "build/release"))
+    ap.add_argument("--ini", default=os.path.join(ROOT, "res/VornalChess.ini"))
+    ap.add_argument("--next-games", type=int, default=96)
+    ap.add_argument("--fairymax-games", type=int, default=24)
+    ap.add_argument("--phalanx-games", type=int, default=24)
+    ap.add_argument("--phalanx-top", type=int, default=3)
+    ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--out", default="ladder-results")
+    ap.add_argument("--table-only", action="store_true")
+    args = ap.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+
+    opponents = read_opponents(args.ini)
+    names = [o["key"] for o in opponents]
+    jobs = []
+    for i, o in enumerate(opponents):
+        if i + 1 < len(opponents):
+            jobs.append((o["key"], names[i + 1], args.next_games))
+        jobs.append((o["key"], "fairymax", args.fairymax_games))
+        if i >= len(opponents) - args.phalanx_top:
+            jobs.append((o["key"], "phalanx", args.phalanx_games))
+
+    records = {}
+    if args.table_only:
+        for a, b, g in jobs:
+            cache = os.path.join(args.out, "%s-vs-%s-%d.json" % (a, b, g))
+            if os.path.exists(cache):
+                records[(a, b)] = json.load(open(cache))
+    else:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            futures = {pool.submit(run_match, args.build, args.ini, args.out, a, b, g): (a, b) for a, b, g in jobs}
+            for f in concurrent.futures.as_completed(futures):
+                records[futures[f]] = f.result()
+
+    rating = fit(list(records.values()), names)
+    print("| # | Opponent | Category | Settings | Fitted Elo (fairymax = 0) | vs fairymax | vs the next one up |")
+    print("|---|---|---|---|---|---|---|")
+    for i, o in enumerate(opponents):
+        k = o["key"]
+        vs_next = records.get((k, names[i + 1])) if i + 1 < len(opponents) else None
+        fm = describe(records.get((k, "fairymax")))
+        if (k, "phalanx") in records:
+            fm += "; phalanx " + describe(records[(k, "phalanx")])
+        print("| %d | %s | %s | %s | %+.0f | %s | %s |" % (i + 1, o["name"], o["category"], changed_settings(o["settings"]),
+                                                        rating.get(k, 0), fm, describe(vs_next)))
+    order = [rating.get(k, 0) for k in names]
+    ok = all(x < y for x, y in zip(order, order[1:]))
+    print("\nThe list is %s in strength." % ("monotonic" if ok else "NOT monotonic"))
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
