@@ -210,11 +210,23 @@ TEST_F(EngineLinkTest, RepliesArriveAsWholeLinesWhateverTheWrites)
     ASSERT_TRUE(LinesUntil(link, wake, "^ef$", lines));
     EXPECT_EQ(lines, (std::vector<std::string>{"split move e2e4 after many writes", "move e2e4 after many writes", "cr",
                                                "e2e4\r", "nul", "abcd", "ef"}));
-    std::lock_guard<std::mutex> lock(wake.mutex);
-    EXPECT_GT(wake.count, 3); // one wake-up per chunk, and the split reply came in many
-    EXPECT_EQ(wake.message, platform::UM_ENGINE_DATA);
-    EXPECT_EQ(wake.first, reinterpret_cast<std::uintptr_t>(&parent));
-    EXPECT_EQ(wake.second, 8000);
+    {
+        std::lock_guard<std::mutex> lock(wake.mutex);
+        EXPECT_EQ(wake.message, platform::UM_ENGINE_DATA);
+        EXPECT_EQ(wake.first, reinterpret_cast<std::uintptr_t>(&parent));
+        EXPECT_EQ(wake.second, 8000);
+    }
+    // One wake-up for every chunk, also for one that completes no line.
+    int before = wake.Count();
+    link.OnRead("Hint: ", 6);
+    link.OnRead("e7e5", 4);
+    EXPECT_EQ(wake.Count(), before + 2);
+    const char *none = nullptr;
+    EXPECT_EQ(link.GetLine(&none), 0);
+    link.OnRead("\n", 1);
+    std::string line;
+    ASSERT_TRUE(NextLine(link, wake, line));
+    EXPECT_EQ(line, "Hint: e7e5");
 }
 
 TEST_F(EngineLinkTest, WakeUpsReachTheWindowThreadsQueue)
