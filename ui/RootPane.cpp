@@ -268,16 +268,19 @@ CPane *CRootPane::FindTopPaneAt(int x, int y, const CPane *excluded) const
     return found;
 }
 
-int CRootPane::DrawRank(const CPane *pane, bool *hidden) const
+int CRootPane::DrawRank(const CPane *pane, bool *hidden, int *depth) const
 {
     *hidden = false;
+    *depth = 0;
     // Parents are notification targets, which for controls are the windows
     // that draw them; a chain is cut short at the first top-level pane.
-    for (int depth = 0; pane && depth < 64; ++depth) {
+    for (int d = 0; pane && d < 64; ++d) {
         auto it = std::find(m_topLevel.begin(), m_topLevel.end(), pane);
-        if (it != m_topLevel.end())
+        if (it != m_topLevel.end()) {
+            *depth = d;
             return int(it - m_topLevel.begin());
-        if (!pane->IsVisible() && depth > 0) {
+        }
+        if (!pane->IsVisible() && d > 0) {
             *hidden = true;
             return -1;
         }
@@ -291,17 +294,24 @@ int CRootPane::DrawRank(const CPane *pane, bool *hidden) const
 CPane *CRootPane::FindPaneAt(int x, int y, const CPane *excluded) const
 {
     CPane *found = nullptr;
-    int foundRank = -2;
+    int foundRank = -2, foundDepth = 0;
     for (CPane *pane : m_registry) {
         if (pane == excluded || !pane->HitTest(x, y))
             continue;
         bool hidden = false;
-        int rank = DrawRank(pane, &hidden);
+        int depth = 0;
+        int rank = DrawRank(pane, &hidden, &depth);
         if (hidden)
             continue;
-        if (!found || rank > foundRank || (rank == foundRank && pane->Layer() > found->Layer())) {
+        // The window drawn last first, then the higher layer, then the pane
+        // nested deeper (a control over the window that holds it).
+        bool better = !found || rank > foundRank ||
+                      (rank == foundRank &&
+                       (pane->Layer() > found->Layer() || (pane->Layer() == found->Layer() && depth > foundDepth)));
+        if (better) {
             found = pane;
             foundRank = rank;
+            foundDepth = depth;
         }
     }
     return found;

@@ -116,7 +116,8 @@ public:
     CPane *FindTopPaneAt(int x, int y, const CPane *excluded) const;
     // The pane drawn frontmost at the point among all live panes: panes are
     // ordered by the place of the top-level window they belong to, then by
-    // their own layer. Null when none is hit.
+    // their own layer, then by how deep they are nested. Null when none is
+    // hit.
     CPane *FindPaneAt(int x, int y, const CPane *excluded) const;
     const std::vector<CPane *> &TopLevel() const { return m_topLevel; }
 
@@ -216,9 +217,9 @@ private:
     void DeletePopupMenu();
     void FlushDeferred();
     // The position of the top-level window a pane belongs to in the draw
-    // order, or -1 when it belongs to none; nothing when an ancestor on the
-    // way is hidden.
-    int DrawRank(const CPane *pane, bool *hidden) const;
+    // order (or -1 when it belongs to none) and how deep below it the pane
+    // is; `hidden` when an ancestor on the way is hidden.
+    int DrawRank(const CPane *pane, bool *hidden, int *depth) const;
 
     RootPaneServices m_services;
     std::vector<CPane *> m_registry;

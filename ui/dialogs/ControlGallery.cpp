@@ -6,13 +6,19 @@
 #include "ui/DlgTextPane.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
+#include "ui/controls/ButtonMenu.h"
+#include "ui/controls/ButtonPanel.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/EditPane.h"
 #include "ui/controls/ListControl.h"
+#include "ui/controls/PicturePane.h"
+#include "ui/controls/ScrollText.h"
 #include "ui/controls/Slider.h"
+#include "ui/controls/Spin.h"
 #include "ui/controls/TableControl.h"
 #include "ui/dialogs/TabbedDialog.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -46,7 +52,12 @@ CControlGallery::CControlGallery(CDisplay *display) : CDialog(display, nullptr)
     Fill();
 }
 
-CControlGallery::~CControlGallery() { CloseTabs(); }
+CControlGallery::~CControlGallery()
+{
+    CloseTabs();
+    delete m_menu;
+    delete m_panel;
+}
 
 std::unique_ptr<CControlGallery> CControlGallery::Start(CDisplay *display)
 {
@@ -56,6 +67,8 @@ std::unique_ptr<CControlGallery> CControlGallery::Start(CDisplay *display)
         return nullptr;
     }
     display->AddPane(gallery.get());
+    if (gallery->m_panel)
+        display->AddPane(gallery->m_panel);
     if (gallery->Root())
         gallery->Root()->Activate(gallery.get());
     return gallery;
@@ -152,6 +165,32 @@ void CControlGallery::Fill()
         delete progress;
     }
     LinkScrollControls(kStory, kStoryLinkUp, kStoryLinkDown, kStoryLinkSlider, 1);
+
+    if (auto *depth = GetControlAs<CSpin>(kDepth)) {
+        depth->SetRange(1, 20);
+        depth->SetValue(6);
+    }
+    if (auto *wand = GetControlAs<CPicturePane>(kWand))
+        wand->SetDraggable(1);
+    auto *scroll = new CScrollText(m_display, DisplayRect{m_x + 658, m_y + 548, m_x + 968, m_y + 650}, 0);
+    if (scroll->Create("A scroll text breaks its text into lines itself. <br> When the lines do not fit, buttons "
+                       "appear at its right edge and step it one line at a time. <br> It stops at the last line, "
+                       "so the buttons never show an empty pane. <br> Text added to it is laid out once, before "
+                       "the next frame.",
+                       m_ini, "GalleryScrollText")) {
+        AddControl(scroll, kScrollText, kKindStatic, -1);
+    } else {
+        delete scroll;
+    }
+    m_panel = new CButtonPanel(m_display);
+    if (m_panel->LoadFromIni(m_ini, "GalleryPanel")) {
+        m_panel->SetId(kPanel);
+        m_panel->SetParent(this);
+        m_panel->SetStatusText("Control gallery", 0);
+    } else {
+        delete m_panel;
+        m_panel = nullptr;
+    }
     SetLayer(m_layer);
 }
 
@@ -178,6 +217,28 @@ void CControlGallery::OpenTabs()
     m_display->AddPane(m_tabs);
     if (Root())
         Root()->Activate(m_tabs);
+}
+
+void CControlGallery::OpenMenu()
+{
+    if (m_menu && m_menu->IsVisible()) {
+        m_menu->Show(0);
+        return;
+    }
+    if (!m_menu) {
+        m_menu = new CButtonMenu(m_display);
+        m_menu->SetId(kMenu);
+        m_menu->SetParent(this);
+        m_menu->SetLayer(kLayerActivating);
+        m_menu->LoadFromIni("GalleryMenu", m_ini);
+        m_display->AddPane(m_menu);
+    }
+    // Rising from the button's top, kept on the screen.
+    CPane *button = GetControl(kMenuButton);
+    const int x = std::min(button ? button->X() : m_x + 866, m_display->Width() - m_menu->Width() - 8);
+    m_menu->ShowAt(x, button ? button->Y() : m_y + 376);
+    if (Root())
+        Root()->Activate(m_menu);
 }
 
 void CControlGallery::CloseTabs()
@@ -246,6 +307,14 @@ int CControlGallery::ReceiveEvent(const PaneEvent &event)
             if (event.lParam == 1)
                 OpenTabs();
             return 1;
+        case kMenuButton:
+            if (event.lParam == 1)
+                OpenMenu();
+            return 1;
+        case kMenu: SetLabel(kAnswer, "Menu: item " + std::to_string(event.lParam) + "."); return 1;
+        case kPanel: SetLabel(kAnswer, "Command bar: button " + std::to_string(event.lParam) + "."); return 1;
+        case kDepth: SetLabel(kAnswer, "Depth: " + std::to_string(event.lParam) + "."); return 1;
+        case kCredits: SetLabel(kAnswer, "The credits asked to close."); return 1;
         case kMessageBoxId: {
             m_lastAnswer = event.lParam == IDYES  ? "Yes"
                            : event.lParam == IDNO ? "No"

@@ -9,13 +9,16 @@
 // GUI tests click it. It fills its list, table and combo box, links the
 // list and the long text to their scroll buttons and sliders, keeps its
 // radio buttons and check boxes, answers its buttons with message boxes,
-// opens a tabbed window and shows a popup menu on a right click.
+// opens a tabbed window and a button menu, shows a popup menu on a right
+// click, and has a command bar along the bottom of the screen.
 
 #include "ui/dialogs/Dialog.h"
 
 #include <map>
 #include <memory>
 
+class CButtonMenu;
+class CButtonPanel;
 class CProgressBar;
 class CTabbedDialog;
 
@@ -49,6 +52,13 @@ public:
         kQuestion = 101,
         kTabs = 102,
         kAnswer = 103,
+        kDepth = 110,
+        kWand = 112,
+        kMenuButton = 113,
+        kCredits = 114,
+        kScrollText = 115,
+        kMenu = 600,
+        kPanel = 700,
         kTabbedWindow = 900,
     };
 
@@ -64,19 +74,24 @@ public:
     int ReceiveEvent(const PaneEvent &event) override;
 
     CTabbedDialog *TabbedWindow() const { return m_tabs; }
+    CButtonMenu *Menu() const { return m_menu; }
+    CButtonPanel *Panel() const { return m_panel; }
     CProgressBar *Progress() const { return m_progress; }
     const std::string &LastAnswer() const { return m_lastAnswer; }
 
 private:
     void Fill();
     void OpenTabs();
+    void OpenMenu();
     void CloseTabs();
     void SetLabel(int id, const std::string &text);
 
     CIniFile *m_ini = nullptr;
     CTabbedDialog *m_tabs = nullptr;    // owned while open
     std::vector<CDialog *> m_pages;     // the tabbed window's pages, owned
-    CProgressBar *m_progress = nullptr; // owned
+    CProgressBar *m_progress = nullptr; // a control
+    CButtonMenu *m_menu = nullptr;      // owned
+    CButtonPanel *m_panel = nullptr;    // owned
     uint32_t m_progressStart = 0;
     int m_set = 0;
     std::map<int, bool> m_checked;

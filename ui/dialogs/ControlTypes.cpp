@@ -11,7 +11,10 @@
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/EditPane.h"
 #include "ui/controls/ListControl.h"
+#include "ui/controls/PicturePane.h"
 #include "ui/controls/Slider.h"
+#include "ui/controls/SmoothScroll.h"
+#include "ui/controls/Spin.h"
 #include "ui/controls/TableControl.h"
 #include "ui/dialogs/Dialog.h"
 
@@ -135,6 +138,56 @@ BuiltControl BuildSlider(const ControlSpec &spec)
     return {slider, CDialog::kKindSlider};
 }
 
+BuiltControl BuildBitmap(const ControlSpec &spec)
+{
+    auto *picture =
+        new CPicturePane(DisplayOf(spec), spec.x, spec.y, spec.x + spec.width, spec.y + spec.height, 0, spec.id);
+    picture->LoadFromIni(spec.ini, spec.section.c_str(), "filename");
+    return {picture, CDialog::kKindPicture};
+}
+
+BuiltControl BuildSeparator(const ControlSpec &spec)
+{
+    const char *s = spec.section.c_str();
+    auto *separator = new CSeparator(DisplayOf(spec));
+    const uint32_t light = ReadIniColor(spec.ini, s, "ColorL", {0, 0, 0, 255}).Value();
+    const uint32_t dark = ReadIniColor(spec.ini, s, "ColorD", {0, 0, 0, 255}).Value();
+    if (!separator->Setup(spec.x, spec.y, spec.width, spec.height, light, dark,
+                          CSeparator::FlagsOf(spec.ini->GetString(s, "Light", "")))) {
+        delete separator;
+        return {};
+    }
+    return {separator, CDialog::kKindSeparator};
+}
+
+BuiltControl BuildSpin(const ControlSpec &spec)
+{
+    auto *spin = new CSpin(DisplayOf(spec));
+    if (!spin->Create(spec.ini, spec.id, spec.section.c_str())) {
+        delete spin;
+        return {};
+    }
+    spin->MoveTo(spec.x, spec.y);
+    return {spin, CDialog::kKindSpin};
+}
+
+BuiltControl BuildSmoothScroll(const ControlSpec &spec)
+{
+    const char *s = spec.section.c_str();
+    auto *scroll =
+        new CSmoothScroll(DisplayOf(spec), spec.x, spec.y, spec.x + spec.width, spec.y + spec.height, 0, spec.id);
+    // The text as it stands (line feeds are written "\n" in an INI value).
+    std::string text = spec.ini->GetString(s, "Text", "");
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+        text.replace(at, 2, "\n");
+    std::string style = spec.ini->GetString(s, "Style", "StaticText");
+    if (!scroll->LoadFromIni(text.c_str(), spec.ini, style.c_str())) {
+        delete scroll;
+        return {};
+    }
+    return {scroll, CDialog::kKindSmoothScroll};
+}
+
 } // namespace
 
 CControlTypes::CControlTypes()
@@ -147,6 +200,10 @@ CControlTypes::CControlTypes()
     Add("ComboBox", BuildCombo);
     Add("Table", BuildTable);
     Add("Slider", BuildSlider);
+    Add("Bitmap", BuildBitmap);
+    Add("Separator", BuildSeparator);
+    Add("Spin", BuildSpin);
+    Add("SmoothScroll", BuildSmoothScroll);
     AddInert("ScrollBar");
     AddInert("ScrollText");
 }

@@ -12,7 +12,9 @@
 #include "platform/Window.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
+#include "ui/controls/ButtonMenu.h"
 #include "ui/controls/ListControl.h"
+#include "ui/controls/ToolTip.h"
 #include "ui/dialogs/ControlGallery.h"
 #include "ui/dialogs/TabbedDialog.h"
 
@@ -202,4 +204,30 @@ TEST_F(GalleryPixelTest, TheTabbedWindowAndThePopupMenuOpenAndClose)
     EXPECT_GT(Bright(popup->X(), popup->Y(), popup->Right(), popup->Bottom(), 500), 50) << "its items";
     Send(WM_CHAR, platform::VK_ESCAPE, 0);
     EXPECT_EQ(root->PopupMenuPane(), nullptr);
+}
+
+TEST_F(GalleryPixelTest, TheButtonMenuRisesAndATooltipComesAfterARest)
+{
+    CPane *menuButton = gallery_->GetControl(CControlGallery::kMenuButton);
+    ASSERT_NE(menuButton, nullptr);
+    Click(menuButton->X() + 20, menuButton->Y() + 10);
+    ASSERT_NE(gallery_->Menu(), nullptr);
+    Frames(10);
+    Dump("menu");
+    CPane *first = gallery_->Menu()->Children().front();
+    EXPECT_TRUE(first->IsVisible());
+    EXPECT_LT(first->Y(), menuButton->Y()) << "the items rose above the button";
+    EXPECT_GT(Bright(first->X(), first->Y(), first->Right(), first->Bottom(), 500), 10) << "its caption";
+
+    // Rest on the Small button until its tooltip shows.
+    CPane *small = gallery_->GetControl(CControlGallery::kSmall);
+    Send(WM_MOUSEMOVE, 0, PackPoint(small->X() + 30, small->Y() + 10));
+    Frames(75); // about 900 ms
+    Dump("tooltip");
+    auto *button = static_cast<CButton *>(small);
+    ASSERT_NE(button->Tooltip(), nullptr);
+    EXPECT_TRUE(button->Tooltip()->IsShown());
+    CPane *tip = button->Tooltip();
+    // The parchment bubble is light.
+    EXPECT_GT(Brightness(At(tip->X() + tip->Width() / 2, tip->Y() + tip->Height() / 2)), 450);
 }
