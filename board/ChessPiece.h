@@ -28,6 +28,7 @@
 // released; and the button's UM_PRESSED. While pressed it holds the mouse
 // capture, so the moves and the release reach it wherever the pointer goes.
 
+#include "display/PictureDX8.h"
 #include "ui/ElementPtr.h"
 #include "ui/controls/Button.h"
 
@@ -35,7 +36,6 @@
 #include <vector>
 
 class CIniFile;
-class CPictureDX8;
 
 struct PieceImageSet {
     explicit PieceImageSet(CDisplay *display)

@@ -3,6 +3,7 @@
 #include "app/program/AppOptions.h"
 #include "app/program/ChessServices.h"
 #include "app/program/TarvexApp.h"
+#include "board/BoardTestScreen.h"
 #include "ui/RootPane.h"
 #include "ui/dialogs/ControlGallery.h"
 
@@ -24,6 +25,11 @@ int main(int argc, char **argv)
             std::unique_ptr<CControlGallery> gallery;
             if (CControlGallery::Wanted(argc, argv))
                 gallery = CControlGallery::Start(app.Display());
+            // --board-test [2d|pers]: a game on the flat or perspective board.
+            std::unique_ptr<CBoardTestScreen> boardTest;
+            int boardMode = 0;
+            if (CBoardTestScreen::Wanted(argc, argv, &boardMode))
+                boardTest = CBoardTestScreen::Start(app.Display(), boardMode);
             code = app.Run();
         }
     }

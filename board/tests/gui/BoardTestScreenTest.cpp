@@ -1,0 +1,127 @@
+// The board test screen in the running game: VornalChess --board-test with
+// the tests' chess sets, its last frame dumped and probed.
+
+#include "TestChessSets.h"
+#include "app/IniFile.h"
+#include "app/program/tests/ScratchGameFolder.h"
+#include "board/BoardGeometry.h"
+#include "board/ChessPiece.h"
+#include "platform/PngWriter.h"
+#include "platform/process/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BoardTestScreen : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
+        dir_ = scratch::MakeGameFolder("boardscreen", "run");
+        const fs::path res = dir_ / "run" / "res";
+        // The fonts of the caption, and the tests' sets in the catalogue.
+        const fs::path source = fs::path(VC_SOURCE_DIR) / "res";
+        fs::copy_file(source / "Skin.ini", res / "Skin.ini");
+        fs::copy(source / "Interface", res / "Interface", fs::copy_options::recursive);
+        testsets::Write(res);
+        std::ofstream(res / "VornalChess.ini", std::ios::app)
+            << "\n[ChessSet]\ndir_2d=Sets\ndir_pers=Sets\nboard_2d=Flat\npieces_2d=Flat\n"
+               "board_pers=Pers,Other\npieces_pers=Pers\n";
+    }
+    void TearDown() override
+    {
+        if (!dir_.empty())
+            fs::remove_all(dir_);
+    }
+    std::string Log() const
+    {
+        std::ifstream in(dir_ / "log.txt", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    int Run(std::vector<std::string> args) const
+    {
+        platform::ChildOptions options;
+        options.program = VC_GAME_PROGRAM;
+        options.arguments = std::move(args);
+        options.workingDirectory = (dir_ / "run").string();
+        options.redirect = false;
+        options.setEnvironment = {{"XDG_RUNTIME_DIR", (dir_ / "xdg").string()},
+                                  {"VORNAL_LOG_FILE", (dir_ / "log.txt").string()},
+                                  {"SDL_AUDIODRIVER", "dummy"},
+                                  {"VORNAL_MSGBOX_ANSWER", "no"},
+                                  {"VORNAL_KEEP_ACTIVE", "1"}};
+        options.unsetEnvironment = {"VORNAL_EXIT_AFTER_FRAMES", "VORNAL_DEVICE_FAULT"};
+        platform::ChildProcess child;
+        std::string why;
+        if (!child.Start(options, &why)) {
+            ADD_FAILURE() << why;
+            return -1;
+        }
+        int code = child.Wait(60000);
+        if (code < 0) {
+            child.Kill(SIGKILL);
+            child.Wait(-1);
+        }
+        return code;
+    }
+
+    fs::path dir_;
+};
+
+uint32_t Pixel(const std::vector<uint8_t> &rgba, int w, int x, int y)
+{
+    const uint8_t *p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+} // namespace
+
+TEST_F(BoardTestScreen, ShowsTheGameOnTheFlatAndThePerspectiveSet)
+{
+    for (const char *mode : {"2d", "pers"}) {
+        const bool pers = std::string(mode) == "pers";
+        // The grid as the board sees it, from the set's own file.
+        CIniFile ini;
+        ASSERT_TRUE(ini.Load(nullptr, (dir_ / "run" / "res" / "Sets" / (pers ? "Pers" : "Flat") / "board.ini").c_str(),
+                             nullptr, 1));
+        CBoardGeometry grid;
+        ASSERT_EQ(grid.LoadGeometry(&ini), 1);
+        const int *pos = pers ? testsets::kPersPos : testsets::kFlatPos;
+        grid.Offset(pos[0], pos[1]);
+        // A point on the piece standing on a square: the flat discs are 14
+        // above the anchor, the perspective bodies 10.
+        auto onPiece = [&](int row, int col) {
+            const GridPoint c = grid.SquareCentre(row, col);
+            return GridPoint{c.x, c.y - (pers ? 10 : 14)};
+        };
+        auto piece = [&](int kind, int colour, int row, int col) {
+            return pers ? testsets::PerspectivePieceColour(colour, 0, CChessPiece::ImageSetIndex(row, col, 0, 1) + 1)
+                        : testsets::FlatPieceColour(kind, colour);
+        };
+        const fs::path frame = dir_ / (std::string(mode) + ".png");
+        ASSERT_EQ(Run({"--board-test", mode, "--frames", "20", "--dump-frame", frame.string()}), 0) << Log();
+        EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << Log();
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(platform::ReadPng(frame.string(), rgba, &w, &h));
+        auto at = [&](GridPoint p) { return Pixel(rgba, w, p.x, p.y); };
+
+        // After the opening both kings have castled: white's on g1, black's
+        // on g8; a black knight stands on f6, e2 is empty.
+        EXPECT_EQ(at(onPiece(7, 6)), piece(1, 1, 7, 6) & 0xFFFFFF) << mode << ": white king on g1";
+        EXPECT_EQ(at(onPiece(0, 6)), piece(1, 2, 0, 6) & 0xFFFFFF) << mode << ": black king on g8";
+        EXPECT_EQ(at(onPiece(2, 5)), piece(5, 2, 2, 5) & 0xFFFFFF) << mode << ": black knight on f6";
+        const uint32_t e2 = at(onPiece(6, 4));
+        EXPECT_EQ(e2, pers ? testsets::kPersBackground & 0xFFFFFF : testsets::kLightSquare & 0xFFFFFF) << mode;
+        // The last move, h7-h6, outlined in red along h6's left edge.
+        const GridPoint top = grid.CornerPoint(2, 7), bottom = grid.CornerPoint(3, 7);
+        EXPECT_EQ(at({(top.x + bottom.x) / 2, (top.y + bottom.y) / 2}), 0xFF0000u) << mode;
+    }
+}
