@@ -20,6 +20,9 @@ bool IsLooseMedia(const std::string &rel)
     return rel.rfind("Sounds/", 0) == 0 || rel.rfind("Music/", 0) == 0 || rel.rfind("Fonts/", 0) == 0;
 }
 
+// The advisor's texts, compiled into LanguageData.DAT beside the game.
+bool IsAdviceSource(const std::string &rel) { return rel.rfind("Advice/", 0) == 0; }
+
 } // namespace
 
 TEST(PackedGameData, EveryDataFileIsInItsArchiveOrLooseBesideTheGame)
@@ -39,6 +42,10 @@ TEST(PackedGameData, EveryDataFileIsInItsArchiveOrLooseBesideTheGame)
         std::string rel = std::filesystem::relative(e.path(), kSource).generic_string();
         if (rel == "CMakeLists.txt")
             continue;
+        if (IsAdviceSource(rel)) {
+            EXPECT_TRUE(Exists(kGame + "/LanguageData.DAT")) << rel;
+            continue;
+        }
         if (IsLooseMedia(rel)) {
             EXPECT_EQ(ReadFile(kGame + "/res/" + rel), ReadFile(e.path().string())) << rel;
             continue;

@@ -35,6 +35,9 @@ void AttackPieceRule::Write(AdviceExplainerClass &e, int position, BoundedText &
     bool const check = e.move->GetCheck() != 0;
     int const opponent = e.Opponent();
 
+    // A checked king is en prise, so after a check the one newly attacked
+    // piece is the king itself, and its "winners" are the checking pieces:
+    // the check branches below tell a check, a double and a discovered one.
     PieceOnSquareListClass winners;
     after.FindWinningAttackers(kind, target, e.Opponent(), winners, 0);
     if (winners.count == 0) {
