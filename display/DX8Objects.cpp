@@ -548,8 +548,10 @@ Result CDX8Vars::CreateShadowQuad()
         float x, y, z, rhw;
         uint32_t colour;
     };
+    // At the far end of the depth range: it darkens only pixels something
+    // was drawn on (see DrawShadowVolumes).
     float w = float(m_width), h = float(m_height);
-    V v[4] = {{0, h, 0, 1, 0x2F000000}, {0, 0, 0, 1, 0x2F000000}, {w, h, 0, 1, 0x2F000000}, {w, 0, 0, 1, 0x2F000000}};
+    V v[4] = {{0, h, 1, 1, 0x2F000000}, {0, 0, 1, 1, 0x2F000000}, {w, h, 1, 1, 0x2F000000}, {w, 0, 1, 1, 0x2F000000}};
     m_shadowQuad = std::make_unique<VertexBuffer>(4, FVF_XYZRHW | FVF_DIFFUSE);
     std::memcpy(m_shadowQuad->Lock(), v, sizeof v);
     m_shadowQuad->Unlock();

@@ -403,7 +403,7 @@ void CDX8Vars::NoteFrameTime()
 {
     ++m_frameCount;
     uint32_t now = m_frameClock ? m_frameClock() : TickCount();
-    if (m_frameCount > 3 && !m_shadowDowngraded) {
+    if (m_frameCount > 3 && !m_shadowDowngraded && m_watchdog) {
         if (TicksBetween(m_previousFrameTick, now) < kSlowFrameMs || m_shadowLevel < 2) {
             m_slowFrames = 0;
         } else if (++m_slowFrames >= kSlowFramesForDowngrade) {

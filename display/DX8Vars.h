@@ -72,6 +72,9 @@ public:
 
     platform::Result BeginFrame(uint32_t clearColour);
     void Begin3DPass();
+    // The 3D scene (DX8Scene.cpp): group 1, the board with its reflection,
+    // group 0, simple shadows, the depth-sorted objects, stencil shadows.
+    void DrawScene();
     void Begin2DPass();
     // Ends the scene and presents it; the number of frames presented.
     int EndFrame();
@@ -132,6 +135,9 @@ public:
     // Allows stencil shadow volumes: stencil bits, the stencil operations
     // they need, and the slow-frame watchdog not fired.
     bool CanDrawShadowVolumes() const;
+    // The slow-frame watchdog that drops stencil shadows for good (on by
+    // default; tests and benchmarks that time on purpose turn it off).
+    void SetShadowWatchdog(bool on) { m_watchdog = on; }
     // The clock BeginFrame times frames with (tests pass their own).
     void SetFrameClock(std::function<uint32_t()> clock) { m_frameClock = std::move(clock); }
     bool ViewChanged() const { return m_viewChanged; }
@@ -251,6 +257,17 @@ private:
     std::unique_ptr<platform::Mesh> PrepareMesh(const platform::Mesh &source, bool weld, int percent);
     platform::Result BuildShadowQuad(CMeshRecord &record);
     void ViewRay(int x, int y, platform::Vec3 *origin, platform::Vec3 *direction) const;
+    // ---- scene passes (DX8Scene.cpp)
+    void SetZEnable(bool on);
+    void SetCullMode(int mode);
+    void DrawObjects(const platform::Matrix &parent, int level, bool depthOrdered, int group, bool reflectedOnly);
+    void DrawObject(CMeshObject &object, const platform::Matrix &parent, int level);
+    void DrawBoard(int level);
+    void DrawBoardQuad(bool blended);
+    void DrawSimpleShadows(const platform::Matrix &parent);
+    void DrawShadowVolumes();
+    void UpdateShadowVolume(CMeshObject &object, const platform::Mesh &mesh, const platform::Vec3 &light, float floorY);
+    float SceneFloor() const;
 
     std::unique_ptr<platform::GLDevice> m_device; // the "Direct3D object" and device
     platform::Device3D *m_d3d = nullptr;          // what the scene draws with
@@ -303,5 +320,6 @@ private:
     int m_frameCount = 0;
     uint32_t m_previousFrameTick = 0;
     int m_slowFrames = 0;
+    bool m_watchdog = true;
     std::function<uint32_t()> m_frameClock;
 };

@@ -296,7 +296,7 @@ void CDisplay::Render()
     }
     if (m_scene3D) {
         m_device->Begin3DPass();
-        // The scene is drawn here once the 3D objects exist.
+        m_device->DrawScene();
     }
     m_device->Begin2DPass();
     if (m_rootPane)
