@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace platform;
 
@@ -23,6 +24,9 @@ constexpr uint32_t kShadowQuadFormat = FVF_XYZRHW | FVF_DIFFUSE;
 // The light point of the stencil shadows: this far against the first
 // light's direction.
 constexpr float kLightDistance = 2000;
+
+// Black at alpha 47: how much a shadow darkens.
+constexpr uint32_t kShadowColour = 0x2F000000;
 
 void TextureTimesCurrent(Device3D &d, int stage)
 {
@@ -158,14 +162,15 @@ void CDX8Vars::DrawObjects(const Matrix &parent, int level, bool depthOrdered, i
     }
 }
 
-void CDX8Vars::DrawBoardQuad(bool blended)
+void CDX8Vars::DrawBoardQuad(bool blended, bool depthOnly)
 {
     platform::Device3D &d = *m_d3d;
     d.SetTransform(TS_WORLD, Matrix{});
     Blend(d, blended);
     d.SetMaterial(m_boardMaterial);
     CTexture *texture = m_boardTextures[m_scene.camera180 ? 1 : 0];
-    d.SetTexture(0, texture ? texture->texture : 0);
+    d.SetTexture(0, texture && !depthOnly ? texture->texture : 0);
+    d.SetRenderState(RS_COLORWRITEENABLE, depthOnly ? 0 : 0xF);
     TextureTimesCurrent(d, 0);
     NoSecondStage(d);
     d.SetRenderState(RS_LIGHTING, 0);
@@ -174,6 +179,7 @@ void CDX8Vars::DrawBoardQuad(bool blended)
     d.SetStreamSource(m_boardBuffer.get(), 36);
     if (Succeeded(d.DrawPrimitive(PT_TRIANGLESTRIP, 0, 2)))
         m_trianglesDrawn += 2;
+    d.SetRenderState(RS_COLORWRITEENABLE, 0xF);
 }
 
 void CDX8Vars::DrawBoard(int level)
@@ -205,8 +211,10 @@ void CDX8Vars::DrawBoard(int level)
     Matrix mirror = MatrixReflect(PlaneFromPoints({-h, 0, -h}, {-h, 0, h}, {h, 0, h}));
     SetCullMode(2); // the mirror turns the winding round
     if (stencil) {
-        d.SetRenderState(RS_STENCILFUNC, CMP_EQUAL);
-        d.SetRenderState(RS_STENCILPASS, STENCILOP_KEEP);
+        // Only over the board (1 <= stencil), and each pixel of the image
+        // counts up, so the board is blended again only where it lies.
+        d.SetRenderState(RS_STENCILFUNC, CMP_LESSEQUAL);
+        d.SetRenderState(RS_STENCILPASS, STENCILOP_INCRSAT);
     } else {
         // Without a stencil buffer three planes through the board's edges
         // and a point beside the eye keep the image over the board.
@@ -225,13 +233,22 @@ void CDX8Vars::DrawBoard(int level)
     DrawObjects(mirror, level, true, 0, true);
     d.SetRenderState(RS_CLIPPLANEENABLE, 0);
     SetCullMode(1);
-    if (stencil)
-        d.SetRenderState(RS_STENCILENABLE, 0);
 
     // The board again, over the image: it shows through by the board's
-    // reflection amount (its vertex alpha).
+    // reflection amount (its vertex alpha). Where there is no image, the
+    // board's colour is already right and only its depth is missing: that
+    // part is drawn for the depth alone, which is much cheaper.
     SetLighting(false);
-    DrawBoardQuad(true);
+    if (stencil) {
+        d.SetRenderState(RS_STENCILPASS, STENCILOP_KEEP);
+        d.SetRenderState(RS_STENCILFUNC, CMP_LESS); // 1 < stencil: under the image
+        DrawBoardQuad(true);
+        d.SetRenderState(RS_STENCILFUNC, CMP_EQUAL); // the rest of the board
+        DrawBoardQuad(false, true);
+        d.SetRenderState(RS_STENCILENABLE, 0);
+    } else {
+        DrawBoardQuad(true);
+    }
     Blend(d, false);
 }
 
@@ -260,6 +277,47 @@ void CDX8Vars::DrawSimpleShadows(const Matrix &parent)
     }
     Blend(d, false);
     SetCullMode(1);
+}
+
+bool CDX8Vars::FitShadowQuad()
+{
+    Matrix viewProjection = BuildViewMatrix() * ProjectionMatrix();
+    float w = float(m_width), h = float(m_height);
+    float left = w, top = h, right = 0, bottom = 0;
+    for (auto &slot : m_objects) {
+        CMeshObject *o = slot.get();
+        Vec3 lo, hi;
+        if (!o || !o->visible || !o->shadow || !o->shadow->Bounds(&lo, &hi))
+            continue;
+        Matrix m = o->WorldMatrix() * viewProjection;
+        for (int corner = 0; corner < 8; ++corner) {
+            Vec3 p{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
+            Vec4 c = Vec3Transform(p, m);
+            if (c.w <= float(m_scene.nearPlane) * 0.5f) {
+                // A corner behind the camera: the whole screen.
+                left = top = 0, right = w, bottom = h;
+                break;
+            }
+            float x = (c.x / c.w + 1) * w / 2, y = (1 - c.y / c.w) * h / 2;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    left = std::max(0.0f, std::floor(left) - 1), top = std::max(0.0f, std::floor(top) - 1);
+    right = std::min(w, std::ceil(right) + 1), bottom = std::min(h, std::ceil(bottom) + 1);
+    if (right <= left || bottom <= top)
+        return false;
+    struct V {
+        float x, y, z, rhw;
+        uint32_t colour;
+    };
+    V v[4] = {{left, bottom, 1, 1, kShadowColour},
+              {left, top, 1, 1, kShadowColour},
+              {right, bottom, 1, 1, kShadowColour},
+              {right, top, 1, 1, kShadowColour}};
+    std::memcpy(m_shadowQuad->Lock(), v, sizeof v);
+    m_shadowQuad->Unlock();
+    return true;
 }
 
 float CDX8Vars::SceneFloor() const
@@ -359,8 +417,9 @@ void CDX8Vars::DrawShadowVolumes()
 
     // Darken every pixel in shadow (a count of 1 or more) where something
     // was drawn: the quad lies at the far end of the depth range, and the
-    // pixels of the backdrop, never drawn into, keep that depth.
-    if (m_shadowQuad) {
+    // pixels of the backdrop, never drawn into, keep that depth. It covers
+    // only the part of the screen the volumes do.
+    if (m_shadowQuad && FitShadowQuad()) {
         SetZEnable(true);
         d.SetRenderState(RS_ZFUNC, CMP_GREATER);
         SetCullMode(0);

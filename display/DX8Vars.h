@@ -263,11 +263,14 @@ private:
     void DrawObjects(const platform::Matrix &parent, int level, bool depthOrdered, int group, bool reflectedOnly);
     void DrawObject(CMeshObject &object, const platform::Matrix &parent, int level);
     void DrawBoard(int level);
-    void DrawBoardQuad(bool blended);
+    void DrawBoardQuad(bool blended, bool depthOnly = false);
     void DrawSimpleShadows(const platform::Matrix &parent);
     void DrawShadowVolumes();
     void UpdateShadowVolume(CMeshObject &object, const platform::Mesh &mesh, const platform::Vec3 &light, float floorY);
     float SceneFloor() const;
+    // Puts the darkening quad over the screen rectangle of the shadow
+    // volumes; false when they cover nothing on screen.
+    bool FitShadowQuad();
 
     std::unique_ptr<platform::GLDevice> m_device; // the "Direct3D object" and device
     platform::Device3D *m_d3d = nullptr;          // what the scene draws with

@@ -275,6 +275,27 @@ int main(int argc, char **argv)
         device.SetLevelOfDetail(detail);
         device.SetLightsInUse(2);
         device.ApplyLights();
+        // One frame as the display hub draws it; the time of `count` of them.
+        auto frame = [&] {
+            platform::WindowMessage message;
+            while (window.Pump().Peek(message, true)) {
+            }
+            device.CheckDevice();
+            device.BeginFrame(0xff101018);
+            device.Begin3DPass();
+            device.DrawScene();
+            device.Begin2DPass();
+            device.EndFrame();
+        };
+        auto measure = [&](int count) {
+            for (int i = 0; i < 5; ++i)
+                frame(); // volumes and driver copies made
+            int64_t start = platform::PerformanceCounter();
+            for (int i = 0; i < count; ++i)
+                frame();
+            return double(platform::PerformanceCounter() - start) / double(platform::PerformanceFrequency());
+        };
+        double empty = measure(frames);
         Scene scene;
         if (!Build(device, boardSet, pieceSet, &scene)) {
             result = 1;
@@ -283,30 +304,14 @@ int main(int argc, char **argv)
                         pieceSet.filename().c_str(), scene.pieces, detail,
                         fullScreen ? "full screen" : "1024x768 window",
                         platform::ProbeAdapter().identifier.description.c_str());
+            std::printf("frame without a scene (clear and present): %.2f ms\n", 1000 * empty / frames);
             std::printf("%-9s %-11s %9s %11s %11s\n", "shadows", "reflection", "frames/s", "ms/frame", "triangles");
+            const char *names[4] = {"none", "simple", "volumes50", "volumes80"};
             for (int level = 0; level <= 3; ++level)
                 for (bool reflection : {false, true}) {
                     device.SetShadowLevel(level);
                     device.SetReflections(reflection);
-                    auto frame = [&] {
-                        platform::WindowMessage message;
-                        while (window.Pump().Peek(message, true)) {
-                        }
-                        device.CheckDevice();
-                        device.BeginFrame(0xff101018);
-                        device.Begin3DPass();
-                        device.DrawScene();
-                        device.Begin2DPass();
-                        device.EndFrame();
-                    };
-                    for (int i = 0; i < 5; ++i)
-                        frame(); // volumes and driver copies made
-                    int64_t start = platform::PerformanceCounter();
-                    for (int i = 0; i < frames; ++i)
-                        frame();
-                    double seconds =
-                        double(platform::PerformanceCounter() - start) / double(platform::PerformanceFrequency());
-                    const char *names[4] = {"none", "simple", "volumes50", "volumes80"};
+                    double seconds = measure(frames);
                     std::printf("%-9s %-11s %9.1f %11.2f %11d\n", names[device.ShadowLevel()],
                                 reflection ? "on" : "off", frames / seconds, 1000 * seconds / frames,
                                 device.TrianglesDrawn());

@@ -62,10 +62,24 @@ bool CShadowVolume::Build(const Mesh &mesh, const Vec3 &light, const Plane *floo
         Vec3 p = mesh.Position(a), q = mesh.Position(b);
         Vec3 p2 = drawnOut(p), q2 = drawnOut(q);
         Vec3 triangles[6] = {p, q, p2, q, q2, p2};
-        std::memcpy(out + used_, triangles, sizeof triangles);
-        used_ += 6;
+        for (const Vec3 &v : triangles) {
+            if (used_ == 0)
+                min_ = max_ = v;
+            min_ = {std::min(min_.x, v.x), std::min(min_.y, v.y), std::min(min_.z, v.z)};
+            max_ = {std::max(max_.x, v.x), std::max(max_.y, v.y), std::max(max_.z, v.z)};
+            out[used_++] = v;
+        }
     }
     buffer_->Unlock();
+    return true;
+}
+
+bool CShadowVolume::Bounds(Vec3 *minimum, Vec3 *maximum) const
+{
+    if (used_ == 0)
+        return false;
+    *minimum = min_;
+    *maximum = max_;
     return true;
 }
 

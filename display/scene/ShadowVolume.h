@@ -32,6 +32,8 @@ public:
     int Draw(platform::Device3D &device) const;
 
     unsigned VertexCount() const { return used_; }
+    // The box around the volume, in object space (empty volume: false).
+    bool Bounds(platform::Vec3 *minimum, platform::Vec3 *maximum) const;
     unsigned SilhouetteEdges() const { return used_ / 6; }
     const platform::VertexBuffer *Buffer() const { return buffer_.get(); }
 
@@ -41,5 +43,6 @@ public:
 private:
     std::unique_ptr<platform::VertexBuffer> buffer_;
     unsigned used_ = 0;
+    platform::Vec3 min_, max_;
     std::vector<std::pair<uint32_t, uint32_t>> edges_; // kept between builds
 };
