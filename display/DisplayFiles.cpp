@@ -35,13 +35,17 @@ std::string WorkingDirectory()
 }
 
 // The first-start 3D defaults by the adapter's performance level. A
-// software renderer gets 32-bit colour: on GL textures keep 8 bits a
-// channel whatever the setting, so 16 bits would only band the picture.
+// software renderer (most of our players) gets its own row, chosen for 60
+// frames a second of the 3D board on two cores (docs/SceneSpeed.md): the
+// low-detail pieces, whose triangles a processor sets up quickly, simple
+// shadows, no reflection, two lights (lighting costs little) and 32-bit
+// colour (textures keep 8 bits a channel whatever the setting, so 16 bits
+// would only band the picture).
 C3DSettings DefaultsForLevel(int level, bool software)
 {
     C3DSettings s;
     if (software) {
-        s.lights = 1, s.reflections = 0, s.shadow = 1, s.modelRes = 1, s.specularHighlights = 1, s.color32 = 1;
+        s.lights = 2, s.reflections = 0, s.shadow = 1, s.modelRes = 0, s.specularHighlights = 1, s.color32 = 1;
         s.multisample = 1;
         return s;
     }

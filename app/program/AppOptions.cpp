@@ -26,6 +26,7 @@ AppOptions ParseAppOptions(int argc, char **argv)
     o.deviceFault = Env("VORNAL_DEVICE_FAULT");
     o.keepActive = Env("VORNAL_KEEP_ACTIVE") == "1";
     o.noPacing = Env("VORNAL_NO_PACING") == "1";
+    o.noShadowWatchdog = Env("VORNAL_NO_SHADOW_WATCHDOG") == "1";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--keep-active") {
@@ -34,6 +35,10 @@ AppOptions ParseAppOptions(int argc, char **argv)
         }
         if (arg == "--no-pacing") {
             o.noPacing = true;
+            continue;
+        }
+        if (arg == "--no-shadow-watchdog") {
+            o.noShadowWatchdog = true;
             continue;
         }
         if (i + 1 >= argc)

@@ -18,6 +18,9 @@
 //                       (VORNAL_KEEP_ACTIVE=1)
 //   --no-pacing         present frames as fast as they are made instead of
 //                       once per display refresh (VORNAL_NO_PACING=1)
+//   --no-shadow-watchdog  never drop stencil shadows after slow frames
+//                       (tests and benchmarks on a loaded machine)
+//                       (VORNAL_NO_SHADOW_WATCHDOG=1)
 //
 // Command-line values win over the environment.
 
@@ -30,6 +33,7 @@ struct AppOptions {
     std::string deviceFault;
     bool keepActive = false;
     bool noPacing = false;
+    bool noShadowWatchdog = false;
 };
 
 // Unknown arguments are ignored (the game takes none of its own).

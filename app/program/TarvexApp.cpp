@@ -132,6 +132,8 @@ int CTarvexApp::Init()
         return FatalError(r, 1);
     }
 
+    if (m_options.noShadowWatchdog && m_display->Device())
+        m_display->Device()->SetShadowWatchdog(false);
     m_drawDemo = StartDrawDemo(*m_display);
 
     // 10.

@@ -120,7 +120,7 @@ TEST_F(DisplayFiles, FirstStartMakesUserIniWithDefaults)
     default: expected = {1, 0, 1, 1, 1, 1, 1, 0}; break;
     }
     if (CDX8Vars::IsSoftwareRenderer())
-        expected = {1, 0, 1, 1, 1, 1, 1, 1};
+        expected = {2, 0, 1, 0, 1, 1, 1, 1};
     C3DSettings got;
     got.Load(&reread);
     EXPECT_EQ(got.lights, expected.lights);
