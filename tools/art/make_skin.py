@@ -352,6 +352,75 @@ def big_button(state, w=300, h=52):
     return c
 
 
+# ---- icons of the player panel -------------------------------------------------------------------
+
+def icon_button(state, draw_icon, size=28):
+    """A small round-cornered plate with an icon drawn on it."""
+    c = plate(size, size, state, radius=6, seed=19, glow=False)
+    x, y = c.grid()
+    off = 0.7 if state == 'Dn' else 0.0
+    draw_icon(c, x - off, y - off, size, state)
+    return c
+
+
+def king_glyph(colour, rim):
+    def draw(c, x, y, n, state):
+        k = n / 28.0
+        base = sdf_round_rect(x, y, 8 * k, 20.5 * k, 20 * k, 23.5 * k, 1.2 * k)
+        body = sdf_polygon(x, y, [(10.5 * k, 20.5 * k), (17.5 * k, 20.5 * k), (16.2 * k, 12 * k), (18.5 * k, 9.5 * k),
+                                  (9.5 * k, 9.5 * k), (11.8 * k, 12 * k)])
+        cross = np.minimum(sdf_round_rect(x, y, 13.1 * k, 3 * k, 14.9 * k, 9.8 * k, 0.4),
+                           sdf_round_rect(x, y, 11 * k, 5 * k, 17 * k, 6.8 * k, 0.4))
+        d = np.minimum(np.minimum(base, body), cross)
+        c.shadow(coverage(d), offset=(0, 1), blur=1, opacity=0.5)
+        c.fill(coverage(d - 0.9), rgba(rim))
+        c.fill(coverage(d), rgba(colour), 1.0 if state != 'Dis' else 0.5)
+    return draw
+
+
+def person_glyph(c, x, y, n, state):
+    k = n / 28.0
+    head = sdf_circle(x, y, 14 * k, 9.5 * k, 4.2 * k)
+    body = np.maximum(sdf_circle(x, y, 14 * k, 25 * k, 9.5 * k), y - 22.5 * k)
+    d = np.minimum(head, body)
+    c.shadow(coverage(d), offset=(0, 1), blur=1, opacity=0.5)
+    c.fill(coverage(d), rgba(mark_colour(state)))
+
+
+def computer_glyph(c, x, y, n, state):
+    k = n / 28.0
+    screen = sdf_round_rect(x, y, 6 * k, 6 * k, 22 * k, 17.5 * k, 1.5 * k)
+    glass = sdf_round_rect(x, y, 8 * k, 8 * k, 20 * k, 15.5 * k, 0.8 * k)
+    stand = np.minimum(sdf_round_rect(x, y, 12.5 * k, 17 * k, 15.5 * k, 21 * k, 0.3),
+                       sdf_round_rect(x, y, 9 * k, 20.5 * k, 19 * k, 22.5 * k, 0.8 * k))
+    col = mark_colour(state)
+    c.shadow(coverage(np.minimum(screen, stand)), offset=(0, 1), blur=1, opacity=0.5)
+    c.fill(coverage(np.minimum(screen, stand)), rgba(col))
+    c.fill(coverage(glass), rgba(P.PANEL_LIGHT))
+    c.fill(coverage(sdf_segment(x, y, 10 * k, 13.5 * k, 14 * k, 10 * k, 0.7 * k)), rgba(P.BRASS_LIGHT), 0.8)
+
+
+def pencil_glyph(c, x, y, n, state):
+    k = n / 28.0
+    shaft = sdf_segment(x, y, 9 * k, 19 * k, 19 * k, 9 * k, 2.6 * k)
+    tip = sdf_polygon(x, y, [(6 * k, 22 * k), (7.2 * k, 16.6 * k), (11.4 * k, 20.8 * k)])
+    c.shadow(coverage(np.minimum(shaft, tip)), offset=(0, 1), blur=1, opacity=0.5)
+    c.fill(coverage(shaft), rgba(P.BRASS_LIGHT if state != 'Dis' else (150, 150, 140)))
+    c.fill(coverage(sdf_segment(x, y, 17.5 * k, 10.5 * k, 19.5 * k, 8.5 * k, 2.7 * k)), rgba(COPPER_PINK))
+    c.fill(coverage(tip), rgba(mark_colour(state)))
+
+
+def tick_glyph(c, x, y, n, state):
+    k = n / 28.0
+    d = np.minimum(sdf_segment(x, y, 7 * k, 14.5 * k, 12 * k, 19.5 * k, 1.9 * k),
+                   sdf_segment(x, y, 12 * k, 19.5 * k, 21 * k, 8.5 * k, 1.9 * k))
+    c.shadow(coverage(d), offset=(0, 1), blur=1, opacity=0.5)
+    c.fill(coverage(d), rgba(P.BRASS_LIGHT if state != 'Dis' else (150, 150, 140)))
+
+
+COPPER_PINK = (220, 140, 130)
+
+
 # ---- cursors ------------------------------------------------------------------------------------
 
 def arrow_cursor(fill_top, fill_bottom, rim, size=32):
@@ -471,6 +540,14 @@ def build(out_root):
             controls.add('TabL_' + s, tab(s, 120, 28).to_image())
             controls.add('TabS_' + s, tab(s, 84, 22).to_image())
 
+    for s in STATES:
+        buttons.add('IconWhite_' + s, icon_button(s, king_glyph((246, 240, 226), P.INK)).to_image())
+        buttons.add('IconBlack_' + s, icon_button(s, king_glyph((28, 26, 26), P.CREAM)).to_image())
+        buttons.add('IconHuman_' + s, icon_button(s, person_glyph).to_image())
+        buttons.add('IconComputer_' + s, icon_button(s, computer_glyph).to_image())
+        buttons.add('IconEdit_' + s, icon_button(s, pencil_glyph).to_image())
+        buttons.add('IconDone_' + s, icon_button(s, tick_glyph).to_image())
+
     for vertical, suffix in ((True, 'V'), (False, 'H')):
         t = track(60, 16, vertical, P.INK, P.PANEL_DEEP, 41)
         top, mid, bot = cut3(t, vertical, 7)
@@ -574,6 +651,18 @@ def write_styles(path, where):
     for piece, fill in (('ThbTop', 'FillTop'), ('ThbMid', 'FillMid'), ('ThbBot', 'FillBot')):
         progress.append((piece + 'H', ref(where, fill + 'H')))
     sections.append(('SkinProgressH', progress))
+    # the player panel's buttons: side colour, person or computer, edit
+    pd_colour = []
+    for side, icon in (('W', 'IconWhite'), ('B', 'IconBlack')):
+        pd_colour += [('Img%s%s' % (k, side), ref(where, '%s_%s' % (icon, s)))
+                      for k, s in (('Up', 'Up'), ('Dn', 'Dn'), ('Hover', 'Hover'), ('Dis', 'Dis'))]
+    sections.append(('PDColor', pd_colour + [('Opacity', 255)]))
+    pd_human = [('Img%s' % k, ref(where, 'IconHuman_' + k)) for k in STATES]
+    pd_human += [('Img%sC' % k, ref(where, 'IconComputer_' + k)) for k in STATES]
+    sections.append(('PDHuman', pd_human + [('Opacity', 255)]))
+    pd_edit = [('Img%s' % k, ref(where, 'IconEdit_' + k)) for k in ('Up', 'Dn', 'Hover')]
+    pd_edit += [('Img%sE' % k, ref(where, 'IconDone_' + k)) for k in ('Up', 'Dn', 'Hover')]
+    sections.append(('PDEdit', pd_edit + [('Opacity', 255)]))
     sections.append(('SkinButtonBar', [('leftPanel', ref(where, 'BarLeft')), ('rightPanel', ref(where, 'BarRight')),
                                        ('stretchPanel', ref(where, 'BarMiddle'))]))
     header = (HEADER + '\n'

@@ -7,6 +7,7 @@ import os
 from PIL import Image, ImageDraw, ImageFont
 
 from . import palette as P
+from .paths import font_path
 from .sheetread import SheetCache, read_ini
 
 FONT = None
@@ -14,7 +15,7 @@ FONT = None
 
 def font(size, bold=False, res=None):
     name = 'LiberationSans-Bold.ttf' if bold else 'LiberationSans-Regular.ttf'
-    path = os.path.join(res, 'Fonts', name)
+    path = font_path(name)
     return ImageFont.truetype(path, size)
 
 
@@ -137,10 +138,22 @@ def skin_mockup(res):
         top = sk.pic('TooltipFrame' + corner, 'ImgTL').height
         text(img, x0 + 18, y0 + top + 2, 'Flip the board', 13, P.INK, res=res)
 
-    # a player panel in its three looks
+    # a player panel in its three looks, with an avatar and the panel's buttons
+    avatars = read_ini(os.path.join(res, 'Avatars.ini')).get('avatar', {}) if os.path.exists(
+        os.path.join(res, 'Avatars.ini')) else {}
     for i, sec in enumerate(('SkinFrameDialog', 'SkinFrameDialogHi', 'SkinFrameDialogEdit')):
-        sk.frame(img, sec, 20 + i * 150, 340, 140, 90)
-        text(img, 20 + i * 150 + 30, 349, ('Player', 'To move', 'Editing')[i], 13, (255, 255, 255), True, res)
+        x0 = 20 + i * 150
+        sk.frame(img, sec, x0, 340, 140, 100)
+        text(img, x0 + 30, 349, ('Player', 'To move', 'Editing')[i], 13, (255, 255, 255), True, res)
+        key = ('avatar9', 'avatar3', 'avatar10')[i]
+        if key in avatars:
+            av = sk.cache.reference(avatars[key]).resize((48, 48), Image.LANCZOS)
+            img.alpha_composite(av, (x0 + 8, 378))
+        icons = (('PDColor', 'ImgUpW'), ('PDHuman', 'ImgUp' if i != 1 else 'ImgUpC'),
+                 ('PDEdit', 'ImgUp' if i != 2 else 'ImgUpE'))
+        for j, (section, k) in enumerate(icons):
+            img.alpha_composite(sk.pic(section, k), (x0 + 60 + j * 26, 404))
+        text(img, x0 + 62, 382, ('5:00', '4:12', '10 min')[i], 14, P.CREAM, True, res)
 
     # menu items and a main-menu button
     for i, st in enumerate(('Up', 'Hover', 'Dn', 'Dis')):

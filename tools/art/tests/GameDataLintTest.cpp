@@ -46,6 +46,11 @@ std::string Ext(const std::string &name)
 
 bool IsIniExt(const std::string &ext) { return ext == ".ini" || ext == ".txt"; }
 
+bool IsPictureExt(const std::string &ext)
+{
+    return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp" || ext == ".tga" || ext == ".dds";
+}
+
 bool IsDataExt(const std::string &ext)
 {
     static const std::set<std::string> known = {".ini", ".txt", ".png", ".jpg", ".jpeg", ".bmp", ".tga", ".dds",
@@ -221,7 +226,13 @@ protected:
         inis_ = nullptr;
     }
 
-    static bool IsSheet(CIniFile &ini) { return ini.GetValue("Description", "filename") != nullptr; }
+    // A picture sheet names a picture in [Description] filename (a pieces.ini
+    // names sheets there).
+    static bool IsSheet(CIniFile &ini)
+    {
+        const char *file = ini.GetValue("Description", "filename");
+        return file && IsPictureExt(Ext(Trim(file)));
+    }
 
     // The sheet INI a reference names, read by the game's reader.
     static CIniFile *Sheet(const fs::path &real)
@@ -361,6 +372,312 @@ TEST_F(GameData, TheDrawnCursorHasAPictureAndAHotSpotInsideIt)
     EXPECT_GE(hy, 0);
     EXPECT_LE(hx, r - l);
     EXPECT_LE(hy, b - t);
+}
+
+} // namespace
+
+namespace {
+
+// The application INI as the game reads it (with its included files).
+struct AppIni {
+    CIniFile ini;
+    AppIni() { ini.Load(nullptr, "VornalChess.ini", kRes.c_str(), 1); }
+    std::vector<std::string> List(const char *section, const char *key)
+    {
+        std::vector<std::string> out;
+        int n = ini.CountValues(section, key);
+        for (int i = 0; i < n; ++i)
+            out.push_back(Trim(ini.GetStringN(section, key, i, "")));
+        return out;
+    }
+    std::string First(const char *section, const char *key) { return Trim(ini.GetString(section, key, "")); }
+};
+
+// A picture sheet and its picture, read by the game's readers.
+struct Sheet {
+    CIniFile ini;
+    platform::Image image;
+    bool ok = false;
+};
+
+std::string ToWindows(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+// A folder below res/ named the Windows way ("ChessSets\\2d").
+fs::path ResFolder(std::string windowsPath)
+{
+    std::replace(windowsPath.begin(), windowsPath.end(), '\\', '/');
+    return kRes / windowsPath;
+}
+
+bool LoadSheet(const fs::path &sheetPath, Sheet &sheet, std::string *problem)
+{
+    if (!sheet.ini.Load(nullptr, ToWindows(RelativeToRes(sheetPath)).c_str(), kRes.c_str(), 1)) {
+        *problem = RelativeToRes(sheetPath) + ": does not load";
+        return false;
+    }
+    fs::path picture;
+    std::string file = Trim(sheet.ini.GetString("Description", "filename", ""));
+    if (Lookup(sheetPath.parent_path(), file, &picture) != Found::ExactCase ||
+        !platform::LoadImageFile(picture.string(), sheet.image)) {
+        *problem = RelativeToRes(sheetPath) + ": no picture " + file;
+        return false;
+    }
+    sheet.ok = true;
+    return true;
+}
+
+// The alpha at an image's anchor, or -1 when the sheet lacks the image.
+int AnchorAlpha(Sheet &sheet, const std::string &name)
+{
+    const char *n = name.c_str();
+    int l = sheet.ini.GetInt(n, "l", -1), t = sheet.ini.GetInt(n, "t", -1);
+    int r = sheet.ini.GetInt(n, "r", -1), b = sheet.ini.GetInt(n, "b", -1);
+    if (l < 0 || t < 0 || r < l || b < t)
+        return -1;
+    int ox = sheet.ini.GetIntN(n, "off", 0, 0), oy = sheet.ini.GetIntN(n, "off", 1, 0);
+    int x = l + ox, y = t + oy;
+    if (ox < 0 || oy < 0 || x > r || y > b)
+        return 0;
+    return int(sheet.image.At(x, y) >> 24);
+}
+
+const char *const kKindWords[] = {"king", "queen", "rook", "bishop", "knight", "pawn"};
+
+// Every picture a piece set must hold, by the names the boards look up.
+std::vector<std::string> PieceImageNames(bool perspective)
+{
+    std::vector<std::string> names;
+    for (const char *kind : kKindWords) {
+        for (const char *colour : {"white", "black"}) {
+            if (!perspective) {
+                names.push_back(std::string("2d") + (colour[0] == 'w' ? "Wht" : "Blk") + kind);
+                continue;
+            }
+            for (const char *variant : {"_normal_", "_glow_", "_no_shadow_"})
+                for (int block = 1; block <= 16; ++block)
+                    names.push_back(std::string(colour) + "_" + kind + variant + std::to_string(block));
+        }
+    }
+    return names;
+}
+
+// The sheets of a piece set, as the 2D board finds them from pieces.ini.
+std::vector<fs::path> PieceSheets(const fs::path &folder, std::string *problem)
+{
+    CIniFile pieces;
+    std::vector<fs::path> out;
+    if (!pieces.Load(nullptr, ToWindows(RelativeToRes(folder / "pieces.ini")).c_str(), kRes.c_str(), 1)) {
+        *problem = RelativeToRes(folder) + ": no pieces.ini";
+        return out;
+    }
+    std::string name = Trim(pieces.GetString("Description", "filename", ""));
+    int count = pieces.GetInt("Description", "fileCount", 0);
+    for (int i = 1; i <= count; ++i)
+        out.push_back(folder / (count == 1 ? name : name + "_" + std::to_string(i) + ".txt"));
+    if (out.empty())
+        *problem = RelativeToRes(folder) + ": pieces.ini names no sheet";
+    return out;
+}
+
+TEST(ChessSets, CataloguesNameBoardsAndPieceSetsThatAreThere)
+{
+    AppIni app;
+    std::vector<std::string> problems;
+    for (const char *mode : {"3d", "2d", "pers"}) {
+        std::string dir = app.First("ChessSet", (std::string("dir_") + mode).c_str());
+        ASSERT_FALSE(dir.empty()) << mode;
+        for (const std::string &board : app.List("ChessSet", (std::string("board_") + mode).c_str()))
+            if (Lookup(kRes, dir + "\\" + board + "\\board.ini") != Found::ExactCase)
+                problems.push_back(std::string(mode) + " board " + board + " has no board.ini");
+        for (const std::string &set : app.List("ChessSet", (std::string("pieces_") + mode).c_str()))
+            if (Lookup(kRes, dir + "\\" + set + "\\pieces.ini") != Found::ExactCase)
+                problems.push_back(std::string(mode) + " piece set " + set + " has no pieces.ini");
+        EXPECT_FALSE(app.List("ChessSet", (std::string("board_") + mode).c_str()).empty()) << mode;
+        EXPECT_FALSE(app.List("ChessSet", (std::string("pieces_") + mode).c_str()).empty()) << mode;
+    }
+    EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
+// The 2D view steps boards and piece sets in pairs of sizes: a board's
+// "_small" variant follows it, and so does the piece set's.
+TEST(ChessSets, FlatBoardsAndPieceSetsComeInPairsOfSizes)
+{
+    AppIni app;
+    for (const char *key : {"board_2d", "pieces_2d"}) {
+        std::vector<std::string> list = app.List("ChessSet", key);
+        ASSERT_EQ(list.size() % 2, 0u) << key;
+        for (size_t i = 0; i < list.size(); i += 2)
+            EXPECT_EQ(list[i] + "_small", list[i + 1]) << key;
+    }
+}
+
+TEST(ChessSets, EveryPieceSpriteIsOpaqueWhereItStandsOnTheSquareCentre)
+{
+    AppIni app;
+    std::vector<std::string> problems;
+    int checked = 0;
+    for (const char *mode : {"2d", "pers"}) {
+        fs::path root = ResFolder(app.First("ChessSet", (std::string("dir_") + mode).c_str()));
+        for (const std::string &set : app.List("ChessSet", (std::string("pieces_") + mode).c_str())) {
+            std::string problem;
+            std::vector<fs::path> sheetPaths = PieceSheets(root / set, &problem);
+            if (!problem.empty()) {
+                problems.push_back(problem);
+                continue;
+            }
+            std::vector<std::unique_ptr<Sheet>> sheets;
+            for (const fs::path &p : sheetPaths) {
+                sheets.push_back(std::make_unique<Sheet>());
+                if (!LoadSheet(p, *sheets.back(), &problem))
+                    problems.push_back(problem);
+            }
+            for (const std::string &name : PieceImageNames(std::string(mode) == "pers")) {
+                int alpha = -1;
+                for (auto &s : sheets)
+                    if (s->ok && (alpha = AnchorAlpha(*s, name)) >= 0)
+                        break;
+                ++checked;
+                if (alpha < 0)
+                    problems.push_back(std::string(mode) + " " + set + ": no picture " + name);
+                else if (alpha < 172 && name.find("_glow_") == std::string::npos)
+                    problems.push_back(std::string(mode) + " " + set + ": " + name + " is transparent (alpha " +
+                                       std::to_string(alpha) + ") at its anchor");
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
+TEST(ChessSets, CapturedPiecesHaveBothColoursSheets)
+{
+    AppIni app;
+    fs::path folder = ResFolder(app.First("ChessSet", "dir_2d")) / "captured_pieces";
+    CIniFile ini;
+    ASSERT_EQ(ini.Load(nullptr, ToWindows(RelativeToRes(folder / "Pieces.ini")).c_str(), kRes.c_str(), 1), 1);
+    for (const char *key : {"wFilename", "bFilename"}) {
+        Sheet sheet;
+        std::string problem;
+        ASSERT_TRUE(LoadSheet(folder / Trim(ini.GetString("Description", key, "")), sheet, &problem)) << problem;
+        std::string abbrev = key[0] == 'w' ? "Wht" : "Blk";
+        for (const char *kind : kKindWords)
+            EXPECT_GE(AnchorAlpha(sheet, "2d" + abbrev + kind), 172) << key << " " << kind;
+    }
+}
+
+TEST(ChessSets, ThreeDimensionalSetsNameTheirMeshesAndTextures)
+{
+    AppIni app;
+    std::string dir = ToWindows(app.First("ChessSet", "dir_3d"));
+    std::vector<std::string> problems;
+    for (const std::string &set : app.List("ChessSet", "pieces_3d")) {
+        std::string folder = dir + "\\" + set;
+        CIniFile ini;
+        ASSERT_EQ(ini.Load(nullptr, (folder + "\\pieces.ini").c_str(), kRes.c_str(), 1), 1) << set;
+        for (const char *kind : {"Rook", "Knight", "Bishop", "Queen", "King", "Pawn"}) {
+            for (const char *key : {"Hi%sW", "Med%sW", "Lo%sW", "Hi%sB", "Lo%sB"}) {
+                char name[32];
+                snprintf(name, sizeof name, key, kind);
+                std::string mesh = Trim(ini.GetString("Pieces", name, ""));
+                if (mesh.empty() || Lookup(kRes, folder + "\\" + mesh) != Found::ExactCase)
+                    problems.push_back(set + " [Pieces] " + name + ": no mesh '" + mesh + "'");
+            }
+        }
+    }
+    for (const std::string &board : app.List("ChessSet", "board_3d")) {
+        std::string folder = dir + "\\" + board;
+        CIniFile ini;
+        ASSERT_EQ(ini.Load(nullptr, (folder + "\\board.ini").c_str(), kRes.c_str(), 1), 1) << board;
+        for (auto [section, key] : {std::pair{"hilite", "white"},
+                                    {"hilite", "black"},
+                                    {"board", "model"},
+                                    {"BoardTexture", "normal"},
+                                    {"BoardTexture", "flipped"}}) {
+            std::string file = Trim(ini.GetString(section, key, ""));
+            if (file.empty() || Lookup(kRes, folder + "\\" + file) != Found::ExactCase)
+                problems.push_back(board + " [" + section + "] " + key + ": no file '" + file + "'");
+        }
+        EXPECT_GT(ini.GetFloat("board", "squaresize", 0), 0) << board;
+    }
+    EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
+// A piece mesh's texture is looked up in White\ and Black\ beside it, first
+// with its extension replaced by ".DDS", then as named.
+TEST(ChessSets, PieceTexturesExistForBothColours)
+{
+    AppIni app;
+    std::string dir = ToWindows(app.First("ChessSet", "dir_3d"));
+    std::vector<std::string> problems;
+    for (const std::string &set : app.List("ChessSet", "pieces_3d")) {
+        for (const auto &entry : fs::directory_iterator(ResFolder(dir) / set)) {
+            if (Lower(entry.path().extension().string()) != ".x")
+                continue;
+            FILE *f = fopen(entry.path().c_str(), "rb");
+            ASSERT_NE(f, nullptr);
+            std::string text;
+            char buf[65536];
+            size_t n;
+            while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+                text.append(buf, n);
+            fclose(f);
+            for (size_t at = text.find("TextureFilename"); at != std::string::npos;
+                 at = text.find("TextureFilename", at + 1)) {
+                size_t q0 = text.find('"', at), q1 = text.find('"', q0 + 1);
+                std::string tex = text.substr(q0 + 1, q1 - q0 - 1);
+                std::string dds = tex.substr(0, tex.find('.')) + ".DDS";
+                for (const char *colour : {"White", "Black"}) {
+                    std::string base = dir + "\\" + set + "\\" + colour + "\\";
+                    if (Lookup(kRes, base + dds) != Found::ExactCase && Lookup(kRes, base + tex) != Found::ExactCase)
+                        problems.push_back(RelativeToRes(entry.path()) + ": no " + colour + " texture " + tex);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
+TEST(Backdrops, EveryCataloguedBackdropHasItsDescriptionAndForms)
+{
+    AppIni app;
+    std::vector<std::string> problems;
+    auto need = [&](const std::string &name) {
+        if (Lookup(kRes, "Tactical\\Backgrounds\\" + name + ".txt") != Found::ExactCase)
+            problems.push_back("no backdrop Tactical\\Backgrounds\\" + name + ".txt");
+    };
+    for (const char *mode : {"3d", "2d", "pers"}) {
+        std::vector<std::string> list = app.List("Tactical_backs", (std::string(mode) + "_backs").c_str());
+        EXPECT_FALSE(list.empty()) << mode;
+        for (const std::string &name : list) {
+            need(name);
+            if (std::string(mode) != "3d")
+                need(name + "_noboard");
+            if (std::string(mode) == "pers")
+                need(name + "_r");
+        }
+    }
+    EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
+TEST(Avatars, EveryListedAvatarHasAPictureAndTheAdventuresEightStandTogether)
+{
+    AppIni app;
+    std::vector<std::string> names = app.List("Avatar", "Name");
+    ASSERT_GE(names.size(), 20u);
+    for (const std::string &name : names)
+        EXPECT_NE(app.ini.GetValue("Avatar", name.c_str()), nullptr) << name;
+    for (const char *fixed : {"Avatar9", "Avatar10", "Avatar11", "AvatarRed"})
+        EXPECT_NE(std::find(names.begin(), names.end(), fixed), names.end()) << fixed;
+    std::vector<std::string> adventure = app.List("AdvAvatars", "avatars");
+    ASSERT_EQ(adventure.size(), 8u);
+    auto first = std::find(names.begin(), names.end(), adventure[0]);
+    ASSERT_NE(first, names.end());
+    ASSERT_LE(size_t(first - names.begin()) + 8, names.size());
+    EXPECT_TRUE(std::equal(adventure.begin(), adventure.end(), first));
 }
 
 } // namespace

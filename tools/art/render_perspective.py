@@ -1,0 +1,140 @@
+"""Renders the perspective piece sets and writes the perspective board's
+geometry. Runs inside Blender:
+
+    blender -b --factory-startup --python tools/art/render_perspective.py -- [--res res] [--out DIR]
+                                                     [--style Classic] [--samples 96] [--only King]
+
+A piece looks different near the front and the back and at the sides of a
+board seen in perspective, so each piece is rendered standing on the centre
+of each of the 16 blocks of 2 x 2 squares, through the one perspective
+camera (artlib/rooms.py) the backdrops are rendered with: once with its
+shadow ("normal"), once without ("no_shadow", shown while the piece is
+picked up), and the latter in a warm halo makes "glow" (under the pointer).
+Only the part of the screen round the block is rendered.
+"""
+
+import argparse
+import os
+import sys
+import tempfile
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from artlib import bl, pieces, rooms, scene  # noqa: E402
+from artlib.sheets import write_ini  # noqa: E402
+from artlib.sprites import HEADER, glow, to_image, write_piece_set  # noqa: E402
+
+LIGHT_SCALE = 3.5
+
+
+def window(cam, block):
+    """The part of the screen where a piece on this block and its shadow can
+    fall: the projection of a box round the block's centre, reaching further
+    to the back right, where the key light throws the shadows."""
+    cx, cy, _ = rooms.block_centre(block)
+    pts = [scene.project(cam, (cx + dx, cy + dy, z)) for dx in (-30, 70) for dy in (-30, 75) for z in (0, 100)]
+    xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+    return int(min(xs)), int(min(ys)), int(max(xs)) + 1, int(max(ys)) + 1
+
+
+SHADOW_FLOOR = 6 / 255  # fainter shadow than this is dropped, so the pictures stay small
+
+
+def cut(part, anchor, margin=2):
+    """Cuts a render down to what it shows; the anchor follows."""
+    part = part.copy()
+    part[part[..., 3] <= SHADOW_FLOOR] = 0
+    ys, xs = np.nonzero(part[..., 3] > 0)
+    bx0, bx1 = max(xs.min() - margin, 0), min(xs.max() + margin + 1, part.shape[1])
+    by0, by1 = max(ys.min() - margin, 0), min(ys.max() + margin + 1, part.shape[0])
+    img = to_image(part[by0:by1, bx0:bx1])
+    return img, (int(round(anchor[0] - bx0)), int(round(anchor[1] - by0)))
+
+
+def render_style(res, out_root, style, samples, only):
+    bl.reset_scene()
+    sc = scene.setup_cycles(rooms.WIDTH, rooms.HEIGHT, samples)
+    scene.world()
+    scene.studio(LIGHT_SCALE)
+    catcher = scene.shadow_catcher(4000)
+    cam = rooms.camera()
+    tmp = tempfile.mkdtemp(prefix='pers')
+    sprites = {}
+    sc.render.use_border = True
+    sc.render.use_crop_to_border = True
+    for colour in ('White', 'Black'):
+        mat = scene.piece_material(res, style, colour)
+        for kind in pieces.KINDS:
+            if only and kind not in only:
+                continue
+            obj = scene.load_piece(res, style, kind, colour, material=mat)
+            for block in range(1, 17):
+                obj.location = rooms.block_centre(block)
+                x0, y0, x1, y1 = window(cam, block)
+                x0, y0 = max(x0, 0), max(y0, 0)
+                x1, y1 = min(x1, rooms.WIDTH), min(y1, rooms.HEIGHT)
+                sc.render.border_min_x, sc.render.border_max_x = x0 / rooms.WIDTH, x1 / rooms.WIDTH
+                sc.render.border_min_y = 1.0 - y1 / rooms.HEIGHT
+                sc.render.border_max_y = 1.0 - y0 / rooms.HEIGHT
+                shots = {}
+                for variant, with_shadow in (('normal', True), ('no_shadow', False)):
+                    catcher.hide_render = not with_shadow
+                    path = os.path.join(tmp, '%s_%s_%s.png' % (kind, colour, variant))
+                    scene.render_to(path)
+                    shots[variant] = scene.load_rgba(path)
+                catcher.hide_render = False
+                # the crop starts at the border's first whole pixel
+                ox, oy = int(np.floor(x0)), int(np.floor(y0))
+                anchor = scene.project(cam, rooms.block_centre(block))
+                anchor = (anchor[0] - ox, anchor[1] - oy)
+                for variant, rgba in shots.items():
+                    sprites[(kind, colour, variant, block)] = cut(rgba, anchor)
+                sprites[(kind, colour, 'glow', block)] = haloed(*sprites[(kind, colour, 'no_shadow', block)])
+            print('rendered %s %s %s' % (style, colour, kind))
+            bpy_unlink(obj)
+    write_piece_set(os.path.join(out_root, 'ChessSets', 'pers', style), sprites, 'pers')
+    return cam
+
+
+def haloed(plain, anchor):
+    """The hover picture: the piece lifted off its shadow, in a warm halo."""
+    halo, pad = glow(plain)
+    return halo, (anchor[0] + pad, anchor[1] + pad)
+
+
+def bpy_unlink(obj):
+    import bpy
+    bpy.data.objects.remove(obj)
+
+
+def write_board(out_root, cam):
+    folder = os.path.join(out_root, 'ChessSets', 'pers', 'Perspective')
+    g = rooms.geometry(cam)
+    write_ini(os.path.join(folder, 'board.ini'),
+              HEADER + '\nThe perspective board. Its picture is part of each perspective backdrop\n'
+              '(Tactical\\Backgrounds), rendered through the same camera as the pieces.',
+              [('Description', [('pos', '0,0'), ('Perspective', 1)]),
+               ('Board_Geometry', [(k, g[k]) for k in ('topLeft', 'topRight', 'bottomLeft', 'bottomRight',
+                                                      'rowHeights')])])
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--res', default=os.path.join(here, '..', '..', 'res'))
+    ap.add_argument('--out')
+    ap.add_argument('--style', action='append')
+    ap.add_argument('--samples', type=int, default=48)
+    ap.add_argument('--only', action='append')
+    args = ap.parse_args(bl.script_args())
+    res = os.path.abspath(args.res)
+    out_root = os.path.abspath(args.out or args.res)
+    cam = None
+    for style in args.style or list(pieces.BUILDERS):
+        cam = render_style(res, out_root, style, args.samples, args.only)
+    write_board(out_root, cam)
+
+
+main()
