@@ -293,6 +293,43 @@ TEST_F(GameData, EveryNamedFileExistsWithItsExactCase)
     EXPECT_TRUE(problems.empty()) << Join(problems);
 }
 
+// An included name with a folder part moves the folder that later includes
+// and path values of the same file resolve against, so an include placed
+// after it finds its file elsewhere: each #include must name a file that is
+// there by that rule.
+TEST_F(GameData, IncludesNameFilesThatAreThere)
+{
+    std::vector<std::string> problems;
+    for (auto &d : *inis_) {
+        std::string sub = RelativeToRes(d.folder);
+        if (sub == ".")
+            sub.clear();
+        FILE *f = fopen(d.path.c_str(), "rb");
+        char line[1024];
+        while (f && fgets(line, sizeof line, f)) {
+            if (strncmp(line, "#include", 8) != 0)
+                continue;
+            const char *q0 = strchr(line, '"');
+            const char *q1 = q0 ? strchr(q0 + 1, '"') : nullptr;
+            if (!q1)
+                continue;
+            std::string name(q0 + 1, q1);
+            size_t slash = name.rfind('\\');
+            if (slash != std::string::npos) {
+                sub = name.substr(0, slash);
+                name = name.substr(slash + 1);
+            }
+            std::string full = sub.empty() ? name : sub + "\\" + name;
+            if (Lookup(kRes, full) != Found::ExactCase)
+                problems.push_back(RelativeToRes(d.path) + ": #include \"" + std::string(q0 + 1, q1) + "\" finds no " +
+                                   full);
+        }
+        if (f)
+            fclose(f);
+    }
+    EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
 TEST_F(GameData, PictureSheetsDecodeAndHoldTheirRectangles)
 {
     std::vector<std::string> problems;
