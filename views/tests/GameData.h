@@ -1,0 +1,48 @@
+#pragma once
+
+// A headless display over the game's own data: the pane harness with every
+// file of the repository's res folder linked into its scratch folder (the
+// application INI, layouts, string table, pictures and sets), and a fresh
+// User.ini of the test's own. Windows built here are built from the very
+// layouts the game ships.
+
+#include "display/Display.h"
+#include "ui/testing/PaneHarness.h"
+
+#include <filesystem>
+#include <string>
+
+class GameData {
+public:
+    explicit GameData(const std::string &userIni = "") : h(Options(userIni))
+    {
+        namespace fs = std::filesystem;
+        const fs::path source = fs::path(VC_SOURCE_DIR) / "res";
+        const fs::path scratch = h.ResFolder();
+        for (const fs::directory_entry &entry : fs::directory_iterator(source)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "User.ini" || name == "CMakeLists.txt")
+                continue;
+            const fs::path link = scratch / name;
+            std::error_code ignored;
+            fs::remove_all(link, ignored);
+            fs::create_symlink(entry.path(), link);
+        }
+        h.Display()->ReloadAppIni();
+        h.Display()->LoadStringTable(h.ResFolder().c_str());
+    }
+
+    CDisplay *Display() { return h.Display(); }
+    CIniFile *App() { return h.Display()->AppIni(); }
+    CIniFile *User() { return h.Display()->GetUserIni(); }
+
+    PaneHarness h;
+
+private:
+    static PaneHarness::Options Options(const std::string &userIni)
+    {
+        PaneHarness::Options o;
+        o.userIni = "[User]\nName=Player\n[3dSettings]\nmultisample=1\n" + userIni;
+        return o;
+    }
+};
