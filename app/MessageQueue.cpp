@@ -43,7 +43,11 @@ void CMessageQueue::Dispatch()
         ~Done() { flag = false; }
     } done{m_dispatching};
 
-    while (!m_entries.empty()) {
+    // Entries posted during the pass join it, up to a budget: panes that
+    // keep posting to each other cannot hold the window thread for ever.
+    // What is left waits for the next wake-up (every post woke the window).
+    size_t budget = m_entries.size() + kMaxPostedDuringPass;
+    while (!m_entries.empty() && budget-- > 0) {
         // Taken off the queue first: the target may post (even to itself)
         // while it handles the event, and those entries join this pass.
         Entry e = std::move(m_entries.front());

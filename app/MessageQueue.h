@@ -75,7 +75,10 @@ public:
     int PostData(CPane *target, int message, intptr_t wParam, const void *data, size_t length);
 
     // One delivery pass; returns at once when called from inside a pass.
+    // Entries posted while it runs are delivered in the same pass, at most
+    // kMaxPostedDuringPass of them; the rest wait for the next pass.
     void Dispatch();
+    static constexpr size_t kMaxPostedDuringPass = 4096;
 
     size_t Size() const { return m_entries.size(); }
     bool InDispatch() const { return m_dispatching; }

@@ -167,3 +167,16 @@ TEST_F(MessageQueueTest, AnEntryReachesOnlyThePaneThatLivedAtItsAddressWhenPoste
     ASSERT_EQ(root.log.size(), 1u);
     EXPECT_EQ(root.log[0].event.wParam, 3);
 }
+
+TEST_F(MessageQueueTest, PanesPostingToEachOtherForEverCannotHoldAPass)
+{
+    // Pane 1 answers every event with another one to itself.
+    root.onDeliver = [this](CPane *target, const QueueEvent &e) { queue.Post(target, e.message, e.wParam, 0); };
+    queue.Post(Pane(1), 1129, 0, 0);
+    queue.Dispatch();
+    EXPECT_EQ(root.log.size(), 1 + CMessageQueue::kMaxPostedDuringPass);
+    EXPECT_EQ(queue.Size(), 1u) << "the rest waits for the next pass";
+    root.onDeliver = nullptr;
+    queue.Dispatch();
+    EXPECT_EQ(queue.Size(), 0u);
+}

@@ -252,3 +252,23 @@ TEST_F(DialogTest, ScrollLinkStepsTheTextAndHidesItsControlsWhenAllFits)
     dialog_->ReceiveEvent({UM_SET_POSITION, 23, 3});
     EXPECT_EQ(text->FirstLine(), 3);
 }
+
+TEST_F(DialogTest, ARightClickATablePassesOnIsNeverRoutedBackToIt)
+{
+    Load(std::string(kFrame) + "Controls=table\ntable=Grid,30,10,10\n[Grid]\nType=Table\nW=300\nH=200\n"
+                               "HeaderFont=Font1\n");
+    auto *probe = new CRecordingPane(h_.Display());
+    parent_->SetConsume(0);
+    // The dialog tells its own parent nothing of mouse messages; count what
+    // reaches it by passing through a recording parent of the table instead.
+    CPane *table = dialog_->GetControl(30);
+    ASSERT_NE(table, nullptr);
+    h_.RButtonUp(150, 250);
+    EXPECT_GE(h_.Pump(10), 0) << "the queue empties: no endless delivery";
+    table->SetParent(probe);
+    h_.RButtonUp(150, 250);
+    EXPECT_GE(h_.Pump(10), 0);
+    EXPECT_EQ(probe->Received(WM_RBUTTONUP).size(), 1u);
+    table->SetParent(dialog_);
+    delete probe;
+}

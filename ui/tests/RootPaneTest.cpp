@@ -3,6 +3,8 @@
 // deferred deletion.
 
 #include "ui/RootPane.h"
+#include "app/IniFile.h"
+#include "ui/controls/ListControl.h"
 #include "ui/testing/PaneHarness.h"
 
 #include <gtest/gtest.h>
@@ -417,4 +419,41 @@ TEST_F(RootPaneTest, MissingCursorFileLeavesTheSystemCursor)
     EXPECT_EQ(Root().LoadCursor(nullptr, nullptr), 0);
     EXPECT_FALSE(Root().HasDrawnCursor());
     EXPECT_TRUE(h_.SystemCursorShown());
+}
+
+TEST(RootPanePopup, ChoosingARowClosesThePopupAfterTheEventAndEveryWindowHearsIt)
+{
+    PaneHarness::Options o;
+    o.appIni = "[Popup]\nW=150\nWidth0=140\nItem0=1,\"Flip\"\nItem1=2,\"Hint\"\n";
+    PaneHarness h(o);
+    CRootPane &root = *h.Root();
+    auto *window = new CRecordingPane(h.Display());
+    window->SetPaneSize(1024, 768);
+    h.Display()->AddPane(window);
+    EXPECT_EQ(root.ShowPopupMenu("NoSuchSection", 10, 10), 0);
+    EXPECT_EQ(root.PopupMenuPane(), nullptr) << "no Frame key: nothing";
+    h.Display()->AppIni()->SetValue("Popup", "Frame", "PopupFrame");
+    root.ShowPopupMenu("Popup", 1000, 760);
+    CPane *popup = root.PopupMenuPane();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->X(), 1024 - popup->Width()) << "kept on the screen";
+    EXPECT_EQ(popup->Y(), 768 - popup->Height());
+    root.ShowPopupMenu("Popup", 100, 100);
+    popup = root.PopupMenuPane();
+    h.Char(platform::VK_ESCAPE);
+    EXPECT_EQ(root.PopupMenuPane(), nullptr);
+    EXPECT_TRUE(window->Received(WM_CHAR).empty()) << "Escape closed it and went no further";
+
+    root.ShowPopupMenu("Popup", 100, 100);
+    popup = root.PopupMenuPane();
+    const int second = popup->Y() + popup->Height() - 10;
+    h.MouseMove(120, second);
+    h.LButtonUp(120, second);
+    EXPECT_EQ(root.PopupMenuPane(), nullptr);
+    h.Pump();
+    auto commands = window->Received(UM_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, kPopupMenuId);
+    EXPECT_EQ(ListCommandKey(commands[0].lParam), 2);
+    delete window;
 }
