@@ -1,0 +1,700 @@
+// The game-view base: construction and destruction, the routing of every
+// event, the frame tick, the keys, the side panel and the artifacts. The
+// windows themselves are made in TacticalViewWindows.cpp.
+
+#include "views/TacticalView.h"
+
+#include "adventure/rules/Artifact.h"
+#include "adventure/rules/Scenario.h"
+#include "app/AppLog.h"
+#include "board/BoardControl.h"
+#include "board/BoardOverlay.h"
+#include "board/CapturedPieces.h"
+#include "board/MoveList.h"
+#include "chess/OpeningBook.h"
+#include "display/Display.h"
+#include "display/PictureDX8.h"
+#include "enginelink/EngineControl.h"
+#include "platform/Audio.h"
+#include "ui/RootPane.h"
+#include "ui/controls/ButtonMenu.h"
+#include "ui/controls/ButtonPanel.h"
+#include "ui/dialogs/Dialog.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/TabbedDialog.h"
+#include "views/ArtifactControl.h"
+#include "views/MoveInfoPages.h"
+#include "views/PlayerDlg.h"
+#include "views/ThinkingDlg.h"
+
+#include <cstring>
+#include <string>
+
+CTacticalView *CTacticalView::s_backdropOwner = nullptr;
+CTacticalView::Board3dFactory CTacticalView::s_board3dFactory = nullptr;
+
+namespace {
+
+constexpr int kExitQuestionEntry = 114;
+constexpr int kRefusedEntry = 237;
+constexpr int kFailedEntry = 238;
+constexpr const char *kCursorFile = "Interface\\Cursors\\cursor.txt";
+constexpr const char *kDefaultCursorFile = "Interface\\Cursors\\Tactical_DefaultCursor.txt";
+
+bool IsDevKeys(CDisplay *display)
+{
+    CIniFile *user = display ? display->GetUserIni() : nullptr;
+    return user && user->GetInt("TestFeatures", "DevKeys", 0) == 1;
+}
+
+bool IsSetChooserCommand(int id)
+{
+    return (id >= 10002 && id <= 10004) || (id >= 10007 && id <= 10012) || (id >= 10016 && id <= 10018);
+}
+
+} // namespace
+
+// ---- construction and destruction ------------------------------------------------------------------------
+
+CTacticalView::CTacticalView(CDisplay *display) : CPane(display), m_settings(display)
+{
+    SetCanFocus(1);
+    SaveFocus();
+    if (Root())
+        Root()->SetFocus(this);
+    EndArtifactMode(0, 1);
+    m_appActive = 1;
+    m_lastPanelRefresh = Now();
+    if (Root())
+        Root()->LoadCursor("cursor1", kCursorFile);
+    SetLayer(1);
+}
+
+CTacticalView::~CTacticalView()
+{
+    // 1. Where every window stands, while they all exist.
+    CIniFile *user = Display() ? Display()->GetUserIni() : nullptr;
+    SaveWindow(m_playerPanel1, "player1");
+    SaveWindow(m_playerPanel2, "player2");
+    SaveWindow(m_moveList, "movelist");
+    if (m_moveInfo && user) {
+        SaveWindow(m_moveInfo, "MoveInfo");
+        user->SetValueAndSave(m_settings.GetSection(), "TabSelected", std::to_string(m_moveInfo->CurrentTab()).c_str());
+    }
+    if (m_board && user)
+        m_board->SaveSettings(m_settings.GetSection(), "BoardControl", user);
+
+    // 2. The display's background, when it is this view's.
+    if (s_backdropOwner == this) {
+        if (Display())
+            Display()->SetBackdrop(nullptr);
+        s_backdropOwner = nullptr;
+    }
+
+    // 3. The windows and dialogs. The engine control goes before the
+    // panels that show its results; deleting it stops the engine and joins
+    // its reading thread.
+    DeleteEngineControl();
+    DeleteWindow(m_menu);
+    DeleteWindow(m_resultDialog);
+    DeleteWindow(m_optionsDialog);
+    DeleteWindow(m_createOpponentDialog);
+    DeleteWindow(m_gameDialog);
+    DeleteWindow(m_promotionDialog);
+    DeleteWindow(m_setChooser);
+    delete m_board;
+    m_board = nullptr;
+    if (m_backdropPicture && Display())
+        Display()->DestroyElement(m_backdropPicture);
+    m_backdropPicture = nullptr;
+    DeleteWindow(m_playerPanel1);
+    DeleteWindow(m_playerPanel2);
+    if (m_capturedView)
+        m_capturedView->SetSettingsSection(m_settings.GetSection());
+    DeleteWindow(m_capturedView);
+    DeleteWindow(m_moveList);
+    DestroyMoveInfo();
+    DeleteWindow(m_pgnFileDialog);
+    DeleteWindow(m_historicalGameDialog);
+    DeleteWindow(m_creditsDialog);
+
+    // 4. The adventure's windows and the set-up control, saved first.
+    SaveWindow(m_artifactControl, "ArtifactControl");
+    DeleteWindow(m_artifactControl);
+    SaveWindow(m_challengeBox, "ChallengeBox");
+    DeleteWindow(m_challengeBox);
+    SaveWindow(m_setupControl, "SetupControl");
+    DeleteWindow(m_setupControl);
+
+    // 5. Focus and cursor back.
+    RestoreFocus();
+    if (Root())
+        Root()->LoadCursor("DefaultCursor_1", kDefaultCursorFile);
+
+    // 6. The music.
+    if (CDisplay *display = Display())
+        for (MusicTrack *track : {&m_music, &m_musicLose, &m_musicWin})
+            display->DeleteMP3(track);
+    m_backdropAnims.DeleteAll();
+}
+
+void CTacticalView::SaveWindow(CPane *window, const char *key)
+{
+    if (window && Display())
+        window->SaveSettings(m_settings.GetSection(), key, Display()->GetUserIni());
+}
+
+void CTacticalView::DeleteTopLevel(CPane *window)
+{
+    if (!window)
+        return;
+    if (Display())
+        Display()->RemovePane(window);
+    delete window;
+}
+
+void CTacticalView::DeleteEngineControl()
+{
+    if (!m_engineControl)
+        return;
+    CEngineControl *control = m_engineControl;
+    m_engineControl = nullptr;
+    if (Display())
+        Display()->RemovePane(control);
+    delete control;
+}
+
+void CTacticalView::ReportToParent(int result)
+{
+    if (Parent())
+        PostToParent(Id(), result, 0);
+}
+
+void CTacticalView::PlayViewSound(const char *key)
+{
+    if (Display())
+        Display()->PlaySound(key, platform::SND_ASYNC | platform::SND_NODEFAULT | platform::SND_NOWAIT |
+                                      platform::SND_FILENAME);
+}
+
+void CTacticalView::SetViewSettings(const char *section, int viewMode, const char *backdrop, const char *board,
+                                    const char *pieces)
+{
+    m_settings.SetSection(section);
+    m_settings.SetViewMode(viewMode);
+    if (board)
+        m_settings.SetBoard(board);
+    if (pieces)
+        m_settings.SetPieces(pieces);
+    if (backdrop)
+        m_settings.SetBackdrop(backdrop);
+}
+
+// ---- drawing ----------------------------------------------------------------------------------------------
+
+void CTacticalView::Draw(const DisplayRect &area)
+{
+    if (!IsVisible())
+        return;
+    if (m_backdropPicture && m_settings.GetViewMode() != CTacticalViewSettings::k3d)
+        m_backdropPicture->Draw(nullptr);
+    m_backdropAnims.Draw(nullptr);
+    if (m_board)
+        m_board->Draw(area);
+    if (m_setupControl)
+        m_setupControl->Draw(area);
+    if (m_sidePanel)
+        m_sidePanel->Draw(area);
+}
+
+// ---- routing ----------------------------------------------------------------------------------------------
+
+int CTacticalView::ReceiveEvent(const PaneEvent &event)
+{
+    const int message = event.message;
+    if (IsMouseMessage(message) || message == UM_MOUSE_LIKE_1 || message == UM_MOUSE_LIKE_2) {
+        const int x = EventX(event), y = EventY(event);
+        for (CPane *pane : {static_cast<CPane *>(m_sidePanel), m_setupControl, static_cast<CPane *>(m_board)})
+            if (pane && pane->HitTest(x, y))
+                return pane->ReceiveEvent(event);
+        return 1;
+    }
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP: return m_board ? m_board->ReceiveEvent(event) : 1;
+    case WM_CHAR: return OnChar(int(event.wParam), event.lParam);
+    case WM_TIMER: return OnTimer(event);
+    case UM_MSGBOX_CLOSED:
+        if (event.wParam == kSetChooserId)
+            DeleteWindow(m_setChooser);
+        else if (event.wParam == kOptionsId)
+            OnOptionsDialogClosed();
+        break;
+    case UM_DIALOG_CLOSED: {
+        const int id = int(event.wParam);
+        if (id == kSetupControlId) {
+            OnSetupCommand(2001);
+        } else if (id == kThinkingPageId) {
+            ShowThinking(0);
+        } else if (CPane *window = WindowOfId(id)) {
+            if (id == kPlayer1Id || id == kPlayer2Id) {
+                auto *panel = static_cast<CPlayerDlg *>(window);
+                OnPlayerPanelCommand(panel, CPlayerDlg::kEndEdit);
+                panel->ApplyEdits();
+            }
+            if (id == kMoveInfoId && IsThinkingTabSelected())
+                ShowThinking(0);
+            HideToSidePanel(window, id, CaptionOfId(id));
+            if (id == kChallengeBoxId)
+                return 0;
+        } else {
+            return 1;
+        }
+        break;
+    }
+    case UM_PAGE_SHOWN:
+        if (event.wParam == kThinkingPageId)
+            ShowThinking(1);
+        return 1;
+    case UM_COMMAND: return OnCommand(int(event.wParam), event.lParam);
+    case UM_ENGINE_DATA:
+        // Every engine's wake-up reaches every top-level pane; this view
+        // answers only its own engine's.
+        if (event.wParam != reinterpret_cast<intptr_t>(this))
+            return 0;
+        if (m_setupControl)
+            return 0;
+        return OnEngineOutput(event.lParam);
+    case UM_PRESSED:
+        if (m_menu && m_menu->OpenSubmenu())
+            m_menu->OpenSubmenu()->Show(0);
+        if (m_playerPanel1 && m_playerPanel2 && m_playerPanel1->IsEditing())
+            OnPlayerPanelCommand(m_playerPanel1, CPlayerDlg::kEndEdit);
+        return 1;
+    case UM_ACTIVATED:
+        if (event.lParam) {
+            CPane *active = Root() ? Root()->ActivePane() : nullptr;
+            if (m_board && active && active->IsModal())
+                m_board->CancelDrag();
+            if (m_playerPanel1 && m_playerPanel2 && m_playerPanel1->IsEditing() && active != m_playerPanel1 &&
+                active != m_playerPanel2)
+                OnPlayerPanelCommand(m_playerPanel1, CPlayerDlg::kEndEdit);
+        }
+        return 1;
+    case UM_APP_ACTIVATE:
+        m_appActive = event.wParam ? 1 : 0;
+        Pause(m_appActive ? 0 : 1);
+        return 1;
+    case kExitQuestionId:
+        if (event.lParam == IDYES)
+            ReportToParent(0);
+        return 1;
+    default:
+        if (message > WM_KEYDOWN && message < WM_TIMER)
+            return 1;
+        return 1;
+    }
+    // After a window closed, the keys go back to the board.
+    if (Root()) {
+        CPane *focus = Root()->FocusPane();
+        if (m_board && focus != m_board && !Root()->SetFocus(m_board) && focus != this)
+            Root()->SetFocus(this);
+        else if (!m_board && focus != this)
+            Root()->SetFocus(this);
+    }
+    return 1;
+}
+
+int CTacticalView::OnCommand(int id, intptr_t value)
+{
+    switch (id) {
+    case kBoardId:
+        if (Root() && !Root()->FocusPane())
+            Root()->SetFocus(this);
+        if (m_setupControl)
+            return m_setupControl->ReceiveEvent({UM_COMMAND, kBoardId, value});
+        return OnBoardInput(value);
+    case kSetupControlId: return OnSetupCommand(int(value));
+    case kMoveListId: return m_setupControl ? 1 : OnMoveListCommand(value);
+    case kMenuId: OnMenuCommand(int(value)); return 1;
+    case kNltPageId: return OnAdviceRequest(m_nltPage ? m_nltPage->GetNumber() : 0);
+    case kPlayer1Id: return OnPlayerPanelCommand(m_playerPanel1, int(value));
+    case kPlayer2Id: return OnPlayerPanelCommand(m_playerPanel2, int(value));
+    case kAnnotationPageId: return OnAnnotationCommand(int(value));
+    case kPromotionId: DeleteWindow(m_promotionDialog); return OnPromotionChosen(int(value & 0xFF));
+    case kCreateOpponentId:
+        DeleteWindow(m_createOpponentDialog);
+        if (Display())
+            m_personalities.Reload(Display()->AppIni(), Display()->GetUserIni());
+        return 1;
+    case kPgnFileId: OnLoadGameResult(int(value)); return 1;
+    case kCreditsId:
+        if (value == 2)
+            DeleteWindow(m_creditsDialog);
+        return 1;
+    case kVictoryId:
+    case kFailureId:
+        DeleteWindow(m_resultDialog);
+        ReportToParent(id == kVictoryId ? 1 : 0);
+        return 1;
+    case kSidePanelId: OnSidePanelButton(int(value)); return 1;
+    case kHistoricalGameId: OnHistoricalGameChosen(int(value)); return 1;
+    default:
+        if (IsSetChooserCommand(id))
+            return OnSetChooserCommand(id);
+        return 1;
+    }
+}
+
+// ---- the frame tick and the keys -----------------------------------------------------------------------
+
+int CTacticalView::OnTimer(const PaneEvent &event)
+{
+    m_backdropAnims.Update();
+    if (m_board)
+        m_board->ReceiveEvent(event);
+    if (m_sidePanel)
+        m_sidePanel->ReceiveEvent(event);
+    if (!m_setupControl && Now() - m_lastPanelRefresh > kPanelRefreshMs) {
+        m_lastPanelRefresh = Now();
+        for (CPlayerDlg *panel : {m_playerPanel1, m_playerPanel2})
+            if (panel)
+                panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame);
+    }
+    return 0;
+}
+
+int CTacticalView::OnChar(int code, intptr_t)
+{
+    CDisplay *display = Display();
+    const int key = code & 0xFF;
+    switch (key) {
+    case 8:
+        if (GetType() == kPaneSinglePlayerGameView && m_moveList)
+            Post(m_moveList, UM_COMMAND, CMoveListControl::kBackButtonId, 1);
+        return 1;
+    case 13:
+        if (IsDevKeys(display)) {
+            DebugTrace("CTacticalView::OnChar rcv enter key\n");
+            ReportToParent(1);
+        }
+        return 1;
+    case 27: ReportToParent(0); return 1;
+    case 'M':
+    case 'm': {
+        if (!display)
+            return 1;
+        display->SetMusicOn(display->IsMusicOn() ? 0 : 1);
+        if (display->IsMusicPlaying(&m_music))
+            display->DeleteMP3(&m_music);
+        else if (!m_music.file.empty())
+            display->CreateMP3(&m_music);
+        if (CIniFile *user = display->GetUserIni())
+            user->SetValueAndSave("ScenarioView", "Music", std::to_string(display->IsMusicOn()).c_str());
+        return 1;
+    }
+    case 'R':
+        if (IsDevKeys(display) && display)
+            display->ReloadAppIni();
+        return 1;
+    case 'b': {
+        CIniFile *user = display ? display->GetUserIni() : nullptr;
+        if (!IsDevKeys(display) || !user || user->GetInt("TestFeatures", "OpeningBookGen", 0) == 0)
+            return 0;
+        const std::string folder = display->AppBaseDirectory();
+        OpeningBookClass book;
+        if (book.Create((folder + "\\book.bin").c_str(), 0)) {
+            book.BuildFromPGN(display->FileSet(), (folder + "\\eco.pgn").c_str());
+            book.BuildFromPGN(display->FileSet(), (folder + "\\OpeningAnnotations.pgn").c_str());
+            book.WriteTree(nullptr);
+            book.Close();
+        }
+        return 1;
+    }
+    default: return 0;
+    }
+}
+
+// ---- the side panel ---------------------------------------------------------------------------------------
+
+int CTacticalView::CreatePanel(const char *section)
+{
+    auto *panel = new CButtonPanel(Display());
+    if (!panel->LoadFromIni(Display() ? Display()->AppIni() : nullptr, section)) {
+        delete panel;
+        return 0;
+    }
+    panel->SetParent(this);
+    panel->SetId(kSidePanelId);
+    panel->SetLayer(kLayerFrontWindow);
+    panel->SetAlpha(128);
+    AppendChild(panel);
+    m_sidePanel = panel;
+    SetBoardStyleCaption();
+    return 1;
+}
+
+void CTacticalView::SetBoardStyleCaption()
+{
+    if (!m_sidePanel)
+        return;
+    const char *caption = CDisplay::GetString(m_settings.GetViewMode() == CTacticalViewSettings::k2d ? 269 : 268);
+    m_sidePanel->SetButtonText(caption ? caption : "", kBoardStyleButton, nullptr);
+}
+
+CPane *CTacticalView::WindowOfId(int id) const
+{
+    switch (id) {
+    case kArtifactControlId: return m_artifactControl;
+    case kMoveListId: return m_moveList;
+    case kChallengeBoxId: return m_challengeBox;
+    case kPlayer1Id: return m_playerPanel1;
+    case kPlayer2Id: return m_playerPanel2;
+    case kCapturedId: return m_capturedView;
+    case kMoveInfoId: return m_moveInfo;
+    case kEngineControlId: return m_engineControl;
+    default: return nullptr;
+    }
+}
+
+const char *CTacticalView::CaptionOfId(int id) const
+{
+    int entry = -1;
+    switch (id) {
+    case kArtifactControlId: entry = 7; break;
+    case kMoveListId: entry = 31; break;
+    case kChallengeBoxId: entry = 9; break;
+    case kCapturedId: entry = 168; break;
+    case kMoveInfoId: entry = 227; break;
+    case kEngineControlId: entry = 11; break;
+    case kPlayer1Id: return m_playerPanel1 ? m_playerPanel1->Player().name.c_str() : "";
+    case kPlayer2Id: return m_playerPanel2 ? m_playerPanel2->Player().name.c_str() : "";
+    default: break;
+    }
+    const char *text = entry >= 0 ? CDisplay::GetString(entry) : nullptr;
+    return text ? text : "";
+}
+
+void CTacticalView::HideToSidePanel(CPane *window, int id, const char *caption)
+{
+    if (window)
+        window->Show(0);
+    if (!m_sidePanel)
+        return;
+    m_sidePanel->RemoveButton(id);
+    m_sidePanel->AddDynamicButton(caption ? caption : "", id);
+}
+
+void CTacticalView::OnSidePanelButton(int id)
+{
+    if (id == kLeaveButton) {
+        CRootPane *root = Root();
+        const char *text = CDisplay::GetString(kExitQuestionEntry);
+        if (root && root->ShowMessageBox(this, text ? text : "", "", CMessageBox::kYesNo, kExitQuestionId))
+            if (auto *box = dynamic_cast<CMessageBox *>(root->MessageBoxPane()))
+                box->SetDefaultControl(IDNO);
+        return;
+    }
+    if (id == kBoardStyleButton) {
+        ToggleTutorialBoard();
+        return;
+    }
+    CPane *window = WindowOfId(id);
+    if (!window)
+        return;
+    if (Root())
+        Root()->Activate(window);
+    else
+        window->Show(1);
+    if (m_sidePanel)
+        m_sidePanel->RemoveButton(id);
+    if (id == kMoveInfoId && IsThinkingTabSelected())
+        ShowThinking(1);
+}
+
+void CTacticalView::ToggleTutorialBoard()
+{
+    CIniFile *app = Display() ? Display()->AppIni() : nullptr;
+    std::string backdrop = m_settings.GetBackdrop();
+    if (m_settings.GetViewMode() == CTacticalViewSettings::kPerspective) {
+        m_settings.SetViewMode(CTacticalViewSettings::k2d);
+        m_settings.SetBoard(app ? app->GetString("ChessSets", "board_Tutorial", "Tutorial") : "Tutorial");
+        m_settings.SetPieces(app ? app->GetString("ChessSets", "pieces_tutorial", "Staunton1") : "Staunton1");
+        ReloadSet(1, 1);
+        LoadBackdrop((backdrop + "_noboard").c_str());
+    } else {
+        const size_t at = backdrop.find("_noboard");
+        if (at != std::string::npos)
+            backdrop.erase(at, std::strlen("_noboard"));
+        m_settings.SetViewMode(CTacticalViewSettings::kPerspective);
+        // The perspective board is drawn by another board class.
+        if (m_board)
+            CreateBoard(m_board->ShownModel());
+        LoadBackdrop(backdrop.c_str());
+    }
+    SetBoardStyleCaption();
+    EndArtifactMode(1, 1);
+}
+
+// ---- the artifacts ----------------------------------------------------------------------------------------
+
+void CTacticalView::SetArtifactIndex(int index)
+{
+    if (!m_artifactControl)
+        return;
+    m_artifactControl->SetSelectedIndex(index);
+    m_artifactControl->ShowArtifact(m_artifactControl->Scenario());
+}
+
+int CTacticalView::GetArtifactIndex() { return m_artifactControl ? m_artifactControl->SelectedIndex() : -1; }
+
+void CTacticalView::PlayArtifactSound(int type)
+{
+    static const char *const kSounds[] = {nullptr,        "Clock",      "Slayer",     "Hint",
+                                          "Takeback",     nullptr,      "Trapdoor",   "Polymorph",
+                                          "Resurrection", "Hyperspace", "Earthquake", "Befuddle"};
+    if (type >= 1 && type <= 11 && kSounds[type])
+        PlayViewSound(kSounds[type]);
+}
+
+void CTacticalView::SelectArtifact(int index, int)
+{
+    EndArtifactMode(0, 1);
+    ScenarioClass *scenario = m_artifactControl ? m_artifactControl->Scenario() : nullptr;
+    ArtifactClass *artifact = scenario ? scenario->GetArtifact(index) : nullptr;
+    if (!artifact)
+        return;
+    if (Root())
+        Root()->LoadCursor("cursor2", kCursorFile);
+    m_artifactCursor = "cursor1";
+    int r = 0;
+    switch (artifact->GetType()) {
+    case BlowUpArtifact:
+    case Eye4EyeArtifact:
+    case TrapdoorArtifact:
+    case PolymorphArtifact:
+    case ResurrectionArtifact:
+        m_pendingArtifact = index;
+        ShowArtifactTargets(artifact);
+        return;
+    case MoveHintArtifact:
+        m_pendingArtifact = index;
+        UseMoveHintArtifact();
+        return;
+    case BefuddleArtifact:
+        m_pendingArtifact = index;
+        m_befuddleArmed = 1;
+        PlayArtifactSound(BefuddleArtifact);
+        return;
+    case TimeSlowerArtifact: r = UseTimeSlowerArtifact(index); break;
+    case TakebackArtifact: r = UseTakebackArtifact(index); break;
+    case HyperspaceArtifact: r = UseHyperspaceArtifact(index); break;
+    case EarthquakeArtifact: r = UseEarthquakeArtifact(index); break;
+    case AutoWinArtifact: r = UseAutoWinArtifact(index); break;
+    default: r = ShowArtifactRefused(); break;
+    }
+    if (r)
+        ConsumeArtifact(index);
+    else
+        EndArtifactMode(1, 1);
+}
+
+void CTacticalView::OnArtifactTarget(int square, int value)
+{
+    ScenarioClass *scenario = m_artifactControl ? m_artifactControl->Scenario() : nullptr;
+    ArtifactClass *artifact = scenario ? scenario->GetArtifact(m_pendingArtifact) : nullptr;
+    if (!artifact || !IsArtifactTarget(artifact, square, value))
+        return;
+    int r = 0;
+    switch (artifact->GetType()) {
+    case BlowUpArtifact: r = UseBlowUpArtifact(m_pendingArtifact, square); break;
+    case Eye4EyeArtifact:
+        if (m_firstTargetSquare == -1) {
+            m_firstTargetSquare = square;
+            return;
+        }
+        r = UseEye4EyeArtifact(m_pendingArtifact, square);
+        break;
+    case TrapdoorArtifact: r = UseTrapdoorArtifact(m_pendingArtifact, square); break;
+    case PolymorphArtifact: r = UsePolymorphArtifact(m_pendingArtifact, square); break;
+    case ResurrectionArtifact: r = UseResurrectionArtifact(m_pendingArtifact, square); break;
+    default: EndArtifactMode(1, 1); return;
+    }
+    if (r)
+        ConsumeArtifact(m_pendingArtifact);
+    else
+        EndArtifactMode(1, 1);
+}
+
+void CTacticalView::ConsumeArtifact(int index)
+{
+    ScenarioClass *scenario = m_artifactControl ? m_artifactControl->Scenario() : nullptr;
+    ArtifactClass *artifact = scenario ? scenario->GetArtifact(index) : nullptr;
+    const int type = artifact ? artifact->GetType() : -1;
+    if (artifact)
+        PlayArtifactSound(type);
+    if (scenario)
+        scenario->UseArtifact(index);
+    if (m_artifactControl)
+        m_artifactControl->ShowArtifact(scenario);
+    EndArtifactMode(1, type == MoveHintArtifact ? 0 : 1);
+}
+
+int CTacticalView::EndArtifactMode(int restoreCursor, int clearMarks)
+{
+    if (clearMarks && m_board && m_board->GetOverlay())
+        m_board->GetOverlay()->ClearAllGhosts();
+    m_befuddleArmed = 0;
+    m_pendingArtifact = -1;
+    m_firstTargetSquare = -1;
+    if (!restoreCursor)
+        return 0;
+    if (Root())
+        Root()->LoadCursor(m_artifactCursor.empty() ? "cursor1" : m_artifactCursor.c_str(), kCursorFile);
+    return 1;
+}
+
+int CTacticalView::ShowArtifactTargets(ArtifactClass *)
+{
+    EndArtifactMode(1, 1);
+    return ShowArtifactRefused();
+}
+
+int CTacticalView::IsArtifactTarget(ArtifactClass *, int, int) { return 0; }
+
+int CTacticalView::ShowArtifactRefused()
+{
+    if (Root())
+        Root()->ShowMessageBox(this, CDisplay::GetString(kRefusedEntry), nullptr, CMessageBox::kOk, -1);
+    return 0;
+}
+
+int CTacticalView::ShowArtifactFailed()
+{
+    if (Root())
+        Root()->ShowMessageBox(this, CDisplay::GetString(kFailedEntry), nullptr, CMessageBox::kOk, -1);
+    return 0;
+}
+
+void CTacticalView::MarkArtifactTargets(const ChessBoardClass *current, const ChessBoardClass *start,
+                                        ArtifactClass *artifact, int colour)
+{
+    if (!artifact || !current || !start)
+        return;
+    CBoardOverlay *overlay = m_board ? m_board->GetOverlay() : nullptr;
+    if (overlay)
+        overlay->Reset();
+    int marked = 0;
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col)
+            if (artifact->CanApplyAt(static_cast<unsigned char>(row * 16 + col), *current, *start,
+                                     static_cast<unsigned char>(colour))) {
+                ++marked;
+                if (overlay)
+                    overlay->SetGhost(row * 8 + col, 0xff00);
+            }
+    if (marked == 0) {
+        EndArtifactMode(1, 1);
+        ShowArtifactRefused();
+    }
+}

@@ -1,0 +1,327 @@
+#pragma once
+
+// The base of every full-screen game view.
+//
+// CTacticalView owns the board and every window around it: two player
+// panels, the move list, the captured pieces, the tabbed move-information
+// window, the engine control, the adventure's artifact control and
+// challenge box, a side panel of buttons along the bottom, the view's
+// button menu, and the dialogs a game opens. It routes what the view
+// receives (Route below): mouse input to the side panel, the set-up control
+// or the board; keys to the board or OnChar; the commands of its children
+// by id to virtual operations the derived views override. It does no chess
+// itself: moves, clocks, engine talk and the end of a game belong to the
+// derived views.
+//
+// Floating windows are top-level panes of the display (so they stack and
+// take the mouse themselves) but the view owns and deletes them; a window
+// hidden by its close button gets a button on the side panel that brings
+// it back. Every window's place and visibility is kept under the view's
+// section of User.ini ("x,y,visible") and restored when it is made again.
+//
+// A view reports its end to its parent with an event whose message number
+// is its own pane id: (id, 1) won or passed, (id, 0) lost or left. Escape
+// and the side panel's "leave" button (after a Yes) send (id, 0).
+//
+// Destruction order matters: the windows' places are saved first, then the
+// windows are deleted (the engine control last among them stops the engine
+// and joins its reading thread), so no window, notification or engine line
+// reaches a view that is gone.
+
+#include "display/AnimList.h"
+#include "display/MusicTrack.h"
+#include "enginelink/Personality.h"
+#include "enginelink/PersonalityList.h"
+#include "ui/Pane.h"
+#include "views/TacticalViewSettings.h"
+
+#include <cstdint>
+#include <string>
+
+class ArtifactClass;
+class CArtifactControl;
+class CBoardControl;
+class CButtonMenu;
+class CButtonPanel;
+class CCapturedView;
+class CChessModel;
+class CDialog;
+class CEngineControl;
+class CMoveListControl;
+class CNLTDisplayDlg;
+class CAnnotationDlg;
+class CPictureDX8;
+class CPlayerDlg;
+class CTabbedDialog;
+class ChessBoardClass;
+class CThinkingDlg;
+class PlayerSetup;
+class ScenarioClass;
+
+class CTacticalView : public CPane {
+public:
+    // Pane ids inside a game view.
+    enum PaneIds : int {
+        kArtifactControlId = 5300,
+        kBoardId = 5500,
+        kSetupControlId = 5501,
+        kMoveListId = 5502,
+        kSetChooserId = 5503,
+        kMenuId = 5504,
+        kChallengeBoxId = 5505,
+        kThinkingPageId = 7202,
+        kNltPageId = 7223,
+        kPlayer1Id = 7227,
+        kPlayer2Id = 7228,
+        kOpeningBookPageId = 7234,
+        kAnnotationPageId = 7235,
+        kCapturedId = 7236,
+        kMoveInfoId = 7240,
+        kPromotionId = 7320,
+        kGameDialogId = 7321,
+        kOptionsId = 7322,
+        kCreateOpponentId = 7323,
+        kPgnFileId = 7326,
+        kCreditsId = 7327,
+        kVictoryId = 7350,
+        kFailureId = 7351,
+        kExitQuestionId = 7996,
+        kSidePanelId = 7997,
+        kEngineControlId = 8000,
+        kHistoricalGameId = 9102,
+    };
+    // The side panel's fixed buttons.
+    enum SideButtons : int { kLeaveButton = 7000, kBoardStyleButton = 7001 };
+    static constexpr int kTextId = 5201;
+    static constexpr uint32_t kPanelRefreshMs = 500;
+
+    explicit CTacticalView(CDisplay *display);
+    ~CTacticalView() override;
+
+    int ReceiveEvent(const PaneEvent &event) override;
+    void Draw(const DisplayRect &area) override;
+
+    // ---- the view's own virtual operations (the derived views override them)
+    virtual int OnTimer(const PaneEvent &event);
+    virtual int OnChar(int code, intptr_t data);
+    virtual int CreatePanel(const char *section);
+    virtual void OnMenuCommand(int command) { (void)command; }
+    virtual void Pause(int pause) { (void)pause; }
+    virtual void OnOptionsDialogClosed() {}
+    virtual int LoadBackdrop(const char *name);
+    virtual int OnBoardInput(intptr_t boardEvent) = 0;
+    virtual int OnPlayerPanelCommand(CPlayerDlg *panel, int command)
+    {
+        (void)panel, (void)command;
+        return 0;
+    }
+    virtual int OnMoveListCommand(intptr_t moveListEvent)
+    {
+        (void)moveListEvent;
+        return 0;
+    }
+    virtual int OnAdviceRequest(int seconds)
+    {
+        (void)seconds;
+        return 0;
+    }
+    virtual int OnAnnotationCommand(int command)
+    {
+        (void)command;
+        return 0;
+    }
+    virtual int ShowThinking(int show)
+    {
+        (void)show;
+        return 0;
+    }
+    virtual int OnSetupCommand(int result)
+    {
+        (void)result;
+        return 0;
+    }
+    virtual int OnEngineOutput(intptr_t value)
+    {
+        (void)value;
+        return 0;
+    }
+    virtual int CreateChallengeBox(ScenarioClass *scenario);
+    virtual int OnPromotionChosen(int kind)
+    {
+        (void)kind;
+        return 0;
+    }
+    // ---- the adventure's artifacts
+    virtual void SetArtifactIndex(int index);
+    virtual int GetArtifactIndex();
+    virtual void SelectArtifact(int index, int value);
+    virtual void OnArtifactTarget(int square, int value);
+    virtual void ConsumeArtifact(int index);
+    virtual int EndArtifactMode(int restoreCursor, int clearMarks);
+    virtual int ShowArtifactTargets(ArtifactClass *artifact);
+    virtual int IsArtifactTarget(ArtifactClass *artifact, int square, int value);
+    virtual int ShowArtifactRefused();
+    virtual int ShowArtifactFailed();
+    virtual int UseMoveHintArtifact() { return ShowArtifactRefused(); }
+    virtual int OnMoveHintShown(int) { return ShowArtifactRefused(); }
+    virtual int UseTakebackArtifact(int) { return ShowArtifactRefused(); }
+    virtual int UseTimeSlowerArtifact(int) { return ShowArtifactRefused(); }
+    virtual int UseBlowUpArtifact(int, int) { return ShowArtifactRefused(); }
+    virtual int UseEye4EyeArtifact(int, int) { return ShowArtifactRefused(); }
+    virtual int UseTrapdoorArtifact(int, int) { return ShowArtifactRefused(); }
+    virtual int UsePolymorphArtifact(int, int) { return ShowArtifactRefused(); }
+    virtual int UseResurrectionArtifact(int, int) { return ShowArtifactRefused(); }
+    virtual int UseHyperspaceArtifact(int) { return ShowArtifactRefused(); }
+    virtual int UseEarthquakeArtifact(int) { return ShowArtifactRefused(); }
+    virtual int ApplyBefuddle(int) { return ShowArtifactRefused(); }
+    virtual int UseAutoWinArtifact(int) { return ShowArtifactRefused(); }
+    virtual void OnLoadGameResult(int result) { (void)result; }
+    virtual void OnHistoricalGameChosen(int number) { (void)number; }
+
+    // ---- building the view (the derived views call these while they build themselves)
+    void SetViewSettings(const char *section, int viewMode, const char *backdrop, const char *board,
+                         const char *pieces);
+    int CreateMenu(const char *section, int x, int y);
+    int CreateBoard(CChessModel *model);
+    int CreateMoveList(CChessModel *model, const char *section);
+    int CreateCapturedView(CChessModel *model);
+    int CreateArtifactControl(ScenarioClass *scenario);
+    int CreatePlayerPanels(CChessModel *model, const PlayerSetup players[2], int panel1IsWhite);
+    int CreateMoveInfo(int largeTabs, int tabsRightAligned);
+    void DestroyMoveInfo();
+    int CreateEngineControl();
+    // Deletes the engine control (its engine ends); nothing without one.
+    void DeleteEngineControl();
+
+    // ---- the move-information window
+    void ShowNLTTab() { ShowTab(kNltPageId); }
+    void ShowThinkingTab() { ShowTab(kThinkingPageId); }
+    void ShowOpeningBookTab() { ShowTab(kOpeningBookPageId); }
+    void ShowAnnotationTab() { ShowTab(kAnnotationPageId); }
+    int IsThinkingTabSelected() const;
+    void SetAnnotationText(const char *text);
+    void SetOpeningBookText(const char *text);
+
+    // ---- dialogs and board
+    int ShowPromotionDialog();
+    int ShowChallengeResult(int passed, const char *text);
+    void SetWhiteOnTop(int flag);
+    int ReloadSet(int reloadBoard, int reloadPieces);
+    int OnSetChooserCommand(int id);
+    int LoadMusic(ScenarioClass *scenario, CIniFile *ini);
+    int LoadAnims(CIniFile *ini, const char *section);
+    void PlayArtifactSound(int type);
+    // Ghosts on every square the artifact may act on (the positions now and
+    // at the challenge's start, the player's colour); none: the mode ends.
+    void MarkArtifactTargets(const ChessBoardClass *current, const ChessBoardClass *start, ArtifactClass *artifact,
+                             int colour);
+
+    // Posts (own id, result, 0) to the parent; nothing without one.
+    void ReportToParent(int result);
+    // Plays a sound of [Sounds] of the application INI the way the views
+    // play their sounds (asynchronously, from a file, not waiting).
+    void PlayViewSound(const char *key);
+
+    // ---- what the view holds
+    CTacticalViewSettings &Settings() { return m_settings; }
+    CBoardControl *Board() const { return m_board; }
+    CButtonPanel *SidePanel() const { return m_sidePanel; }
+    CButtonMenu *Menu() const { return m_menu; }
+    CPlayerDlg *PlayerPanel1() const { return m_playerPanel1; }
+    CPlayerDlg *PlayerPanel2() const { return m_playerPanel2; }
+    CMoveListControl *MoveList() const { return m_moveList; }
+    CCapturedView *CapturedView() const { return m_capturedView; }
+    CTabbedDialog *MoveInfo() const { return m_moveInfo; }
+    CThinkingDlg *ThinkingPage() const { return m_thinkingPage; }
+    CAnnotationDlg *AnnotationPage() const { return m_annotationPage; }
+    CNLTDisplayDlg *NltPage() const { return m_nltPage; }
+    CDialog *OpeningBookPage() const { return m_openingBookPage; }
+    CEngineControl *EngineControl() const { return m_engineControl; }
+    CDialog *PromotionDialog() const { return m_promotionDialog; }
+    CDialog *ResultDialog() const { return m_resultDialog; }
+    CPane *SetupControl() const { return m_setupControl; }
+    CDialog *ChallengeBox() const { return m_challengeBox; }
+    CArtifactControl *ArtifactControl() const { return m_artifactControl; }
+    CPersonalityList &Personalities() { return m_personalities; }
+    CPersonality &CurrentPersonality() { return m_personality; }
+    CPictureDX8 *BackdropPicture() const { return m_backdropPicture; }
+    MusicTrack &Music() { return m_music; }
+    int IsAppActive() const { return m_appActive; }
+    int PendingArtifact() const { return m_pendingArtifact; }
+    static CTacticalView *BackdropOwner() { return s_backdropOwner; }
+
+    // Where a 3D board comes from (installed by the 3D board's code); without
+    // one the 3D mode shows the perspective board.
+    using Board3dFactory = CBoardControl *(*)(CDisplay *display);
+    static void SetBoard3dFactory(Board3dFactory factory) { s_board3dFactory = factory; }
+
+protected:
+    // Hides a window and offers it on the side panel.
+    void HideToSidePanel(CPane *window, int id, const char *caption);
+    // The side panel's button that brings a window back.
+    void OnSidePanelButton(int id);
+    // The window a side-panel id stands for.
+    CPane *WindowOfId(int id) const;
+    const char *CaptionOfId(int id) const;
+    void ShowTab(int pageId);
+    void SetBoardStyleCaption();
+    void ToggleTutorialBoard();
+    // Restores a window's place under the view's section; a window that
+    // ends up hidden gets its side-panel button.
+    void RestoreWindow(class CFramePane *window, const char *key, int applyVisible, int defaultVisible, int id);
+    void SaveWindow(CPane *window, const char *key);
+    // Takes a top-level window off the display and deletes it.
+    void DeleteTopLevel(CPane *window);
+    template <class T> void DeleteWindow(T *&window)
+    {
+        T *gone = window;
+        window = nullptr;
+        DeleteTopLevel(gone);
+    }
+    // The commands of the children, by the sender's id.
+    virtual int OnCommand(int id, intptr_t value);
+
+    CTacticalViewSettings m_settings;
+    CButtonPanel *m_sidePanel = nullptr; // a child
+    CButtonMenu *m_menu = nullptr;
+    std::string m_artifactCursor;
+    std::string m_savedCursor;
+    CDialog *m_optionsDialog = nullptr;
+    CPictureDX8 *m_backdropPicture = nullptr;
+    CAnimList m_backdropAnims;
+    CBoardControl *m_board = nullptr;
+    CDialog *m_setChooser = nullptr;
+    CPlayerDlg *m_playerPanel1 = nullptr;
+    CPlayerDlg *m_playerPanel2 = nullptr;
+    CMoveListControl *m_moveList = nullptr;
+    CCapturedView *m_capturedView = nullptr;
+    CThinkingDlg *m_thinkingPage = nullptr;
+    CTabbedDialog *m_moveInfo = nullptr;
+    CDialog *m_openingBookPage = nullptr;
+    CAnnotationDlg *m_annotationPage = nullptr;
+    CNLTDisplayDlg *m_nltPage = nullptr;
+    CDialog *m_resultDialog = nullptr;
+    CPane *m_setupControl = nullptr;
+    CEngineControl *m_engineControl = nullptr;
+    CPersonalityList m_personalities;
+    CPersonality m_personality;
+    CDialog *m_createOpponentDialog = nullptr;
+    CDialog *m_challengeBox = nullptr;
+    CDialog *m_promotionDialog = nullptr;
+    MusicTrack m_music;
+    MusicTrack m_musicLose;
+    MusicTrack m_musicWin;
+    CDialog *m_gameDialog = nullptr;
+    int m_pendingArtifact = -1;
+    int m_firstTargetSquare = -1;
+    CArtifactControl *m_artifactControl = nullptr;
+    int m_befuddleArmed = 0;
+    int m_appActive = 1;
+    CDialog *m_pgnFileDialog = nullptr;
+    CDialog *m_historicalGameDialog = nullptr;
+    CDialog *m_creditsDialog = nullptr;
+    uint32_t m_lastPanelRefresh = 0;
+
+    static CTacticalView *s_backdropOwner;
+    static Board3dFactory s_board3dFactory;
+};

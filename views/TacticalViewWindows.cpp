@@ -1,0 +1,607 @@
+// The windows of the game-view base: the board, the floating windows and
+// their places, the move-information window, the engine control, the
+// backdrop, the dialogs and the location music.
+
+#include "views/TacticalView.h"
+
+#include "adventure/rules/Challenge.h"
+#include "adventure/rules/Location.h"
+#include "adventure/rules/Scenario.h"
+#include "app/AppLog.h"
+#include "board/BoardControl.h"
+#include "board/BoardControl2d.h"
+#include "board/BoardOverlay.h"
+#include "board/CapturedPieces.h"
+#include "board/MoveList.h"
+#include "display/Display.h"
+#include "display/PictureDX8.h"
+#include "enginelink/EngineControl.h"
+#include "ui/DlgTextPane.h"
+#include "ui/RootPane.h"
+#include "ui/controls/ButtonMenu.h"
+#include "ui/controls/ButtonPanel.h"
+#include "ui/controls/EditPane.h"
+#include "ui/dialogs/Dialog.h"
+#include "ui/dialogs/TabbedDialog.h"
+#include "views/ArtifactControl.h"
+#include "views/MoveInfoPages.h"
+#include "views/PlayerDlg.h"
+#include "views/ThinkingDlg.h"
+
+#include <string>
+
+namespace {
+
+constexpr int kWindowLayer = 9980;
+constexpr int kMoveInfoLayer = 9979;
+constexpr int kTabOverlap = 16;
+constexpr int kChallengeCaptionEntry = 12;
+constexpr int kAnnotationTabEntry = 249;
+constexpr int kBookTabEntry = 247;
+constexpr int kThinkingTabEntry = 246;
+constexpr int kAdviceTabEntry = 248;
+
+const char *Entry(int n)
+{
+    const char *text = CDisplay::GetString(n);
+    return text ? text : "";
+}
+
+} // namespace
+
+void CTacticalView::RestoreWindow(CFramePane *window, const char *key, int applyVisible, int defaultVisible, int id)
+{
+    if (!window || !Display())
+        return;
+    window->RestorePosition(m_settings.GetSection(), key, Display()->GetUserIni(), applyVisible, defaultVisible);
+    if (!window->IsVisible() && m_sidePanel)
+        HideToSidePanel(window, id, CaptionOfId(id));
+}
+
+int CTacticalView::CreateMenu(const char *section, int x, int y)
+{
+    auto *menu = new CButtonMenu(Display());
+    if (!menu->LoadFromIni(section, Display() ? Display()->AppIni() : nullptr)) {
+        delete menu;
+        return 0;
+    }
+    DeleteWindow(m_menu);
+    menu->SetParent(this);
+    menu->SetMenuId(kMenuId);
+    if (Display())
+        Display()->AddPane(menu);
+    menu->ShowAt(x, y);
+    m_menu = menu;
+    return 1;
+}
+
+// ---- the board ---------------------------------------------------------------------------------------------
+
+int CTacticalView::CreateBoard(CChessModel *model)
+{
+    CIniFile *user = Display() ? Display()->GetUserIni() : nullptr;
+    if (m_board) {
+        if (user)
+            m_board->SaveSettings(m_settings.GetSection(), "boardcontrol", user);
+        delete m_board;
+        m_board = nullptr;
+    }
+    CBoardControl *board = nullptr;
+    if (m_settings.GetViewMode() == CTacticalViewSettings::k3d) {
+        if (s_board3dFactory)
+            board = s_board3dFactory(Display());
+        if (!board) {
+            LogPrintf(kLogError, "CTacticalView::CreateBoard, no 3D board; the perspective board is shown\n");
+            m_settings.SetViewMode(CTacticalViewSettings::kPerspective);
+        }
+    }
+    if (!board)
+        board = new CBoardControl2d(Display());
+    const std::string boardIni = m_settings.GetBoardIniPath();
+    const std::string piecesIni = m_settings.GetPiecesIniPath();
+    if (!board->Create(boardIni.c_str(), piecesIni.c_str(), model, m_settings.GetWhiteOnTop()))
+        LogPrintf(kLogError, "CTacticalView::CreateBoard, the set %s / %s did not load\n", boardIni.c_str(),
+                  piecesIni.c_str());
+    board->SetParent(this);
+    board->SetId(kBoardId);
+    board->SetLayer(m_settings.GetViewMode() == CTacticalViewSettings::k3d ? 1 : 2);
+    if (user)
+        board->LoadSettings(m_settings.GetSection(), "BoardControl", user);
+    board->SetWhiteOnTop(m_settings.GetWhiteOnTop());
+    board->Refresh();
+    m_board = board;
+    return 1;
+}
+
+void CTacticalView::SetWhiteOnTop(int flag)
+{
+    const int before = m_settings.GetWhiteOnTop();
+    m_settings.SetWhiteOnTopFlag(flag);
+    if (m_board && before != m_settings.GetWhiteOnTop()) {
+        m_board->SetWhiteOnTop(m_settings.GetWhiteOnTop());
+        if (m_settings.GetViewMode() == CTacticalViewSettings::kPerspective) {
+            LoadBackdrop(nullptr);
+            m_board->LoadBoard();
+            m_board->Refresh();
+        } else {
+            ReloadSet(1, 0);
+        }
+    }
+    if (m_board && m_board->GetOverlay())
+        m_board->GetOverlay()->Rebuild();
+}
+
+int CTacticalView::ReloadSet(int reloadBoard, int reloadPieces)
+{
+    if (!m_board)
+        return 0;
+    if (reloadBoard) {
+        const std::string path = m_settings.GetBoardIniPath();
+        DebugTrace(("change board=" + path + "\n").c_str());
+        m_board->SetBoardIni(path.c_str());
+        m_board->LoadBoard();
+    }
+    if (reloadPieces) {
+        const std::string path = m_settings.GetPiecesIniPath();
+        DebugTrace(("change pieces=" + path + "\n").c_str());
+        m_board->SetPiecesIni(path.c_str());
+        m_board->ClearPieces();
+        m_board->LoadPieces();
+    }
+    m_board->Refresh();
+    return 1;
+}
+
+int CTacticalView::OnSetChooserCommand(int id)
+{
+    const int mode = m_settings.GetViewMode();
+    CChessModel *model = m_board ? m_board->ShownModel() : nullptr;
+    auto switchTo = [&](int wanted) {
+        if (mode == wanted)
+            return;
+        m_settings.SetViewMode(wanted);
+        CreateBoard(model);
+        LoadBackdrop(nullptr);
+        SetBoardStyleCaption();
+    };
+    auto pairPieces = [&]() {
+        const bool small = std::string(m_settings.GetPieces()).find("_small") != std::string::npos;
+        m_settings.CyclePieces(small ? 0 : 1);
+    };
+    switch (id) {
+    case 10002: switchTo(CTacticalViewSettings::k3d); break;
+    case 10003: switchTo(CTacticalViewSettings::kPerspective); break;
+    case 10004: switchTo(CTacticalViewSettings::k2d); break;
+    case 10007:
+    case 10008:
+    case 10016: {
+        const int forward = id != 10007;
+        if (mode == CTacticalViewSettings::kPerspective) {
+            m_settings.CycleBackdrop(forward);
+            LoadBackdrop(nullptr);
+        } else if (mode == CTacticalViewSettings::k3d) {
+            m_settings.CycleBoard(forward);
+            ReloadSet(1, 0);
+        } else {
+            m_settings.CycleBoard(forward);
+            pairPieces();
+            ReloadSet(1, 1);
+        }
+        break;
+    }
+    case 10009:
+    case 10010:
+    case 10017: {
+        const int forward = id != 10009;
+        m_settings.CyclePieces(forward);
+        if (mode == CTacticalViewSettings::k2d)
+            m_settings.CyclePieces(forward);
+        ReloadSet(0, 1);
+        LoadBackdrop(nullptr);
+        break;
+    }
+    case 10011:
+    case 10012:
+    case 10018:
+        m_settings.CycleBackdrop(id != 10011);
+        LoadBackdrop(nullptr);
+        break;
+    default: break;
+    }
+    return 1;
+}
+
+int CTacticalView::LoadBackdrop(const char *name)
+{
+    CDisplay *display = Display();
+    if (s_backdropOwner == this) {
+        if (display)
+            display->SetBackdrop(nullptr);
+        s_backdropOwner = nullptr;
+    }
+    if (m_backdropPicture && display)
+        display->DestroyElement(m_backdropPicture);
+    m_backdropPicture = nullptr;
+    m_backdropAnims.DeleteAll();
+    if (name)
+        m_settings.SetBackdrop(name);
+    if (!display)
+        return 0;
+    const std::string path = m_settings.GetBackdropPath();
+    const std::string base = display->AppBaseDirectory();
+    CIniFile *ini = display->LoadIni(path.c_str(), base.c_str(), 0);
+    CPictureDX8 *picture = nullptr;
+    if (!ini || !display->CreatePicture(&picture, ini, "Back", "images", {0, 0}) || !picture)
+        return 0;
+    m_backdropPicture = picture;
+    if (m_settings.GetViewMode() == CTacticalViewSettings::k3d) {
+        display->SetBackdrop(picture);
+        s_backdropOwner = this;
+    } else {
+        LoadAnims(display->AppIni(), m_settings.GetBackdrop());
+    }
+    return 1;
+}
+
+int CTacticalView::LoadAnims(CIniFile *ini, const char *section)
+{
+    m_backdropAnims.DeleteAll();
+    if (!ini || !section)
+        return 0;
+    const int count = ini->CountValues(section, "animsA");
+    const int at[2] = {X(), Y()};
+    for (int i = 0; i < count; ++i) {
+        const std::string value = ini->GetStringN(section, "animsA", i, "");
+        if (!value.empty())
+            m_backdropAnims.LoadAnim(Display(), ini, value.c_str(), at);
+    }
+    return count;
+}
+
+// ---- the floating windows ----------------------------------------------------------------------------------
+
+int CTacticalView::CreateMoveList(CChessModel *model, const char *section)
+{
+    if (!model)
+        return 0;
+    if (m_moveList) {
+        SaveWindow(m_moveList, "movelist");
+        DeleteWindow(m_moveList);
+    }
+    auto *list = new CMoveListControl(Display(), this);
+    if (!list->Create(section, nullptr, kMoveListId, model, 1)) {
+        DebugTrace("CTacticalView::Create failed to create move list control\n");
+        delete list;
+        return 0;
+    }
+    list->SetModal(0);
+    list->SetLayer(kWindowLayer);
+    CIniFile *user = Display() ? Display()->GetUserIni() : nullptr;
+    if (!user || user->GetInt("App", "Bipto", 0) < 1)
+        list->EnableVariations(0);
+    m_moveList = list;
+    RestoreWindow(list, "movelist", 1, 1, kMoveListId);
+    list->UpdateMoves();
+    if (Display())
+        Display()->AddPane(list);
+    return 1;
+}
+
+int CTacticalView::CreateCapturedView(CChessModel *model)
+{
+    if (m_capturedView) {
+        m_capturedView->SetSettingsSection(m_settings.GetSection());
+        DeleteWindow(m_capturedView);
+    }
+    auto *captured = new CCapturedView2D(Display(), this);
+    captured->SetSettingsSection(m_settings.GetSection());
+    if (!captured->Create("CapturedDialog", kCapturedId, Display() ? Display()->AppIni() : nullptr)) {
+        delete captured;
+        return 0;
+    }
+    captured->SetModal(0);
+    captured->SetLayer(kWindowLayer);
+    m_capturedView = captured;
+    RestoreWindow(captured, "Captured", 1, 1, kCapturedId);
+    if (model)
+        captured->UpdateCaptured(model);
+    if (Display())
+        Display()->AddPane(captured);
+    return 1;
+}
+
+int CTacticalView::CreateArtifactControl(ScenarioClass *scenario)
+{
+    DeleteWindow(m_artifactControl);
+    auto *control = new CArtifactControl(Display(), this, "ArtifactControl", kArtifactControlId);
+    control->ShowArtifact(scenario);
+    m_artifactControl = control;
+    int x = 0, y = 0, visible = 1;
+    const bool saved = Display() && control->ReadPosition(m_settings.GetSection(), "ArtifactControl", &x, &y, &visible,
+                                                          Display()->GetUserIni());
+    RestoreWindow(control, "ArtifactControl", 1, 1, kArtifactControlId);
+    if (!saved)
+        HideToSidePanel(control, kArtifactControlId, CaptionOfId(kArtifactControlId));
+    if (Display())
+        Display()->AddPane(control);
+    return 1;
+}
+
+int CTacticalView::CreateChallengeBox(ScenarioClass *scenario)
+{
+    DeleteWindow(m_challengeBox);
+    auto *box = new CDialog(Display(), this, "ChallengeBox", kChallengeBoxId, nullptr, nullptr);
+    box->SetModal(0);
+    if (scenario) {
+        ChallengeClass *challenge = scenario->GetCurrentChallenge();
+        if (!challenge)
+            challenge = scenario->GetLocationChallenge();
+        const char *text = challenge ? challenge->GetDescription(scenario->GetPlayerInventory()) : nullptr;
+        if (auto *pane = box->GetControlAs<CDlgTextPane>(kTextId))
+            pane->SetText(text ? text : "");
+    }
+    box->SetCaption(Entry(kChallengeCaptionEntry));
+    box->LinkScrollControls(kTextId, 5901, 5902, 5904, 1);
+    m_challengeBox = box;
+    RestoreWindow(box, "ChallengeBox", 1, 1, kChallengeBoxId);
+    if (Display())
+        Display()->AddPane(box);
+    return 1;
+}
+
+int CTacticalView::CreatePlayerPanels(CChessModel *model, const PlayerSetup players[2], int panel1IsWhite)
+{
+    if (m_sidePanel) {
+        m_sidePanel->RemoveButton(kPlayer1Id);
+        m_sidePanel->RemoveButton(kPlayer2Id);
+    }
+    CPlayerDlg **panels[2] = {&m_playerPanel1, &m_playerPanel2};
+    const char *saveKeys[2] = {"player1", "player2"};
+    const char *restoreKeys[2] = {"Player1", "Player2"};
+    const int ids[2] = {kPlayer1Id, kPlayer2Id};
+    const int screenWidth = Display() ? Display()->Width() : 1024;
+    for (int i = 0; i < 2; ++i) {
+        CPlayerDlg *&panel = *panels[i];
+        if (panel) {
+            SaveWindow(panel, saveKeys[i]);
+            DeleteWindow(panel);
+        }
+        // Panel 1 shows white when the flag is set; panel 2 the other side.
+        const int isWhite = i == 0 ? (panel1IsWhite ? 1 : 0) : (panel1IsWhite ? 0 : 1);
+        const PlayerSetup &record = players[isWhite ? 0 : 1];
+        auto *made = new CPlayerDlg(Display(), this, "PlayerDlg", ids[i], model, &record, isWhite);
+        made->OnControlsLoaded();
+        made->MoveTo(i == 0 ? screenWidth - made->Width() : 0, 0);
+        made->SetLayer(kWindowLayer);
+        panel = made;
+        RestoreWindow(made, restoreKeys[i], 1, 1, ids[i]);
+        if (!made->IsVisible())
+            made->ApplyEdits();
+        if (Display())
+            Display()->AddPane(made);
+    }
+    return 1;
+}
+
+// ---- the move-information window --------------------------------------------------------------------------
+
+int CTacticalView::CreateMoveInfo(int largeTabs, int tabsRightAligned)
+{
+    if (m_moveInfo)
+        return 1;
+    CDisplay *display = Display();
+    CIniFile *app = display ? display->AppIni() : nullptr;
+
+    auto *thinking = new CThinkingDlg(display, this);
+    if (thinking->Create("Thinking", kThinkingPageId, app)) {
+        thinking->SetId(kThinkingPageId);
+        thinking->SetModal(0);
+        m_thinkingPage = thinking;
+    } else {
+        delete thinking;
+    }
+    if (app && app->FindSection("OBookBox")) {
+        m_openingBookPage = new CDialog(display, this, "OBookBox", kOpeningBookPageId, nullptr, app);
+        m_openingBookPage->SetModal(0);
+        m_openingBookPage->LinkScrollControls(kTextId, 5901, 5902, 5904, 1);
+    }
+    if (app && app->FindSection("NLTDisplayDlg")) {
+        m_nltPage = new CNLTDisplayDlg(display, this, "NLTDisplayDlg", kNltPageId, app);
+        m_nltPage->SetModal(0);
+    }
+    if (app && app->FindSection("AnnotationDlg")) {
+        m_annotationPage = new CAnnotationDlg(display, this, "AnnotationDlg", kAnnotationPageId);
+        m_annotationPage->SetModal(0);
+        m_annotationPage->LinkScrollControls(kTextId, 5901, 5902, 5904, 1);
+    }
+
+    auto *window = new CTabbedDialog(display);
+    window->SetTabsRightAligned(tabsRightAligned);
+    window->SetLargeTabs(largeTabs);
+    window->SetTabOverlap(kTabOverlap);
+    window->Create("MoveInfoTabbedDlg", app, kMoveInfoId);
+    window->SetParent(this);
+    if (Root())
+        Root()->SetPaneLayer(window, kMoveInfoLayer);
+    else
+        window->SetLayer(kMoveInfoLayer);
+    m_moveInfo = window;
+    if (display)
+        window->RestorePosition(m_settings.GetSection(), "MoveInfo", display->GetUserIni(), 1, 0);
+    const int visible = window->IsVisible();
+
+    if (m_annotationPage)
+        window->AddTab(m_annotationPage, Entry(kAnnotationTabEntry));
+    if (m_openingBookPage)
+        window->AddTab(m_openingBookPage, Entry(kBookTabEntry));
+    if (m_thinkingPage)
+        window->AddTab(m_thinkingPage, Entry(kThinkingTabEntry));
+    if (m_nltPage)
+        window->AddTab(m_nltPage, Entry(kAdviceTabEntry));
+    CIniFile *user = display ? display->GetUserIni() : nullptr;
+    window->SelectTab(user ? user->GetInt(m_settings.GetSection(), "TabSelected", 0) : 0);
+    window->Show(visible);
+    if (!visible && m_sidePanel)
+        HideToSidePanel(window, kMoveInfoId, CaptionOfId(kMoveInfoId));
+    if (display)
+        display->AddPane(window);
+    return 1;
+}
+
+void CTacticalView::DestroyMoveInfo()
+{
+    // The window first: it lets go of its pages, which are the view's.
+    DeleteWindow(m_moveInfo);
+    delete m_annotationPage;
+    m_annotationPage = nullptr;
+    delete m_thinkingPage;
+    m_thinkingPage = nullptr;
+    delete m_nltPage;
+    m_nltPage = nullptr;
+    delete m_openingBookPage;
+    m_openingBookPage = nullptr;
+}
+
+void CTacticalView::ShowTab(int pageId)
+{
+    if (!m_moveInfo)
+        CreateMoveInfo(1, 1);
+    if (!m_moveInfo)
+        return;
+    if (Root())
+        Root()->Activate(m_moveInfo);
+    else
+        m_moveInfo->Show(1);
+    if (m_sidePanel)
+        m_sidePanel->RemoveButton(kMoveInfoId);
+    for (int i = 0; i < m_moveInfo->TabCount(); ++i)
+        if (m_moveInfo->Page(i) && m_moveInfo->Page(i)->Id() == pageId) {
+            if (m_moveInfo->CurrentTab() != i)
+                m_moveInfo->SelectTab(i);
+            break;
+        }
+}
+
+int CTacticalView::IsThinkingTabSelected() const
+{
+    if (!m_moveInfo)
+        return 0;
+    const int tab = m_moveInfo->CurrentTab();
+    CDialog *page = tab >= 0 ? m_moveInfo->Page(tab) : nullptr;
+    return page && page->Id() == kThinkingPageId ? 1 : 0;
+}
+
+void CTacticalView::SetAnnotationText(const char *text)
+{
+    if (!m_annotationPage)
+        return;
+    if (auto *edit = m_annotationPage->GetControlAs<CEditPane>(kTextId)) {
+        edit->SetText(text ? text : "");
+        Post(m_annotationPage, UM_SCROLLED, kTextId, 0);
+    } else if (auto *pane = m_annotationPage->GetControlAs<CDlgTextPane>(kTextId)) {
+        pane->SetText(text ? text : "");
+        Post(m_annotationPage, UM_SCROLLED, kTextId, 0);
+    }
+}
+
+void CTacticalView::SetOpeningBookText(const char *text)
+{
+    if (!m_openingBookPage)
+        return;
+    if (auto *pane = m_openingBookPage->GetControlAs<CDlgTextPane>(kTextId)) {
+        pane->SetText(text ? text : "");
+        Post(m_openingBookPage, UM_SCROLLED, kTextId, 0);
+    }
+}
+
+// ---- the engine control -------------------------------------------------------------------------------------
+
+int CTacticalView::CreateEngineControl()
+{
+    DeleteEngineControl();
+    CIniFile *app = Display() ? Display()->AppIni() : nullptr;
+    // The engine's path is relative to the game's folder.
+    const std::string path = app ? app->GetStringN("App", "Engine", 0, "") : "";
+    if (path.empty()) {
+        DebugTrace("CChessGameView::CreateEngineControl - engine name not found\n");
+        return 0;
+    }
+    auto *control = new CEngineControl(Display(), "DlgTest");
+    control->SetParent(this);
+    control->MoveTo(0, 0);
+    control->SetLayer(kWindowLayer);
+    if (!control->Create(path.c_str(), kEngineControlId)) {
+        DebugTrace("CChessGameView::CreateEngineControl - engine control create failed\n");
+        LogPrintf(kLogError, "CTacticalView::CreateEngineControl, the engine %s did not start\n", path.c_str());
+        delete control;
+        return 0;
+    }
+    m_engineControl = control;
+    if (Display())
+        Display()->AddPane(control);
+    control->Show(0);
+    control->GetWinboard()->ProtocolVersion();
+    return 1;
+}
+
+// ---- dialogs ------------------------------------------------------------------------------------------------
+
+int CTacticalView::ShowPromotionDialog()
+{
+    DeleteWindow(m_promotionDialog);
+    auto *dialog = new CDialog(Display(), this, "PromotionDlg", kPromotionId, nullptr, nullptr);
+    if (dialog->GetControlCount() == 0) {
+        delete dialog;
+        return 0;
+    }
+    m_promotionDialog = dialog;
+    if (Display())
+        Display()->AddPane(dialog);
+    if (Root())
+        Root()->Activate(dialog);
+    return 1;
+}
+
+int CTacticalView::ShowChallengeResult(int passed, const char *text)
+{
+    DeleteWindow(m_resultDialog);
+    auto *dialog = new CDialog(Display(), this, passed ? "TacVicDlg" : "TacFailDlg", passed ? kVictoryId : kFailureId,
+                               nullptr, nullptr);
+    if (text)
+        if (auto *pane = dialog->GetControlAs<CDlgTextPane>(kTextId))
+            pane->SetText(text);
+    m_resultDialog = dialog;
+    if (Display())
+        Display()->AddPane(dialog);
+    if (m_board)
+        m_board->CancelDrag();
+    return 1;
+}
+
+int CTacticalView::LoadMusic(ScenarioClass *scenario, CIniFile *ini)
+{
+    if (!scenario || !ini)
+        return 0;
+    LocationClass *location = scenario->GetCurrentLocation();
+    const char *section = location ? location->GetNickname() : nullptr;
+    if (!section)
+        return 0;
+    auto read = [&](MusicTrack *track, const char *key) {
+        const std::string named = ini->GetStringN(section, key, 0, "");
+        const char *path = named.empty() ? nullptr : ini->GetPath(section, key, 0, nullptr);
+        track->file = path ? path : "";
+        track->volume = ini->GetIntN(section, key, 1, -100);
+        track->loop = ini->GetIntN(section, key, 2, 0);
+        track->hold = ini->GetIntN(section, key, 3, -1);
+        track->fadeDown = ini->GetIntN(section, key, 4, 0);
+        track->quiet = ini->GetIntN(section, key, 5, 0);
+        track->fadeUp = ini->GetIntN(section, key, 6, 0);
+        track->player = nullptr;
+    };
+    read(&m_music, "Music");
+    read(&m_musicWin, "music_win");
+    read(&m_musicLose, "music_lose");
+    if (Display())
+        Display()->CreateMP3(&m_music);
+    return Display() && Display()->IsMusicPlaying(&m_music) ? 1 : 0;
+}

@@ -1,0 +1,206 @@
+#include "views/ThinkingDlg.h"
+
+#include "app/AppLog.h"
+#include "chess/ChessBoard.h"
+#include "chess/ChessNotate.h"
+#include "chess/PGNHeader.h"
+#include "display/Display.h"
+#include "display/TextDX8.h"
+#include "platform/TextLayout.h"
+#include "ui/controls/ListControl.h"
+#include "ui/controls/TableControl.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+constexpr int kCaptionEntry = 63;
+constexpr int kDefaultLineHeight = 15;
+constexpr int kMaxMoveText = 31;
+
+const char *SkipBlanks(const char *p)
+{
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    return p;
+}
+
+const char *SkipToken(const char *p)
+{
+    while (*p && *p != ' ' && *p != '\t')
+        ++p;
+    return SkipBlanks(p);
+}
+
+// A whole decimal token at p (an optional sign, then digits up to a blank
+// or the end); false for anything else, or a number out of range.
+bool ReadNumber(const char *p, long long low, long long high, long long *out)
+{
+    const char *end = p;
+    if (*end == '-' || *end == '+')
+        ++end;
+    if (!std::isdigit(static_cast<unsigned char>(*end)))
+        return false;
+    errno = 0;
+    char *stop = nullptr;
+    long long value = std::strtoll(p, &stop, 10);
+    if (errno != 0 || value < low || value > high)
+        return false;
+    if (*stop && *stop != ' ' && *stop != '\t' && *stop != '\r' && *stop != '\n')
+        return false;
+    *out = value;
+    return true;
+}
+
+} // namespace
+
+CThinkingDlg::CThinkingDlg(CDisplay *display, CPane *parent) : CDialog(display, parent) {}
+
+CThinkingDlg::~CThinkingDlg() = default;
+
+int CThinkingDlg::Create(const char *section, int id, CIniFile *ini)
+{
+    if (!ini && Display())
+        ini = Display()->AppIni();
+    if (!ini || !section || !ini->FindSection(section) || !LoadControls(section, id, nullptr, ini))
+        return 0;
+    m_table = GetControlAs<CTableControl>(kTableId);
+    if (!m_table)
+        return 0;
+    for (CListControl *list : {m_table->Header(), m_table->Body()})
+        if (list) {
+            list->SetHighlightEnabled(0);
+            list->SetMouseSelectionDisabled(1);
+        }
+    if (m_table->Body())
+        m_table->Body()->SetLineHeight(ini->GetInt("ThinkingTable", "LineHeight", kDefaultLineHeight));
+    if (const char *caption = CDisplay::GetString(kCaptionEntry); caption && *caption)
+        SetCaption(caption);
+    return 1;
+}
+
+int CThinkingDlg::RowCount() const { return m_table && m_table->Body() ? m_table->Body()->RowCount() : 0; }
+
+void CThinkingDlg::Clear()
+{
+    if (m_table)
+        m_table->Clear();
+}
+
+CThinkingDlg::Parse CThinkingDlg::ParseLine(const char *line, ThinkingRow *row)
+{
+    if (!line || !row)
+        return Parse::kIgnored;
+    const char *p = SkipBlanks(line);
+    if (strncasecmp(p, "Hint", 4) == 0 || strncasecmp(p, "Feature", 7) == 0 || strncasecmp(p, "Quorlix", 7) == 0)
+        return Parse::kIgnored;
+    long long depth = 0, score = 0, time = 0, nodes = 0;
+    if (!ReadNumber(p, 0, 999, &depth))
+        return Parse::kMalformed;
+    p = SkipToken(p);
+    if (!ReadNumber(p, -1000000, 1000000, &score))
+        return Parse::kMalformed;
+    p = SkipToken(p);
+    if (!ReadNumber(p, 0, (1LL << 62), &time))
+        return Parse::kMalformed;
+    p = SkipToken(p);
+    if (!ReadNumber(p, 0, (1LL << 62), &nodes))
+        return Parse::kMalformed;
+    p = SkipToken(p);
+    row->depth = int(depth);
+    row->score = int(score);
+    row->nodes = nodes;
+    row->variation = p;
+    while (!row->variation.empty() && (row->variation.back() == '\r' || row->variation.back() == '\n'))
+        row->variation.pop_back();
+    return Parse::kRow;
+}
+
+void CThinkingDlg::AddEngineLine(const ChessBoardClass &position, const PGNHeaderClass &header,
+                                 const ChessMoveClass *expected, const char *line)
+{
+    ThinkingRow row;
+    switch (ParseLine(line, &row)) {
+    case Parse::kIgnored: return;
+    case Parse::kMalformed:
+        LogPrintf(kLogError, "CThinkingDlg::AddEngineLine, not a thinking line: %.80s\n", line ? line : "");
+        return;
+    case Parse::kRow: break;
+    }
+    const bool whiteToMove = position.IsWhiteTurn() != 0;
+    const bool whiteEngine = header.white.isComputer != 0, blackEngine = header.black.isComputer != 0;
+    if (whiteEngine == blackEngine) {
+        if (!whiteToMove)
+            row.score = -row.score;
+    } else if (blackEngine) {
+        row.score = -row.score;
+    }
+
+    const bool personToMove = whiteToMove ? !whiteEngine : !blackEngine;
+    if (expected && personToMove) {
+        char text[kMaxMoveText + 1] = "";
+        expected->GetMoveString(text, sizeof text, ShortAlgebraicNotation, 0);
+        if (!text[0]) {
+            ChessBoardClass copy = position;
+            ChessMoveClass move = *expected;
+            ChessNotateClass::Notate(ShortAlgebraicNotation, move, copy);
+            move.GetMoveString(text, sizeof text, ShortAlgebraicNotation, 0);
+        }
+        if (text[0]) {
+            row.moveText = text;
+            row.hasMove = 1;
+        }
+    }
+    FormatThinkingLine(row);
+}
+
+std::array<std::string, CThinkingDlg::kColumns> CThinkingDlg::Cells(const ThinkingRow &row)
+{
+    std::array<std::string, kColumns> cells;
+    char text[64];
+    std::snprintf(text, sizeof text, "%2d", row.depth);
+    cells[0] = text;
+    if (row.score <= -9900)
+        std::snprintf(text, sizeof text, "m%2d", (row.score + 10002) / 2);
+    else if (row.score >= 9900)
+        std::snprintf(text, sizeof text, "M%2d", (10002 - row.score) / 2);
+    else
+        std::snprintf(text, sizeof text, "%3.02f", row.score * 0.01);
+    cells[1] = text;
+    if (row.nodes < 1000)
+        std::snprintf(text, sizeof text, "%4lld", row.nodes);
+    else if (row.nodes < 1000000)
+        std::snprintf(text, sizeof text, "%3lldk", row.nodes / 1000);
+    else
+        std::snprintf(text, sizeof text, "%3lldm", row.nodes / 1000000);
+    cells[2] = text;
+    cells[3] = " ";
+    cells[4] = "  " + (row.hasMove ? row.moveText + " " : std::string()) + row.variation;
+    return cells;
+}
+
+void CThinkingDlg::FormatThinkingLine(const ThinkingRow &row)
+{
+    CListControl *body = m_table ? m_table->Body() : nullptr;
+    CDisplay *display = Display();
+    if (!body || !display)
+        return;
+    const std::array<std::string, kColumns> cells = Cells(row);
+    CListRow *r = body->GetRow(body->RowCount(), 1);
+    for (int c = 0; c < kColumns; ++c) {
+        CTextDX8 *text = nullptr;
+        if (!display->CreateButtonText(&text, cells[size_t(c)].c_str(), {body->ColumnWidth(c), body->RowHeight()}))
+            continue;
+        text->SetColor(0xFFFFFF);
+        text->SetFormat(DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+        r->SetCellText(c, text);
+    }
+    const int visible = body->RowsThatFit();
+    if (body->RowCount() > visible)
+        body->SetTopRow(body->RowCount() - visible);
+}
