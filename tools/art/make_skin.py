@@ -168,28 +168,34 @@ def plain_frame(fill, rim, seed, w=120, h=90, edge=8, radius=6, inset=False):
 def tooltip_frames(seed):
     """Speech-bubble frames for the four corners a tooltip can hang from: the
     tail points at the button from the named corner (BL: the tip stands
-    above the button, its tail at the bottom left)."""
+    above the button, its tail at the bottom left). The tooltip's text
+    starts 15 pixels right of the left strip and runs as far past the right
+    one, so the bubble keeps most of the left strip clear (the tail reaches
+    into it, to the frame's corner, where the button's centre is)."""
     out = {}
-    body_w, body_h, tail = 140, 60, 10
+    side, body_h, tail = 28, 60, 10
+    w = 170
+    left, right = side - 3, w - 1.0   # the bubble's visible edges
     for corner in ('BL', 'BR', 'TL', 'TR'):
-        w, h = body_w, body_h + tail
+        h = body_h + tail
         c = Canvas(w, h)
         x, y = c.grid()
         top = tail if corner[0] == 'T' else 0
-        bubble = sdf_round_rect(x, y, 0.5, top + 0.5, w - 0.5, top + body_h - 0.5, 6)
-        tx = 22 if corner[1] == 'L' else w - 22
-        if corner[0] == 'B':
-            pts = [(tx - 7, body_h - 3), (tx + 7, body_h - 3), (tx - 9 if corner[1] == 'L' else tx + 9, h - 0.5)]
+        bubble = sdf_round_rect(x, y, left, top + 0.5, right, top + body_h - 0.5, 6)
+        if corner[1] == 'L':
+            base_x, tip_x = left + 14, left - 6.0
         else:
-            pts = [(tx - 7, tail + 3), (tx + 7, tail + 3), (tx - 9 if corner[1] == 'L' else tx + 9, 0.5)]
-        tail_d = sdf_polygon(x, y, pts)
-        shape = np.minimum(bubble, tail_d)
+            base_x, tip_x = right - 14, right - 2.0
+        if corner[0] == 'B':
+            pts = [(base_x - 7, body_h - 3), (base_x + 7, body_h - 3), (tip_x, h - 0.5)]
+        else:
+            pts = [(base_x - 7, tail + 3), (base_x + 7, tail + 3), (tip_x, 0.5)]
+        shape = np.minimum(bubble, sdf_polygon(x, y, pts))
         c.fill(coverage(shape), rgba(P.PARCHMENT_EDGE))
         c.fill(coverage(shape + 1.2), rgba(P.PARCHMENT))
         c.fill(coverage(np.abs(bubble + 2.2) - 0.4) * (y < top + 8), rgba((255, 255, 255)), 0.6)
         title, foot = (tail + 8, 8) if corner[0] == 'T' else (8, tail + 8)
-        slices = nine_slices(c, 28, title, 28, foot, cw=4, mh=4)
-        out[corner] = slices
+        out[corner] = nine_slices(c, side, title, side, foot, cw=4, mh=4)
     return out
 
 

@@ -38,7 +38,7 @@ def library(res, with_board, flipped):
     bpy.context.scene.view_settings.exposure = -0.35
     scene.studio(LIGHT_SCALE)
     lamp('Lamp', (-900, 300, 700), 5.0e6, (1.0, 0.78, 0.5), 260)
-    props.table(props.wood_material('Walnut', (96, 58, 34), (46, 26, 14), 401, 0.45, rings=12))
+    props.table(props.wood_material('Walnut', (96, 58, 34), (52, 30, 16), 401, 0.4, rings=28))
     if with_board:
         rooms.board_objects(res, 'Wood', flipped)
     props.chess_clock((330, 330, -16))
@@ -78,24 +78,31 @@ def render_room(res, out_root, name, samples, scale):
 
 
 def main_menu(res, out_root, samples, scale):
-    """A low look across the board at a king and a queen, the rest soft."""
+    """A low look across the board at the white king, the black queen and a
+    few others behind it, out of focus, with warm lights far off."""
     bl.reset_scene()
-    sc = scene.setup_cycles(int(1024 * scale), int(768 * scale), samples, transparent=False)
-    scene.world((0.25, 0.2, 0.17), 0.3)
+    scene.setup_cycles(int(1024 * scale), int(768 * scale), samples, transparent=False)
+    scene.world((0.06, 0.045, 0.035), 1.0)
+    bpy.context.scene.view_settings.exposure = -0.2
     scene.studio(LIGHT_SCALE)
     lamp('Lamp', (-700, 200, 500), 5.0e6, (1.0, 0.75, 0.45), 200)
-    props.table(props.wood_material('Walnut', (96, 58, 34), (46, 26, 14), 401, 0.45, rings=12))
+    props.table(props.wood_material('Walnut', (96, 58, 34), (52, 30, 16), 401, 0.4, rings=28))
     rooms.board_objects(res, 'Wood', False)
     placements = [('King', 'White', (-25, -125)), ('Queen', 'Black', (75, 125)), ('Pawn', 'White', (-125, -75)),
                   ('Pawn', 'Black', (125, 75)), ('Knight', 'White', (125, -125)), ('Bishop', 'Black', (-75, 175)),
-                  ('Rook', 'Black', (-175, 175)), ('Pawn', 'White', (25, -75))]
+                  ('Rook', 'Black', (-175, 175)), ('Pawn', 'White', (25, -75)), ('Knight', 'Black', (25, 175))]
     mats = {c: scene.piece_material(res, 'Classic', c) for c in ('White', 'Black')}
     for kind, colour, (x, y) in placements:
         scene.load_piece(res, 'Classic', kind, colour, material=mats[colour], location=(x, y, 0.05))
-    cam = scene.camera('Hero', (-330, -560, 150), (10, -20, 45), lens=42)
+    # warm lamps far behind, which the lens turns into soft discs
+    glow = props.principled('Glow', (255, 190, 120), 0.5, emission=(255, 180, 110), strength=40.0)
+    for i, (x, z) in enumerate(((-900, 260), (-400, 420), (300, 330), (800, 480), (1300, 300), (-1400, 380))):
+        bpy.ops.mesh.primitive_uv_sphere_add(radius=22, location=(x, 2600, z))
+        bpy.context.active_object.data.materials.append(glow)
+    cam = scene.camera('Hero', (-250, -470, 100), (-75, -25, 42), lens=55)
     cam.data.dof.use_dof = True
-    cam.data.dof.focus_distance = 560
-    cam.data.dof.aperture_fstop = 0.35
+    cam.data.dof.focus_distance = 380
+    cam.data.dof.aperture_fstop = 0.006
     path = os.path.join(tempfile.mkdtemp(prefix='menu'), 'MainMenu.png')
     scene.render_to(path)
     write_backdrop(os.path.join(out_root, 'Interface', 'Backdrops'), 'MainMenu', path,

@@ -135,8 +135,11 @@ def skin_mockup(res):
     for i, corner in enumerate(('BL', 'BR', 'TL', 'TR')):
         x0, y0 = 480 + (i % 2) * 200, 190 + (i // 2) * 80 + 60
         sk.frame(img, 'TooltipFrame' + corner, x0, y0, 170, 62)
+        # where the game puts a tooltip's text: 15 right of the left strip
         top = sk.pic('TooltipFrame' + corner, 'ImgTL').height
-        text(img, x0 + 18, y0 + top + 2, 'Flip the board', 13, P.INK, res=res)
+        left = sk.pic('TooltipFrame' + corner, 'ImgML').width
+        off = int(sk.styles['tooltipframe' + corner.lower()].get('textoffy', 10))
+        text(img, x0 + left + 15, y0 + top + off, 'Flip the board', 13, P.INK, res=res)
 
     # a player panel in its three looks, with an avatar and the panel's buttons
     avatars = read_ini(os.path.join(res, 'Avatars.ini')).get('avatar', {}) if os.path.exists(
