@@ -364,6 +364,19 @@ int EndgameScore(int v, int ply)
     return 0;
 }
 
+void RetryMissingDatabases()
+{
+    for (DbFile &f : g_files) {
+        if (!f.Missing)
+            continue;
+        if (std::FILE *file = std::fopen(f.Path.c_str(), "rb")) {
+            f.File = file;
+            f.Missing = false;
+            ++g_openCount;
+        }
+    }
+}
+
 void CloseDBF(engs &e)
 {
     (void)e;

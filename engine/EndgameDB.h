@@ -67,6 +67,10 @@ int EndgameScore(int value, int ply);
 int ProbeEndgameDB(engs &e);
 // Closes every open sub-database when two or more are open.
 void CloseDBF(engs &e);
+// Looks again for the files found missing so far: files made while the
+// engine runs (the set is built in the background) are used from the next
+// decision on. Called at the start of every decision.
+void RetryMissingDatabases();
 
 // The folder the files are read from ("EndTB/" unless set).
 extern std::string EndgameFolder;

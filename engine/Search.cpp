@@ -520,6 +520,7 @@ void Think(engs &e)
     e.MarkCount = e.QuietPlies;
     g.NodeCount = 0;
     ClearLearnCandidates();
+    RetryMissingDatabases();
     e.Iteration = 0;
     g.RootCount = 0;
     g.RootIndex = 0;
