@@ -5,9 +5,11 @@
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "board/BoardControl2d.h"
+#include "board/BoardControl3d.h"
 #include "board/BoardOverlay.h"
 #include "chess/HistoryMove.h"
 #include "display/Display.h"
+#include "display/PictureDX8.h"
 #include "display/RectDX8.h"
 #include "display/TextDX8.h"
 #include "platform/Messages.h"
@@ -37,15 +39,20 @@ CBoardTestScreen::CBoardTestScreen(CDisplay *display) : CPane(display)
         PlayMove('8' - text[1], text[0] - 'a', '8' - text[3], text[2] - 'a');
 }
 
-CBoardTestScreen::~CBoardTestScreen() = default;
+CBoardTestScreen::~CBoardTestScreen()
+{
+    if (m_display && m_backdrop)
+        m_display->SetBackdrop(nullptr);
+}
 
 bool CBoardTestScreen::Wanted(int argc, char **argv, int *mode)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--board-test") != 0)
             continue;
+        const char *next = i + 1 < argc ? argv[i + 1] : "";
         if (mode)
-            *mode = i + 1 < argc && std::strcmp(argv[i + 1], "pers") == 0 ? kPerspective : kFlat;
+            *mode = std::strcmp(next, "pers") == 0 ? kPerspective : std::strcmp(next, "3d") == 0 ? kThreeD : kFlat;
         return true;
     }
     return false;
@@ -68,10 +75,15 @@ int CBoardTestScreen::Create(int mode)
     SetPosition(0, 0);
     SetPaneSize(m_display->Width(), m_display->Height());
     SetLayer(5);
+    m_display->SetBackdrop(nullptr);
     DeleteAllElements();
+    m_backdrop = m_panel = nullptr;
+    m_caption = nullptr;
     CRectDX8 *backdrop = nullptr;
-    if (m_display->CreateRect(&backdrop, {0, 0}, {m_display->Width(), m_display->Height()}, kBackdrop, 0, 0, 255))
+    if (m_display->CreateRect(&backdrop, {0, 0}, {m_display->Width(), m_display->Height()}, kBackdrop, 0, 0, 255)) {
         AddElement(backdrop);
+        m_panel = backdrop;
+    }
     if (m_display->CreateText(&m_caption, nullptr, {10, 10}, {140, 400}, "", kCream, DT_LEFT | DT_WORDBREAK,
                               "DialogFont"))
         AddElement(m_caption);
@@ -85,24 +97,26 @@ int CBoardTestScreen::BuildBoard()
         m_board = nullptr;
     }
     CIniFile *app = m_display->AppIni();
-    const bool pers = m_mode == kPerspective;
-    const char *dir = app->GetStringN("ChessSet", pers ? "dir_pers" : "dir_2d", 0, "");
-    const std::string folder = dir ? dir : "";
-    const char *boardName = app->GetStringN("ChessSet", pers ? "board_pers" : "board_2d", 0, "");
-    const std::string board = boardName ? boardName : "";
-    const char *piecesName = app->GetStringN("ChessSet", pers ? "pieces_pers" : "pieces_2d", 0, "");
-    const std::string pieces = piecesName ? piecesName : "";
+    const char *const modeName = m_mode == kThreeD ? "3d" : m_mode == kPerspective ? "pers" : "2d";
+    auto first = [&](const char *prefix) {
+        const char *value = app->GetStringN("ChessSet", (std::string(prefix) + modeName).c_str(), 0, "");
+        return std::string(value ? value : "");
+    };
+    const std::string folder = first("dir_"), board = first("board_"), pieces = first("pieces_");
     if (folder.empty() || board.empty() || pieces.empty()) {
         VC_LOG_ERROR("the board test screen found no chess set in [ChessSet] of the application INI",
-                     {"Mode", pers ? "pers" : "2d"});
+                     {"Mode", modeName});
         return 0;
     }
     const std::string base = m_display->AppBaseDirectory() + "\\" + folder + "\\";
     const std::string boardPath = base + board + "\\board.ini", piecesPath = base + pieces + "\\pieces.ini";
-    m_board = new CBoardControl2d(m_display);
+    if (m_mode == kThreeD)
+        m_board = new CBoardControl3d(m_display);
+    else
+        m_board = new CBoardControl2d(m_display);
     m_board->SetId(CBoardControl::kPaneId);
     m_board->SetParent(this);
-    m_board->SetLayer(2);
+    m_board->SetLayer(m_mode == kThreeD ? 1 : 2);
     AppendChild(m_board);
     if (!m_board->Create(boardPath.c_str(), piecesPath.c_str(), &m_model, m_whiteOnTop)) {
         VC_LOG_ERROR("the board test screen could not make its board", {"Board", boardPath}, {"Pieces", piecesPath});
@@ -111,9 +125,36 @@ int CBoardTestScreen::BuildBoard()
         return 0;
     }
     m_setName = board + " / " + pieces;
+    LoadBackdrop();
     ShowMarks();
     UpdateCaption();
     return 1;
+}
+
+void CBoardTestScreen::LoadBackdrop()
+{
+    m_display->SetBackdrop(nullptr);
+    if (m_backdrop) {
+        DeleteElement(m_backdrop);
+        m_backdrop = nullptr;
+    }
+    const char *const key = m_mode == kThreeD ? "3d_backs" : m_mode == kPerspective ? "pers_backs" : "2d_backs";
+    const char *first = m_display->AppIni()->GetStringN("Tactical_backs", key, 0, "");
+    std::string name = first ? first : "";
+    if (name.empty())
+        return;
+    // The perspective backdrops hold the board, drawn from either side.
+    if (m_mode == kPerspective && m_whiteOnTop)
+        name += "_r";
+    const std::string sheet = "Tactical\\Backgrounds\\" + name + ".txt";
+    CIniFile *ini = m_display->LoadIni(sheet.c_str(), m_display->AppBaseDirectory().c_str(), 0, 0);
+    CPictureDX8 *picture = nullptr;
+    if (!ini || !m_display->CreatePicture(&picture, ini, "Back", "images", {0, 0}, 0, 0, 3) || !picture)
+        return;
+    AddElement(picture);
+    m_backdrop = picture;
+    if (m_mode == kThreeD)
+        m_display->SetBackdrop(picture);
 }
 
 void CBoardTestScreen::ShowMarks()
@@ -131,9 +172,10 @@ void CBoardTestScreen::UpdateCaption()
 {
     if (!m_caption)
         return;
-    std::string text = std::string(m_mode == kPerspective ? "Perspective set\n" : "Flat set\n") + m_setName +
+    const char *kind = m_mode == kThreeD ? "3D set\n" : m_mode == kPerspective ? "Perspective set\n" : "Flat set\n";
+    std::string text = std::string(kind) + m_setName +
                        "\n\nDrag a piece to play it.\nSpace: a reply slides in.\nF: turn the board.\n"
-                       "S: the other set.";
+                       "S: the next kind of board.";
     m_caption->SetText(text.c_str());
 }
 
@@ -151,7 +193,7 @@ int CBoardTestScreen::ReceiveEvent(const PaneEvent &event)
             m_whiteOnTop = !m_whiteOnTop;
             BuildBoard();
         } else if (event.wParam == 'S') {
-            m_mode = m_mode == kFlat ? kPerspective : kFlat;
+            m_mode = (m_mode + 1) % 3;
             BuildBoard();
         } else {
             return 0;
@@ -204,7 +246,8 @@ void CBoardTestScreen::Draw(const DisplayRect &area)
         return;
     // The caption last: it stays readable where a board reaches under it.
     for (CDisplayElement *element : m_elements)
-        if (element != m_caption && element->IsVisible())
+        if (element != m_caption && element->IsVisible() &&
+            !(m_mode == kThreeD && (element == m_backdrop || element == m_panel)))
             element->Draw(nullptr);
     DrawChildren(area);
     if (m_caption)

@@ -2,6 +2,7 @@
 
 #include "platform/Image.h"
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -123,7 +124,76 @@ void WritePerspective(const fs::path &res)
     WriteText(folder / "pieces.ini", "[Description]\nfilename=Pieces\nfileCount=2\n");
 }
 
+// A box in the ".x" text form: x and z from -w/2 to w/2, y from y0 to y1,
+// one material of the colour, with a texture when one is named.
+std::string Box(float w, float y0, float y1, float d, float r, float g, float b, const char *texture = nullptr)
+{
+    const float x = w / 2, z = d / 2;
+    const std::string map = texture ? std::string(" TextureFilename { \"") + texture + "\"; }" : "";
+    char text[2048];
+    std::snprintf(text, sizeof text,
+                  "xof 0303txt 0032\nMesh {\n8;\n%g;%g;%g;,%g;%g;%g;,%g;%g;%g;,%g;%g;%g;,"
+                  "%g;%g;%g;,%g;%g;%g;,%g;%g;%g;,%g;%g;%g;;\n"
+                  "12;\n3;0,3,2;,3;0,2,1;,3;4,5,6;,3;4,6,7;,3;0,1,5;,3;0,5,4;,"
+                  "3;3,7,6;,3;3,6,2;,3;0,4,7;,3;0,7,3;,3;1,2,6;,3;1,6,5;;\n"
+                  "MeshMaterialList { 1; 12; 0,0,0,0,0,0,0,0,0,0,0,0;;\n"
+                  " Material { %g;%g;%g;1;; 10; 0.3;0.3;0.3;; 0;0;0;;%s } }\n}\n",
+                  -x, y0, -z, x, y0, -z, x, y1, -z, -x, y1, -z, -x, y0, z, x, y0, z, x, y1, z, -x, y1, z, r, g, b,
+                  map.c_str());
+    return text;
+}
+
+void WritePng(const fs::path &path, int w, int h, const std::function<uint32_t(int, int)> &pixel)
+{
+    platform::Image image(w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.At(x, y) = pixel(x, y);
+    fs::create_directories(path.parent_path());
+    if (!platform::SavePng(image, path.string()))
+        throw std::runtime_error("cannot write " + path.string());
+}
+
 } // namespace
+
+void Write3d(const fs::path &res)
+{
+    const fs::path board = res / "Sets" / "Wood3d", pieces = res / "Sets" / "Boxes3d";
+    WriteText(board / "board.ini", "[hilite]\nwhite=hilite_light.png\nblack=hilite_dark.png\nalpha=0.8\n"
+                                   "[board]\nsquaresize=50\nboardsize=400\nreflection=0.4\nxoffs=0\nzoffs=0\n"
+                                   "model=frame.x\n"
+                                   "[BoardTexture]\nnormal=squares.png\nflipped=squares_r.png\n");
+    // The board model: a block under the playing area, a little larger.
+    WriteText(board / "frame.x", Box(440, -20, -1, 440, 0.35f, 0.2f, 0.1f));
+    auto squares = [](bool flipped) {
+        return [flipped](int x, int y) -> uint32_t {
+            const bool light = (x / 32 + y / 32) % 2 == 0;
+            return light != flipped ? kLightSquare : kDarkSquare;
+        };
+    };
+    WritePng(board / "squares.png", 256, 256, squares(false));
+    WritePng(board / "squares_r.png", 256, 256, squares(false));
+    WritePng(board / "hilite_light.png", 16, 16, [](int, int) { return 0xFFFFE060u; });
+    WritePng(board / "hilite_dark.png", 16, 16, [](int, int) { return 0xFFC0A020u; });
+
+    std::string ini = "[Pieces]\nLightSet=1\nPower=20\nSpecularMultiplier=0.5\n"
+                      "ScaleW=1,1,1,1,1,1\nScaleB=1,1,1,1,1,1\n";
+    const char *const names[7] = {"", "King", "Queen", "Rook", "Bishop", "Knight", "Pawn"};
+    // One mesh a kind for both colours; the colour picks the texture from
+    // White\ or Black\.
+    for (int kind = 1; kind <= 6; ++kind) {
+        const std::string file = std::string(kKinds[kind]) + ".x";
+        WriteText(pieces / file, Box(30, 0, kPieceHeight[kind], 30, 1, 1, 1, "box.png"));
+        for (const char *letter : {"W", "B"})
+            ini += "Hi" + std::string(names[kind]) + letter + "=" + file + "\n";
+    }
+    WritePng(pieces / "White" / "box.png", 8, 8, [](int, int) { return 0xFFF0E8D8u; });
+    WritePng(pieces / "Black" / "box.png", 8, 8, [](int, int) { return 0xFF302820u; });
+    WriteText(pieces / "pieces.ini", ini);
+}
+
+std::string Board3d(const fs::path &res) { return Path(res, "Wood3d", "board.ini"); }
+std::string Pieces3d(const fs::path &res) { return Path(res, "Boxes3d", "pieces.ini"); }
 
 uint32_t FlatPieceColour(int kind, int colour)
 {

@@ -35,6 +35,15 @@ constexpr int kPersPos[2] = {200, 100};
 // Writes both sets below `res`; board and pieces paths as the game passes
 // them (backslashes).
 void Write(const std::filesystem::path &res);
+
+// A 3D set: Sets\Wood3d\board.ini (square size 50, marker and board
+// textures, a frame around the board) and Sets\Boxes3d\pieces.ini, pieces
+// that are boxes 30 wide of these heights by kind (light for white, dark
+// for black).
+void Write3d(const std::filesystem::path &res);
+std::string Board3d(const std::filesystem::path &res);
+std::string Pieces3d(const std::filesystem::path &res);
+constexpr float kPieceHeight[7] = {0, 80, 70, 45, 60, 50, 35};
 std::string FlatBoard(const std::filesystem::path &res);
 std::string FlatPieces(const std::filesystem::path &res);
 std::string PersBoard(const std::filesystem::path &res);

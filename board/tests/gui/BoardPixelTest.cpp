@@ -1,90 +1,25 @@
 // Both 2D boards drawn by the real device under Xvfb: pixel probes of the
 // board picture, the pieces, the overlay and a piece held in the hand.
 
-#include "TestChessSets.h"
-#include "app/AppLog.h"
+#include "RealDisplay.h"
 #include "board/BoardControl2d.h"
 #include "board/BoardOverlay.h"
 #include "board/ChessPiece.h"
-#include "display/DX8Vars.h"
-#include "display/Display.h"
-#include "platform/Font.h"
-#include "platform/GLDevice.h"
-#include "platform/MessagePump.h"
-#include "platform/Window.h"
-#include "ui/RootPane.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
 uint32_t Rgb(uint32_t argb) { return argb & 0xFFFFFF; }
 
-class BoardPixelTest : public ::testing::Test {
+class BoardPixelTest : public RealDisplayTest {
 protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
-        std::string tmpl = testing::TempDir() + "/vcboardpixXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
-        std::filesystem::create_directories(root_ / "res");
-        CAppLog::SetLogFileName((root_ / "log.txt").string());
-        platform::SetFontFolders({VC_SOURCE_DIR "/res/Fonts"});
-        Write("Init3d.ini", "[Init3d]\n");
-        Write("User.ini", "[3dSettings]\nmultisample=0\n32bit_color=1\n");
-        Write("VornalChess.ini", "[App]\nwidth=1024\nheight=768\n");
-        testsets::Write(root_ / "res");
-
-        window_ = std::make_unique<platform::Window>(pump_);
-        ASSERT_TRUE(window_->Create("board pixels", 1024, 768, true, [](const platform::WindowMessage &) { return 0; }))
-            << window_->LastError();
-        display_ = std::make_unique<CDisplay>();
-        display_->SetRootPaneFactory(CRootPane::Factory());
-        ASSERT_EQ(display_->Init(window_.get(), "VornalChess.ini", (root_ / "res").c_str(), "test", "1"), 0);
-    }
-    void TearDown() override
-    {
-        delete board_;
-        display_.reset();
-        window_.reset();
-        CAppLog::SetLogFileName("");
-        platform::SetFontFolders({"res/Fonts"});
-        std::filesystem::remove_all(root_);
-    }
-    void Write(const std::string &name, const std::string &text)
-    {
-        std::ofstream(root_ / "res" / name, std::ios::binary) << text;
-    }
     CBoardControl2d *Make(bool perspective, int whiteOnTop = 0)
     {
-        board_ = new CBoardControl2d(display_.get());
-        display_->AddPane(board_);
-        const std::filesystem::path res = root_ / "res";
-        const std::string b = perspective ? testsets::PersBoard(res) : testsets::FlatBoard(res);
-        const std::string p = perspective ? testsets::PersPieces(res) : testsets::FlatPieces(res);
-        EXPECT_EQ(board_->Create(b.c_str(), p.c_str(), nullptr, whiteOnTop), 1);
-        return board_;
-    }
-    void Send(int message, intptr_t wParam, int x, int y)
-    {
-        PaneEvent event{message, wParam, PackPoint(x, y)};
-        display_->ReceiveEvent(&event);
-    }
-    void Frame()
-    {
-        display_->Render();
-        ASSERT_TRUE(display_->Device()->Device()->ReadBackBuffer(rgba_, &width_, &height_));
-    }
-    uint32_t At(int x, int y) const
-    {
-        const uint8_t *p = &rgba_[(size_t(y) * width_ + x) * 4];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        auto *board = Own(new CBoardControl2d(display_.get()));
+        display_->AddPane(board);
+        const std::string b = perspective ? testsets::PersBoard(Res()) : testsets::FlatBoard(Res());
+        const std::string p = perspective ? testsets::PersPieces(Res()) : testsets::FlatPieces(Res());
+        EXPECT_EQ(board->Create(b.c_str(), p.c_str(), nullptr, whiteOnTop), 1);
+        return board;
     }
     static bool Near(uint32_t a, uint32_t b, int tolerance = 6)
     {
@@ -93,14 +28,6 @@ protected:
                 return false;
         return true;
     }
-
-    std::filesystem::path root_;
-    platform::MessagePump pump_;
-    std::unique_ptr<platform::Window> window_;
-    std::unique_ptr<CDisplay> display_;
-    CBoardControl2d *board_ = nullptr;
-    std::vector<uint8_t> rgba_;
-    int width_ = 0, height_ = 0;
 };
 
 } // namespace
@@ -159,18 +86,18 @@ TEST_F(BoardPixelTest, PerspectivePiecesShowTheirBlocksAndStatesAndFollowTheHand
     // Hovering the e2 pawn makes it glow; pressing shows it without shadow,
     // and it follows the mouse above everything, off the board too.
     const GridPoint e2 = b->Geometry().SquareCentre(6, 4);
-    Send(WM_MOUSEMOVE, 0, e2.x, e2.y - 10);
+    Send(WM_MOUSEMOVE, 0, {e2.x, e2.y - 10});
     Frame();
     EXPECT_EQ(At(e2.x, e2.y - 10), Rgb(testsets::PerspectivePieceColour(1, 1, 15))) << "glow";
-    Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, e2.x, e2.y - 10);
+    Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, {e2.x, e2.y - 10});
     display_->Queue().Dispatch();
     ASSERT_NE(b->PickedPiece(), nullptr);
-    Send(WM_MOUSEMOVE, platform::MK_LBUTTON, 900, 650);
+    Send(WM_MOUSEMOVE, platform::MK_LBUTTON, {900, 650});
     display_->Queue().Dispatch();
     Frame();
     EXPECT_EQ(At(900, 650), Rgb(testsets::PerspectivePieceColour(1, 2, 16))) << "no shadow, nearest block";
     EXPECT_NE(At(e2.x, e2.y - 10), Rgb(testsets::PerspectivePieceColour(1, 0, 15))) << "gone from e2";
-    Send(WM_LBUTTONUP, 0, 900, 650);
+    Send(WM_LBUTTONUP, 0, {900, 650});
     display_->Queue().Dispatch();
     Frame();
     EXPECT_EQ(At(e2.x, e2.y - 10), Rgb(testsets::PerspectivePieceColour(1, 0, 15))) << "dropped off the board";

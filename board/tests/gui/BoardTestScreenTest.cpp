@@ -125,3 +125,61 @@ TEST_F(BoardTestScreen, ShowsTheGameOnTheFlatAndThePerspectiveSet)
         EXPECT_EQ(at({(top.x + bottom.x) / 2, (top.y + bottom.y) / 2}), 0xFF0000u) << mode;
     }
 }
+
+// ---- the screen in this process, switching its kind of board
+
+#include "RealDisplay.h"
+#include "board/BoardControl2d.h"
+#include "board/BoardControl3d.h"
+#include "board/BoardTestScreen.h"
+
+namespace {
+
+class TestScreenModes : public RealDisplayTest {};
+
+} // namespace
+
+TEST_F(TestScreenModes, SwitchingTheKindOfBoardKeepsTheGame)
+{
+    std::unique_ptr<CBoardTestScreen> screen = CBoardTestScreen::Start(display_.get(), CBoardTestScreen::kFlat);
+    ASSERT_NE(screen, nullptr) << Log();
+    const int plies = screen->Model().GetMoveCount();
+    ASSERT_EQ(plies, 18) << "the opening was played";
+    // d3-d4 by hand on the flat board (squares of 50 from (120, 70); the
+    // disc's middle 14 above the square's centre).
+    Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, {295, 331});
+    display_->Queue().Dispatch();
+    Send(WM_MOUSEMOVE, platform::MK_LBUTTON, {295, 281});
+    Send(WM_LBUTTONUP, 0, {295, 281});
+    while (display_->Queue().Size())
+        display_->Queue().Dispatch();
+    ASSERT_EQ(screen->Model().GetMoveCount(), plies + 1);
+
+    struct Step {
+        int type;
+        bool scene;
+    } steps[] = {{kPaneBoardControl2d, false}, {kPaneBoardControl3d, true}, {kPaneBoardControl2d, false}};
+    for (const Step &step : steps) {
+        Send(WM_KEYDOWN, 'S', {});
+        CBoardControl *board = screen->Board();
+        ASSERT_NE(board, nullptr) << Log();
+        EXPECT_EQ(board->GetType(), step.type);
+        EXPECT_EQ(display_->Is3DScene(), step.scene);
+        EXPECT_EQ(board->ShownModel(), &screen->Model());
+        EXPECT_EQ(screen->Model().GetMoveCount(), plies + 1) << "the game stays";
+        EXPECT_EQ(board->PieceKindAt(4, 3), 6) << "the pawn on d4";
+        if (auto *b3 = dynamic_cast<CBoardControl3d *>(board)) {
+            const int record = b3->RecordOnSquare(4 * 8 + 3);
+            ASSERT_GE(record, 0);
+            EXPECT_EQ(b3->Record(record).kind, 6);
+        } else if (auto *b2 = dynamic_cast<CBoardControl2d *>(board)) {
+            ASSERT_NE(b2->SpriteAt(4, 3), nullptr);
+            EXPECT_EQ(b2->SpriteAt(4, 3)->Kind(), 6);
+        }
+    }
+    EXPECT_EQ(screen->GetMode(), CBoardTestScreen::kFlat) << "round the three kinds and back";
+    Send(WM_KEYDOWN, 'F', {});
+    EXPECT_EQ(screen->Board()->IsWhiteOnTop(), 1);
+    EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << Log();
+    screen.reset();
+}

@@ -1,0 +1,318 @@
+// The 3D board on the real device under Xvfb: objects made from the set,
+// picking every square from the default camera, dragging and dropping,
+// markers and the arrow, slides of every length, the camera keys, and one
+// board owning the scene at a time.
+
+#include "RealDisplay.h"
+#include "board/BoardControl3d.h"
+#include "chess/HistoryMove.h"
+#include "display/scene/MeshObject.h"
+#include "platform/Math3D.h"
+
+#include <cmath>
+
+namespace {
+
+int Sq(const char *name) { return (8 - (name[1] - '0')) * 8 + (name[0] - 'a'); }
+
+class Board3dTest : public RealDisplayTest {
+protected:
+    CBoardControl3d *Make(CChessModel *model = nullptr)
+    {
+        auto *b = Own(new CBoardControl3d(display_.get()));
+        b->SetId(CBoardControl::kPaneId);
+        b->SetParent(parent_);
+        b->SetLayer(1);
+        display_->AddPane(b);
+        b->SeedTurns(7);
+        const std::string set = testsets::Board3d(Res()), pieces = testsets::Pieces3d(Res());
+        EXPECT_EQ(b->Create(set.c_str(), pieces.c_str(), model, 0), 1) << Log();
+        return b;
+    }
+    CDX8Vars &Device() { return *display_->Device(); }
+    CMeshObject *Object(int index) { return Device().Object(index); }
+    // The screen point of a point of the scene.
+    DisplayPoint Screen(double x, double y, double z)
+    {
+        platform::Viewport vp{0, 0, 1024, 768, float(Device().Scene().nearPlane), float(Device().Scene().farPlane)};
+        platform::Vec3 p = platform::Vec3Project({float(x), float(y), float(z)}, vp, Device().ProjectionMatrix(),
+                                                 Device().BuildViewMatrix(), platform::Matrix{});
+        return {int(std::lround(p.x)), int(std::lround(p.y))};
+    }
+    DisplayPoint OnSquare(int square, double height = 0)
+    {
+        const CBoardGeometry3d &g = board_->Geometry();
+        return Screen(g.SquareX(square), height, g.SquareZ(square));
+    }
+    // A frame tick for the board alone (no frame is drawn).
+    void Tick(uint32_t ms)
+    {
+        now_ += ms;
+        board_->ReceiveEvent(PaneEvent{WM_TIMER, intptr_t(now_), 0});
+    }
+    int VisibleMarkers()
+    {
+        int n = 0;
+        for (int i = 0; i < 4; ++i)
+            n += Object(board_->LightMarker(i))->visible + Object(board_->DarkMarker(i))->visible;
+        return n;
+    }
+
+    CBoardControl3d *board_ = nullptr, *other_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(Board3dTest, CreateStandsEveryPieceOnItsSquareAndTakesTheScene)
+{
+    board_ = Make();
+    EXPECT_TRUE(board_->OwnsScene());
+    EXPECT_TRUE(display_->Is3DScene());
+    EXPECT_EQ(board_->GetType(), kPaneBoardControl3d);
+    EXPECT_TRUE(board_->HitTest(1000, 700)) << "the whole screen";
+    int placed = 0;
+    for (int i = 0; i < CBoardControl3d::kRecords; ++i) {
+        const auto &r = board_->Record(i);
+        ASSERT_GE(r.object, 0);
+        ASSERT_GE(r.square, 0);
+        ++placed;
+        CMeshObject *o = Object(r.object);
+        EXPECT_TRUE(o->visible);
+        EXPECT_FLOAT_EQ(o->position.x, float(board_->Geometry().SquareX(r.square)));
+        EXPECT_FLOAT_EQ(o->position.z, float(board_->Geometry().SquareZ(r.square)));
+        EXPECT_EQ(r.kind, board_->PieceKindAt(r.square / 8, r.square % 8));
+        EXPECT_EQ(r.colour, board_->PieceColourAt(r.square / 8, r.square % 8));
+        EXPECT_EQ(display_->GetObjectExtent(r.object), int(testsets::kPieceHeight[r.kind]));
+    }
+    EXPECT_EQ(placed, 32);
+    EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << Log();
+    for (int t = 0; t < CBoardControl3d::kTemplates; ++t)
+        EXPECT_FALSE(Object(board_->Template(t).object)->visible) << "templates stay hidden";
+    EXPECT_TRUE(Object(board_->BoardObject())->visible);
+}
+
+TEST_F(Board3dTest, EverySquareOfTheStartPositionIsPickedFromTheDefaultCamera)
+{
+    board_ = Make();
+    for (int s = 0; s < 64; ++s) {
+        const int kind = board_->PieceKindAt(s / 8, s % 8);
+        // Pieces are pressed at three quarters of their height, empty
+        // squares at their centre.
+        const DisplayPoint p = OnSquare(s, kind ? testsets::kPieceHeight[kind] * 0.75 : 0);
+        Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, p);
+        const std::vector<BoardEvent> events = Events();
+        ASSERT_EQ(events.size(), 1u) << "square " << s;
+        EXPECT_EQ(events[0], BoardEvent::Square(kind ? kBoardPiecePicked : kBoardSquarePressed, s / 8, s % 8))
+            << "square " << s;
+        Send(WM_LBUTTONUP, 0, p);
+        const std::vector<BoardEvent> after = Events();
+        if (kind)
+            EXPECT_EQ(after,
+                      (std::vector<BoardEvent>{BoardEvent::Move(kBoardPieceDropped, s / 8, s % 8, s / 8, s % 8)}))
+                << "square " << s;
+        else
+            EXPECT_TRUE(after.empty()) << "no release events in 3D";
+    }
+}
+
+TEST_F(Board3dTest, DragAndDropReportTheMoveAndThePieceStandsAsTheModelSays)
+{
+    board_ = Make();
+    const int pawn = board_->RecordOnSquare(Sq("e2"));
+    ASSERT_GE(pawn, 0);
+    const DisplayPoint from = OnSquare(Sq("e2"), 26);
+    Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, from);
+    EXPECT_EQ(Events(), (std::vector<BoardEvent>{BoardEvent::Square(kBoardPiecePicked, 6, 4)}));
+    EXPECT_EQ(board_->DragIndex(), pawn);
+    // Dragged to e4 (the pointer keeps its offset to the piece's base).
+    const DisplayPoint base = OnSquare(Sq("e2")), target = OnSquare(Sq("e4"));
+    const DisplayPoint to{target.x + from.x - base.x, target.y + from.y - base.y};
+    Send(WM_MOUSEMOVE, platform::MK_LBUTTON, to);
+    CMeshObject *o = Object(board_->Record(pawn).object);
+    EXPECT_NEAR(o->position.z, board_->Geometry().SquareZ(Sq("e4")), 2.0);
+    EXPECT_TRUE(Object(board_->FrameBar(0))->visible) << "the frame shows the square under the piece";
+    EXPECT_NEAR(Object(board_->FrameBar(0))->position.z, board_->Geometry().SquareZ(Sq("e4")), 0.01);
+    Send(WM_LBUTTONUP, 0, to);
+    EXPECT_EQ(Events(), (std::vector<BoardEvent>{BoardEvent::Move(kBoardPieceDropped, 6, 4, 4, 4)}));
+    EXPECT_FALSE(Object(board_->FrameBar(0))->visible);
+    // The model is unchanged: the pawn stands on e2 again.
+    const int back = board_->RecordOnSquare(Sq("e2"));
+    ASSERT_GE(back, 0);
+    EXPECT_FLOAT_EQ(Object(board_->Record(back).object)->position.z, float(board_->Geometry().SquareZ(Sq("e2"))));
+
+    // A drop off the board posts nothing.
+    Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, OnSquare(Sq("g1"), 37));
+    Events();
+    Send(WM_MOUSEMOVE, platform::MK_LBUTTON, {1010, 20});
+    Send(WM_LBUTTONUP, 0, {1010, 20});
+    EXPECT_TRUE(Events().empty());
+    EXPECT_GE(board_->RecordOnSquare(Sq("g1")), 0);
+}
+
+TEST_F(Board3dTest, MarkersShowAtMostFourSquaresOfEachShadeAndOneArrow)
+{
+    board_ = Make();
+    CBoardOverlay *o = board_->GetOverlay();
+    o->Reset();
+    // Five light squares (a8, c8, e8, g8, b7) and one dark one (b8).
+    for (int s : {0, 2, 4, 6, 9})
+        o->SetHighlight(s, 255);
+    o->SetGhost(1, 0);
+    Tick(16);
+    EXPECT_EQ(VisibleMarkers(), 5);
+    int lightShown = 0;
+    for (int i = 0; i < 4; ++i)
+        lightShown += Object(board_->LightMarker(i))->visible;
+    EXPECT_EQ(lightShown, 4) << "the fifth light square gets no marker";
+    EXPECT_FLOAT_EQ(Object(board_->DarkMarker(0))->position.x, float(board_->Geometry().SquareX(1)));
+
+    o->AddArrow(Sq("e2"), Sq("e4"), 0);
+    o->AddArrow(Sq("d7"), Sq("d5"), 0); // d7 has the lower index
+    Tick(16);
+    EXPECT_EQ(board_->ShownArrowFrom(), Sq("d7"));
+    EXPECT_EQ(board_->ShownArrowTo(), Sq("d5"));
+    EXPECT_TRUE(Object(board_->ArrowShaft())->visible);
+    EXPECT_TRUE(Object(board_->ArrowHead())->visible);
+    o->ClearArrows();
+    Tick(16);
+    EXPECT_FALSE(Object(board_->ArrowShaft())->visible);
+    EXPECT_EQ(board_->ShownArrowFrom(), -1);
+}
+
+TEST_F(Board3dTest, SlidesOfEveryLengthArriveAtAnyFrameRate)
+{
+    board_ = Make();
+    struct Case {
+        const char *from, *to;
+    } cases[] = {{"e2", "e2"}, {"e2", "e3"}, {"g1", "f3"}, {"a2", "a4"}, {"a1", "h8"}, {"h1", "a8"}, {"d1", "d8"}};
+    for (double fps : {2000.0, 60.0, 5.0})
+        for (const Case &c : cases) {
+            CChessModel game;
+            game.Reset();
+            board_->SetModel(&game);
+            Events();
+            const int from = Sq(c.from), to = Sq(c.to);
+            const int record = board_->RecordOnSquare(from);
+            ASSERT_GE(record, 0);
+            board_->AnimateMove(from / 8, from % 8, to / 8, to % 8);
+            std::vector<BoardEvent> events = Events();
+            double clock = now_;
+            for (int frame = 0; frame < 100000 && events.empty(); ++frame) {
+                clock += 1000.0 / fps;
+                Tick(uint32_t(clock) - now_);
+                EXPECT_FALSE(std::isnan(board_->LiftHeight()));
+                events = Events();
+            }
+            ASSERT_EQ(events, (std::vector<BoardEvent>{
+                                  BoardEvent::Move(kBoardMoveAnimated, from / 8, from % 8, to / 8, to % 8)}))
+                << c.from << "-" << c.to << " at " << fps;
+            EXPECT_EQ(board_->IsAnimating(), 0);
+            CMeshObject *o = Object(board_->Record(record).object);
+            EXPECT_FLOAT_EQ(o->position.x, float(board_->Geometry().SquareX(to)));
+            EXPECT_FLOAT_EQ(o->position.y, 0);
+            EXPECT_FLOAT_EQ(o->position.z, float(board_->Geometry().SquareZ(to)));
+            board_->SetModel(nullptr);
+        }
+}
+
+TEST_F(Board3dTest, CaptureLiftsToTheCapturedPieceAndItDisappears)
+{
+    CChessModel game;
+    game.Reset();
+    for (const char *text : {"e2e4", "d7d5"}) {
+        ChessMoveClass m;
+        ASSERT_TRUE(game.MakeMoveFromString(LongCoordinateNotation, text, m));
+        ASSERT_TRUE(game.AddMove(HistoryMoveClass(m)));
+    }
+    board_ = Make(&game);
+    const int pawn = board_->RecordOnSquare(Sq("e4")), victim = board_->RecordOnSquare(Sq("d5"));
+    board_->AnimateMove(4, 4, 3, 3);
+    float highest = 0;
+    for (int i = 0; i < 500 && board_->IsAnimating(); ++i) {
+        Tick(10);
+        highest = std::max(highest, board_->LiftHeight());
+    }
+    EXPECT_FLOAT_EQ(highest, testsets::kPieceHeight[6]) << "lifted to the captured pawn's height";
+    EXPECT_FALSE(Object(board_->Record(victim).object)->visible);
+    EXPECT_TRUE(Object(board_->Record(pawn).object)->visible);
+    // Refresh during a slide ends it at once.
+    board_->AnimateMove(7, 6, 5, 5);
+    Tick(10);
+    Tick(10);
+    EXPECT_EQ(board_->IsAnimating(), 1);
+    Events();
+    board_->Refresh();
+    EXPECT_EQ(board_->IsAnimating(), 0);
+    EXPECT_EQ(Events(), (std::vector<BoardEvent>{BoardEvent::Move(kBoardMoveAnimated, 7, 6, 5, 5)}));
+}
+
+TEST_F(Board3dTest, RandomTurnsStayWithinAQuarterTurnOfTheirBase)
+{
+    board_ = Make();
+    for (int round = 0; round < 20; ++round) {
+        board_->ClearPieces();
+        ASSERT_EQ(board_->LoadPieces(), 1);
+        board_->Refresh();
+        for (int i = 0; i < CBoardControl3d::kRecords; ++i) {
+            const auto &r = board_->Record(i);
+            const double base = r.kind == 4 || r.kind == 5 ? 7.85375 : 3.1415;
+            EXPECT_GE(r.yaw, base - 0.3925 - 1e-5);
+            EXPECT_LE(r.yaw, base + 0.3925 + 1e-5);
+            EXPECT_FLOAT_EQ(Object(r.object)->rotation.y, r.yaw);
+        }
+    }
+    EXPECT_DOUBLE_EQ(CBoardControl3d::PieceYaw(1, 0), 3.1415 - 0.3925);
+    EXPECT_DOUBLE_EQ(CBoardControl3d::PieceYaw(5, 1), 7.85375 + 0.3925);
+}
+
+TEST_F(Board3dTest, KeysMoveTurnAndZoomTheCamera)
+{
+    board_ = Make();
+    CSceneSettings &scene = Device().Scene();
+    struct Case {
+        bool shift, ctrl;
+        double distance, offsetY;
+        const char *what;
+    } cases[] = {{true, false, -15 * 0.333, 0, "Shift+Up zooms in"},
+                 {false, true, 0, 5, "Ctrl+Up turns the camera"},
+                 {true, true, 0, 0, "Shift+Ctrl+Up does nothing"}};
+    for (const Case &c : cases) {
+        const double distance = scene.cameraDistance, offset = scene.viewOffset[1];
+        if (c.shift)
+            board_->ReceiveEvent(PaneEvent{WM_KEYDOWN, platform::VK_SHIFT, 0});
+        if (c.ctrl)
+            board_->ReceiveEvent(PaneEvent{WM_KEYDOWN, platform::VK_CONTROL, 0});
+        board_->ReceiveEvent(PaneEvent{WM_KEYDOWN, platform::VK_UP, 0});
+        EXPECT_NEAR(scene.cameraDistance - distance, c.distance, 1e-6) << c.what;
+        EXPECT_NEAR(scene.viewOffset[1] - offset, c.offsetY, 1e-6) << c.what;
+        board_->ReceiveEvent(PaneEvent{WM_KEYUP, platform::VK_UP, 0});
+    }
+}
+
+TEST_F(Board3dTest, ASecondBoardTakesTheSceneAndTheFirstLetsItsObjectsAlone)
+{
+    board_ = Make();
+    other_ = Make();
+    EXPECT_TRUE(other_->OwnsScene());
+    EXPECT_FALSE(board_->OwnsScene());
+    // The first board's slots may hold the second's objects now: it keeps
+    // away from them.
+    std::vector<float> before;
+    for (int i = 0; i < CBoardControl3d::kRecords; ++i)
+        before.push_back(Object(other_->Record(i).object)->position.x);
+    board_->Refresh();
+    board_->AnimateMove(6, 4, 4, 4);
+    EXPECT_EQ(Events().size(), 1u) << "nothing to slide";
+    for (int i = 0; i < CBoardControl3d::kRecords; ++i)
+        EXPECT_FLOAT_EQ(Object(other_->Record(i).object)->position.x, before[size_t(i)]);
+    EXPECT_EQ(board_->Record(0).object, -1);
+    Forget(board_);
+    delete board_;
+    board_ = nullptr;
+    EXPECT_TRUE(other_->OwnsScene()) << "deleting the first board leaves the scene alone";
+    EXPECT_TRUE(display_->Is3DScene());
+    Forget(other_);
+    delete other_;
+    other_ = nullptr;
+    EXPECT_FALSE(display_->Is3DScene());
+}
