@@ -217,7 +217,7 @@ public:
                              int colour);
 
     // Posts (own id, result, 0) to the parent; nothing without one.
-    void ReportToParent(int result);
+    virtual void ReportToParent(int result);
     // Plays a sound of [Sounds] of the application INI the way the views
     // play their sounds (asynchronously, from a file, not waiting).
     void PlayViewSound(const char *key);

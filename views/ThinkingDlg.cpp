@@ -100,7 +100,12 @@ CThinkingDlg::Parse CThinkingDlg::ParseLine(const char *line, ThinkingRow *row)
     if (strncasecmp(p, "Hint", 4) == 0 || strncasecmp(p, "Feature", 7) == 0 || strncasecmp(p, "Quorlix", 7) == 0)
         return Parse::kIgnored;
     long long depth = 0, score = 0, time = 0, nodes = 0;
-    if (!ReadNumber(p, 0, 999, &depth))
+    // The depth may carry the engine's mark of the line ("9." or "9+").
+    if (!std::isdigit(static_cast<unsigned char>(*p)))
+        return Parse::kMalformed;
+    for (; std::isdigit(static_cast<unsigned char>(*p)) && depth < 1000; ++p)
+        depth = depth * 10 + (*p - '0');
+    if (depth >= 1000)
         return Parse::kMalformed;
     p = SkipToken(p);
     if (!ReadNumber(p, -1000000, 1000000, &score))

@@ -27,6 +27,7 @@ AppOptions ParseAppOptions(int argc, char **argv)
     o.keepActive = Env("VORNAL_KEEP_ACTIVE") == "1";
     o.noPacing = Env("VORNAL_NO_PACING") == "1";
     o.noShadowWatchdog = Env("VORNAL_NO_SHADOW_WATCHDOG") == "1";
+    o.launchId = std::atoi(Env("VORNAL_LAUNCH").c_str());
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--keep-active") {
@@ -51,6 +52,8 @@ AppOptions ParseAppOptions(int argc, char **argv)
             o.answerBoxes = argv[++i];
         else if (arg == "--device-fault")
             o.deviceFault = argv[++i];
+        else if (arg == "--launch")
+            o.launchId = std::atoi(argv[++i]);
     }
     if (o.exitAfterFrames < 0)
         o.exitAfterFrames = 0;

@@ -21,6 +21,9 @@
 //   --no-shadow-watchdog  never drop stencil shadows after slow frames
 //                       (tests and benchmarks on a loaded machine)
 //                       (VORNAL_NO_SHADOW_WATCHDOG=1)
+//   --launch ID         start with the main screen's launch of that id in
+//                       place of the main menu (5603: a game against the
+//                       computer) (VORNAL_LAUNCH)
 //
 // Command-line values win over the environment.
 
@@ -33,6 +36,7 @@ struct AppOptions {
     std::string deviceFault;
     bool keepActive = false;
     bool noPacing = false;
+    int launchId = 0;
     bool noShadowWatchdog = false;
 };
 

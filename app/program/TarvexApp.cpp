@@ -1,10 +1,10 @@
 #include "app/program/TarvexApp.h"
+#include "app/program/MainScreenStart.h"
 
 #include "app/AppLog.h"
 #include "app/FrameTimer.h"
 #include "app/IniFile.h"
 #include "app/VersionInfo.h"
-#include "app/program/MainScreen.h"
 #include "common/InstanceLock.h"
 #include "display/DX8Vars.h"
 #include "display/Display.h"
@@ -46,11 +46,11 @@ CTarvexApp::~CTarvexApp()
         m_display->SetBackdrop(nullptr);
     m_drawDemo.reset(); // its elements go before the device
     if (m_display) {
-        // The main screen is not a pane yet, so there is nothing to remove.
-        m_mainScreen.reset();
+        // The main screen and every screen it made go while the hub lives.
+        EndMainScreen(m_display.get(), m_mainScreen);
+        m_mainScreen = nullptr;
         m_display.reset();
     }
-    m_mainScreen.reset();
     m_frameTimer.reset();
     // The window goes with the base; the single-instance lock last.
     m_window.Destroy();
@@ -141,9 +141,8 @@ int CTarvexApp::Init()
         SetFullScreenStyle();
 
     // 11. The main screen.
-    m_mainScreen = std::make_unique<CMainScreen>(m_display.get());
-    if (!m_mainScreen->Init(m_clientWidth, m_clientHeight))
-        m_mainScreen.reset();
+    // (--launch ID: that screen in place of the main menu.)
+    m_mainScreen = StartMainScreen(m_display.get(), m_clientWidth, m_clientHeight, m_options.launchId);
 
     // 12. The frame-rate text when [APP] FPS is set.
     CIniFile *user = m_display->GetUserIni();

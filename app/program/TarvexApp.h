@@ -18,7 +18,7 @@
 class CDisplay;
 class CDrawDemo;
 class CFrameTimer;
-class CMainScreen;
+class CPane;
 
 namespace vc {
 class InstanceLock;
@@ -73,7 +73,7 @@ private:
     std::unique_ptr<CDisplay> m_display;
     RootPaneFactory m_rootPaneFactory;
     std::unique_ptr<CDrawDemo> m_drawDemo; // --draw-demo: the drawing demonstration as backdrop
-    std::unique_ptr<CMainScreen> m_mainScreen;
+    CPane *m_mainScreen = nullptr;         // the main screen, a top-level pane of the display
     bool m_secondInstance = false;
     std::string m_description = "test";
     std::string m_version = "0.0.0.0";

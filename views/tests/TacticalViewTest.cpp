@@ -344,6 +344,8 @@ TEST(ThinkingTable, LinesFromTheEngineMalformedOnesIncluded)
     } cases[] = {
         {"5 34 120 15678 e2e4 e7e5", CThinkingDlg::Parse::kRow, 5, 34, 15678, "e2e4 e7e5"},
         {"  9 -12 5 100\r", CThinkingDlg::Parse::kRow, 9, -12, 100, ""},
+        {"11. 35 4 812345 Nf3 Nc6", CThinkingDlg::Parse::kRow, 11, 35, 812345, "Nf3 Nc6"},
+        {" 7+ -80 2 5000 Qxf7+", CThinkingDlg::Parse::kRow, 7, -80, 5000, "Qxf7+"},
         {"Hint: e2e4", CThinkingDlg::Parse::kIgnored, 0, 0, 0, ""},
         {"   feature done=1", CThinkingDlg::Parse::kIgnored, 0, 0, 0, ""},
         {"QUORLIX SK=5", CThinkingDlg::Parse::kIgnored, 0, 0, 0, ""},

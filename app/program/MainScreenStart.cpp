@@ -1,0 +1,24 @@
+#include "app/program/MainScreenStart.h"
+
+#include "display/Display.h"
+#include "views/screens/MainScreen.h"
+
+CPane *StartMainScreen(CDisplay *display, int width, int height, int launchId)
+{
+    if (!display)
+        return nullptr;
+    auto *screen = new CMainScreen(display);
+    display->AddPane(screen);
+    if (launchId == 0 || !screen->Launch(launchId))
+        screen->Init(width, height);
+    return screen;
+}
+
+void EndMainScreen(CDisplay *display, CPane *screen)
+{
+    if (!screen)
+        return;
+    if (display)
+        display->RemovePane(screen);
+    delete screen;
+}

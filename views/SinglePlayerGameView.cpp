@@ -1,0 +1,718 @@
+// The single-player game view: building it, the player's and the engine's
+// moves, the end of the game, the clock's flag, going through the moves,
+// new games, the menu and the keys. The engine's side is in
+// SinglePlayerEngine.cpp, the players and information pages in
+// SinglePlayerPlayers.cpp.
+
+#include "views/SinglePlayerGameView.h"
+
+#include "app/AppLog.h"
+#include "board/BoardControl.h"
+#include "board/BoardEvent.h"
+#include "board/BoardOverlay.h"
+#include "board/CapturedPieces.h"
+#include "board/MoveList.h"
+#include "display/Display.h"
+#include "enginelink/EngineControl.h"
+#include "ui/RootPane.h"
+#include "ui/controls/ButtonPanel.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/TabbedDialog.h"
+#include "views/MoveInfoPages.h"
+#include "views/PlayerDlg.h"
+#include "views/ThinkingDlg.h"
+
+#include <cstdio>
+#include <cstring>
+
+uint32_t CSinglePlayerGameView::s_lastFlagCheck = 0;
+
+namespace {
+
+constexpr int kGameOverCaption = 64;
+
+int EndTextEntry(int status)
+{
+    switch (status) {
+    case GameStatusStalemate: return 69;
+    case GameStatusWhiteMated: return 70;
+    case GameStatusBlackMated: return 65;
+    case GameStatusDrawMaterial: return 71;
+    case GameStatusDrawRepetition: return 72;
+    case GameStatusDraw100Moves: return 73;
+    case GameStatusDraw50Moves: return 74;
+    case GameStatusWhiteOutOfTime: return 75;
+    case GameStatusBlackOutOfTime: return 66;
+    case GameStatusWhiteResigned: return 68;
+    case GameStatusBlackResigned: return 67;
+    case GameStatusDrawAgreed: return 76;
+    default: return -1;
+    }
+}
+
+// Statuses that belong to the position (a takeback can undo them), as
+// opposed to a flag fall, a resignation or an agreement.
+bool IsPositionStatus(int status) { return status >= GameStatusStalemate && status <= GameStatusDraw50Moves; }
+
+const char *StringOr(const char *name, const char *fallback)
+{
+    const char *text = CDisplay::GetString(name);
+    return text && *text ? text : fallback;
+}
+
+} // namespace
+
+CSinglePlayerGameView::CSinglePlayerGameView(CDisplay *display) : CTacticalView(display)
+{
+    SetType(kPaneSinglePlayerGameView);
+    SetId(kViewId);
+    m_pendingMove.ZeroMoveData();
+}
+
+CSinglePlayerGameView::~CSinglePlayerGameView()
+{
+    CDisplay *display = Display();
+    if (display)
+        display->DeleteMP3(&m_themeMusic);
+    // The engine first, so that nothing it says reaches a half-gone view.
+    DeleteEngineControl();
+    if (CIniFile *user = display ? display->GetUserIni() : nullptr) {
+        user->SetValue(kSection, "Notation", std::to_string(m_notation).c_str());
+        m_gameSetup.SaveSetup(user, kSection);
+        user->Save();
+    }
+}
+
+int CSinglePlayerGameView::OnCreate()
+{
+    CDisplay *display = Display();
+    CIniFile *app = display ? display->AppIni() : nullptr;
+    CIniFile *user = display ? display->GetUserIni() : nullptr;
+    m_personalities.Reload(app, user);
+    SetViewSettings(kSection, CTacticalViewSettings::kNotRead, nullptr, nullptr, nullptr);
+
+    m_model.Reset();
+    CreateBoard(&m_model);
+    LoadBackdrop(nullptr);
+    CreatePanel("SinglePlayerPanel");
+    CreateMoveList(&m_model, "MoveListDlg");
+    CreateCapturedView(&m_model);
+    CreateMoveInfo(1, 1);
+    // The menu rises from the bar along the bottom.
+    const int barTop = SidePanel() ? SidePanel()->Y() : (display ? display->Height() : 768) - 48;
+    CreateMenu("SinglePlayerGameMenu", 10, barTop - 2);
+
+    SetNotation(user ? user->GetInt(kSection, "Notation", 2) : 2);
+    if (display) {
+        display->SetSoundOn(user && user->GetInt("Settings", "Sound", 1) == 0 ? 0 : 1);
+        m_themeIndex = user ? user->GetInt("Settings", "Theme", 0) : 0;
+        if (user && user->GetInt("Settings", "Music", 1) == 0 && display->IsMusicOn())
+            display->SetMusicOn(0);
+        else if (SelectMusicTheme(&m_themeMusic))
+            display->CreateMP3(&m_themeMusic);
+    }
+    NewGame();
+    return Board() ? 1 : 0;
+}
+
+void CSinglePlayerGameView::ReportToParent(int result)
+{
+    (void)result;
+    CommitAnnotation();
+    PostToParent(UM_MSGBOX_CLOSED, Id(), 0);
+}
+
+int CSinglePlayerGameView::EngineToMove() { return IsEngine(m_model.GetBoard().IsWhiteTurn()); }
+
+int CSinglePlayerGameView::IsDecided() { return m_model.GetGameStatus() != GameStatusInPlay ? 1 : 0; }
+
+// ---- moves ------------------------------------------------------------------------------------------------
+
+int CSinglePlayerGameView::OnBoardInput(intptr_t value)
+{
+    const BoardEvent e = BoardEvent::Unpack(value);
+    if (e.kind == kBoardPieceDropped) {
+        const bool moved = e.fromRow != e.toRow || e.fromCol != e.toCol;
+        int committed = 0;
+        if (moved && !EngineToMove() && !IsDecided() && !m_promotionPending) {
+            m_pendingMove.ZeroMoveData();
+            m_pendingMove.SetSource(e.fromRow, e.fromCol);
+            m_pendingMove.SetDestination(e.toRow, e.toCol);
+            m_pendingMove.SetMoveTime(m_model.GetGameTimer()->GetTimeOnTheMove());
+            m_pendingFromEngine = 0;
+            committed = TryMove();
+        }
+        if (!committed && Board())
+            Board()->Refresh();
+    } else if (e.kind == kBoardMoveAnimated) {
+        if (!m_pendingFromEngine || !TryMove()) {
+            if (Board())
+                Board()->Refresh();
+        }
+    }
+    return 1;
+}
+
+int CSinglePlayerGameView::TryMove()
+{
+    if (!m_model.IsMoveLegal(m_pendingMove)) {
+        if (m_pendingFromEngine) {
+            // The engine is out of step with the game: a new one replays it.
+            LogPrintf(kLogError, "CSinglePlayerGameView::TryMove, the engine's move %s is not legal here\n",
+                      CWinboard::MoveText(m_pendingMove).c_str());
+            m_pendingFromEngine = 0;
+            RestartEngine();
+        } else {
+            PlayViewSound("EMove");
+        }
+        return 0;
+    }
+    if (!m_pendingFromEngine && m_model.IsMovePromotion(m_pendingMove)) {
+        m_promotionPending = 1;
+        const int shown = ShowPromotionDialog();
+        if (!shown)
+            m_promotionPending = 0;
+        return shown;
+    }
+    AddMove();
+    EndGame();
+    SendMoveToEngine();
+    return 1;
+}
+
+int CSinglePlayerGameView::OnPromotionChosen(int kind)
+{
+    // Only a promotion that waits, and only to a piece a pawn may become;
+    // anything else is dropped and never plays a move again.
+    const int waiting = m_promotionPending;
+    m_promotionPending = 0;
+    if (!waiting || kind < chess::kQueen || kind > chess::kKnight || IsDecided() || EngineToMove()) {
+        if (Board())
+            Board()->Refresh();
+        return 0;
+    }
+    m_pendingMove.SetPiecePromotedTo(static_cast<unsigned char>(kind));
+    m_pendingMove.SetMoveTime(m_model.GetGameTimer()->GetTimeOnTheMove());
+    AddMove();
+    EndGame();
+    SendMoveToEngine();
+    return 1;
+}
+
+void CSinglePlayerGameView::AddMove()
+{
+    PlayViewSound(m_model.IsMoveCapture(m_pendingMove) ? "CMove" : "HMove");
+    const int moverIsWhite = m_model.GetBoard().IsWhiteTurn();
+    if (!m_model.AddMove(m_pendingMove))
+        return;
+    // A clock stopped to go through the moves runs again with the game.
+    if (m_model.IsPaused() && !m_userPaused)
+        m_model.Pause(0);
+    if (CapturedView())
+        CapturedView()->UpdateCaptured(&m_model);
+    if (CEngineControl *engine = EngineControl(); engine && !IsEngine(moverIsWhite)) {
+        CWinboard *link = engine->GetWinboard();
+        delete link->hintMove;
+        link->hintMove = nullptr;
+    }
+    if (Board()) {
+        if (Board()->GetOverlay())
+            Board()->GetOverlay()->ClearArrows();
+        Board()->Refresh();
+    }
+    UpdateInfoPane();
+    if (MoveList())
+        MoveList()->UpdateMoves();
+    for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
+        if (panel)
+            panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame);
+    UpdateStatusLine();
+}
+
+int CSinglePlayerGameView::EndGame()
+{
+    const int status = m_model.GetGameStatus();
+    UpdateStatusLine();
+    if (status == GameStatusInPlay)
+        return 0;
+    const char *caption = CDisplay::GetString(kGameOverCaption);
+    const int entry = EndTextEntry(status);
+    const char *text = entry >= 0 ? CDisplay::GetString(entry) : "";
+    if (Root())
+        Root()->ShowMessageBox(nullptr, text ? text : "", caption ? caption : "", CMessageBox::kOk, -1);
+    PlayViewSound("EndGame");
+    return 1;
+}
+
+void CSinglePlayerGameView::OnEngineMove(const ChessMoveClass &move)
+{
+    // A move that arrives when the game no longer wants one (decided, the
+    // person to move, a slide or a promotion under way) is dropped; the
+    // engine then no longer knows the game, so a new one takes over.
+    if (IsDecided() || !EngineToMove() || m_promotionPending || (Board() && Board()->IsAnimating())) {
+        LogPrintf(kLogError, "CSinglePlayerGameView::OnEngineMove, a late engine move %s was dropped\n",
+                  CWinboard::MoveText(move).c_str());
+        if (!IsDecided())
+            RestartOrDropEngine();
+        return;
+    }
+    const int fromRow = move.GetSourceRow(), fromCol = move.GetSourceCol();
+    const int toRow = move.GetDestRow(), toCol = move.GetDestCol();
+    const ChessBoardClass &board = m_model.GetBoard();
+    if (!chess::OnBoard(move.GetFromSquare()) || !chess::OnBoard(move.GetToSquare()) ||
+        board.GetPiece(move.GetFromSquare()) == chess::kEmpty ||
+        board.GetColor(move.GetFromSquare()) != board.GetColorToMove()) {
+        LogPrintf(kLogError, "CSinglePlayerGameView::OnEngineMove, the engine moved no piece of its own: %s\n",
+                  CWinboard::MoveText(move).c_str());
+        RestartEngine();
+        return;
+    }
+    m_pendingMove = move;
+    m_pendingMove.SetMoveTime(m_model.GetGameTimer()->GetTimeOnTheMove());
+    m_pendingFromEngine = 1;
+    if (Board())
+        Board()->AnimateMove(fromRow, fromCol, toRow, toCol);
+    else
+        TryMove();
+}
+
+// ---- the end of the game and the clock --------------------------------------------------------------------
+
+int CSinglePlayerGameView::OnTimer(const PaneEvent &event)
+{
+    const uint32_t now = Now();
+    if (now - s_lastFlagCheck > kFlagCheckMs) {
+        s_lastFlagCheck = now;
+        const int white = m_model.GetBoard().IsWhiteTurn();
+        const CGameTimer *timer = m_model.GetGameTimer();
+        const int kind = white ? m_header.white.timeControlKind : m_header.black.timeControlKind;
+        if (m_model.GetGameStatus() == GameStatusInPlay && !EngineToMove() && kind != TimeNone &&
+            kind != TimeSecondsPerMove) {
+            const int left = timer->GetTimeLeft(white, m_model.GetMoveCount(white));
+            int &armed = m_flagFallArmed[white ? 0 : 1];
+            if (left > 0) {
+                armed = 1;
+            } else if (armed) {
+                armed = 0;
+                const unsigned char opponent = white ? chess::kBlack : chess::kWhite;
+                EGameStatus status = m_model.GetBoard().CountPiecesOfColor(opponent) <= 1 ? GameStatusDrawMaterial
+                                     : white                                              ? GameStatusWhiteOutOfTime
+                                                                                          : GameStatusBlackOutOfTime;
+                m_model.SetGameStatus(status);
+                if (CEngineControl *engine = EngineControl())
+                    engine->GetWinboard()->Force();
+                EndGame();
+            }
+        }
+    }
+    WatchEngine();
+    return CTacticalView::OnTimer(event);
+}
+
+// ---- going through the moves --------------------------------------------------------------------------------
+
+int CSinglePlayerGameView::OnMoveListCommand(intptr_t value)
+{
+    const MoveListEvent e = MoveListEvent::Unpack(value);
+    switch (e.kind) {
+    case kMoveListBack: Takeback(); break;
+    case kMoveListForward: Forward(); break;
+    case kMoveListEnd: GotoMove(m_model.GetMoveCount()); break;
+    case kMoveListStart: GotoMove(0); break;
+    case kMoveListGoToPly: GotoMove(e.ply); break;
+    case kMoveListVariation: {
+        if (CEngineControl *engine = EngineControl())
+            engine->GetWinboard()->Force();
+        const int p = m_model.GetMoveCurrent();
+        const int count = p > 0 ? m_model.GetMoveListPointer()->GetPossibleMoves(p - 1) : 0;
+        if (count >= 2) {
+            Takeback();
+            // The next alternative becomes the line of play.
+            m_model.GetMoveListPointer()->SelectThread(p - 1, count - 1);
+            Forward();
+        }
+        break;
+    }
+    default: break;
+    }
+    return 1;
+}
+
+void CSinglePlayerGameView::RefreshAfterNavigation()
+{
+    if (Board()) {
+        if (Board()->GetOverlay())
+            Board()->GetOverlay()->ClearArrows();
+        Board()->Refresh();
+    }
+    if (MoveList())
+        MoveList()->UpdateMoves();
+    for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
+        if (panel)
+            panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame);
+    if (CapturedView())
+        CapturedView()->UpdateCaptured(&m_model);
+    UpdateInfoPane();
+    UpdateStatusLine();
+}
+
+int CSinglePlayerGameView::Takeback()
+{
+    CommitAnnotation();
+    const int status = m_model.GetGameStatus();
+    if (!m_model.Takeback())
+        return 0;
+    // A mate or a draw of the position is undone with it; a flag fall,
+    // resignation or agreement stays.
+    if (IsPositionStatus(status))
+        m_model.SetGameStatus(GameStatusNotComputed);
+    if (!m_model.IsPaused())
+        m_model.Pause(1);
+    if (CEngineControl *engine = EngineControl()) {
+        CWinboard *link = engine->GetWinboard();
+        if (!link->analyzing)
+            link->Force();
+        link->Undo();
+    }
+    RefreshAfterNavigation();
+    if (NltPage())
+        NltPage()->SetText("");
+    if (ThinkingPage())
+        ThinkingPage()->Clear();
+    return 1;
+}
+
+void CSinglePlayerGameView::Forward()
+{
+    CommitAnnotation();
+    if (!m_model.Forward())
+        return;
+    if (CEngineControl *engine = EngineControl()) {
+        CWinboard *link = engine->GetWinboard();
+        if (!link->analyzing)
+            link->Force();
+        HistoryMoveClass move;
+        if (m_model.GetMove(move, m_model.GetMoveCurrent()))
+            link->SendMove(move);
+    }
+    RefreshAfterNavigation();
+}
+
+void CSinglePlayerGameView::GotoMove(int ply)
+{
+    CommitAnnotation();
+    if (ply < 0 || ply > m_model.GetMoveCount())
+        return;
+    CWinboard *link = EngineControl() ? EngineControl()->GetWinboard() : nullptr;
+    if (link && !link->analyzing)
+        link->Force();
+    const int status = m_model.GetGameStatus();
+    bool movedBack = false;
+    while (m_model.GetMoveCurrent() > ply && m_model.Takeback()) {
+        movedBack = true;
+        if (link)
+            link->Undo();
+    }
+    if (movedBack && IsPositionStatus(status))
+        m_model.SetGameStatus(GameStatusNotComputed);
+    while (m_model.GetMoveCurrent() < ply && m_model.Forward()) {
+        HistoryMoveClass move;
+        if (link && m_model.GetMove(move, m_model.GetMoveCurrent()))
+            link->SendMove(move);
+    }
+    RefreshAfterNavigation();
+}
+
+int CSinglePlayerGameView::SetNotation(int notation)
+{
+    notation = notation == LongCoordinateNotation ? LongCoordinateNotation : ShortAlgebraicNotation;
+    if (notation == m_notation && MoveList() && MoveList()->Notation() == notation)
+        return 0;
+    m_notation = notation;
+    if (MoveList()) {
+        MoveList()->SetNotation(notation);
+        MoveList()->UpdateMoves();
+    }
+    return 1;
+}
+
+// ---- new games ----------------------------------------------------------------------------------------------
+
+void CSinglePlayerGameView::NewGame()
+{
+    CDisplay *display = Display();
+    CIniFile *user = display ? display->GetUserIni() : nullptr;
+    CommitAnnotation();
+    m_flagFallArmed[0] = m_flagFallArmed[1] = 1;
+    m_promotionPending = 0;
+    m_userPaused = 0;
+    m_gameSetup.LoadSetup(user, kSection);
+    m_header.comment.clear();
+    m_pendingMove.ZeroMoveData();
+    m_pendingFromEngine = 0;
+
+    auto setUp = [&](PlayerSetup &player, int &isComputer, const std::string &computerName, const std::string &name,
+                     const std::string &avatar, const CGameSetup::TimeControl *table) {
+        player = PlayerSetup();
+        player.isComputer = isComputer;
+        if (isComputer) {
+            if (CPersonality *p = m_personalities.FindByName(computerName.c_str())) {
+                player = p->player;
+                player.name = p->GetName();
+                player.isComputer = 1;
+            } else {
+                // The opponent is gone from the list: a person plays instead.
+                player.isComputer = isComputer = 0;
+                m_gameSetup.SaveSetup(user, kSection);
+                if (user)
+                    user->Save();
+            }
+        }
+        if (!player.isComputer) {
+            player.name = name;
+            player.avatar = avatar;
+        }
+        const int kind = m_gameSetup.timeControlType >= 0 && m_gameSetup.timeControlType < CGameSetup::kKinds
+                             ? m_gameSetup.timeControlType
+                             : 0;
+        player.timeControlKind = kind;
+        player.timeValue1 = table[kind].value1;
+        player.timeValue2 = table[kind].value2;
+    };
+    setUp(m_header.white, m_gameSetup.whiteIsComputer, m_gameSetup.whiteComputerName, m_gameSetup.whiteName,
+          m_gameSetup.whiteAvatar, m_gameSetup.whiteTimeControls);
+    setUp(m_header.black, m_gameSetup.blackIsComputer, m_gameSetup.blackComputerName, m_gameSetup.blackName,
+          m_gameSetup.blackAvatar, m_gameSetup.blackTimeControls);
+
+    m_model.Reset();
+    m_model.SetTimeControl(
+        1, {ETimeType(m_header.white.timeControlKind), m_header.white.timeValue1, m_header.white.timeValue2});
+    m_model.SetTimeControl(
+        0, {ETimeType(m_header.black.timeControlKind), m_header.black.timeValue1, m_header.black.timeValue2});
+    PlayViewSound("StartGame");
+    RestartOrDropEngine();
+
+    if (Board()) {
+        Board()->SetModel(&m_model);
+        if (Board()->GetOverlay())
+            Board()->GetOverlay()->ClearArrows();
+        Board()->Refresh();
+    }
+    if (MoveList())
+        MoveList()->UpdateMoves();
+    const PlayerSetup players[2] = {m_header.white, m_header.black};
+    CreatePlayerPanels(&m_model, players, user ? user->GetInt(kSection, "whiteFirst", 0) : 0);
+    for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
+        if (panel)
+            panel->ShowNumberField(panel->Player().isComputer);
+    UpdateInfoPane();
+    if (CapturedView())
+        CapturedView()->ClearPieces();
+    UpdateStatusLine();
+}
+
+// ---- the menu -----------------------------------------------------------------------------------------------
+
+void CSinglePlayerGameView::DropEditsOfPanels()
+{
+    CPlayerDlg *first = PlayerPanel1(), *second = PlayerPanel2();
+    if (!first || !second || !first->IsEditing())
+        return;
+    for (CPlayerDlg *panel : {first, second}) {
+        panel->SetPlayer(panel->IsWhite() ? &m_header.white : &m_header.black);
+        panel->SetEditMode(0);
+    }
+}
+
+void CSinglePlayerGameView::OnMenuCommand(int command)
+{
+    if (command != 6009)
+        DropEditsOfPanels();
+    CEngineControl *engine = EngineControl();
+    CWinboard *link = engine ? engine->GetWinboard() : nullptr;
+    switch (command) {
+    case 6002:
+        CommitAnnotation();
+        PostToParent(UM_COMMAND, Id(), 2);
+        break;
+    case 6003:
+        CommitAnnotation();
+        PostToParent(UM_COMMAND, Id(), 1);
+        break;
+    case 6004:
+    case 6005:
+        CommitAnnotation();
+        PostToParent(UM_MSGBOX_CLOSED, Id(), 0);
+        break;
+    case 6008: NewGame(); break;
+    case 6009:
+        if (PlayerPanel1() && PlayerPanel1()->IsEditing())
+            break;
+        OnPlayerPanelCommand(PlayerPanel1(), CPlayerDlg::kStartEdit);
+        break;
+    case 6012:
+        // Against the engine a takeback gives the move back to the person.
+        if (Takeback() && EngineToMove() && !(IsEngine(1) && IsEngine(0)))
+            Takeback();
+        break;
+    case 6013: Forward(); break;
+    case 6014:
+        if (!EngineToMove() || (m_model.IsAtEndOfMoveList() && IsDecided()) || !link)
+            break;
+        if (link->forceMode) {
+            link->SetTime(0, m_model.GetTimeLeftInMS(1) / 10);
+            link->Go();
+        } else {
+            link->MoveNow();
+        }
+        break;
+    case 6016: {
+        const int paused = m_model.IsPaused() ? 0 : 1;
+        m_model.Pause(paused);
+        m_userPaused = paused;
+        if (link) {
+            if (paused)
+                link->Force();
+            else if (EngineToMove() && !IsDecided())
+                link->Go();
+        }
+        UpdateStatusLine();
+        break;
+    }
+    case 6017:
+        if (IsEngine(1) && IsEngine(0))
+            break;
+        if (link && !link->drawOffered && !IsDecided())
+            link->OfferDraw();
+        break;
+    case 6018: {
+        if ((IsEngine(1) && IsEngine(0)) || IsDecided())
+            break;
+        const int whiteToMove = m_model.GetBoard().IsWhiteTurn();
+        const int resigningWhite = !IsEngine(whiteToMove) ? whiteToMove : !whiteToMove;
+        m_model.ResignPlayer(resigningWhite);
+        if (link)
+            link->Force();
+        EndGame();
+        break;
+    }
+    case 6019: SwapSides(); break;
+    case 6020:
+        if (EngineToMove() || IsDecided())
+            break;
+        UpdateInfoPane();
+        if (RestartEngine())
+            EngineControl()->GetWinboard()->hintRequested = 1;
+        break;
+    case 6021: ShowNLTTab(); break;
+    case 6023: ShowThinkingTab(); break;
+    case 6024: ShowAnnotationTab(); break;
+    case 6025: ShowOpeningBookTab(); break;
+    case 6028: SetWhiteOnTop(!Settings().GetWhiteOnTop()); break;
+    case 6033: CreateCapturedView(&m_model); break;
+    case 6035:
+        CreateMoveInfo(1, 1);
+        if (MoveInfo() && Root()) {
+            Root()->Activate(MoveInfo());
+            if (SidePanel())
+                SidePanel()->RemoveButton(kMoveInfoId);
+        }
+        break;
+    case 6036: SetNotation(ShortAlgebraicNotation); break;
+    case 6037: SetNotation(LongCoordinateNotation); break;
+    default: break;
+    }
+}
+
+void CSinglePlayerGameView::SwapSides()
+{
+    std::swap(m_header.white, m_header.black);
+    SetWhiteOnTop(!Settings().GetWhiteOnTop());
+    m_model.SetTimeControl(
+        1, {ETimeType(m_header.white.timeControlKind), m_header.white.timeValue1, m_header.white.timeValue2});
+    m_model.SetTimeControl(
+        0, {ETimeType(m_header.black.timeControlKind), m_header.black.timeValue1, m_header.black.timeValue2});
+    for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
+        if (panel) {
+            panel->SetWhite(!panel->IsWhite());
+            panel->UpdatePlayer(CPlayerDlg::kUpdateAll);
+        }
+    SaveGameSetup(m_header);
+    if (IsEngine(1) || IsEngine(0) || IsThinkingTabSelected())
+        RestartEngine();
+    else
+        DeleteEngineControl();
+    UpdateStatusLine();
+}
+
+// ---- keys and activation ------------------------------------------------------------------------------------
+
+int CSinglePlayerGameView::OnChar(int code, intptr_t data)
+{
+    const int key = code & 0xFF;
+    if (key == 'M' || key == 'm') {
+        CDisplay *display = Display();
+        if (!display)
+            return 1;
+        display->SetMusicOn(display->IsMusicOn() ? 0 : 1);
+        display->DeleteMP3(&m_themeMusic);
+        if (SelectMusicTheme(&m_themeMusic))
+            display->CreateMP3(&m_themeMusic);
+        if (CIniFile *user = display->GetUserIni())
+            user->SetValueAndSave("Settings", "Music", display->IsMusicOn() ? "1" : "0");
+        return 1;
+    }
+    CTacticalView::OnChar(code, data);
+    return 1;
+}
+
+void CSinglePlayerGameView::Pause(int pause)
+{
+    if (pause) {
+        if (!m_model.IsPaused())
+            m_model.Pause(1);
+        DeleteEngineControl();
+    } else {
+        if (!EngineControl() && (IsEngine(1) || IsEngine(0) || IsThinkingTabSelected()))
+            RestartEngine();
+        if (m_model.IsPaused())
+            m_model.Pause(0);
+        m_userPaused = 0;
+    }
+    UpdateStatusLine();
+}
+
+// ---- the status lines of the bar ----------------------------------------------------------------------------
+
+void CSinglePlayerGameView::UpdateStatusLine()
+{
+    CButtonPanel *bar = SidePanel();
+    if (!bar)
+        return;
+    const int status = m_model.GetGameStatus();
+    std::string first, second;
+    if (status != GameStatusInPlay) {
+        const int entry = EndTextEntry(status);
+        const char *text = entry >= 0 ? CDisplay::GetString(entry) : nullptr;
+        first = text ? text : "";
+    } else {
+        const PlayerSetup &mover = m_model.GetBoard().IsWhiteTurn() ? m_header.white : m_header.black;
+        char line[96];
+        std::snprintf(line, sizeof line, StringOr("IDS_VIEW_TOMOVE", "%s to move"), mover.name.c_str());
+        first = line;
+        if (m_model.GetBoard().KingIsThreatened(m_model.GetBoard().GetColorToMove()))
+            second = StringOr("IDS_VIEW_CHECK", "Check!");
+        else if (m_model.IsPaused() && m_userPaused)
+            second = StringOr("IDS_VIEW_PAUSED", "Paused");
+        else if (mover.isComputer)
+            second = StringOr("IDS_VIEW_THINKING", "Thinking...");
+    }
+    bar->SetStatusText(first.c_str(), 0);
+    bar->SetStatusText(second.c_str(), 1);
+}
+
+void CSinglePlayerGameView::TellPlayer(const char *entryName, const char *fallback)
+{
+    if (Root())
+        Root()->ShowMessageBox(nullptr, StringOr(entryName, fallback), "", CMessageBox::kOk, -1);
+}

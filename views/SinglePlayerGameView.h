@@ -1,0 +1,149 @@
+#pragma once
+
+// The game against the computer (or between two people at one screen, or
+// between two engine opponents).
+//
+// The view holds the game (CChessModel with its clock), both players'
+// set-ups and the record of the last set-up (CGameSetup, section
+// "SinglePlayerGameView" of User.ini). A move of the player travels
+//   board drop -> OnBoardInput -> TryMove -> (promotion dialog) -> AddMove
+//   -> EndGame -> SendMoveToEngine
+// and a move of the engine
+//   engine line -> OnEngineMove -> slide on the board -> OnBoardInput
+//   (slide ended) -> TryMove -> AddMove -> EndGame -> SendMoveToEngine.
+//
+// The engine is restarted rather than repaired: whenever the game changes
+// in a way "undo" and moves cannot follow (new game, swapped sides, edited
+// players, an illegal engine move, the end of a hint or advice run,
+// reactivation) the engine control is replaced and the new engine is set
+// up from the game as it stands (SinglePlayerEngine.cpp).
+//
+// Once a game is decided (mate, stalemate, a draw rule, a flag fall,
+// resignation, an agreed draw) no move is accepted and a late engine move
+// is dropped; the player can still go through the moves, take back a move
+// that led to a mate or a drawn position and play on from there, or start
+// a new game. An engine that dies or never answers is told to the player
+// and replaced.
+
+#include "chess/ChessModel.h"
+#include "chess/HistoryMove.h"
+#include "chess/PGNHeader.h"
+#include "display/MusicTrack.h"
+#include "views/GameSetup.h"
+#include "views/TacticalView.h"
+
+#include <string>
+
+class CPersonality;
+
+class CSinglePlayerGameView : public CTacticalView {
+public:
+    static constexpr int kViewId = 8999;
+    static constexpr const char *kSection = "SinglePlayerGameView";
+    static constexpr uint32_t kFlagCheckMs = 400;
+    // How long an engine may take to introduce itself, and how often in a
+    // row a failing engine is replaced before the player is told it is gone.
+    static constexpr uint32_t kHandshakeMs = 15000;
+    static constexpr int kMaxRestarts = 3;
+
+    explicit CSinglePlayerGameView(CDisplay *display);
+    ~CSinglePlayerGameView() override;
+
+    // Builds the view and starts a new game; 0 when the board cannot be made.
+    virtual int OnCreate();
+
+    // ---- the base's operations
+    int OnTimer(const PaneEvent &event) override;
+    int OnChar(int code, intptr_t data) override;
+    void OnMenuCommand(int command) override;
+    void Pause(int pause) override;
+    int OnBoardInput(intptr_t boardEvent) override;
+    int OnPlayerPanelCommand(CPlayerDlg *panel, int command) override;
+    int OnMoveListCommand(intptr_t moveListEvent) override;
+    int OnAdviceRequest(int seconds) override;
+    int OnAnnotationCommand(int command) override;
+    int ShowThinking(int show) override;
+    int OnEngineOutput(intptr_t value) override;
+    int OnPromotionChosen(int kind) override;
+    // The main screen acts on "closed": leaving the game closes the view.
+    void ReportToParent(int result) override;
+
+    // ---- the game
+    int TryMove();
+    void AddMove();
+    int EndGame();
+    void OnEngineMove(const ChessMoveClass &move);
+    int SendMoveToEngine();
+    void NewGame();
+    int Takeback();
+    void Forward();
+    void GotoMove(int ply);
+    int SetNotation(int notation);
+    void CommitAnnotation();
+    void UpdateInfoPane();
+
+    // ---- the engine (SinglePlayerEngine.cpp)
+    void HandleWinboardMessage(const char *line);
+    void InitEngine(uint32_t challenge);
+    void ShowHintMove(const ChessMoveClass &move);
+    void OnAdviceMove(const ChessMoveClass &move);
+    // Replaces the engine; 1 when one runs.
+    int RestartEngine();
+    // Restarts a playing engine when a player is an engine or the thinking
+    // page is shown, else lets the engine go.
+    void RestartOrDropEngine();
+
+    // ---- the players (SinglePlayerPlayers.cpp)
+    int CycleOpponent(CPlayerDlg *panel, int backwards);
+    int StepToUnlockedAvatar(std::string *avatar, int *position, int backwards);
+    int RefreshComputerPlayer(const char *name, PlayerSetup *player);
+    int SaveGameSetup(const PGNHeaderClass &header);
+    int SelectMusicTheme(MusicTrack *track);
+    // The opening book's name, comment and best reply for a game line at a ply.
+    void LookupOpeningBook(CChessModel &line, int ply, std::string *name, std::string *comment, std::string *bookMove);
+
+    // ---- reading the view
+    CChessModel &Model() { return m_model; }
+    PGNHeaderClass &Header() { return m_header; }
+    CGameSetup &GameSetup() { return m_gameSetup; }
+    int Notation() const { return m_notation; }
+    int IsEngine(int white) const { return white ? m_header.white.isComputer : m_header.black.isComputer; }
+    // The side to move is played by the engine.
+    int EngineToMove();
+    // The game is decided and takes no more moves.
+    int IsDecided();
+    int PendingFromEngine() const { return m_pendingFromEngine; }
+    const std::string &LastEngineLine() const { return m_lastEngineLine; }
+    int EngineRestarts() const { return m_restartsInARow; }
+
+private:
+    void RefreshAfterNavigation();
+    void DropEditsOfPanels();
+    void SwapSides();
+    void UpdateStatusLine();
+    CPersonality *PersonalityOf(const PlayerSetup &player);
+    void WatchEngine();
+    void TellPlayer(const char *entryName, const char *fallback);
+
+    int m_hiddenPanels = 0;
+    CGameSetup m_gameSetup;
+    PGNHeaderClass m_header;
+    CChessModel m_model;
+    int m_pendingFromEngine = 0;
+    HistoryMoveClass m_pendingMove;
+    int m_promotionPending = 0;
+    int m_userPaused = 0;            // the clock was stopped by the pause command
+    int m_flagFallArmed[2] = {0, 0}; // white, black
+    std::string m_lastEngineLine;
+    int m_adviceSeconds = 0;
+    int m_notation = 2;
+    MusicTrack m_themeMusic;
+    int m_themeIndex = 0;
+    // The engine watch: when the current engine was started, and how many
+    // engines in a row failed.
+    uint32_t m_engineStarted = 0;
+    int m_restartsInARow = 0;
+    int m_engineReported = 0;
+
+    static uint32_t s_lastFlagCheck;
+};

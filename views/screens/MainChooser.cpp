@@ -1,0 +1,80 @@
+#include "views/screens/MainChooser.h"
+
+#include "display/Display.h"
+#include "platform/Messages.h"
+
+CMainChooser::CMainChooser(CDisplay *display, CPane *parent, const char *section, int id)
+    : CDialog(display, parent, section, id, nullptr, nullptr)
+{
+    SetModal(0);
+    SetLayer(1);
+    if (!display)
+        return;
+    CIniFile *user = display->GetUserIni();
+    display->SetMusicOn(user && user->GetInt("ScenarioView", "mainScrMusic", 1) == 0 ? 0 : 1);
+    if (LoadMenuMusic(&m_menuMusic))
+        display->CreateMP3(&m_menuMusic);
+}
+
+CMainChooser::~CMainChooser()
+{
+    if (Display())
+        Display()->DeleteMP3(&m_menuMusic);
+}
+
+int CMainChooser::LoadMenuMusic(MusicTrack *track)
+{
+    CIniFile *app = Display() ? Display()->AppIni() : nullptr;
+    const std::string named = app ? app->GetStringN("MainScreenMusic", "music", 0, "") : "";
+    if (!track || named.empty())
+        return 0;
+    const char *path = app->GetPath("MainScreenMusic", "music", 0, nullptr);
+    track->file = path ? path : named;
+    track->volume = app->GetIntN("MainScreenMusic", "music", 1, -100);
+    track->loop = app->GetIntN("MainScreenMusic", "music", 2, 0);
+    track->hold = app->GetIntN("MainScreenMusic", "music", 3, -1);
+    track->fadeDown = app->GetIntN("MainScreenMusic", "music", 4, 0);
+    track->quiet = app->GetIntN("MainScreenMusic", "music", 5, 0);
+    track->fadeUp = app->GetIntN("MainScreenMusic", "music", 6, 0);
+    track->player = nullptr;
+    return 1;
+}
+
+void CMainChooser::ToggleMusic()
+{
+    CDisplay *display = Display();
+    if (!display)
+        return;
+    display->SetMusicOn(display->IsMusicOn() ? 0 : 1);
+    display->DeleteMP3(&m_menuMusic);
+    if (LoadMenuMusic(&m_menuMusic))
+        display->CreateMP3(&m_menuMusic);
+    if (CIniFile *user = display->GetUserIni())
+        user->SetValueAndSave("ScenarioView", "mainScrMusic", display->IsMusicOn() ? "1" : "0");
+}
+
+int CMainChooser::OnChar(int character, intptr_t lParam)
+{
+    switch (character) {
+    case platform::VK_ESCAPE: PostToParent(UM_MENU_DONE, Id(), 0); return 1;
+    case 'M':
+    case 'm': ToggleMusic(); return 1;
+    default: return CDialog::OnChar(character, lParam);
+    }
+}
+
+int CMainChooser::ReceiveEvent(const PaneEvent &event)
+{
+    if (event.message == UM_COMMAND && event.lParam == 1) {
+        switch (event.wParam) {
+        case 5602:
+        case 5603:
+        case 5604:
+        case 5607:
+        case 5610: PostToParent(UM_COMMAND, Id(), event.wParam); break;
+        case kBackButton: PostToParent(UM_MENU_DONE, Id(), 0); break;
+        default: break;
+        }
+    }
+    return CDialog::ReceiveEvent(event);
+}

@@ -1,0 +1,225 @@
+#include "views/screens/MainScreen.h"
+
+#include "app/AppLog.h"
+#include "display/Display.h"
+#include "platform/Messages.h"
+#include "platform/Window.h"
+#include "ui/RootPane.h"
+#include "ui/controls/Button.h"
+#include "ui/dialogs/Dialog.h"
+#include "views/SinglePlayerGameView.h"
+#include "views/screens/MainChooser.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr const char *kCursorFile = "Interface\\Cursors\\Tactical_DefaultCursor.txt";
+constexpr const char *kDefaultWebLink = "https://vornal-chess.example/";
+
+} // namespace
+
+CMainScreen::CMainScreen(CDisplay *display) : CPane(display)
+{
+    SetType(kPaneMainScreen);
+    SetPosition(0, 0);
+    if (display)
+        SetPaneSize(display->Width(), display->Height());
+}
+
+CMainScreen::~CMainScreen() { DeleteChildren(); }
+
+template <class T> void CMainScreen::Remove(T *&child)
+{
+    T *gone = child;
+    child = nullptr;
+    if (!gone)
+        return;
+    if (Display())
+        Display()->RemovePane(gone);
+    delete gone;
+}
+
+void CMainScreen::DeleteChildren()
+{
+    Remove(m_gameView);
+    Remove(m_exitDialog);
+    Remove(m_mainChooser);
+}
+
+int CMainScreen::Init(int width, int height)
+{
+    m_screenWidth = width;
+    m_screenHeight = height;
+    if (Root())
+        Root()->LoadCursor("DefaultCursor_1", kCursorFile);
+    ShowMainChooser();
+    return 1;
+}
+
+bool CMainScreen::CanLaunch(int menuId)
+{
+    return menuId == kLaunchGame || menuId == kLaunchExit || menuId == kLaunchExitToQuit;
+}
+
+int CMainScreen::ShowMainChooser()
+{
+    SetPaneSize(0, 0);
+    Remove(m_mainChooser);
+    auto *chooser = new CMainChooser(Display(), this, "DemoMainScreen", kMainChooserId);
+    if (chooser->GetControlCount() == 0) {
+        delete chooser;
+        return 0;
+    }
+    // The choices whose screens are not in the game yet stay in sight, disabled.
+    for (int id : {int(kLaunchChooser), int(kLaunchOnline), int(kLaunchSplash)})
+        if (auto *button = chooser->GetControlAs<CButton>(id); button && !CanLaunch(id)) {
+            button->SetState(CButton::kDisabled, 1);
+            button->SetCaptionOpacity(120);
+            button->ApplyAlpha(button->Opacity());
+        }
+    chooser->MoveTo(0, 0);
+    m_mainChooser = chooser;
+    if (Display())
+        Display()->AddPane(chooser);
+    if (Root())
+        Root()->SetFocus(chooser);
+    return 1;
+}
+
+int CMainScreen::Launch(int menuId)
+{
+    CDisplay *display = Display();
+    switch (menuId) {
+    case kLaunchGame: {
+        auto *view = new CSinglePlayerGameView(display);
+        view->SetParent(this);
+        if (display)
+            display->AddPane(view);
+        if (!view->OnCreate()) {
+            if (display)
+                display->RemovePane(view);
+            delete view;
+            return 0;
+        }
+        view->SetPaneSize(m_screenWidth, m_screenHeight);
+        view->SetId(kGameViewId);
+        view->SetLayer(1);
+        if (Root())
+            Root()->SetFocus(view);
+        m_gameView = view;
+        return 1;
+    }
+    case kLaunchExit:
+    case kLaunchExitToQuit: {
+        Remove(m_exitDialog);
+        const int id = menuId == kLaunchExit ? kExitDialogId : kExitDialogToQuitId;
+        auto *dialog = new CDialog(display, this, "ExitSS", id, nullptr, nullptr);
+        if (dialog->GetControlCount() == 0) {
+            delete dialog;
+            return 0;
+        }
+        dialog->SetTitleDrag(0);
+        dialog->SetFadeStep(255);
+        dialog->SetPaneSize(m_screenWidth, m_screenHeight);
+        dialog->SetLayer(1);
+        dialog->SetAlpha(254);
+        for (int button : {4, 5})
+            if (auto *b = dialog->GetControlAs<CButton>(button))
+                b->SetState(CButton::kDisabled, 1);
+        m_exitDialog = dialog;
+        if (display)
+            display->AddPane(dialog);
+        if (Root())
+            Root()->Activate(dialog);
+        return 1;
+    }
+    default: return 0;
+    }
+}
+
+int CMainScreen::OpenWebLink(const char *address)
+{
+    if (!address || !*address)
+        return 0;
+    // The desktop's own handler opens the address; nothing of it is run here.
+    std::string command = "xdg-open '";
+    for (const char *p = address; *p; ++p) {
+        if (*p == '\'')
+            return 0; // an address never holds a quote
+        command += *p;
+    }
+    command += "' >/dev/null 2>&1 &";
+    return std::system(command.c_str()) == 0 ? 1 : 0;
+}
+
+void CMainScreen::Die(int reason)
+{
+    LogPrintf(kLogError, "CMainScreen: Died for reason %d.\n", reason);
+    Quit();
+}
+
+void CMainScreen::Quit()
+{
+    if (m_quit) {
+        m_quit();
+        return;
+    }
+    if (Display() && Display()->Window())
+        Display()->Window()->Post(platform::WM_CLOSE);
+}
+
+int CMainScreen::ReceiveEvent(const PaneEvent &event)
+{
+    switch (event.message) {
+    case UM_MSGBOX_CLOSED:
+        switch (event.wParam) {
+        case kMainChooserId: Quit(); break;
+        case kGameViewId:
+            Remove(m_gameView);
+            ShowMainChooser();
+            break;
+        case kExitDialogId:
+            Remove(m_exitDialog);
+            ShowMainChooser();
+            break;
+        default: break;
+        }
+        return 1;
+    case UM_MENU_DONE:
+        if (event.wParam == kMainChooserId) {
+            DeleteChildren();
+            if (!Launch(kLaunchExitToQuit))
+                Quit();
+        }
+        return 1;
+    case UM_COMMAND: {
+        const int sender = int(event.wParam);
+        const int value = int(event.lParam);
+        if (sender == kMainChooserId) {
+            if (value == kLaunchGame || value == kLaunchOnline || value == kLaunchSplash || value == kLaunchExit ||
+                value == kLaunchChooser) {
+                if (!CanLaunch(value))
+                    return 1; // a screen the game does not have yet: the menu stays
+                Remove(m_mainChooser);
+                if (!Launch(value))
+                    Die(1);
+            }
+        } else if (sender == kExitDialogId || sender == kExitDialogToQuitId) {
+            if (value == IDCANCEL) {
+                Remove(m_exitDialog);
+                if (sender == kExitDialogToQuitId)
+                    Quit();
+                else
+                    ShowMainChooser();
+            } else if (value == 3) {
+                CIniFile *app = Display() ? Display()->AppIni() : nullptr;
+                OpenWebLink(app ? app->GetString("MainScreen", "WebLink", kDefaultWebLink) : kDefaultWebLink);
+            }
+        }
+        return 1;
+    }
+    default: return 1;
+    }
+}

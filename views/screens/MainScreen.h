@@ -1,0 +1,84 @@
+#pragma once
+
+// The top-level screen the application creates at start-up.
+//
+// CMainScreen owns every full-screen screen of the game in turn: the main
+// menu, the game against the computer and the exit dialogs (the adventure,
+// tutorials, drills and online play join as their screens come). It makes
+// the screen a choice asks for, gives it its id, and on the screen's
+// "closed" (UM_MSGBOX_CLOSED) or command notification removes and deletes
+// it and makes the next. It draws nothing itself.
+//
+//   main menu (5605) --5603--> game view (8999) --closed--> main menu
+//   main menu --back--> exit dialog (9005) --2--> the program ends
+//
+// Launch ids: 5602 adventure chooser, 5603 game against the computer,
+// 5604 online play, 5607 the single-player splash, 5608 and 5609 the exit
+// dialog (ids 9004 and 9005). An id whose screen does not exist yet
+// creates nothing (0), and the main menu shows its button disabled.
+
+#include "ui/Pane.h"
+
+#include <functional>
+
+class CDialog;
+class CMainChooser;
+class CSinglePlayerGameView;
+
+class CMainScreen : public CPane {
+public:
+    enum Ids : int {
+        kLaunchChooser = 5602,
+        kLaunchGame = 5603,
+        kLaunchOnline = 5604,
+        kMainChooserId = 5605,
+        kLaunchSplash = 5607,
+        kLaunchExit = 5608,
+        kLaunchExitToQuit = 5609,
+        kChooseScreenId = 5711,
+        kIntroId = 8996,
+        kOnlineViewId = 8998,
+        kGameViewId = 8999,
+        kScenarioViewId = 9000,
+        kTutorialViewId = 9001,
+        kPuzzleViewId = 9002,
+        kSplashId = 9003,
+        kExitDialogId = 9004,
+        kExitDialogToQuitId = 9005,
+    };
+    // How the program is ended (the main window is asked to close).
+    using QuitHandler = std::function<void()>;
+
+    explicit CMainScreen(CDisplay *display);
+    ~CMainScreen() override;
+
+    int ReceiveEvent(const PaneEvent &event) override;
+    void Draw(const DisplayRect &) override {}
+
+    // Stores the size, loads the drawn cursor and shows the main menu; 1.
+    int Init(int width, int height);
+    int ShowMainChooser();
+    // 1 when the screen was created.
+    int Launch(int menuId);
+    // True when Launch can create the screen of that id.
+    static bool CanLaunch(int menuId);
+    int OpenWebLink(const char *address);
+    void DeleteChildren();
+    // Logs the reason and ends the program.
+    void Die(int reason);
+
+    void SetQuitHandler(QuitHandler handler) { m_quit = std::move(handler); }
+    CMainChooser *MainChooser() const { return m_mainChooser; }
+    CSinglePlayerGameView *GameView() const { return m_gameView; }
+    CDialog *ExitDialog() const { return m_exitDialog; }
+
+private:
+    void Quit();
+    template <class T> void Remove(T *&child);
+
+    CMainChooser *m_mainChooser = nullptr;
+    CSinglePlayerGameView *m_gameView = nullptr;
+    CDialog *m_exitDialog = nullptr;
+    int m_screenWidth = 1024, m_screenHeight = 768;
+    QuitHandler m_quit;
+};

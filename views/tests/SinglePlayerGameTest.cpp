@@ -1,0 +1,482 @@
+// Games against a stand-in engine that plays and logs what it is told, and
+// one against Ostrel itself, all played through the main screen with a
+// fresh User.ini and the mouse: pieces are dragged across the board with
+// the pointer's moves in between. The tests read the exact lines the engine
+// was sent, the game's status at the end, and whether the engine process
+// is gone once the player left.
+
+#include "views/SinglePlayerGameView.h"
+
+#include "board/BoardControl2d.h"
+#include "board/BoardOverlay.h"
+#include "board/ChessPiece.h"
+#include "board/MoveList.h"
+#include "chess/ChessNotate.h"
+#include "enginelink/EngineControl.h"
+#include "enginelink/PersonalityList.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/ButtonPanel.h"
+#include "ui/controls/ListControl.h"
+#include "ui/dialogs/MessageBox.h"
+#include "views/PlayerDlg.h"
+#include "views/screens/MainChooser.h"
+#include "views/screens/MainScreen.h"
+#include "views/tests/GameData.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t g_chessNow = 1000;
+uint32_t ChessClock() { return g_chessNow; }
+
+// The user INI of a first start, with the flat board (its squares are
+// easy to find) and the clock the test wants.
+std::string UserIni(const std::string &more = "") { return "[SinglePlayerGameView]\nViewMode=2d\n" + more; }
+
+class SinglePlayerGameTest : public ::testing::Test {
+protected:
+    explicit SinglePlayerGameTest(const std::string &user = UserIni()) : data_(user)
+    {
+        log_ = (fs::path(data_.h.ResFolder()) / "engine_lines.txt").string();
+        setenv("STANDIN_LOG", log_.c_str(), 1);
+        control_ = (fs::path(data_.h.ResFolder()) / "engine_control.txt").string();
+        setenv("STANDIN_CONTROL", control_.c_str(), 1);
+        data_.App()->SetValue("App", "Engine", VC_PLAYING_ENGINE);
+        CGameTimer::SetTickSource(ChessClock);
+        screen_ = new CMainScreen(data_.Display());
+        screen_->SetQuitHandler([this] { ++quits_; });
+        data_.Display()->AddPane(screen_);
+    }
+    ~SinglePlayerGameTest() override
+    {
+        delete screen_;
+        for (const char *name : {"STANDIN_LOG", "STANDIN_MOVES", "STANDIN_CONTROL", "STANDIN_DRAW", "STANDIN_HINT"})
+            unsetenv(name);
+        CGameTimer::SetTickSource(nullptr);
+    }
+
+    // The menu, then its "Play the Computer" button, clicked.
+    CSinglePlayerGameView *StartFromTheMenu()
+    {
+        screen_->Init(1024, 768);
+        CMainChooser *menu = screen_->MainChooser();
+        EXPECT_NE(menu, nullptr);
+        if (!menu)
+            return nullptr;
+        CPane *play = menu->GetControl(CMainScreen::kLaunchGame);
+        EXPECT_NE(play, nullptr);
+        Settle(200);
+        data_.h.MouseMove(play->X() + 20, play->Y() + 20);
+        data_.h.Click(play->X() + 20, play->Y() + 20);
+        Settle(50);
+        view_ = screen_->GameView();
+        EXPECT_NE(view_, nullptr) << "the game view replaced the menu";
+        return view_;
+    }
+
+    // Frame ticks on the test's clock, the engine's wake-ups delivered.
+    void Step()
+    {
+        data_.h.Advance(10);
+        g_chessNow += 10;
+        data_.h.Tick();
+        if (view_ && screen_->GameView() == view_)
+            data_.h.Send(UM_ENGINE_DATA, reinterpret_cast<intptr_t>(view_), CTacticalView::kEngineControlId);
+        data_.h.Pump();
+    }
+    void Settle(int ms)
+    {
+        for (int t = 0; t < ms; t += 10)
+            Step();
+    }
+    // Steps until the condition holds; false after a few real seconds.
+    template <class F> bool WaitFor(F condition, int seconds = 10)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            Step();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return condition();
+    }
+
+    CBoardControl2d *Board() { return dynamic_cast<CBoardControl2d *>(view_->Board()); }
+
+    // Drags the piece on `from` to `to` ("e2", "e4") with the pointer's
+    // moves in between, as a hand does.
+    void Drag(const char *from, const char *to)
+    {
+        auto rc = [](const char *s) { return std::pair<int, int>{8 - (s[1] - '0'), s[0] - 'a'}; };
+        auto [fr, fc] = rc(from);
+        auto [tr, tc] = rc(to);
+        CBoardControl2d *board = Board();
+        ASSERT_NE(board, nullptr);
+        CChessPiece *piece = board->SpriteAt(fr, fc);
+        ASSERT_NE(piece, nullptr) << "a piece on " << from;
+        const PanePoint anchor = piece->GetAnchor();
+        const GridPoint target = board->Geometry().SquareCentre(tr, tc);
+        const int x0 = anchor.x, y0 = anchor.y - 8;
+        const int dx = target.x - anchor.x, dy = target.y - anchor.y;
+        data_.h.MouseMove(x0, y0);
+        data_.h.LButtonDown(x0, y0);
+        data_.h.Pump();
+        for (int i = 1; i <= 8; ++i) {
+            data_.h.MouseMove(x0 + dx * i / 8, y0 + dy * i / 8, true);
+            data_.h.Pump();
+        }
+        data_.h.LButtonUp(x0 + dx, y0 + dy);
+        data_.h.Pump();
+    }
+    // Asks the next engine to misbehave once ("illegal", "empty", "die", "silent").
+    void Misbehave(const char *word) { std::ofstream(control_) << word << "\n"; }
+    // The lines the engine was sent so far.
+    std::vector<std::string> EngineLines()
+    {
+        std::ifstream in(log_);
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    }
+    int Count(const std::string &wanted)
+    {
+        int n = 0;
+        for (const std::string &line : EngineLines())
+            n += line == wanted;
+        return n;
+    }
+    int Plies() { return view_->Model().GetMoveCount(); }
+    bool BoxShown() { return data_.h.Root()->MessageBoxPane() != nullptr; }
+    void CloseBox()
+    {
+        if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
+            box->EndDialog(IDOK);
+        Settle(20);
+    }
+    int EnginePid()
+    {
+        CEngineControl *engine = view_ ? view_->EngineControl() : nullptr;
+        return engine && engine->GetWinboard()->Process() ? engine->GetWinboard()->Process()->ProcessId() : -1;
+    }
+
+    GameData data_;
+    std::string log_, control_;
+    CMainScreen *screen_ = nullptr;
+    CSinglePlayerGameView *view_ = nullptr;
+    int quits_ = 0;
+};
+
+} // namespace
+
+TEST_F(SinglePlayerGameTest, AGameFromTheMenuAndBackWithTheExactEngineLines)
+{
+    setenv("STANDIN_MOVES", "e7e5,b8c6", 1);
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; })) << "the set-up sequence ran";
+
+    CPersonalityList list;
+    list.Reload(data_.App(), data_.User());
+    ASSERT_NE(list.FindByName("Grandmaster"), nullptr);
+    std::string personality = list.FindByName("Grandmaster")->FormatEngineLine(424242);
+    personality.pop_back();
+    const std::vector<std::string> setUp = {"protover 2", "tdelay=1", "new",     personality, "level 1 0:1 0",
+                                            "allpvs",     "hard",     "learnon", "nopost"};
+    EXPECT_EQ(EngineLines(), setUp) << "a fresh User.ini: the person is white, Grandmaster black";
+
+    Drag("e2", "e4");
+    EXPECT_EQ(Plies(), 1);
+    ASSERT_TRUE(WaitFor([&] { return Plies() == 2; })) << "the engine's reply slid and was played";
+    Drag("g1", "f3");
+    ASSERT_TRUE(WaitFor([&] { return Plies() == 4; }));
+    std::vector<std::string> lines = EngineLines();
+    ASSERT_GE(lines.size(), setUp.size() + 4);
+    EXPECT_EQ(lines[setUp.size()].rfind("time ", 0), 0u) << "the engine's clock before the move";
+    EXPECT_EQ(lines[setUp.size() + 1], "e2e4");
+    EXPECT_EQ(lines[setUp.size() + 3], "g1f3");
+    EXPECT_EQ(Count("go"), 0) << "the engine was never in force mode";
+
+    char e5[8] = "";
+    view_->Model().GetMoveString(ShortAlgebraicNotation, 2, e5, sizeof e5);
+    EXPECT_STREQ(e5, "e5");
+    EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusInPlay);
+    EXPECT_EQ(view_->MoveList()->List()->RowCount(), 2);
+
+    // An illegal drop plays nothing and puts the piece back.
+    Drag("f3", "f5");
+    Settle(50);
+    EXPECT_EQ(Plies(), 4);
+    EXPECT_EQ(Board()->SpriteAt(5, 5)->Kind(), chess::kKnight);
+
+    // Escape leaves the game: the menu comes back and the engine is gone.
+    const int pid = EnginePid();
+    ASSERT_GT(pid, 0);
+    data_.h.Char(27);
+    Settle(50);
+    EXPECT_EQ(screen_->GameView(), nullptr);
+    EXPECT_NE(screen_->MainChooser(), nullptr);
+    EXPECT_FALSE(kill(pid, 0) == 0) << "the engine process is gone after leaving";
+    EXPECT_EQ(Count("quit"), 1);
+}
+
+TEST_F(SinglePlayerGameTest, PromotionWaitsForTheChoiceAndABadChoiceIsDropped)
+{
+    setenv("STANDIN_MOVES", "h7h5,h5h4,h4h3,h3g2,g2h1q", 1);
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    const char *moves[][2] = {{"b2", "b4"}, {"b4", "b5"}, {"b5", "b6"}, {"b6", "a7"}};
+    for (auto &m : moves) {
+        const int before = Plies();
+        Drag(m[0], m[1]);
+        ASSERT_TRUE(WaitFor([&] { return Plies() == before + 2; })) << m[0] << m[1];
+    }
+    Drag("a7", "b8");
+    Settle(30);
+    EXPECT_EQ(Plies(), 8) << "the move waits for the piece";
+    ASSERT_NE(view_->PromotionDialog(), nullptr);
+    CPane *knight = view_->PromotionDialog()->GetControl(chess::kKnight);
+    ASSERT_NE(knight, nullptr);
+    data_.h.Click(knight->X() + 10, knight->Y() + 10);
+    ASSERT_TRUE(WaitFor([&] { return Plies() == 10; }));
+    EXPECT_EQ(view_->Model().GetBoard().GetPiece(0, 1), chess::kKnight) << "b8 holds the new knight";
+    EXPECT_EQ(Count("a7b8n"), 1);
+
+    // A stray promotion choice afterwards plays nothing and sends nothing.
+    const size_t sent = EngineLines().size();
+    view_->ReceiveEvent({UM_COMMAND, CTacticalView::kPromotionId, chess::kKnight});
+    view_->OnPromotionChosen(9);
+    Settle(50);
+    EXPECT_EQ(Plies(), 10);
+    EXPECT_EQ(EngineLines().size(), sent);
+}
+
+TEST_F(SinglePlayerGameTest, TakebackHintAndAResignationOnTheEnginesTurn)
+{
+    setenv("STANDIN_MOVES", "e7e5,g8f6,b8c6", 1);
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    Drag("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return Plies() == 2; }));
+
+    // Take back: against the engine the person gets the move back.
+    view_->OnMenuCommand(6012);
+    EXPECT_EQ(Plies(), 2) << "the moves stay in the list";
+    EXPECT_EQ(view_->Model().GetMoveCurrent(), 0);
+    EXPECT_TRUE(WaitFor([&] { return Count("undo") == 2; }));
+    Drag("d2", "d4");
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCurrent() == 2; }));
+    EXPECT_EQ(view_->Model().GetMoveListPointer()->GetPossibleMoves(0), 2) << "e4 stays as a variation";
+    EXPECT_TRUE(WaitFor([&] { return Count("go") >= 1; })) << "the engine in force mode is told to go";
+
+    // A hint: a new engine thinks for the person and an arrow shows its move.
+    setenv("STANDIN_MOVES", "c2c4", 1);
+    const int before = Count("protover 2");
+    view_->OnMenuCommand(6020);
+    ASSERT_TRUE(WaitFor([&] { return Board()->GetOverlay() && Board()->GetOverlay()->GetArrowCount(6 * 8 + 2) == 1; }))
+        << "c2 to c4";
+    EXPECT_EQ(view_->Model().GetMoveCurrent(), 2) << "a hint plays nothing";
+    ASSERT_TRUE(WaitFor([&] { return Count("protover 2") >= before + 2; })) << "a playing engine took over again";
+
+    // Resigning while the engine is to move resigns for the person.
+    unsetenv("STANDIN_MOVES");
+    Drag("c2", "c4");
+    view_->OnMenuCommand(6018);
+    EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusWhiteResigned);
+    EXPECT_TRUE(BoxShown());
+    CloseBox();
+    const int plies = Plies();
+    Settle(300);
+    EXPECT_EQ(Plies(), plies) << "a decided game takes no more moves";
+    Drag("g1", "f3");
+    EXPECT_EQ(Plies(), plies);
+}
+
+TEST_F(SinglePlayerGameTest, DrawOffersAreSentOnceAndAnAgreedDrawStays)
+{
+    setenv("STANDIN_DRAW", "accept", 1);
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    Drag("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return Plies() == 2; }));
+    view_->OnMenuCommand(6017);
+    view_->OnMenuCommand(6017);
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetGameStatus() == GameStatusDrawAgreed; }));
+    EXPECT_EQ(Count("draw"), 1) << "a second offer before the answer is not sent";
+    EXPECT_TRUE(BoxShown());
+    CloseBox();
+
+    // A late move of the engine is dropped and the draw stays a draw.
+    HistoryMoveClass late;
+    ChessNotateClass::ConvSimpleStringToMove("g1f3", late);
+    view_->OnEngineMove(late);
+    view_->HandleWinboardMessage("accepted");
+    Settle(100);
+    EXPECT_EQ(Plies(), 2);
+    EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusDrawAgreed);
+}
+
+TEST_F(SinglePlayerGameTest, AnIllegalOrEmptySquareEngineMoveBringsANewEngine)
+{
+    Misbehave("illegal");
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    const int firstPid = EnginePid();
+    Drag("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return Plies() == 2; }, 20)) << "a new engine replayed the game and moved";
+    EXPECT_EQ(Count("protover 2"), 2) << "the illegal move restarted the engine once";
+    EXPECT_NE(EnginePid(), firstPid);
+    EXPECT_FALSE(kill(firstPid, 0) == 0);
+    EXPECT_EQ(Count("e2e4"), 2) << "the new engine was given the game so far";
+    EXPECT_FALSE(BoxShown()) << "nothing to tell the player";
+
+    Misbehave("empty");
+    Drag("g1", "f3");
+    ASSERT_TRUE(WaitFor([&] { return Plies() == 4; }, 20)) << "a move from an empty square: a new engine";
+    EXPECT_EQ(Count("protover 2"), 3);
+}
+
+TEST_F(SinglePlayerGameTest, AnEngineThatDiesOrNeverAnswersIsShownAndReplaced)
+{
+    Misbehave("die");
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    Drag("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return BoxShown(); })) << "the player is told";
+    CloseBox();
+    ASSERT_TRUE(WaitFor([&] { return Plies() == 2; }, 20)) << "and the game goes on with a new engine";
+    EXPECT_FALSE(BoxShown());
+
+    // An engine that never introduces itself.
+    Misbehave("silent");
+    view_->OnMenuCommand(6008);
+    Settle(100);
+    EXPECT_FALSE(BoxShown());
+    Settle(int(CSinglePlayerGameView::kHandshakeMs));
+    EXPECT_TRUE(BoxShown()) << "silence is told to the player";
+    CloseBox();
+    ASSERT_TRUE(WaitFor([&] { return view_->EngineControl() && view_->EngineControl()->setupDone; }));
+}
+
+TEST_F(SinglePlayerGameTest, TheMenusDisabledChoicesAndLeavingTheProgram)
+{
+    screen_->Init(1024, 768);
+    CMainChooser *menu = screen_->MainChooser();
+    ASSERT_NE(menu, nullptr);
+    for (int id : {CMainScreen::kLaunchChooser, CMainScreen::kLaunchOnline, CMainScreen::kLaunchSplash}) {
+        auto *button = menu->GetControlAs<CButton>(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_TRUE(button->IsVisible()) << id;
+        EXPECT_TRUE(button->IsDisabled()) << id;
+        Settle(100);
+        data_.h.Click(button->X() + 20, button->Y() + 20);
+        menu->ReceiveEvent({UM_COMMAND, id, 1});
+        Settle(20);
+        EXPECT_EQ(screen_->MainChooser(), menu) << "nothing happens, the program goes on";
+        EXPECT_EQ(quits_, 0);
+    }
+    // Escape: the exit screen; there, leaving ends the program.
+    data_.h.Char(27);
+    Settle(20);
+    ASSERT_NE(screen_->ExitDialog(), nullptr);
+    EXPECT_EQ(screen_->ExitDialog()->Id(), CMainScreen::kExitDialogToQuitId);
+    EXPECT_EQ(quits_, 0);
+    screen_->ExitDialog()->EndDialog(IDCANCEL);
+    Settle(20);
+    EXPECT_EQ(quits_, 1);
+}
+
+// ---- against the real engine -------------------------------------------------------------------------------
+
+class RealEngineGameTest : public SinglePlayerGameTest {
+protected:
+    // A quick opponent of the player's own: the engine searches two plies.
+    RealEngineGameTest()
+        : SinglePlayerGameTest(UserIni("WhitePlayer=\"Tester\",Avatar9,Grandmaster,0\n"
+                                       "BlackPlayer=\"Player\",Avatar9,Quick,1\n") +
+                               "[Personalities]\nNames=Quick\n"
+                               "Quick=5,QUORLIX OP=1.0 OQ=9.0 ON=3.0 OB=3.0 OR=5.0 CP=1.0 CQ=9.0 CN=3.0 CB=3.0 "
+                               "CR=5.0 EL=100 KS=100 PW=100 FD=2 MP=0 CD=0,Quick,Fast,Avatar1,900,1\n")
+    {
+        setenv("OSTREL_NO_HOST_WATCH", "1", 1);
+        setenv("OSTREL_SEED", "7", 1);
+        data_.App()->SetValue("App", "Engine", (std::string(VC_ENGINE_DIR) + "/Ostrel").c_str());
+    }
+    ~RealEngineGameTest() override
+    {
+        unsetenv("OSTREL_NO_HOST_WATCH");
+        unsetenv("OSTREL_SEED");
+    }
+};
+
+TEST_F(RealEngineGameTest, AWholeGameAgainstOstrelEndsAndTheEngineGoesWithTheView)
+{
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    EXPECT_EQ(view_->Header().black.name, "Quick");
+    ASSERT_TRUE(WaitFor([&] { return view_->EngineControl() && view_->EngineControl()->setupDone; }, 20));
+    // The person plays the first legal move each time; the engine wins or
+    // the game reaches its end another way.
+    for (int turn = 0; turn < 120 && view_->Model().GetGameStatus() == GameStatusInPlay; ++turn) {
+        ChessMoveClass move;
+        ASSERT_TRUE(view_->Model().GetLegalMove(0, move));
+        char from[3] = {char('a' + move.GetSourceCol()), char('8' - move.GetSourceRow()), 0};
+        char to[3] = {char('a' + move.GetDestCol()), char('8' - move.GetDestRow()), 0};
+        const int before = Plies();
+        Drag(from, to);
+        if (view_->PromotionDialog())
+            view_->ReceiveEvent({UM_COMMAND, CTacticalView::kPromotionId, chess::kQueen});
+        ASSERT_EQ(Plies(), before + 1) << "turn " << turn << ": " << from << to;
+        if (view_->Model().GetGameStatus() != GameStatusInPlay)
+            break;
+        ASSERT_TRUE(WaitFor([&] { return Plies() == before + 2 || view_->IsDecided(); }, 20)) << "turn " << turn;
+    }
+    if (!view_->IsDecided())
+        view_->OnMenuCommand(6018);
+    const int status = view_->Model().GetGameStatus();
+    EXPECT_NE(status, GameStatusInPlay);
+    EXPECT_TRUE(BoxShown()) << "the end is shown";
+    CloseBox();
+    const int pid = EnginePid();
+    ASSERT_GT(pid, 0);
+    view_->OnMenuCommand(6004);
+    Settle(50);
+    EXPECT_EQ(screen_->GameView(), nullptr);
+    EXPECT_FALSE(kill(pid, 0) == 0) << "Ostrel ended with the view";
+}
+
+// ---- the clock --------------------------------------------------------------------------------------------
+
+class FlagFallTest : public SinglePlayerGameTest {
+protected:
+    FlagFallTest() : SinglePlayerGameTest(UserIni("TCType=2\nTCMinsPerGame=1,0,1,0\n")) {}
+};
+
+TEST_F(FlagFallTest, ThePersonsFlagFallsOnceAndEndsTheGame)
+{
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    EXPECT_EQ(view_->Header().white.timeControlKind, TimeMinutesPerGame);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    Drag("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return Plies() == 2; }));
+    Settle(500);
+    EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusInPlay);
+    g_chessNow += 61000; // the person thinks too long
+    Settle(500);
+    EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusWhiteOutOfTime);
+    EXPECT_TRUE(BoxShown());
+    CloseBox();
+    Settle(1000);
+    EXPECT_FALSE(BoxShown()) << "the flag falls once";
+    Drag("d2", "d4");
+    EXPECT_EQ(Plies(), 2) << "the game is over";
+}

@@ -1,0 +1,192 @@
+// A stand-in engine that plays: the game view's tests start it in place of
+// Ostrel. It keeps the game with the chess library, answers the handshake,
+// plays the first legal move (or the next of a scripted list) whenever it
+// is its turn and it is not in force mode, and writes every line it is sent
+// to a log, so a test can read the exact conversation. It misbehaves on
+// request, the ways a real engine can. Settings come from the environment,
+// which the game passes on to its engine:
+//
+//   STANDIN_LOG=path        every line received, one per line
+//   STANDIN_MOVES=e7e5,...  the moves to play, in order (then the first legal)
+//   STANDIN_CONTROL=path    a file the test writes when it wants the next
+//                           engine to misbehave; the engine that acts on it
+//                           deletes it. Its word: "illegal" (the next move
+//                           played is illegal), "empty" (it starts on an
+//                           empty square), "die" (exit, code 3, instead of
+//                           the next move), "silent" (no answer to the next
+//                           "protover 2")
+//   STANDIN_DRAW=accept|decline|ignore   its answer to "draw"
+//   STANDIN_HINT=1          prints "Hint: ..." before each move
+//
+//   protover 2 -> "feature done=1", "QUORLIX SK=424242 VE=standin"
+//   new, setboard, force, go, undo, moves, quit as the WinBoard protocol says;
+//   everything else is only logged.
+
+#include "chess/ChessModel.h"
+#include "chess/ChessNotate.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Env(const char *name)
+{
+    const char *v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::vector<std::string> Split(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::stringstream s(text);
+    std::string item;
+    while (std::getline(s, item, ','))
+        if (!item.empty())
+            out.push_back(item);
+    return out;
+}
+
+std::string CoordinateOf(const ChessMoveClass &move)
+{
+    const char *text = ChessNotateClass::ConvMoveToSimpleString(&move);
+    return text ? text : "";
+}
+
+void Say(const std::string &line)
+{
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// The word of the control file when it is `word` (the file is then used
+// up), else false.
+bool Asked(const char *word)
+{
+    const std::string path = Env("STANDIN_CONTROL");
+    if (path.empty())
+        return false;
+    std::ifstream in(path);
+    std::string text;
+    if (!in || !std::getline(in, text) || text != word)
+        return false;
+    in.close();
+    std::remove(path.c_str());
+    return true;
+}
+
+struct Engine {
+    CChessModel game;
+    bool force = false;
+    int engineColour = chess::kBlack;
+    int played = 0;
+    std::vector<std::string> script = Split(Env("STANDIN_MOVES"));
+    size_t scriptAt = 0;
+
+    bool ApplyText(const std::string &text)
+    {
+        ChessMoveClass move;
+        ChessNotateClass::ConvSimpleStringToMove(text.c_str(), move);
+        if (!game.IsMoveLegal(move))
+            return false;
+        HistoryMoveClass record(move);
+        return game.AddMove(record) != 0;
+    }
+
+    void PlayIfDue()
+    {
+        if (force || game.GetBoard().GetColorToMove() != engineColour || game.GetGameStatus() != GameStatusInPlay)
+            return;
+        ++played;
+        if (Asked("die"))
+            std::exit(3);
+        std::string text;
+        while (scriptAt < script.size() && text.empty()) {
+            ChessMoveClass probe;
+            ChessNotateClass::ConvSimpleStringToMove(script[scriptAt].c_str(), probe);
+            if (game.IsMoveLegal(probe))
+                text = script[scriptAt];
+            ++scriptAt;
+        }
+        if (text.empty()) {
+            ChessMoveClass first;
+            if (!game.GetLegalMove(0, first))
+                return;
+            text = CoordinateOf(first);
+        }
+        if (Asked("illegal"))
+            text = "a1a8";
+        else if (Asked("empty"))
+            text = "e3e5";
+        const int number = game.GetMoveCount() / 2 + 1;
+        Say(std::to_string(played) + ". 12 100 " + std::to_string(1000 * played) + " " + text);
+        if (Env("STANDIN_HINT") == "1")
+            Say("Hint: " + text);
+        Say(std::to_string(number) + ". ... " + text);
+        ApplyText(text);
+    }
+};
+
+} // namespace
+
+int main()
+{
+    std::ofstream log;
+    if (!Env("STANDIN_LOG").empty())
+        log.open(Env("STANDIN_LOG"), std::ios::app);
+    Engine engine;
+    engine.game.Reset();
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (log.is_open()) {
+            log << line << "\n";
+            log.flush();
+        }
+        if (line == "quit")
+            return 0;
+        if (line == "protover 2") {
+            if (!Asked("silent")) {
+                Say("feature done=1");
+                Say("QUORLIX SK=424242 VE=standin");
+            }
+        } else if (line == "new") {
+            engine.game.Reset();
+            engine.force = false;
+            engine.engineColour = chess::kBlack;
+        } else if (line.rfind("setboard ", 0) == 0) {
+            ChessBoardClass board;
+            int error = 0;
+            const char *at = nullptr;
+            ChessNotateClass::ConvertForsytheStringToBoard(line.c_str() + 9, board, error, at);
+            if (error == 0)
+                engine.game.Reset(board);
+        } else if (line == "force") {
+            engine.force = true;
+        } else if (line == "go") {
+            engine.force = false;
+            engine.engineColour = engine.game.GetBoard().GetColorToMove();
+            engine.PlayIfDue();
+        } else if (line == "undo") {
+            engine.game.Takeback();
+        } else if (line == "draw") {
+            const std::string answer = Env("STANDIN_DRAW");
+            if (answer == "accept")
+                Say("accepted");
+            else if (answer == "decline")
+                Say("declined");
+        } else if (line.size() >= 4 && line.size() <= 5 && line[0] >= 'a' && line[0] <= 'h' && line[1] >= '1' &&
+                   line[1] <= '8') {
+            if (!engine.ApplyText(line))
+                Say("Illegal move: " + line);
+            else
+                engine.PlayIfDue();
+        }
+    }
+    return 0;
+}
