@@ -10,13 +10,16 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
 // Saves into a file that held `before`, and gives the file's text.
 std::string Saved(const CGameSetup &setup, const std::string &before = "")
 {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "vc_game_setup_test.ini";
+    // One file per test process: ctest runs the cases side by side.
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("vc_game_setup_" + std::to_string(getpid()) + ".ini");
     std::ofstream(file) << before;
     CIniFile ini;
     EXPECT_EQ(ini.Load(nullptr, file.string().c_str(), nullptr, 1), 1);
