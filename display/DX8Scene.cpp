@@ -402,8 +402,18 @@ void CDX8Vars::DrawShadowVolumes()
     d.SetRenderState(RS_STENCILPASS, STENCILOP_INCR);
     if (m_stencilBits > 0)
         d.Clear(CLEAR_STENCIL, 0, 1, 0);
-    for (int pass = 0; pass < 2; ++pass) {
-        d.SetRenderState(RS_CULLMODE, pass == 0 ? CULL_CCW : CULL_CW);
+    // With a stencil for each side of a triangle, one pass does both
+    // counts: every volume is set up and drawn once instead of twice.
+    bool twoSided = (m_caps.stencilCaps & STENCILCAPS_TWOSIDED) != 0;
+    if (twoSided) {
+        d.SetRenderState(RS_TWOSIDEDSTENCILMODE, 1);
+        d.SetRenderState(RS_CCW_STENCILFUNC, CMP_ALWAYS);
+        d.SetRenderState(RS_CCW_STENCILZFAIL, STENCILOP_KEEP);
+        d.SetRenderState(RS_CCW_STENCILFAIL, STENCILOP_KEEP);
+        d.SetRenderState(RS_CCW_STENCILPASS, STENCILOP_DECR);
+    }
+    for (int pass = 0; pass < (twoSided ? 1 : 2); ++pass) {
+        d.SetRenderState(RS_CULLMODE, twoSided ? CULL_NONE : pass == 0 ? CULL_CCW : CULL_CW);
         if (pass == 1)
             d.SetRenderState(RS_STENCILPASS, STENCILOP_DECR);
         for (auto &slot : m_objects) {
@@ -414,6 +424,7 @@ void CDX8Vars::DrawShadowVolumes()
             m_trianglesDrawn += o->shadow->Draw(d);
         }
     }
+    d.SetRenderState(RS_TWOSIDEDSTENCILMODE, 0);
 
     // Darken every pixel in shadow (a count of 1 or more) where something
     // was drawn: the quad lies at the far end of the depth range, and the

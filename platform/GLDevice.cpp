@@ -138,7 +138,9 @@ void ReadCaps(DeviceCaps *caps, AdapterIdentifier *id, bool *software)
     value = 0;
     glGetIntegerv(GL_MAX_CLIP_PLANES, &value);
     caps->maxUserClipPlanes = static_cast<uint32_t>(value);
-    caps->stencilCaps = 0xFF;          // keep, zero, replace, incr/decr (saturating and wrapping), invert
+    // Keep, zero, replace, increment and decrement (saturating and wrapping),
+    // invert, and a stencil for each side of a triangle (OpenGL 2).
+    caps->stencilCaps = 0x1FF;
     caps->vertexProcessingCaps = 0x3B; // texgen, material source, directional and positional lights, local viewer
     caps->maxVertexBlendMatrices = 0;
     caps->maxStreams = 1;

@@ -320,12 +320,12 @@ void GLDevice::ApplyRenderState(int state)
     }
     case RS_CULLMODE:
         // The game's frame reaches the screen without a flip, so a triangle
-        // runs the same way round on screen in GL as in Direct3D: culling
-        // counter-clockwise ones keeps the clockwise ones as front faces.
+        // runs the same way round on screen in GL as in Direct3D: clockwise
+        // ones are the front faces.
+        glFrontFace(GL_CW);
         if (v == CULL_CW || v == CULL_CCW) {
             glEnable(GL_CULL_FACE);
-            glCullFace(GL_BACK);
-            glFrontFace(v == CULL_CCW ? GL_CW : GL_CCW);
+            glCullFace(v == CULL_CCW ? GL_BACK : GL_FRONT);
         } else {
             glDisable(GL_CULL_FACE);
         }
@@ -335,14 +335,28 @@ void GLDevice::ApplyRenderState(int state)
     case RS_STENCILFUNC:
     case RS_STENCILREF:
     case RS_STENCILMASK:
-        glStencilFunc(CompareFunction(rs[RS_STENCILFUNC]), GLint(rs[RS_STENCILREF]), rs[RS_STENCILMASK]);
-        break;
     case RS_STENCILFAIL:
     case RS_STENCILZFAIL:
     case RS_STENCILPASS:
-        glStencilOp(StencilOperation(rs[RS_STENCILFAIL]), StencilOperation(rs[RS_STENCILZFAIL]),
-                    StencilOperation(rs[RS_STENCILPASS]));
+    case RS_TWOSIDEDSTENCILMODE:
+    case RS_CCW_STENCILFAIL:
+    case RS_CCW_STENCILZFAIL:
+    case RS_CCW_STENCILPASS:
+    case RS_CCW_STENCILFUNC: {
+        // Front faces (clockwise) take the usual values; back faces the
+        // counter-clockwise ones while two-sided stencil is on.
+        bool twoSided = rs[RS_TWOSIDEDSTENCILMODE] != 0;
+        GLint ref = GLint(rs[RS_STENCILREF]);
+        glStencilFuncSeparate(GL_FRONT, CompareFunction(rs[RS_STENCILFUNC]), ref, rs[RS_STENCILMASK]);
+        glStencilFuncSeparate(GL_BACK, CompareFunction(rs[twoSided ? RS_CCW_STENCILFUNC : RS_STENCILFUNC]), ref,
+                              rs[RS_STENCILMASK]);
+        glStencilOpSeparate(GL_FRONT, StencilOperation(rs[RS_STENCILFAIL]), StencilOperation(rs[RS_STENCILZFAIL]),
+                            StencilOperation(rs[RS_STENCILPASS]));
+        glStencilOpSeparate(GL_BACK, StencilOperation(rs[twoSided ? RS_CCW_STENCILFAIL : RS_STENCILFAIL]),
+                            StencilOperation(rs[twoSided ? RS_CCW_STENCILZFAIL : RS_STENCILZFAIL]),
+                            StencilOperation(rs[twoSided ? RS_CCW_STENCILPASS : RS_STENCILPASS]));
         break;
+    }
     case RS_STENCILWRITEMASK: glStencilMask(v); break;
     case RS_TEXTUREFACTOR: stagesChanged_ = true; break;
     case RS_LIGHTING:

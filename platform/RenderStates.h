@@ -47,6 +47,14 @@ enum RenderState : int {
     RS_CLIPPLANEENABLE = 152,
     RS_MULTISAMPLEANTIALIAS = 161,
     RS_COLORWRITEENABLE = 168,
+    // Two-sided stencil (as later Direct3D versions have it): while on,
+    // counter-clockwise triangles use the CCW_ operations and function,
+    // clockwise ones the usual.
+    RS_TWOSIDEDSTENCILMODE = 185,
+    RS_CCW_STENCILFAIL = 186,
+    RS_CCW_STENCILZFAIL = 187,
+    RS_CCW_STENCILPASS = 188,
+    RS_CCW_STENCILFUNC = 189,
 };
 
 // Values.
@@ -99,6 +107,7 @@ inline constexpr uint32_t STENCILCAPS_DECRSAT = 0x10;
 inline constexpr uint32_t STENCILCAPS_INVERT = 0x20;
 inline constexpr uint32_t STENCILCAPS_INCR = 0x40;
 inline constexpr uint32_t STENCILCAPS_DECR = 0x80;
+inline constexpr uint32_t STENCILCAPS_TWOSIDED = 0x100;
 // Vertex processing abilities.
 inline constexpr uint32_t VTXPCAPS_POSITIONALLIGHTS = 0x10;
 

@@ -61,11 +61,11 @@ protected:
         WriteFile(dir_ / "set/box.x", Box(20, 60, 20));
     }
     void TearDown() override { CAppLog::SetLogFileName(""); }
-    void Use(int depthBits, int stencilBits)
+    void Use(int depthBits, int stencilBits, uint32_t stencilCaps = 0xFF)
     {
         DeviceCaps caps;
         caps.maxActiveLights = 4;
-        caps.stencilCaps = 0xFF;
+        caps.stencilCaps = stencilCaps;
         caps.vertexProcessingCaps = VTXPCAPS_POSITIONALLIGHTS;
         device_.UseDevice(&recorder_, 1024, 768, depthBits, stencilBits, caps);
     }
@@ -179,6 +179,24 @@ TEST_F(ScenePasses, PassesComeInTheirOrderWithTheirStatesAndTheTrianglesAddUp)
     EXPECT_EQ(recorder_.clears[0].flags, CLEAR_STENCIL);
     EXPECT_EQ(unsigned(device_.TrianglesDrawn()), recorder_.Triangles());
     EXPECT_EQ(recorder_.refused, 0);
+
+    // A device with a stencil for each side of a triangle counts both sides
+    // in one pass.
+    Use(24, 8, 0x1FF);
+    recorder_.Reset();
+    device_.DrawScene();
+    size_t volumes = 0;
+    for (const auto &draw : recorder_.draws) {
+        if (draw.state.vertexFormat != FVF_XYZ)
+            continue;
+        ++volumes;
+        EXPECT_EQ(draw.RenderState(RS_TWOSIDEDSTENCILMODE), 1u);
+        EXPECT_EQ(draw.RenderState(RS_STENCILPASS), STENCILOP_INCR);
+        EXPECT_EQ(draw.RenderState(RS_CCW_STENCILPASS), STENCILOP_DECR);
+        EXPECT_EQ(draw.RenderState(RS_CULLMODE), CULL_NONE);
+    }
+    EXPECT_EQ(volumes, 1u);
+    Use(24, 8);
 
     // Without reflections the board is drawn once, opaque, with the depth
     // test; at shadow level 1 simple shadows replace the volumes.
