@@ -66,12 +66,16 @@ void CDX8Vars::DrawScene()
     m_trianglesDrawn = 0;
     SortObjects();
     Matrix identity;
-    SetLighting(true);
-    SetCullMode(1);
-    DrawObjects(identity, m_levelOfDetail, false, 1, false);
-
+    // The board before the objects of group 1 (the board's model): what of
+    // the model lies under the board then fails the depth test instead of
+    // being drawn and painted over. Nothing shows differently.
     SetLighting(false);
     DrawBoard(m_levelOfDetail + 1);
+
+    SetLighting(true);
+    SetCullMode(1);
+    SetZEnable(true);
+    DrawObjects(identity, m_levelOfDetail, false, 1, false);
 
     SetLighting(true);
     SetZEnable(false);
@@ -256,9 +260,11 @@ void CDX8Vars::DrawSimpleShadows(const Matrix &parent)
 {
     if (m_shadowLevel != 1 || !m_shadowTexture)
         return;
-    platform::Device3D &d = *m_d3d;
-    Blend(d, true);
-    SetCullMode(0);
+    // Every caster's quad, placed at the floor under it, gathered into one
+    // list of triangles: one draw instead of one for each piece.
+    using V = MeshVertex;
+    std::vector<V> &out = m_simpleShadowVertices;
+    out.clear();
     for (auto &slot : m_objects) {
         CMeshObject *o = slot.get();
         if (!o || !o->visible || !o->CastsShadow() || o->mesh < 0)
@@ -266,15 +272,33 @@ void CDX8Vars::DrawSimpleShadows(const Matrix &parent)
         const CMeshRecord &r = m_meshes[size_t(o->mesh)];
         if (!r.shadowQuad)
             continue;
-        d.SetTransform(TS_WORLD, o->FloorMatrix() * parent);
-        d.SetMaterial(m_shadowMaterial);
-        d.SetTexture(0, m_shadowTexture->texture);
-        NoSecondStage(d);
-        d.SetVertexFormat(kMeshFormat);
-        d.SetStreamSource(r.shadowQuad.get(), 32);
-        if (Succeeded(d.DrawPrimitive(PT_TRIANGLESTRIP, 0, 2)))
-            m_trianglesDrawn += 2;
+        const V *quad = reinterpret_cast<const V *>(r.shadowQuad->Data());
+        Matrix m = o->FloorMatrix() * parent;
+        V placed[4];
+        for (int i = 0; i < 4; ++i)
+            placed[i] = {Vec3TransformCoord(quad[i].p, m), {0, 1, 0}, quad[i].u, quad[i].v};
+        // The strip's two triangles as a list.
+        out.insert(out.end(), {placed[0], placed[1], placed[2], placed[1], placed[3], placed[2]});
     }
+    if (out.empty())
+        return;
+    if (!m_simpleShadows || m_simpleShadows->VertexCount() < out.size())
+        m_simpleShadows = std::make_unique<VertexBuffer>(unsigned(out.size()), kMeshFormat);
+    std::memcpy(m_simpleShadows->Lock(), out.data(), out.size() * sizeof(V));
+    m_simpleShadows->Unlock();
+
+    platform::Device3D &d = *m_d3d;
+    Blend(d, true);
+    SetCullMode(0);
+    d.SetTransform(TS_WORLD, Matrix{});
+    d.SetMaterial(m_shadowMaterial);
+    d.SetTexture(0, m_shadowTexture->texture);
+    NoSecondStage(d);
+    d.SetVertexFormat(kMeshFormat);
+    d.SetStreamSource(m_simpleShadows.get(), 32);
+    unsigned triangles = unsigned(out.size() / 3);
+    if (Succeeded(d.DrawPrimitive(PT_TRIANGLELIST, 0, triangles)))
+        m_trianglesDrawn += int(triangles);
     Blend(d, false);
     SetCullMode(1);
 }

@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CFileSet;
 class CIniFile;
@@ -308,6 +309,12 @@ private:
     CTexture *m_boardTextures[2] = {nullptr, nullptr}; // normal, flipped
     platform::Material m_boardMaterial;
     std::unique_ptr<platform::VertexBuffer> m_shadowQuad;
+    std::unique_ptr<platform::VertexBuffer> m_simpleShadows; // this frame's, all in one list
+    struct MeshVertex {
+        platform::Vec3 p, n;
+        float u, v;
+    };
+    std::vector<MeshVertex> m_simpleShadowVertices;
     CTexture *m_shadowTexture = nullptr;
     platform::Material m_shadowMaterial;
 

@@ -12,6 +12,10 @@
 //   --detail L     level of detail 0 high, 1 medium, 2 low (default 0)
 //   --dump DIR     write each configuration's last frame as PNG
 //   --full-screen  a window covering the screen, the frame scaled into it
+//
+// "cpu ms" is processor time a frame takes in all the program's threads
+// (the renderer's included): on a busy machine the frame rate falls, the
+// processor time much less.
 
 #include "app/AppLog.h"
 #include "app/FileSet.h"
@@ -31,12 +35,21 @@
 #include <fstream>
 #include <numbers>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // ---- pieces made here when no chess set is at hand -------------------------------------
 
@@ -287,15 +300,20 @@ int main(int argc, char **argv)
             device.Begin2DPass();
             device.EndFrame();
         };
-        auto measure = [&](int count) {
+        // Wall seconds of `count` frames, and processor seconds (every
+        // thread of the process: the renderer's too) in *cpu.
+        auto measure = [&](int count, double *cpu) {
             for (int i = 0; i < 5; ++i)
                 frame(); // volumes and driver copies made
+            double cpuStart = CpuSeconds();
             int64_t start = platform::PerformanceCounter();
             for (int i = 0; i < count; ++i)
                 frame();
+            *cpu = CpuSeconds() - cpuStart;
             return double(platform::PerformanceCounter() - start) / double(platform::PerformanceFrequency());
         };
-        double empty = measure(frames);
+        double emptyCpu = 0;
+        double empty = measure(frames, &emptyCpu);
         Scene scene;
         if (!Build(device, boardSet, pieceSet, &scene)) {
             result = 1;
@@ -304,17 +322,20 @@ int main(int argc, char **argv)
                         pieceSet.filename().c_str(), scene.pieces, detail,
                         fullScreen ? "full screen" : "1024x768 window",
                         platform::ProbeAdapter().identifier.description.c_str());
-            std::printf("frame without a scene (clear and present): %.2f ms\n", 1000 * empty / frames);
-            std::printf("%-9s %-11s %9s %11s %11s\n", "shadows", "reflection", "frames/s", "ms/frame", "triangles");
+            std::printf("frame without a scene (clear and present): %.2f ms, cpu %.2f ms\n", 1000 * empty / frames,
+                        1000 * emptyCpu / frames);
+            std::printf("%-9s %-11s %9s %11s %11s %11s\n", "shadows", "reflection", "frames/s", "ms/frame", "cpu ms",
+                        "triangles");
             const char *names[4] = {"none", "simple", "volumes50", "volumes80"};
             for (int level = 0; level <= 3; ++level)
                 for (bool reflection : {false, true}) {
                     device.SetShadowLevel(level);
                     device.SetReflections(reflection);
-                    double seconds = measure(frames);
-                    std::printf("%-9s %-11s %9.1f %11.2f %11d\n", names[device.ShadowLevel()],
+                    double cpu = 0;
+                    double seconds = measure(frames, &cpu);
+                    std::printf("%-9s %-11s %9.1f %11.2f %11.2f %11d\n", names[device.ShadowLevel()],
                                 reflection ? "on" : "off", frames / seconds, 1000 * seconds / frames,
-                                device.TrianglesDrawn());
+                                1000 * cpu / frames, device.TrianglesDrawn());
                     if (!dump.empty()) {
                         fs::create_directories(dump);
                         std::string name =

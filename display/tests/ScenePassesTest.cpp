@@ -129,10 +129,6 @@ TEST_F(ScenePasses, PassesComeInTheirOrderWithTheirStatesAndTheTrianglesAddUp)
     auto format = [&](size_t i) { return d[i].state.vertexFormat; };
     ASSERT_GE(d.size(), 10u);
     size_t at = 0;
-    // Group 1, lit, culled.
-    EXPECT_EQ(d[at].RenderState(RS_CULLMODE), CULL_CCW);
-    EXPECT_EQ(d[at].state.world(3, 0), 0);
-    ++at;
     // The board marks its pixels without the depth test.
     EXPECT_EQ(format(at), FVF_XYZ | FVF_NORMAL | FVF_DIFFUSE | FVF_TEX1);
     EXPECT_EQ(d[at].RenderState(RS_ZENABLE), 0u);
@@ -150,6 +146,11 @@ TEST_F(ScenePasses, PassesComeInTheirOrderWithTheirStatesAndTheTrianglesAddUp)
     ++at;
     EXPECT_EQ(d[at].RenderState(RS_COLORWRITEENABLE), 0u);
     EXPECT_EQ(d[at].RenderState(RS_STENCILFUNC), CMP_EQUAL);
+    ++at;
+    // Group 1 (the board's model), lit, culled, behind the board's depth.
+    EXPECT_EQ(d[at].RenderState(RS_CULLMODE), CULL_CCW);
+    EXPECT_EQ(d[at].RenderState(RS_ZENABLE), 1u);
+    EXPECT_EQ(d[at].RenderState(RS_LIGHTING), 1u);
     ++at;
     // Group 0: flat, unlit, without the depth test.
     EXPECT_EQ(format(at), FVF_XYZ | FVF_DIFFUSE);
@@ -199,16 +200,25 @@ TEST_F(ScenePasses, PassesComeInTheirOrderWithTheirStatesAndTheTrianglesAddUp)
     Use(24, 8);
 
     // Without reflections the board is drawn once, opaque, with the depth
-    // test; at shadow level 1 simple shadows replace the volumes.
+    // test; at shadow level 1 simple shadows replace the volumes: one list
+    // of two triangles for each caster, drawn blended without the depth
+    // test, before the pieces.
     device_.SetReflections(false);
-    device_.SetShadowTexture("set\\shadow.png"); // missing: no simple shadows drawn
+    Piece(60, 0);
+    WriteFile(dir_ / "set/shadow.png", ReadFile(VC_SOURCE_DIR "/res/Textures/Shadow2d.png"));
+    ASSERT_TRUE(device_.SetShadowTexture((dir_ / "set/shadow.png").c_str()));
     device_.SetShadowLevel(1);
     recorder_.Reset();
     device_.DrawScene();
-    ASSERT_EQ(recorder_.draws.size(), 4u);
-    EXPECT_EQ(recorder_.draws[1].RenderState(RS_ZENABLE), 1u);
-    EXPECT_EQ(recorder_.draws[1].RenderState(RS_ALPHABLENDENABLE), 0u);
-    (void)piece;
+    ASSERT_EQ(recorder_.draws.size(), 6u);
+    EXPECT_EQ(recorder_.draws[0].RenderState(RS_ZENABLE), 1u); // the board
+    EXPECT_EQ(recorder_.draws[0].RenderState(RS_ALPHABLENDENABLE), 0u);
+    const auto &shadows = recorder_.draws[3];
+    EXPECT_EQ(shadows.primitives, 4u);
+    EXPECT_EQ(shadows.RenderState(RS_ZENABLE), 0u);
+    EXPECT_EQ(shadows.RenderState(RS_ALPHABLENDENABLE), 1u);
+    EXPECT_EQ(recorder_.draws[4].state.world(3, 0), device_.Object(piece)->position.x);
+    EXPECT_EQ(unsigned(device_.TrianglesDrawn()), recorder_.Triangles());
 }
 
 TEST_F(ScenePasses, VolumesAreRebuiltOnlyWhenTheirObjectOrTheLightMoved)

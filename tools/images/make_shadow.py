@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the soft round shadow the 3D board draws under each piece when
-stencil shadows are off: black, fully transparent at the rim, about half
-opaque in the middle.
+stencil shadows are off: black, half opaque out to where a piece's foot
+ends, then fading to nothing at the rim.
 
     tools/images/make_shadow.py res/Textures/Shadow2d.png
 """
@@ -28,9 +28,10 @@ def main(path):
     for y in range(SIZE):
         for x in range(SIZE):
             r = math.hypot(x - centre, y - centre) / (SIZE / 2)
-            # Smooth from the middle to nothing at the rim.
-            t = max(0.0, 1.0 - r)
-            alpha = int(round(140 * t * t * (3 - 2 * t)))
+            # Even under the piece's foot (the quad is 1.25 times as wide),
+            # then a smooth fade to nothing at the rim.
+            t = min(1.0, max(0.0, (1.0 - r) / 0.4))
+            alpha = int(round(150 * t * t * (3 - 2 * t)))
             pixels += [0, 0, 0, alpha]
     with open(path, "wb") as f:
         f.write(png_rgba(SIZE, SIZE, pixels))
