@@ -447,9 +447,13 @@ void CDX8Vars::Begin3DPass()
         d.SetTextureStageState(stage, TSS_ADDRESSU, TADDRESS_WRAP);
         d.SetTextureStageState(stage, TSS_ADDRESSV, TADDRESS_WRAP);
         // The scene's textures are seen at a slant and from afar: filtered,
-        // not the nearest texel the 2D pass leaves behind.
-        d.SetTextureStageState(stage, TSS_MINFILTER, TEXF_LINEAR);
-        d.SetTextureStageState(stage, TSS_MAGFILTER, TEXF_LINEAR);
+        // not the nearest texel the 2D pass leaves behind, except on a
+        // rasteriser on the processor, where filtering doubles the cost of
+        // the board's many pixels (the nearest texel is what the 2D pass
+        // leaves anyway).
+        uint32_t filter = m_filterScene ? TEXF_LINEAR : TEXF_POINT;
+        d.SetTextureStageState(stage, TSS_MINFILTER, filter);
+        d.SetTextureStageState(stage, TSS_MAGFILTER, filter);
     }
     for (int stage = 0; stage < 2; ++stage) {
         d.SetTextureStageState(stage, TSS_COLOROP, TOP_MODULATE);

@@ -139,6 +139,9 @@ public:
     // The slow-frame watchdog that drops stencil shadows for good (on by
     // default; tests and benchmarks that time on purpose turn it off).
     void SetShadowWatchdog(bool on) { m_watchdog = on; }
+    // Bilinear filtering of the scene's textures (off by default on a
+    // software renderer, for speed).
+    void SetSceneFiltering(bool on) { m_filterScene = on; }
     // The clock BeginFrame times frames with (tests pass their own).
     void SetFrameClock(std::function<uint32_t()> clock) { m_frameClock = std::move(clock); }
     bool ViewChanged() const { return m_viewChanged; }
@@ -331,5 +334,6 @@ private:
     uint32_t m_previousFrameTick = 0;
     int m_slowFrames = 0;
     bool m_watchdog = true;
+    bool m_filterScene = !IsSoftwareRenderer();
     std::function<uint32_t()> m_frameClock;
 };
