@@ -1,0 +1,128 @@
+// Frames per second of the board screens as a player sees them: the flat
+// board, the perspective board and the 3D board (at every shadow level,
+// with and without the board's reflection), each on its backdrop with a
+// move sliding across it all the time. The frames go through the whole
+// display hub (pane tree, board control, scene) without pacing. Run it
+// pinned to two cores, as most players' software renderer runs:
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" taskset -c 0,1 build/release/bench/board/bench_board
+//
+//   --game DIR   the assembled game folder (default: the build's game/)
+//   --frames N   frames per configuration (default 200)
+
+#include "app/AppLog.h"
+#include "board/BoardControl.h"
+#include "board/BoardTestScreen.h"
+#include "display/Display.h"
+#include "platform/MessagePump.h"
+#include "platform/Messages.h"
+#include "platform/Time.h"
+#include "platform/Window.h"
+#include "ui/RootPane.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    double fps = 0, msPerFrame = 0;
+    int triangles = 0;
+};
+
+// Runs frames of the screen, starting a new reply slide whenever none runs.
+Result Measure(CDisplay &display, CBoardTestScreen &screen, int frames)
+{
+    auto frame = [&] {
+        if (!screen.Board()->IsAnimating()) {
+            PaneEvent space{platform::WM_KEYDOWN, platform::VK_SPACE, 0};
+            display.ReceiveEvent(&space);
+        }
+        PaneEvent tick{platform::WM_TIMER, intptr_t(platform::TickCount()), 0};
+        display.ReceiveEvent(&tick);
+        display.Queue().Dispatch();
+    };
+    for (int i = 0; i < 10; ++i)
+        frame();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i)
+        frame();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {frames / seconds, 1000 * seconds / frames, display.GetTriangleCount()};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string game = VC_GAME_DIR;
+    int frames = 200;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (!std::strcmp(argv[i], "--game"))
+            game = argv[++i];
+        else if (!std::strcmp(argv[i], "--frames"))
+            frames = std::max(1, std::atoi(argv[++i]));
+    }
+    if (!fs::exists(fs::path(game) / "res")) {
+        std::fprintf(stderr, "bench_board: no game folder at %s (build the game first)\n", game.c_str());
+        return 1;
+    }
+    const fs::path log = fs::temp_directory_path() / ("vornal-bench-board-" + std::to_string(getpid()) + ".txt");
+    CAppLog::SetLogFileName(log.string());
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    fs::current_path(game);
+
+    platform::MessagePump pump;
+    platform::Window window(pump);
+    if (!window.Create("bench_board", 1024, 768, true, [](const platform::WindowMessage &) { return 0; })) {
+        std::fprintf(stderr, "bench_board: no window (%s); run under xvfb-run\n", window.LastError().c_str());
+        return 1;
+    }
+    CDisplay display;
+    display.SetRootPaneFactory(CRootPane::Factory());
+    if (display.Init(&window, "VornalChess.ini", "res", "bench", "1") != 0) {
+        std::fprintf(stderr, "bench_board: the display did not start (see %s)\n", log.c_str());
+        return 1;
+    }
+    const char *const detail[3] = {"low", "medium", "high"};
+    std::printf("bench_board: %d frames a configuration, a move always sliding; 3D pieces in %s detail\n", frames,
+                detail[display.GetModelResolution() % 3]);
+    std::printf("%-13s %-9s %-11s %9s %10s %10s\n", "board", "shadows", "reflection", "frames/s", "ms/frame",
+                "triangles");
+    struct Mode {
+        int mode;
+        const char *name;
+    } modes[] = {{CBoardTestScreen::kFlat, "flat"},
+                 {CBoardTestScreen::kPerspective, "perspective"},
+                 {CBoardTestScreen::kThreeD, "3d"}};
+    for (const Mode &m : modes) {
+        auto screen = CBoardTestScreen::Start(&display, m.mode);
+        if (!screen) {
+            std::fprintf(stderr, "bench_board: no %s board (see %s)\n", m.name, log.c_str());
+            return 1;
+        }
+        if (m.mode != CBoardTestScreen::kThreeD) {
+            const Result r = Measure(display, *screen, frames);
+            std::printf("%-13s %-9s %-11s %9.1f %10.2f %10s\n", m.name, "-", "-", r.fps, r.msPerFrame, "-");
+            continue;
+        }
+        const char *const shadowNames[4] = {"none", "simple", "volumes50", "volumes80"};
+        for (int shadows = 0; shadows <= 3; ++shadows)
+            for (int reflection = 0; reflection <= 1; ++reflection) {
+                display.SetShadowLevel(shadows);
+                display.SetReflections(reflection);
+                const Result r = Measure(display, *screen, frames);
+                std::printf("%-13s %-9s %-11s %9.1f %10.2f %10d\n", m.name, shadowNames[display.GetShadowLevel()],
+                            reflection ? "on" : "off", r.fps, r.msPerFrame, r.triangles);
+            }
+    }
+    std::fflush(stdout);
+    return 0;
+}
