@@ -208,6 +208,9 @@ public:
     void SetWhiteOnTop(int flag);
     int ReloadSet(int reloadBoard, int reloadPieces);
     int OnSetChooserCommand(int id);
+    // Opens the set chooser (views/dialogs/SetChooserDlg.h) unless it is
+    // open; 0 when it cannot be built.
+    int ShowSetChooser();
     int LoadMusic(ScenarioClass *scenario, CIniFile *ini);
     int LoadAnims(CIniFile *ini, const char *section);
     void PlayArtifactSound(int type);
@@ -250,8 +253,8 @@ public:
     int PendingArtifact() const { return m_pendingArtifact; }
     static CTacticalView *BackdropOwner() { return s_backdropOwner; }
 
-    // Where a 3D board comes from (installed by the 3D board's code); without
-    // one the 3D mode shows the perspective board.
+    // Where a 3D board comes from: a CBoardControl3d unless a test installs
+    // another maker (one that gives null shows the perspective board).
     using Board3dFactory = CBoardControl *(*)(CDisplay *display);
     static void SetBoard3dFactory(Board3dFactory factory) { s_board3dFactory = factory; }
 

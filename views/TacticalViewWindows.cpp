@@ -10,6 +10,7 @@
 #include "app/AppLog.h"
 #include "board/BoardControl.h"
 #include "board/BoardControl2d.h"
+#include "board/BoardControl3d.h"
 #include "board/BoardOverlay.h"
 #include "board/CapturedPieces.h"
 #include "board/MoveList.h"
@@ -88,8 +89,7 @@ int CTacticalView::CreateBoard(CChessModel *model)
     }
     CBoardControl *board = nullptr;
     if (m_settings.GetViewMode() == CTacticalViewSettings::k3d) {
-        if (s_board3dFactory)
-            board = s_board3dFactory(Display());
+        board = s_board3dFactory ? s_board3dFactory(Display()) : new CBoardControl3d(Display());
         if (!board) {
             LogPrintf(kLogError, "CTacticalView::CreateBoard, no 3D board; the perspective board is shown\n");
             m_settings.SetViewMode(CTacticalViewSettings::kPerspective);
