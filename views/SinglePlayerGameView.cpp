@@ -608,6 +608,7 @@ void CSinglePlayerGameView::OnMenuCommand(int command)
     case 6023: ShowThinkingTab(); break;
     case 6024: ShowAnnotationTab(); break;
     case 6025: ShowOpeningBookTab(); break;
+    case 6027: ShowSetChooser(); break;
     case 6028: SetWhiteOnTop(!Settings().GetWhiteOnTop()); break;
     case 6033: CreateCapturedView(&m_model); break;
     case 6035:
