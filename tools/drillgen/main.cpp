@@ -266,7 +266,15 @@ int RunCache(Options const &o, int seed, StockfishOracle *oracle)
             ini.SetValue(section.c_str(), std::to_string(n).c_str(), entries[n - 1].c_str());
         ini.SetValue(section.c_str(), "count", std::to_string(entries.size()).c_str());
     }
-    std::remove(o.cache.c_str());
+    // A new file with a note on where it comes from; Save keeps comments.
+    if (std::FILE *header = std::fopen(o.cache.c_str(), "wb")) {
+        std::fprintf(header,
+                     "; Drill positions made by tools/drillgen --cache (seed %d), %d checked drills a section:\r\n"
+                     "; kind,colour,piece,FEN,from,to,promotion (0x88 squares). The game copies this file\r\n"
+                     "; beside User.ini on first use and plays from that copy.\r\n",
+                     seed, o.perSection);
+        std::fclose(header);
+    }
     if (!ini.Save(nullptr, o.cache.c_str())) {
         std::fprintf(stderr, "drillgen: cannot write %s\n", o.cache.c_str());
         return 3;

@@ -8,6 +8,7 @@
 #include "chess/ChessBoard.h"
 
 #include <string>
+#include <string_view>
 
 // The generator class name of a kind ("UnknownDrillClass" for others).
 char const *DrillKindClassName(int kind);
@@ -15,3 +16,19 @@ char const *DrillKindClassName(int kind);
 std::string DrillSectionName(int kind, int colour, int piece);
 std::string FormatDrillEntry(int kind, int colour, int piece, ChessBoardClass const &board, int from, int to,
                              int promotion);
+
+// One entry of the cache as read back.
+struct DrillEntry {
+    int kind = 0;
+    int colour = 0;
+    int piece = 0;
+    std::string fen;
+    int from = 255; // 0x88 squares
+    int to = 255;
+    int promotion = 0;
+};
+
+// Reads "kind,colour,piece,FEN,from,to,promotion". False when a field is
+// missing, a number does not read or lies outside its range, or text
+// follows the last field; the entry is then left partly filled.
+bool ParseDrillEntry(std::string_view line, DrillEntry &entry);
