@@ -122,6 +122,14 @@ int main(int argc, char **argv)
                 std::printf("%-13s %-9s %-11s %9.1f %10.2f %10d\n", m.name, shadowNames[display.GetShadowLevel()],
                             reflection ? "on" : "off", r.fps, r.msPerFrame, r.triangles);
             }
+        // What a software renderer starts with: low-detail pieces, simple
+        // shadows, no reflection.
+        display.SetModelResolution(0);
+        display.SetShadowLevel(1);
+        display.SetReflections(0);
+        const Result r = Measure(display, *screen, frames);
+        std::printf("%-13s %-9s %-11s %9.1f %10.2f %10d\n", "3d low", shadowNames[display.GetShadowLevel()], "off",
+                    r.fps, r.msPerFrame, r.triangles);
     }
     std::fflush(stdout);
     return 0;
