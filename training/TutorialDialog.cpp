@@ -1,0 +1,89 @@
+#include "training/TutorialDialog.h"
+
+#include "app/IniFile.h"
+#include "display/Display.h"
+#include "display/TextDX8.h"
+#include "platform/Trace.h"
+#include "training/core/TutorialList.h"
+#include "ui/RootPane.h"
+#include "ui/controls/ListControl.h"
+#include "ui/controls/Slider.h"
+
+CTutorialDialog::CTutorialDialog(CDisplay *display, CPane *parent) : CDialog(display, parent) {}
+
+int CTutorialDialog::Create(const char *section, int id, CIniFile *appIni)
+{
+    if (!appIni && m_display)
+        appIni = m_display->AppIni();
+    if (!appIni)
+        return 0;
+    LoadControls(section, id, nullptr, appIni);
+    SetCaption(CDisplay::GetString(kCaptionEntry));
+    m_list = GetControlAs<CListControl>(kListId);
+    if (!m_list)
+        return 0;
+    m_list->SetColumnWidth(0, m_list->Width());
+    m_list->SetLineHeight(appIni->GetInt("OpenTutorialList", "LineHeight", 0));
+
+    std::string listName = appIni->GetString("TutorialIniFile", "filename", "");
+    if (listName.empty()) {
+        platform::Trace("CTutorialDialog::Failed to find tutorial ini file\n");
+        return 0;
+    }
+    CIniFile *list = m_display->LoadIni(listName.c_str(), m_display->AppBaseDirectory().c_str(), 0);
+    if (!list) {
+        platform::Trace("CTutorialDialog::Failed to load tutorial ini file\n");
+        return 0;
+    }
+    if (TutorialListCount(*list) == 0) {
+        platform::Trace("CTutorialDialog:: No file counts specified\n");
+        return 0;
+    }
+    std::string font = appIni->GetString("OpenTutorialList", "Font", "Font1");
+    for (const TutorialListEntry &entry : ReadTutorialList(*list)) {
+        AddRow(entry.title.c_str(), font.c_str());
+        m_files.push_back(entry.file);
+    }
+    if (auto *slider = GetControlAs<CSlider>(kSliderId))
+        slider->SetRange(0, m_list->TopRow(), m_list->RowCount());
+    LinkScrollControls(kListId, kScrollUpId, kScrollDownId, kSliderId, 1);
+    return 1;
+}
+
+void CTutorialDialog::AddRow(const char *title, const char *fontName)
+{
+    if (!m_list || !title || !*title)
+        return;
+    CListRow *row = m_list->GetRow(m_list->RowCount(), 1);
+    if (!row)
+        return;
+    CTextDX8 *text = nullptr;
+    m_display->CreateText(&text, nullptr, {0, 0}, {m_list->Width(), m_list->RowHeight()}, title, 0xFFFFFF, 0, fontName);
+    if (text) {
+        row->SetCellText(0, text);
+        row->SetKey(kFirstRowKey + m_list->RowCount());
+    }
+}
+
+std::string CTutorialDialog::GetFile(int n) const
+{
+    return n >= 1 && n <= int(m_files.size()) ? m_files[n - 1] : std::string();
+}
+
+int CTutorialDialog::ReceiveEvent(const PaneEvent &event)
+{
+    if (Root() && m_visible && Root()->FocusPane() != this)
+        Root()->SetFocus(this);
+    if (event.message == UM_COMMAND && event.wParam == IDOK && event.lParam == 1) {
+        if (!m_list || m_list->SelectedKey() == -1)
+            return 0;
+        m_selectedFile = GetFile(m_list->SelectedKey() - kFirstRowKey);
+        return CDialog::ReceiveEvent(event);
+    }
+    if (event.message == UM_COMMAND && event.wParam == kListId) {
+        if (ListCommandClick(event.lParam) == kListDoubleClick)
+            Post(this, UM_COMMAND, IDOK, 1);
+        return 1;
+    }
+    return CDialog::ReceiveEvent(event);
+}
