@@ -85,6 +85,12 @@ void CTutorialControl::SetText(const char *text)
     UpdateScrollButtons();
 }
 
+void CTutorialControl::SetHeading(const char *text)
+{
+    if (m_heading)
+        m_heading->SetText(text ? text : "");
+}
+
 int CTutorialControl::QueueTutorialButton(const char *caption, int value)
 {
     if (m_entryCount < kMaxEntries) {

@@ -62,6 +62,8 @@ public:
     int Create(CIniFile *ini, const char *section, int id);
 
     void SetText(const char *text);
+    // The heading over the text (the lesson's title).
+    void SetHeading(const char *text);
     // Stores one answer button; the number stored afterwards.
     int QueueTutorialButton(const char *caption, int value);
     // Makes the buttons of every stored entry; the number made.

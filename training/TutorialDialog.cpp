@@ -43,6 +43,7 @@ int CTutorialDialog::Create(const char *section, int id, CIniFile *appIni)
     for (const TutorialListEntry &entry : ReadTutorialList(*list)) {
         AddRow(entry.title.c_str(), font.c_str());
         m_files.push_back(entry.file);
+        m_titles.push_back(entry.title);
     }
     if (auto *slider = GetControlAs<CSlider>(kSliderId))
         slider->SetRange(0, m_list->TopRow(), m_list->RowCount());
@@ -77,7 +78,9 @@ int CTutorialDialog::ReceiveEvent(const PaneEvent &event)
     if (event.message == UM_COMMAND && event.wParam == IDOK && event.lParam == 1) {
         if (!m_list || m_list->SelectedKey() == -1)
             return 0;
-        m_selectedFile = GetFile(m_list->SelectedKey() - kFirstRowKey);
+        const int row = m_list->SelectedKey() - kFirstRowKey;
+        m_selectedFile = GetFile(row);
+        m_selectedTitle = row >= 1 && row <= int(m_titles.size()) ? m_titles[row - 1] : std::string();
         return CDialog::ReceiveEvent(event);
     }
     if (event.message == UM_COMMAND && event.wParam == kListId) {

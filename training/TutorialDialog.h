@@ -37,12 +37,16 @@ public:
     // The file of row n (from 1); empty when there is no such row.
     std::string GetFile(int n) const;
     const std::string &SelectedFile() const { return m_selectedFile; }
+    // The title of the confirmed row.
+    const std::string &SelectedTitle() const { return m_selectedTitle; }
     CListControl *List() const { return m_list; }
 
     int ReceiveEvent(const PaneEvent &event) override;
 
 private:
     std::string m_selectedFile;
+    std::string m_selectedTitle;
     CListControl *m_list = nullptr;
     std::vector<std::string> m_files;
+    std::vector<std::string> m_titles;
 };

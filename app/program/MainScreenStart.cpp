@@ -1,12 +1,15 @@
 #include "app/program/MainScreenStart.h"
 
 #include "display/Display.h"
+#include "training/SinglePlayerTutorialView.h"
 #include "views/screens/MainScreen.h"
 
 CPane *StartMainScreen(CDisplay *display, int width, int height, int launchId)
 {
     if (!display)
         return nullptr;
+    // The screens made above views/.
+    CMainScreen::SetScreenMaker(CMainScreen::kTutorialViewId, CSinglePlayerTutorialView::Make);
     auto *screen = new CMainScreen(display);
     display->AddPane(screen);
     if (launchId == 0 || !screen->Launch(launchId))

@@ -18,7 +18,15 @@ namespace {
 constexpr const char *kCursorFile = "Interface\\Cursors\\Tactical_DefaultCursor.txt";
 constexpr const char *kDefaultWebLink = "https://vornal-chess.example/";
 
+CMainScreen::ScreenMaker g_tutorialMaker = nullptr;
+
 } // namespace
+
+void CMainScreen::SetScreenMaker(int id, ScreenMaker maker)
+{
+    if (id == kTutorialViewId)
+        g_tutorialMaker = maker;
+}
 
 CMainScreen::CMainScreen(CDisplay *display) : CPane(display)
 {
@@ -44,6 +52,7 @@ template <class T> void CMainScreen::Remove(T *&child)
 void CMainScreen::DeleteChildren()
 {
     Remove(m_gameView);
+    Remove(m_tutorialView);
     Remove(m_exitDialog);
     Remove(m_mainChooser);
 }
@@ -60,7 +69,8 @@ int CMainScreen::Init(int width, int height)
 
 bool CMainScreen::CanLaunch(int menuId)
 {
-    return menuId == kLaunchGame || menuId == kLaunchExit || menuId == kLaunchExitToQuit;
+    return menuId == kLaunchGame || menuId == kLaunchExit || menuId == kLaunchExitToQuit ||
+           (menuId == kTutorialViewId && g_tutorialMaker);
 }
 
 int CMainScreen::ShowMainChooser()
@@ -88,10 +98,25 @@ int CMainScreen::ShowMainChooser()
     return 1;
 }
 
+int CMainScreen::LaunchTutorial()
+{
+    CPane *view = g_tutorialMaker ? g_tutorialMaker(Display(), this) : nullptr;
+    if (!view)
+        return 0;
+    view->SetPaneSize(m_screenWidth, m_screenHeight);
+    view->SetId(kTutorialViewId);
+    view->SetLayer(1);
+    if (Root())
+        Root()->SetFocus(view);
+    m_tutorialView = view;
+    return 1;
+}
+
 int CMainScreen::Launch(int menuId)
 {
     CDisplay *display = Display();
     switch (menuId) {
+    case kTutorialViewId: return LaunchTutorial();
     case kLaunchGame: {
         auto *view = new CSinglePlayerGameView(display);
         view->SetParent(this);
@@ -180,6 +205,10 @@ int CMainScreen::ReceiveEvent(const PaneEvent &event)
             Remove(m_gameView);
             ShowMainChooser();
             break;
+        case kTutorialViewId:
+            Remove(m_tutorialView);
+            ShowMainChooser();
+            break;
         case kExitDialogId:
             Remove(m_exitDialog);
             ShowMainChooser();
@@ -206,6 +235,14 @@ int CMainScreen::ReceiveEvent(const PaneEvent &event)
                 if (!Launch(value))
                     Die(1);
             }
+        } else if (sender == kGameViewId && value == 1 && CanLaunch(kTutorialViewId)) {
+            Remove(m_gameView);
+            if (!LaunchTutorial())
+                Die(2);
+        } else if (sender == kTutorialViewId && value == 0) {
+            Remove(m_tutorialView);
+            if (!Launch(kLaunchGame))
+                Die(1);
         } else if (sender == kExitDialogId || sender == kExitDialogToQuitId) {
             if (value == IDCANCEL) {
                 Remove(m_exitDialog);

@@ -14,8 +14,14 @@
 //
 // Launch ids: 5602 adventure chooser, 5603 game against the computer,
 // 5604 online play, 5607 the single-player splash, 5608 and 5609 the exit
-// dialog (ids 9004 and 9005). An id whose screen does not exist yet
-// creates nothing (0), and the main menu shows its button disabled.
+// dialog (ids 9004 and 9005), 9001 the tutorials. An id whose screen does
+// not exist yet creates nothing (0), and the main menu shows its button
+// disabled.
+//
+// Screens of the libraries above this one (the tutorials in training/)
+// come from makers the program installs (SetScreenMaker). The game view
+// and the tutorials switch between each other with UM_COMMAND (own id,
+// next): 0 the game, 1 the tutorials, 2 the drills.
 
 #include "ui/Pane.h"
 
@@ -48,6 +54,9 @@ public:
     };
     // How the program is ended (the main window is asked to close).
     using QuitHandler = std::function<void()>;
+    // Builds a screen as a child of `parent`, added to the display and
+    // created; null when it could not be made (nothing is left behind).
+    using ScreenMaker = CPane *(*)(CDisplay *display, CPane *parent);
 
     explicit CMainScreen(CDisplay *display);
     ~CMainScreen() override;
@@ -62,6 +71,9 @@ public:
     int Launch(int menuId);
     // True when Launch can create the screen of that id.
     static bool CanLaunch(int menuId);
+    static void SetScreenMaker(int id, ScreenMaker maker);
+    // The tutorial screen (9001); 1 when it was made.
+    int LaunchTutorial();
     int OpenWebLink(const char *address);
     void DeleteChildren();
     // Logs the reason and ends the program.
@@ -71,6 +83,7 @@ public:
     CMainChooser *MainChooser() const { return m_mainChooser; }
     CSinglePlayerGameView *GameView() const { return m_gameView; }
     CDialog *ExitDialog() const { return m_exitDialog; }
+    CPane *TutorialView() const { return m_tutorialView; }
 
 private:
     void Quit();
@@ -79,6 +92,7 @@ private:
     CMainChooser *m_mainChooser = nullptr;
     CSinglePlayerGameView *m_gameView = nullptr;
     CDialog *m_exitDialog = nullptr;
+    CPane *m_tutorialView = nullptr;
     int m_screenWidth = 1024, m_screenHeight = 768;
     QuitHandler m_quit;
 };

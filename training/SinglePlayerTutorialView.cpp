@@ -1,0 +1,231 @@
+#include "training/SinglePlayerTutorialView.h"
+
+#include "app/AppLog.h"
+#include "app/IniFile.h"
+#include "board/BoardControl.h"
+#include "display/Display.h"
+#include "training/TutorialControl.h"
+#include "training/TutorialDialog.h"
+#include "ui/RootPane.h"
+#include "ui/controls/ButtonPanel.h"
+
+namespace {
+constexpr int kListLayer = 10000;
+constexpr int kMenuX = 10;
+} // namespace
+
+CSinglePlayerTutorialView::CSinglePlayerTutorialView(CDisplay *display) : CTutorialViewBase(display) { SetId(kViewId); }
+
+CSinglePlayerTutorialView::~CSinglePlayerTutorialView()
+{
+    if (Display())
+        Display()->DeleteMP3(&m_theme);
+    CTutorialDialog *list = m_selectionDialog;
+    m_selectionDialog = nullptr;
+    if (list && Display())
+        Display()->RemovePane(list);
+    delete list;
+}
+
+CPane *CSinglePlayerTutorialView::Make(CDisplay *display, CPane *parent)
+{
+    auto *view = new CSinglePlayerTutorialView(display);
+    view->SetParent(parent);
+    if (display)
+        display->AddPane(view);
+    if (!view->OnCreate()) {
+        if (display)
+            display->RemovePane(view);
+        delete view;
+        return nullptr;
+    }
+    return view;
+}
+
+int CSinglePlayerTutorialView::OnCreate()
+{
+    CDisplay *display = Display();
+    std::string board, pieces;
+    ReadTutorialSet(&board, &pieces);
+    // The tutorial set from the start, so the list opens over the board
+    // the lessons use.
+    SetViewSettings(kSection, CTacticalViewSettings::k2d, kBackdrop, board.c_str(), pieces.c_str());
+    CreateBoard(&m_model);
+    PlaceBoard();
+    LoadBackdrop(nullptr);
+    CreatePanel("SinglePlayerPanel");
+    // Lessons stay on the flat board: no board-style button.
+    if (SidePanel())
+        SidePanel()->RemoveButton(kBoardStyleButton);
+    const int barTop = SidePanel() ? SidePanel()->Y() : (display ? display->Height() : 768) - 48;
+    CreateMenu("SinglePlayerTutorialMenu", kMenuX, barTop - 2);
+
+    if (display) {
+        CIniFile *user = display->GetUserIni();
+        display->SetSoundOn(user && user->GetInt("Settings", "Sound", 1) == 0 ? 0 : 1);
+        m_themeIndex = user ? user->GetInt("Settings", "Theme", 0) : 0;
+        if (user && user->GetInt("Settings", "Music", 1) == 0 && display->IsMusicOn())
+            display->SetMusicOn(0);
+        else if (LoadTheme(&m_theme))
+            display->CreateMP3(&m_theme);
+    }
+    return ShowTutorialSelection();
+}
+
+int CSinglePlayerTutorialView::LoadTheme(MusicTrack *track)
+{
+    CIniFile *app = Display() ? Display()->AppIni() : nullptr;
+    if (!app || !track)
+        return 0;
+    const std::string key = app->GetStringN("Music", "theme", m_themeIndex, "");
+    if (key.empty())
+        return 0;
+    const std::string named = app->GetStringN("Music", key.c_str(), 0, "");
+    const char *path = named.empty() ? nullptr : app->GetPath("Music", key.c_str(), 0, nullptr);
+    track->file = path ? path : "";
+    track->volume = app->GetIntN("Music", key.c_str(), 1, -100);
+    track->loop = app->GetIntN("Music", key.c_str(), 2, 0);
+    track->hold = app->GetIntN("Music", key.c_str(), 3, -1);
+    track->fadeUp = app->GetIntN("Music", key.c_str(), 6, 0);
+    track->fadeDown = app->GetIntN("Music", key.c_str(), 4, 0);
+    track->quiet = app->GetIntN("Music", key.c_str(), 5, 0);
+    track->player = nullptr;
+    return 1;
+}
+
+int CSinglePlayerTutorialView::ShowTutorialSelection()
+{
+    if (m_selectionDialog) {
+        if (Display())
+            Display()->RemovePane(m_selectionDialog);
+        delete m_selectionDialog;
+        m_selectionDialog = nullptr;
+    }
+    auto *list = new CTutorialDialog(Display(), this);
+    if (!list->Create("TutorialSelDlg", kListId, Display() ? Display()->AppIni() : nullptr)) {
+        delete list;
+        return 0;
+    }
+    list->SetLayer(kListLayer);
+    if (Display())
+        Display()->AddPane(list);
+    list->CentreOnScreen();
+    list->SetModal(0);
+    if (Root())
+        Root()->Activate(list);
+    m_selectionDialog = list;
+    return 1;
+}
+
+void CSinglePlayerTutorialView::StartTutorial(const std::string &file)
+{
+    std::string board, pieces;
+    ReadTutorialSet(&board, &pieces);
+    SetViewSettings(kSection, CTacticalViewSettings::k2d, kBackdrop, board.c_str(), pieces.c_str());
+    CreateBoard(&m_model);
+    LoadBackdrop(nullptr);
+    PlaceBoard();
+    if (!MakePanel(kPanelId))
+        return; // the list stays open for another choice
+    m_panel->SetHeading(m_title.c_str());
+    // The list goes first: a lesson that ends at once opens a new one.
+    CTutorialDialog *list = m_selectionDialog;
+    m_selectionDialog = nullptr;
+    if (list && Display())
+        Display()->RemovePane(list);
+    delete list;
+    if (Root())
+        Root()->SetFocus(this);
+    LoadTutorial(file);
+}
+
+void CSinglePlayerTutorialView::LoadTutorial(const std::string &file)
+{
+    if (file.empty())
+        return;
+    LoadScript(ScriptPathOf(file));
+    StartScript();
+}
+
+void CSinglePlayerTutorialView::CloseTutorial()
+{
+    DeletePanel();
+    m_tutor.SetScript(nullptr);
+}
+
+void CSinglePlayerTutorialView::BackToTheList()
+{
+    CloseTutorial();
+    m_position.Initialize();
+    m_model.Reset(m_position);
+    CreateBoard(&m_model);
+    PlaceBoard();
+    ShowTutorialSelection();
+}
+
+void CSinglePlayerTutorialView::OnScriptEnd() { BackToTheList(); }
+
+int CSinglePlayerTutorialView::ReceiveEvent(const PaneEvent &event)
+{
+    if (event.message == UM_DIALOG_CLOSED && event.wParam == kListId) {
+        if (m_selectionDialog) {
+            m_title = m_selectionDialog->SelectedTitle();
+            StartTutorial(m_selectionDialog->SelectedFile());
+        }
+        return 0;
+    }
+    if (event.message == UM_COMMAND && event.wParam == kSidePanelId && event.lParam == kListId) {
+        if (m_selectionDialog) {
+            if (Root())
+                Root()->Activate(m_selectionDialog);
+            if (SidePanel())
+                SidePanel()->RemoveButton(kListId);
+        }
+        return 0;
+    }
+    return CTutorialViewBase::ReceiveEvent(event);
+}
+
+void CSinglePlayerTutorialView::OnMenuCommand(int command)
+{
+    switch (command) {
+    case kMenuGame:
+    case kMenuGame2:
+    case kMenuGame3:
+        if (Parent())
+            PostToParent(UM_COMMAND, Id(), 0);
+        break;
+    case kMenuDrills:
+        if (Parent())
+            PostToParent(UM_COMMAND, Id(), 2);
+        break;
+    case kMenuList: BackToTheList(); break;
+    default: break;
+    }
+}
+
+int CSinglePlayerTutorialView::OnChar(int code, intptr_t data)
+{
+    const int key = code & 0xFF;
+    if (key == 'M' || key == 'm') {
+        CDisplay *display = Display();
+        if (!display)
+            return 1;
+        display->SetMusicOn(display->IsMusicOn() ? 0 : 1);
+        display->DeleteMP3(&m_theme);
+        if (LoadTheme(&m_theme))
+            display->CreateMP3(&m_theme);
+        if (CIniFile *user = display->GetUserIni())
+            user->SetValueAndSave("Settings", "Music", display->IsMusicOn() ? "1" : "0");
+        return 1;
+    }
+    return CTacticalView::OnChar(code, data);
+}
+
+void CSinglePlayerTutorialView::ReportToParent(int result)
+{
+    // The main screen hears its views close with UM_MSGBOX_CLOSED.
+    (void)result;
+    if (Parent())
+        PostToParent(UM_MSGBOX_CLOSED, Id(), 0);
+}

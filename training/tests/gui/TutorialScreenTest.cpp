@@ -1,0 +1,227 @@
+// The tutorial screen drawn by the real device under Xvfb, over the game's
+// own data, started the way --launch 9001 starts it: the list, the tour
+// lesson played with the mouse (answer buttons, a piece dragged, squares
+// clicked, question lines) to its end and back to the list. Every screen
+// is written to a PNG (build/test/training/tutorial_frames) to look at.
+
+#include "app/AppLog.h"
+#include "board/BoardControl2d.h"
+#include "board/BoardOverlay.h"
+#include "display/DX8Vars.h"
+#include "display/Display.h"
+#include "platform/Font.h"
+#include "platform/GLDevice.h"
+#include "platform/MessagePump.h"
+#include "platform/PngWriter.h"
+#include "platform/Window.h"
+#include "training/SinglePlayerTutorialView.h"
+#include "training/TutorialControl.h"
+#include "training/TutorialDialog.h"
+#include "ui/DlgTextPane.h"
+#include "ui/RootPane.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/ListControl.h"
+#include "ui/testing/PaneHarness.h"
+#include "views/screens/MainScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TutorialScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
+        std::string tmpl = testing::TempDir() + "/vctutorialXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root_ = tmpl;
+        fs::create_directories(root_ / "res");
+        for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res"))
+            if (entry.path().filename() != "CMakeLists.txt")
+                fs::create_symlink(entry.path(), root_ / "res" / entry.path().filename());
+        std::ofstream(root_ / "res" / "User.ini") << "[3dSettings]\nmultisample=0\n32bit_color=1\n"
+                                                     "[Settings]\nMusic=0\nSound=0\n";
+        CAppLog::SetLogFileName((root_ / "log.txt").string());
+        platform::SetFontFolders({VC_SOURCE_DIR "/res/Fonts"});
+        frames_ = fs::path(VC_BINARY_DIR) / "training" / "tutorial_frames";
+        fs::create_directories(frames_);
+
+        window_ = std::make_unique<platform::Window>(pump_);
+        ASSERT_TRUE(window_->Create("tutorial", 1024, 768, true, [](const platform::WindowMessage &) { return 0; }))
+            << window_->LastError();
+        display_ = std::make_unique<CDisplay>();
+        RootPaneServices services;
+        services.tickCount = [this] { return now_; };
+        display_->SetRootPaneFactory(CRootPane::Factory(services));
+        ASSERT_EQ(display_->Init(window_.get(), "VornalChess.ini", (root_ / "res").c_str(), "test", "1"), 0);
+        display_->LoadStringTable((root_ / "res").c_str());
+
+        CMainScreen::SetScreenMaker(CMainScreen::kTutorialViewId, CSinglePlayerTutorialView::Make);
+        screen_ = new CMainScreen(display_.get());
+        screen_->SetQuitHandler([] {});
+        display_->AddPane(screen_);
+    }
+    void TearDown() override
+    {
+        if (screen_) {
+            display_->RemovePane(screen_);
+            delete screen_;
+        }
+        display_.reset();
+        window_.reset();
+        CAppLog::SetLogFileName("");
+        platform::SetFontFolders({"res/Fonts"});
+        if (!root_.empty())
+            fs::remove_all(root_);
+    }
+
+    void Send(int message, intptr_t wParam, int x, int y)
+    {
+        PaneEvent event{message, wParam, PackPoint(x, y)};
+        display_->ReceiveEvent(&event);
+        Pump();
+    }
+    void Pump()
+    {
+        for (int i = 0; i < 100 && display_->Queue().Size(); ++i)
+            display_->Queue().Dispatch();
+    }
+    // Time passes a frame at a time: ticks, deliveries and drawing.
+    void Run(int ms)
+    {
+        for (int passed = 0; passed < ms; passed += 20) {
+            now_ += 20;
+            PaneEvent tick{WM_TIMER, intptr_t(now_), 0};
+            display_->ReceiveEvent(&tick);
+            Pump();
+            display_->Render();
+        }
+    }
+    void Click(int x, int y)
+    {
+        Send(WM_MOUSEMOVE, 0, x, y);
+        Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, x, y);
+        Run(40);
+        Send(WM_LBUTTONUP, 0, x, y);
+        Run(60);
+    }
+    void ClickPane(CPane *pane)
+    {
+        ASSERT_NE(pane, nullptr);
+        Click(pane->X() + pane->Width() / 2, pane->Y() + pane->Height() / 2);
+    }
+    GridPoint Centre(const char *square)
+    {
+        int sq = TutorialScript::ParseSquare(square);
+        auto *board = dynamic_cast<CBoardControl2d *>(View()->Board());
+        return board ? board->Geometry().SquareCentre(sq / 8, sq % 8) : GridPoint{};
+    }
+    // A piece dragged with the mouse, across the board in small steps.
+    void Drag(const char *from, const char *to)
+    {
+        GridPoint a = Centre(from), b = Centre(to);
+        Send(WM_MOUSEMOVE, 0, a.x, a.y);
+        Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, a.x, a.y);
+        Run(40);
+        for (int i = 1; i <= 8; ++i) {
+            Send(WM_MOUSEMOVE, platform::MK_LBUTTON, a.x + (b.x - a.x) * i / 8, a.y + (b.y - a.y) * i / 8);
+            Run(20);
+        }
+        Send(WM_LBUTTONUP, 0, b.x, b.y);
+        Run(100);
+    }
+    void ClickSquare(const char *square)
+    {
+        GridPoint c = Centre(square);
+        Click(c.x, c.y);
+    }
+    void Shot(const char *name)
+    {
+        Run(200);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(display_->Device()->Device()->ReadBackBuffer(rgba, &w, &h));
+        EXPECT_TRUE(platform::WritePng((frames_ / name).string(), rgba, w, h, true));
+    }
+    CSinglePlayerTutorialView *View() { return dynamic_cast<CSinglePlayerTutorialView *>(screen_->TutorialView()); }
+    std::string Text() { return View()->Panel() ? View()->Panel()->TextPane()->FullText() : "(no panel)"; }
+    void PressAnswer(int slot) { ClickPane(View()->Panel()->AnswerButton(slot)); }
+
+    fs::path root_, frames_;
+    platform::MessagePump pump_;
+    std::unique_ptr<platform::Window> window_;
+    std::unique_ptr<CDisplay> display_;
+    CMainScreen *screen_ = nullptr;
+    uint32_t now_ = 1000;
+};
+
+} // namespace
+
+TEST_F(TutorialScreenTest, TheTourFromTheListToItsEndWithTheMouse)
+{
+    ASSERT_EQ(screen_->Launch(CMainScreen::kTutorialViewId), 1);
+    CSinglePlayerTutorialView *view = View();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->SelectionDialog(), nullptr);
+    Shot("01_list.png");
+
+    // The first row, then Start.
+    CListControl *list = view->SelectionDialog()->List();
+    Click(list->X() + 60, list->Y() + list->TopMargin() + list->RowHeight() / 2);
+    ClickPane(view->SelectionDialog()->GetControl(IDOK));
+    ASSERT_NE(view->Panel(), nullptr);
+    EXPECT_EQ(view->SelectionDialog(), nullptr);
+    EXPECT_EQ(Text().rfind("Welcome!", 0), 0u) << Text();
+    Shot("02_welcome.png");
+
+    PressAnswer(0);
+    EXPECT_EQ(Text().rfind("Lessons mark the board", 0), 0u) << Text();
+    EXPECT_TRUE(view->Board()->GetOverlay()->IsGhost(TutorialScript::ParseSquare("e2")));
+    Shot("03_marks.png");
+
+    PressAnswer(0);
+    Run(3000); // the pause, the pawn's slide, the second pause
+    EXPECT_EQ(Text().rfind("Now it is your turn", 0), 0u) << Text();
+    Shot("04_your_turn.png");
+
+    Drag("g1", "h3"); // not the move: the lesson says so and sets the knight back
+    EXPECT_EQ(Text().rfind("Not that one", 0), 0u) << Text();
+    Drag("g1", "f3");
+    EXPECT_EQ(Text().rfind("Well done!", 0), 0u) << Text();
+    Shot("05_click_a_square.png");
+
+    ClickSquare("e4"); // the pawn there: a piece dropped on its own square
+    EXPECT_EQ(Text().rfind("Right, that is e4.", 0), 0u) << Text();
+    Shot("06_question.png");
+
+    PressAnswer(1); // Knight
+    EXPECT_EQ(Text().rfind("Yes, the knight.", 0), 0u) << Text();
+    PressAnswer(0);
+    ASSERT_EQ(view->Panel()->QuestionButtons().size(), 2u);
+    Shot("07_question_lines.png");
+    ClickPane(view->Panel()->QuestionButtons()[1]);
+    EXPECT_EQ(Text().rfind("Exactly.", 0), 0u) << Text();
+    PressAnswer(0);
+
+    // The rook stands in a corner the script chose.
+    const bool onA1 = view->Position().GetPiece(chess::MakeSquare(7, 0)) == chess::kRook;
+    Shot("08_rook.png");
+    ClickSquare(onA1 ? "a1" : "h1");
+    EXPECT_EQ(Text().rfind("Three answers out of three", 0), 0u) << Text();
+    EXPECT_EQ(view->Interpreter().Score(), 3);
+    Shot("09_perfect.png");
+
+    PressAnswer(0);
+    EXPECT_EQ(view->Panel(), nullptr);
+    ASSERT_NE(view->SelectionDialog(), nullptr) << "back to the list";
+    Shot("10_back_to_the_list.png");
+}
