@@ -4,6 +4,7 @@
 #include "app/program/ChessServices.h"
 #include "app/program/TarvexApp.h"
 #include "board/BoardTestScreen.h"
+#include "online/lobby/OnlineDialogGallery.h"
 #include "ui/RootPane.h"
 #include "ui/dialogs/ControlGallery.h"
 
@@ -30,6 +31,11 @@ int main(int argc, char **argv)
             int boardMode = 0;
             if (CBoardTestScreen::Wanted(argc, argv, &boardMode))
                 boardTest = CBoardTestScreen::Start(app.Display(), boardMode);
+            // --online-dialogs [which]: the online dialogs with sample records.
+            std::unique_ptr<COnlineDialogGallery> onlineDialogs;
+            std::string onlineWhich;
+            if (COnlineDialogGallery::Wanted(argc, argv, &onlineWhich))
+                onlineDialogs = COnlineDialogGallery::Start(app.Display(), onlineWhich);
             code = app.Run();
         }
     }

@@ -1,0 +1,183 @@
+#include "online/lobby/LobbyText.h"
+
+#include "app/IniFile.h"
+#include "display/Display.h"
+#include "display/TextDX8.h"
+#include "ui/DlgTextPane.h"
+#include "ui/RootPane.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/EditPane.h"
+#include "ui/controls/ListControl.h"
+#include "ui/controls/TableControl.h"
+#include "ui/dialogs/Dialog.h"
+
+std::string StringEntry(int entry)
+{
+    const char *text = CDisplay::GetString(entry);
+    return text ? text : "";
+}
+
+std::string FormatEntry(int entry, const char *fallback, int first, int second)
+{
+    std::string format = StringEntry(entry);
+    if (format.empty())
+        format = fallback ? fallback : "";
+    const int values[2] = {first, second};
+    int used = 0;
+    std::string out;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 >= format.size()) {
+            out += format[i];
+            continue;
+        }
+        const char next = format[i + 1];
+        if (next == '%') {
+            out += '%';
+            ++i;
+        } else if (next == 'd' || next == 'i') {
+            if (used < 2)
+                out += std::to_string(values[used++]);
+            ++i;
+        } else {
+            out += '%';
+        }
+    }
+    return out;
+}
+
+bool AllDigits(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+int FieldNumber(std::string_view text)
+{
+    constexpr int kCeiling = 99999999;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + (c - '0');
+        if (value > kCeiling)
+            return kCeiling;
+    }
+    return value;
+}
+
+std::string ControlText(CDialog *dialog, int id)
+{
+    CPane *control = dialog ? dialog->GetControl(id) : nullptr;
+    if (auto *edit = dynamic_cast<CEditPane *>(control))
+        return edit->GetHiddenText().empty() ? edit->GetText() : edit->GetHiddenText();
+    if (auto *text = dynamic_cast<CDlgTextPane *>(control))
+        return text->FullText();
+    if (auto *pane = dynamic_cast<CTextPane *>(control))
+        return pane->TextElement() ? pane->TextElement()->Text() : "";
+    return "";
+}
+
+bool SetControlText(CDialog *dialog, int id, const std::string &text)
+{
+    CPane *control = dialog ? dialog->GetControl(id) : nullptr;
+    if (auto *edit = dynamic_cast<CEditPane *>(control)) {
+        edit->SetText(text.c_str());
+        return true;
+    }
+    if (auto *shown = dynamic_cast<CDlgTextPane *>(control)) {
+        shown->SetText(text.c_str());
+        return true;
+    }
+    if (auto *pane = dynamic_cast<CTextPane *>(control)) {
+        pane->SetDisplayedText(text.c_str());
+        return true;
+    }
+    return false;
+}
+
+void ShowControl(CDialog *dialog, int id, bool show)
+{
+    if (CPane *control = dialog ? dialog->GetControl(id) : nullptr)
+        control->LockHidden(show ? 0 : 1);
+}
+
+void EnableButton(CDialog *dialog, int id, bool enable)
+{
+    if (auto *button = dialog ? dialog->GetControlAs<CButton>(id) : nullptr)
+        button->SetState(enable ? CButton::kUp : CButton::kDisabled, 1);
+}
+
+bool SetRowText(CDisplay *display, CListRow *row, int column, const std::string &text, uint32_t color,
+                const char *font, int width, int height)
+{
+    if (!display || !row)
+        return false;
+    CTextDX8 *element = nullptr;
+    if (!display->CreateText(&element, nullptr, {0, 0}, {width, height}, text.c_str(), color,
+                             DT_LEFT | DT_NOPREFIX | DT_SINGLELINE, font) ||
+        !element)
+        return false;
+    return row->SetCellText(column, element) != 0;
+}
+
+bool LoadLayout(CDialog *dialog, const char *section, int id, CIniFile *ini)
+{
+    if (!dialog || !section)
+        return false;
+    if (!ini && dialog->Display())
+        ini = dialog->Display()->AppIni();
+    if (!ini || !ini->FindSection(section))
+        return false;
+    return dialog->LoadControls(section, id, nullptr, ini) != 0;
+}
+
+namespace {
+
+// The window that opened the popup menu now open (one at a time).
+struct PopupOpener {
+    CRootPane *root = nullptr;
+    CPane *owner = nullptr;
+    uint64_t identity = 0;
+};
+PopupOpener g_popupOpener;
+
+} // namespace
+
+void OpenPopupMenu(CPane *owner, const char *section, const PanePoint *at)
+{
+    CRootPane *root = owner ? owner->Root() : nullptr;
+    if (!root)
+        return;
+    int x = 0, y = 0;
+    if (at)
+        x = at->x, y = at->y;
+    else
+        root->GetCursorPos(&x, &y);
+    g_popupOpener = {root, owner, root->Identity(owner)};
+    root->ShowPopupMenu(section, x, y);
+}
+
+int PopupChoice(CPane *owner, const PaneEvent &event)
+{
+    if (event.message != UM_COMMAND || event.wParam != kPopupMenuId || !owner)
+        return -1;
+    const PopupOpener &o = g_popupOpener;
+    if (o.owner != owner || o.root != owner->Root() || !o.root || !o.root->IsAlive(owner, o.identity))
+        return -1;
+    g_popupOpener = {};
+    return int(uint64_t(event.lParam) & 0xFFFF);
+}
+
+bool ForwardTableRightClick(CTableControl *table, const PaneEvent &event)
+{
+    if (event.message != WM_RBUTTONUP || !table || !table->Body())
+        return false;
+    if (!table->Body()->HitTest(EventX(event), EventY(event)))
+        return false;
+    table->Body()->ReceiveEvent(event);
+    return true;
+}

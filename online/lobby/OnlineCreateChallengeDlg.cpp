@@ -1,0 +1,165 @@
+#include "online/lobby/OnlineCreateChallengeDlg.h"
+
+#include "online/lobby/ChallengeForm.h"
+#include "online/lobby/LobbyText.h"
+#include "online/protocol/PduText.h"
+#include "ui/RootPane.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/ComboBox.h"
+#include "ui/controls/EditPane.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kColourEntries[] = {185, 186, 187};
+constexpr int kViewEntries[] = {328, 329};
+constexpr int kTimeFieldLength = 3;
+
+} // namespace
+
+COnlineCreateChallengeDlg::COnlineCreateChallengeDlg(CDisplay *display, CPane *parent) : CDialog(display, parent) {}
+
+COnlineCreateChallengeDlg::~COnlineCreateChallengeDlg()
+{
+    if (m_created)
+        SaveSettings("OnlineGameView", "OnlineCreateChallengeDlg", nullptr);
+}
+
+bool COnlineCreateChallengeDlg::Create(const char *section, int id, CIniFile *ini, const OnlinePlayerRecord *opponent,
+                                       bool guest)
+{
+    if (!opponent || !LoadLayout(this, section, id, ini))
+        return false;
+    for (int control = kColourLabel; control <= kRated; ++control)
+        if (!GetControl(control))
+            return false;
+    m_opponent = *opponent;
+    m_hasOpponent = true;
+    m_unratedOnly = guest || (opponent->flags & OnlinePlayerRecord::kGuest) != 0;
+    SetCaption(StringEntry(184).c_str());
+
+    FillCombo(Display(), GetControlAs<CComboBox>(kColour), kWhite, kColourEntries, 3, kEither);
+    FillCombo(Display(), GetControlAs<CComboBox>(kViewable), kViewYes, kViewEntries, 2, kViewYes);
+    auto *rated = GetControlAs<CButton>(kRated);
+    if (rated)
+        rated->SetRadio(1);
+    auto *minutes = GetControlAs<CEditPane>(kMinutes);
+    auto *increment = GetControlAs<CEditPane>(kIncrement);
+    MakeNumberField(minutes, kTimeFieldLength);
+    MakeNumberField(increment, kTimeFieldLength);
+
+    SetControlText(this, kOpponent, m_opponent.name);
+    SetControlText(this, kColourLabel, StringEntry(194));
+    SetControlText(this, kTimeLabel, StringEntry(195));
+    SetControlText(this, kRatedLabel, StringEntry(196));
+    SetControlText(this, kMinutes, "5");
+    SetControlText(this, kIncrement, "3");
+    SetControlText(this, kStatus, "");
+    if (m_unratedOnly) {
+        m_rated = false;
+        ShowControl(this, kRated, false);
+        SetControlText(this, kRatedText, StringEntry(206));
+    } else {
+        m_rated = true;
+        if (rated && !rated->IsDisabled())
+            rated->SetState(CButton::kDown, 1);
+        SetControlText(this, kRatedText, StringEntry(205));
+    }
+    SetControlText(this, kViewLabel, StringEntry(200));
+    RestorePosition("OnlineGameView", "OnlineCreateChallengeDlg", nullptr, 0, 1);
+    m_created = true;
+    return true;
+}
+
+void COnlineCreateChallengeDlg::ApplyChallenge(const Challenge *record)
+{
+    auto *colour = GetControlAs<CComboBox>(kColour);
+    if (!record || !GetControl(kMinutes) || !GetControl(kIncrement) || !colour)
+        return;
+    SetControlText(this, kMinutes, std::to_string(std::max(record->tcontrol.base, 0) / 6000));
+    SetControlText(this, kIncrement, std::to_string(std::max(record->tcontrol.increment, 0) / 100));
+    colour->SetSelectedKey((record->cmask & CM_WhiteOnly) ? kWhite : (record->cmask & CM_BlackOnly) ? kBlack : kEither);
+    colour->LayoutRows();
+}
+
+bool COnlineCreateChallengeDlg::FillChallenge(Challenge *record)
+{
+    if (!record)
+        return false;
+    const TimeControlCheck check =
+        CheckTimeControl(GetControlAs<CEditPane>(kMinutes), GetControlAs<CEditPane>(kIncrement));
+    int base = -1, increment = -1;
+    const std::string text = std::to_string(check.minutes) + " " + std::to_string(check.increment);
+    if (!check.valid || !ParseTimeControl(text, &base, &increment))
+        return false;
+    auto *colourCombo = GetControlAs<CComboBox>(kColour);
+    auto *viewCombo = GetControlAs<CComboBox>(kViewable);
+    const int colour = colourCombo ? colourCombo->SelectedKey() : kEither;
+    const bool viewable = !viewCombo || viewCombo->SelectedKey() != kViewNo;
+    const bool rated = !m_unratedOnly && !(check.minutes == 0 && check.increment == 0) && m_rated;
+    record->uname_opponent = m_opponent.name;
+    record->uid_opponent = m_opponent.key;
+    record->variant = V_Standard;
+    record->tcontrol = {base, increment};
+    record->mrig = colour == kWhite ? MRIG_WillBeWhite : colour == kBlack ? MRIG_WillBeBlack : MRIG_WillBeRandomColor;
+    record->cmask = (colour == kWhite ? CM_WhiteOnly : colour == kBlack ? CM_BlackOnly : 0) |
+                    (viewable ? CM_Viewable : CM_Unviewable) | (rated ? CM_Rated : CM_Unrated);
+    record->rtype = rated ? RT_Bullet : RT_Unrated;
+    return true;
+}
+
+bool COnlineCreateChallengeDlg::GetOpponentName(std::string *name) const
+{
+    if (!m_hasOpponent)
+        return false;
+    if (name)
+        *name = m_opponent.name;
+    return true;
+}
+
+void COnlineCreateChallengeDlg::SetStatusText(const std::string &text) { SetControlText(this, kStatus, text); }
+
+void COnlineCreateChallengeDlg::SetStatusString(int entry) { SetStatusText(StringEntry(entry)); }
+
+void COnlineCreateChallengeDlg::ShowResponse(const std::string &text)
+{
+    SetStatusText(text.empty() ? StringEntry(285) : text);
+}
+
+void COnlineCreateChallengeDlg::ToggleRated()
+{
+    m_rated = !m_rated;
+    auto *button = GetControlAs<CButton>(kRated);
+    if (button && !button->IsDisabled())
+        button->SetState(m_rated ? CButton::kDown : CButton::kUp, 1);
+}
+
+void COnlineCreateChallengeDlg::Send()
+{
+    auto *send = GetControlAs<CButton>(kSend);
+    if (send && send->IsDisabled())
+        return;
+    const TimeControlCheck check =
+        CheckTimeControl(GetControlAs<CEditPane>(kMinutes), GetControlAs<CEditPane>(kIncrement));
+    if (!check.valid) {
+        if (Root())
+            Root()->ShowMessageBox(nullptr, check.error.c_str(), StringEntry(21).c_str(), 0, -1);
+        return;
+    }
+    PostToParent(UM_COMMAND, m_id, kSend);
+    SetStatusString(204);
+    if (send)
+        send->SetState(CButton::kDisabled, 1);
+}
+
+int COnlineCreateChallengeDlg::ReceiveEvent(const PaneEvent &event)
+{
+    if (event.message == UM_COMMAND && event.lParam == 1) {
+        if (event.wParam == kRated)
+            ToggleRated();
+        else if (event.wParam == kSend)
+            Send();
+    }
+    return CDialog::ReceiveEvent(event);
+}

@@ -1,0 +1,45 @@
+#include "online/lobby/OnlineRespondChallengeDlg.h"
+
+#include "online/lobby/LobbyText.h"
+
+#include <algorithm>
+
+COnlineRespondChallengeDlg::COnlineRespondChallengeDlg(CDisplay *display, CPane *parent) : CDialog(display, parent) {}
+
+bool COnlineRespondChallengeDlg::Create(const char *section, int id, CIniFile *ini, const Challenge *record)
+{
+    if (!record || !LoadLayout(this, section, id, ini))
+        return false;
+    for (int control : {kTitleLabel, kColourLabel, kColour, kTimeLabel, kMinutes, kIncrement, kRated, kBlank,
+                        kViewLabel, kViewable, kRatedLabel})
+        if (!GetControl(control))
+            return false;
+    SetCaption(StringEntry(201).c_str());
+    m_challengeId = record->cid;
+    m_challenger = record->uname;
+    if (SetControlText(this, kChallenger, m_challenger)) {
+        SetControlText(this, kRatingLabel, StringEntry(197));
+        SetControlText(this, kRating, std::to_string(record->rating_challenger));
+    }
+    SetControlText(this, kTitleLabel, StringEntry(198));
+    SetControlText(this, kColourLabel, StringEntry(199));
+    SetControlText(this, kTimeLabel, StringEntry(202));
+    SetControlText(this, kRatedLabel, StringEntry(203));
+    SetControlText(this, kViewLabel, StringEntry(200));
+    // The user plays the other side of what the challenger asked for.
+    const int colour = (record->cmask & CM_WhiteOnly) ? 186 : (record->cmask & CM_BlackOnly) ? 185 : 187;
+    SetControlText(this, kColour, StringEntry(colour));
+    SetControlText(this, kMinutes, std::to_string(std::max(record->tcontrol.base, 0) / 6000));
+    SetControlText(this, kIncrement, std::to_string(std::max(record->tcontrol.increment, 0) / 100));
+    SetControlText(this, kRated, StringEntry((record->cmask & CM_Rated) ? 205 : 206));
+    SetControlText(this, kBlank, " ");
+    SetControlText(this, kViewable, StringEntry((record->cmask & CM_Viewable) ? 328 : 329));
+    return true;
+}
+
+int COnlineRespondChallengeDlg::ReceiveEvent(const PaneEvent &event)
+{
+    if (event.message == UM_COMMAND && event.lParam == 1 && (event.wParam == kAccept || event.wParam == kDecline))
+        PostToParent(UM_COMMAND, m_id, event.wParam);
+    return CDialog::ReceiveEvent(event);
+}
