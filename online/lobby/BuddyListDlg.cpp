@@ -153,8 +153,8 @@ void CBuddyListDlg::UpdateSlider(Side side)
     // The buttons and the slider show only while the rows do not fit.
     const bool needed = body->RowCount() > body->RowsThatFit();
     const bool buddies = side.slider == kBuddySlider;
-    for (int id : {buddies ? int(kBuddyUp) : int(kSquelchUp), buddies ? int(kBuddyDown) : int(kSquelchDown),
-                   side.slider})
+    for (int id :
+         {buddies ? int(kBuddyUp) : int(kSquelchUp), buddies ? int(kBuddyDown) : int(kSquelchDown), side.slider})
         if (CPane *control = GetControl(id); control && control->IsLockedHidden() == needed)
             control->LockHidden(needed ? 0 : 1);
 }

@@ -4,8 +4,7 @@ namespace lobbyfixtures {
 
 namespace {
 
-UserData User(int uid, const std::string &name, int rating, bool buddy = false, bool guest = false,
-              bool online = true)
+UserData User(int uid, const std::string &name, int rating, bool buddy = false, bool guest = false, bool online = true)
 {
     UserData u;
     u.uid = uid;
@@ -18,8 +17,7 @@ UserData User(int uid, const std::string &name, int rating, bool buddy = false, 
     return u;
 }
 
-Advertisement Seek(int aid, const std::string &name, int rating, int minutes, int seconds, int cmask, int low,
-                   int high)
+Advertisement Seek(int aid, const std::string &name, int rating, int minutes, int seconds, int cmask, int low, int high)
 {
     Advertisement a;
     a.aid = aid;
@@ -57,28 +55,18 @@ GameData Game(int gid, const std::string &white, int whiteRating, const std::str
 std::vector<UserData> Players()
 {
     return {
-        User(kOwnUid, kOwnNick, 1540),
-        User(102, "bjorn", 1610),
-        User(103, "Celia", 1720, true),
-        User(104, "dmitri", 1330),
-        User(105, "Elena", 1895, true),
-        User(106, "Farid", 1470),
-        User(107, "Greta", 1820),
-        User(108, "Hugo", 1210),
-        User(109, "guest-4821", 0, false, true),
-        User(110, "Ivo", 2010),
-        User(111, "Jana", 1655),
-        User(112, "guest-1377", 0, false, true),
-        User(113, "Kofi", 1580),
-        User(114, "Lena", 1390),
-        User(115, "Marek", 1760),
+        User(kOwnUid, kOwnNick, 1540), User(102, "bjorn", 1610),       User(103, "Celia", 1720, true),
+        User(104, "dmitri", 1330),     User(105, "Elena", 1895, true), User(106, "Farid", 1470),
+        User(107, "Greta", 1820),      User(108, "Hugo", 1210),        User(109, "guest-4821", 0, false, true),
+        User(110, "Ivo", 2010),        User(111, "Jana", 1655),        User(112, "guest-1377", 0, false, true),
+        User(113, "Kofi", 1580),       User(114, "Lena", 1390),        User(115, "Marek", 1760),
     };
 }
 
 std::vector<UserData> ManyPlayers(int count)
 {
-    static const char *const kStems[] = {"ash", "birch", "cedar", "dune", "ember", "fjord", "grove", "heath",
-                                         "isle", "juniper", "knoll", "larch", "moss", "nettle", "oak", "pine"};
+    static const char *const kStems[] = {"ash",  "birch",   "cedar", "dune",  "ember", "fjord",  "grove", "heath",
+                                         "isle", "juniper", "knoll", "larch", "moss",  "nettle", "oak",   "pine"};
     std::vector<UserData> players;
     for (int i = 0; i < count; ++i) {
         const bool guest = i % 11 == 5;
@@ -128,19 +116,16 @@ Advertisement OwnSeek()
 std::vector<GameData> Games()
 {
     return {
-        Game(11, "Elena", 1895, "Ivo", 2010, 15, 10, true),
-        Game(12, "Farid", 1470, "Kofi", 1580, 5, 3, true),
-        Game(13, "Jana", 1655, "Marek", 1760, 3, 2, false),
-        Game(14, "guest-1377", 0, "Lena", 1390, 10, 0, true),
-        Game(15, "Greta", 1820, "dmitri", 1330, 30, 0, true),
-        Game(16, "Nora", 1505, "Oskar", 1490, 1, 1, true),
+        Game(11, "Elena", 1895, "Ivo", 2010, 15, 10, true),   Game(12, "Farid", 1470, "Kofi", 1580, 5, 3, true),
+        Game(13, "Jana", 1655, "Marek", 1760, 3, 2, false),   Game(14, "guest-1377", 0, "Lena", 1390, 10, 0, true),
+        Game(15, "Greta", 1820, "dmitri", 1330, 30, 0, true), Game(16, "Nora", 1505, "Oskar", 1490, 1, 1, true),
     };
 }
 
 std::vector<UserData> Buddies()
 {
-    return {User(103, "Celia", 1720, true), User(105, "Elena", 1895, true),
-            User(120, "Nora", 1505, true, false, false), User(121, "Oskar", 1490, true, false, false)};
+    return {User(103, "Celia", 1720, true), User(105, "Elena", 1895, true), User(120, "Nora", 1505, true, false, false),
+            User(121, "Oskar", 1490, true, false, false)};
 }
 
 std::vector<UserData> Squelches()
@@ -189,15 +174,20 @@ Challenge ReceivedChallenge()
 
 Profile OwnProfile()
 {
-    return {kOwnNick, "Avatar9", "anna@example.org",
+    return {kOwnNick,
+            "Avatar9",
+            "anna@example.org",
             "Club player from the coast. I like the Caro-Kann and long endgames; happy to play anyone.",
-            1540, 42, 31, 9};
+            1540,
+            42,
+            31,
+            9};
 }
 
 Profile OtherProfile()
 {
-    return {"Greta", "Avatar14", "greta@example.org", "Blitz addict. Say hello before you challenge me!", 1820,
-            118, 87, 20};
+    return {"Greta", "Avatar14", "greta@example.org", "Blitz addict. Say hello before you challenge me!", 1820, 118,
+            87,      20};
 }
 
 } // namespace lobbyfixtures

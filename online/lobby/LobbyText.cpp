@@ -111,8 +111,8 @@ void EnableButton(CDialog *dialog, int id, bool enable)
         button->SetState(enable ? CButton::kUp : CButton::kDisabled, 1);
 }
 
-bool SetRowText(CDisplay *display, CListRow *row, int column, const std::string &text, uint32_t color,
-                const char *font, int width, int height)
+bool SetRowText(CDisplay *display, CListRow *row, int column, const std::string &text, uint32_t color, const char *font,
+                int width, int height)
 {
     if (!display || !row)
         return false;

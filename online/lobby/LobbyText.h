@@ -44,8 +44,8 @@ void EnableButton(CDialog *dialog, int id, bool enable);
 // Makes cell `column` of the row a text in a font section of the
 // application INI, `width` x `height`, colour 0x00RRGGBB. False when the
 // text could not be made.
-bool SetRowText(CDisplay *display, CListRow *row, int column, const std::string &text, uint32_t color,
-                const char *font, int width, int height);
+bool SetRowText(CDisplay *display, CListRow *row, int column, const std::string &text, uint32_t color, const char *font,
+                int width, int height);
 
 // Builds the dialog from its layout section (null INI: the application
 // INI); false when the INI has no such section.

@@ -165,8 +165,9 @@ void COnlineChallengeDlg::SortByColumn(int column)
     m_sortColumn = column;
     if (m_items.size() < 2)
         return;
-    SortItems(m_items, [column](const AdvertItem &a, const AdvertItem &b) { return Compare(column, a, b); },
-              m_ascending[column]);
+    SortItems(
+        m_items, [column](const AdvertItem &a, const AdvertItem &b) { return Compare(column, a, b); },
+        m_ascending[column]);
     RebuildRows();
     if (body) {
         body->SetSelectedKey(-1);

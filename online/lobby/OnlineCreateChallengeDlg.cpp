@@ -103,7 +103,9 @@ bool COnlineCreateChallengeDlg::FillChallenge(Challenge *record)
     record->variant = V_Standard;
     record->tcontrol = {base, increment};
     record->mrig = colour == kWhite ? MRIG_WillBeWhite : colour == kBlack ? MRIG_WillBeBlack : MRIG_WillBeRandomColor;
-    record->cmask = (colour == kWhite ? CM_WhiteOnly : colour == kBlack ? CM_BlackOnly : 0) |
+    record->cmask = (colour == kWhite   ? CM_WhiteOnly
+                     : colour == kBlack ? CM_BlackOnly
+                                        : 0) |
                     (viewable ? CM_Viewable : CM_Unviewable) | (rated ? CM_Rated : CM_Unrated);
     record->rtype = rated ? RT_Bullet : RT_Unrated;
     return true;

@@ -62,9 +62,8 @@ COnlineDialogGallery::~COnlineDialogGallery()
 
 const std::vector<std::string> &COnlineDialogGallery::Modes()
 {
-    static const std::vector<std::string> modes = {"lobby", "seeks",   "adverts",   "games",     "info",
-                                                   "buddies", "adjourned", "profile", "login", "status",
-                                                   "challenge", "respond"};
+    static const std::vector<std::string> modes = {"lobby",     "seeks",   "adverts", "games",  "info",      "buddies",
+                                                   "adjourned", "profile", "login",   "status", "challenge", "respond"};
     return modes;
 }
 
@@ -123,8 +122,10 @@ bool COnlineDialogGallery::Create(const std::string &which)
     else
         built = OpenModal(which);
     if (!built)
-        LogPrintf(kLogError, "COnlineDialogGallery::Create, cannot show \"%s\" (one of: lobby, seeks, adverts, "
-                  "games, info, buddies, adjourned, profile, login, status, challenge, respond)\n", which.c_str());
+        LogPrintf(kLogError,
+                  "COnlineDialogGallery::Create, cannot show \"%s\" (one of: lobby, seeks, adverts, "
+                  "games, info, buddies, adjourned, profile, login, status, challenge, respond)\n",
+                  which.c_str());
     return built;
 }
 

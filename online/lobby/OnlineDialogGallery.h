@@ -78,7 +78,7 @@ private:
     void Notice(const std::string &text);
     void OnCommand(int sender, intptr_t value);
 
-    std::vector<CPane *> m_owned; // dialogs and tab sets, deleted in reverse order
+    std::vector<CPane *> m_owned;  // dialogs and tab sets, deleted in reverse order
     CTextDX8 *m_caption = nullptr; // in the element list
     CTextDX8 *m_notice = nullptr;  // in the element list
     std::string m_lastNotice;

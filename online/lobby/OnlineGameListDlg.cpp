@@ -186,8 +186,8 @@ void COnlineGameListDlg::SortByColumn(int column)
     CListControl *body = m_table ? m_table->Body() : nullptr;
     const GameItem *selected = body ? ItemOfRow(body->SelectedKey()) : nullptr;
     const int selectedGid = selected ? selected->game.gid : -1;
-    SortItems(m_items, [column](const GameItem &a, const GameItem &b) { return Compare(column, a, b); },
-              m_ascending[column]);
+    SortItems(
+        m_items, [column](const GameItem &a, const GameItem &b) { return Compare(column, a, b); }, m_ascending[column]);
     RebuildRows();
     // The selection stays with its game.
     if (body) {

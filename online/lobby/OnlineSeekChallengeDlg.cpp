@@ -45,8 +45,15 @@ bool COnlineSeekChallengeDlg::Create(const char *section, int id, CIniFile *ini,
     MakeNumberField(GetControlAs<CEditPane>(kLowest), kRatingFieldLength);
     MakeNumberField(GetControlAs<CEditPane>(kHighest), kRatingFieldLength);
 
-    const int widths[kColumns] = {GetControl(kNick)->Width(), GetControl(kRating)->Width(), 50, 60,
-                                  GetControl(kRated)->Width(),  40, 60, GetControl(kColour)->Width(), 40};
+    const int widths[kColumns] = {GetControl(kNick)->Width(),
+                                  GetControl(kRating)->Width(),
+                                  50,
+                                  60,
+                                  GetControl(kRated)->Width(),
+                                  40,
+                                  60,
+                                  GetControl(kColour)->Width(),
+                                  40};
     auto *titles = GetControlAs<CTableControl>(kTitles);
     for (int c = 0; c < kColumns; ++c) {
         if (titles)
@@ -88,8 +95,8 @@ void COnlineSeekChallengeDlg::UpdateRatingPane()
     for (CEditPane *field : {minutes, increment})
         if (field->GetText().empty())
             field->SetText("0");
-    SetControlText(this, kRating, std::to_string(GetRating(FieldNumber(minutes->GetText()),
-                                                           FieldNumber(increment->GetText()), true)));
+    SetControlText(this, kRating,
+                   std::to_string(GetRating(FieldNumber(minutes->GetText()), FieldNumber(increment->GetText()), true)));
 }
 
 SeekFormCheck COnlineSeekChallengeDlg::ValidateSeek()
@@ -144,7 +151,9 @@ bool COnlineSeekChallengeDlg::FillAdvertisement(Advertisement *record)
     record->rrange = {check.lowest, check.highest};
     record->variant = V_Standard;
     record->mrig = colour == kWhite ? MRIG_WillBeWhite : colour == kBlack ? MRIG_WillBeBlack : MRIG_WillBeRandomColor;
-    record->cmask = (colour == kWhite ? CM_WhiteOnly : colour == kBlack ? CM_BlackOnly : 0) |
+    record->cmask = (colour == kWhite   ? CM_WhiteOnly
+                     : colour == kBlack ? CM_BlackOnly
+                                        : 0) |
                     (viewable ? CM_Viewable : CM_Unviewable) | (rated ? CM_Rated : CM_Unrated);
     record->rtype = rated ? RT_Bullet : RT_Unrated;
     record->rating_advertiser = GetRating(check.minutes, check.increment, rated);

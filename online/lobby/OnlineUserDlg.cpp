@@ -43,8 +43,11 @@ void COnlineUserDlg::WriteRow(const OnlinePlayerRecord &record, bool white)
     std::string shown = record.name;
     if (CListCell *cell = row->GetCell(0, 0); cell && cell->Text())
         shown = cell->Text()->Text();
-    SetRowText(Display(), row, 0, shown, white ? kWhite : (own || buddy) ? kGreen : kWhite, own ? "Font1Bold" : "Font1",
-               m_list->ColumnWidth(0), m_list->RowHeight());
+    SetRowText(Display(), row, 0, shown,
+               white            ? kWhite
+               : (own || buddy) ? kGreen
+                                : kWhite,
+               own ? "Font1Bold" : "Font1", m_list->ColumnWidth(0), m_list->RowHeight());
 }
 
 void COnlineUserDlg::AddPlayer(const std::string &name, int key, int flags)
@@ -180,7 +183,7 @@ void COnlineUserDlg::OnListCommand(intptr_t value)
         if (record && record->key != m_ownKey) {
             m_lastClicked = id;
             OpenPopupMenu(this, (record->flags & OnlinePlayerRecord::kGuest) ? "OnlinePlyrsPopUpMenuGuest"
-                                                                              : "OnlinePlyrsPopUpMenu");
+                                                                             : "OnlinePlyrsPopUpMenu");
         }
     } else if (record) {
         if (id == m_lastClicked) {

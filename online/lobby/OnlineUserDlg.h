@@ -38,7 +38,13 @@ public:
         kChallenge = 22005,
         kFindOpponent = 22006,
     };
-    enum MenuCommand : int { kAddBuddy = 8880, kPrivateChat = 8881, kMenuChallenge = 8882, kIgnore = 8883, kProfile = 8884 };
+    enum MenuCommand : int {
+        kAddBuddy = 8880,
+        kPrivateChat = 8881,
+        kMenuChallenge = 8882,
+        kIgnore = 8883,
+        kProfile = 8884
+    };
     static constexpr int kPaneId = 9011;
 
     COnlineUserDlg(CDisplay *display, CPane *parent);

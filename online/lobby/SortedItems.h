@@ -23,8 +23,7 @@ size_t SortedPlace(const std::vector<Item> &items, const Item &item, Compare com
 
 template <class Item, class Compare> void SortItems(std::vector<Item> &items, Compare compare, bool ascending)
 {
-    std::stable_sort(items.begin(), items.end(),
-                     [&](const Item &a, const Item &b) { return compare(a, b) < 0; });
+    std::stable_sort(items.begin(), items.end(), [&](const Item &a, const Item &b) { return compare(a, b) < 0; });
     if (!ascending)
         std::reverse(items.begin(), items.end());
 }

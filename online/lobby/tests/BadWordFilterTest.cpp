@@ -24,11 +24,11 @@ TEST(BadWordFilter, ReadsCrLfLinesUpToTheFirstEmptyOne)
     };
     const Case cases[] = {
         {"one\r\ntwo\r\n\r\nthree\r\n", {"one", "two"}},
-        {"one\ntwo\nthree\n", {}},                   // LF endings are not the form
-        {"one\r\ntwo", {"one"}},                      // no CR LF after the last line
-        {"\r\none\r\n", {}},                          // begins with an empty line
+        {"one\ntwo\nthree\n", {}},                        // LF endings are not the form
+        {"one\r\ntwo", {"one"}},                          // no CR LF after the last line
+        {"\r\none\r\n", {}},                              // begins with an empty line
         {"Big Word\r\nMiXeD\r\n", {"big word", "mixed"}}, // spaces belong to the word
-        {"caf\xC3\x89\r\n", {"caf\xC3\x89"}},         // only A-Z change case
+        {"caf\xC3\x89\r\n", {"caf\xC3\x89"}},             // only A-Z change case
         {"", {}},
     };
     for (const Case &c : cases) {
@@ -47,7 +47,7 @@ TEST(BadWordFilter, FindsListedWordsInsideOtherWordsWithoutRegardToCase)
         bool found;
     };
     const Case cases[] = {
-        {"Concatenate", true}, {"a HOTDOG stand", true}, {"CAT", true},  {"c a t", false},
+        {"Concatenate", true}, {"a HOTDOG stand", true}, {"CAT", true},   {"c a t", false},
         {"", false},           {"cart", false},          {"dOgMa", true}, {"doc", false},
     };
     for (const Case &c : cases)
@@ -58,10 +58,7 @@ TEST(BadWordFilter, FindsListedWordsInsideOtherWordsWithoutRegardToCase)
 
 class BadWordFile : public ::testing::Test {
 protected:
-    void Name(const std::string &file)
-    {
-        h.Display()->AppIni()->SetValue("Multiplayer", "BadWordFile", file.c_str());
-    }
+    void Name(const std::string &file) { h.Display()->AppIni()->SetValue("Multiplayer", "BadWordFile", file.c_str()); }
     PaneHarness h;
 };
 
