@@ -217,6 +217,10 @@ protected:
     ~ProfileTest() override { delete dlg_; }
     void Make(const std::string &landsCompleted, bool other = false)
     {
+        // One display at a time: a harness going resets the fonts and
+        // strings every display shares.
+        Reset();
+        data.reset();
         data = std::make_unique<LobbyData>("[LandCompleted]\n" + landsCompleted);
         dlg_ = new COnlinePlayerDlg(data->Display(), data->parent);
         ASSERT_TRUE(dlg_->Create("OnlinePlayerDlg", other ? 9022 : 9009, nullptr, other));
