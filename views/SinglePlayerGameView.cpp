@@ -14,6 +14,7 @@
 #include "board/MoveList.h"
 #include "display/Display.h"
 #include "enginelink/EngineControl.h"
+#include "platform/Time.h"
 #include "ui/RootPane.h"
 #include "ui/controls/ButtonPanel.h"
 #include "ui/dialogs/MessageBox.h"
@@ -22,8 +23,10 @@
 #include "views/PlayerDlg.h"
 #include "views/ThinkingDlg.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 uint32_t CSinglePlayerGameView::s_lastFlagCheck = 0;
 
@@ -278,8 +281,33 @@ void CSinglePlayerGameView::OnEngineMove(const ChessMoveClass &move)
 
 // ---- the end of the game and the clock --------------------------------------------------------------------
 
+int CSinglePlayerGameView::IsEngineThinking()
+{
+    CEngineControl *engine = EngineControl();
+    if (!engine || !engine->setupDone)
+        return 0;
+    const CWinboard *link = engine->GetWinboard();
+    if (link->analyzing || link->hintRequested || link->adviceRequested)
+        return 1;
+    return EngineToMove() && !link->forceMode && !IsDecided() && !m_userPaused ? 1 : 0;
+}
+
+void CSinglePlayerGameView::YieldToEngine()
+{
+    // Real time, not the panes' clock: this is about the processor. A view
+    // without a window (tests) never waits.
+    const uint32_t now = platform::TickCount();
+    if (Display() && !Display()->IsHeadless() && IsEngineThinking()) {
+        const uint32_t elapsed = platform::TicksBetween(m_lastFrameTick, now);
+        if (m_lastFrameTick != 0 && elapsed < kThinkingFrameMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kThinkingFrameMs - elapsed));
+    }
+    m_lastFrameTick = platform::TickCount();
+}
+
 int CSinglePlayerGameView::OnTimer(const PaneEvent &event)
 {
+    YieldToEngine();
     const uint32_t now = Now();
     if (now - s_lastFlagCheck > kFlagCheckMs) {
         s_lastFlagCheck = now;

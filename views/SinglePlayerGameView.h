@@ -45,6 +45,9 @@ public:
     // row a failing engine is replaced before the player is told it is gone.
     static constexpr uint32_t kHandshakeMs = 15000;
     static constexpr int kMaxRestarts = 3;
+    // While the engine thinks the view draws at most one frame in this
+    // many milliseconds, so the engine keeps a processor of its own.
+    static constexpr uint32_t kThinkingFrameMs = 33;
 
     explicit CSinglePlayerGameView(CDisplay *display);
     ~CSinglePlayerGameView() override;
@@ -115,6 +118,8 @@ public:
     int PendingFromEngine() const { return m_pendingFromEngine; }
     const std::string &LastEngineLine() const { return m_lastEngineLine; }
     int EngineRestarts() const { return m_restartsInARow; }
+    // The engine is searching: for its move, a hint, advice or analysis.
+    int IsEngineThinking();
 
 private:
     void RefreshAfterNavigation();
@@ -124,6 +129,8 @@ private:
     CPersonality *PersonalityOf(const PlayerSetup &player);
     void WatchEngine();
     void TellPlayer(const char *entryName, const char *fallback);
+    // Waits out the rest of the frame interval while the engine thinks.
+    void YieldToEngine();
 
     int m_hiddenPanels = 0;
     CGameSetup m_gameSetup;
@@ -144,6 +151,7 @@ private:
     uint32_t m_engineStarted = 0;
     int m_restartsInARow = 0;
     int m_engineReported = 0;
+    uint32_t m_lastFrameTick = 0; // real time, for YieldToEngine
 
     static uint32_t s_lastFlagCheck;
 };
