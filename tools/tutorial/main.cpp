@@ -7,6 +7,8 @@
 //                                         panel shows and what the lesson waits for
 //   tutorial run FILE --explore [--positions]
 //                                         every path (ScriptExplorer.h)
+//   tutorial verify FILE...               the claims of the lessons, with
+//                                         stockfish (ScriptVerify.h)
 //   tutorial list LISTFILE SCRIPTFOLDER   the tutorial list names scripts that
 //                                         exist, titles hold no comma, and every
 //                                         script of the folder is listed
@@ -15,6 +17,8 @@
 
 #include "tools/tutorial/ScriptExplorer.h"
 #include "tools/tutorial/ScriptLint.h"
+#include "tools/tutorial/ScriptVerify.h"
+#include "tools/tutorial/UciEngine.h"
 #include "training/core/TutorialList.h"
 
 #include "app/IniFile.h"
@@ -33,6 +37,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: tutorial lint FILE...\n"
                          "       tutorial run FILE [--explore [--positions]] [ACTION...]\n"
+                         "       tutorial verify FILE...\n"
                          "       tutorial list LISTFILE SCRIPTFOLDER\n"
                          "actions: button:N move:e2e4 click:e4 time:MS slide\n");
     return 2;
@@ -142,6 +147,34 @@ int Run(int argc, char **argv)
     return status;
 }
 
+int Verify(int argc, char **argv)
+{
+    if (argc < 1)
+        return Usage();
+    UciEngine engine;
+    const std::string program = UciEngine::FindProgram();
+    const bool running = !program.empty() && engine.Start(program);
+    if (!running)
+        std::fprintf(stderr, "tutorial: stockfish cannot be run; its claims stay unchecked\n");
+    int status = 0;
+    for (int i = 0; i < argc; ++i) {
+        auto script = ReadScript(argv[i]);
+        if (!script) {
+            status = 2;
+            continue;
+        }
+        VerifySummary summary;
+        for (const VerifyMessage &m : VerifyScript(script, running ? &engine : nullptr, &summary)) {
+            std::printf("%s:%d: %s: %s\n", argv[i], m.fileLine, m.error ? "error" : "warning", m.text.c_str());
+            if (m.error && status == 0)
+                status = 1;
+        }
+        std::printf("%s: %d claims checked on %d positions, %d expected moves legal\n", argv[i], summary.claims,
+                    summary.checks, summary.expectedMoves);
+    }
+    return status;
+}
+
 int ListCommand(int argc, char **argv)
 {
     namespace fs = std::filesystem;
@@ -202,6 +235,8 @@ int main(int argc, char **argv)
         return Lint(argc - 2, argv + 2);
     if (command == "run")
         return Run(argc - 2, argv + 2);
+    if (command == "verify")
+        return Verify(argc - 2, argv + 2);
     if (command == "list")
         return ListCommand(argc - 2, argv + 2);
     return Usage();
