@@ -9,7 +9,7 @@
 //
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/single_player/bench_single_player
 //
-// Options: --seconds N (each measurement, default 8), --modes 2d,pers
+// Options: --seconds N (each measurement, default 8), --modes 2d,pers,3d
 
 #include "app/AppLog.h"
 #include "board/BoardEvent.h"
@@ -216,7 +216,7 @@ std::string UserIni(const std::string &mode, bool thinkingPage)
 int main(int argc, char **argv)
 {
     double seconds = 8;
-    std::string modes = "2d,pers";
+    std::string modes = "2d,pers,3d";
     for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--seconds"))
             seconds = std::max(1.0, std::atof(argv[++i]));
