@@ -159,12 +159,13 @@ void CPlayerDlg::SetFrame(const char *section)
     if (m_frameSection == section)
         return;
     m_frameSection = section;
-    LoadFrame(section, nullptr);
-    // A frame may be taller than the others (the edit form shows more).
+    // A frame may be taller than the others (the edit form shows more): the
+    // panel takes its height first, and the frame is built around it.
     CIniFile *app = Display() ? Display()->AppIni() : nullptr;
     const int height = app ? app->GetInt(section, "H", 0) : 0;
-    if (height > 0 && height != Height())
-        ResizeBy(0, height - Height());
+    if (height > 0)
+        SetPaneSize(Width(), height);
+    LoadFrame(section, nullptr);
     SetAlpha(GetAlpha());
 }
 

@@ -11,6 +11,7 @@
 #include "enginelink/EngineControl.h"
 #include "platform/Paths.h"
 #include "ui/DlgTextPane.h"
+#include "ui/RootPane.h"
 #include "ui/controls/EditPane.h"
 #include "ui/dialogs/TabbedDialog.h"
 #include "views/MoveInfoPages.h"
@@ -65,8 +66,12 @@ int CSinglePlayerGameView::OnPlayerPanelCommand(CPlayerDlg *panel, int command)
         break;
     }
     case CPlayerDlg::kStartEdit:
-        for (CPlayerDlg *p : {first, second})
+        for (CPlayerDlg *p : {first, second}) {
             p->SetEditMode(1);
+            // The taller form comes in front of the windows below it.
+            if (Root())
+                Root()->Activate(p);
+        }
         if (!m_model.IsPaused())
             m_model.Pause(1);
         DeleteEngineControl();

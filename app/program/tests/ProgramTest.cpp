@@ -238,3 +238,32 @@ TEST_F(Program, ControlGalleryOpensOverTheMainScreenAndIsDumped)
     EXPECT_FALSE(body[0] <= 4 && body[1] <= 4 && std::abs(body[2] - 0x40) <= 4) << "not the clear colour";
     EXPECT_GT(title[0] + title[1] + title[2], body[0] + body[1] + body[2]);
 }
+
+TEST_F(Program, LaunchOpensTheGameAgainstTheComputerInPlaceOfTheMenu)
+{
+    // The whole of the game's data, and the engine beside the program.
+    const fs::path source = fs::path(VC_SOURCE_DIR) / "res";
+    const fs::path res = dir_ / "run" / "res";
+    for (const fs::directory_entry &entry : fs::directory_iterator(source))
+        if (!fs::exists(res / entry.path().filename()) && entry.path().filename() != "User.ini")
+            fs::create_symlink(entry.path(), res / entry.path().filename());
+    fs::create_directory_symlink(fs::path(VC_GAME_PROGRAM).parent_path() / "engine", dir_ / "run" / "engine");
+    WriteUserIni("[SinglePlayerGameView]\nViewMode=2d\n");
+    fs::path frame = dir_ / "game.png";
+    ASSERT_EQ(Run({"--launch", "5603", "--frames", "90", "--dump-frame", frame.string()}), 0);
+    EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("did not start"), std::string::npos) << Log();
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::ReadPng(frame.string(), pixels, &w, &h));
+    auto luma = [&](int x, int y) {
+        const uint8_t *p = &pixels[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        return (p[0] * 3 + p[1] * 6 + p[2]) / 10;
+    };
+    // The flat board stands in the middle: a light and a dark square of the
+    // fourth rank side by side, the player panels in the top corners.
+    EXPECT_GT(std::abs(luma(232, 400) - luma(312, 400)), 40) << "a4 and b4 differ";
+    EXPECT_NE(luma(80, 20), luma(500, 20)) << "a player panel at the top left";
+    // The settings the view keeps were written on the way out.
+    EXPECT_NE(Read(res / "User.ini").find("WhitePlayer="), std::string::npos);
+}
