@@ -23,7 +23,8 @@
 //                       (VORNAL_NO_SHADOW_WATCHDOG=1)
 //   --launch ID         start with the main screen's launch of that id in
 //                       place of the main menu (5603: a game against the
-//                       computer) (VORNAL_LAUNCH)
+//                       computer, 9001 the tutorials, 9002 the drills)
+//                       (VORNAL_LAUNCH)
 //
 // Command-line values win over the environment.
 

@@ -1,6 +1,7 @@
 #include "app/program/MainScreenStart.h"
 
 #include "display/Display.h"
+#include "training/SinglePlayerPuzzleView.h"
 #include "training/SinglePlayerTutorialView.h"
 #include "views/screens/MainScreen.h"
 
@@ -10,6 +11,7 @@ CPane *StartMainScreen(CDisplay *display, int width, int height, int launchId)
         return nullptr;
     // The screens made above views/.
     CMainScreen::SetScreenMaker(CMainScreen::kTutorialViewId, CSinglePlayerTutorialView::Make);
+    CMainScreen::SetScreenMaker(CMainScreen::kPuzzleViewId, CSinglePlayerPuzzleView::Make);
     auto *screen = new CMainScreen(display);
     display->AddPane(screen);
     if (launchId == 0 || !screen->Launch(launchId))

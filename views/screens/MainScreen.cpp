@@ -19,6 +19,7 @@ constexpr const char *kCursorFile = "Interface\\Cursors\\Tactical_DefaultCursor.
 constexpr const char *kDefaultWebLink = "https://vornal-chess.example/";
 
 CMainScreen::ScreenMaker g_tutorialMaker = nullptr;
+CMainScreen::ScreenMaker g_puzzleMaker = nullptr;
 
 } // namespace
 
@@ -26,6 +27,8 @@ void CMainScreen::SetScreenMaker(int id, ScreenMaker maker)
 {
     if (id == kTutorialViewId)
         g_tutorialMaker = maker;
+    else if (id == kPuzzleViewId)
+        g_puzzleMaker = maker;
 }
 
 CMainScreen::CMainScreen(CDisplay *display) : CPane(display)
@@ -53,6 +56,7 @@ void CMainScreen::DeleteChildren()
 {
     Remove(m_gameView);
     Remove(m_tutorialView);
+    Remove(m_puzzleView);
     Remove(m_exitDialog);
     Remove(m_mainChooser);
 }
@@ -70,7 +74,7 @@ int CMainScreen::Init(int width, int height)
 bool CMainScreen::CanLaunch(int menuId)
 {
     return menuId == kLaunchGame || menuId == kLaunchExit || menuId == kLaunchExitToQuit ||
-           (menuId == kTutorialViewId && g_tutorialMaker);
+           (menuId == kTutorialViewId && g_tutorialMaker) || (menuId == kPuzzleViewId && g_puzzleMaker);
 }
 
 int CMainScreen::ShowMainChooser()
@@ -112,11 +116,27 @@ int CMainScreen::LaunchTutorial()
     return 1;
 }
 
+int CMainScreen::LaunchPuzzle()
+{
+    CPane *view = g_puzzleMaker ? g_puzzleMaker(Display(), this) : nullptr;
+    if (!view)
+        return 0;
+    view->MoveTo(0, 0);
+    view->SetPaneSize(m_screenWidth, m_screenHeight);
+    view->SetId(kPuzzleViewId);
+    view->SetLayer(1);
+    if (Root())
+        Root()->SetFocus(view);
+    m_puzzleView = view;
+    return 1;
+}
+
 int CMainScreen::Launch(int menuId)
 {
     CDisplay *display = Display();
     switch (menuId) {
     case kTutorialViewId: return LaunchTutorial();
+    case kPuzzleViewId: return LaunchPuzzle();
     case kLaunchGame: {
         auto *view = new CSinglePlayerGameView(display);
         view->SetParent(this);
@@ -209,6 +229,10 @@ int CMainScreen::ReceiveEvent(const PaneEvent &event)
             Remove(m_tutorialView);
             ShowMainChooser();
             break;
+        case kPuzzleViewId:
+            Remove(m_puzzleView);
+            ShowMainChooser();
+            break;
         case kExitDialogId:
             Remove(m_exitDialog);
             ShowMainChooser();
@@ -237,6 +261,22 @@ int CMainScreen::ReceiveEvent(const PaneEvent &event)
             }
         } else if (sender == kGameViewId && value == 1 && CanLaunch(kTutorialViewId)) {
             Remove(m_gameView);
+            if (!LaunchTutorial())
+                Die(2);
+        } else if ((sender == kGameViewId || sender == kTutorialViewId) && value == 2 && CanLaunch(kPuzzleViewId)) {
+            // To the drills; the old screen goes first.
+            if (sender == kGameViewId)
+                Remove(m_gameView);
+            else
+                Remove(m_tutorialView);
+            if (!LaunchPuzzle())
+                Die(3);
+        } else if (sender == kPuzzleViewId && value == 0) {
+            Remove(m_puzzleView);
+            if (!Launch(kLaunchGame))
+                Die(1);
+        } else if (sender == kPuzzleViewId && value == 1 && CanLaunch(kTutorialViewId)) {
+            Remove(m_puzzleView);
             if (!LaunchTutorial())
                 Die(2);
         } else if (sender == kTutorialViewId && value == 0) {

@@ -14,14 +14,14 @@
 //
 // Launch ids: 5602 adventure chooser, 5603 game against the computer,
 // 5604 online play, 5607 the single-player splash, 5608 and 5609 the exit
-// dialog (ids 9004 and 9005), 9001 the tutorials. An id whose screen does
-// not exist yet creates nothing (0), and the main menu shows its button
-// disabled.
+// dialog (ids 9004 and 9005), 9001 the tutorials, 9002 the drills. An id
+// whose screen does not exist yet creates nothing (0), and the main menu
+// shows its button disabled.
 //
-// Screens of the libraries above this one (the tutorials in training/)
-// come from makers the program installs (SetScreenMaker). The game view
-// and the tutorials switch between each other with UM_COMMAND (own id,
-// next): 0 the game, 1 the tutorials, 2 the drills.
+// Screens of the libraries above this one (the tutorials and the drills in
+// training/) come from makers the program installs (SetScreenMaker). The
+// game view, the tutorials and the drills switch among each other with
+// UM_COMMAND (own id, next): 0 the game, 1 the tutorials, 2 the drills.
 
 #include "ui/Pane.h"
 
@@ -74,6 +74,8 @@ public:
     static void SetScreenMaker(int id, ScreenMaker maker);
     // The tutorial screen (9001); 1 when it was made.
     int LaunchTutorial();
+    // The drill trainer (9002); 1 when it was made.
+    int LaunchPuzzle();
     int OpenWebLink(const char *address);
     void DeleteChildren();
     // Logs the reason and ends the program.
@@ -84,6 +86,7 @@ public:
     CSinglePlayerGameView *GameView() const { return m_gameView; }
     CDialog *ExitDialog() const { return m_exitDialog; }
     CPane *TutorialView() const { return m_tutorialView; }
+    CPane *PuzzleView() const { return m_puzzleView; }
 
 private:
     void Quit();
@@ -93,6 +96,7 @@ private:
     CSinglePlayerGameView *m_gameView = nullptr;
     CDialog *m_exitDialog = nullptr;
     CPane *m_tutorialView = nullptr;
+    CPane *m_puzzleView = nullptr;
     int m_screenWidth = 1024, m_screenHeight = 768;
     QuitHandler m_quit;
 };

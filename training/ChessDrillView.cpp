@@ -1,0 +1,138 @@
+#include "training/ChessDrillView.h"
+
+#include "adventure/rules/ChallengeKinds.h"
+#include "adventure/rules/Location.h"
+#include "adventure/rules/Scenario.h"
+#include "app/IniFile.h"
+#include "display/Display.h"
+#include "views/ArtifactControl.h"
+
+CChessDrillView::CChessDrillView(CDisplay *display) : CDrillView(display, kMessageBoxId, kStatusLayout)
+{
+    SetId(kViewId);
+}
+
+DrillChallengeTerms CChessDrillView::TermsOf(const DrillChallengeClass &challenge)
+{
+    DrillChallengeTerms terms;
+    terms.kind = challenge.drillKind;
+    terms.colour = challenge.humanColor;
+    terms.piece = challenge.movingPiece;
+    terms.count = challenge.GetRepeats();
+    terms.timeLimit = challenge.GetTargetSeconds();
+    terms.penaltySeconds = challenge.timePenalty;
+    return terms;
+}
+
+int CChessDrillView::Create(ScenarioClass *scenario, DrillChallengeClass *challenge, CIniFile *locationIni)
+{
+    if (!scenario || !challenge)
+        return 0;
+    const DrillChallengeTerms terms = TermsOf(*challenge);
+    if (!terms.IsValid())
+        return 0;
+    m_scenario = scenario;
+    m_challenge = challenge;
+    // A full-screen view, whoever made it.
+    MoveTo(0, 0);
+    if (Display())
+        SetPaneSize(Display()->Width(), Display()->Height());
+    auto session = std::make_unique<AdventureDrillSession>(Host(), Store(), terms);
+    m_drills = session.get();
+    SetSession(std::move(session));
+
+    std::string backdrop = kDefaultBackdrop;
+    if (locationIni) {
+        LocationClass *location = scenario->GetCurrentLocation();
+        const char *nickname = location ? location->GetNickname() : nullptr;
+        if (nickname)
+            backdrop = locationIni->GetString(nickname, "Background", backdrop.c_str());
+    }
+    SetViewSettings(kSection, CTacticalViewSettings::kNotRead, nullptr, nullptr, nullptr);
+    CreateBoard(&m_drills->Model());
+    if (Settings().GetViewMode() == CTacticalViewSettings::k2d)
+        backdrop += "_noboard";
+    // A room the art does not have gives way to the view mode's own.
+    if (!LoadBackdrop(backdrop.c_str())) {
+        Settings().CycleBackdrop(1); // a name not in the catalogue steps to its first
+        LoadBackdrop(nullptr);
+    }
+    CreatePanel("TacticalPanel");
+    CreateChallengeBox(scenario);
+    CreateArtifactControl(scenario);
+    OpenStore();
+    if (!CreateDrillStatusControl())
+        return 0;
+    m_drills->UpdateStatus();
+    LoadMusic(scenario, locationIni);
+    return 1;
+}
+
+int CChessDrillView::BaseTick(const PaneEvent &event)
+{
+    // The board's slides and the side panel stand still while the
+    // application is in the background.
+    if (!IsAppActive())
+        return 0;
+    return CTacticalView::OnTimer(event);
+}
+
+void CChessDrillView::Pause(int on)
+{
+    if (m_drills)
+        m_drills->Pause(on);
+}
+
+int CChessDrillView::UseTimeSlowerArtifact(int) { return m_drills ? m_drills->UseTimeSlower() : 0; }
+
+int CChessDrillView::UseAutoWinArtifact(int)
+{
+    PostToParent(Id(), 1, 0);
+    return 1;
+}
+
+void CChessDrillView::ReportResult(int reason)
+{
+    const int passed = reason == AdventureDrillSession::kPassed;
+    CDisplay *display = Display();
+    MusicTrack &result = passed ? m_musicWin : m_musicLose;
+    if (display) {
+        if (result.file.find('.') != std::string::npos)
+            display->DeleteMP3(&m_music);
+        display->CreateMP3(&result);
+    }
+    ShowChallengeResult(passed, CDisplay::GetString(passed ? kPassedEntry : kFailedEntry));
+}
+
+int CChessDrillView::OnDrillChar(const PaneEvent &event)
+{
+    if (m_drills && m_drills->State() == kDrillMessage) {
+        m_drills->MessageBoxClosed();
+        return 1;
+    }
+    return CTacticalView::ReceiveEvent(event);
+}
+
+int CChessDrillView::OnDrillCommand(int sender, intptr_t value)
+{
+    switch (sender) {
+    case kArtifactControlId:
+        // The artifact in use again ends its mode; another is chosen.
+        if (int(value) == PendingArtifact())
+            EndArtifactMode(1, 1);
+        else
+            SelectArtifact(int(value), m_drills ? m_drills->Terms().colour : 1);
+        return 1;
+    case kVictoryId:
+    case kFailureId: return CTacticalView::ReceiveEvent({UM_COMMAND, sender, value});
+    case kSidePanelId:
+        if (value == kBoardStyleButton) {
+            Pause(1);
+            CTacticalView::ReceiveEvent({UM_COMMAND, sender, value});
+            Pause(0);
+            return 1;
+        }
+        return 0;
+    default: return 0;
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// The adventure's drill challenge (child 5030 of the scenario view).
+//
+// The challenge fixes the drill kind, the colour to solve for, the piece,
+// the number of drills, an optional time limit (the status panel then counts
+// down) and the penalty of a wrong answer or of the panel's "start over".
+// Solving the last drill passes the challenge, passing the limit fails it:
+// either opens the base view's passed or failed dialog with the result music,
+// whose closing reports to the scenario view. The Auto Win artifact reports a
+// pass at once (the message numbered with the view's id, 1); Time Slower
+// stops the clock until the next move. The clock stops while the
+// application is in the background. Tour drills are solved capture by
+// capture.
+
+#include "training/DrillView.h"
+#include "training/core/AdventureDrillSession.h"
+
+class CIniFile;
+class DrillChallengeClass;
+class ScenarioClass;
+
+class CChessDrillView : public CDrillView {
+public:
+    enum : int { kViewId = 5030, kMessageBoxId = 5202 };
+    static constexpr const char *kSection = "ChessDrillView";
+    static constexpr const char *kStatusLayout = "DrillStatusControl";
+    static constexpr const char *kDefaultBackdrop = "SmRoomWarm";
+    static constexpr int kPassedEntry = 300;
+    static constexpr int kFailedEntry = 304;
+
+    explicit CChessDrillView(CDisplay *display);
+
+    // The challenge's terms as a session plays them.
+    static DrillChallengeTerms TermsOf(const DrillChallengeClass &challenge);
+    // Builds the view for the challenge; 0 without a scenario or challenge,
+    // for a challenge whose kind, colour, piece or count cannot be played,
+    // or when the status panel cannot be made.
+    int Create(ScenarioClass *scenario, DrillChallengeClass *challenge, CIniFile *locationIni);
+
+    void Pause(int on) override;
+    int UseTimeSlowerArtifact(int index) override;
+    int UseAutoWinArtifact(int index) override;
+
+    // The session, once Create made it (owned by the base).
+    AdventureDrillSession *Drills() const { return m_drills; }
+    ScenarioClass *Scenario() const { return m_scenario; }
+
+protected:
+    void ReportResult(int reason) override;
+    int OnDrillCommand(int sender, intptr_t value) override;
+    int OnDrillChar(const PaneEvent &event) override;
+    int PassesWhileMessageShown(int message) const override
+    {
+        return message == WM_TIMER || message == UM_APP_ACTIVATE;
+    }
+    int BaseTick(const PaneEvent &event) override;
+
+private:
+    ScenarioClass *m_scenario = nullptr;        // not owned
+    DrillChallengeClass *m_challenge = nullptr; // not owned
+    AdventureDrillSession *m_drills = nullptr;
+};

@@ -1,0 +1,228 @@
+#include "training/SinglePlayerPuzzleView.h"
+
+#include "board/BoardControl.h"
+#include "display/Display.h"
+#include "training/DrillStatusControl.h"
+#include "training/HighscoreDlg.h"
+#include "training/PuzzleSelDlg.h"
+#include "ui/RootPane.h"
+#include "ui/controls/ButtonPanel.h"
+
+namespace {
+
+constexpr int kMenuX = 10;
+
+} // namespace
+
+CSinglePlayerPuzzleView::CSinglePlayerPuzzleView(CDisplay *display) : CDrillView(display, kMessageBoxId, kStatusLayout)
+{
+    SetId(kViewId);
+    auto session = std::make_unique<SinglePlayerDrillSession>(Host(), Store());
+    m_trainer = session.get();
+    SetSession(std::move(session));
+}
+
+CSinglePlayerPuzzleView::~CSinglePlayerPuzzleView()
+{
+    if (Display())
+        Display()->DeleteMP3(&m_theme);
+    DeleteDialog(m_selectionDialog);
+    DeleteDialog(m_highscoreDialog);
+}
+
+CPane *CSinglePlayerPuzzleView::Make(CDisplay *display, CPane *parent)
+{
+    auto *view = new CSinglePlayerPuzzleView(display);
+    view->SetParent(parent);
+    if (display)
+        display->AddPane(view);
+    if (!view->OnCreate()) {
+        if (display)
+            display->RemovePane(view);
+        delete view;
+        return nullptr;
+    }
+    return view;
+}
+
+int CSinglePlayerPuzzleView::OnCreate()
+{
+    CDisplay *display = Display();
+    OpenStore();
+    SetViewSettings(kSection, CTacticalViewSettings::kNotRead, nullptr, nullptr, nullptr);
+    CreateBoard(&m_trainer->Model());
+    LoadBackdrop(nullptr);
+    CreatePanel("SinglePlayerPanel");
+    const int barTop = SidePanel() ? SidePanel()->Y() : (display ? display->Height() : 768) - 48;
+    CreateMenu("SinglePlayerPuzzleMenu", kMenuX, barTop - 2);
+
+    // Sound, theme and music are the single-player screens' shared settings.
+    if (display) {
+        CIniFile *user = display->GetUserIni();
+        display->SetSoundOn(user && user->GetInt("Settings", "Sound", 1) == 0 ? 0 : 1);
+        m_themeIndex = user ? user->GetInt("Settings", "Theme", 0) : 0;
+        if (user && user->GetInt("Settings", "Music", 1) == 0 && display->IsMusicOn())
+            display->SetMusicOn(0);
+        else if (LoadTheme(&m_theme))
+            display->CreateMP3(&m_theme);
+    }
+    return m_trainer->ShowSelection() ? 1 : 0;
+}
+
+int CSinglePlayerPuzzleView::LoadTheme(MusicTrack *track)
+{
+    CIniFile *app = Display() ? Display()->AppIni() : nullptr;
+    if (!app || !track)
+        return 0;
+    const std::string key = app->GetStringN("Music", "theme", m_themeIndex, "");
+    if (key.empty())
+        return 0;
+    const std::string named = app->GetStringN("Music", key.c_str(), 0, "");
+    const char *path = named.empty() ? nullptr : app->GetPath("Music", key.c_str(), 0, nullptr);
+    track->file = path ? path : "";
+    track->volume = app->GetIntN("Music", key.c_str(), 1, -100);
+    track->loop = app->GetIntN("Music", key.c_str(), 2, 0);
+    track->hold = app->GetIntN("Music", key.c_str(), 3, -1);
+    track->fadeUp = app->GetIntN("Music", key.c_str(), 6, 0);
+    track->fadeDown = app->GetIntN("Music", key.c_str(), 4, 0);
+    track->quiet = app->GetIntN("Music", key.c_str(), 5, 0);
+    track->player = nullptr;
+    return 1;
+}
+
+void CSinglePlayerPuzzleView::ReportToParent(int) { PostToParent(UM_MSGBOX_CLOSED, Id(), 0); }
+
+// ---- the dialogs ------------------------------------------------------------------------------------------
+
+int CSinglePlayerPuzzleView::ShowSelectionDialog()
+{
+    DeleteDialog(m_selectionDialog);
+    auto *dialog = new CPuzzleSelDlg(Display(), this);
+    if (!dialog->Create("PuzzleSelDlg", kSelectionId, Display() ? Display()->AppIni() : nullptr, m_easyChoice,
+                        m_practiceChoice, m_kindChoice)) {
+        delete dialog;
+        return 0;
+    }
+    dialog->SetLayer(kDialogLayer);
+    m_selectionDialog = dialog;
+    if (Display())
+        Display()->AddPane(dialog);
+    dialog->CentreOnScreen();
+    if (Board())
+        Board()->CancelDrag();
+    return 1;
+}
+
+void CSinglePlayerPuzzleView::OnDrillsChosen()
+{
+    CPuzzleSelDlg *dialog = m_selectionDialog;
+    if (!dialog)
+        return;
+    m_easyChoice = dialog->Easy();
+    m_practiceChoice = dialog->Practice();
+    m_kindChoice = dialog->KindButton();
+    m_trainer->Choose(dialog->Kind(), dialog->TimedSet());
+    DeleteDialog(m_selectionDialog);
+    if (Root())
+        Root()->SetFocus(this);
+    BeginDrills();
+}
+
+void CSinglePlayerPuzzleView::BeginDrills()
+{
+    if (!CreateDrillStatusControl())
+        return;
+    StatusControl()->SetShowName(1);
+    StatusControl()->SetShowCount(m_trainer->TimedSet());
+    m_trainer->BeginDrills();
+}
+
+int CSinglePlayerPuzzleView::ShowHighscores()
+{
+    DeleteDialog(m_highscoreDialog);
+    auto *dialog = new CHighscoreDlg(Display(), this);
+    if (!dialog->Create("HighscoreDlg", kHighscoreId, Display() ? Display()->AppIni() : nullptr, &Store())) {
+        delete dialog;
+        return 0;
+    }
+    dialog->SetLayer(kDialogLayer);
+    m_highscoreDialog = dialog;
+    if (Display())
+        Display()->AddPane(dialog);
+    dialog->CentreOnScreen();
+    if (Board())
+        Board()->CancelDrag();
+    return 1;
+}
+
+int CSinglePlayerPuzzleView::OnDrillCommand(int sender, intptr_t value)
+{
+    switch (sender) {
+    case kSelectionId:
+        if (value == IDCANCEL) {
+            DeleteDialog(m_selectionDialog); // the view waits for the menu
+            if (Root())
+                Root()->SetFocus(this);
+        } else {
+            OnDrillsChosen();
+        }
+        return 1;
+    case kHighscoreId:
+        DeleteDialog(m_highscoreDialog);
+        if (Root())
+            Root()->SetFocus(this);
+        return 1;
+    default: return 0;
+    }
+}
+
+// ---- menu and keys ----------------------------------------------------------------------------------------
+
+void CSinglePlayerPuzzleView::OnMenuCommand(int command)
+{
+    switch (command) {
+    case kMenuGame:
+    case kMenuGame2:
+    case kMenuGame3: PostToParent(UM_COMMAND, Id(), 0); break;
+    case kMenuTutorials: PostToParent(UM_COMMAND, Id(), 1); break;
+    case kMenuChoose:
+        m_trainer->CloseMessageForMenu();
+        m_trainer->ShowSelection();
+        break;
+    case kMenuPractice:
+        DeleteDialog(m_selectionDialog);
+        m_trainer->StartPractice();
+        BeginDrills();
+        break;
+    case kMenuTimedSet:
+        DeleteDialog(m_selectionDialog);
+        m_trainer->StartTimedSet();
+        BeginDrills();
+        break;
+    case kMenuHighscores: ShowHighscores(); break;
+    case kMenuChessSet: ShowSetChooser(); break;
+    default: break;
+    }
+}
+
+int CSinglePlayerPuzzleView::OnChar(int code, intptr_t data)
+{
+    const int key = code & 0xFF;
+    CDisplay *display = Display();
+    if (key == 'M' || key == 'm') {
+        if (!display)
+            return 1;
+        display->SetMusicOn(display->IsMusicOn() ? 0 : 1);
+        display->DeleteMP3(&m_theme);
+        if (LoadTheme(&m_theme))
+            display->CreateMP3(&m_theme);
+        if (CIniFile *user = display->GetUserIni())
+            user->SetValueAndSave("Settings", "Music", display->IsMusicOn() ? "1" : "0");
+        return 1;
+    }
+    if (m_trainer->State() == kDrillMessage) {
+        m_trainer->MessageBoxClosed();
+        return 0;
+    }
+    return CTacticalView::OnChar(code, data);
+}

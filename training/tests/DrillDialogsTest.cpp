@@ -1,0 +1,319 @@
+// The drill trainer's small windows: the status panel, the message box,
+// the selection dialog and the high scores, on a test skin.
+
+#include "training/DrillMessageBox.h"
+#include "training/DrillStatusControl.h"
+#include "training/HighscoreDlg.h"
+#include "training/PuzzleSelDlg.h"
+
+#include "app/IniFile.h"
+#include "display/TextDX8.h"
+#include "training/core/DrillStore.h"
+#include "ui/DlgTextPane.h"
+#include "ui/RootPane.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/ListControl.h"
+#include "ui/tests/SkinFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+std::string Radio(const std::string &name, int group)
+{
+    return "[" + name + "]\nType=RadioButton\nGroup=" + std::to_string(group) +
+           "\nImgUp=Interface\\Test.ini,BtnUp\nImgDn=Interface\\Test.ini,BtnDn\nOpacity=255\n";
+}
+
+const std::string kLayouts =
+    "[Text]\nType=Static\nW=200\nH=20\n"
+    "[Push]\nType=Button\nImgUp=Interface\\Test.ini,BtnUp\nImgDn=Interface\\Test.ini,BtnDn\nOpacity=255\n"
+    // the status panel
+    "[Status]\nX=700\nY=100\nW=240\nH=150\n" +
+    skin::FrameKeys() +
+    "Controls=time,count,name,penalty\ntime=Text,5201,10,30\ncount=Text,5202,10,55\nname=Text,5203,10,80\n"
+    "penalty=Push,5250,10,110\n"
+    // the message box
+    "[Message]\nX=300\nY=300\nW=300\nH=100\n" +
+    skin::FrameKeys() + "Controls=text\ntext=Text,5201,10,30\n[MessageWithoutText]\nX=300\nY=300\nW=300\nH=100\n" +
+    skin::FrameKeys() +
+    "Controls=ok\nok=Push,IDOK,10,30\n"
+    // the selection dialog: three radio groups in columns
+    "[Select]\nX=100\nY=100\nW=600\nH=400\n" +
+    skin::FrameKeys() +
+    "Controls=title,f1,l1,f2,l2,f3,l3,f4,l4,level,easy,leasy,normal,lnormal,mode,practice,lpractice,timed,"
+    "ltimed,ok,cancel\n"
+    "title=Text,17900,10,30\n"
+    "f1=Family,17901,10,60\nl1=Text,17902,120,60\nf2=Family,17903,10,90\nl2=Text,17904,120,90\n"
+    "f3=Family,17905,10,120\nl3=Text,17906,120,120\nf4=Family,17907,10,150\nl4=Text,17908,120,150\n"
+    "level=Text,17909,330,30\neasy=Level,17910,330,60\nleasy=Text,17911,440,60\nnormal=Level,17912,330,90\n"
+    "lnormal=Text,17913,440,90\nmode=Text,17914,330,150\npractice=Mode,17915,330,180\nlpractice=Text,17916,440,180\n"
+    "timed=Mode,17917,330,210\nltimed=Text,17918,440,210\nok=Push,IDOK,100,350\ncancel=Push,IDCANCEL,300,350\n" +
+    Radio("Family", 1) + Radio("Level", 2) + Radio("Mode", 3) +
+    // the high scores
+    "[Scores]\nX=100\nY=100\nW=500\nH=300\n" + skin::FrameKeys() +
+    "Controls=list,easy,normal,clear,ok\nlist=ScoreList,18909,10,30\neasy=Variant,18901,10,200\n"
+    "normal=Variant,18903,120,200\nclear=Push,18910,240,200\nok=Push,IDOK,10,250\n"
+    "[ScoreList]\nType=List\nW=480\nH=150\n" +
+    Radio("Variant", 1) + "[HSResultList]\nColumnWidth=200,80,120\nLineHeight=24\n";
+
+std::string Shown(CDialog *dialog, int id)
+{
+    auto *text = dialog->GetControlAs<CDlgTextPane>(id);
+    return text ? text->FullText() : "(none)";
+}
+
+class DrillDialogs : public ::testing::Test {
+protected:
+    DrillDialogs() : h_(skin::Options(kLayouts))
+    {
+        skin::WriteSheet(h_);
+        h_.Display()->LoadStringTable(VC_SOURCE_DIR "/res");
+    }
+    ~DrillDialogs() override
+    {
+        for (CPane *pane : owned_)
+            delete pane;
+        delete view_;
+    }
+    template <class T> T *Own(T *pane)
+    {
+        owned_.push_back(pane);
+        h_.Display()->AddPane(pane);
+        return pane;
+    }
+    void ClickControl(CDialog *dialog, int id)
+    {
+        CPane *control = dialog->GetControl(id);
+        ASSERT_NE(control, nullptr) << id;
+        h_.Click(control->X() + 10, control->Y() + 10);
+        h_.Pump();
+    }
+    std::vector<PaneEvent> Commands(int sender) const
+    {
+        std::vector<PaneEvent> out;
+        for (const PaneEvent &e : view_->Received(UM_COMMAND))
+            if (e.wParam == sender)
+                out.push_back(e);
+        return out;
+    }
+
+    PaneHarness h_;
+    CRecordingPane *view_ = new CRecordingPane(h_.Display());
+    std::vector<CPane *> owned_;
+};
+
+} // namespace
+
+TEST_F(DrillDialogs, TheStatusPanelShowsClockProgressAndNameAndForwardsOnePenaltyPerClick)
+{
+    auto *panel = Own(new CDrillStatusControl(h_.Display(), view_));
+    ASSERT_EQ(panel->Create("Status", 5002), 1);
+    EXPECT_EQ(panel->GetType(), kPaneDrillStatusControl);
+    struct Case {
+        int seconds, total, remaining, showCount, showName;
+        const char *clock, *count, *name;
+    } const cases[] = {
+        {-5, 6, 5, 1, 0, "00:00", "1 of 6", nullptr},
+        {3725, 6, 0, 1, 1, "62:05", "6 of 6", "Easy Avoid Mate"},
+        {61, 3, 2, 0, 1, "01:01", nullptr, "Easy Avoid Mate"},
+        {0, 6, 6, 0, 0, "00:00", nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        panel->SetShowCount(c.showCount);
+        panel->SetShowName(c.showName);
+        panel->Update(8, c.seconds, c.total, c.remaining);
+        EXPECT_EQ(Shown(panel, 5201), c.clock);
+        CPane *count = panel->GetControl(5202);
+        CPane *name = panel->GetControl(5203);
+        EXPECT_EQ(count->IsVisible() != 0, c.count != nullptr) << c.seconds;
+        EXPECT_EQ(name->IsVisible() != 0, c.name != nullptr) << c.seconds;
+        if (c.count) {
+            EXPECT_EQ(Shown(panel, 5202), c.count);
+        }
+        if (c.name) {
+            EXPECT_EQ(Shown(panel, 5203), c.name);
+        }
+    }
+    // Shown again after being hidden, a hidden line stays hidden.
+    panel->Show(0);
+    panel->Show(1);
+    EXPECT_FALSE(panel->GetControl(5202)->IsVisible());
+
+    ClickControl(panel, 5250);
+    std::vector<PaneEvent> penalties = Commands(5250);
+    ASSERT_EQ(penalties.size(), 1u) << "one click, one penalty";
+    EXPECT_EQ(penalties[0].lParam, 0);
+
+    // A layout without controls makes no panel.
+    CDrillStatusControl none(h_.Display(), view_);
+    EXPECT_EQ(none.Create("NoSuchLayout", 5002), 0);
+}
+
+TEST_F(DrillDialogs, TheMessageBoxShowsItsTypesTextAndAPressClosesItWithoutACapture)
+{
+    auto *box = Own(new CDrillMessageBox(h_.Display(), view_));
+    ASSERT_EQ(box->Create("Message", 5004), 1);
+    struct Case {
+        int type, entry;
+    } const cases[] = {{0, 108}, {1, 109}, {2, 110}, {3, 111}, {4, 220}, {5, 112},
+                       {6, 113}, {7, 147}, {8, 148}, {9, 112}, {-1, 112}};
+    for (const Case &c : cases) {
+        box->SetType(c.type);
+        EXPECT_EQ(box->Type(), c.type);
+        EXPECT_EQ(Shown(box, 5201), CDisplay::GetString(c.entry)) << c.type;
+        EXPECT_FALSE(Shown(box, 5201).empty()) << c.type;
+    }
+    box->SetType(0);
+
+    // Keys are not the box's: Escape and Enter do not end it.
+    EXPECT_EQ(box->ReceiveEvent({WM_CHAR, 27, 0}), 0);
+    EXPECT_EQ(box->ReceiveEvent({WM_CHAR, 13, 0}), 0);
+    h_.Pump();
+    EXPECT_TRUE(Commands(5004).empty());
+
+    // A press on the title bar or the text closes it through the view.
+    h_.LButtonDown(box->X() + 50, box->Y() + 5);
+    h_.Pump();
+    EXPECT_EQ(Commands(5004).size(), 1u);
+    EXPECT_EQ(h_.Display()->GetCapturePane(), nullptr);
+    EXPECT_FALSE(box->IsDragging());
+    // The view deletes it; the rest of the gesture touches nothing gone.
+    owned_.erase(std::find(owned_.begin(), owned_.end(), box));
+    h_.Display()->RemovePane(box);
+    delete box;
+    h_.MouseMove(400, 400, true);
+    h_.LButtonUp(400, 400);
+    h_.Pump();
+    EXPECT_EQ(h_.Display()->GetCapturePane(), nullptr);
+
+    // Without the text control there is no box, and no type is taken.
+    CDrillMessageBox bare(h_.Display(), view_);
+    EXPECT_EQ(bare.Create("MessageWithoutText", 5004), 0);
+    bare.SetType(3);
+    EXPECT_EQ(bare.Type(), -1);
+}
+
+TEST_F(DrillDialogs, TheSelectionDialogTurnsButtonsIntoAKindAndMode)
+{
+    auto open = [&](int easy, int practice, int kindButton) {
+        auto *dialog = Own(new CPuzzleSelDlg(h_.Display(), view_));
+        EXPECT_EQ(dialog->Create("Select", 5003, nullptr, easy, practice, kindButton), 1);
+        return dialog;
+    };
+    auto down = [](CDialog *d, int id) { return d->GetControlAs<CButton>(id)->GetState() == CButton::kDown; };
+
+    // First opening: the first family, easy, practice; OK gives kind 6.
+    CPuzzleSelDlg *first = open(1, 1, -1);
+    EXPECT_EQ(Shown(first, 17900), CDisplay::GetString(169));
+    EXPECT_EQ(Shown(first, 17918), CDisplay::GetString(179));
+    EXPECT_TRUE(down(first, 17901) && down(first, 17910) && down(first, 17915));
+    ClickControl(first, IDOK);
+    EXPECT_TRUE(view_->Got(UM_COMMAND, 5003, IDOK));
+    EXPECT_EQ(first->Kind(), 6);
+    EXPECT_EQ(first->TimedSet(), 0);
+    EXPECT_EQ(first->Practice(), 1);
+
+    struct Case {
+        int family, level, mode;
+        int kind, timedSet;
+    } const cases[] = {
+        {17901, 17910, 17915, 6, 0}, {17901, 17912, 17917, 2, 1}, {17903, 17910, 17917, 5, 1},
+        {17903, 17912, 17915, 1, 0}, {17905, 17910, 17915, 8, 0}, {17905, 17912, 17917, 4, 1},
+        {17907, 17910, 17917, 7, 1}, {17907, 17912, 17915, 3, 0},
+    };
+    for (const Case &c : cases) {
+        CPuzzleSelDlg *dialog = open(1, 1, -1);
+        for (int id : {c.family, c.level, c.mode})
+            ClickControl(dialog, id);
+        for (int id : {c.family, c.level, c.mode})
+            EXPECT_TRUE(down(dialog, id)) << id;
+        EXPECT_FALSE(down(dialog, 17901) && c.family != 17901) << "one family at a time";
+        ClickControl(dialog, IDOK);
+        EXPECT_EQ(dialog->Kind(), c.kind) << c.family << "," << c.level;
+        EXPECT_EQ(dialog->TimedSet(), c.timedSet);
+        EXPECT_EQ(dialog->Practice(), 1 - c.timedSet);
+        EXPECT_EQ(dialog->Easy(), c.level == 17910 ? 1 : 0);
+        EXPECT_EQ(dialog->KindButton(), c.family);
+        // Opened again with those choices, the same buttons are down.
+        CPuzzleSelDlg *again = open(dialog->Easy(), dialog->Practice(), dialog->KindButton());
+        for (int id : {c.family, c.level, c.mode})
+            EXPECT_TRUE(down(again, id)) << id;
+    }
+
+    // Cancel ends with 2 and applies nothing.
+    CPuzzleSelDlg *cancelled = open(1, 1, -1);
+    ClickControl(cancelled, 17905);
+    ClickControl(cancelled, IDCANCEL);
+    EXPECT_TRUE(view_->Got(UM_COMMAND, 5003, IDCANCEL));
+    EXPECT_EQ(cancelled->Kind(), 6);
+
+    // Apply without a level changes nothing; a family outside the table keeps the kind.
+    CPuzzleSelDlg plain(h_.Display(), view_);
+    plain.Apply(17905, -1, 17917);
+    EXPECT_EQ(plain.Kind(), 6);
+    EXPECT_EQ(plain.TimedSet(), 0);
+    plain.Apply(17000, 17912, -1);
+    EXPECT_EQ(plain.Kind(), 6);
+    EXPECT_EQ(plain.Easy(), 0);
+    EXPECT_EQ(plain.TimedSet(), 0);
+}
+
+TEST_F(DrillDialogs, TheHighScoresListBothVariantsAndAreClearedAfterAYes)
+{
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("vc_highscores_" + std::to_string(::getpid()) + ".ini");
+    DrillStore store;
+    store.SetFile(nullptr, file.string().c_str(), 10);
+    store.StoreHighscore(6, 1, 4, 75, "3/9/2025");   // easy mate in one
+    store.StoreHighscore(1, 1, 4, 605, "1/2/2024");  // mate in two
+    store.StoreHighscore(4, 1, 4, 42, "12/24/2025"); // avoid mate
+
+    auto *dialog = Own(new CHighscoreDlg(h_.Display(), view_));
+    ASSERT_EQ(dialog->Create("Scores", 5005, nullptr, &store), 1);
+    auto rows = [&]() {
+        std::vector<std::vector<std::string>> out;
+        CListControl *list = dialog->List();
+        for (int i = 0; i < list->RowCount(); ++i) {
+            CListRow *row = list->GetRow(i, 0);
+            EXPECT_EQ(row->Key(), 10000 + i);
+            std::vector<std::string> cells;
+            for (int c = 0; c < 3; ++c)
+                cells.push_back(row->GetCell(c, 0) && row->GetCell(c, 0)->Text() ? row->GetCell(c, 0)->Text()->Text()
+                                                                                 : "(none)");
+            out.push_back(cells);
+        }
+        return out;
+    };
+    using Rows = std::vector<std::vector<std::string>>;
+    const std::string m1 = CDisplay::GetString(170), m2 = CDisplay::GetString(171), am = CDisplay::GetString(172),
+                      up = CDisplay::GetString(173);
+    EXPECT_EQ(rows(), (Rows{{m1, "01:15", "3/9/2025"}, {m2, "00:00", ""}, {up, "00:00", ""}, {am, "00:00", ""}}));
+    EXPECT_EQ(dialog->List()->ColumnWidth(1), 80);
+    ClickControl(dialog, 18903);
+    EXPECT_EQ(dialog->Easy(), 0);
+    EXPECT_EQ(rows(),
+              (Rows{{m1, "00:00", ""}, {m2, "10:05", "1/2/2024"}, {up, "00:00", ""}, {am, "00:42", "12/24/2025"}}));
+
+    // "No" keeps them; "Yes" clears both variants.
+    ClickControl(dialog, 18910);
+    ASSERT_NE(h_.Root()->MessageBoxPane(), nullptr);
+    dialog->ReceiveEvent({CHighscoreDlg::kConfirmClear, 5001, IDNO});
+    EXPECT_EQ(rows()[1][1], "10:05");
+    dialog->ReceiveEvent({CHighscoreDlg::kConfirmClear, 5001, IDYES});
+    EXPECT_EQ(rows(), (Rows{{m1, "00:00", ""}, {m2, "00:00", ""}, {up, "00:00", ""}, {am, "00:00", ""}}));
+    ClickControl(dialog, 18901);
+    EXPECT_EQ(rows()[0][1], "00:00");
+    int seconds = -1;
+    char date[DrillStore::kDateBufferSize] = "x";
+    store.GetHighscore(4, 1, 4, &seconds, date, sizeof date);
+    EXPECT_EQ(seconds, 0);
+
+    // No store or no list: no dialog.
+    CHighscoreDlg without(h_.Display(), view_);
+    EXPECT_EQ(without.Create("Scores", 5005, nullptr, nullptr), 0);
+    std::filesystem::remove(file);
+}
