@@ -68,7 +68,11 @@ protected:
                 fs::create_symlink(entry.path(), root_ / "res" / name);
         }
         std::ofstream(root_ / "res" / "User.ini") << "[3dSettings]\nmultisample=0\n32bit_color=1\n"
-                                                     "[Settings]\nMusic=0\nSound=0\n";
+                                                     "[Settings]\nMusic=0\nSound=0\n"
+                                                     // The flat board: every square's centre is its own
+                                                     // (in perspective a tall piece may stand in front).
+                                                     "[SinglePlayerPuzzleView]\nViewMode=2d\n"
+                                                     "[ChessDrillView]\nViewMode=2d\n";
         CAppLog::SetLogFileName((root_ / "log.txt").string());
         platform::SetFontFolders({VC_SOURCE_DIR "/res/Fonts"});
         frames_ = fs::path(VC_BINARY_DIR) / "training" / "drill_frames";
