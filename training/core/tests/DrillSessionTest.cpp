@@ -395,6 +395,22 @@ TEST(AdventureDrillSession, BadChallengeValuesAreRefused)
     }
 }
 
+TEST(AdventureDrillSession, ANegativePenaltyOrLimitNeverTurnsTheClockBack)
+{
+    Fixture f;
+    AdventureDrillSession s(f.host, f.store, Terms(2, -30, -20));
+    s.OnTick();
+    f.host.now += 4000;
+    Answer(s, false);
+    s.OnTick();
+    EXPECT_EQ(s.ElapsedSeconds(), 4);
+    EXPECT_EQ(f.host.seconds, 4) << "no limit: the clock counts up";
+    s.MessageBoxClosed();
+    s.PenaltyCommand();
+    EXPECT_EQ(s.ElapsedSeconds(), 4);
+    EXPECT_TRUE(f.host.reports.empty());
+}
+
 TEST(AdventureDrillSession, ASolvedSeriesIsReportedPassedOnce)
 {
     Fixture f;
