@@ -3,6 +3,7 @@
 #include "app/AppLog.h"
 #include "app/FileSet.h"
 #include "app/IniFile.h"
+#include "app/StdioStream.h"
 #include "chess/ChessNotate.h"
 #include "chess/MoveGenerator.h"
 #include "chess/MoveList.h"
@@ -75,11 +76,22 @@ void DrillStore::SetFile(CFileSet *files, char const *path, int maxInventory)
         }
         return;
     }
-    if (!loose) {
-        // The shipped cache: the player's own copy is made now.
-        m_dirty = 1;
-        Save();
-    }
+    if (!loose)
+        CopyShippedCache(from);
+}
+
+void DrillStore::CopyShippedCache(CFileSet *files)
+{
+    // Byte for byte, so the copy reads as the shipped file does.
+    size_t size = 0;
+    FileBuffer text = files->LoadFile(platform::TrimBackslashes(m_fileName), &size);
+    const std::string target = files->LoosePath(platform::TrimBackslashes(m_fileName));
+    CStdioStream out;
+    if (text && out.Open(target.c_str(), "wb") && out.Write(text.get(), 1, size) == size && out.Close() == 0)
+        return;
+    VC_LOG_ERROR("DrillStore: the shipped drill cache could not be copied; it is written anew", {"FileName", target});
+    m_dirty = 1;
+    Save();
 }
 
 void DrillStore::SetCache(std::unique_ptr<CIniFile> cache, int maxInventory)

@@ -122,6 +122,8 @@ public:
     std::string const &FileName() const { return m_fileName; }
 
 private:
+    // The player's own copy of a cache found only in the archives.
+    void CopyShippedCache(CFileSet *files);
     // Why an entry cannot be served; empty when it can (then `out` is set).
     std::string ReadEntry(char const *line, int kind, DrillPosition &out) const;
 

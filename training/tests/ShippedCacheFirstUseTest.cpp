@@ -2,6 +2,7 @@
 // drill cache is read from the packed archive and kept beside User.ini as
 // the player's own copy, which play then changes; the archive stays as it is.
 
+#include "app/AppLog.h"
 #include "app/FileSet.h"
 #include "app/IniFile.h"
 #include "training/core/DrillStore.h"
@@ -36,6 +37,7 @@ TEST(ShippedCacheFirstUse, TheArchivesCacheIsCopiedBesideUserIniAndOnlyTheCopyCh
     fs::create_directories(dir / "res");
     fs::copy_file(archive, dir / "fs.dat");
     const std::string packed = Read(dir / "fs.dat");
+    CAppLog::SetLogFileName((dir / "log.txt").string());
 
     CFileSet files;
     files.SetLooseFolder(dir.string());
@@ -47,6 +49,7 @@ TEST(ShippedCacheFirstUse, TheArchivesCacheIsCopiedBesideUserIniAndOnlyTheCopyCh
         DrillStore store;
         store.SetFile(&files, "res\\DrillCache.ini", 30);
         ASSERT_TRUE(fs::exists(copy)) << "copied on first use";
+        EXPECT_EQ(Read(copy), Read(fs::path(VC_SOURCE_DIR) / "res" / "DrillCache.ini")) << "byte for byte";
         before = store.CountPositions(2, 1, 0);
         EXPECT_EQ(before, 30);
         DrillPosition drill;
@@ -60,5 +63,7 @@ TEST(ShippedCacheFirstUse, TheArchivesCacheIsCopiedBesideUserIniAndOnlyTheCopyCh
     }
     EXPECT_EQ(Read(dir / "fs.dat"), packed);
     EXPECT_NE(Read(copy).find("[MakeKQRRAvertMateDrillClass_black_knight]"), std::string::npos);
+    EXPECT_EQ(Read(dir / "log.txt").find("[ERROR]"), std::string::npos) << Read(dir / "log.txt");
+    CAppLog::SetLogFileName("");
     fs::remove_all(dir);
 }
