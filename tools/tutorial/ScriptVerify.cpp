@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kSearchDepth = 18;
+// Mates are searched deeper: a shallow search may report a longer mate.
+constexpr int kMateDepth = 24;
 constexpr int kWinningCentipawns = 200;
 constexpr int kBestMarginCentipawns = 30;
 
@@ -126,9 +128,13 @@ std::vector<VerifyMessage> VerifyScript(std::shared_ptr<const TutorialScript> sc
     std::set<int> ruleLines;
     for (size_t c = 0; c < claims.size(); ++c) {
         claimsAt[claims[c].lineIndex].push_back(c);
-        if (claims[c].kind == "rule")
-            for (int i = claims[c].lineIndex; i < int(lines.size()) && lines[i].word == "INPUT"; ++i)
+        if (claims[c].kind == "rule") {
+            int i = claims[c].lineIndex;
+            if (i < int(lines.size()) && lines[i].word == "MOVEPIECE")
                 ruleLines.insert(i);
+            for (; i < int(lines.size()) && lines[i].word == "INPUT"; ++i)
+                ruleLines.insert(i);
+        }
     }
 
     // The positions each claim and each expected move meet, once each.
@@ -140,8 +146,9 @@ std::vector<VerifyMessage> VerifyScript(std::shared_ptr<const TutorialScript> sc
         if (auto it = claimsAt.find(index); it != claimsAt.end())
             for (size_t c : it->second)
                 claimPositions[c].emplace(fen, host.position);
-        if (lines[index].word == "INPUT" && TutorialScript::InputKindAsWritten(lines[index].text) == "MOVE" &&
-            !ruleLines.count(index))
+        const bool expected =
+            lines[index].word == "INPUT" && TutorialScript::InputKindAsWritten(lines[index].text) == "MOVE";
+        if ((expected || lines[index].word == "MOVEPIECE") && !ruleLines.count(index))
             movePositions.emplace(std::make_pair(index, fen), host.position);
     });
     explorer.Explore();
@@ -154,7 +161,8 @@ std::vector<VerifyMessage> VerifyScript(std::shared_ptr<const TutorialScript> sc
             continue;
         TutorialOpcode op = kOpInput;
         TutorialFields f = TutorialScript::CommandFields(lines[index].text, &op);
-        std::string move = TutorialScript::FirstPair(f.args[1]);
+        const bool slide = op == kOpMovePiece;
+        std::string move = slide ? f.args[0] + f.args[1] : TutorialScript::FirstPair(f.args[1]);
         if (move == "ANYMOVE" || move.size() < 4)
             continue;
         int from = TutorialScript::ParseSquare(move.substr(0, 2)), to = TutorialScript::ParseSquare(move.substr(2, 2));
@@ -162,12 +170,13 @@ std::vector<VerifyMessage> VerifyScript(std::shared_ptr<const TutorialScript> sc
             continue;
         ++total.expectedMoves;
         unsigned char colour = board.GetColor(Index(from));
+        const std::string what = slide ? "move shown " : "expected move ";
         if (board.GetPiece(Index(from)) == chess::kEmpty) {
-            messages.push_back({lines[index].fileLine, true,
-                                "expected move " + move + " starts on an empty square in " + where.second});
+            messages.push_back(
+                {lines[index].fileLine, true, what + move + " starts on an empty square in " + where.second});
         } else if (!IsLegal(board, colour, from, to)) {
             messages.push_back({lines[index].fileLine, true,
-                                "expected move " + move + " is not legal in " + where.second +
+                                what + move + " is not legal in " + where.second +
                                     " (a \"; verify: rule\" before it when it shows a rule by hand)"});
         }
     }
@@ -223,7 +232,7 @@ std::vector<VerifyMessage> VerifyScript(std::shared_ptr<const TutorialScript> sc
             }
             std::string moverFen = Fen(mover);
             if (claim.kind == "mate") {
-                UciEngine::Score s = engine->Search(moverFen, std::max(kSearchDepth, 4 * claim.mateIn + 6), claim.move);
+                UciEngine::Score s = engine->Search(moverFen, std::max(kMateDepth, 6 * claim.mateIn + 8), claim.move);
                 if (!s.valid || !s.mate || s.value != claim.mateIn)
                     fail("stockfish scores the move " + Describe(s));
             } else if (claim.kind == "wins") {

@@ -47,7 +47,7 @@ std::vector<VerifyClaim> ReadClaims(const TutorialScript &script, std::vector<Ve
 struct VerifySummary {
     int claims = 0;
     int checks = 0;        // claim and position pairs checked
-    int expectedMoves = 0; // expected moves checked for legality
+    int expectedMoves = 0; // expected and shown moves checked for legality
 };
 
 // With a null engine the stockfish claims are reported unchecked (errors).
