@@ -17,6 +17,7 @@ packages=(
   libssl-dev
   fairymax phalanx
   stockfish
+  pgn-extract
 )
 
 missing=()

@@ -74,6 +74,9 @@ CSinglePlayerGameView::CSinglePlayerGameView(CDisplay *display) : CTacticalView(
 
 CSinglePlayerGameView::~CSinglePlayerGameView()
 {
+    // Windows hidden for the set-up palette are saved as they were.
+    if (SetupControl())
+        ShowSidePanels(1);
     CDisplay *display = Display();
     if (display)
         display->DeleteMP3(&m_themeMusic);
@@ -572,6 +575,11 @@ void CSinglePlayerGameView::OnMenuCommand(int command)
         CommitAnnotation();
         PostToParent(UM_MSGBOX_CLOSED, Id(), 0);
         break;
+    case 6006:
+        CommitAnnotation();
+        LoadGameFromFile();
+        break;
+    case 6007: ShowPGNFileDialog(1, &m_model, &m_header); break;
     case 6008: NewGame(); break;
     case 6009:
         if (PlayerPanel1() && PlayerPanel1()->IsEditing())
@@ -647,8 +655,13 @@ void CSinglePlayerGameView::OnMenuCommand(int command)
                 SidePanel()->RemoveButton(kMoveInfoId);
         }
         break;
+    case 6010: StartPositionSetup(); break;
     case 6036: SetNotation(ShortAlgebraicNotation); break;
     case 6037: SetNotation(LongCoordinateNotation); break;
+    case 6039:
+        CommitAnnotation();
+        ShowHistoricalGameDialog();
+        break;
     default: break;
     }
 }

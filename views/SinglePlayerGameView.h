@@ -105,6 +105,19 @@ public:
     // The opening book's name, comment and best reply for a game line at a ply.
     void LookupOpeningBook(CChessModel &line, int ply, std::string *name, std::string *comment, std::string *bookMove);
 
+    // ---- positions and loaded games (SinglePlayerPositions.cpp)
+    // The set-up palette on the position shown; the game waits.
+    void StartPositionSetup();
+    int OnSetupCommand(int result) override;
+    // Hides the windows around the board while a position is set up (and
+    // shows again those it hid).
+    void ShowSidePanels(int show);
+    // The PGN file dialog, opening into scratch records: the game, its
+    // engine and its clock stay as they are until a game was read.
+    void LoadGameFromFile();
+    void OnLoadGameResult(int result) override;
+    void OnHistoricalGameChosen(int number) override;
+
     // ---- reading the view
     CChessModel &Model() { return m_model; }
     PGNHeaderClass &Header() { return m_header; }
@@ -152,6 +165,15 @@ private:
     int m_restartsInARow = 0;
     int m_engineReported = 0;
     uint32_t m_lastFrameTick = 0; // real time, for YieldToEngine
+    // What a load reads into until it succeeds, and whether opening the
+    // dialog stopped the clock and the engine (SinglePlayerPositions.cpp).
+    CChessModel m_loadedModel;
+    PGNHeaderClass m_loadedHeader;
+    int m_stoppedForDialog = 0;
+    // TakeOverGame: a loaded or famous game becomes the game.
+    void TakeOverGame(int showClocks);
+    void StopForDialog();
+    void ResumeAfterDialog();
 
     static uint32_t s_lastFlagCheck;
 };

@@ -11,6 +11,7 @@
 #include "board/BoardOverlay.h"
 #include "board/CapturedPieces.h"
 #include "board/MoveList.h"
+#include "board/SetupControl.h"
 #include "chess/OpeningBook.h"
 #include "display/Display.h"
 #include "display/PictureDX8.h"
@@ -214,7 +215,8 @@ int CTacticalView::ReceiveEvent(const PaneEvent &event)
     const int message = event.message;
     if (IsMouseMessage(message) || message == UM_MOUSE_LIKE_1 || message == UM_MOUSE_LIKE_2) {
         const int x = EventX(event), y = EventY(event);
-        for (CPane *pane : {static_cast<CPane *>(m_sidePanel), m_setupControl, static_cast<CPane *>(m_board)})
+        for (CPane *pane :
+             {static_cast<CPane *>(m_sidePanel), static_cast<CPane *>(m_setupControl), static_cast<CPane *>(m_board)})
             if (pane && pane->HitTest(x, y))
                 return pane->ReceiveEvent(event);
         return 1;
@@ -312,7 +314,7 @@ int CTacticalView::OnCommand(int id, intptr_t value)
         if (Root() && !Root()->FocusPane())
             Root()->SetFocus(this);
         if (m_setupControl)
-            return m_setupControl->ReceiveEvent({UM_COMMAND, kBoardId, value});
+            return m_setupControl->OnBoardEvent(value);
         return OnBoardInput(value);
     case kSetupControlId: return OnSetupCommand(int(value));
     case kMoveListId: return m_setupControl ? 1 : OnMoveListCommand(value);
@@ -327,7 +329,11 @@ int CTacticalView::OnCommand(int id, intptr_t value)
         if (Display())
             m_personalities.Reload(Display()->AppIni(), Display()->GetUserIni());
         return 1;
-    case kPgnFileId: OnLoadGameResult(int(value)); return 1;
+    case kPgnFileId:
+        // Whatever it reports, the dialog is done.
+        DeleteWindow(m_pgnFileDialog);
+        OnLoadGameResult(int(value));
+        return 1;
     case kCreditsId:
         if (value == 2)
             DeleteWindow(m_creditsDialog);
@@ -338,7 +344,10 @@ int CTacticalView::OnCommand(int id, intptr_t value)
         ReportToParent(id == kVictoryId ? 1 : 0);
         return 1;
     case kSidePanelId: OnSidePanelButton(int(value)); return 1;
-    case kHistoricalGameId: OnHistoricalGameChosen(int(value)); return 1;
+    case kHistoricalGameId:
+        DeleteWindow(m_historicalGameDialog);
+        OnHistoricalGameChosen(int(value));
+        return 1;
     default:
         if (IsSetChooserCommand(id))
             return OnSetChooserCommand(id);

@@ -52,9 +52,11 @@ class CNLTDisplayDlg;
 class CAnnotationDlg;
 class CPictureDX8;
 class CPlayerDlg;
+class CSetupControl;
 class CTabbedDialog;
 class ChessBoardClass;
 class CThinkingDlg;
+class PGNHeaderClass;
 class PlayerSetup;
 class ScenarioClass;
 
@@ -186,6 +188,9 @@ public:
     int CreateMoveList(CChessModel *model, const char *section);
     int CreateCapturedView(CChessModel *model);
     int CreateArtifactControl(ScenarioClass *scenario);
+    // The set-up palette over the board, editing `start` (null: an empty
+    // board); its optional buttons start hidden (TacticalViewDialogs.cpp).
+    int CreateSetupControl(const ChessBoardClass *start);
     int CreatePlayerPanels(CChessModel *model, const PlayerSetup players[2], int panel1IsWhite);
     int CreateMoveInfo(int largeTabs, int tabsRightAligned);
     void DestroyMoveInfo();
@@ -211,6 +216,14 @@ public:
     // Opens the set chooser (views/dialogs/SetChooserDlg.h) unless it is
     // open; 0 when it cannot be built.
     int ShowSetChooser();
+    // ---- the dialogs of TacticalViewDialogs.cpp
+    // The PGN file dialog (0 open, 1 save) on the records given, listing
+    // the folder of the last file (else the saved games); its value comes
+    // to OnLoadGameResult once the dialog is gone.
+    int ShowPGNFileDialog(int mode, CChessModel *model, PGNHeaderClass *header);
+    // The famous games of [HistoricalGameFile] filename; the choice comes
+    // to OnHistoricalGameChosen once the list is gone.
+    int ShowHistoricalGameDialog();
     int LoadMusic(ScenarioClass *scenario, CIniFile *ini);
     int LoadAnims(CIniFile *ini, const char *section);
     void PlayArtifactSound(int type);
@@ -242,7 +255,7 @@ public:
     CEngineControl *EngineControl() const { return m_engineControl; }
     CDialog *PromotionDialog() const { return m_promotionDialog; }
     CDialog *ResultDialog() const { return m_resultDialog; }
-    CPane *SetupControl() const { return m_setupControl; }
+    CSetupControl *SetupControl() const { return m_setupControl; }
     CDialog *ChallengeBox() const { return m_challengeBox; }
     CArtifactControl *ArtifactControl() const { return m_artifactControl; }
     CPersonalityList &Personalities() { return m_personalities; }
@@ -304,7 +317,7 @@ protected:
     CAnnotationDlg *m_annotationPage = nullptr;
     CNLTDisplayDlg *m_nltPage = nullptr;
     CDialog *m_resultDialog = nullptr;
-    CPane *m_setupControl = nullptr;
+    CSetupControl *m_setupControl = nullptr;
     CEngineControl *m_engineControl = nullptr;
     CPersonalityList m_personalities;
     CPersonality m_personality;

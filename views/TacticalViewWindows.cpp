@@ -14,6 +14,7 @@
 #include "board/BoardOverlay.h"
 #include "board/CapturedPieces.h"
 #include "board/MoveList.h"
+#include "board/SetupControl.h"
 #include "display/Display.h"
 #include "display/PictureDX8.h"
 #include "enginelink/EngineControl.h"
@@ -110,6 +111,8 @@ int CTacticalView::CreateBoard(CChessModel *model)
     board->SetWhiteOnTop(m_settings.GetWhiteOnTop());
     board->Refresh();
     m_board = board;
+    if (m_setupControl)
+        m_setupControl->SetBoardControl(board);
     return 1;
 }
 

@@ -28,6 +28,13 @@ AppOptions ParseAppOptions(int argc, char **argv)
     o.noPacing = Env("VORNAL_NO_PACING") == "1";
     o.noShadowWatchdog = Env("VORNAL_NO_SHADOW_WATCHDOG") == "1";
     o.launchId = std::atoi(Env("VORNAL_LAUNCH").c_str());
+    for (const char *p = std::getenv("VORNAL_MENU"); p && *p;) {
+        if (int command = std::atoi(p))
+            o.menuCommands.push_back(command);
+        p = std::strchr(p, ',');
+        p = p ? p + 1 : nullptr;
+    }
+    bool menuFromArguments = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--keep-active") {
@@ -54,6 +61,12 @@ AppOptions ParseAppOptions(int argc, char **argv)
             o.deviceFault = argv[++i];
         else if (arg == "--launch")
             o.launchId = std::atoi(argv[++i]);
+        else if (arg == "--menu") {
+            if (!menuFromArguments)
+                o.menuCommands.clear();
+            menuFromArguments = true;
+            o.menuCommands.push_back(std::atoi(argv[++i]));
+        }
     }
     if (o.exitAfterFrames < 0)
         o.exitAfterFrames = 0;

@@ -25,10 +25,15 @@
 //                       place of the main menu (5603: a game against the
 //                       computer, 9001 the tutorials, 9002 the drills)
 //                       (VORNAL_LAUNCH)
+//   --menu N            after --launch, the game view is sent the command
+//                       of its menu's item N (6006 load, 6010 set up a
+//                       position, ...); repeat it for several, in order
+//                       (VORNAL_MENU: a comma list)
 //
 // Command-line values win over the environment.
 
 #include <string>
+#include <vector>
 
 struct AppOptions {
     int exitAfterFrames = 0;
@@ -39,6 +44,7 @@ struct AppOptions {
     bool noPacing = false;
     int launchId = 0;
     bool noShadowWatchdog = false;
+    std::vector<int> menuCommands;
 };
 
 // Unknown arguments are ignored (the game takes none of its own).

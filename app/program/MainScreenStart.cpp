@@ -3,9 +3,10 @@
 #include "display/Display.h"
 #include "training/SinglePlayerPuzzleView.h"
 #include "training/SinglePlayerTutorialView.h"
+#include "views/SinglePlayerGameView.h"
 #include "views/screens/MainScreen.h"
 
-CPane *StartMainScreen(CDisplay *display, int width, int height, int launchId)
+CPane *StartMainScreen(CDisplay *display, int width, int height, int launchId, const std::vector<int> &menuCommands)
 {
     if (!display)
         return nullptr;
@@ -16,6 +17,9 @@ CPane *StartMainScreen(CDisplay *display, int width, int height, int launchId)
     display->AddPane(screen);
     if (launchId == 0 || !screen->Launch(launchId))
         screen->Init(width, height);
+    else if (CPane *view = screen->GameView())
+        for (int command : menuCommands)
+            display->Queue().Post(view, UM_COMMAND, CTacticalView::kMenuId, command);
     return screen;
 }
 

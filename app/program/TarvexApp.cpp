@@ -142,7 +142,8 @@ int CTarvexApp::Init()
 
     // 11. The main screen.
     // (--launch ID: that screen in place of the main menu.)
-    m_mainScreen = StartMainScreen(m_display.get(), m_clientWidth, m_clientHeight, m_options.launchId);
+    m_mainScreen =
+        StartMainScreen(m_display.get(), m_clientWidth, m_clientHeight, m_options.launchId, m_options.menuCommands);
 
     // 12. The frame-rate text when [APP] FPS is set.
     CIniFile *user = m_display->GetUserIni();

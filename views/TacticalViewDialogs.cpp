@@ -1,0 +1,110 @@
+// The dialogs a game view opens: the set-up palette over the board, the
+// PGN file and game lists, the famous games, the options, the opponent
+// editor, the new-game dialog and the credits.
+
+#include "views/TacticalView.h"
+
+#include "app/AppLog.h"
+#include "board/BoardControl.h"
+#include "board/SetupControl.h"
+#include "display/Display.h"
+#include "platform/Paths.h"
+#include "ui/RootPane.h"
+#include "views/dialogs/PGNFileDlg.h"
+#include "views/dialogs/PGNGameDlg.h"
+
+namespace {
+
+constexpr int kPgnNoFolderEntry = 282;
+constexpr int kPgnFolderGoneEntry = 283;
+constexpr int kHistoricalCaptionEntry = 330;
+
+} // namespace
+
+// ---- the set-up palette -------------------------------------------------------------------------------
+
+int CTacticalView::CreateSetupControl(const ChessBoardClass *start)
+{
+    if (m_setupControl) {
+        SaveWindow(m_setupControl, "SetupControl");
+        DeleteWindow(m_setupControl);
+    }
+    CChessModel *shown = m_board ? m_board->ShownModel() : nullptr;
+    auto *setup = new CSetupControl(Display(), this, "SetupDlg", kSetupControlId, m_board, start);
+    if (setup->GetControlCount() == 0) {
+        DebugTrace("CTacticalView::CreateSetupControl, no layout SetupDlg\n");
+        delete setup;
+        if (m_board)
+            m_board->SetModel(shown);
+        return 0;
+    }
+    setup->ShowStartPositionButton(0);
+    setup->ShowCancelButton(0);
+    setup->ShowSideToMove(0);
+    if (Display())
+        setup->RestorePosition(m_settings.GetSection(), "SetupControl", Display()->GetUserIni(), 0, 1);
+    m_setupControl = setup;
+    return 1;
+}
+
+// ---- the PGN dialogs ----------------------------------------------------------------------------------------
+
+int CTacticalView::ShowPGNFileDialog(int mode, CChessModel *model, PGNHeaderClass *header)
+{
+    CDisplay *display = Display();
+    if (!display)
+        return 0;
+    DeleteWindow(m_pgnFileDialog);
+    auto *dialog = new CPGNFileDlg(display, this);
+    if (!dialog->Create(display->AppIni(), kPgnFileId, "PGNFileDlg", model, header, mode)) {
+        DebugTrace("CTacticalView::ShowPGNFileDialog, the dialog could not be made\n");
+        delete dialog;
+        return 0;
+    }
+    dialog->CentreOnScreen();
+    if (Root())
+        Root()->SetPaneLayer(dialog, kLayerFrontWindow);
+    display->AddPane(dialog);
+    m_pgnFileDialog = dialog;
+    char folder[261] = "";
+    if (display->GetLastFileFolder(folder, sizeof folder, 0) && dialog->FillList((std::string(folder) + "*").c_str())) {
+        // The folder of the last file.
+    } else if (display->GetLastFileFolder(folder, sizeof folder, 1) &&
+               dialog->FillList((std::string(folder) + "*").c_str())) {
+        if (Root())
+            Root()->ShowMessageBox(this, CDisplay::GetString(kPgnFolderGoneEntry), "", 0, -1);
+    } else {
+        if (Root())
+            Root()->ShowMessageBox(this, CDisplay::GetString(kPgnNoFolderEntry), "", 0, -1);
+        DeleteWindow(m_pgnFileDialog);
+    }
+    if (m_pgnFileDialog && Root())
+        Root()->Activate(m_pgnFileDialog);
+    return 1;
+}
+
+int CTacticalView::ShowHistoricalGameDialog()
+{
+    CDisplay *display = Display();
+    CIniFile *app = display ? display->AppIni() : nullptr;
+    const std::string file = app ? app->GetString("HistoricalGameFile", "filename", "") : "";
+    if (file.empty())
+        return 0;
+    DeleteWindow(m_historicalGameDialog);
+    auto *dialog = new CPGNGameDlg(display, this);
+    if (!dialog->Create(app, kHistoricalGameId, "HistoricalGameDlg")) {
+        delete dialog;
+        return 0;
+    }
+    dialog->Fill(platform::JoinPath(display->AppBaseDirectory(), file).c_str());
+    if (const char *caption = CDisplay::GetString(kHistoricalCaptionEntry))
+        dialog->SetCaption(caption);
+    dialog->CentreOnScreen();
+    if (Root())
+        Root()->SetPaneLayer(dialog, kLayerFrontWindow);
+    display->AddPane(dialog);
+    if (Root())
+        Root()->Activate(dialog);
+    m_historicalGameDialog = dialog;
+    return 1;
+}

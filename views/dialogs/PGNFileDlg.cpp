@@ -1,0 +1,360 @@
+#include "views/dialogs/PGNFileDlg.h"
+
+#include "board/SetupControl.h"
+#include "chess/ChessModel.h"
+#include "chess/ChessNotate.h"
+#include "chess/PGNHeader.h"
+#include "chess/PGNImpEx.h"
+#include "display/Display.h"
+#include "platform/Clipboard.h"
+#include "platform/Folders.h"
+#include "platform/Messages.h"
+#include "ui/RootPane.h"
+#include "ui/controls/EditPane.h"
+#include "ui/controls/ListControl.h"
+#include "ui/controls/Slider.h"
+#include "views/dialogs/PGNGameDlg.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kCaptionEntries[3] = {252, 253, 254};
+constexpr int kNoFileEntry = 271;
+constexpr int kNoGameEntry = 272;
+constexpr int kUnreadableEntry = 273;
+constexpr int kNotSavedEntry = 275;
+constexpr int kNoNameEntry = 276;
+constexpr int kUnplayableEntry = 270;
+constexpr uint32_t kNameFill = 0x00544F28; // red 40, green 79, blue 84
+constexpr uint32_t kNameOutline = 0x808080;
+constexpr int kIconColumn = 20;
+constexpr const char *kFenPrefix = "FEN \"";
+
+} // namespace
+
+CPGNFileDlg::CPGNFileDlg(CDisplay *display, CPane *parent) : CDialog(display, parent) {}
+
+CPGNFileDlg::~CPGNFileDlg()
+{
+    if (m_gameList) {
+        if (m_display)
+            m_display->RemovePane(m_gameList);
+        delete m_gameList;
+        m_gameList = nullptr;
+    }
+}
+
+int CPGNFileDlg::Create(CIniFile *ini, int id, const char *section, CChessModel *model, PGNHeaderClass *header,
+                        int mode)
+{
+    if (!LoadControls(section, id, nullptr, ini) || GetControlCount() == 0)
+        return 0;
+    m_type = mode;
+    if (const char *caption = CDisplay::GetString(kCaptionEntries[mode >= 0 && mode <= 2 ? mode : 0]))
+        SetCaption(caption);
+    m_list = GetControlAs<CListControl>(kListId);
+    if (!m_list)
+        return 0;
+    m_list->SetColumnWidth(0, kIconColumn);
+    m_list->SetColumnWidth(1, m_list->Width() - kIconColumn);
+    CIniFile *layout = ini ? ini : (m_display ? m_display->AppIni() : nullptr);
+    m_list->SetLineHeight(layout ? layout->GetInt("PGNFileDlgList", "LineHeight", 16) : 16);
+    m_list->SetParent(this);
+    if (auto *name = GetControlAs<CEditPane>(kNameId)) {
+        name->SetBackground(kNameFill, kNameOutline);
+        name->SetAllowedChars(kNameChars);
+        if (m_type == kOpen)
+            name->Show(0);
+    }
+    if (CPane *label = GetControl(kNameLabelId); label && m_type == kOpen)
+        label->Show(0);
+    SetModal(1);
+    m_model = model;
+    m_header = header;
+    LinkScrollControls(kListId, kScrollUpId, kScrollDownId, kSliderId, 1);
+    return 1;
+}
+
+void CPGNFileDlg::CreateSavedGamesFolder()
+{
+    char folder[261] = "";
+    if (m_display && m_display->GetLastFileFolder(folder, sizeof folder, 1) && !platform::FolderExists(folder))
+        platform::CreateFolder(folder);
+}
+
+int CPGNFileDlg::FillList(const char *pattern)
+{
+    CreateSavedGamesFolder();
+    m_selected = -1;
+    CFolderListing::Options options;
+    options.fileWildcard = "*.pgn";
+    const bool listed =
+        m_listing.Fill(m_list, m_display, m_display ? m_display->AppIni() : nullptr, pattern ? pattern : "", options);
+    if (auto *slider = GetControlAs<CSlider>(kSliderId); slider && m_list)
+        slider->SetRange(0, m_list->TopRow(), m_list->RowCount());
+    return listed ? 1 : 0;
+}
+
+std::string CPGNFileDlg::NameText() const
+{
+    auto *name = const_cast<CPGNFileDlg *>(this)->GetControlAs<CEditPane>(kNameId);
+    return name ? name->GetText() : std::string();
+}
+
+// ---- the list ---------------------------------------------------------------------------------------------
+
+void CPGNFileDlg::OpenFolderRow(int key, int how)
+{
+    m_selected = -1;
+    if (how == 0)
+        return;
+    const std::string folder = m_listing.FolderOfRow(key);
+    FillList(CFolderListing::Join(folder, "*").c_str());
+}
+
+void CPGNFileDlg::SelectFileRow(int key, int how)
+{
+    const CFolderListing::Row *row = m_listing.RowOf(key);
+    if (!row)
+        return;
+    m_selected = key;
+    m_chosenPath = CFolderListing::Join(m_listing.Folder(), row->name);
+    if (auto *name = GetControlAs<CEditPane>(kNameId)) {
+        name->SetText(m_chosenPath.c_str());
+        name->MoveCaretToEnd();
+    }
+    if (how == WM_LBUTTONDBLCLK)
+        Post(this, UM_COMMAND, IDOK, 1);
+}
+
+// ---- events -----------------------------------------------------------------------------------------------
+
+int CPGNFileDlg::ReceiveEvent(const PaneEvent &event)
+{
+    if (event.message == UM_CHANGED) {
+        const std::string text = NameText();
+        m_chosenPath = CFolderListing::IsBareName(text) ? CFolderListing::Join(m_listing.Folder(), text) : text;
+    } else if (event.message == UM_COMMAND && event.lParam != 0) {
+        switch (int(event.wParam)) {
+        case IDOK: {
+            const std::string text = NameText();
+            if (text.compare(0, 5, kFenPrefix) == 0)
+                OpenFen(text.substr(5));
+            else if (m_type == kOpen)
+                LoadGame();
+            else
+                SaveGame();
+            return 0;
+        }
+        case kListId: {
+            const int key = ListCommandKey(event.lParam);
+            const int how = WM_MOUSEMOVE + ListCommandClick(event.lParam);
+            if (m_listing.IsFolderRow(key))
+                OpenFolderRow(key, how);
+            else
+                SelectFileRow(key, how);
+            return 1;
+        }
+        case kGameListId: OnGameChosen(int(event.lParam)); return 1;
+        default: break;
+        }
+    }
+    return CDialog::ReceiveEvent(event);
+}
+
+int CPGNFileDlg::OnChar(int character, intptr_t lParam)
+{
+    switch (character) {
+    case '\r':
+        if (m_type == kOpen)
+            LoadGame();
+        else
+            SaveGame();
+        return 1;
+    case 22: { // Ctrl+V: the clipboard's text, whatever characters it holds
+        std::string text;
+        if (platform::GetClipboardText(&text))
+            if (auto *name = GetControlAs<CEditPane>(kNameId)) {
+                name->SetText(text.c_str());
+                name->MoveCaretToEnd();
+                ReceiveEvent({UM_CHANGED, kNameId, 0});
+            }
+        return 1;
+    }
+    case platform::VK_ESCAPE: Report(kNothingRead); return 1;
+    default: return CDialog::OnChar(character, lParam);
+    }
+}
+
+void CPGNFileDlg::Show(int flag)
+{
+    CDialog::Show(flag);
+    if (flag && m_type == kOpen)
+        for (int id : {int(kNameId), int(kNameLabelId)})
+            if (CPane *control = GetControl(id))
+                control->Show(0);
+}
+
+// ---- reading and writing ---------------------------------------------------------------------------------
+
+void CPGNFileDlg::Report(int value) { PostToParent(UM_COMMAND, m_id, value); }
+
+void CPGNFileDlg::Tell(const char *text)
+{
+    if (Root())
+        Root()->ShowMessageBox(nullptr, text ? text : "", "", 0, -1);
+}
+
+void CPGNFileDlg::TellEntry(int entry) { Tell(CDisplay::GetString(entry)); }
+
+void CPGNFileDlg::TellLine(int line)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "Error loading game at line %d", line);
+    Tell(text);
+}
+
+int CPGNFileDlg::OpenFen(const std::string &text)
+{
+    std::string fen = text;
+    if (!fen.empty() && fen.back() == '"')
+        fen.pop_back();
+    ChessBoardClass board;
+    board.Initialize();
+    board.SetupInitialPosition();
+    int error = ForsytheOK;
+    const char *at = nullptr;
+    ChessNotateClass::ConvertForsytheStringToBoard(fen.c_str(), board, error, at);
+    if (error != ForsytheOK)
+        return 0; // not a position: the dialog stays as it is
+    if (!CSetupControl::CheckPosition(&board, 0)) {
+        TellEntry(kUnplayableEntry);
+        return 0;
+    }
+    if (!m_model)
+        return 0;
+    m_model->Reset(board);
+    Report(kRead);
+    return 1;
+}
+
+int CPGNFileDlg::LoadGame()
+{
+    CFileSet *files = m_display ? m_display->FileSet() : nullptr;
+    if (m_chosenPath.empty()) {
+        TellEntry(kNoFileEntry);
+        Report(kNothingRead);
+        return 0;
+    }
+    const int games = CountPGNGames(files, m_chosenPath.c_str(), 2);
+    if (games < 1) {
+        TellEntry(kNoGameEntry);
+        Report(kNothingRead);
+        return 0;
+    }
+    if (games >= 2) {
+        Show(0);
+        if (ShowGameList(m_chosenPath.c_str()))
+            return 1;
+        Show(1);
+        TellEntry(kUnreadableEntry);
+        return 0;
+    }
+    if (!m_model || !m_header)
+        return 0;
+    const int result = LoadPGNGame(files, m_chosenPath.c_str(), *m_model, *m_header, 0, 1);
+    if (result == 0) {
+        Report(kRead);
+        if (m_display)
+            m_display->SetLastFile(m_chosenPath.c_str());
+        return 1;
+    }
+    // Every failure is told, also one on the game's second line.
+    if (result == kPGNNoFile || result == -1)
+        TellEntry(kUnreadableEntry);
+    else
+        TellLine(-result);
+    Report(kNothingRead);
+    return 0;
+}
+
+int CPGNFileDlg::SaveGame()
+{
+    std::string path = m_chosenPath;
+    if (path.empty() || CFolderListing::EndsInSeparator(path)) {
+        TellEntry(kNoNameEntry);
+        return 0;
+    }
+    if (CFolderListing::IsBareName(path))
+        path = CFolderListing::Join(m_listing.Folder(), path);
+    if (path.find(".pgn") == std::string::npos)
+        path += ".pgn";
+    if (!m_model || !m_header || !SavePGNGame(path.c_str(), *m_model, *m_header)) {
+        TellEntry(kNotSavedEntry);
+        Report(kSaveFailed);
+        return 0;
+    }
+    m_chosenPath = path;
+    Report(kSaved);
+    if (m_display)
+        m_display->SetLastFile(path.c_str());
+    return 1;
+}
+
+int CPGNFileDlg::ShowGameList(const char *path)
+{
+    if (!path)
+        return 0;
+    auto *list = new CPGNGameDlg(m_display, this);
+    if (!list->Create(m_display ? m_display->AppIni() : nullptr, kGameListId, "PGNGameDlg")) {
+        delete list;
+        return 0;
+    }
+    if (m_gameList) {
+        if (m_display)
+            m_display->RemovePane(m_gameList);
+        delete m_gameList;
+    }
+    m_gameList = list;
+    list->Fill(path);
+    list->CentreOnScreen();
+    if (Root())
+        Root()->SetPaneLayer(list, kLayerFrontWindow);
+    else
+        list->SetLayer(kLayerFrontWindow);
+    if (m_display)
+        m_display->AddPane(list);
+    if (Root())
+        Root()->Activate(list);
+    return 1;
+}
+
+void CPGNFileDlg::OnGameChosen(int value)
+{
+    if (m_gameList) {
+        if (m_display)
+            m_display->RemovePane(m_gameList);
+        delete m_gameList;
+        m_gameList = nullptr;
+    }
+    if (value >= CPGNGameDlg::kFirstGameRow && m_model && m_header) {
+        const int result = LoadPGNGame(m_display ? m_display->FileSet() : nullptr, m_chosenPath.c_str(), *m_model,
+                                       *m_header, value - CPGNGameDlg::kFirstGameRow, 1);
+        if (result == 0) {
+            Report(kRead);
+            if (m_display)
+                m_display->SetLastFile(m_chosenPath.c_str());
+        } else {
+            // A game that fails to read is a failure, never a loaded game.
+            if (result == kPGNNoFile)
+                TellEntry(kUnreadableEntry);
+            else
+                TellLine(-result);
+            Report(kNothingRead);
+        }
+    }
+    Show(1);
+    if (Root())
+        Root()->Activate(this);
+}

@@ -1,0 +1,385 @@
+// The PGN file dialog and the game list, built from the game's own
+// layouts over a scratch folder: walking the folders, choosing, opening
+// files of one and of several games, broken games, the names a save takes,
+// and pasted positions.
+
+#include "views/dialogs/PGNFileDlg.h"
+
+#include "chess/PGNImpEx.h"
+#include "display/TextDX8.h"
+#include "platform/Clipboard.h"
+#include "ui/DlgTextPane.h"
+#include "ui/controls/EditPane.h"
+#include "ui/controls/ListControl.h"
+#include "ui/controls/TableControl.h"
+#include "ui/dialogs/MessageBox.h"
+#include "views/dialogs/PGNGameDlg.h"
+#include "views/tests/GameData.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *const kGame = "[Event \"Test\"]\n[White \"Ann\"]\n[Black \"Bob\"]\n[Date \"2004.??.??\"]\n"
+                          "[Time \"12:30:00\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n\n";
+const char *const kSecondGame = "[Event \"Test\"]\n[White \"Cid\"]\n[Black \"Dee\"]\n[Date \"????.??.??\"]\n"
+                                "[Result \"*\"]\n\n1. d4 d5 *\n\n";
+const char *const kThirdGame = "[White \"Eve\"]\n[Black \"Fay\"]\n[Result \"*\"]\n\n1. c4 e5 2. Nc3 *\n\n";
+// A game whose tags do not end.
+const char *const kBrokenTags = "[Event \"Test\"]\n[White \"Bad\n[Black \"Tags\"]\n\n1. e4 *\n\n";
+// A game whose third move is not a move.
+const char *const kBrokenGame = "[Event \"Test\"]\n[White \"Bad\"]\n[Black \"Game\"]\n[Result \"*\"]\n\n"
+                                "1. e4 e5 2. Ke3 Qxz9 *\n\n";
+
+class PGNDialogsTest : public ::testing::Test {
+protected:
+    PGNDialogsTest()
+    {
+        folder_ = fs::path(data_.h.ResFolder()).parent_path() / "Games";
+        fs::create_directories(folder_ / "Openings");
+        fs::create_directories(folder_ / "zeta");
+        Write("one.pgn", kGame);
+        Write("Two.PGN", std::string(kGame) + kSecondGame);
+        Write("broken.pgn", std::string(kGame) + kBrokenGame + kSecondGame);
+        Write("tags.pgn", std::string(kGame) + kSecondGame + kBrokenTags + kThirdGame);
+        Write("notes.txt", "not a game");
+        parent_ = new CRecordingPane(data_.Display());
+        data_.Display()->AddPane(parent_);
+    }
+    ~PGNDialogsTest() override
+    {
+        delete dialog_;
+        delete parent_;
+    }
+    void Write(const std::string &name, const std::string &text) { std::ofstream(folder_ / name) << text; }
+    CPGNFileDlg *Open(int mode)
+    {
+        delete dialog_;
+        dialog_ = new CPGNFileDlg(data_.Display(), parent_);
+        EXPECT_EQ(dialog_->Create(data_.App(), 7326, "PGNFileDlg", &model_, &header_, mode), 1);
+        data_.Display()->AddPane(dialog_);
+        EXPECT_EQ(dialog_->FillList((folder_.string() + "/*").c_str()), 1);
+        data_.h.Pump();
+        return dialog_;
+    }
+    std::vector<std::string> Rows() const
+    {
+        std::vector<std::string> names;
+        for (int key = 0; key < dialog_->Listing().RowCount(); ++key)
+            names.push_back((dialog_->Listing().IsFolderRow(key) ? "[" : "") + dialog_->Listing().RowOf(key)->name);
+        return names;
+    }
+    int KeyOf(const std::string &name) const
+    {
+        for (int key = 0; key < dialog_->Listing().RowCount(); ++key)
+            if (dialog_->Listing().RowOf(key)->name == name)
+                return key;
+        return -1;
+    }
+    // A click on a row (2) or a double click (3), as the list reports it.
+    void ClickRow(const std::string &name, int click = kListClick)
+    {
+        const int key = KeyOf(name);
+        ASSERT_GE(key, 0) << name;
+        dialog_->ReceiveEvent({UM_COMMAND, CPGNFileDlg::kListId, MakeListCommand(key, 1, click)});
+        data_.h.Pump();
+    }
+    void Type(const std::string &text)
+    {
+        auto *name = dialog_->GetControlAs<CEditPane>(CPGNFileDlg::kNameId);
+        ASSERT_NE(name, nullptr);
+        name->SetText(text.c_str());
+        dialog_->ReceiveEvent({UM_CHANGED, CPGNFileDlg::kNameId, 0});
+    }
+    void PressOk()
+    {
+        dialog_->ReceiveEvent({UM_COMMAND, IDOK, 1});
+        data_.h.Pump();
+    }
+    // The values the dialog reported, and forgets them.
+    std::vector<intptr_t> Reports()
+    {
+        data_.h.Pump();
+        std::vector<intptr_t> out;
+        for (const PaneEvent &e : parent_->Received(UM_COMMAND))
+            if (e.wParam == 7326)
+                out.push_back(e.lParam);
+        parent_->events.clear();
+        return out;
+    }
+    std::string BoxText()
+    {
+        auto *box = dynamic_cast<CDialog *>(data_.h.Root()->MessageBoxPane());
+        auto *text = box ? box->GetControlAs<CDlgTextPane>(kMessageBoxTextId) : nullptr;
+        std::string out = text ? text->FullText() : "";
+        if (auto *b = dynamic_cast<CMessageBox *>(box))
+            b->EndDialog(IDOK);
+        data_.h.Pump();
+        return out;
+    }
+    const char *Entry(int n) { return CDisplay::GetString(n); }
+
+    GameData data_;
+    fs::path folder_;
+    CRecordingPane *parent_ = nullptr;
+    CPGNFileDlg *dialog_ = nullptr;
+    CChessModel model_;
+    PGNHeaderClass header_;
+};
+
+} // namespace
+
+TEST_F(PGNDialogsTest, ListsFoldersThenGameFilesAndWalksTheTree)
+{
+    Open(CPGNFileDlg::kOpen);
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{"[..", "[Openings", "[zeta", "broken.pgn", "one.pgn", "tags.pgn", "Two.PGN"}))
+        << "\".\" is never listed, \"..\" leads up, files are the .pgn ones";
+    EXPECT_FALSE(dialog_->GetControl(CPGNFileDlg::kNameId)->IsVisible()) << "no name field to open";
+    EXPECT_TRUE(dialog_->IsModal());
+
+    ClickRow("Openings");
+    EXPECT_EQ(dialog_->Folder(), (folder_ / "Openings").string()) << "one click enters a folder";
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"[.."}));
+    ClickRow("..");
+    EXPECT_EQ(dialog_->Folder(), folder_.string());
+
+    ClickRow("one.pgn");
+    EXPECT_EQ(dialog_->ChosenPath(), (folder_ / "one.pgn").string());
+    EXPECT_EQ(dialog_->GetControlAs<CEditPane>(CPGNFileDlg::kNameId)->GetText(), dialog_->ChosenPath());
+    EXPECT_TRUE(Reports().empty()) << "a single click only chooses";
+    ClickRow("one.pgn", kListDoubleClick);
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kRead})) << "a double click opens";
+    EXPECT_EQ(model_.GetMoveCount(), 7);
+    EXPECT_EQ(header_.white.name, "Ann");
+    EXPECT_EQ(std::string(data_.User()->GetString("App", "LastFile", "")), (folder_ / "one.pgn").string());
+}
+
+TEST_F(PGNDialogsTest, AFolderOfManyEntriesNeverMistakesAFileForAFolder)
+{
+    for (int i = 0; i < 2100; ++i)
+        fs::create_directories(folder_ / "many" / ("d" + std::to_string(i)));
+    std::ofstream(folder_ / "many" / "last.pgn") << kGame;
+    Open(CPGNFileDlg::kOpen);
+    ClickRow("many");
+    ASSERT_EQ(dialog_->Listing().FolderCount(), 2101);
+    ClickRow("last.pgn", kListDoubleClick);
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kRead})) << "the file row past 2000 folders is a file";
+}
+
+TEST_F(PGNDialogsTest, OpeningFailuresAreToldAndReportNothingRead)
+{
+    Open(CPGNFileDlg::kOpen);
+    PressOk();
+    EXPECT_EQ(BoxText(), Entry(272)) << "the listed folder is no file with a game";
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kNothingRead}));
+
+    Write("empty.pgn", "\n\n");
+    Write("bad.pgn", kBrokenGame);
+    Open(CPGNFileDlg::kOpen);
+    ClickRow("empty.pgn");
+    PressOk();
+    EXPECT_EQ(BoxText(), Entry(272));
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kNothingRead}));
+    ClickRow("bad.pgn");
+    PressOk();
+    EXPECT_EQ(BoxText(), "Error loading game at line 6") << "the line of the bad move";
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kNothingRead}));
+
+    Write("second.pgn", "[White \"A\"]\n1. e4 Ke3 *\n");
+    Open(CPGNFileDlg::kOpen);
+    ClickRow("second.pgn");
+    PressOk();
+    EXPECT_EQ(BoxText(), "Error loading game at line 2") << "a game failing on its second line is told too";
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kNothingRead}));
+
+    dialog_->ReceiveEvent({WM_CHAR, 27, 0});
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kNothingRead})) << "Escape";
+}
+
+TEST_F(PGNDialogsTest, AFileOfSeveralGamesHandsOverToTheGameList)
+{
+    Open(CPGNFileDlg::kOpen);
+    ClickRow("tags.pgn");
+    PressOk();
+    CPGNGameDlg *list = dialog_->GameList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(dialog_->IsVisible()) << "the file dialog hides";
+    CListControl *body = list->Table()->Body();
+    ASSERT_EQ(body->RowCount(), 3) << "the third game, whose tags are broken, is left out";
+    EXPECT_EQ(body->GetRow(0, 0)->Key(), 1500);
+    EXPECT_EQ(body->GetRow(1, 0)->Key(), 1501);
+    EXPECT_EQ(body->GetRow(2, 0)->Key(), 1503) << "the fourth game keeps its number";
+
+    // Escape in the list: nothing read, the file dialog is back.
+    list->ReceiveEvent({WM_CHAR, 27, 0});
+    data_.h.Pump();
+    EXPECT_EQ(dialog_->GameList(), nullptr);
+    EXPECT_TRUE(dialog_->IsVisible());
+    EXPECT_TRUE(Reports().empty());
+
+    // The third row reads the fourth game.
+    PressOk();
+    list = dialog_->GameList();
+    ASSERT_NE(list, nullptr);
+    list->Table()->Body()->SelectRow(2, 0, kListClick);
+    data_.h.Pump();
+    list->ReceiveEvent({UM_COMMAND, CPGNGameDlg::kLoadId, 1});
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kRead}));
+    EXPECT_EQ(header_.white.name, "Eve");
+    EXPECT_EQ(model_.GetMoveCount(), 3);
+}
+
+TEST_F(PGNDialogsTest, AGameOfTheListThatFailsToReadIsAFailure)
+{
+    Open(CPGNFileDlg::kOpen);
+    ClickRow("broken.pgn");
+    PressOk();
+    ASSERT_NE(dialog_->GameList(), nullptr);
+    // The list shows the second game (its tags are whole); its moves fail.
+    ASSERT_EQ(dialog_->GameList()->Table()->Body()->RowCount(), 3);
+    dialog_->GameList()->Table()->Body()->SelectRow(1, 0, kListClick);
+    data_.h.Pump();
+    dialog_->GameList()->ReceiveEvent({UM_COMMAND, CPGNGameDlg::kLoadId, 1});
+    data_.h.Pump();
+    EXPECT_EQ(BoxText(), "Error loading game at line 15");
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kNothingRead}));
+    EXPECT_TRUE(dialog_->IsVisible());
+}
+
+TEST_F(PGNDialogsTest, TheGameListsRowsAndWhatItReports)
+{
+    auto *list = new CPGNGameDlg(data_.Display(), parent_);
+    ASSERT_EQ(list->Create(data_.App(), 33200, "PGNGameDlg"), 1);
+    data_.Display()->AddPane(list);
+    ASSERT_EQ(list->Fill((folder_ / "Two.PGN").string().c_str()), 1);
+    CListRow *first = list->Table()->Body()->GetRow(0, 0);
+    ASSERT_NE(first, nullptr);
+    auto text = [&](int row, int cell) {
+        CListCell *c = list->Table()->Body()->GetRow(row, 0)->GetCell(cell, 0);
+        return c && c->Text() ? c->Text()->Text() : std::string();
+    };
+    EXPECT_EQ(text(0, 0), "Ann");
+    EXPECT_EQ(text(0, 1), "Bob");
+    EXPECT_EQ(text(0, 2), "2004 12:30:00") << "the year alone, a blank and the time";
+    EXPECT_EQ(text(0, 3), "1-0");
+    EXPECT_EQ(text(1, 2).substr(0, 1), " ") << "a date of question marks shows as nothing";
+
+    auto posted = [&] {
+        data_.h.Pump();
+        std::vector<intptr_t> out;
+        for (const PaneEvent &e : parent_->Received(UM_COMMAND))
+            out.push_back(e.lParam);
+        parent_->events.clear();
+        return out;
+    };
+    list->ReceiveEvent({UM_COMMAND, CPGNGameDlg::kTableId, MakeListCommand(1500, 0, kListDoubleClick)});
+    EXPECT_TRUE(posted().empty()) << "a double click with no row chosen posts nothing";
+    list->ReceiveEvent({UM_COMMAND, CPGNGameDlg::kLoadId, 1});
+    EXPECT_EQ(posted(), (std::vector<intptr_t>{-1}));
+    list->Table()->Body()->SelectRow(1, 0, kListClick);
+    data_.h.Pump();
+    list->ReceiveEvent({WM_CHAR, '\r', 0});
+    EXPECT_EQ(posted(), (std::vector<intptr_t>{1501}));
+    list->ReceiveEvent({WM_CHAR, 27, 0});
+    EXPECT_EQ(posted(), (std::vector<intptr_t>{2}));
+    EXPECT_EQ(list->Fill((folder_ / "missing.pgn").string().c_str()), 0);
+    delete list;
+
+    struct Case {
+        const char *date, *shown;
+    } dates[] = {{"2004.??.??", "2004"}, {"2004.05.??", "2004.05"}, {"????.??.??", ""}, {"1999.12.31", "1999.12.31"}};
+    for (const Case &c : dates)
+        EXPECT_EQ(CPGNGameDlg::TrimDate(c.date), c.shown);
+}
+
+TEST_F(PGNDialogsTest, SaveNamesGoIntoTheListedFolderWithTheirExtension)
+{
+    model_.Reset();
+    ChessMoveClass move;
+    model_.MakeMoveFromString(LongCoordinateNotation, "e2e4", move);
+    model_.AddMove(HistoryMoveClass(move));
+    header_.white.name = "Me";
+    struct Case {
+        const char *typed, *file;
+    } cases[] = {{"game", "game.pgn"}, {"game.PGN", "game.PGN.pgn"}, {"a.pgn.txt", "a.pgn.txt"}};
+    for (const Case &c : cases) {
+        Open(CPGNFileDlg::kSave);
+        EXPECT_TRUE(dialog_->GetControl(CPGNFileDlg::kNameId)->IsVisible());
+        Type(c.typed);
+        PressOk();
+        EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kSaved})) << c.typed;
+        ASSERT_TRUE(fs::exists(folder_ / c.file)) << c.file;
+        CChessModel back;
+        PGNHeaderClass header;
+        EXPECT_EQ(LoadPGNGame(data_.Display()->FileSet(), (folder_ / c.file).string().c_str(), back, header, 0, 1), 0);
+        EXPECT_EQ(back.GetMoveCount(), 1);
+        EXPECT_EQ(header.white.name, "Me");
+        delete dialog_;
+        dialog_ = nullptr;
+    }
+
+    Open(CPGNFileDlg::kSave);
+    Type("");
+    PressOk();
+    EXPECT_EQ(BoxText(), Entry(276)) << "no name";
+    Type("folder\\");
+    PressOk();
+    EXPECT_EQ(BoxText(), Entry(276)) << "a folder, not a file";
+    EXPECT_TRUE(Reports().empty()) << "the dialog stays open";
+
+    // A folder that cannot be written: the owner hears 0.
+    fs::create_directories(folder_ / "locked");
+    fs::permissions(folder_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    Type((folder_ / "locked" / "x" / "y.pgn").string());
+    PressOk();
+    fs::permissions(folder_ / "locked", fs::perms::owner_all);
+    if (!fs::exists(folder_ / "locked" / "x")) { // root may write anywhere
+        EXPECT_EQ(BoxText(), Entry(275));
+        EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kSaveFailed}));
+    }
+}
+
+TEST_F(PGNDialogsTest, APastedPositionOpensOnlyWithOkAndOnlyWhenPlayable)
+{
+    Open(CPGNFileDlg::kOpen);
+    platform::SetClipboardText("FEN \"4k3/8/8/8/8/8/8/R3K3 b - - 0 1\"");
+    dialog_->ReceiveEvent({WM_CHAR, 22, 0});
+    EXPECT_EQ(dialog_->GetControlAs<CEditPane>(CPGNFileDlg::kNameId)->GetText(),
+              "FEN \"4k3/8/8/8/8/8/8/R3K3 b - - 0 1\"")
+        << "pasted whatever characters it holds";
+    dialog_->ReceiveEvent({WM_CHAR, '\r', 0});
+    EXPECT_EQ(BoxText(), Entry(272)) << "Enter takes it as a file name";
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kNothingRead}));
+
+    Open(CPGNFileDlg::kOpen);
+    dialog_->ReceiveEvent({WM_CHAR, 22, 0});
+    PressOk();
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kRead}));
+    EXPECT_EQ(model_.GetBoard().GetColorToMove(), chess::kBlack);
+    EXPECT_EQ(model_.NonDefaultStartingPosition(), 1);
+
+    struct Case {
+        const char *text;
+        bool told;
+    } bad[] = {{"FEN \"4k3/8/8/8/8/8/8/R1K1K3 w - - 0 1\"", true}, // two white kings
+               {"FEN \"P3k3/8/8/8/8/8/8/R3K3 w - - 0 1\"", true},  // a pawn on the last rank
+               {"FEN \"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1\"", true},   // black is mated
+               {"FEN \"this is no position\"", false}};
+    for (const Case &c : bad) {
+        model_.Reset();
+        Open(CPGNFileDlg::kOpen);
+        platform::SetClipboardText(c.text);
+        dialog_->ReceiveEvent({WM_CHAR, 22, 0});
+        PressOk();
+        EXPECT_EQ(BoxText(), c.told ? Entry(270) : "") << c.text;
+        EXPECT_TRUE(Reports().empty()) << c.text;
+        EXPECT_EQ(model_.NonDefaultStartingPosition(), 0) << c.text;
+    }
+    platform::SetClipboardText("");
+}

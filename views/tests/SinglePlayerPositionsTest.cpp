@@ -1,0 +1,442 @@
+// The single-player view's positions and loaded games, against the
+// stand-in engine: a position composed with the palette and the mouse and
+// then played, games saved and loaded back through the dialogs (the file
+// also read by pgn-extract), loads that are cancelled or fail leaving the
+// game, its engine and its clock as they were, and the famous games.
+
+#include "views/SinglePlayerGameView.h"
+
+#include "board/BoardControl2d.h"
+#include "board/ChessPiece.h"
+#include "board/MoveList.h"
+#include "board/SetupControl.h"
+#include "chess/ChessNotate.h"
+#include "chess/PGNImpEx.h"
+#include "enginelink/EngineControl.h"
+#include "ui/DlgTextPane.h"
+#include "ui/controls/ButtonMenu.h"
+#include "ui/controls/EditPane.h"
+#include "ui/controls/ListControl.h"
+#include "ui/controls/TableControl.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/TabbedDialog.h"
+#include "views/MoveInfoPages.h"
+#include "views/PlayerDlg.h"
+#include "views/dialogs/PGNFileDlg.h"
+#include "views/dialogs/PGNGameDlg.h"
+#include "views/tests/GameData.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t g_now = 1000;
+uint32_t Clock() { return g_now; }
+
+class SinglePlayerPositionsTest : public ::testing::Test {
+protected:
+    SinglePlayerPositionsTest() : data_(User())
+    {
+        folder_ = fs::path(data_.h.ResFolder()).parent_path() / "MyGames";
+        fs::create_directories(folder_);
+        data_.User()->SetValue("App", "LastFile", (folder_ / "last.pgn").string().c_str());
+        log_ = (fs::path(data_.h.ResFolder()) / "engine_lines.txt").string();
+        setenv("STANDIN_LOG", log_.c_str(), 1);
+        data_.App()->SetValue("App", "Engine", VC_PLAYING_ENGINE);
+        CGameTimer::SetTickSource(Clock);
+        parent_ = new CRecordingPane(data_.Display());
+        view_ = new CSinglePlayerGameView(data_.Display());
+        view_->SetParent(parent_);
+        data_.Display()->AddPane(view_);
+        EXPECT_EQ(view_->OnCreate(), 1);
+        view_->SetPaneSize(1024, 768);
+        EXPECT_TRUE(WaitFor([&] { return Count("nopost") == 1; })) << "the engine was set up";
+    }
+    ~SinglePlayerPositionsTest() override
+    {
+        delete view_;
+        delete parent_;
+        unsetenv("STANDIN_LOG");
+        CGameTimer::SetTickSource(nullptr);
+    }
+    static std::string User() { return "[SinglePlayerGameView]\nViewMode=2d\n"; }
+
+    void Step()
+    {
+        data_.h.Advance(10);
+        g_now += 10;
+        data_.h.Tick();
+        data_.h.Send(UM_ENGINE_DATA, reinterpret_cast<intptr_t>(view_), CTacticalView::kEngineControlId);
+        data_.h.Pump();
+    }
+    void Settle(int ms)
+    {
+        for (int t = 0; t < ms; t += 10)
+            Step();
+    }
+    template <class F> bool WaitFor(F condition, int seconds = 10)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            Step();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return condition();
+    }
+    std::vector<std::string> EngineLines()
+    {
+        std::ifstream in(log_);
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    }
+    int Count(const std::string &wanted)
+    {
+        int n = 0;
+        for (const std::string &line : EngineLines())
+            n += line == wanted;
+        return n;
+    }
+    int EnginePid()
+    {
+        CEngineControl *engine = view_->EngineControl();
+        return engine && engine->GetWinboard()->Process() ? engine->GetWinboard()->Process()->ProcessId() : -1;
+    }
+    CBoardControl2d *Board() { return dynamic_cast<CBoardControl2d *>(view_->Board()); }
+    std::pair<int, int> At(const char *square)
+    {
+        const GridPoint p = Board()->Geometry().SquareCentre(8 - (square[1] - '0'), square[0] - 'a');
+        return {p.x, p.y};
+    }
+    void Drag(const char *from, const char *to)
+    {
+        CChessPiece *piece = Board()->SpriteAt(8 - (from[1] - '0'), from[0] - 'a');
+        ASSERT_NE(piece, nullptr) << from;
+        const PanePoint anchor = piece->GetAnchor();
+        auto [tx, ty] = At(to);
+        const int x0 = anchor.x, y0 = anchor.y - 8;
+        data_.h.MouseMove(x0, y0);
+        data_.h.LButtonDown(x0, y0);
+        data_.h.Pump();
+        for (int i = 1; i <= 8; ++i) {
+            data_.h.MouseMove(x0 + (tx - x0) * i / 8, y0 + (ty - y0) * i / 8, true);
+            data_.h.Pump();
+        }
+        data_.h.LButtonUp(tx, ty);
+        data_.h.Pump();
+    }
+    // A click on a control of a dialog, in its middle.
+    void Press(CDialog *dialog, int id)
+    {
+        ASSERT_NE(dialog, nullptr);
+        CPane *control = dialog->GetControl(id);
+        ASSERT_NE(control, nullptr) << id;
+        data_.h.Click(control->X() + control->Width() / 2, control->Y() + control->Height() / 2);
+        Settle(30);
+    }
+    void ClickSquare(const char *square)
+    {
+        auto [x, y] = At(square);
+        data_.h.Click(x, y);
+        Settle(20);
+    }
+    std::string BoxText()
+    {
+        auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
+        auto *text = box ? box->GetControlAs<CDlgTextPane>(kMessageBoxTextId) : nullptr;
+        const std::string out = text ? text->FullText() : "";
+        if (box)
+            box->EndDialog(IDOK);
+        Settle(20);
+        return out;
+    }
+    CPGNFileDlg *FileDialog()
+    {
+        for (CPane *pane : data_.h.Root()->TopLevel())
+            if (auto *dialog = dynamic_cast<CPGNFileDlg *>(pane))
+                return dialog;
+        return nullptr;
+    }
+    template <class T> T *TopLevel()
+    {
+        for (CPane *pane : data_.h.Root()->TopLevel())
+            if (auto *found = dynamic_cast<T *>(pane))
+                return found;
+        return nullptr;
+    }
+    int RowOf(CPGNFileDlg *dialog, const std::string &name)
+    {
+        for (int key = 0; key < dialog->Listing().RowCount(); ++key)
+            if (dialog->Listing().RowOf(key)->name == name)
+                return key;
+        return -1;
+    }
+    void DoubleClickFile(const std::string &name)
+    {
+        CPGNFileDlg *dialog = FileDialog();
+        ASSERT_NE(dialog, nullptr);
+        const int key = RowOf(dialog, name);
+        ASSERT_GE(key, 0) << name;
+        dialog->ReceiveEvent({UM_COMMAND, CPGNFileDlg::kListId, MakeListCommand(key, 1, kListDoubleClick)});
+        Settle(30);
+    }
+    std::vector<std::string> Moves(CChessModel &model)
+    {
+        std::vector<std::string> out;
+        for (int ply = 1; ply <= model.GetMoveCount(); ++ply) {
+            HistoryMoveClass move;
+            model.GetMove(move, ply);
+            const char *text = ChessNotateClass::ConvMoveToSimpleString(&move);
+            out.push_back(text ? text : "");
+        }
+        return out;
+    }
+    // Two moves of the person and the engine's replies.
+    void PlayOpening()
+    {
+        Drag("e2", "e4");
+        ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 2; }));
+        Drag("g1", "f3");
+        ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 4; }));
+    }
+
+    GameData data_;
+    fs::path folder_;
+    std::string log_;
+    CRecordingPane *parent_ = nullptr;
+    CSinglePlayerGameView *view_ = nullptr;
+};
+
+// pgn-extract, the standard PGN tool, as a second reader.
+std::string PgnExtract()
+{
+    for (const char *path : {"/usr/games/pgn-extract", "/usr/bin/pgn-extract"})
+        if (fs::exists(path))
+            return path;
+    return "";
+}
+
+} // namespace
+
+TEST_F(SinglePlayerPositionsTest, APositionComposedWithThePaletteIsPlayedFromTheEngineOn)
+{
+    const int enginePid = EnginePid();
+    ASSERT_GT(enginePid, 0);
+    view_->OnMenuCommand(6010);
+    CSetupControl *setup = view_->SetupControl();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(view_->EngineControl(), nullptr) << "no engine while the position is made";
+    EXPECT_TRUE(view_->PlayerPanel1()->IsLockedHidden());
+    EXPECT_TRUE(view_->MoveList()->IsLockedHidden());
+    EXPECT_TRUE(view_->Menu()->IsLockedHidden());
+    for (int shown : {int(CSetupControl::kCancel), int(CSetupControl::kStartPosition), int(CSetupControl::kSideToMove)})
+        EXPECT_TRUE(setup->GetControl(shown)->IsVisible()) << shown;
+    EXPECT_EQ(Board()->ShownModel(), &setup->Model());
+
+    Press(setup, CSetupControl::kClear);
+    EXPECT_EQ(Board()->BoardSprites().size(), 0u);
+    Press(setup, CSetupControl::GetPieceButtonId(chess::kKing, chess::kWhite));
+    ClickSquare("e1");
+    Press(setup, CSetupControl::kAccept);
+    EXPECT_EQ(BoxText(), CDisplay::GetString(270)) << "one king is no game";
+    ASSERT_EQ(view_->SetupControl(), setup) << "the palette stays";
+
+    Press(setup, CSetupControl::GetPieceButtonId(chess::kKing, chess::kBlack));
+    ClickSquare("e8");
+    Press(setup, CSetupControl::GetPieceButtonId(chess::kRook, chess::kWhite));
+    ClickSquare("b1");
+    Press(setup, CSetupControl::kHand);
+    Drag("b1", "a1");
+    EXPECT_EQ(Board()->BoardSprites().size(), 3u);
+    Press(setup, CSetupControl::kAccept);
+
+    EXPECT_EQ(view_->SetupControl(), nullptr);
+    EXPECT_EQ(Board()->ShownModel(), &view_->Model());
+    EXPECT_FALSE(view_->PlayerPanel1()->IsLockedHidden()) << "the windows are back";
+    EXPECT_TRUE(view_->PlayerPanel1()->IsVisible());
+    EXPECT_FALSE(view_->Menu()->IsLockedHidden());
+    char fen[ChessNotateClass::kForsytheSize];
+    ChessNotateClass::GenerateForsytheString(view_->Model().GetBoard(), fen);
+    EXPECT_EQ(std::string(fen).substr(0, 26), "4k3/8/8/8/8/8/8/R3K3 w Q -") << fen;
+    EXPECT_EQ(view_->Model().NonDefaultStartingPosition(), 1);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 2; })) << "a new engine for the new position";
+    EXPECT_NE(EnginePid(), enginePid);
+    bool setboard = false;
+    for (const std::string &line : EngineLines())
+        setboard = setboard || line.rfind("setboard 4k3/8/8/8/8/8/8/R3K3 w", 0) == 0;
+    EXPECT_TRUE(setboard);
+    Drag("a1", "a7");
+    EXPECT_EQ(view_->Model().GetMoveCount(), 1) << "the position is played";
+}
+
+TEST_F(SinglePlayerPositionsTest, CancellingTheSetUpKeepsTheGame)
+{
+    PlayOpening();
+    view_->OnMenuCommand(6010);
+    CSetupControl *setup = view_->SetupControl();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_TRUE(view_->Model().IsPaused()) << "the clock waits while the position is made";
+    Press(setup, CSetupControl::kClear);
+    Press(setup, CSetupControl::kCancel);
+    EXPECT_EQ(view_->SetupControl(), nullptr);
+    EXPECT_EQ(view_->Model().GetMoveCount(), 4);
+    EXPECT_EQ(Board()->BoardSprites().size(), 32u);
+    EXPECT_FALSE(view_->Model().IsPaused()) << "the clock goes on";
+    EXPECT_TRUE(WaitFor([&] { return view_->EngineControl() && view_->EngineControl()->setupDone; }));
+
+    // Leaving the view while a position is made keeps the windows shown
+    // next time.
+    view_->OnMenuCommand(6010);
+    ASSERT_TRUE(view_->PlayerPanel1()->IsLockedHidden());
+    delete view_;
+    view_ = nullptr;
+    for (const char *key : {"player1", "player2", "movelist"}) {
+        const std::string saved = data_.User()->GetString("SinglePlayerGameView", key, "");
+        EXPECT_EQ(saved.substr(saved.size() - 2), ",1") << key << " " << saved;
+    }
+}
+
+TEST_F(SinglePlayerPositionsTest, SavedGamesLoadBackAndAreReadByAStandardReader)
+{
+    PlayOpening();
+    view_->OnMenuCommand(6007);
+    CPGNFileDlg *dialog = FileDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Folder(), folder_.string()) << "the folder of the last file";
+    auto *name = dialog->GetControlAs<CEditPane>(CPGNFileDlg::kNameId);
+    ASSERT_NE(name, nullptr);
+    data_.h.Root()->SetFocus(name);
+    for (char c : std::string("opening"))
+        data_.h.Char(c);
+    Press(dialog, IDOK);
+    EXPECT_EQ(FileDialog(), nullptr) << "saved: the view closed the dialog";
+    const fs::path file = folder_ / "opening.pgn";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(std::string(data_.User()->GetString("App", "LastFile", "")), file.string());
+
+    // The chess library reads it back...
+    CChessModel back;
+    PGNHeaderClass header;
+    ASSERT_EQ(LoadPGNGame(data_.Display()->FileSet(), file.string().c_str(), back, header, 0, 1), 0);
+    const std::vector<std::string> played = Moves(view_->Model());
+    ASSERT_EQ(played.size(), 4u);
+    EXPECT_EQ(Moves(back), played);
+    // ...and so does pgn-extract, with the same moves.
+    const std::string tool = PgnExtract();
+    ASSERT_FALSE(tool.empty()) << "pgn-extract is installed by scripts/install-deps.sh";
+    const fs::path out = folder_ / "extracted.txt";
+    const std::string command =
+        tool + " -s -Wuci --nomovenumbers --notags --nocomments -o '" + out.string() + "' '" + file.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(out);
+    std::string moves((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(moves.find(played[0] + " " + played[1] + " " + played[2] + " " + played[3]), std::string::npos) << moves;
+
+    // A new game, then the saved one loaded back through the dialog.
+    view_->OnMenuCommand(6008);
+    Settle(50);
+    ASSERT_EQ(view_->Model().GetMoveCount(), 0);
+    view_->OnMenuCommand(6006);
+    DoubleClickFile("opening.pgn");
+    EXPECT_EQ(FileDialog(), nullptr);
+    EXPECT_EQ(Moves(view_->Model()), played);
+    EXPECT_EQ(view_->Model().GetMoveCurrent(), 0) << "a loaded game opens at its start";
+    EXPECT_EQ(view_->Header().white.name, "Player");
+    EXPECT_EQ(view_->Header().black.name, "Grandmaster");
+    EXPECT_EQ(view_->Header().black.isComputer, 1) << "the computer player is taken from the list";
+    EXPECT_EQ(view_->Header().white.avatar, "Avatar11");
+    EXPECT_EQ(view_->MoveList()->List()->RowCount(), 2);
+}
+
+TEST_F(SinglePlayerPositionsTest, CancelledAndFailedLoadsLeaveTheGameItsEngineAndItsClock)
+{
+    PlayOpening();
+    std::ofstream(folder_ / "bad.pgn") << "[White \"A\"]\n[Black \"B\"]\n\n1. e4 e5 2. Ke3 *\n";
+    std::ofstream(folder_ / "two.pgn") << "[White \"A\"]\n\n1. d4 *\n\n[White \"B\"]\n\n1. c4 Kh4 *\n\n";
+    const int pid = EnginePid();
+    ASSERT_GT(pid, 0);
+    const std::vector<std::string> before = Moves(view_->Model());
+
+    auto expectUntouched = [&](const char *how) {
+        EXPECT_EQ(Moves(view_->Model()), before) << how;
+        EXPECT_EQ(view_->Model().GetMoveCurrent(), 4) << how;
+        EXPECT_EQ(EnginePid(), pid) << how << ": the same engine";
+        EXPECT_FALSE(view_->Model().IsPaused()) << how << ": the clock runs again";
+        EXPECT_EQ(view_->Header().black.name, "Grandmaster") << how;
+    };
+
+    view_->OnMenuCommand(6006);
+    ASSERT_NE(FileDialog(), nullptr);
+    EXPECT_TRUE(view_->Model().IsPaused()) << "the clock waits while the dialog is open";
+    FileDialog()->ReceiveEvent({WM_CHAR, 27, 0});
+    Settle(30);
+    EXPECT_EQ(FileDialog(), nullptr);
+    expectUntouched("Escape");
+
+    view_->OnMenuCommand(6006);
+    DoubleClickFile("bad.pgn");
+    EXPECT_EQ(BoxText(), "Error loading game at line 4");
+    Settle(30);
+    EXPECT_EQ(FileDialog(), nullptr);
+    expectUntouched("a game that fails to read");
+
+    view_->OnMenuCommand(6006);
+    DoubleClickFile("two.pgn");
+    auto *list = TopLevel<CPGNGameDlg>();
+    ASSERT_NE(list, nullptr);
+    list->Table()->Body()->SelectRow(1, 0, kListClick);
+    Settle(10);
+    list->ReceiveEvent({UM_COMMAND, CPGNGameDlg::kLoadId, 1});
+    Settle(30);
+    EXPECT_EQ(BoxText(), "Error loading game at line 7");
+    Settle(30);
+    EXPECT_EQ(FileDialog(), nullptr);
+    expectUntouched("a game of the list that fails to read");
+
+    // The game goes on with the same engine.
+    Drag("b1", "c3");
+    EXPECT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 6; }));
+    EXPECT_EQ(EnginePid(), pid);
+}
+
+TEST_F(SinglePlayerPositionsTest, AFamousGameOpensAtItsStartWithItsStory)
+{
+    PlayOpening();
+    view_->OnMenuCommand(6039);
+    auto *list = TopLevel<CPGNGameDlg>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Id(), CTacticalView::kHistoricalGameId);
+    CListControl *body = list->Table()->Body();
+    ASSERT_GE(body->RowCount(), 8);
+    body->SelectRow(1, 0, kListClick);
+    Settle(10);
+    list->ReceiveEvent({UM_COMMAND, CPGNGameDlg::kLoadId, 1});
+    Settle(30);
+    EXPECT_EQ(TopLevel<CPGNGameDlg>(), nullptr);
+    EXPECT_EQ(view_->Header().white.name, "Adolf Anderssen");
+    EXPECT_EQ(view_->Header().black.name, "Lionel Kieseritzky");
+    EXPECT_EQ(view_->Model().GetMoveCount(), 45);
+    EXPECT_EQ(view_->Model().GetMoveCurrent(), 0);
+    EXPECT_EQ(view_->Header().white.timeControlKind, TimeNone);
+    EXPECT_FALSE(view_->PlayerPanel1()->ClockShown());
+    ASSERT_NE(view_->MoveInfo(), nullptr);
+    EXPECT_EQ(view_->MoveInfo()->Page(view_->MoveInfo()->CurrentTab())->Id(), CTacticalView::kAnnotationPageId);
+    auto *story = view_->AnnotationPage()->GetControlAs<CEditPane>(CAnnotationDlg::kTextId);
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(story->GetText().rfind("The Immortal Game", 0), 0u) << story->GetText();
+    view_->OnMoveListCommand(3); // to the end
+    EXPECT_EQ(view_->Model().GetMoveCurrent(), 45);
+    EXPECT_EQ(view_->Model().GetBoard().GetPiece(1, 4), chess::kBishop) << "the mate: Be7";
+}
