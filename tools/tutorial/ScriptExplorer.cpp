@@ -334,6 +334,15 @@ ExploreReport ScriptExplorer::Explore()
         }
         Node &node = *nodes[id];
         if (node.tutor.HasEnded()) {
+            if (ends.empty()) {
+                // Breadth first: the first ending found is one of the nearest.
+                std::istringstream words(node.path);
+                std::string word;
+                TutorialAction action;
+                while (words >> word)
+                    if (TutorialAction::Parse(word, &action))
+                        report.pathToEnd.push_back(action);
+            }
             ends.push_back(id);
             report.endScores.insert(node.tutor.Score());
             continue;

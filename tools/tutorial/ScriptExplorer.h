@@ -66,6 +66,7 @@ struct ExploreReport {
     std::vector<std::pair<int, std::string>> labelsNeverReached; // file line, name
     std::vector<int> linesNeverRun;                              // file lines
     std::map<int, std::set<std::string>> waitPositions;          // file line of the wait -> FENs
+    std::vector<TutorialAction> pathToEnd;                       // a shortest way to an ending
 };
 
 class ScriptExplorer {

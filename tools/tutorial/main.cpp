@@ -9,6 +9,9 @@
 //                                         every path (ScriptExplorer.h)
 //   tutorial verify FILE...               the claims of the lessons, with
 //                                         stockfish (ScriptVerify.h)
+//   tutorial shots RESFOLDER OUTFOLDER [LESSON...]
+//                                         contact sheets of the lessons on the
+//                                         real screen (Shots.h; under Xvfb)
 //   tutorial list LISTFILE SCRIPTFOLDER   the tutorial list names scripts that
 //                                         exist, titles hold no comma, and every
 //                                         script of the folder is listed
@@ -18,6 +21,7 @@
 #include "tools/tutorial/ScriptExplorer.h"
 #include "tools/tutorial/ScriptLint.h"
 #include "tools/tutorial/ScriptVerify.h"
+#include "tools/tutorial/Shots.h"
 #include "tools/tutorial/UciEngine.h"
 #include "training/core/TutorialList.h"
 
@@ -38,6 +42,7 @@ int Usage()
     std::fprintf(stderr, "usage: tutorial lint FILE...\n"
                          "       tutorial run FILE [--explore [--positions]] [ACTION...]\n"
                          "       tutorial verify FILE...\n"
+                         "       tutorial shots RESFOLDER OUTFOLDER [LESSON...]\n"
                          "       tutorial list LISTFILE SCRIPTFOLDER\n"
                          "actions: button:N move:e2e4 click:e4 time:MS slide\n");
     return 2;
@@ -237,6 +242,8 @@ int main(int argc, char **argv)
         return Run(argc - 2, argv + 2);
     if (command == "verify")
         return Verify(argc - 2, argv + 2);
+    if (command == "shots")
+        return ShotsCommand(argc - 2, argv + 2);
     if (command == "list")
         return ListCommand(argc - 2, argv + 2);
     return Usage();
