@@ -81,8 +81,15 @@ int CEngineControl::GetLine(const char **line)
 {
     if (!m_winboard.GetLine(line))
         return 0;
-    if (m_text.AppendLine(*line))
+    if (m_text.AppendLine(*line)) {
         m_textDirty = true;
+        if (!IsVisible())
+            m_resync = true; // given whole when shown again
+        if (!m_resync) {
+            m_pending.append(*line);
+            m_pending += '\n';
+        }
+    }
     return 1;
 }
 
@@ -90,6 +97,7 @@ void CEngineControl::ShowFromLine(int n)
 {
     m_text.ShowFromLine(n);
     m_textDirty = true;
+    m_resync = true;
     SyncText();
 }
 
@@ -98,9 +106,18 @@ void CEngineControl::SyncText()
     if (!m_textDirty || !IsVisible() || !m_textPane)
         return;
     m_textDirty = false;
-    int first = m_textPane->FirstLine();
-    m_textPane->SetText(m_text.Text().c_str());
-    m_textPane->SetScrollPos(first);
+    // New lines are appended (the pane wraps only from its last line on);
+    // the whole text is given again only when the pane holds twice what the
+    // engine text keeps, so a long session costs the same per line.
+    const int first = m_textPane->FirstLine();
+    if (m_resync || m_textPane->LineCount() + 1 > int(2 * CEngineText::kMaxLines)) {
+        m_textPane->SetText(m_text.Text().c_str());
+        m_textPane->SetScrollPos(first);
+    } else {
+        m_textPane->AppendText(m_pending.c_str());
+    }
+    m_resync = false;
+    m_pending.clear();
     if (m_slider) {
         int lines = m_textPane->LineCount();
         m_slider->SetRange(0, m_textPane->FirstLine(), lines > 0 ? lines - 1 : 0);
@@ -119,6 +136,8 @@ void CEngineControl::SetChildrenShown(int flag)
 
 void CEngineControl::Show(int flag)
 {
+    if (flag && !IsVisible())
+        m_resync = true; // lines came while hidden
     if (IsLockedHidden())
         flag = 0;
     CFramePane::Show(flag);

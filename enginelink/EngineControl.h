@@ -21,7 +21,8 @@
 //
 // The text shown keeps only the engine's recent lines (CEngineText) and is
 // handed to the text pane only while the window is visible, so a hidden
-// control costs nothing per line however much the engine prints.
+// control costs nothing per line however much the engine prints; a visible
+// one appends each line and wraps only the new text.
 //
 // Layout: the frame section given to the constructor, the text style
 // "EditText", the slider "EngineSlider" and the close button "BtnClose" of
@@ -92,4 +93,8 @@ private:
     std::unique_ptr<CButton> m_closeButton;
     CEngineText m_text;
     bool m_textDirty = false;
+    // Lines taken since the text pane was last brought up to date, and
+    // whether it must be given the whole text again.
+    std::string m_pending;
+    bool m_resync = true;
 };

@@ -98,6 +98,42 @@ TEST_F(EngineControlTest, HandsEveryLineToTheViewAndShowsOnlyShortOnes)
     EXPECT_EQ(control_->TextPane()->FullText(), "");
     control_->Show(1);
     EXPECT_EQ(control_->TextPane()->FullText(), text);
+
+    // While shown, new lines are added to what the pane holds.
+    control_->GetWinboard()->Send("shown 1\nshown 2\n");
+    LinesUntil("^shown 2$");
+    control_->Draw({0, 0, 1024, 768});
+    EXPECT_EQ(control_->TextPane()->FullText(), control_->Text().Text());
+
+    // Hidden again, lines are kept for the next showing only.
+    control_->Show(0);
+    control_->GetWinboard()->Send("hidden\n");
+    LinesUntil("^hidden$");
+    EXPECT_EQ(control_->TextPane()->FullText().find("hidden"), std::string::npos);
+    control_->Show(1);
+    EXPECT_EQ(control_->TextPane()->FullText(), control_->Text().Text());
+
+    // A long session: the pane never holds more than twice the kept lines.
+    std::string many;
+    for (int i = 0; i < int(2 * CEngineText::kMaxLines) + 50; ++i)
+        many += "line " + std::to_string(i) + "\n";
+    control_->GetWinboard()->Send((many + "last\n").c_str());
+    std::vector<std::string> got;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((got.empty() || got.back() != "last") && std::chrono::steady_clock::now() < end) {
+        int seen = wake_.Count();
+        const char *line = nullptr;
+        while (control_->GetLine(&line)) {
+            got.push_back(line);
+            control_->Draw({0, 0, 1024, 768});
+        }
+        if (got.empty() || got.back() != "last")
+            wake_.WaitBeyond(seen, 200);
+    }
+    ASSERT_EQ(got.back(), "last");
+    EXPECT_LE(control_->TextPane()->LineCount(), int(2 * CEngineText::kMaxLines) + 1);
+    const std::string &shown = control_->TextPane()->FullText();
+    EXPECT_EQ(shown.substr(shown.size() - 5), "last\n");
 }
 
 TEST_F(EngineControlTest, HiddenPaneDrawsNothingAndCloseButtonOnlyAsksTheParent)
