@@ -656,6 +656,13 @@ void CSinglePlayerGameView::OnMenuCommand(int command)
         }
         break;
     case 6010: StartPositionSetup(); break;
+    case 6011:
+        // The game waits while opponents are edited, and goes on after.
+        StopForDialog();
+        if (!ShowCreateOpponentDialog())
+            ResumeAfterDialog();
+        break;
+    case 6029: Show3DSettingsDialog(); break;
     case 6036: SetNotation(ShortAlgebraicNotation); break;
     case 6037: SetNotation(LongCoordinateNotation); break;
     case 6039:

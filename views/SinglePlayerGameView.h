@@ -117,7 +117,13 @@ public:
     void LoadGameFromFile();
     void OnLoadGameResult(int result) override;
     void OnHistoricalGameChosen(int number) override;
+    // The sound switch and the music theme of the options dialog.
+    void OnOptionsDialogClosed() override;
 
+protected:
+    int OnCommand(int id, intptr_t value) override;
+
+public:
     // ---- reading the view
     CChessModel &Model() { return m_model; }
     PGNHeaderClass &Header() { return m_header; }

@@ -22,6 +22,7 @@
 #include "ui/controls/ButtonMenu.h"
 #include "ui/dialogs/TabbedDialog.h"
 #include "views/PlayerDlg.h"
+#include "views/dialogs/3DSettingsDlg.h"
 #include "views/dialogs/PGNFileDlg.h"
 #include "views/dialogs/PGNGameDlg.h"
 
@@ -62,6 +63,14 @@ void CSinglePlayerGameView::ResumeAfterDialog()
         if (!engine->GetWinboard()->analyzing && EngineToMove() && !IsDecided())
             engine->GetWinboard()->Go();
     UpdateStatusLine();
+}
+
+int CSinglePlayerGameView::OnCommand(int id, intptr_t value)
+{
+    const int result = CTacticalView::OnCommand(id, value);
+    if (id == kCreateOpponentId)
+        ResumeAfterDialog();
+    return result;
 }
 
 // ---- setting up a position ----------------------------------------------------------------------------------
@@ -263,4 +272,37 @@ void CSinglePlayerGameView::OnHistoricalGameChosen(int number)
     TakeOverGame(0);
     ShowAnnotationTab();
     UpdateInfoPane();
+}
+
+// ---- the options --------------------------------------------------------------------------------------------
+
+void CSinglePlayerGameView::OnOptionsDialogClosed()
+{
+    C3DSettingsDlg *dialog = OptionsDialog();
+    CDisplay *display = Display();
+    if (!dialog || !display)
+        return;
+    CIniFile *app = display->AppIni();
+    CIniFile *user = display->GetUserIni();
+    const int before = user ? user->GetInt("Settings", "Theme", 0) : 0;
+    display->SetSoundOn(dialog->Sound());
+    m_themeIndex = dialog->ThemeIndex();
+    display->SetMusicOn(1);
+    if (user)
+        user->SetValue("Settings", "Music", "1");
+    if (app && m_themeIndex + 1 == app->CountValues("Music", "theme")) {
+        // The last theme is silence.
+        display->SetMusicOn(0);
+        display->DeleteMP3(&m_themeMusic);
+        if (user)
+            user->SetValue("Settings", "Music", "0");
+    } else if (display->IsMusicPlaying(&m_themeMusic)) {
+        if (m_themeIndex != before) {
+            display->DeleteMP3(&m_themeMusic);
+            if (SelectMusicTheme(&m_themeMusic))
+                display->CreateMP3(&m_themeMusic);
+        }
+    } else if (SelectMusicTheme(&m_themeMusic)) {
+        display->CreateMP3(&m_themeMusic);
+    }
 }

@@ -229,8 +229,10 @@ int CTacticalView::ReceiveEvent(const PaneEvent &event)
     case UM_MSGBOX_CLOSED:
         if (event.wParam == kSetChooserId)
             DeleteWindow(m_setChooser);
-        else if (event.wParam == kOptionsId)
+        else if (event.wParam == kOptionsId) {
             OnOptionsDialogClosed();
+            DeleteWindow(m_optionsDialog);
+        }
         break;
     case UM_DIALOG_CLOSED: {
         const int id = int(event.wParam);

@@ -50,6 +50,7 @@ class CEngineControl;
 class CMoveListControl;
 class CNLTDisplayDlg;
 class CAnnotationDlg;
+class C3DSettingsDlg;
 class CPictureDX8;
 class CPlayerDlg;
 class CSetupControl;
@@ -224,6 +225,13 @@ public:
     // The famous games of [HistoricalGameFile] filename; the choice comes
     // to OnHistoricalGameChosen once the list is gone.
     int ShowHistoricalGameDialog();
+    // The editor of the player's own opponents (modal); its end reloads
+    // the view's opponents.
+    int ShowCreateOpponentDialog();
+    // The options: sound, music theme and the 3D settings; its "closed"
+    // comes to OnOptionsDialogClosed, then the dialog goes.
+    int Show3DSettingsDialog();
+    C3DSettingsDlg *OptionsDialog() const;
     int LoadMusic(ScenarioClass *scenario, CIniFile *ini);
     int LoadAnims(CIniFile *ini, const char *section);
     void PlayArtifactSound(int type);

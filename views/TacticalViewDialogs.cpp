@@ -8,8 +8,10 @@
 #include "board/BoardControl.h"
 #include "board/SetupControl.h"
 #include "display/Display.h"
+#include "enginelink/CreateOpponentDlg.h"
 #include "platform/Paths.h"
 #include "ui/RootPane.h"
+#include "views/dialogs/3DSettingsDlg.h"
 #include "views/dialogs/PGNFileDlg.h"
 #include "views/dialogs/PGNGameDlg.h"
 
@@ -108,3 +110,53 @@ int CTacticalView::ShowHistoricalGameDialog()
     m_historicalGameDialog = dialog;
     return 1;
 }
+
+// ---- the opponents' editor ----------------------------------------------------------------------------------
+
+int CTacticalView::ShowCreateOpponentDialog()
+{
+    CDisplay *display = Display();
+    if (!display)
+        return 0;
+    DeleteWindow(m_createOpponentDialog);
+    auto *dialog = new CCreateOpponentDlg(display, this);
+    if (!dialog->Create("CreateOpponentDlg", kCreateOpponentId, display->AppIni())) {
+        DebugTrace("CSinglePlayerGameView::failed to create Engine dialog \n");
+        delete dialog;
+        return 0;
+    }
+    dialog->SetModal(1);
+    if (Root())
+        Root()->SetPaneLayer(dialog, kLayerFrontWindow);
+    display->AddPane(dialog);
+    if (Root())
+        Root()->Activate(dialog);
+    m_createOpponentDialog = dialog;
+    return 1;
+}
+
+// ---- the options ----------------------------------------------------------------------------------------------
+
+int CTacticalView::Show3DSettingsDialog()
+{
+    CDisplay *display = Display();
+    if (!display)
+        return 0;
+    DeleteWindow(m_optionsDialog);
+    auto *dialog = new C3DSettingsDlg(display, this);
+    if (!dialog->Create("3DSettingsDlg", kOptionsId, display->AppIni())) {
+        DebugTrace("CTacticalView::failed to create 3DSettingsDlg \n");
+        delete dialog;
+        return 0;
+    }
+    dialog->CentreOnScreen();
+    if (Root())
+        Root()->SetPaneLayer(dialog, kLayerFrontWindow);
+    display->AddPane(dialog);
+    if (Root())
+        Root()->Activate(dialog);
+    m_optionsDialog = dialog;
+    return 1;
+}
+
+C3DSettingsDlg *CTacticalView::OptionsDialog() const { return dynamic_cast<C3DSettingsDlg *>(m_optionsDialog); }

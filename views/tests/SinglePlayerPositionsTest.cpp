@@ -22,6 +22,7 @@
 #include "ui/dialogs/TabbedDialog.h"
 #include "views/MoveInfoPages.h"
 #include "views/PlayerDlg.h"
+#include "views/dialogs/3DSettingsDlg.h"
 #include "views/dialogs/PGNFileDlg.h"
 #include "views/dialogs/PGNGameDlg.h"
 #include "views/tests/GameData.h"
@@ -439,4 +440,34 @@ TEST_F(SinglePlayerPositionsTest, AFamousGameOpensAtItsStartWithItsStory)
     view_->OnMoveListCommand(3); // to the end
     EXPECT_EQ(view_->Model().GetMoveCurrent(), 45);
     EXPECT_EQ(view_->Model().GetBoard().GetPiece(1, 4), chess::kBishop) << "the mate: Be7";
+}
+
+TEST_F(SinglePlayerPositionsTest, TheOptionsSwitchSoundAndMusicAndTheLastThemeIsSilence)
+{
+    view_->OnMenuCommand(6029);
+    C3DSettingsDlg *options = view_->OptionsDialog();
+    ASSERT_NE(options, nullptr);
+    Press(options, C3DSettingsDlg::kSoundId);
+    auto *themes = options->GetControlAs<CListControl>(C3DSettingsDlg::kThemeListId);
+    const int last = themes->RowCount() - 1;
+    themes->SelectRow(last, 0, kListClick);
+    Settle(10);
+    Press(options, IDOK);
+    EXPECT_EQ(view_->OptionsDialog(), nullptr) << "the view deleted it";
+    EXPECT_EQ(data_.Display()->IsSoundOn(), 0);
+    EXPECT_EQ(data_.Display()->IsMusicOn(), 0) << "the last theme is silence";
+    EXPECT_EQ(std::string(data_.User()->GetString("Settings", "Music", "")), "0");
+    EXPECT_EQ(data_.User()->GetInt("Settings", "Theme", -1), last);
+    EXPECT_EQ(data_.User()->GetInt("Settings", "Sound", -1), 0);
+
+    view_->OnMenuCommand(6029);
+    options = view_->OptionsDialog();
+    ASSERT_NE(options, nullptr);
+    themes = options->GetControlAs<CListControl>(C3DSettingsDlg::kThemeListId);
+    themes->SelectRow(1, 0, kListClick);
+    Settle(10);
+    Press(options, IDOK);
+    EXPECT_EQ(data_.Display()->IsMusicOn(), 1);
+    EXPECT_EQ(std::string(data_.User()->GetString("Settings", "Music", "")), "1");
+    EXPECT_EQ(data_.User()->GetInt("Settings", "Theme", -1), 1);
 }
