@@ -1,6 +1,7 @@
 #include "display/SoundSystem.h"
 
 #include "app/AppLog.h"
+#include "platform/Audio.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Time.h"
@@ -48,8 +49,11 @@ void CSoundSystem::PlayWav(const char *file, unsigned flags)
         VC_LOG_ERROR("Failed to play wav sound.  ::PlaySound() failed\r\nnull filename");
         return;
     }
+    // A sound that may not interrupt another (SND_NOSTOP) is dropped while
+    // one plays: that is what was asked, not a failure.
     if (!m_wavePlayer || !m_wavePlayer(file, flags)) {
-        VC_LOG_ERROR("Failed to play wav sound. ::PlaySound() failed", {"FileName", file});
+        if (!(flags & platform::SND_NOSTOP))
+            VC_LOG_ERROR("Failed to play wav sound. ::PlaySound() failed", {"FileName", file});
     }
 }
 

@@ -29,6 +29,9 @@
 //                       of its menu's item N (6006 load, 6010 set up a
 //                       position, ...); repeat it for several, in order
 //                       (VORNAL_MENU: a comma list)
+//   --adventure-challenge SCRIPT NICKNAME   one challenge of a chapter
+//                       without the map; the exit code is its result
+//                       (adventure/ChallengeRunner.h has its companions)
 //
 // Command-line values win over the environment.
 

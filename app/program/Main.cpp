@@ -1,5 +1,6 @@
 // The game program's entry.
 
+#include "adventure/ChallengeRunner.h"
 #include "app/program/AppOptions.h"
 #include "app/program/ChessServices.h"
 #include "app/program/TarvexApp.h"
@@ -36,7 +37,15 @@ int main(int argc, char **argv)
             std::string onlineWhich;
             if (COnlineDialogGallery::Wanted(argc, argv, &onlineWhich))
                 onlineDialogs = COnlineDialogGallery::Start(app.Display(), onlineWhich);
+            // --adventure-challenge SCRIPT NICKNAME: one challenge of a
+            // chapter; its result is the exit code.
+            std::unique_ptr<CChallengeRunner> challenge;
+            CChallengeRunner::Options challengeOptions;
+            if (CChallengeRunner::Wanted(argc, argv, &challengeOptions))
+                challenge = CChallengeRunner::Start(app.Display(), challengeOptions);
             code = app.Run();
+            if (challenge)
+                code = challenge->ExitCode();
         }
     }
     return code;

@@ -1,0 +1,424 @@
+// One adventure challenge without the map (ChallengeRunner.h): the script,
+// the player's place and inventory, the challenge's view, the player's
+// moves from a list or a second engine, and the result in the log and the
+// exit code.
+
+#include "adventure/ChallengeRunner.h"
+
+#include "adventure/rules/Artifact.h"
+#include "adventure/rules/BoardChallenges.h"
+#include "adventure/rules/ChallengeKinds.h"
+#include "adventure/rules/Location.h"
+#include "adventure/rules/Scenario.h"
+#include "adventure/rules/ScenarioParser.h"
+#include "app/AppLog.h"
+#include "app/FileSet.h"
+#include "app/IniFile.h"
+#include "board/BoardControl.h"
+#include "board/BoardEvent.h"
+#include "chess/ChessNotate.h"
+#include "display/Display.h"
+#include "enginelink/EngineControl.h"
+#include "enginelink/PersonalityList.h"
+#include "platform/Window.h"
+#include "training/ChessDrillView.h"
+#include "training/TutorialView.h"
+#include "ui/dialogs/Dialog.h"
+#include "views/ChessGameView.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> SplitList(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::stringstream s(text);
+    for (std::string item; std::getline(s, item, ',');)
+        if (!item.empty())
+            out.push_back(item);
+    return out;
+}
+
+// "e2e4", "e7e8q" or "e7e8=Q": a move of the board's rows and columns.
+bool ParseCoordinateMove(const std::string &text, ChessMoveClass *move)
+{
+    std::string t;
+    for (char c : text)
+        if (c != '=' && c != '-')
+            t += char(std::tolower(static_cast<unsigned char>(c)));
+    if (t.size() < 4 || t.size() > 5 || t[0] < 'a' || t[0] > 'h' || t[2] < 'a' || t[2] > 'h' || t[1] < '1' ||
+        t[1] > '8' || t[3] < '1' || t[3] > '8' || (t.size() == 5 && !std::strchr("qrbn", t[4])))
+        return false;
+    move->ZeroMoveData();
+    ChessNotateClass::ConvSimpleStringToMove(t.c_str(), *move);
+    return true;
+}
+
+// The move of an engine line: "move e2e4" or "12. ... e2e4".
+bool EngineLineMove(const char *line, ChessMoveClass *move)
+{
+    const char *at = nullptr;
+    if (const char *dots = std::strstr(line, "..."))
+        at = dots + 4;
+    else if (std::strncmp(line, "move ", 5) == 0)
+        at = line + 5;
+    if (!at || at > line + std::strlen(line))
+        return false;
+    std::string text;
+    while (*at && !std::isspace(static_cast<unsigned char>(*at)))
+        text += *at++;
+    return ParseCoordinateMove(text, move);
+}
+
+} // namespace
+
+CChallengeRunner::CChallengeRunner(CDisplay *display) : CPane(display) { SetId(5099); }
+
+CChallengeRunner::~CChallengeRunner()
+{
+    if (m_playerEngine) {
+        if (Display())
+            Display()->RemovePane(m_playerEngine);
+        delete m_playerEngine;
+    }
+    if (m_view) {
+        if (Display())
+            Display()->RemovePane(m_view);
+        delete m_view;
+    }
+}
+
+bool CChallengeRunner::Wanted(int argc, char **argv, Options *options)
+{
+    bool wanted = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--adventure-challenge" && i + 2 < argc) {
+            options->script = argv[++i];
+            options->challenge = argv[++i];
+            wanted = true;
+        } else if (arg == "--adventure-retinue" && hasValue) {
+            options->retinue = argv[++i];
+        } else if (arg == "--adventure-artifacts" && hasValue) {
+            options->artifacts = SplitList(argv[++i]);
+        } else if (arg == "--adventure-moves" && hasValue) {
+            options->moves = SplitList(argv[++i]);
+        } else if (arg == "--adventure-autoplay") {
+            options->autoplay = true;
+        }
+    }
+    return wanted;
+}
+
+std::unique_ptr<CChallengeRunner> CChallengeRunner::Start(CDisplay *display, const Options &options)
+{
+    if (!display)
+        return nullptr;
+    auto runner = std::make_unique<CChallengeRunner>(display);
+    display->AddPane(runner.get());
+    if (!runner->Begin(options))
+        runner->Quit();
+    return runner;
+}
+
+int CChallengeRunner::Fail(const char *format, const char *a, const char *b)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, format, a, b);
+    LogPrintf(kLogError, "adventure challenge %s: not played: %s\n", m_options.challenge.c_str(), text);
+    std::fprintf(stderr, "adventure challenge %s: not played: %s\n", m_options.challenge.c_str(), text);
+    m_outcome = std::string("not played: ") + text;
+    m_exitCode = kNotPlayed;
+    m_finished = 1;
+    return 0;
+}
+
+int CChallengeRunner::Begin(const Options &options)
+{
+    m_options = options;
+    CDisplay *display = Display();
+    if (!display)
+        return Fail("no display");
+    // 1. The script, as the adventure reads it: loose in res\ or in an archive.
+    m_scenario = std::make_unique<ScenarioClass>();
+    CMemTextFile stream(display->FileSet());
+    ScenarioParserClass parser;
+    if (const int code = parser.Parse(m_scenario.get(), &stream, options.script.c_str())) {
+        const std::string error = std::to_string(code) + " " + parser.GetErrorText();
+        return Fail("the script %s does not parse: %s", options.script.c_str(), error.c_str());
+    }
+    // 2. The challenge and the place it belongs to.
+    m_challenge = m_scenario->FindChallenge(options.challenge.c_str());
+    if (!m_challenge)
+        return Fail("the script %s has no challenge %s", options.script.c_str(), options.challenge.c_str());
+    LocationClass *location = m_challenge->GetLocation();
+    if (!location)
+        return Fail("the challenge has no location");
+    location->currentChallenge = m_challenge;
+    m_scenario->EnterLocation(location->GetIndex());
+    // 3. What the player brings besides the script's inventory.
+    InventoryClass &inventory = m_scenario->GetPlayerInventory();
+    for (char c : options.retinue) {
+        const char *at = std::strchr("KQRBNP", std::toupper(static_cast<unsigned char>(c)));
+        if (!at)
+            return Fail("%s is no retinue", options.retinue.c_str());
+        ++inventory.retinue[1 + (at - "KQRBNP")];
+    }
+    if (!GiveArtifacts(options.artifacts))
+        return 0;
+    // 4. Accepted, and its view opened on the chapter's map INI.
+    if (const char *map = m_scenario->GetMapFile())
+        m_mapIni = display->LoadIni(map, display->AppBaseDirectory().c_str(), 0);
+    m_scenario->AcceptChallenge();
+    if (!OpenView(m_challenge))
+        return 0;
+    if (options.autoplay) {
+        CIniFile *app = display->AppIni();
+        const std::string path = app ? app->GetStringN("App", "Engine", 0, "") : "";
+        auto *engine = new CEngineControl(display, "DlgTest");
+        engine->SetParent(this);
+        if (path.empty() || !engine->Create(path.c_str(), kPlayerEngineId)) {
+            delete engine;
+            return Fail("the engine that plays for the player did not start");
+        }
+        m_playerEngine = engine;
+        display->AddPane(engine);
+        engine->Show(0);
+        engine->GetWinboard()->ProtocolVersion();
+    }
+    LogPrintf(kLogError, "adventure challenge %s: started at %s\n", options.challenge.c_str(),
+              location->GetNickname() ? location->GetNickname() : "?");
+    return 1;
+}
+
+int CChallengeRunner::GiveArtifacts(const std::vector<std::string> &names)
+{
+    for (const std::string &entry : names) {
+        const size_t colon = entry.find(':');
+        const std::string name = entry.substr(0, colon);
+        const int count = colon == std::string::npos ? 1 : std::atoi(entry.c_str() + colon + 1);
+        ArtifactClass *artifact = m_scenario->FindArtifact(name.c_str());
+        if (!artifact || count < 1)
+            return Fail("the script has no artifact %s", entry.c_str());
+        InventoryClass &inventory = m_scenario->GetPlayerInventory();
+        inventory.artifacts[artifact->GetIndex()] += count;
+    }
+    return 1;
+}
+
+int CChallengeRunner::OpenView(ChallengeClass *challenge)
+{
+    CDisplay *display = Display();
+    int made = 0;
+    switch (challenge->GetKind()) {
+    case GameChallengeKind: {
+        auto *view = new CChessGameView(display);
+        m_view = view;
+        view->SetParent(this);
+        made = view->Create(m_scenario.get(), challenge, m_mapIni);
+        break;
+    }
+    case DrillChallengeKind: {
+        auto *view = new CChessDrillView(display);
+        m_view = view;
+        view->SetParent(this);
+        made = view->Create(m_scenario.get(), static_cast<DrillChallengeClass *>(challenge), m_mapIni);
+        break;
+    }
+    case TutorialChallengeKind: {
+        auto *view = new CTutorialView(display);
+        m_view = view;
+        view->SetParent(this);
+        made = view->Create(m_scenario.get(), m_mapIni);
+        break;
+    }
+    default:
+        return Fail("challenges of kind %s have no view to play them in", std::to_string(challenge->GetKind()).c_str());
+    }
+    if (!made) {
+        delete m_view;
+        m_view = nullptr;
+        return Fail("its view could not be made (the log says why)");
+    }
+    display->AddPane(m_view);
+    return 1;
+}
+
+// ---- events -----------------------------------------------------------------------------------------------
+
+int CChallengeRunner::ReceiveEvent(const PaneEvent &event)
+{
+    if (event.message == WM_TIMER) {
+        OnTick();
+        return 0;
+    }
+    if (event.message == UM_ENGINE_DATA) {
+        if (event.wParam == reinterpret_cast<intptr_t>(this))
+            OnPlayerEngineLines();
+        return 0;
+    }
+    if (m_view && event.message == m_view->Id()) {
+        Finish(event.wParam ? 1 : 0);
+        return 1;
+    }
+    return 0;
+}
+
+void CChallengeRunner::Draw(const DisplayRect &) {}
+
+void CChallengeRunner::OnTick()
+{
+    if (!m_view || m_finished)
+        return;
+    // The result stays up a moment, then it is closed as the player would.
+    if (CDialog *result = m_view->ResultDialog()) {
+        if (!m_resultShown)
+            m_resultShown = Now() ? Now() : 1;
+        if (Now() - m_resultShown >= uint32_t(m_options.resultHoldMs))
+            m_view->ReceiveEvent({UM_COMMAND, result->Id(), 1});
+        return;
+    }
+    PlayForPlayer();
+}
+
+void CChallengeRunner::PlayForPlayer()
+{
+    auto *game = dynamic_cast<CChessGameView *>(m_view);
+    if (!game || !game->IsAnswered() || !game->HumanToMove() || game->IsDecided() ||
+        (game->Board() && game->Board()->IsAnimating()))
+        return;
+    if (CDialog *promotion = game->PromotionDialog()) {
+        // The piece the list or the engine asked for.
+        (void)promotion;
+        return;
+    }
+    if (m_nextMove < m_options.moves.size()) {
+        ChessMoveClass move;
+        const std::string text = m_options.moves[m_nextMove++];
+        if (!ParseCoordinateMove(text, &move) || !game->Model().IsMoveLegal(move)) {
+            LogPrintf(kLogError, "adventure challenge %s: the move %s cannot be played; the list ends\n",
+                      m_options.challenge.c_str(), text.c_str());
+            m_nextMove = m_options.moves.size();
+            return;
+        }
+        FeedMove(move);
+        return;
+    }
+    if (m_playerEngine)
+        AskPlayerEngine();
+}
+
+void CChallengeRunner::FeedMove(const ChessMoveClass &move)
+{
+    const BoardEvent drop = BoardEvent::Move(kBoardPieceDropped, move.GetSourceRow(), move.GetSourceCol(),
+                                             move.GetDestRow(), move.GetDestCol());
+    m_view->ReceiveEvent({UM_COMMAND, CTacticalView::kBoardId, intptr_t(drop.Pack())});
+    // A promotion waits in its dialog for the piece.
+    if (m_view->PromotionDialog()) {
+        const int kind = move.GetPiecePromotedTo() ? move.GetPiecePromotedTo() : chess::kQueen;
+        m_view->ReceiveEvent({UM_COMMAND, CTacticalView::kPromotionId, kind});
+    }
+}
+
+// ---- the engine that plays for the player -----------------------------------------------------------------
+
+void CChallengeRunner::AskPlayerEngine()
+{
+    auto *game = dynamic_cast<CChessGameView *>(m_view);
+    if (!game || !m_playerEngineReady)
+        return;
+    const int ply = game->Model().GetMoveCurrent() + 1000 * game->Model().GetBoard().GetColorToMove();
+    if (m_playerEngineAsked && ply == m_playerEnginePly)
+        return;
+    CWinboard *link = m_playerEngine->GetWinboard();
+    link->Force();
+    link->SetBoard(&game->Model().GetBoard());
+    link->Go();
+    m_playerEngineAsked = 1;
+    m_playerEnginePly = ply;
+}
+
+void CChallengeRunner::OnPlayerEngineLines()
+{
+    if (!m_playerEngine)
+        return;
+    const char *line = nullptr;
+    while (m_playerEngine && m_playerEngine->GetLine(&line)) {
+        CWinboard *link = m_playerEngine->GetWinboard();
+        if (std::strstr(line, "feature"))
+            continue;
+        if (std::strstr(line, "QUORLIX") && std::strstr(line, "SK=") && !m_playerEngineReady) {
+            uint32_t challenge = 0;
+            CWinboard::ReadChallenge(line, &challenge);
+            CPersonalityList personalities;
+            personalities.Reload(Display() ? Display()->AppIni() : nullptr, nullptr);
+            CPersonality *strongest = personalities.FindByName("Grandmaster");
+            CPersonality fallback;
+            PlayerSetup level;
+            level.timeControlKind = TimeSecondsPerMove;
+            level.timeValue1 = 1;
+            level.timeValue2 = 0;
+            link->SendRaw("tdelay=1\n");
+            link->NewGame();
+            link->SetPersonality(strongest ? strongest : &fallback, challenge);
+            link->SetLevel(level);
+            link->SetPonder(0);
+            link->SetLearning(0);
+            link->SetPost(0);
+            link->Force();
+            m_playerEngineReady = 1;
+            continue;
+        }
+        ChessMoveClass move;
+        auto *game = dynamic_cast<CChessGameView *>(m_view);
+        if (!m_playerEngineAsked || !EngineLineMove(line, &move) || !game)
+            continue;
+        m_playerEngineAsked = 0;
+        if (game->HumanToMove() && !game->IsDecided() && game->Model().IsMoveLegal(move))
+            FeedMove(move);
+    }
+}
+
+// ---- the end ----------------------------------------------------------------------------------------------
+
+void CChallengeRunner::Finish(int passed)
+{
+    if (m_finished)
+        return;
+    m_finished = 1;
+    int verdict = -1;
+    if (auto *game = dynamic_cast<CChessGameView *>(m_view))
+        verdict = game->LastVerdict();
+    else if (auto *tutorial = dynamic_cast<CTutorialView *>(m_view))
+        verdict = tutorial->LastVerdict();
+    m_scenario->FinishChallenge(passed);
+    const char *text = verdict >= 2 && verdict <= 24 ? CDisplay::GetString(291 + verdict) : nullptr;
+    char line[512];
+    std::snprintf(line, sizeof line, "%s (verdict %d%s%s)", passed ? "passed" : "failed", verdict, text ? ": " : "",
+                  text ? text : "");
+    m_outcome = line;
+    LogPrintf(kLogError, "adventure challenge %s: %s\n", m_options.challenge.c_str(), line);
+    std::printf("adventure challenge %s: %s\n", m_options.challenge.c_str(), line);
+    std::fflush(stdout);
+    m_exitCode = passed ? kPassed : kFailed;
+    // The view goes now, as the adventure screen would delete it.
+    if (m_view) {
+        if (Display())
+            Display()->RemovePane(m_view);
+        delete m_view;
+        m_view = nullptr;
+    }
+    Quit();
+}
+
+void CChallengeRunner::Quit()
+{
+    if (Display() && Display()->Window())
+        Display()->Window()->Post(platform::WM_CLOSE);
+}

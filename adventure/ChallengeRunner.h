@@ -1,0 +1,97 @@
+#pragma once
+
+// One adventure challenge played on its own, without the map: the
+// developer's and the tests' way into a challenge view.
+//
+//   VornalChess --adventure-challenge SCRIPT NICKNAME
+//               [--adventure-retinue QRRBBNNPPPPPPPP] [--adventure-artifacts Hammer,Lantern:2]
+//               [--adventure-moves e2e4,g1f3,...] [--adventure-autoplay]
+//
+// The script (a name under res\, as the game reads files) is parsed; the
+// player stands at the challenge's location with the script's inventory,
+// plus the pieces and artifacts given; the challenge is accepted and its
+// view opened (game, drill or tutorial). The player's moves can come from a
+// list (coordinate moves, played in turn when the player is to move) or,
+// with --adventure-autoplay, from a second engine at full strength
+// ([App] Engine). When the view gives its result, the runner settles the
+// challenge, writes one line to the log
+//   "adventure challenge NICKNAME: passed (verdict 10: ...)"
+// and ends the program with exit code 0 (passed), 1 (failed) or 2 (the
+// challenge could not be played).
+
+#include "chess/ChessMove.h"
+#include "ui/Pane.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CEngineControl;
+class CIniFile;
+class CTacticalView;
+class ChallengeClass;
+class ScenarioClass;
+
+class CChallengeRunner : public CPane {
+public:
+    struct Options {
+        std::string script;
+        std::string challenge;
+        std::string retinue;                // piece letters added to the player's
+        std::vector<std::string> artifacts; // nicknames, each with an optional ":count"
+        std::vector<std::string> moves;     // the player's moves, coordinate form
+        bool autoplay = false;
+        int resultHoldMs = 1500; // how long the result stays up before it is closed
+    };
+    enum ExitCode : int { kPassed = 0, kFailed = 1, kNotPlayed = 2 };
+    static constexpr int kPlayerEngineId = 8001;
+
+    explicit CChallengeRunner(CDisplay *display);
+    ~CChallengeRunner() override;
+
+    // "--adventure-challenge SCRIPT NICKNAME" and its companions.
+    static bool Wanted(int argc, char **argv, Options *options);
+    // Made, added to the display and started; when the challenge cannot be
+    // played the program is asked to end (exit code 2).
+    static std::unique_ptr<CChallengeRunner> Start(CDisplay *display, const Options &options);
+
+    // Parses, places the player and opens the view; 0 when it cannot.
+    int Begin(const Options &options);
+    int ReceiveEvent(const PaneEvent &event) override;
+    void Draw(const DisplayRect &area) override;
+
+    int ExitCode() const { return m_exitCode; }
+    int IsFinished() const { return m_finished; }
+    CTacticalView *View() const { return m_view; }
+    ScenarioClass *Scenario() const { return m_scenario.get(); }
+    const std::string &Outcome() const { return m_outcome; }
+
+private:
+    int Fail(const char *format, const char *a = "", const char *b = "");
+    int OpenView(ChallengeClass *challenge);
+    void Finish(int passed);
+    void Quit();
+    void OnTick();
+    // The player's next move when it is the player's turn in a game.
+    void PlayForPlayer();
+    void FeedMove(const ChessMoveClass &move);
+    void AskPlayerEngine();
+    void OnPlayerEngineLines();
+    int GiveArtifacts(const std::vector<std::string> &names);
+
+    std::unique_ptr<ScenarioClass> m_scenario;
+    CIniFile *m_mapIni = nullptr; // the display's cache owns it
+    CTacticalView *m_view = nullptr;
+    ChallengeClass *m_challenge = nullptr;
+    Options m_options;
+    size_t m_nextMove = 0;
+    int m_exitCode = kNotPlayed;
+    int m_finished = 0;
+    uint32_t m_resultShown = 0;
+    std::string m_outcome;
+    // The second engine that plays for the player.
+    CEngineControl *m_playerEngine = nullptr;
+    int m_playerEngineReady = 0;
+    int m_playerEngineAsked = 0;
+    int m_playerEnginePly = -1;
+};

@@ -1,0 +1,310 @@
+#!/usr/bin/env python3
+"""Makes the artifact pictures: one emblem per kind of artifact (a sandglass,
+a hammer, a lantern, a key ...) on a round brass-rimmed medallion, in three
+forms: SmallImg (64 x 64, the artifact control's button), BigImg and BigImgH
+(80 x 80, the adventure frame's ring and the store; H is the lit form shown
+under the pointer).
+
+    python3 tools/art/make_artifacts.py [--out res]
+
+Writes res/Interface/Artifacts/Artifacts.png and its sheet, and
+res/Interface/Artifacts/Artifacts.ini, which [App] artifacts of
+VornalChess.ini names: a section per artifact nickname (blanks written "_"),
+one per artifact kind (TimeSlower, BlowUp, ... for chapters still to come)
+and "Default" for any other. Needs numpy and Pillow. The output is the same
+on every run.
+"""
+
+import argparse
+import math
+import os
+import sys
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from artlib import palette as P  # noqa: E402
+from artlib.canvas import Canvas, coverage, rgba, sdf_circle, sdf_polygon, sdf_round_rect, sdf_segment  # noqa: E402
+from artlib.sheets import SheetBuilder, write_ini  # noqa: E402
+
+HEADER = 'Made by tools/art/make_artifacts.py; edit the script, not this file.'
+SMALL = 64
+BIG = 80
+SCALE = 4  # drawn at four times the size, then reduced
+
+# The emblem of each artifact kind, by the kind's name in the scenario
+# scripts (without "Artifact").
+KINDS = ['TimeSlower', 'BlowUp', 'MoveHint', 'Takeback', 'Eye4Eye', 'Trapdoor', 'Polymorph', 'Resurrection',
+         'Hyperspace', 'Earthquake', 'Befuddle', 'AutoWin', 'Key']
+
+# The artifacts of the shipped chapters: nickname -> kind.
+NICKNAMES = {
+    'Hourglass': 'TimeSlower',
+    'Lantern': 'MoveHint',
+    'Hammer': 'BlowUp',
+    'ReedPipe': 'Befuddle',
+    'EmberKey': 'Key',
+}
+
+# Medallion colours per kind: (inner, outer) of the enamel.
+ENAMEL = {
+    'TimeSlower': ((70, 120, 150), (24, 48, 70)),
+    'BlowUp': ((150, 70, 50), (60, 22, 18)),
+    'MoveHint': ((80, 130, 100), (24, 54, 44)),
+    'Takeback': ((110, 100, 150), (40, 34, 70)),
+    'Eye4Eye': ((140, 60, 90), (54, 20, 40)),
+    'Trapdoor': ((110, 86, 60), (44, 32, 22)),
+    'Polymorph': ((120, 80, 150), (44, 26, 66)),
+    'Resurrection': ((160, 120, 60), (70, 44, 20)),
+    'Hyperspace': ((50, 60, 130), (14, 16, 50)),
+    'Earthquake': ((120, 100, 70), (50, 40, 26)),
+    'Befuddle': ((70, 130, 120), (20, 54, 50)),
+    'AutoWin': ((170, 140, 60), (80, 56, 16)),
+    'Key': ((120, 60, 40), (50, 20, 14)),
+    'Default': ((90, 100, 104), (36, 40, 42)),
+}
+
+
+def shade(c, k):
+    return tuple(max(0, min(255, int(v * k))) for v in c)
+
+
+class Emblem:
+    """A drawing on a 100 x 100 grid over a canvas of n x n pixels."""
+
+    def __init__(self, n):
+        self.c = Canvas(n, n)
+        self.s = n / 100.0
+        x, y = self.c.grid()
+        self.x, self.y = x / self.s, y / self.s
+
+    def fill(self, d, colour, opacity=1.0):
+        self.c.fill(coverage(d * self.s), rgba(colour), opacity)
+
+    def shadowed(self, d, colour, light=None):
+        """A shape with a soft shadow under it and an optional lit rim on top."""
+        m = coverage(d * self.s)
+        self.c.shadow(m, offset=(int(1.5 * self.s), int(2 * self.s)), blur=int(1.5 * self.s), opacity=0.55)
+        self.c.fill(m, rgba(colour))
+        if light:
+            rim = coverage((d + 1.6) * self.s) * (1 - coverage((d + 3.2) * self.s))
+            up = np.clip((50 - self.y) / 50, 0, 1)
+            self.c.fill(rim * up, rgba(light), 0.7)
+
+
+def medallion(e, kind, lit):
+    inner, outer = ENAMEL.get(kind, ENAMEL['Default'])
+    x, y = e.x, e.y
+    rim = sdf_circle(x, y, 50, 50, 47)
+    e.c.shadow(coverage(rim * e.s), offset=(0, int(2 * e.s)), blur=int(2 * e.s), opacity=0.6)
+    e.fill(rim, P.BRASS_DARK)
+    e.fill(sdf_circle(x, y, 50, 50, 45), P.BRASS)
+    ring = np.clip((100 - y - x) / 100, 0, 1)
+    e.c.fill(coverage(sdf_circle(x, y, 50, 50, 45) * e.s) * (1 - coverage(sdf_circle(x, y, 50, 50, 41) * e.s)) * ring,
+             rgba(P.BRASS_LIGHT), 0.8)
+    r = np.hypot(x - 44, y - 40) / 52
+    t = np.clip(r, 0, 1)[..., None]
+    field = rgba(inner) * (1 - t) + rgba(outer) * t
+    e.c.fill(coverage(sdf_circle(x, y, 50, 50, 41) * e.s), field)
+    if lit:
+        glow = np.clip(1 - np.hypot(x - 50, y - 50) / 44, 0, 1) ** 1.2
+        e.c.fill(glow * coverage(sdf_circle(x, y, 50, 50, 41) * e.s), rgba(P.GOLD_GLOW), 0.6)
+        halo = coverage(sdf_circle(x, y, 50, 50, 47) * e.s) * (1 - coverage(sdf_circle(x, y, 50, 50, 43) * e.s))
+        e.c.fill(halo, rgba(P.GOLD_GLOW), 0.8)
+
+
+# ---- the emblems --------------------------------------------------------------------------------------------
+
+
+def hourglass(e):
+    x, y = e.x, e.y
+    e.shadowed(sdf_round_rect(x, y, 28, 20, 72, 27, 2), P.BRASS, P.BRASS_LIGHT)
+    e.shadowed(sdf_round_rect(x, y, 28, 73, 72, 80, 2), P.BRASS, P.BRASS_LIGHT)
+    for px in (31, 69):
+        e.shadowed(sdf_segment(x, y, px, 27, px, 73, 2.0), P.BRASS_DARK)
+    glass = np.minimum(sdf_polygon(x, y, [(35, 28), (65, 28), (52, 50), (65, 72), (35, 72), (48, 50)]),
+                       sdf_circle(x, y, 50, 50, 3))
+    e.fill(glass, (210, 232, 240), 0.55)
+    e.fill(sdf_polygon(x, y, [(41, 38), (59, 38), (51, 49), (49, 49)]), (236, 200, 120))
+    e.fill(sdf_polygon(x, y, [(38, 71), (62, 71), (56, 61), (44, 61)]), (236, 200, 120))
+    e.fill(sdf_segment(x, y, 50, 50, 50, 61, 0.8), (236, 200, 120))
+    e.fill(sdf_segment(x, y, 39, 31, 45, 41, 1.2), (255, 255, 255), 0.6)
+
+
+def hammer(e):
+    x, y = e.x, e.y
+    handle = sdf_segment(x, y, 32, 76, 58, 38, 4)
+    e.shadowed(handle, (150, 100, 56), (210, 160, 100))
+    head = sdf_polygon(x, y, [(42, 22), (78, 44), (70, 57), (34, 35)])
+    e.shadowed(head, (150, 156, 160), (230, 236, 240))
+    e.fill(sdf_polygon(x, y, [(74, 40), (82, 45), (74, 58), (67, 53)]), (90, 96, 100))
+    e.fill(sdf_segment(x, y, 44, 27, 70, 43, 1.2), (255, 255, 255), 0.5)
+
+
+def lantern(e):
+    x, y = e.x, e.y
+    glow = np.clip(1 - np.hypot(x - 50, y - 54) / 30, 0, 1)
+    e.c.fill(glow, rgba(P.GOLD_GLOW), 0.7)
+    e.shadowed(sdf_circle(x, y, 50, 20, 6) + 0 * x, P.BRASS_DARK)
+    e.fill(sdf_circle(x, y, 50, 20, 3.5), (0, 0, 0), 1.0)
+    e.shadowed(sdf_polygon(x, y, [(36, 30), (64, 30), (58, 24), (42, 24)]), P.BRASS, P.BRASS_LIGHT)
+    e.fill(sdf_round_rect(x, y, 37, 30, 63, 72, 3), (255, 214, 120), 0.85)
+    e.fill(sdf_circle(x, y, 50, 54, 6), (255, 250, 220))
+    for px in (37, 50, 63):
+        e.shadowed(sdf_segment(x, y, px, 31, px, 72, 1.6), P.BRASS_DARK)
+    e.shadowed(sdf_round_rect(x, y, 33, 72, 67, 79, 2), P.BRASS, P.BRASS_LIGHT)
+
+
+def key(e):
+    x, y = e.x, e.y
+    bow = np.maximum(sdf_circle(x, y, 34, 50, 13), -sdf_circle(x, y, 34, 50, 6))
+    e.shadowed(bow, (200, 120, 60), (255, 200, 140))
+    shaft = sdf_round_rect(x, y, 44, 46, 80, 54, 2)
+    e.shadowed(shaft, (200, 120, 60), (255, 200, 140))
+    e.shadowed(sdf_round_rect(x, y, 68, 54, 74, 66, 1), (200, 120, 60))
+    e.shadowed(sdf_round_rect(x, y, 58, 54, 63, 62, 1), (200, 120, 60))
+    ember = np.clip(1 - np.hypot(x - 34, y - 50) / 6, 0, 1)
+    e.c.fill(ember, rgba((255, 120, 40)), 0.9)
+
+
+def pipes(e):
+    x, y = e.x, e.y
+    for i, length in enumerate((52, 46, 40, 34, 28)):
+        px = 30 + i * 10
+        e.shadowed(sdf_round_rect(x, y, px - 4, 24, px + 4, 24 + length, 3), (188, 170, 96), (240, 226, 160))
+        e.fill(sdf_circle(x, y, px, 27, 2.2), (60, 44, 20))
+    e.shadowed(sdf_round_rect(x, y, 22, 40, 78, 46, 2), (120, 70, 40), (190, 130, 90))
+    for sx, sy in ((74, 24), (80, 32), (70, 18)):
+        e.fill(sdf_circle(x, y, sx, sy, 2), (220, 250, 240), 0.8)
+
+
+def arrow_back(e):
+    x, y = e.x, e.y
+    r = np.hypot(x - 52, y - 52)
+    a = np.arctan2(y - 52, x - 52)
+    arc = np.maximum(np.abs(r - 20) - 5, np.where((a > -2.4) & (a < 2.0), -1.0, 1.0) * 1.0)
+    e.shadowed(arc, P.CREAM, (255, 255, 255))
+    e.shadowed(sdf_polygon(x, y, [(22, 40), (40, 26), (42, 48)]), P.CREAM)
+
+
+def eye(e):
+    x, y = e.x, e.y
+    lid = np.maximum(sdf_circle(x, y, 50, 78, 36), sdf_circle(x, y, 50, 22, 36))
+    e.shadowed(lid, (240, 236, 226))
+    e.fill(sdf_circle(x, y, 50, 50, 12), (60, 120, 90))
+    e.fill(sdf_circle(x, y, 50, 50, 6), (10, 10, 10))
+    e.fill(sdf_circle(x, y, 46, 46, 2.5), (255, 255, 255), 0.9)
+
+
+def trapdoor(e):
+    x, y = e.x, e.y
+    e.shadowed(sdf_round_rect(x, y, 24, 24, 76, 76, 3), (130, 90, 50), (200, 150, 100))
+    e.fill(sdf_round_rect(x, y, 32, 32, 68, 68, 2), (16, 10, 8))
+    for py in (40, 50, 60):
+        e.fill(sdf_segment(x, y, 32, py, 68, py, 0.7), (60, 40, 24), 0.6)
+    e.shadowed(sdf_circle(x, y, 60, 50, 3), P.BRASS, P.BRASS_LIGHT)
+
+
+def mirror(e):
+    x, y = e.x, e.y
+    frame = np.hypot((x - 50) / 22, (y - 46) / 28) - 1
+    e.shadowed(frame * 22, P.BRASS, P.BRASS_LIGHT)
+    glass = np.hypot((x - 50) / 17, (y - 46) / 23) - 1
+    e.fill(glass * 17, (190, 210, 240))
+    e.fill(sdf_segment(x, y, 42, 34, 50, 28, 2), (255, 255, 255), 0.7)
+    e.shadowed(sdf_round_rect(x, y, 46, 74, 54, 84, 2), P.BRASS_DARK)
+
+
+def feather(e):
+    x, y = e.x, e.y
+    vane = np.hypot((x - 52) / 12, (y - 46) / 28) - 1
+    e.shadowed(vane * 12, (240, 140, 60), (255, 220, 160))
+    e.fill(sdf_segment(x, y, 52, 20, 44, 82, 1.5), (255, 240, 200))
+    for i in range(6):
+        py = 30 + i * 8
+        e.fill(sdf_segment(x, y, 52 - (py - 20) / 8, py, 62 - i, py - 6, 0.6), (200, 90, 40), 0.7)
+
+
+def swirl(e):
+    x, y = e.x, e.y
+    r = np.hypot(x - 50, y - 50)
+    a = np.arctan2(y - 50, x - 50)
+    arm = np.abs(((a + r / 9) % (2 * math.pi / 3)) - math.pi / 3) * r / 3 - 2.5
+    arm = np.maximum(arm, r - 32)
+    e.fill(arm, (170, 180, 255))
+    for sx, sy in ((30, 30), (72, 66), (66, 26), (28, 70)):
+        e.fill(sdf_circle(x, y, sx, sy, 1.8), (255, 255, 255))
+
+
+def cracked(e):
+    x, y = e.x, e.y
+    e.shadowed(sdf_round_rect(x, y, 20, 50, 80, 74, 4), (130, 104, 70), (190, 160, 120))
+    crack = np.minimum(np.minimum(sdf_segment(x, y, 46, 50, 52, 60, 2), sdf_segment(x, y, 52, 60, 46, 67, 2)),
+                       sdf_segment(x, y, 46, 67, 50, 74, 2))
+    e.fill(crack, (30, 20, 12))
+    for sx, sy, r in ((34, 38, 4), (62, 32, 5), (48, 26, 3)):
+        e.shadowed(sdf_circle(x, y, sx, sy, r), (150, 126, 90))
+
+
+def crown(e):
+    x, y = e.x, e.y
+    body = sdf_polygon(x, y, [(26, 70), (74, 70), (78, 32), (62, 50), (50, 26), (38, 50), (22, 32)])
+    e.shadowed(body, (236, 190, 70), (255, 236, 160))
+    for sx, sy in ((22, 30), (50, 24), (78, 30)):
+        e.shadowed(sdf_circle(x, y, sx, sy, 4), (236, 190, 70))
+    e.fill(sdf_circle(x, y, 50, 60, 4), (200, 40, 50))
+
+
+def gem(e):
+    x, y = e.x, e.y
+    e.shadowed(sdf_polygon(x, y, [(50, 22), (74, 44), (50, 78), (26, 44)]), (180, 200, 210), (240, 250, 255))
+    e.fill(sdf_polygon(x, y, [(50, 22), (60, 44), (40, 44)]), (255, 255, 255), 0.5)
+
+
+DRAW = {
+    'TimeSlower': hourglass, 'BlowUp': hammer, 'MoveHint': lantern, 'Takeback': arrow_back, 'Eye4Eye': eye,
+    'Trapdoor': trapdoor, 'Polymorph': mirror, 'Resurrection': feather, 'Hyperspace': swirl,
+    'Earthquake': cracked, 'Befuddle': pipes, 'AutoWin': crown, 'Key': key, 'Default': gem,
+}
+
+
+def draw(kind, size, lit):
+    from PIL import Image
+    e = Emblem(size * SCALE)
+    medallion(e, kind, lit)
+    DRAW[kind](e)
+    return e.c.to_image().resize((size, size), Image.LANCZOS)
+
+
+def build(out_root):
+    folder = os.path.join(out_root, 'Interface', 'Artifacts')
+    b = SheetBuilder(folder, 'Artifacts', HEADER + '\nArtifact emblems: _S %d x %d, _B and _H %d x %d.'
+                     % (SMALL, SMALL, BIG, BIG))
+    for kind in KINDS + ['Default']:
+        b.add(kind + '_S', draw(kind, SMALL, False))
+        b.add(kind + '_B', draw(kind, BIG, False))
+        b.add(kind + '_H', draw(kind, BIG, True))
+    where = b.write()
+
+    def keys(kind):
+        # Picture references are read relative to the INI's own folder.
+        return [(name, '%s,%s%s' % (where[kind + suffix], kind, suffix))
+                for name, suffix in (('SmallImg', '_S'), ('BigImg', '_B'), ('BigImgH', '_H'))]
+
+    sections = [('Default', keys('Default'))]
+    sections += [(nick, keys(kind)) for nick, kind in NICKNAMES.items()]
+    sections += [(kind, keys(kind)) for kind in KINDS]
+    write_ini(os.path.join(folder, 'Artifacts.ini'),
+              HEADER + '\nThe artifacts\' pictures by nickname (blanks written "_"), by kind, and Default.', sections)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument('--out', default=os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'res'))
+    args = ap.parse_args()
+    build(os.path.abspath(args.out))
+
+
+if __name__ == '__main__':
+    main()

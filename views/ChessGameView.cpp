@@ -1,0 +1,763 @@
+// The adventure's game challenge: building the view from a challenge, the
+// player's colour, the opponent, the moves, the judging after every move,
+// the result, and the engine's side. The artifacts are in
+// ChessGameViewArtifacts.cpp.
+
+#include "views/ChessGameView.h"
+
+#include "adventure/rules/Artifact.h"
+#include "adventure/rules/BoardChallenges.h"
+#include "adventure/rules/ChallengeProgress.h"
+#include "adventure/rules/Location.h"
+#include "adventure/rules/Scenario.h"
+#include "app/AppLog.h"
+#include "board/BoardControl.h"
+#include "board/BoardEvent.h"
+#include "board/BoardOverlay.h"
+#include "board/MoveList.h"
+#include "chess/ChessNotate.h"
+#include "display/Display.h"
+#include "enginelink/EngineControl.h"
+#include "platform/Audio.h"
+#include "platform/Time.h"
+#include "ui/RootPane.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/ButtonPanel.h"
+#include "ui/dialogs/MessageBox.h"
+#include "views/ArtifactControl.h"
+#include "views/BoardEdit.h"
+#include "views/PlayerDlg.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr size_t kMaxMoveText = 5;
+constexpr unsigned kMoveSoundFlags = platform::SND_ASYNC | platform::SND_NODEFAULT | platform::SND_NOSTOP |
+                                     platform::SND_NOWAIT | platform::SND_FILENAME;
+
+// The end-of-game texts of a game without a verdict (as in the game
+// against the computer).
+int EndTextEntry(int status)
+{
+    switch (status) {
+    case GameStatusStalemate: return 69;
+    case GameStatusWhiteMated: return 70;
+    case GameStatusBlackMated: return 65;
+    case GameStatusDrawMaterial: return 71;
+    case GameStatusDrawRepetition: return 72;
+    case GameStatusDraw100Moves: return 73;
+    case GameStatusDraw50Moves: return 74;
+    case GameStatusWhiteOutOfTime: return 75;
+    case GameStatusBlackOutOfTime: return 66;
+    case GameStatusWhiteResigned: return 68;
+    case GameStatusBlackResigned: return 67;
+    case GameStatusDrawAgreed: return 76;
+    default: return -1;
+    }
+}
+
+const char *Entry(int n)
+{
+    const char *text = n >= 0 ? CDisplay::GetString(n) : nullptr;
+    return text ? text : "";
+}
+
+// The engine's coordinate move at `text` ("e2e4", "e7e8q"), up to a blank.
+bool ReadCoordinateMove(const char *text, ChessMoveClass *move)
+{
+    if (!text)
+        return false;
+    size_t length = 0;
+    while (text[length] && !std::isspace(static_cast<unsigned char>(text[length])) && length <= kMaxMoveText)
+        ++length;
+    if (length < 4 || length > kMaxMoveText)
+        return false;
+    auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+    auto rank = [](char c) { return c >= '1' && c <= '8'; };
+    if (!file(text[0]) || !rank(text[1]) || !file(text[2]) || !rank(text[3]))
+        return false;
+    if (length == 5 && !std::strchr("qrbnQRBN", text[4]))
+        return false;
+    const std::string move5(text, length);
+    move->ZeroMoveData();
+    ChessNotateClass::ConvSimpleStringToMove(move5.c_str(), *move);
+    return true;
+}
+
+} // namespace
+
+CChessGameView::CChessGameView(CDisplay *display) : CTacticalView(display)
+{
+    SetType(kPaneChessGameView);
+    SetId(kViewId);
+    m_pendingMove.ZeroMoveData();
+    for (PlayerSetup *player : {&m_header.white, &m_header.black}) {
+        player->name = "Player";
+        player->secondText.clear();
+        player->number = 0;
+        player->avatar = "Avatar11";
+        player->isComputer = 0;
+        player->timeControlKind = TimeSecondsPerMove;
+        player->timeValue1 = 1;
+        player->timeValue2 = 0;
+    }
+    m_header.site = "Vornal Chess";
+    m_header.result = "None";
+    m_header.saveMode = 0;
+}
+
+CChessGameView::~CChessGameView()
+{
+    // The engine first, so that nothing it says reaches a half-gone view.
+    DeleteEngineControl();
+}
+
+// ---- creation -----------------------------------------------------------------------------------------------
+
+int CChessGameView::Create(ScenarioClass *scenario, ChallengeClass *challenge, CIniFile *locationIni)
+{
+    CDisplay *display = Display();
+    CIniFile *app = display ? display->AppIni() : nullptr;
+    auto *game = dynamic_cast<GameChallengeClass *>(challenge);
+    if (!scenario || !game) {
+        LogPrintf(kLogError, "CChessGameView::Create, %s\n",
+                  scenario ? "the challenge is no game challenge" : "no scenario");
+        return 0;
+    }
+    // 1. Only the factory opponents play in the adventure.
+    m_personalities.Reload(app, nullptr);
+    // 2. The start position: the challenge's pieces and the player's retinue.
+    m_scenario = scenario;
+    m_challenge = game;
+    m_retinue = &scenario->GetPlayerInventory();
+    m_model.Reset();
+    m_startBoard.SetupInitialPosition();
+    const char *reason = nullptr;
+    ChessBoardClass start;
+    if (!game->SetUpBoard(start, *m_retinue, &reason) || !BoardEditClass::IsPlayable(start, &reason)) {
+        LogPrintf(kLogError, "CChessGameView::Create, the challenge %s cannot start: %s\n",
+                  game->GetNickname() ? game->GetNickname() : "?", reason ? reason : "its position is not playable");
+        return 0;
+    }
+    m_startBoard = start;
+    m_model.Reset(m_startBoard);
+
+    // 3. The room: the location's backdrop.
+    std::string backdrop = kDefaultBackdrop;
+    LocationClass *location = scenario->GetCurrentLocation();
+    const char *nickname = location ? location->GetNickname() : nullptr;
+    if (locationIni && nickname)
+        backdrop = locationIni->GetString(nickname, "Background", kDefaultBackdrop);
+
+    // 4. The windows.
+    MoveTo(0, 0);
+    if (display)
+        SetPaneSize(display->Width(), display->Height());
+    SetViewSettings(kSection, CTacticalViewSettings::kNotRead, nullptr, nullptr, nullptr);
+    CreateBoard(&m_model);
+    if (Settings().GetViewMode() == CTacticalViewSettings::k2d)
+        backdrop += "_noboard";
+    // A room the art does not have gives way to the view mode's own.
+    if (!LoadBackdrop(backdrop.c_str())) {
+        Settings().CycleBackdrop(1);
+        LoadBackdrop(nullptr);
+    }
+    CreatePanel("TacticalPanel");
+    CreateArtifactControl(scenario);
+    CreateChallengeBox(scenario);
+    LoadMusic(scenario, locationIni);
+
+    // 5-7. The player's colour, then the opponent.
+    const int colour = game->GetHumanColor();
+    m_playerSide = colour == chess::kWhite || colour == chess::kBlack ? colour : 0;
+    if (m_playerSide == chess::kBlack)
+        SetWhiteOnTop(1);
+    else if (m_playerSide == chess::kWhite)
+        SetWhiteOnTop(0);
+    if (m_playerSide) {
+        SetupOpponent(m_playerSide == chess::kWhite);
+    } else {
+        m_answered = 0;
+        ShowSideQuestion();
+    }
+    PlayViewSound("StartGame");
+    return Board() ? 1 : 0;
+}
+
+void CChessGameView::ShowSideQuestion()
+{
+    CRootPane *root = Root();
+    if (!root || !root->ShowMessageBox(this, Entry(kSideQuestionEntry), Entry(kSideCaptionEntry), CMessageBox::kYesNo,
+                                       kSideQuestionEvent))
+        return;
+    auto *box = dynamic_cast<CMessageBox *>(root->MessageBoxPane());
+    CIniFile *app = Display() ? Display()->AppIni() : nullptr;
+    if (!box || !app)
+        return;
+    box->ResizeBy(0, 20);
+    const struct {
+        int id;
+        const char *section;
+    } sides[] = {{IDYES, "SideWhite"}, {IDNO, "SideBlack"}};
+    for (const auto &side : sides) {
+        CPane *old = box->GetControl(side.id);
+        if (!old)
+            continue;
+        const int x = old->X() + 20, y = old->Y();
+        box->RemoveControl(side.id, 1);
+        auto *button = new CButton(Display(), app, side.section);
+        button->SetId(side.id);
+        button->SetParent(box);
+        button->MoveTo(x, y);
+        button->SetLayer(kLayerActivating);
+        box->InsertControl(button, side.id, CDialog::kKindButton, 0);
+    }
+}
+
+void CChessGameView::OnSideChosen(int side)
+{
+    m_playerSide = side == chess::kBlack ? chess::kBlack : chess::kWhite;
+    m_answered = 1;
+    // The player moves first in either colour.
+    ChessBoardClass board = m_model.GetBoard();
+    board.SetColorToMove(static_cast<unsigned char>(m_playerSide));
+    m_model.Reset(board);
+    m_startBoard = board;
+    SetupOpponent(m_playerSide == chess::kWhite);
+    SetWhiteOnTop(m_playerSide == chess::kBlack);
+    if (Board())
+        Board()->Refresh();
+}
+
+void CChessGameView::SetupOpponent(int playerIsWhite)
+{
+    CDisplay *display = Display();
+    CIniFile *user = display ? display->GetUserIni() : nullptr;
+    // 1. The player's name, without surrounding quotes.
+    std::string name = user ? user->GetString("User", "Name", "Player") : "Player";
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
+    if (name.empty())
+        name = "Player";
+    // 2-3. Who is the engine, and the clocks.
+    m_header.white.isComputer = playerIsWhite ? 0 : 1;
+    m_header.black.isComputer = playerIsWhite ? 1 : 0;
+    m_header.white.timeControlKind = m_challenge ? m_challenge->GetTimeControlType(1) : TimeNone;
+    m_header.white.timeValue1 = m_challenge ? m_challenge->GetTimeControlValue1(1) : 0;
+    m_header.white.timeValue2 = m_challenge ? m_challenge->GetTimeControlValue2(1) : 0;
+    m_header.black.timeControlKind = m_challenge ? m_challenge->GetTimeControlType(2) : TimeNone;
+    m_header.black.timeValue1 = m_challenge ? m_challenge->GetTimeControlValue1(2) : 0;
+    m_header.black.timeValue2 = m_challenge ? m_challenge->GetTimeControlValue2(2) : 0;
+    // 4. The opponent by the challenge's personality key.
+    const char *key = m_challenge ? m_challenge->GetPersonality() : nullptr;
+    CPersonality *personality = key ? m_personalities.FindByKey(key) : nullptr;
+    if (!personality) {
+        if (key)
+            LogPrintf(kLogWarning, "CChessGameView, no opponent %s; the first of the list plays\n", key);
+        personality = m_personalities.GetAt(0);
+    }
+    if (personality)
+        m_personality = *personality;
+    // 5-6. Names and avatars.
+    const std::string gender = user ? user->GetString(kSection, "Gender", "Male") : "Male";
+    const std::string avatar = !gender.empty() && (gender[0] == 'f' || gender[0] == 'F') ? "Avatar10" : "Avatar9";
+    PlayerSetup &human = playerIsWhite ? m_header.white : m_header.black;
+    PlayerSetup &engine = playerIsWhite ? m_header.black : m_header.white;
+    human.name = name;
+    human.avatar = avatar;
+    engine.name = personality ? personality->GetName() : "";
+    engine.avatar = personality ? personality->GetAvatar() : avatar;
+    m_model.SetTimeControl(
+        1, {ETimeType(m_header.white.timeControlKind), m_header.white.timeValue1, m_header.white.timeValue2});
+    m_model.SetTimeControl(
+        0, {ETimeType(m_header.black.timeControlKind), m_header.black.timeValue1, m_header.black.timeValue2});
+    // 7-8. The player panels: no editing, no kinds, the opponent's panel
+    // only for a final boss.
+    const PlayerSetup players[2] = {m_header.white, m_header.black};
+    CreatePlayerPanels(&m_model, players, playerIsWhite);
+    const int boss = m_challenge && m_challenge->IsFinalBoss();
+    for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()}) {
+        if (!panel)
+            continue;
+        panel->ApplyEdits();
+        panel->SetPlayer(panel->IsWhite() ? &m_header.white : &m_header.black);
+        panel->Show(!panel->Player().isComputer || boss ? 1 : 0);
+        panel->RemoveControl(CPlayerDlg::kComputerButtonId, 1);
+        panel->RemoveControl(CPlayerDlg::kHumanButtonId, 1);
+        panel->ShowNumberField(0);
+        if (SidePanel())
+            SidePanel()->RemoveButton(panel->Id());
+        panel->EnableEditButton(0);
+        panel->UpdatePlayer(CPlayerDlg::kUpdateAll);
+    }
+    // 9. The engine.
+    RestartEngine();
+}
+
+// ---- events ---------------------------------------------------------------------------------------------------
+
+int CChessGameView::ReceiveEvent(const PaneEvent &event)
+{
+    if (event.message == UM_COMMAND && event.wParam == kArtifactControlId && !SetupControl()) {
+        const int index = int(event.lParam);
+        if (index == PendingArtifact()) {
+            EndArtifactMode(1, 1);
+            return 1;
+        }
+        if (!HumanToMove() || IsDecided() || !m_answered) {
+            if (Root())
+                Root()->ShowMessageBox(this, Entry(kEngineBusyEntry), nullptr, CMessageBox::kOk, -1);
+            return 1;
+        }
+        SelectArtifact(index, m_playerSide);
+        if (m_befuddleArmed)
+            if (CEngineControl *engine = EngineControl())
+                engine->GetWinboard()->Force();
+        return 1;
+    }
+    if (event.message == kSideQuestionEvent) {
+        if (!m_answered)
+            OnSideChosen(event.lParam == IDYES ? chess::kWhite : chess::kBlack);
+        return 1;
+    }
+    return CTacticalView::ReceiveEvent(event);
+}
+
+int CChessGameView::HumanToMove()
+{
+    return m_playerSide && m_model.GetBoard().GetColorToMove() == m_playerSide ? 1 : 0;
+}
+
+int CChessGameView::IsDecided()
+{
+    const int status = m_model.GetGameStatus();
+    return status != GameStatusInPlay && status != GameStatusNotComputed ? 1 : 0;
+}
+
+// ---- moves ----------------------------------------------------------------------------------------------------
+
+int CChessGameView::OnBoardInput(intptr_t value)
+{
+    const BoardEvent e = BoardEvent::Unpack(value);
+    switch (e.kind) {
+    case kBoardPieceDropped: {
+        const bool moved = e.fromRow != e.toRow || e.fromCol != e.toCol;
+        int committed = 0;
+        if (moved && HumanToMove() && !IsDecided() && !m_promotionPending) {
+            m_pendingMove.ZeroMoveData();
+            m_pendingMove.SetSource(e.fromRow, e.fromCol);
+            m_pendingMove.SetDestination(e.toRow, e.toCol);
+            m_pendingMove.SetMoveTime(m_model.GetGameTimer()->GetTimeOnTheMove());
+            m_pendingFromEngine = 0;
+            committed = TryMove();
+        }
+        if (!committed && Board())
+            Board()->Refresh();
+        EndArtifactMode(1, 1);
+        break;
+    }
+    case kBoardMoveAnimated:
+        if (!m_pendingFromEngine || !TryMove())
+            if (Board())
+                Board()->Refresh();
+        break;
+    case kBoardSquarePressed: break;
+    default:
+        // A square picked while an artifact waits for its target.
+        if (PendingArtifact() != -1 && !m_befuddleArmed)
+            OnArtifactTarget(e.fromRow * 8 + e.fromCol, m_playerSide);
+        break;
+    }
+    return 1;
+}
+
+int CChessGameView::TryMove()
+{
+    if (!m_model.IsMoveLegal(m_pendingMove)) {
+        if (m_pendingFromEngine) {
+            LogPrintf(kLogError, "CChessGameView::TryMove, the engine's move %s is not legal here\n",
+                      CWinboard::MoveText(m_pendingMove).c_str());
+            m_pendingFromEngine = 0;
+            RestartEngine();
+        } else {
+            PlayViewSound("EMove");
+        }
+        return 0;
+    }
+    if (!m_pendingFromEngine && m_model.IsMovePromotion(m_pendingMove)) {
+        m_promotionPending = 1;
+        const int shown = ShowPromotionDialog();
+        if (!shown)
+            m_promotionPending = 0;
+        return shown;
+    }
+    AddMove();
+    CheckGameOver();
+    SendMoveToEngine();
+    return 1;
+}
+
+int CChessGameView::OnPromotionChosen(int kind)
+{
+    const int waiting = m_promotionPending;
+    m_promotionPending = 0;
+    if (!waiting || kind < chess::kQueen || kind > chess::kKnight || IsDecided() || !HumanToMove()) {
+        if (Board())
+            Board()->Refresh();
+        return 0;
+    }
+    m_pendingMove.SetPiecePromotedTo(static_cast<unsigned char>(kind));
+    m_pendingMove.SetMoveTime(m_model.GetGameTimer()->GetTimeOnTheMove());
+    AddMove();
+    CheckGameOver();
+    SendMoveToEngine();
+    return 1;
+}
+
+void CChessGameView::AddMove()
+{
+    if (Display())
+        Display()->PlaySound(m_model.IsMoveCapture(m_pendingMove) ? "CMove" : "HMove", kMoveSoundFlags);
+    if (!m_model.AddMove(m_pendingMove))
+        return;
+    if (CEngineControl *engine = EngineControl()) {
+        CWinboard *link = engine->GetWinboard();
+        delete link->hintMove;
+        link->hintMove = nullptr;
+    }
+    if (Board()) {
+        if (Board()->GetOverlay())
+            Board()->GetOverlay()->ClearArrows();
+        Board()->Refresh();
+    }
+    if (MoveList())
+        MoveList()->UpdateMoves();
+    for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
+        if (panel)
+            panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame);
+}
+
+void CChessGameView::OnEngineMove(const ChessMoveClass &move)
+{
+    // A move that arrives when the game no longer wants one is dropped; the
+    // engine no longer knows the game then, so a new one takes over.
+    if (IsDecided() || HumanToMove() || m_promotionPending || (Board() && Board()->IsAnimating())) {
+        LogPrintf(kLogError, "CChessGameView::OnEngineMove, a late engine move %s was dropped\n",
+                  CWinboard::MoveText(move).c_str());
+        if (!IsDecided())
+            RestartEngine();
+        return;
+    }
+    const ChessBoardClass &board = m_model.GetBoard();
+    if (!chess::OnBoard(move.GetFromSquare()) || !chess::OnBoard(move.GetToSquare()) ||
+        board.GetPiece(move.GetFromSquare()) == chess::kEmpty ||
+        board.GetColor(move.GetFromSquare()) != board.GetColorToMove()) {
+        LogPrintf(kLogError, "CChessGameView::OnEngineMove, the engine moved no piece of its own: %s\n",
+                  CWinboard::MoveText(move).c_str());
+        RestartEngine();
+        return;
+    }
+    m_pendingMove = move;
+    m_pendingMove.SetMoveTime(m_model.GetGameTimer()->GetTimeOnTheMove());
+    m_pendingFromEngine = 1;
+    if (Board())
+        Board()->AnimateMove(move.GetSourceRow(), move.GetSourceCol(), move.GetDestRow(), move.GetDestCol());
+    else
+        TryMove();
+}
+
+// ---- judging ----------------------------------------------------------------------------------------------------
+
+int CChessGameView::EvaluateChallenge(int *passed, int *ended, int attempted, int repetition, int fiftyMoves)
+{
+    ChallengeProgressClass progress;
+    progress.FillFromGame(m_model, m_header.white.isComputer, repetition, fiftyMoves, attempted);
+    const int verdict = m_challenge ? m_challenge->Evaluate(progress) : 0;
+    if (passed)
+        *passed = IsChallengePassed(verdict) ? 1 : 0;
+    if (ended)
+        *ended = verdict != 0 ? 1 : 0;
+    return verdict;
+}
+
+void CChessGameView::StartResultMusic(int passed)
+{
+    CDisplay *display = Display();
+    if (!display)
+        return;
+    MusicTrack &result = passed ? m_musicWin : m_musicLose;
+    if (result.file.find('.') != std::string::npos)
+        display->DeleteMP3(&m_music);
+    if (!result.file.empty())
+        display->CreateMP3(&result);
+}
+
+int CChessGameView::CheckGameOver()
+{
+    const int status = m_model.GetGameStatus();
+    int passed = 0, ended = 0;
+    const int verdict =
+        EvaluateChallenge(&passed, &ended, 0, status == GameStatusDrawRepetition, status == GameStatusDraw50Moves);
+    m_lastVerdict = verdict;
+    if (ended) {
+        m_model.SetGameStatus(GameStatusAdventureEnded);
+        DeleteEngineControl();
+        const char *text = verdict >= 2 && verdict <= 24 ? Entry(kResultTextBase + verdict) : "";
+        LogPrintf(kLogInfo, "CChessGameView, the challenge %s ends with verdict %d (%s)\n",
+                  m_challenge && m_challenge->GetNickname() ? m_challenge->GetNickname() : "?", verdict,
+                  passed ? "passed" : "failed");
+        StartResultMusic(passed);
+        ShowChallengeResult(passed, text);
+        return 1;
+    }
+    if (status == GameStatusInPlay || status == GameStatusNotComputed)
+        return 0;
+    // The game ended by the rules and the challenge said nothing: the
+    // player passes when the player's side won.
+    const int white = m_playerSide == chess::kWhite;
+    const int won =
+        white
+            ? status == GameStatusBlackMated || status == GameStatusBlackOutOfTime || status == GameStatusBlackResigned
+            : status == GameStatusWhiteMated || status == GameStatusWhiteOutOfTime || status == GameStatusWhiteResigned;
+    LogPrintf(kLogInfo, "CChessGameView, the game ends with status %d without a verdict (%s)\n", status,
+              won ? "passed" : "failed");
+    StartResultMusic(won);
+    ShowChallengeResult(won, Entry(EndTextEntry(status)));
+    return 1;
+}
+
+// ---- the clock --------------------------------------------------------------------------------------------------
+
+int CChessGameView::OnTimer(const PaneEvent &event)
+{
+    YieldToEngine();
+    if (m_model.GetGameStatus() == GameStatusInPlay && HumanToMove()) {
+        const int white = m_playerSide == chess::kWhite;
+        const int kind = white ? m_header.white.timeControlKind : m_header.black.timeControlKind;
+        if (kind != TimeNone && kind != TimeSecondsPerMove &&
+            m_model.GetGameTimer()->GetTimeLeft(white, m_model.GetMoveCount(white)) < 1) {
+            m_model.SetGameStatus(white ? GameStatusWhiteOutOfTime : GameStatusBlackOutOfTime);
+            CheckGameOver();
+        }
+    }
+    WatchEngine();
+    return CTacticalView::OnTimer(event);
+}
+
+void CChessGameView::YieldToEngine()
+{
+    const uint32_t now = platform::TickCount();
+    CEngineControl *engine = EngineControl();
+    const bool thinking =
+        engine && engine->setupDone && !HumanToMove() && !IsDecided() && !engine->GetWinboard()->forceMode;
+    if (Display() && !Display()->IsHeadless() && thinking) {
+        const uint32_t elapsed = platform::TicksBetween(m_lastFrameTick, now);
+        if (m_lastFrameTick != 0 && elapsed < kThinkingFrameMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kThinkingFrameMs - elapsed));
+    }
+    m_lastFrameTick = platform::TickCount();
+}
+
+// ---- the engine -------------------------------------------------------------------------------------------------
+
+int CChessGameView::RestartEngine()
+{
+    m_engineStarted = Now();
+    if (CreateEngineControl())
+        return 1;
+    ++m_restartsInARow;
+    return 0;
+}
+
+void CChessGameView::WatchEngine()
+{
+    CEngineControl *engine = EngineControl();
+    if (!engine || IsDecided())
+        return;
+    const bool gone = engine->GetWinboard()->EngineGone() != 0;
+    const bool silent = !engine->setupDone && Now() - m_engineStarted > kHandshakeMs;
+    if (!gone && !silent)
+        return;
+    LogPrintf(kLogError, "CChessGameView, the engine %s; it is replaced\n",
+              gone ? "stopped" : "did not introduce itself");
+    if (++m_restartsInARow > kMaxRestarts) {
+        DeleteEngineControl();
+        return;
+    }
+    const int restarts = m_restartsInARow;
+    RestartEngine();
+    m_restartsInARow = restarts;
+}
+
+int CChessGameView::OnEngineOutput(intptr_t)
+{
+    const char *line = nullptr;
+    while (CEngineControl *engine = EngineControl()) {
+        if (!engine->GetLine(&line))
+            break;
+        HandleWinboardMessage(line);
+    }
+    return 0;
+}
+
+void CChessGameView::HandleWinboardMessage(const char *line)
+{
+    CEngineControl *engine = EngineControl();
+    if (!line || !engine)
+        return;
+    CWinboard *link = engine->GetWinboard();
+    if (const char *dots = std::strstr(line, "...")) {
+        const size_t offset = size_t(dots - line) + 4;
+        ChessMoveClass move;
+        if (offset > std::strlen(line) || !ReadCoordinateMove(line + offset, &move)) {
+            LogPrintf(kLogError, "CChessGameView, the engine's move cannot be read: %.80s\n", line);
+            if (!link->hintRequested && !HumanToMove() && !IsDecided())
+                RestartEngine();
+            return;
+        }
+        m_restartsInARow = 0;
+        if (link->hintRequested)
+            ShowHintMove(move);
+        else
+            OnEngineMove(move);
+        return;
+    }
+    if (const char *hint = std::strstr(line, "Hint: ")) {
+        ChessMoveClass move;
+        if (ReadCoordinateMove(hint + 6, &move)) {
+            delete link->hintMove;
+            link->hintMove = new HistoryMoveClass(move);
+        }
+        return;
+    }
+    if (std::strstr(line, "feature"))
+        return;
+    if (std::strstr(line, "QUORLIX")) {
+        if (!std::strstr(line, "SK="))
+            return;
+        uint32_t challenge = 0;
+        if (!CWinboard::ReadChallenge(line, &challenge))
+            challenge = 0;
+        InitEngine(challenge);
+    }
+    // Thinking lines and everything else mean nothing here.
+}
+
+void CChessGameView::InitEngine(uint32_t challenge)
+{
+    CEngineControl *engine = EngineControl();
+    if (!engine || engine->setupDone)
+        return;
+    engine->setupDone = 1;
+    CWinboard *link = engine->GetWinboard();
+    PlayerSetup w = m_header.white, b = m_header.black;
+    if (link->hintRequested) {
+        w.name = "Grandmaster";
+        w.isComputer = 1;
+        w.timeControlKind = TimeSecondsPerMove;
+        w.timeValue1 = 1;
+        w.timeValue2 = 0;
+        b = w;
+    }
+    const int whiteToMove = m_model.GetBoard().IsWhiteTurn();
+    const PlayerSetup &mover = whiteToMove ? w : b;
+    const PlayerSetup &other = whiteToMove ? b : w;
+    const std::string name = mover.isComputer ? mover.name : other.isComputer ? other.name : std::string();
+    CPersonality *personality = name.empty() ? nullptr : m_personalities.FindByName(name.c_str());
+    if (!personality)
+        personality = m_personalities.GetAt(0);
+    CPersonality fallback;
+    if (!personality)
+        personality = &fallback;
+
+    link->SendRaw("tdelay=1\n");
+    link->NewGame();
+    link->SetPersonality(personality, challenge);
+    link->SetLevel(mover);
+    link->SetPonder(personality->easy ? 0 : 1);
+    link->SetLearning(0);
+    link->SetPost(0);
+    ChessBoardClass standard;
+    standard.SetupInitialPosition();
+    char initial[ChessNotateClass::kForsytheSize] = "", usual[ChessNotateClass::kForsytheSize] = "";
+    ChessNotateClass::GenerateForsytheString(m_model.GetInitialBoard(), initial);
+    ChessNotateClass::GenerateForsytheString(standard, usual);
+    if (std::strcmp(initial, usual) != 0)
+        link->SetBoard(&m_model.GetInitialBoard());
+    const int ply = m_model.GetMoveCurrent();
+    if (ply > 0) {
+        link->Force();
+        for (int i = 1; i <= ply; ++i) {
+            HistoryMoveClass move;
+            if (!m_model.GetMove(move, i))
+                break;
+            link->SendMove(move);
+        }
+    }
+    if (m_model.GetGameStatus() == GameStatusInPlay && mover.isComputer && m_answered) {
+        if (!link->hintRequested)
+            link->SetTime(0, m_model.GetTimeLeftInMS(whiteToMove) / 10);
+        link->Go();
+    }
+}
+
+int CChessGameView::SendMoveToEngine()
+{
+    CEngineControl *engine = EngineControl();
+    if (m_pendingFromEngine) {
+        m_pendingFromEngine = 0;
+        return 1;
+    }
+    const int ply = m_model.GetMoveCurrent();
+    if (!engine || ply == 0 || m_model.GetGameStatus() != GameStatusInPlay)
+        return 0;
+    CWinboard *link = engine->GetWinboard();
+    HistoryMoveClass move;
+    if (!m_model.GetMove(move, ply))
+        return 0;
+    if (!HumanToMove()) {
+        link->SendMove(move);
+        if (m_befuddleArmed) {
+            const int index = PendingArtifact();
+            if (ApplyBefuddle(0))
+                ConsumeArtifact(index);
+        } else if (link->forceMode) {
+            link->Go();
+        }
+    } else {
+        link->Force();
+        link->SendMove(move);
+    }
+    return 1;
+}
+
+void CChessGameView::ShowHintMove(const ChessMoveClass &move)
+{
+    if (Board()) {
+        if (CBoardOverlay *overlay = Board()->GetOverlay()) {
+            overlay->ClearArrows();
+            overlay->AddArrow(move.GetSourceRow() * 8 + move.GetSourceCol(), move.GetDestRow() * 8 + move.GetDestCol(),
+                              0);
+        }
+        Board()->Refresh();
+    }
+    ChessMoveClass notated = move;
+    ChessBoardClass position = m_model.GetBoard();
+    ChessNotateClass::Notate(ShortAlgebraicNotation, notated, position);
+    char text[33] = "";
+    notated.GetMoveString(text, sizeof text, ShortAlgebraicNotation, 0);
+    const std::string message = std::string(Entry(kHintEntry)) + text + ".";
+    ArtifactClass *artifact = PendingArtifactObject();
+    const char *caption = artifact ? artifact->GetDisplayName() : nullptr;
+    if (Root())
+        Root()->ShowMessageBox(this, message.c_str(), caption ? caption : "", CMessageBox::kOk, -1);
+    if (artifact && artifact->GetType() == MoveHintArtifact)
+        OnMoveHintShown(0);
+    // The hint run ends; a playing engine takes over.
+    RestartEngine();
+}

@@ -1,0 +1,238 @@
+// What the artifacts do in the adventure's game challenge. The base chooses
+// the artifact, waits for its target and consumes it when its operation
+// here reports that it took effect; a refused or failed artifact stays in
+// the inventory. Board edits go through BoardEditClass, which never hands
+// back a position the engine cannot play.
+
+#include "views/ChessGameView.h"
+
+#include "adventure/rules/Artifact.h"
+#include "adventure/rules/Challenge.h"
+#include "adventure/rules/Scenario.h"
+#include "board/BoardControl.h"
+#include "board/BoardOverlay.h"
+#include "board/MoveList.h"
+#include "display/Display.h"
+#include "enginelink/EngineControl.h"
+#include "ui/RootPane.h"
+#include "ui/dialogs/MessageBox.h"
+#include "views/ArtifactControl.h"
+#include "views/BoardEdit.h"
+
+ArtifactClass *CChessGameView::PendingArtifactObject()
+{
+    ScenarioClass *scenario = ArtifactControl() ? ArtifactControl()->Scenario() : m_scenario;
+    return scenario && PendingArtifact() >= 0 ? scenario->GetArtifact(PendingArtifact()) : nullptr;
+}
+
+// ---- the board edits ----------------------------------------------------------------------------------------
+
+void CChessGameView::ResetBoardViews(int engineToMove)
+{
+    if (engineToMove) {
+        ChessBoardClass board = m_model.GetBoard();
+        board.SetColorToMove(static_cast<unsigned char>(EngineSide()));
+        m_model.Reset(board);
+    }
+    RestartEngine();
+    if (Board()) {
+        if (Board()->GetOverlay())
+            Board()->GetOverlay()->ClearArrows();
+        Board()->Refresh();
+    }
+    if (MoveList())
+        MoveList()->UpdateMoves();
+}
+
+void CChessGameView::ApplyEditedBoard(const ChessBoardClass &board)
+{
+    m_model.Reset(board);
+    if (CheckGameOver()) {
+        if (Board())
+            Board()->Refresh();
+        if (MoveList())
+            MoveList()->UpdateMoves();
+        return;
+    }
+    ResetBoardViews(1);
+}
+
+void CChessGameView::SwapSideToMove()
+{
+    ChessBoardClass board = m_model.GetBoard();
+    board.ToggleColorToMove();
+    m_model.Reset(board);
+}
+
+int CChessGameView::RemovePieceAt(int square, int refuseIllegal)
+{
+    (void)refuseIllegal; // an unplayable position is refused in any case
+    if (!Board())
+        return 0;
+    ChessBoardClass board = m_model.GetBoard();
+    if (!BoardEditClass::RemovePieceAt(board, square, static_cast<unsigned char>(EngineSide()), 1))
+        return 0;
+    ApplyEditedBoard(board);
+    return 1;
+}
+
+int CChessGameView::PlacePieceRandomly(ChessBoardClass &board, int kind, int colour, int excluded, int checkFlag)
+{
+    if (!BoardEditClass::PlacePieceRandomly(board, static_cast<unsigned char>(kind), static_cast<unsigned char>(colour),
+                                            excluded, checkFlag, static_cast<unsigned char>(EngineSide()), m_random))
+        return 0;
+    m_model.Reset(board);
+    return 1;
+}
+
+// ---- the artifact slots ------------------------------------------------------------------------------------------
+
+int CChessGameView::ShowArtifactTargets(ArtifactClass *artifact)
+{
+    MarkArtifactTargets(&m_model.GetBoard(), &m_startBoard, artifact, m_playerSide);
+    return 1;
+}
+
+int CChessGameView::IsArtifactTarget(ArtifactClass *artifact, int square, int)
+{
+    if (!artifact || square < 0 || square > 63)
+        return 0;
+    return artifact->CanApplyAt(static_cast<unsigned char>(BoardEditClass::ToSquare0x88(square)), m_model.GetBoard(),
+                                m_startBoard, static_cast<unsigned char>(m_playerSide));
+}
+
+int CChessGameView::UseMoveHintArtifact()
+{
+    if (HumanToMove() && !IsDecided() && RestartEngine())
+        EngineControl()->GetWinboard()->hintRequested = 1;
+    return 1;
+}
+
+int CChessGameView::OnMoveHintShown(int)
+{
+    ConsumeArtifact(PendingArtifact());
+    return 1;
+}
+
+int CChessGameView::UseTakebackArtifact(int)
+{
+    CEngineControl *engine = EngineControl();
+    if (!engine || m_model.GetMoveCurrent() < 2)
+        return ShowArtifactRefused();
+    CWinboard *link = engine->GetWinboard();
+    link->Force();
+    if (!m_model.Takeback())
+        return ShowArtifactRefused();
+    link->Undo();
+    if (m_model.Takeback())
+        link->Undo();
+    // The position's own end (a draw, a mate) went with the moves.
+    m_model.SetGameStatus(GameStatusNotComputed);
+    if (Board()) {
+        if (Board()->GetOverlay())
+            Board()->GetOverlay()->ClearArrows();
+        Board()->Refresh();
+    }
+    if (MoveList())
+        MoveList()->UpdateMoves();
+    return 1;
+}
+
+int CChessGameView::UseTimeSlowerArtifact(int)
+{
+    m_model.Pause(1);
+    return 1;
+}
+
+int CChessGameView::UseBlowUpArtifact(int, int square)
+{
+    if (!RemovePieceAt(square, 1))
+        return ShowArtifactFailed();
+    return 1;
+}
+
+int CChessGameView::UseTrapdoorArtifact(int index, int square) { return UseBlowUpArtifact(index, square); }
+
+int CChessGameView::UseEye4EyeArtifact(int, int) { return 0; }
+
+int CChessGameView::UsePolymorphArtifact(int index, int square)
+{
+    ScenarioClass *scenario = ArtifactControl() ? ArtifactControl()->Scenario() : m_scenario;
+    ArtifactClass *artifact = scenario ? scenario->GetArtifact(index) : nullptr;
+    if (!artifact || !artifact->GetPiece())
+        return ShowArtifactRefused();
+    ChessBoardClass board = m_model.GetBoard();
+    if (!BoardEditClass::Polymorph(board, square, artifact->GetPiece(), static_cast<unsigned char>(EngineSide())))
+        return ShowArtifactFailed();
+    ApplyEditedBoard(board);
+    return 1;
+}
+
+int CChessGameView::UseResurrectionArtifact(int index, int square)
+{
+    ScenarioClass *scenario = ArtifactControl() ? ArtifactControl()->Scenario() : m_scenario;
+    if (!scenario || !scenario->GetArtifact(index))
+        return 0;
+    ChessBoardClass board = m_model.GetBoard();
+    if (!BoardEditClass::Resurrect(board, square, static_cast<unsigned char>(EngineSide())))
+        return ShowArtifactFailed();
+    ApplyEditedBoard(board);
+    return 1;
+}
+
+int CChessGameView::UseHyperspaceArtifact(int index)
+{
+    ScenarioClass *scenario = ArtifactControl() ? ArtifactControl()->Scenario() : m_scenario;
+    ArtifactClass *artifact = scenario ? scenario->GetArtifact(index) : nullptr;
+    int target = -1;
+    for (int square = 0; square < 64 && target < 0 && artifact; ++square)
+        if (m_model.GetBoard().GetPiece(static_cast<unsigned char>(BoardEditClass::ToSquare0x88(square))) &&
+            IsArtifactTarget(artifact, square, m_playerSide))
+            target = square;
+    if (target < 0)
+        return ShowArtifactRefused();
+    ChessBoardClass board = m_model.GetBoard();
+    if (!BoardEditClass::Hyperspace(board, target, static_cast<unsigned char>(EngineSide()), m_random))
+        return ShowArtifactFailed();
+    ApplyEditedBoard(board);
+    return 1;
+}
+
+int CChessGameView::UseEarthquakeArtifact(int)
+{
+    ChessBoardClass board = m_model.GetBoard();
+    if (!BoardEditClass::Earthquake(board, static_cast<unsigned char>(EngineSide()), m_random)) {
+        if (Root())
+            Root()->ShowMessageBox(this, CDisplay::GetString(kEarthquakeFailedEntry), nullptr, CMessageBox::kOk, -1);
+        return 0;
+    }
+    ApplyEditedBoard(board);
+    return 1;
+}
+
+int CChessGameView::ApplyBefuddle(int)
+{
+    CEngineControl *engine = EngineControl();
+    const int count = engine ? m_model.GetLegalMoveCount() : 0;
+    m_befuddleArmed = 0;
+    if (count <= 0)
+        return ShowArtifactRefused();
+    ChessMoveClass move;
+    if (!m_model.GetLegalMove(m_random.Random(count), move))
+        return ShowArtifactRefused();
+    engine->GetWinboard()->SendMove(move);
+    OnEngineMove(move);
+    return 1;
+}
+
+int CChessGameView::UseAutoWinArtifact(int)
+{
+    // The game is over at once: no engine move may arrive any more.
+    m_model.SetGameStatus(GameStatusAdventureEnded);
+    DeleteEngineControl();
+    m_lastVerdict = ChallengeFinished;
+    ReportToParent(1);
+    if (Display() && !m_musicWin.file.empty())
+        Display()->CreateMP3(&m_musicWin);
+    return 1;
+}

@@ -1,0 +1,483 @@
+// The adventure's game challenge on the game's own layouts: building from a
+// challenge (and refusing a position that cannot be played), the colour
+// question, judging after every move with the draws' flags, a game that
+// ends without a verdict, the board artifacts on small positions, and the
+// engine's side with a stand-in engine that logs what it is told.
+
+#include "views/ChessGameView.h"
+
+#include "adventure/rules/Artifact.h"
+#include "adventure/rules/BoardChallenges.h"
+#include "adventure/rules/ChallengeKinds.h"
+#include "adventure/rules/ChallengeProgress.h"
+#include "adventure/rules/Scenario.h"
+#include "adventure/rules/ScenarioParser.h"
+#include "app/Stream.h"
+#include "board/BoardControl.h"
+#include "board/BoardEvent.h"
+#include "chess/ChessNotate.h"
+#include "enginelink/EngineControl.h"
+#include "enginelink/PersonalityList.h"
+#include "ui/DlgTextPane.h"
+#include "ui/RootPane.h"
+#include "ui/controls/Button.h"
+#include "ui/dialogs/MessageBox.h"
+#include "views/ArtifactControl.h"
+#include "views/PlayerDlg.h"
+#include "views/tests/GameData.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A chapter with one place; the challenge's keys and the artifacts given.
+std::string Chapter(const std::string &challenge, const std::string &kind = "GameChallenge")
+{
+    return "[Scenario]\nName=Test\nStart=Here\n[Location]\nNickname=Here\nDefaultChallenge=Game\n"
+           "[Artifact]\nNickname=Hammer\nDisplayName=Hammer\nArtifactType=BlowUpArtifact\n"
+           "[Artifact]\nNickname=Quake\nDisplayName=Quake\nArtifactType=EarthquakeArtifact\n"
+           "[Artifact]\nNickname=Change\nDisplayName=Change\nArtifactType=PolymorphArtifact\nPiece=Queen\n"
+           "[Artifact]\nNickname=Pipe\nDisplayName=Pipe\nArtifactType=BefuddleArtifact\n"
+           "[Artifact]\nNickname=Back\nDisplayName=Back\nArtifactType=TakebackArtifact\n"
+           "[Artifact]\nNickname=Lamp\nDisplayName=Lamp\nArtifactType=MoveHintArtifact\n"
+           "[" +
+           kind + "]\nNickname=Game\nLocation=Here\nPersonality=Pip\nTimeControl=Both,None\n" + challenge;
+}
+
+enum Artifacts { kHammer, kQuake, kChange, kPipe, kBack, kLamp };
+
+std::unique_ptr<ScenarioClass> Parsed(const std::string &script)
+{
+    auto scenario = std::make_unique<ScenarioClass>();
+    CByteStream stream(script.data(), script.size());
+    ScenarioParserClass parser;
+    const int code = parser.Parse(scenario.get(), &stream, "chapter.txt");
+    EXPECT_EQ(code, 0) << parser.GetErrorText();
+    for (int i = 0; i < scenario->GetArtifactCount(); ++i)
+        scenario->GetPlayerInventory().artifacts[i] = 1;
+    return scenario;
+}
+
+std::string Fen(const ChessBoardClass &board)
+{
+    char text[ChessNotateClass::kForsytheSize] = "";
+    ChessNotateClass::GenerateForsytheString(board, text);
+    return text;
+}
+
+// The placement and the side to move.
+std::string Position(const ChessBoardClass &board)
+{
+    const std::string fen = Fen(board);
+    return fen.substr(0, fen.find(' ', fen.find(' ') + 1));
+}
+
+ChessMoveClass Move(const char *text)
+{
+    ChessMoveClass move;
+    ChessNotateClass::ConvSimpleStringToMove(text, move);
+    return move;
+}
+
+// A game challenge that never gives a verdict, writing down what it saw.
+class CSilentChallenge : public StudyChallengeClass {
+public:
+    ChallengeResult Evaluate(ChallengeProgressClass const &progress) const override
+    {
+        seen.push_back({progress.repetition, progress.fiftyMoves, progress.playerColour});
+        return answer;
+    }
+    struct Seen {
+        int repetition, fifty, colour;
+    };
+    mutable std::vector<Seen> seen;
+    ChallengeResult answer = ChallengeGoesOn;
+};
+
+class ChessGameViewTest : public ::testing::Test {
+protected:
+    explicit ChessGameViewTest(const std::string &engine = "") : data_("[ChessGameView]\nViewMode=2d\n")
+    {
+        data_.App()->SetValue("App", "Engine", engine.c_str());
+        log_ = (fs::path(data_.h.ResFolder()) / "engine_lines.txt").string();
+        setenv("STANDIN_LOG", log_.c_str(), 1);
+    }
+    ~ChessGameViewTest() override
+    {
+        Drop();
+        unsetenv("STANDIN_LOG");
+        unsetenv("STANDIN_MOVES");
+    }
+    void Drop()
+    {
+        if (!view_)
+            return;
+        data_.Display()->RemovePane(view_);
+        delete view_;
+        view_ = nullptr;
+    }
+    // The view for the scenario's challenge; null when Create refused.
+    CChessGameView *Make(ChallengeClass *challenge = nullptr)
+    {
+        Drop();
+        view_ = new CChessGameView(data_.Display());
+        view_->SetParent(parent_.get());
+        if (!view_->Create(scenario_.get(), challenge ? challenge : scenario_->FindChallenge("Game"), nullptr)) {
+            delete view_;
+            view_ = nullptr;
+            return nullptr;
+        }
+        data_.Display()->AddPane(view_);
+        return view_;
+    }
+    CChessGameView *MakeFrom(const std::string &challenge, const std::string &kind = "GameChallenge")
+    {
+        scenario_ = Parsed(Chapter(challenge, kind));
+        return Make();
+    }
+    void Step()
+    {
+        data_.h.Advance(10);
+        data_.h.Tick();
+        if (view_)
+            data_.h.Send(UM_ENGINE_DATA, reinterpret_cast<intptr_t>(view_), CTacticalView::kEngineControlId);
+        data_.h.Pump();
+    }
+    template <class F> bool WaitFor(F condition, int seconds = 10)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            Step();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return condition();
+    }
+    // The player drops a piece, as the board reports it.
+    void Drop(const char *from, const char *to)
+    {
+        const ChessMoveClass m = Move((std::string(from) + to).c_str());
+        view_->ReceiveEvent({UM_COMMAND, CTacticalView::kBoardId,
+                             intptr_t(BoardEvent::Move(kBoardPieceDropped, m.GetSourceRow(), m.GetSourceCol(),
+                                                       m.GetDestRow(), m.GetDestCol())
+                                          .Pack())});
+    }
+    // The player picks a square while an artifact waits for its target.
+    void Pick(const char *square)
+    {
+        view_->ReceiveEvent(
+            {UM_COMMAND, CTacticalView::kBoardId,
+             intptr_t(BoardEvent::Square(kBoardPiecePicked, 8 - (square[1] - '0'), square[0] - 'a').Pack())});
+    }
+    void UseArtifact(int index) { view_->ReceiveEvent({UM_COMMAND, CTacticalView::kArtifactControlId, index}); }
+    int Held(int index) { return scenario_->GetArtifactHeld(index); }
+    std::string BoxText()
+    {
+        auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
+        auto *text = box ? box->GetControlAs<CDlgTextPane>(5201) : nullptr;
+        return text ? text->FullText() : "";
+    }
+    int ResultShown() { return view_->ResultDialog() ? view_->ResultDialog()->Id() : 0; }
+    std::vector<std::string> EngineLines()
+    {
+        std::ifstream in(log_);
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    }
+    int Count(const std::string &wanted)
+    {
+        int n = 0;
+        for (const std::string &line : EngineLines())
+            n += line == wanted;
+        return n;
+    }
+
+    GameData data_;
+    std::string log_;
+    std::unique_ptr<CRecordingPane> parent_ = std::make_unique<CRecordingPane>(data_.Display());
+    std::unique_ptr<ScenarioClass> scenario_;
+    CChessGameView *view_ = nullptr;
+};
+
+class ChessGameEngineTest : public ChessGameViewTest {
+protected:
+    ChessGameEngineTest() : ChessGameViewTest(VC_PLAYING_ENGINE) {}
+};
+
+} // namespace
+
+TEST_F(ChessGameViewTest, TheStartIsTheChallengesPiecesWithTheRetinueAndAnUnplayableOneIsRefused)
+{
+    scenario_ = Parsed(Chapter("Forsythe=rnbqkbnr/pppppppp/8/8/8/8/8/8 w\nHumanColor=White\n"));
+    for (char kind : std::string("QRRBBNNPPPPPPPP"))
+        ++scenario_->GetPlayerInventory().retinue[1 + std::string("KQRBNP").find(kind)];
+    ASSERT_NE(Make(), nullptr);
+    EXPECT_EQ(Position(view_->Model().GetBoard()), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w");
+    EXPECT_EQ(view_->PlayerSide(), 1);
+    EXPECT_EQ(view_->Model().GetMoveCount(), 0);
+
+    struct Row {
+        const char *what, *keys, *kind;
+    } rows[] = {
+        {"the opponent has two kings", "Forsythe=4k2k/8/8/8/8/8/8/8 w\n", "GameChallenge"},
+        {"the opponent has no king", "Forsythe=8/8/8/8/8/8/8/pppp4 w\n", "GameChallenge"},
+        {"a pawn on the first rank", "Forsythe=4k3/8/8/8/8/8/8/4K2p w\n", "StudyChallenge"},
+        {"the side not to move is in check", "Forsythe=4k3/8/8/8/8/8/8/4RK2 w\n", "StudyChallenge"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        const size_t logged = data_.h.Log().size();
+        EXPECT_EQ(MakeFrom(r.keys, r.kind), nullptr);
+        EXPECT_NE(data_.h.Log().find("cannot start", logged), std::string::npos) << data_.h.Log().substr(logged);
+    }
+    // Not a game at all.
+    scenario_ = Parsed(Chapter("Forsythe=4k3/8/8/8/8/8/8/4K3 w\n"));
+    auto *drill = new DrillChallengeClass;
+    scenario_->AddChallenge(drill);
+    EXPECT_EQ(Make(drill), nullptr);
+}
+
+TEST_F(ChessGameViewTest, TheColourQuestionAndAFixedColour)
+{
+    for (int answer : {IDYES, IDNO}) {
+        SCOPED_TRACE(answer == IDYES ? "white chosen" : "black chosen");
+        ASSERT_NE(MakeFrom("Forsythe=4k3/8/8/8/8/8/8/4K3 w\nHumanColor=Both\n", "StudyChallenge"), nullptr);
+        auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(BoxText(), CDisplay::GetString(324));
+        // The box's Yes and No are the layouts' colour buttons now.
+        auto *white = box->GetControlAs<CButton>(IDYES);
+        auto *black = box->GetControlAs<CButton>(IDNO);
+        ASSERT_NE(white, nullptr);
+        ASSERT_NE(black, nullptr);
+        EXPECT_EQ(white->SectionName(), "SideWhite");
+        EXPECT_EQ(black->SectionName(), "SideBlack");
+        EXPECT_FALSE(view_->HumanToMove()) << "no move before the answer";
+        box->ReceiveEvent({UM_COMMAND, answer, 1});
+        data_.h.Pump();
+        EXPECT_EQ(view_->PlayerSide(), answer == IDYES ? 1 : 2);
+        EXPECT_EQ(view_->Model().GetBoard().GetColorToMove(), answer == IDYES ? 1 : 2) << "the player moves first";
+        EXPECT_EQ(view_->Settings().GetWhiteOnTop(), answer == IDNO ? 1 : 0);
+        EXPECT_EQ(view_->Header().white.isComputer, answer == IDYES ? 0 : 1);
+    }
+    // Black fixed by the challenge: the set-up's colour to move stays, the
+    // engine (white) begins; the opponent's panel shows only for a final boss.
+    ASSERT_NE(MakeFrom("Forsythe=4k3/8/8/8/8/8/8/4K3 w\nHumanColor=Black\n", "StudyChallenge"), nullptr);
+    EXPECT_EQ(view_->PlayerSide(), 2);
+    EXPECT_EQ(view_->Model().GetBoard().GetColorToMove(), 1);
+    EXPECT_EQ(view_->Settings().GetWhiteOnTop(), 1);
+    for (CPlayerDlg *panel : {view_->PlayerPanel1(), view_->PlayerPanel2()})
+        EXPECT_EQ(panel->IsVisible(), panel->Player().isComputer ? 0 : 1);
+    EXPECT_EQ(view_->Header().white.name, "Pip") << "the opponent by the challenge's personality key";
+}
+
+TEST_F(ChessGameViewTest, EveryMoveIsJudgedAndTheDrawsReachTheChallengeAsFlags)
+{
+    scenario_ = Parsed(Chapter("Forsythe=4k3/8/8/8/8/8/8/4K3 w\nHumanColor=White\n", "StudyChallenge"));
+    auto *silent = new CSilentChallenge;
+    silent->nickname.Assign("Silent", 100);
+    int error = 0;
+    char const *stop = nullptr;
+    ChessNotateClass::ConvertForsytheStringToBoard("r3k3/8/8/8/8/8/8/R3K3 w", silent->board, error, stop);
+    silent->location.target = scenario_->GetLocation(0);
+    scenario_->AddChallenge(silent);
+    ASSERT_NE(Make(silent), nullptr);
+
+    // Four moves each way back and forth: the third time the position comes.
+    const char *moves[] = {"a1a2", "a8a7", "a2a1", "a7a8", "a1a2", "a8a7", "a2a1", "a7a8"};
+    for (const char *text : moves) {
+        HistoryMoveClass move(Move(text));
+        ASSERT_TRUE(view_->Model().IsMoveLegal(move));
+        view_->Model().AddMove(move);
+        view_->CheckGameOver();
+    }
+    ASSERT_FALSE(silent->seen.empty());
+    EXPECT_EQ(silent->seen.back().repetition, 1);
+    EXPECT_EQ(silent->seen.back().fifty, 0);
+    EXPECT_EQ(silent->seen.back().colour, 1);
+    EXPECT_EQ(silent->seen.front().repetition, 0);
+    // Without a verdict a drawn game is no win.
+    EXPECT_EQ(ResultShown(), CTacticalView::kFailureId);
+
+    view_->Model().SetGameStatus(GameStatusDraw50Moves);
+    silent->answer = ChallengeFiftyMoveDraw;
+    view_->CheckGameOver();
+    EXPECT_EQ(silent->seen.back().fifty, 1);
+    EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusAdventureEnded) << "a verdict ends the game";
+    EXPECT_EQ(view_->LastVerdict(), ChallengeFiftyMoveDraw);
+    EXPECT_EQ(ResultShown(), CTacticalView::kFailureId);
+}
+
+TEST_F(ChessGameViewTest, AMateWithoutAVerdictIsPassedOrFailedByTheSideThatWon)
+{
+    struct Row {
+        const char *fen;
+        int player;
+        const char *mate;
+        int expected;
+    } rows[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w", 1, "a1a8", CTacticalView::kVictoryId}, // black mated, player white
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w", 2, "a1a8", CTacticalView::kFailureId}, // black mated, player black
+        {"r5k1/8/8/8/8/8/5PPP/6K1 b", 2, "a8a1", CTacticalView::kVictoryId}, // white mated, player black
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(std::string(r.fen) + (r.player == 1 ? " as white" : " as black"));
+        scenario_ = Parsed(Chapter("Forsythe=4k3/8/8/8/8/8/8/4K3 w\n", "StudyChallenge"));
+        auto *silent = new CSilentChallenge;
+        silent->nickname.Assign("Silent", 100);
+        int error = 0;
+        char const *stop = nullptr;
+        ChessNotateClass::ConvertForsytheStringToBoard(r.fen, silent->board, error, stop);
+        silent->colorToMove = silent->board.GetColorToMove();
+        silent->humanColor = static_cast<unsigned char>(r.player);
+        silent->location.target = scenario_->GetLocation(0);
+        scenario_->AddChallenge(silent);
+        ASSERT_NE(Make(silent), nullptr);
+        HistoryMoveClass move(Move(r.mate));
+        ASSERT_TRUE(view_->Model().IsMoveLegal(move));
+        view_->Model().AddMove(move);
+        EXPECT_EQ(view_->CheckGameOver(), 1);
+        EXPECT_EQ(ResultShown(), r.expected);
+        EXPECT_NE(view_->Model().GetGameStatus(), GameStatusAdventureEnded) << "no verdict: the status stays";
+    }
+    // With the real judge the mate is the challenge's verdict.
+    ASSERT_NE(MakeFrom("Forsythe=6k1/5ppp/8/8/8/8/8/R5K1 w\nHumanColor=White\n", "StudyChallenge"), nullptr);
+    Drop("a1", "a8");
+    EXPECT_EQ(view_->LastVerdict(), ChallengeOpponentMated);
+    EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusAdventureEnded);
+    EXPECT_EQ(ResultShown(), CTacticalView::kVictoryId);
+    auto *text = view_->ResultDialog()->GetControlAs<CDlgTextPane>(5201);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->FullText(), CDisplay::GetString(291 + ChallengeOpponentMated));
+    view_->ReceiveEvent({UM_COMMAND, CTacticalView::kVictoryId, 1});
+    data_.h.Pump();
+    EXPECT_TRUE(parent_->Got(CChessGameView::kViewId, 1, 0)) << "closing the result reports it";
+}
+
+TEST_F(ChessGameViewTest, BoardArtifactsPlayOnFromTheEditOrChangeNothing)
+{
+    const char *start = "r3k3/8/8/8/8/8/8/R3K3 w";
+    ASSERT_NE(MakeFrom(std::string("Forsythe=") + start + "\nHumanColor=White\n", "StudyChallenge"), nullptr);
+
+    // The hammer on the enemy king: failed, kept, nothing changed.
+    UseArtifact(kHammer);
+    EXPECT_EQ(view_->PendingArtifact(), kHammer);
+    Pick("e8");
+    EXPECT_EQ(BoxText(), CDisplay::GetString(238));
+    EXPECT_EQ(Held(kHammer), 1);
+    EXPECT_EQ(Position(view_->Model().GetBoard()), "r3k3/8/8/8/8/8/8/R3K3 w");
+
+    // On the rook: gone, the engine (black) to move, no move in the list.
+    UseArtifact(kHammer);
+    Pick("a8");
+    EXPECT_EQ(Held(kHammer), 0);
+    EXPECT_EQ(Position(view_->Model().GetBoard()), "4k3/8/8/8/8/8/8/R3K3 b");
+    EXPECT_EQ(view_->Model().GetMoveCount(), 0);
+    EXPECT_EQ(view_->PendingArtifact(), -1);
+
+    // Not while the engine is to move.
+    UseArtifact(kQuake);
+    EXPECT_EQ(BoxText(), CDisplay::GetString(CChessGameView::kEngineBusyEntry));
+    EXPECT_EQ(Held(kQuake), 1);
+
+    // An earthquake with no safe square for the black king: nothing moves.
+    ASSERT_NE(MakeFrom("Forsythe=QQQ5/QQQ5/QQQ5/8/7k/8/RRBBNN2/4K3 w\nHumanColor=White\n", "StudyChallenge"), nullptr);
+    const std::string before = Fen(view_->Model().GetBoard());
+    view_->Random().Seed(3);
+    UseArtifact(kQuake);
+    EXPECT_EQ(BoxText(), CDisplay::GetString(CChessGameView::kEarthquakeFailedEntry));
+    EXPECT_EQ(Fen(view_->Model().GetBoard()), before);
+    EXPECT_EQ(Held(kQuake), 1);
+
+    // A polymorph that would check the player while the engine moves fails.
+    ASSERT_NE(MakeFrom("Forsythe=4k3/pppp4/8/8/8/8/3n4/4K2R w\nHumanColor=White\n", "StudyChallenge"), nullptr);
+    UseArtifact(kChange);
+    Pick("d2");
+    EXPECT_EQ(BoxText(), CDisplay::GetString(238));
+    EXPECT_EQ(Held(kChange), 1);
+    EXPECT_EQ(Position(view_->Model().GetBoard()), "4k3/pppp4/8/8/8/8/3n4/4K2R w");
+
+    // Blowing up the last pieces the target allows ends the challenge.
+    ASSERT_NE(MakeFrom("Forsythe=r3k3/8/8/8/8/8/8/R3K3 w\nHumanColor=White\nTarget=EnemyRetinue=K\n", "StudyChallenge"),
+              nullptr);
+    UseArtifact(kHammer);
+    Pick("a8");
+    EXPECT_EQ(view_->LastVerdict(), ChallengeRetinueReduced);
+    EXPECT_EQ(ResultShown(), CTacticalView::kVictoryId);
+}
+
+TEST_F(ChessGameEngineTest, TheEngineIsSetUpForTheChallengeAndBefuddledOnRequest)
+{
+    setenv("STANDIN_MOVES", "e7e5", 1);
+    scenario_ =
+        Parsed(Chapter("Forsythe=rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w\nHumanColor=White\n", "StudyChallenge"));
+    ASSERT_NE(Make(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    CPersonalityList list;
+    list.Reload(data_.App(), nullptr);
+    std::string personality = list.FindByKey("Pip")->FormatEngineLine(424242);
+    personality.pop_back();
+    EXPECT_EQ(EngineLines(), (std::vector<std::string>{"protover 2", "tdelay=1", "new", personality, "level 1 0:01 0",
+                                                       "easy", "learnoff", "nopost"}))
+        << "no time, no start position (the standard one), no go: the player moves first";
+
+    Drop("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 2; }));
+    EXPECT_EQ(Position(view_->Model().GetBoard()), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w");
+
+    // The reed pipe: the engine is stopped, and its next move is a random one.
+    const int before = Count("force");
+    UseArtifact(kPipe);
+    EXPECT_TRUE(view_->IsBefuddleArmed());
+    EXPECT_TRUE(WaitFor([&] { return Count("force") == before + 1; }));
+    Drop("g1", "f3");
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 4; }));
+    EXPECT_EQ(Held(kPipe), 0);
+    EXPECT_FALSE(view_->IsBefuddleArmed());
+    HistoryMoveClass befuddled;
+    ASSERT_TRUE(view_->Model().GetMove(befuddled, 4));
+    const std::string sent = CWinboard::MoveText(befuddled);
+    EXPECT_TRUE(WaitFor([&] { return Count(sent) == 1; })) << "the engine was told the move it made";
+    EXPECT_EQ(Count("go"), 0) << "the engine never thought";
+
+    // The takeback gives back the player's move and the engine's.
+    UseArtifact(kBack);
+    EXPECT_EQ(view_->Model().GetMoveCurrent(), 2);
+    EXPECT_EQ(Held(kBack), 0);
+    EXPECT_TRUE(WaitFor([&] { return Count("undo") == 2; }));
+    // The player moves again; now the engine thinks ("go" after force).
+    Drop("d2", "d4");
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 4; }));
+    EXPECT_EQ(Count("go"), 1);
+}
+
+TEST_F(ChessGameEngineTest, TheHintArtifactShowsAGoodMoveAndTheGameGoesOn)
+{
+    scenario_ =
+        Parsed(Chapter("Forsythe=rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w\nHumanColor=White\n", "StudyChallenge"));
+    ASSERT_NE(Make(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    UseArtifact(kLamp);
+    ASSERT_TRUE(WaitFor([&] { return !BoxText().empty(); })) << "the hint arrives";
+    EXPECT_EQ(BoxText().rfind(CDisplay::GetString(CChessGameView::kHintEntry), 0), 0u) << BoxText();
+    EXPECT_EQ(Held(kLamp), 0);
+    EXPECT_EQ(view_->PendingArtifact(), -1);
+    EXPECT_EQ(Count("level 1 0:1 0"), 1) << "a second a move for the hint";
+    EXPECT_EQ(Count("go"), 1);
+    // A playing engine took over, set up again without "go" (the player's turn).
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 3; }));
+    Drop("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 2; }));
+}
