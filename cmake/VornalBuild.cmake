@@ -10,6 +10,19 @@ if(VC_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(VC_FUZZ)
+  # Every library carries libFuzzer's coverage counters, so a fuzz run is
+  # guided by all the code a harness reaches, not by the harness alone. Only
+  # the harnesses link the fuzzer runtime (vc_fuzz_target); other programs
+  # of this build find the counters' hooks in the sanitizer runtime.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# The fuzz targets of the tree, one line each: name, program, seed corpus.
+# scripts/fuzz.sh reads it, so a target added anywhere is run as well.
+set(VC_FUZZ_TARGET_LIST ${CMAKE_BINARY_DIR}/fuzz_targets.txt)
+file(WRITE ${VC_FUZZ_TARGET_LIST} "")
+
 # vc_library(<name> [DEPS <libs...>])
 # A static library from the .cpp files of the calling folder. Headers are
 # included by their path from the repository root ("chess/ChessBoard.h").
@@ -67,7 +80,8 @@ endfunction()
 # A fuzz harness defining LLVMFuzzerTestOneInput. With VC_FUZZ on (clang) it
 # links libFuzzer; otherwise it links our standalone driver, which replays the
 # corpus and a fixed number of deterministic mutations. Either way a short run
-# is registered as a ctest case.
+# is registered as a ctest case; longer runs are scripts/fuzz.sh's, which
+# finds every target in fuzz_targets.txt of the build folder.
 function(vc_fuzz_target name)
   cmake_parse_arguments(ARG "" "CORPUS;RUNS" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_RUNS)
@@ -76,10 +90,14 @@ function(vc_fuzz_target name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  file(APPEND ${VC_FUZZ_TARGET_LIST} "${name}\t${CMAKE_CURRENT_BINARY_DIR}/${name}\t${ARG_CORPUS}\n")
   if(VC_FUZZ)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    set(run_args -runs=${ARG_RUNS} -seed=1)
+    # libFuzzer adds what it finds to its first corpus folder: one in the
+    # build tree, so the seeds in the sources stay as they are.
+    file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${name}_found)
+    set(run_args -runs=${ARG_RUNS} -seed=1 ${CMAKE_CURRENT_BINARY_DIR}/${name}_found)
   else()
     target_link_libraries(${name} PRIVATE vc_fuzz_driver)
     set(run_args --runs=${ARG_RUNS})

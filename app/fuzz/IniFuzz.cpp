@@ -1,11 +1,14 @@
 // Fuzz harness for the INI reader: the input is an INI text. It is parsed,
-// queried, expanded, changed and now and then saved and read back.
+// queried, expanded, changed and now and then saved and read back. The
+// text after a line "#--" (or the whole text) is also the file "inc.ini",
+// so "#include" lines find a file to pull in, itself included.
 
 #include "app/AppLog.h"
 #include "app/FileSet.h"
 #include "app/IniFile.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -37,6 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static unsigned runs = 0;
     std::string text(reinterpret_cast<const char *>(data), size);
 
+    {
+        const size_t cut = text.find("\n#--");
+        std::FILE *inc = std::fopen((scratch.path + "/inc.ini").c_str(), "wb");
+        if (inc) {
+            const std::string part = cut == std::string::npos ? text : text.substr(cut + 4);
+            std::fwrite(part.data(), 1, part.size(), inc);
+            std::fclose(inc);
+        }
+    }
     CFileSet files;
     files.SetLooseFolder(scratch.path);
     CIniFile ini;

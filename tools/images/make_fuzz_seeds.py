@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the small seed pictures of the image-decoder fuzz harness:
 PNG (palette and RGBA), BMP (24-bit and 8-bit palette), TGA (plain and
-run-length) and DDS (DXT1 and 32-bit), each a few pixels.
+run-length), DDS (DXT1 and 32-bit) and JPEG (grey and colour with chroma
+subsampling), each a few pixels.
 
     tools/images/make_fuzz_seeds.py platform/fuzz/image_corpus
 """
@@ -45,6 +46,28 @@ def dds(fourcc, width, height, data, bits=0, masks=(0, 0, 0, 0)):
     return b"DDS " + header + data
 
 
+def jpeg(components):
+    """A baseline JPEG of one 8 x 8 block per component (16 x 16 with
+    4:2:0 subsampling for colour): every coefficient 0, so a flat picture,
+    with one-code Huffman tables (DC size 0, AC end of block)."""
+    def segment(marker, body):
+        return struct.pack(">BBH", 0xFF, marker, len(body) + 2) + body
+    size = 8 if components == 1 else 16
+    out = b"\xff\xd8"
+    out += segment(0xDB, b"\x00" + b"\x01" * 64)
+    comps = [(1, 0x11 if components == 1 else 0x22)] + [(2, 0x11), (3, 0x11)][: components - 1]
+    sof = struct.pack(">BHHB", 8, size, size, components) + b"".join(struct.pack(">BBB", c, hv, 0) for c, hv in comps)
+    out += segment(0xC0, sof)
+    one_code = b"\x01" + b"\x00" * 15 + b"\x00"
+    out += segment(0xC4, b"\x00" + one_code) + segment(0xC4, b"\x10" + one_code)
+    out += segment(0xDA, bytes([components]) + b"".join(bytes([c, 0]) for c, _ in comps) + b"\x00\x3f\x00")
+    blocks = 1 if components == 1 else 6
+    bits = "00" * blocks
+    bits += "1" * (-len(bits) % 8)
+    out += bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+    return out + b"\xff\xd9"
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "image_corpus"
     os.makedirs(out, exist_ok=True)
@@ -57,6 +80,8 @@ def main():
         "rle.tga": tga(3, 3, True),
         "dxt1.dds": dds(b"DXT1", 4, 4, b"\x00\xf8\x1f\x00\x00\x00\x00\x40"),
         "rgba32.dds": dds(None, 2, 1, b"\x01\x02\x03\x04" * 2, 32, (0xFF0000, 0xFF00, 0xFF, 0xFF000000)),
+        "grey.jpg": jpeg(1),
+        "colour.jpg": jpeg(3),
     }
     for name, data in files.items():
         with open(os.path.join(out, name), "wb") as f:
