@@ -19,6 +19,7 @@ namespace {
 const char kLetters[] = "pnbrqk";
 const int kTriangle[10] = {0, 1, 2, 3, 9, 10, 11, 18, 19, 27};
 constexpr int kBlockSize = 32768;
+constexpr int kLongestDistance = 500; // moves; the longest two-man mate is 43
 
 void Report(const char *line)
 {
@@ -428,6 +429,12 @@ int ProbeEndgameDB(engs &e)
         bits = (bits << 8) | raw[i];
     uint32_t value = width ? (bits >> (bytes * 8 - shift - width)) & ((1u << width) - 1) : 0;
     int v = int(value) + f->Header.Bias[key.Slot];
+    // No ending of two men takes hundreds of moves: a value beyond that is a
+    // damaged file, whose score would leave the range the search keeps.
+    if (v > kLongestDistance || v < -kLongestDistance) {
+        MarkBad(*f, "Corrupt sub-file during read.");
+        return 0;
+    }
     e.Cur->Best = EndgameScore(v, e.Cur->Ply);
     return 1;
 }

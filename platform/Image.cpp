@@ -153,10 +153,14 @@ bool DecodeJpeg(const uint8_t *data, size_t size, Image &out, std::string *error
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = JpegExit;
     err.mgr.emit_message = JpegSilence;
+    // libjpeg leaves by longjmp, past every destructor: what lives across
+    // it is on the heap and freed here.
     std::vector<uint8_t> *row = new std::vector<uint8_t>;
+    Image *img = new Image;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         delete row;
+        delete img;
         return Fail(error, err.message[0] ? err.message : "bad JPEG");
     }
     jpeg_create_decompress(&cinfo);
@@ -170,7 +174,7 @@ bool DecodeJpeg(const uint8_t *data, size_t size, Image &out, std::string *error
         std::strcpy(err.message, "JPEG size out of range");
         longjmp(err.jump, 1);
     }
-    Image img(w, h);
+    *img = Image(w, h);
     row->resize(size_t(w) * 3);
     while (cinfo.output_scanline < cinfo.output_height) {
         int y = int(cinfo.output_scanline);
@@ -178,12 +182,13 @@ bool DecodeJpeg(const uint8_t *data, size_t size, Image &out, std::string *error
         jpeg_read_scanlines(&cinfo, &rp, 1);
         const uint8_t *p = row->data();
         for (int x = 0; x < w; ++x, p += 3)
-            img.At(x, y) = Argb(0xFF, p[0], p[1], p[2]);
+            img->At(x, y) = Argb(0xFF, p[0], p[1], p[2]);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     delete row;
-    out = std::move(img);
+    out = std::move(*img);
+    delete img;
     return true;
 }
 

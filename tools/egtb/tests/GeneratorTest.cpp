@@ -181,6 +181,30 @@ TEST_F(EndgameProbe, AFileMadeLaterIsUsedFromTheNextDecision)
     EXPECT_EQ(e->Cur->Best, EndgameScore(1, 1));
 }
 
+// A header whose bias puts the values where no ending can be (found by
+// fuzzing: the score left the search's range) marks the file damaged.
+TEST_F(EndgameProbe, AValueNoEndingCanHaveIsADamagedFile)
+{
+    std::string dir = Folder() + "farvalue/";
+    std::filesystem::create_directories(dir);
+    {
+        // Both widths 0, first bias -29952: every value is -29952.
+        const unsigned char header[16] = {0, 0, 0, 0, 0x00, 0x8B};
+        std::FILE *f = std::fopen((dir + "qkk.dbc").c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(header, 1, sizeof header, f);
+        std::fclose(f);
+    }
+    EndgameFolder = dir;
+    static int reports = 0;
+    reports = 0;
+    EndgameReport = [](const char *) { ++reports; };
+    EXPECT_EQ(Probe("8/8/4k3/8/8/3K4/8/5Q2 w - - 0 1"), 0);
+    EXPECT_EQ(Probe("8/8/4k3/8/8/3K4/8/5Q2 b - - 0 1"), 0);
+    EXPECT_EQ(reports, 1);
+    EndgameReport = nullptr;
+}
+
 TEST(EndgameIndexing, FirstPieceRotatedIntoTheCorner)
 {
     // A rook on h8 (row 0, file 7) indexes like one on a8 after the
