@@ -30,7 +30,11 @@ extern const size_t kStringTableNameCount;
 
 class CStringTable {
 public:
-    static constexpr int kEntries = 762;
+    // Entries 0-761 are the texts the program knows by number; the file may
+    // go on past them with texts this game added, reached by their IDS_ name
+    // (add the name to StringTableNames.cpp), up to kEntries in all.
+    static constexpr int kNumberedEntries = 762;
+    static constexpr int kEntries = 1024;
 
     // Takes the entries of a file's text, replacing any earlier ones. More
     // quoted lines than entries: the rest is left out with one warning in

@@ -365,5 +365,11 @@ const StringTableName kStringTableNames[] = {
     {"IDS_TBLTXT_VIEWABLE", 567},
     {"IDS_TBLTXT_WHITE", 579},
     {"IDS_TBLTXT_WHITEPLAYER", 562},
+    {"IDS_VIEW_CHECK", 763},
+    {"IDS_VIEW_ENGINEGONE", 766},
+    {"IDS_VIEW_ENGINEMISSING", 767},
+    {"IDS_VIEW_PAUSED", 765},
+    {"IDS_VIEW_THINKING", 764},
+    {"IDS_VIEW_TOMOVE", 762},
 };
 const size_t kStringTableNameCount = sizeof(kStringTableNames) / sizeof(kStringTableNames[0]);

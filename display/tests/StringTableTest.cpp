@@ -60,7 +60,7 @@ TEST(StringTable, StopsAtTheLastEntryWithOneWarning)
         text << "\"text " << i << "\"\n";
     CStringTable table;
     EXPECT_EQ(table.LoadText(text.str()), CStringTable::kEntries);
-    EXPECT_STREQ(table.Get(CStringTable::kEntries - 1), "text 761");
+    EXPECT_EQ(std::string(table.Get(CStringTable::kEntries - 1)), "text " + std::to_string(CStringTable::kEntries - 1));
     EXPECT_EQ(table.Get(CStringTable::kEntries), nullptr);
     CAppLog::SetLogFileName("");
     std::ifstream in(log);
@@ -72,7 +72,13 @@ TEST(StringTable, StopsAtTheLastEntryWithOneWarning)
 
 TEST(StringTable, NamesAreFoundExactlyByBinarySearch)
 {
-    ASSERT_EQ(kStringTableNameCount, 360u);
+    // 360 names of numbered entries; the game's own additions come after them.
+    size_t numbered = 0;
+    for (size_t i = 0; i < kStringTableNameCount; ++i) {
+        numbered += kStringTableNames[i].entry < CStringTable::kNumberedEntries;
+        EXPECT_LT(kStringTableNames[i].entry, CStringTable::kEntries) << kStringTableNames[i].name;
+    }
+    ASSERT_EQ(numbered, 360u);
     for (size_t i = 1; i < kStringTableNameCount; ++i)
         ASSERT_LT(std::strcmp(kStringTableNames[i - 1].name, kStringTableNames[i].name), 0) << i;
     for (size_t i = 0; i < kStringTableNameCount; ++i)
@@ -92,7 +98,9 @@ TEST(StringTable, TheShippedFileNamesEveryEntry)
     ASSERT_TRUE(in);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     CStringTable table;
-    EXPECT_EQ(table.LoadText(text), CStringTable::kEntries);
+    int entries = table.LoadText(text);
+    EXPECT_GE(entries, CStringTable::kNumberedEntries);
+    EXPECT_LE(entries, CStringTable::kEntries);
     for (size_t i = 0; i < kStringTableNameCount; ++i) {
         const char *value = table.Get(kStringTableNames[i].name);
         ASSERT_NE(value, nullptr) << kStringTableNames[i].name;
