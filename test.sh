@@ -16,6 +16,10 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 cd "build/$preset"
 export SDL_AUDIODRIVER=dummy
+# Scratch files of the tests stay inside this build folder, so suites of
+# several checkouts running at once never meet in /tmp.
+export TEST_TMPDIR="$PWD/tmp" TMPDIR="$PWD/tmp"
+rm -rf "$TEST_TMPDIR" && mkdir -p "$TEST_TMPDIR"
 if [[ $preset == asan ]]; then
   export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
