@@ -1,6 +1,7 @@
 #include "app/FileSet.h"
 
 #include "app/AppLog.h"
+#include "app/AsciiCase.h"
 #include "app/Inflater.h"
 #include "platform/Paths.h"
 #include "platform/Trace.h"
@@ -35,13 +36,6 @@ bool ReadAt(std::FILE *f, uint64_t offset, void *buffer, size_t length)
     if (fseeko(f, off_t(offset), SEEK_SET) != 0)
         return false;
     return std::fread(buffer, 1, length, f) == length;
-}
-
-void ToLower(std::string &s)
-{
-    for (char &c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
 }
 
 } // namespace
@@ -117,7 +111,7 @@ void CFileSet::Scan(int which)
             for (char &c : name)
                 if (c == '/')
                     c = '\\';
-            ToLower(name);
+            name = AsciiLowered(name);
             m_index.emplace(std::move(name), Position{which, offset});
             offset = next;
         } else if (signature == kCentralStd || signature == kCentralAlt) {
@@ -143,8 +137,7 @@ std::vector<std::string> CFileSet::EntryNames() const
 
 bool CFileSet::HasEntry(std::string_view name) const
 {
-    std::string key(name);
-    ToLower(key);
+    std::string key = AsciiLowered(name);
     return m_index.count(key) != 0;
 }
 
@@ -204,7 +197,7 @@ FileBuffer CFileSet::ReadArchiveEntry(std::string_view requested, size_t *size)
     if (size)
         *size = 0;
     std::string name = CollapseParents(requested);
-    ToLower(name);
+    name = AsciiLowered(name);
     Header h;
     int which = 0;
     if (!Locate(name, h, which))

@@ -1,6 +1,7 @@
 #include "app/IniFile.h"
 
 #include "app/AppLog.h"
+#include "app/AsciiCase.h"
 #include "app/FileSet.h"
 #include "platform/Paths.h"
 
@@ -13,31 +14,6 @@
 #include <vector>
 
 namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-std::string Lower(std::string_view s)
-{
-    std::string out(s);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
 
 std::string_view TrimTrailing(std::string_view line)
 {
@@ -209,7 +185,7 @@ int CIniFile::Load(CFileSet *files, const char *name, const char *baseDirectory,
     FileBuffer text = (files ? files : &looseOnly)->LoadFile(m_fullPath);
     if (!text)
         return 0;
-    std::string key = Lower(m_fullPath);
+    std::string key = AsciiLowered(m_fullPath);
     m_loading.insert(key);
     ParseText(files, text.get());
     m_loading.erase(key);
@@ -224,7 +200,7 @@ int CIniFile::LoadText(CFileSet *files, std::string_view text, const char *name,
         return 0;
     m_looseFolder = files ? files->LooseFolder() : std::string();
     std::string copy(text);
-    std::string key = Lower(m_fullPath);
+    std::string key = AsciiLowered(m_fullPath);
     m_loading.insert(key);
     ParseText(files, copy.c_str());
     m_loading.erase(key);
@@ -254,7 +230,7 @@ void CIniFile::ParseText(CFileSet *files, const char *text)
             CIniFile probe; // where the include points, without touching our state
             probe.m_subDirectory = m_subDirectory;
             probe.SetFileName(name.c_str(), m_baseDirectory.c_str());
-            std::string key = Lower(probe.m_fullPath);
+            std::string key = AsciiLowered(probe.m_fullPath);
             if (m_loading.count(key)) {
                 LogDataError(thisFile.c_str(), lineNumber, "#include \"%s\" includes itself; ignored\n", name.c_str());
             } else if (int(m_loading.size()) >= kMaxIncludeDepth) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace ostrel {
 
@@ -851,6 +852,42 @@ void UnmakeMove(engs &e)
                 e.LastOfficer[Side(o)] = victim;
         }
     }
+}
+
+void SaveMoveInHand(const engs &e, PlyFrame *p)
+{
+    p->From = e.FromSquare;
+    p->To = e.ToSquare;
+    p->Piece = e.MovePiece;
+    p->Special = e.MoveSpecial;
+    p->Code = e.GenCode;
+    p->Flags = e.MoveFlags;
+}
+
+void RestoreMoveInHand(engs &e, const PlyFrame *p)
+{
+    e.FromSquare = p->From;
+    e.ToSquare = p->To;
+    e.MovePiece = p->Piece;
+    e.MoveSpecial = p->Special;
+    e.GenCode = p->Code;
+    e.MoveFlags = p->Flags;
+}
+
+void UnwindToRoot(engs &e, bool moveMade)
+{
+    PlyFrame *root = RootFrame(e);
+    if (moveMade && e.Cur != root)
+        UnmakeMove(e);
+    while (e.Cur != root) {
+        PlyFrame *p = e.Cur - 1;
+        e.Cur = p;
+        std::swap(e.SideToMove, e.OtherSide);
+        RestoreMoveInHand(e, p);
+        if (p != root)
+            UnmakeMove(e);
+    }
+    e.HashMovePending = 0;
 }
 
 // ---- Consistency check ---------------------------------------------------------------

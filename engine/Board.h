@@ -119,6 +119,14 @@ int MakeMove(engs &e);
 void MakeMoveMate(engs &e);
 // Takes the move in hand back exactly.
 void UnmakeMove(engs &e);
+// Keeps the move in hand in frame p while the search goes a ply deeper, and
+// takes it back from there.
+void SaveMoveInHand(const engs &e, PlyFrame *p);
+void RestoreMoveInHand(engs &e, const PlyFrame *p);
+// Takes back every move below the root after a stop; the root move itself
+// stays made for the caller. `moveMade` says whether the move in hand of the
+// current frame is on the board.
+void UnwindToRoot(engs &e, bool moveMade);
 
 // ---- Attack and check tests ---------------------------------------------------------
 

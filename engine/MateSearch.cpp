@@ -32,44 +32,6 @@ enum class Step { Enter, Moves, BackUp, Leave };
 
 bool Stopped(const engs &e) { return e.AbortSearch || e.MoveNow; }
 
-void SaveMoveInHand(const engs &e, PlyFrame *p)
-{
-    p->From = e.FromSquare;
-    p->To = e.ToSquare;
-    p->Piece = e.MovePiece;
-    p->Special = e.MoveSpecial;
-    p->Code = e.GenCode;
-    p->Flags = e.MoveFlags;
-}
-
-void RestoreMoveInHand(engs &e, const PlyFrame *p)
-{
-    e.FromSquare = p->From;
-    e.ToSquare = p->To;
-    e.MovePiece = p->Piece;
-    e.MoveSpecial = p->Special;
-    e.GenCode = p->Code;
-    e.MoveFlags = p->Flags;
-}
-
-// Takes back every move below the root after a stop (the root move stays
-// made for MateRoot).
-void Unwind(engs &e, bool moveMade)
-{
-    PlyFrame *root = RootFrame(e);
-    if (moveMade && e.Cur != root)
-        UnmakeMove(e);
-    while (e.Cur != root) {
-        PlyFrame *p = e.Cur - 1;
-        e.Cur = p;
-        std::swap(e.SideToMove, e.OtherSide);
-        RestoreMoveInHand(e, p);
-        if (p != root)
-            UnmakeMove(e);
-    }
-    e.HashMovePending = 0;
-}
-
 // Killer and countermove of a quiet move that cut the node off.
 void RecordCutoff(engs &e, PlyFrame *p)
 {
@@ -109,7 +71,7 @@ void MateNode(engs &e)
         switch (step) {
         case Step::Enter: {
             if (Stopped(e)) {
-                Unwind(e, true);
+                UnwindToRoot(e, true);
                 return;
             }
             if (p->Depth < 0) {
@@ -241,7 +203,7 @@ void MateNode(engs &e)
             UnmakeMove(e);
             v = -p->Best;
             if (Stopped(e)) {
-                Unwind(e, false);
+                UnwindToRoot(e, false);
                 return;
             }
             step = Step::BackUp;

@@ -40,46 +40,7 @@ int Upper(const PlyFrame *p) { return -(p - 1)->Bound; }
 
 bool IsCapture(int special) { return (special & 0x0F) != 0 && !IsCastle(special); }
 
-void SaveMoveInHand(const engs &e, PlyFrame *p)
-{
-    p->From = e.FromSquare;
-    p->To = e.ToSquare;
-    p->Piece = e.MovePiece;
-    p->Special = e.MoveSpecial;
-    p->Code = e.GenCode;
-    p->Flags = e.MoveFlags;
-}
-
-void RestoreMoveInHand(engs &e, const PlyFrame *p)
-{
-    e.FromSquare = p->From;
-    e.ToSquare = p->To;
-    e.MovePiece = p->Piece;
-    e.MoveSpecial = p->Special;
-    e.GenCode = p->Code;
-    e.MoveFlags = p->Flags;
-}
-
 void AddKey(int &key, int step) { key = std::min(key + step, 1 << 30); }
-
-// Takes back every move below the root after a stop; the root move itself
-// stays made for the caller.
-void Unwind(engs &e)
-{
-    PlyFrame *root = FrameAt(e, 0);
-    if (e.Cur != root)
-        UnmakeMove(e);
-    while (e.Cur != root) {
-        PlyFrame *p = e.Cur - 1;
-        e.Cur = p;
-        std::swap(e.SideToMove, e.OtherSide);
-        RestoreMoveInHand(e, p);
-        if (p != root)
-            UnmakeMove(e);
-    }
-    e.HashMovePending = 0;
-}
-
 // The checks made every 1024 nodes (the clocks) and, with `full`, every
 // 16384 (the console keys and the rest of ThinkDelay); true to stop.
 bool Poll(engs &e, bool full)
@@ -505,7 +466,7 @@ void chtree(engs &e, int delta)
         case Step::Enter: {
             const std::uint32_t nodes = g.NodeCount.fetch_add(1) + 1;
             if (e.AbortSearch || ((nodes & kClockMask) == 0 && Poll(e, (nodes & kPollMask) == 0))) {
-                Unwind(e);
+                UnwindToRoot(e, true);
                 return;
             }
             SaveMoveInHand(e, p);

@@ -1,24 +1,6 @@
 #include "online/lobby/ChannelTable.h"
 
-namespace {
-
-bool SameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
+#include "app/AsciiCase.h"
 
 int CChannelTable::Add(std::string_view name)
 {
@@ -33,7 +15,7 @@ int CChannelTable::FindChannelId(std::string_view name) const
 {
     const std::string_view kept = name.substr(0, kMaxNameLength);
     for (const Entry &entry : m_entries)
-        if (SameNoCase(entry.name, kept))
+        if (EqualNoCase(entry.name, kept))
             return entry.id;
     return -1;
 }
