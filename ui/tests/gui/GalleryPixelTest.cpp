@@ -9,6 +9,7 @@
 #include "platform/Font.h"
 #include "platform/GLDevice.h"
 #include "platform/MessagePump.h"
+#include "platform/Time.h"
 #include "platform/Window.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
@@ -222,10 +223,16 @@ TEST_F(GalleryPixelTest, TheButtonMenuRisesAndATooltipComesAfterARest)
     // Rest on the Small button until its tooltip shows.
     CPane *small = gallery_->GetControl(CControlGallery::kSmall);
     Send(WM_MOUSEMOVE, 0, PackPoint(small->X() + 30, small->Y() + 10));
-    Frames(75); // about 900 ms
-    Dump("tooltip");
     auto *button = static_cast<CButton *>(small);
     ASSERT_NE(button->Tooltip(), nullptr);
+    // Frames until the rest has lasted long enough (750 ms of the real clock;
+    // on a loaded machine a frame may take far longer than 12 ms, so a fixed
+    // count could pass the tip's 5 s display time as well), then its fade-in.
+    const uint32_t restStart = platform::TickCount();
+    while (!button->Tooltip()->IsShown() && platform::TicksBetween(restStart, platform::TickCount()) < 3000)
+        Frames(1);
+    Frames(8);
+    Dump("tooltip");
     EXPECT_TRUE(button->Tooltip()->IsShown());
     CPane *tip = button->Tooltip();
     // The parchment bubble is light.
