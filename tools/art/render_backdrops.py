@@ -60,7 +60,24 @@ def hall(res, with_board, flipped):
     props.candle((-330, 110, -16))
 
 
-ROOMS = {'Library': library, 'Hall': hall}
+def small_room_warm(res, with_board, flipped):
+    """The adventure's small room: a cherry table by a hearth, lit by its
+    glow from the left and two candles."""
+    scene.world((0.30, 0.19, 0.11), 0.12)
+    bpy.context.scene.view_settings.exposure = -0.45
+    scene.studio(LIGHT_SCALE)
+    lamp('Hearth', (-1100, 450, 300), 3.0e6, (1.0, 0.6, 0.32), 420)
+    lamp('Lamp', (800, 500, 850), 1.2e6, (1.0, 0.84, 0.64), 260)
+    props.table(props.wood_material('Cherry', (112, 56, 36), (62, 28, 18), 403, 0.35, rings=18))
+    if with_board:
+        rooms.board_objects(res, 'Wood', flipped)
+    props.candle((-340, 330, -16))
+    props.candle((-330, 120, -16))
+    props.books((350, 330, -16), 2, 11)
+    props.goblet((345, 120, -16), props.principled('Copper', (200, 120, 80), 0.3, metallic=1.0))
+
+
+ROOMS = {'Library': library, 'Hall': hall, 'SmRoomWarm': small_room_warm}
 
 
 def render_room(res, out_root, name, samples, scale):

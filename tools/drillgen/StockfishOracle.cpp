@@ -3,6 +3,7 @@
 #include "chess/ChessNotate.h"
 #include "chess/MoveGenerator.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -169,14 +170,31 @@ std::vector<StockfishOracle::MoveScore> StockfishOracle::ScoreMoves(std::string 
         !Send("position fen " + fen) || !Send("isready") || !WaitFor("readyok", kAnswerTimeoutMs) ||
         !Send("go depth " + std::to_string(depth)))
         return {};
-    // The last exact score of each principal variation.
-    std::map<int, MoveScore> lines;
+    // The last exact score of each principal variation, with the depth it
+    // came from: a line the deepest search left as a bound keeps its score
+    // from the depth before, unless its move is there already.
+    struct Line {
+        int depth = 0;
+        MoveScore score;
+    };
+    std::map<int, Line> lines;
     std::string line;
     while (ReadLine(line, kAnswerTimeoutMs)) {
         if (line.compare(0, 8, "bestmove") == 0) {
+            int deepest = 0;
+            for (auto const &[index, entry] : lines)
+                deepest = std::max(deepest, entry.depth);
             std::vector<MoveScore> scores;
-            for (auto const &[index, score] : lines)
-                scores.push_back(score);
+            for (int pass = 0; pass < 2; ++pass)
+                for (auto const &[index, entry] : lines) {
+                    if ((entry.depth == deepest) != (pass == 0))
+                        continue;
+                    bool known = false;
+                    for (MoveScore const &s : scores)
+                        known |= s.move == entry.score.move;
+                    if (!known)
+                        scores.push_back(entry.score);
+                }
             return scores;
         }
         if (line.compare(0, 5, "info ") != 0 || line.find(" multipv ") == std::string::npos ||
@@ -184,22 +202,27 @@ std::vector<StockfishOracle::MoveScore> StockfishOracle::ScoreMoves(std::string 
             continue;
         std::istringstream words(line);
         std::string word;
-        int index = 0;
+        int index = 0, depth = 0;
         MoveScore score;
         while (words >> word) {
-            if (word == "multipv")
+            if (word == "depth")
+                words >> depth;
+            else if (word == "multipv")
                 words >> index;
             else if (word == "score") {
                 std::string kind;
                 words >> kind >> score.value;
                 score.mate = kind == "mate";
             } else if (word == "pv") {
-                words >> score.move;
+                while (words >> word)
+                    score.pv.push_back(word);
                 break;
             }
         }
-        if (index > 0 && !score.move.empty())
-            lines[index] = score;
+        if (index > 0 && !score.pv.empty()) {
+            score.move = score.pv.front();
+            lines[index] = {depth, score};
+        }
     }
     Stop();
     return {};

@@ -23,7 +23,8 @@ public:
     struct MoveScore {
         std::string move; // coordinate form, "e7e8q"
         bool mate = false;
-        int value = 0; // moves to mate (negative: mated), or centipawns
+        int value = 0;               // moves to mate (negative: mated), or centipawns
+        std::vector<std::string> pv; // the line from this move on, coordinate form
     };
 
     StockfishOracle() = default;
@@ -37,7 +38,9 @@ public:
     bool Start(std::string const &program);
     bool Running() const { return pid_ > 0; }
 
-    // Scores every legal move of the position (`moves` of them) at `depth`.
+    // Scores every legal move of the position (`moves` of them) at `depth`,
+    // best first; with fewer lines than legal moves, the best `moves`. The
+    // lines are those of the deepest search that gave them, each move once.
     // Empty on a failure (the engine died or did not answer in time).
     std::vector<MoveScore> ScoreMoves(std::string const &fen, int moves, int depth);
 

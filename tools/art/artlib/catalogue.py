@@ -20,7 +20,7 @@ PIECES = {'3d': ['Classic', 'Modern'], '2d': ['Classic', 'Classic_small', 'Moder
 # Perspective backdrops carry the board; each has "_r" (seen from black) and
 # "_noboard" forms. 2D backdrops have "_noboard" twins for the views that
 # ask for them.
-BACKDROPS = {'3d': ['Study3d', 'Dusk3d'], '2d': ['2dbkrd01', '2dbkrd02', '2dbkrd03'], 'pers': ['Library', 'Hall']}
+BACKDROPS = {'3d': ['Study3d', 'Dusk3d'], '2d': ['2dbkrd01', '2dbkrd02', '2dbkrd03'], 'pers': ['Library', 'Hall', 'SmRoomWarm']}
 
 TUTORIAL_BOARD = 'Wood_small'
 TUTORIAL_PIECES = 'Classic_small'

@@ -3,7 +3,10 @@
 #include "chess/ChessNotate.h"
 
 #include <cctype>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -70,6 +73,64 @@ TEST(PlacementPuzzleTest, JudgesEveryKindForEitherColour)
         ChessBoardClass black = Board(Lower(fen));
         EXPECT_EQ(CheckPlacementPuzzle(black, chess::kBlack, c.kind), c.solved) << c.what << " (black)";
         EXPECT_EQ(CheckPlacementPuzzle(black, chess::kWhite, c.kind), 0) << c.what << " (black judged for white)";
+    }
+}
+
+// The arrangements the adventure's puzzles are made from (one for each
+// kind, exactly at the kind's bound): kind -> placement.
+std::map<int, std::string> ShippedArrangements()
+{
+    static const char *const kKinds[] = {"MaxQueensPuzzle", "MaxRooksPuzzle", "MaxBishopsPuzzle", "MaxKnightsPuzzle",
+                                         "MinQueensPuzzle", "MinRooksPuzzle", "MinBishopsPuzzle", "MinKnightsPuzzle"};
+    std::map<int, std::string> out;
+    std::ifstream in(VC_SOURCE_DIR "/tools/problems/puzzles.epd");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string placement, word;
+        words >> placement;
+        while (words >> word)
+            if (word == "puzzle" && words >> word)
+                for (int kind = 0; kind < 8; ++kind)
+                    if (word == std::string(kKinds[kind]) + ";")
+                        out[kind] = placement;
+    }
+    return out;
+}
+
+TEST(PlacementPuzzleTest, EachShippedArrangementSolvesItsKindExactlyAtTheBound)
+{
+    const std::map<int, std::string> arrangements = ShippedArrangements();
+    ASSERT_EQ(arrangements.size(), 8u) << "tools/problems/puzzles.epd";
+    for (const auto &[kind, placement] : arrangements) {
+        ChessBoardClass board = Board(placement);
+        EXPECT_EQ(CheckPlacementPuzzle(board, chess::kWhite, kind), 1) << placement;
+        const unsigned char piece = PlacementPuzzlePiece(kind);
+        unsigned char taken = chess::kNoSquare, empty = chess::kNoSquare;
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col) {
+                unsigned char square = chess::MakeSquare(row, col);
+                (board.GetPiece(square) == piece ? taken : empty) = square;
+            }
+        if (kind <= MaxKnightsPuzzle) {
+            // One fewer falls short of the count, wherever it is taken from.
+            ASSERT_NE(taken, chess::kNoSquare);
+            ChessBoardClass fewer = board;
+            fewer.RemovePiece(taken);
+            EXPECT_EQ(CheckPlacementPuzzle(fewer, chess::kWhite, kind), 0) << placement << " less one";
+        } else {
+            // One more is over the count, even though it attacks as well.
+            ASSERT_NE(empty, chess::kNoSquare);
+            ChessBoardClass more = board;
+            more.AddPiece(empty, piece, chess::kWhite);
+            EXPECT_EQ(CheckPlacementPuzzle(more, chess::kWhite, kind), 0) << placement << " and one more";
+        }
+        // The player's king beside them spoils any of them.
+        if (empty != chess::kNoSquare) {
+            ChessBoardClass king = board;
+            king.AddPiece(empty, chess::kKing, chess::kWhite);
+            EXPECT_EQ(CheckPlacementPuzzle(king, chess::kWhite, kind), 0) << placement << " and the king";
+        }
     }
 }
 

@@ -1,0 +1,168 @@
+#include "training/PuzzleView.h"
+
+#include "adventure/rules/BoardChallenges.h"
+#include "adventure/rules/ChallengeProgress.h"
+#include "adventure/rules/Location.h"
+#include "adventure/rules/Scenario.h"
+#include "app/IniFile.h"
+#include "board/SetupControl.h"
+#include "display/Display.h"
+#include "ui/RootPane.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr const char *kCursorFile = "Interface\\Cursors\\cursor.txt";
+
+} // namespace
+
+CPuzzleView::CPuzzleView(CDisplay *display) : CTacticalView(display)
+{
+    SetId(kViewId);
+    SetType(kPanePuzzleView);
+}
+
+CPuzzleView::~CPuzzleView() = default;
+
+int CPuzzleView::Create(ScenarioClass *scenario, CIniFile *locationIni)
+{
+    m_scenario = scenario;
+    m_challenge = scenario ? dynamic_cast<PuzzleChallengeClass *>(scenario->GetLocationChallenge()) : nullptr;
+    if (!m_challenge)
+        return 0;
+    m_verdict = 0;
+    // A full-screen view, whoever made it.
+    MoveTo(0, 0);
+    if (Display())
+        SetPaneSize(Display()->Width(), Display()->Height());
+
+    // Up to 32 pieces of a colour: the palette edits an extended board.
+    m_challenge->SetUpBoard(m_board);
+    m_board.ConvertToChessBoardKind(ExtendedChessBoard);
+    m_model.Reset(m_board);
+
+    std::string backdrop = kDefaultBackdrop;
+    LocationClass *location = scenario->GetCurrentLocation();
+    if (locationIni && location && location->GetNickname())
+        backdrop = locationIni->GetString(location->GetNickname(), "Background", kDefaultBackdrop);
+
+    SetViewSettings(kSection, CTacticalViewSettings::kNotRead, nullptr, nullptr, nullptr);
+    CreateBoard(&m_model);
+    if (Settings().GetViewMode() == CTacticalViewSettings::k2d)
+        backdrop += "_noboard";
+    // A room the art does not have gives way to the view mode's own.
+    if (!LoadBackdrop(backdrop.c_str())) {
+        Settings().CycleBackdrop(1);
+        LoadBackdrop(nullptr);
+    }
+    CreatePanel("TacticalPanel");
+
+    SeedSetupPlace();
+    if (CreateSetupControl(&m_board))
+        SetupControl()->ShowCancelButton(1); // the palette's way to give up
+    CreateChallengeBox(scenario);
+    CreateArtifactControl(scenario);
+    LimitPalette();
+    if (Root())
+        Root()->LoadCursor("cursor1", kCursorFile);
+    LoadMusic(scenario, locationIni);
+    return 1;
+}
+
+void CPuzzleView::SeedSetupPlace()
+{
+    CDisplay *display = Display();
+    CIniFile *user = display ? display->GetUserIni() : nullptr;
+    if (!user || user->GetIntN(kSection, kSetupKey, 0, -1) != -1)
+        return;
+    CIniFile *app = display->AppIni();
+    const int x = app ? app->GetInt("SetupDlg", "PX", -1) : -1;
+    const int y = app ? app->GetInt("SetupDlg", "PY", -1) : -1;
+    char value[48];
+    std::snprintf(value, sizeof value, "%d,%d,0", x, y);
+    user->SetValue(kSection, kSetupKey, value);
+}
+
+void CPuzzleView::LimitPalette()
+{
+    CSetupControl *setup = SetupControl();
+    if (!setup || !m_challenge)
+        return;
+    int allowed = 0, only = -1;
+    for (int colour = chess::kWhite; colour <= chess::kBlack; ++colour) {
+        for (int kind = chess::kKing; kind <= chess::kPawn; ++kind) {
+            const int id = CSetupControl::GetPieceButtonId(kind, colour);
+            if (m_challenge->AllowsPiece(static_cast<unsigned char>(kind), static_cast<unsigned char>(colour))) {
+                ++allowed;
+                only = id;
+            } else {
+                setup->EnableButton(id, 0);
+            }
+        }
+    }
+    if (allowed == 1)
+        setup->ClickButton(only);
+}
+
+int CPuzzleView::OnSetupCommand(int command)
+{
+    if (command == CSetupControl::kAccept)
+        CheckSolution();
+    else if (command == CSetupControl::kCancel)
+        GiveUp();
+    return 1;
+}
+
+int CPuzzleView::ResultEntry(int verdict)
+{
+    switch (verdict) {
+    case ChallengeBoardMatched: return 295;
+    case ChallengePuzzleSolved: return 296;
+    case ChallengeBoardDiffers: return 308;
+    case ChallengePuzzleUnsolved: return 309;
+    // Verdicts the puzzle challenge does not give: the general texts.
+    default: return IsChallengePassed(verdict) ? 293 : 291;
+    }
+}
+
+void CPuzzleView::CheckSolution()
+{
+    if (!Parent())
+        return;
+    ChallengeClass *challenge = m_scenario ? m_scenario->GetCurrentChallenge() : nullptr;
+    if (!challenge) {
+        GiveUp();
+        return;
+    }
+    ChallengeProgressClass record;
+    record.attempted = 1;
+    if (CSetupControl *setup = SetupControl())
+        record.board = setup->Position();
+    record.playerColour = 3;
+    m_verdict = challenge->Evaluate(record);
+    const int passed = IsChallengePassed(m_verdict) ? 1 : 0;
+
+    MusicTrack &result = passed ? m_musicWin : m_musicLose;
+    if (CDisplay *display = Display()) {
+        if (result.file.find('.') != std::string::npos)
+            display->DeleteMP3(&m_music);
+        display->CreateMP3(&result);
+    }
+    ShowChallengeResult(passed, CDisplay::GetString(ResultEntry(m_verdict)));
+}
+
+void CPuzzleView::GiveUp() { ReportToParent(0); }
+
+int CPuzzleView::ReceiveEvent(const PaneEvent &event)
+{
+    if (event.message == UM_COMMAND && event.wParam == kArtifactControlId) {
+        const int index = int(event.lParam);
+        if (PendingArtifact() == -1 || PendingArtifact() != index)
+            SelectArtifact(index, m_challenge ? m_challenge->GetHumanColor() : 1);
+        else
+            EndArtifactMode(1, 1);
+    }
+    return CTacticalView::ReceiveEvent(event);
+}
