@@ -11,6 +11,7 @@
 #include "board/MoveList.h"
 #include "board/SetupControl.h"
 #include "chess/ChessNotate.h"
+#include "chess/OpeningBook.h"
 #include "chess/PGNImpEx.h"
 #include "enginelink/EngineControl.h"
 #include "ui/DlgTextPane.h"
@@ -470,4 +471,68 @@ TEST_F(SinglePlayerPositionsTest, TheOptionsSwitchSoundAndMusicAndTheLastThemeIs
     EXPECT_EQ(data_.Display()->IsMusicOn(), 1);
     EXPECT_EQ(std::string(data_.User()->GetString("Settings", "Music", "")), "1");
     EXPECT_EQ(data_.User()->GetInt("Settings", "Theme", -1), 1);
+}
+
+TEST_F(SinglePlayerPositionsTest, TheOpeningBookIsOnlyReadAndNamesTheOpening)
+{
+    const fs::path book = fs::path(data_.Display()->AppBaseDirectory()) / "book.bin";
+    ASSERT_FALSE(fs::exists(book));
+    Drag("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 2; }));
+    view_->GotoMove(1);
+    EXPECT_FALSE(fs::exists(book)) << "a missing book is not made by looking it up";
+    auto *page = view_->OpeningBookPage()->GetControlAs<CDlgTextPane>(CTacticalView::kTextId);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->FullText().rfind(CDisplay::GetString(123), 0), 0u) << "out of the book";
+
+    {
+        OpeningBookClass made;
+        ASSERT_EQ(made.Create(book.string().c_str(), 0), 1);
+        ASSERT_TRUE(made.BuildFromPGNText("[White \"King's Pawn Game\"]\n[Black \"\"]\n[Site \"B00\"]\n\n1. e4 *\n\n"
+                                          "[White \"Open Game\"]\n[Black \"\"]\n[Site \"C20\"]\n\n1. e4 e5 *\n"));
+        ASSERT_GE(made.WriteTree(nullptr), 0);
+        made.Close();
+    }
+    const auto size = fs::file_size(book);
+    const auto written = fs::last_write_time(book);
+    std::string name, comment, move;
+    view_->LookupOpeningBook(view_->Model(), 1, &name, &comment, &move);
+    EXPECT_EQ(name, "King's Pawn Game");
+    EXPECT_NE(move.find("e5"), std::string::npos) << move;
+    EXPECT_NE(move.find("Open Game"), std::string::npos) << move;
+    view_->GotoMove(0);
+    view_->GotoMove(1);
+    EXPECT_EQ(page->FullText().rfind("King's Pawn Game", 0), 0u) << page->FullText();
+    EXPECT_EQ(fs::file_size(book), size);
+    EXPECT_EQ(fs::last_write_time(book), written) << "the book is only read";
+}
+
+TEST_F(SinglePlayerPositionsTest, AnAnnotationIsKeptWithItsMoveThroughASaveAndALoad)
+{
+    PlayOpening();
+    view_->GotoMove(3);
+    view_->OnAnnotationCommand(CAnnotationDlg::kEditId);
+    auto *edit = view_->AnnotationPage()->GetControlAs<CEditPane>(CAnnotationDlg::kTextId);
+    ASSERT_NE(edit, nullptr);
+    edit->SetText("The knight comes out first.");
+    view_->OnAnnotationCommand(CAnnotationDlg::kSaveId);
+    HistoryMoveClass move;
+    ASSERT_TRUE(view_->Model().GetMove(move, 3));
+    EXPECT_STREQ(move.GetAnnotation(), "The knight comes out first.");
+
+    // Editing, then going on without saving, keeps the text too.
+    view_->GotoMove(4);
+    view_->OnAnnotationCommand(CAnnotationDlg::kEditId);
+    edit->SetText("Black answers.");
+    view_->GotoMove(2);
+    ASSERT_TRUE(view_->Model().GetMove(move, 4));
+    EXPECT_STREQ(move.GetAnnotation(), "Black answers.");
+
+    const fs::path file = folder_ / "notes.pgn";
+    ASSERT_EQ(SavePGNGame(file.string().c_str(), view_->Model(), view_->Header()), 1);
+    view_->OnMenuCommand(6008);
+    view_->OnMenuCommand(6006);
+    DoubleClickFile("notes.pgn");
+    view_->GotoMove(3);
+    EXPECT_EQ(edit->GetText(), "The knight comes out first.") << "the page shows the loaded move's note";
 }
