@@ -19,6 +19,9 @@ public:
 
     PlayerSetup white;
     PlayerSetup black;
+    // The kind of game (0 to 3: casual, tournament, training, blitz); kept
+    // with the game's set-up, not written to PGN.
+    int gameType = 0;
     int saveMode = 0;
     std::string date; // "%04d.%02d.%02d"
     std::string time; // "%02d:%02d:%02d"

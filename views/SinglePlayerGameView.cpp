@@ -77,6 +77,7 @@ CSinglePlayerGameView::~CSinglePlayerGameView()
     // Windows hidden for the set-up palette are saved as they were.
     if (SetupControl())
         ShowSidePanels(1);
+    DeleteWindow(m_profileDialog);
     CDisplay *display = Display();
     if (display)
         display->DeleteMP3(&m_themeMusic);
@@ -241,6 +242,7 @@ int CSinglePlayerGameView::EndGame()
     UpdateStatusLine();
     if (status == GameStatusInPlay)
         return 0;
+    RecordResult();
     const char *caption = CDisplay::GetString(kGameOverCaption);
     const int entry = EndTextEntry(status);
     const char *text = entry >= 0 ? CDisplay::GetString(entry) : "";
@@ -478,6 +480,8 @@ void CSinglePlayerGameView::NewGame()
     m_promotionPending = 0;
     m_userPaused = 0;
     m_gameSetup.LoadSetup(user, kSection);
+    m_header.gameType = m_gameSetup.gameType;
+    m_resultRecorded = 0;
     m_header.comment.clear();
     m_pendingMove.ZeroMoveData();
     m_pendingFromEngine = 0;
@@ -665,6 +669,9 @@ void CSinglePlayerGameView::OnMenuCommand(int command)
     case 6029: Show3DSettingsDialog(); break;
     case 6036: SetNotation(ShortAlgebraicNotation); break;
     case 6037: SetNotation(LongCoordinateNotation); break;
+    case 6038: ShowCredits(); break;
+    case 6040: ShowNewGameDialog(); break;
+    case 6041: ShowProfile(); break;
     case 6039:
         CommitAnnotation();
         ShowHistoricalGameDialog();

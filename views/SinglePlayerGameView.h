@@ -119,6 +119,11 @@ public:
     void OnHistoricalGameChosen(int number) override;
     // The sound switch and the music theme of the options dialog.
     void OnOptionsDialogClosed() override;
+    // The new-game dialog on the players shown; OK starts a game with them.
+    int ShowNewGameDialog();
+    // The player's single-player profile.
+    int ShowProfile();
+    CDialog *ProfileDialog() const { return m_profileDialog; }
 
 protected:
     int OnCommand(int id, intptr_t value) override;
@@ -176,6 +181,9 @@ private:
     CChessModel m_loadedModel;
     PGNHeaderClass m_loadedHeader;
     int m_stoppedForDialog = 0;
+    int m_resultRecorded = 0; // the profile counted this game's end
+    CDialog *m_profileDialog = nullptr;
+    void RecordResult();
     // TakeOverGame: a loaded or famous game becomes the game.
     void TakeOverGame(int showClocks);
     void StopForDialog();

@@ -260,6 +260,7 @@ int CSinglePlayerGameView::RefreshComputerPlayer(const char *name, PlayerSetup *
 int CSinglePlayerGameView::SaveGameSetup(const PGNHeaderClass &header)
 {
     const int kind = header.white.timeControlKind;
+    m_gameSetup.gameType = header.gameType;
     m_gameSetup.timeControlType = kind;
     m_gameSetup.whiteIsComputer = header.white.isComputer;
     m_gameSetup.blackIsComputer = header.black.isComputer;

@@ -65,14 +65,6 @@ void CSinglePlayerGameView::ResumeAfterDialog()
     UpdateStatusLine();
 }
 
-int CSinglePlayerGameView::OnCommand(int id, intptr_t value)
-{
-    const int result = CTacticalView::OnCommand(id, value);
-    if (id == kCreateOpponentId)
-        ResumeAfterDialog();
-    return result;
-}
-
 // ---- setting up a position ----------------------------------------------------------------------------------
 
 void CSinglePlayerGameView::StartPositionSetup()
@@ -114,6 +106,7 @@ int CSinglePlayerGameView::OnSetupCommand(int result)
             return 0;
         }
         m_model.Reset(position);
+        m_resultRecorded = 0;
         m_flagFallArmed[0] = m_flagFallArmed[1] = 1;
         m_pendingMove.ZeroMoveData();
         m_pendingFromEngine = 0;
@@ -193,6 +186,7 @@ void CSinglePlayerGameView::TakeOverGame(int showClocks)
         m_model.Pause(1);
     m_stoppedForDialog = 0;
     m_userPaused = 0;
+    m_resultRecorded = 0;
     m_flagFallArmed[0] = m_flagFallArmed[1] = 1;
     m_pendingMove.ZeroMoveData();
     m_pendingFromEngine = 0;

@@ -232,6 +232,13 @@ public:
     // comes to OnOptionsDialogClosed, then the dialog goes.
     int Show3DSettingsDialog();
     C3DSettingsDlg *OptionsDialog() const;
+    // The credits (closed by its button: (7327, 2)).
+    int ShowCredits();
+    // The new-game dialog on a header; its OK (7321, 1) comes to the view's
+    // OnCommand with the header edited.
+    int ShowGameDialog(PGNHeaderClass *header);
+    CDialog *GameDialog() const { return m_gameDialog; }
+    CDialog *CreditsDialog() const { return m_creditsDialog; }
     int LoadMusic(ScenarioClass *scenario, CIniFile *ini);
     int LoadAnims(CIniFile *ini, const char *section);
     void PlayArtifactSound(int type);

@@ -12,6 +12,8 @@
 #include "platform/Paths.h"
 #include "ui/RootPane.h"
 #include "views/dialogs/3DSettingsDlg.h"
+#include "views/dialogs/CreditsDlg.h"
+#include "views/dialogs/GameDlg.h"
 #include "views/dialogs/PGNFileDlg.h"
 #include "views/dialogs/PGNGameDlg.h"
 
@@ -160,3 +162,48 @@ int CTacticalView::Show3DSettingsDialog()
 }
 
 C3DSettingsDlg *CTacticalView::OptionsDialog() const { return dynamic_cast<C3DSettingsDlg *>(m_optionsDialog); }
+
+// ---- the credits and the new-game dialog --------------------------------------------------------------------
+
+int CTacticalView::ShowCredits()
+{
+    CDisplay *display = Display();
+    if (!display)
+        return 0;
+    DeleteWindow(m_creditsDialog);
+    auto *dialog = new CCreditsDlg(display, this);
+    if (!dialog->Create("Credits", kCreditsId, display->AppIni())) {
+        delete dialog;
+        return 0;
+    }
+    dialog->CentreOnScreen();
+    dialog->SetFadeStep(255);
+    if (Root())
+        Root()->SetPaneLayer(dialog, kLayerFrontWindow);
+    display->AddPane(dialog);
+    if (Root())
+        Root()->Activate(dialog);
+    m_creditsDialog = dialog;
+    return 1;
+}
+
+int CTacticalView::ShowGameDialog(PGNHeaderClass *header)
+{
+    CDisplay *display = Display();
+    if (!display)
+        return 0;
+    DeleteWindow(m_gameDialog);
+    auto *dialog = new CGameDlg(header, display, this, "GameDlg", kGameDialogId, display->AppIni());
+    if (dialog->GetControlCount() == 0) {
+        delete dialog;
+        return 0;
+    }
+    dialog->CentreOnScreen();
+    if (Root())
+        Root()->SetPaneLayer(dialog, kLayerFrontWindow);
+    display->AddPane(dialog);
+    if (Root())
+        Root()->Activate(dialog);
+    m_gameDialog = dialog;
+    return 1;
+}

@@ -44,6 +44,7 @@ bool CFolderListing::Fill(CListControl *list, CDisplay *display, CIniFile *ini, 
     m_folder = cut == std::string::npos ? std::string() : pattern.substr(0, cut);
     m_folderCount = m_fileCount = 0;
     m_rows.clear();
+    m_showExtensions = options.showExtensions;
     if (list)
         list->Clear();
     std::vector<platform::FolderEntry> entries;
@@ -52,7 +53,7 @@ bool CFolderListing::Fill(CListControl *list, CDisplay *display, CIniFile *ini, 
     if (options.showFolders)
         for (const platform::FolderEntry &e : entries)
             if (e.directory)
-                AddRow(list, display, ini, e.name, true, options);
+                AddRow(list, display, ini, e.name, true);
     if (!options.fileWildcard.empty() && !platform::FindFiles(Join(m_folder, options.fileWildcard), &entries))
         entries.clear();
     for (const platform::FolderEntry &e : entries) {
@@ -63,13 +64,12 @@ bool CFolderListing::Fill(CListControl *list, CDisplay *display, CIniFile *ini, 
             if (dot == std::string::npos || !SameNoCase(e.name.substr(dot), options.extension))
                 continue;
         }
-        AddRow(list, display, ini, e.name, false, options);
+        AddRow(list, display, ini, e.name, false);
     }
     return true;
 }
 
-void CFolderListing::AddRow(CListControl *list, CDisplay *display, CIniFile *ini, const std::string &name, bool folder,
-                            const Options &options)
+void CFolderListing::AddRow(CListControl *list, CDisplay *display, CIniFile *ini, const std::string &name, bool folder)
 {
     if (name == ".")
         return;
@@ -82,12 +82,7 @@ void CFolderListing::AddRow(CListControl *list, CDisplay *display, CIniFile *ini
     if (!row)
         return;
     row->SetKey(key);
-    std::string shown = name;
-    if (!options.showExtensions && !folder) {
-        const size_t dot = shown.rfind('.');
-        if (dot != std::string::npos && dot > 0)
-            shown.erase(dot);
-    }
+    const std::string shown = ShownName(key);
     CTextDX8 *text = nullptr;
     if (display->CreateText(&text, display->AppIni(), {0, 0}, {list->ColumnWidth(1), list->RowHeight()}, shown.c_str(),
                             0xFFFFFF, 0, "ArialB18"))
@@ -95,6 +90,20 @@ void CFolderListing::AddRow(CListControl *list, CDisplay *display, CIniFile *ini
     CPictureDX8 *picture = nullptr;
     if (display->CreatePicture(&picture, ini, "FileDlg", folder ? "DirIcon" : "FileIcon", {0, 0}) && picture)
         row->SetCellPicture(0, picture);
+}
+
+std::string CFolderListing::ShownName(int key) const
+{
+    const Row *row = RowOf(key);
+    if (!row)
+        return std::string();
+    std::string shown = row->name;
+    if (!m_showExtensions && !row->folder) {
+        const size_t dot = shown.rfind('.');
+        if (dot != std::string::npos && dot > 0)
+            shown.erase(dot);
+    }
+    return shown;
 }
 
 const CFolderListing::Row *CFolderListing::RowOf(int key) const

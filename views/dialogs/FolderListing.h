@@ -43,6 +43,9 @@ public:
     // the folder cannot be searched (the list is then empty).
     bool Fill(CListControl *list, CDisplay *display, CIniFile *ini, const std::string &pattern, const Options &options);
     const Row *RowOf(int key) const;
+    // What a row shows: its name, less the extension when the listing was
+    // asked to leave extensions out.
+    std::string ShownName(int key) const;
     bool IsFolderRow(int key) const;
     // The folder a folder row leads to ("..": the folder above).
     std::string FolderOfRow(int key) const;
@@ -61,10 +64,10 @@ public:
     static bool EndsInSeparator(const std::string &path);
 
 private:
-    void AddRow(CListControl *list, CDisplay *display, CIniFile *ini, const std::string &name, bool folder,
-                const Options &options);
+    void AddRow(CListControl *list, CDisplay *display, CIniFile *ini, const std::string &name, bool folder);
 
     std::string m_folder;
     std::vector<Row> m_rows;
+    int m_showExtensions = 1;
     int m_folderCount = 0, m_fileCount = 0;
 };

@@ -53,6 +53,7 @@ int CPGNGameDlg::Fill(const char *path)
     if (!text)
         return 0;
     ResetPGNReader();
+    m_display->CreateFont(m_display->AppIni(), "Font1");
     CListControl *body = m_table->Body();
     const int columns[4] = {0, 1, 2, 3};
     for (int n = 0;; ++n) {

@@ -8,6 +8,8 @@
 #include "ui/controls/Button.h"
 #include "ui/dialogs/Dialog.h"
 #include "views/SinglePlayerGameView.h"
+#include "views/screens/ChooseScreen.h"
+#include "views/screens/IntroScreen.h"
 #include "views/screens/MainChooser.h"
 
 #include <cstdlib>
@@ -58,6 +60,10 @@ void CMainScreen::DeleteChildren()
     Remove(m_tutorialView);
     Remove(m_puzzleView);
     Remove(m_exitDialog);
+    Remove(m_chooseScreen);
+    Remove(m_introScreen);
+    Remove(m_splashDialog);
+    Remove(m_scenarioView);
     Remove(m_mainChooser);
 }
 
@@ -73,8 +79,9 @@ int CMainScreen::Init(int width, int height)
 
 bool CMainScreen::CanLaunch(int menuId)
 {
-    return menuId == kLaunchGame || menuId == kLaunchExit || menuId == kLaunchExitToQuit ||
-           (menuId == kTutorialViewId && g_tutorialMaker) || (menuId == kPuzzleViewId && g_puzzleMaker);
+    return menuId == kLaunchGame || menuId == kLaunchExit || menuId == kLaunchExitToQuit || menuId == kLaunchChooser ||
+           menuId == kLaunchSplash || (menuId == kTutorialViewId && g_tutorialMaker) ||
+           (menuId == kPuzzleViewId && g_puzzleMaker);
 }
 
 int CMainScreen::ShowMainChooser()
@@ -136,6 +143,9 @@ int CMainScreen::Launch(int menuId)
     CDisplay *display = Display();
     switch (menuId) {
     case kTutorialViewId: return LaunchTutorial();
+    case kLaunchChooser: return LaunchChooser();
+    case kLaunchSplash: return LaunchSplash();
+    case kIntroId: return ShowIntro();
     case kPuzzleViewId: return LaunchPuzzle();
     case kLaunchGame: {
         auto *view = new CSinglePlayerGameView(display);
@@ -171,7 +181,8 @@ int CMainScreen::Launch(int menuId)
         dialog->SetLayer(1);
         dialog->SetAlpha(254);
         for (int button : {4, 5})
-            if (auto *b = dialog->GetControlAs<CButton>(button))
+            if (auto *b = dialog->GetControlAs<CButton>(button);
+                b && !CanLaunch(button == 4 ? kLaunchOnline : kLaunchChooser))
                 b->SetState(CButton::kDisabled, 1);
         m_exitDialog = dialog;
         if (display)
@@ -217,6 +228,8 @@ void CMainScreen::Quit()
 
 int CMainScreen::ReceiveEvent(const PaneEvent &event)
 {
+    if (OnScreensEvent(event))
+        return 1;
     switch (event.message) {
     case UM_MSGBOX_CLOSED:
         switch (event.wParam) {

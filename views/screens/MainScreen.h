@@ -27,7 +27,9 @@
 
 #include <functional>
 
+class CChooseScreen;
 class CDialog;
+class CIntroScreen;
 class CMainChooser;
 class CSinglePlayerGameView;
 
@@ -57,6 +59,12 @@ public:
     // Builds a screen as a child of `parent`, added to the display and
     // created; null when it could not be made (nothing is left behind).
     using ScreenMaker = CPane *(*)(CDisplay *display, CPane *parent);
+    // Builds the adventure (the scenario view, a library above this one) as
+    // a child of `parent`, added to the display, on a chapter's script
+    // (chapter 1 to 9) or, for chapter 0, on a saved adventure; null when
+    // it could not be made.
+    using ScenarioMaker = CPane *(*)(CDisplay *display, CPane *parent, const char *scriptPath, int chapter,
+                                     const char *savedGame);
 
     explicit CMainScreen(CDisplay *display);
     ~CMainScreen() override;
@@ -78,6 +86,21 @@ public:
     int LaunchPuzzle();
     int OpenWebLink(const char *address);
     void DeleteChildren();
+    // ---- the adventure's way in (MainScreenChoosers.cpp)
+    static void SetScenarioMaker(ScenarioMaker maker);
+    static bool CanLaunchScenario();
+    // The adventure chooser (5711).
+    int LaunchChooser();
+    // The single-player page (9003).
+    int LaunchSplash();
+    // The intro in place of the main menu; its end leads to the chooser.
+    int ShowIntro();
+    // The adventure on a chapter, or (0) on the chooser's saved adventure.
+    int LaunchScenario(int chapter);
+    CChooseScreen *ChooseScreen() const { return m_chooseScreen; }
+    CIntroScreen *IntroScreen() const { return m_introScreen; }
+    CDialog *SplashDialog() const { return m_splashDialog; }
+    CPane *ScenarioView() const { return m_scenarioView; }
     // Logs the reason and ends the program.
     void Die(int reason);
 
@@ -91,12 +114,19 @@ public:
 private:
     void Quit();
     template <class T> void Remove(T *&child);
+    // The notifications of the chooser, the intro, the splash, the
+    // adventure and the exit dialog's way to them; 1 when handled.
+    int OnScreensEvent(const PaneEvent &event);
 
     CMainChooser *m_mainChooser = nullptr;
     CSinglePlayerGameView *m_gameView = nullptr;
     CDialog *m_exitDialog = nullptr;
     CPane *m_tutorialView = nullptr;
     CPane *m_puzzleView = nullptr;
+    CChooseScreen *m_chooseScreen = nullptr;
+    CIntroScreen *m_introScreen = nullptr;
+    CDialog *m_splashDialog = nullptr;
+    CPane *m_scenarioView = nullptr;
     int m_screenWidth = 1024, m_screenHeight = 768;
     QuitHandler m_quit;
 };

@@ -373,7 +373,7 @@ TEST_F(SinglePlayerGameTest, TheMenusDisabledChoicesAndLeavingTheProgram)
     screen_->Init(1024, 768);
     CMainChooser *menu = screen_->MainChooser();
     ASSERT_NE(menu, nullptr);
-    for (int id : {CMainScreen::kLaunchChooser, CMainScreen::kLaunchOnline, CMainScreen::kLaunchSplash}) {
+    for (int id : {CMainScreen::kLaunchOnline}) {
         auto *button = menu->GetControlAs<CButton>(id);
         ASSERT_NE(button, nullptr) << id;
         EXPECT_TRUE(button->IsVisible()) << id;

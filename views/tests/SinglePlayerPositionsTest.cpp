@@ -16,6 +16,7 @@
 #include "enginelink/EngineControl.h"
 #include "ui/DlgTextPane.h"
 #include "ui/controls/ButtonMenu.h"
+#include "ui/controls/ComboBox.h"
 #include "ui/controls/EditPane.h"
 #include "ui/controls/ListControl.h"
 #include "ui/controls/TableControl.h"
@@ -24,8 +25,11 @@
 #include "views/MoveInfoPages.h"
 #include "views/PlayerDlg.h"
 #include "views/dialogs/3DSettingsDlg.h"
+#include "views/dialogs/GameDlg.h"
 #include "views/dialogs/PGNFileDlg.h"
 #include "views/dialogs/PGNGameDlg.h"
+#include "views/dialogs/ProfileDlg.h"
+#include "views/screens/ChooseScreen.h"
 #include "views/tests/GameData.h"
 
 #include <array>
@@ -535,4 +539,64 @@ TEST_F(SinglePlayerPositionsTest, AnAnnotationIsKeptWithItsMoveThroughASaveAndAL
     DoubleClickFile("notes.pgn");
     view_->GotoMove(3);
     EXPECT_EQ(edit->GetText(), "The knight comes out first.") << "the page shows the loaded move's note";
+}
+
+TEST_F(SinglePlayerPositionsTest, TheNewGameDialogsChoicesReachTheGameSetUp)
+{
+    PlayOpening();
+    view_->OnMenuCommand(6040);
+    auto *dialog = dynamic_cast<CGameDlg *>(view_->GameDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(view_->Model().IsPaused()) << "the game waits";
+    int pip = -1;
+    for (int i = 0; i < dialog->Personalities().GetCount(); ++i)
+        if (dialog->Personalities().GetAt(i)->GetKey() == "Pip")
+            pip = i;
+    ASSERT_GE(pip, 0);
+    dialog->Combo(CGameDlg::kBlackOpponentList)->SelectRow(pip, 0, kListClick);
+    dialog->Combo(CGameDlg::kWhiteKindList)->SelectRow(2, 0, kListClick);
+    dialog->Combo(CGameDlg::kBlackKindList)->SelectRow(2, 0, kListClick);
+    Settle(10);
+    dialog->GetControlAs<CEditPane>(CGameDlg::kWhiteValue1)->SetText("10");
+    dialog->GetControlAs<CEditPane>(CGameDlg::kBlackValue1)->SetText("3");
+    Press(dialog, IDOK);
+    EXPECT_EQ(view_->GameDialog(), nullptr);
+    EXPECT_EQ(view_->Model().GetMoveCount(), 0) << "a new game";
+    EXPECT_EQ(view_->Header().black.name, "Pip");
+    EXPECT_EQ(view_->Header().white.timeControlKind, TimeMinutesPerGame);
+    EXPECT_EQ(view_->Header().white.timeValue1, 10);
+    EXPECT_EQ(view_->Header().black.timeValue1, 3);
+    EXPECT_EQ(view_->GameSetup().blackComputerName, "Pip");
+    EXPECT_EQ(std::string(data_.User()->GetString("SinglePlayerGameView", "TCMinsPerGame", "")), "10,0,3,0");
+    EXPECT_TRUE(WaitFor([&] { return Count("nopost") == 2; })) << "an engine for the new game";
+
+    // Cancel changes nothing and lets the game go on.
+    view_->OnMenuCommand(6040);
+    ASSERT_NE(view_->GameDialog(), nullptr);
+    Press(view_->GameDialog(), IDCANCEL);
+    EXPECT_EQ(view_->GameDialog(), nullptr);
+    EXPECT_EQ(view_->Header().black.name, "Pip");
+}
+
+TEST_F(SinglePlayerPositionsTest, CreditsAndTheProfileOpenFromTheMenuAndAResultIsRecorded)
+{
+    view_->OnMenuCommand(6038);
+    ASSERT_NE(view_->CreditsDialog(), nullptr);
+    Press(view_->CreditsDialog(), IDCANCEL);
+    EXPECT_EQ(view_->CreditsDialog(), nullptr);
+
+    CChooseScreen::WritePlayerName(data_.User(), "Ann");
+    view_->OnMenuCommand(6018); // resign
+    Settle(20);
+    view_->OnMenuCommand(6018); // a decided game is not counted twice
+    Settle(20);
+    EXPECT_EQ(std::string(data_.User()->GetString("AnnSPProfile", "record", "")), "0,1");
+    EXPECT_EQ(std::string(data_.User()->GetString("AnnSPProfile", "AIName", "")), "Grandmaster");
+    view_->OnMenuCommand(6041);
+    ASSERT_NE(view_->ProfileDialog(), nullptr);
+    auto *lost = view_->ProfileDialog()->GetControlAs<CDlgTextPane>(CProfileDlg::kLostId);
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->FullText(), "1");
+    Press(view_->ProfileDialog(), IDCANCEL);
+    EXPECT_EQ(view_->ProfileDialog(), nullptr);
 }

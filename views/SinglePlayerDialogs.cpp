@@ -1,0 +1,86 @@
+// The single-player view's dialogs: the new-game dialog, the opponent
+// editor's end, the player's profile, and the profile's record of each
+// finished game.
+
+#include "views/SinglePlayerGameView.h"
+
+#include "display/Display.h"
+#include "ui/RootPane.h"
+#include "views/PlayerProfile.h"
+#include "views/dialogs/ProfileDlg.h"
+
+int CSinglePlayerGameView::OnCommand(int id, intptr_t value)
+{
+    switch (id) {
+    case CProfileDlg::kDialogId: DeleteWindow(m_profileDialog); return 1;
+    case kGameDialogId:
+        DeleteWindow(m_gameDialog);
+        if (value == 1) {
+            // The dialog names engines by their keys; the set-up keeps the
+            // names the list shows.
+            for (PlayerSetup *player : {&m_loadedHeader.white, &m_loadedHeader.black})
+                if (player->isComputer)
+                    if (CPersonality *p = m_personalities.FindByKey(player->name.c_str()))
+                        player->name = p->GetName();
+            SaveGameSetup(m_loadedHeader);
+            m_stoppedForDialog = 0;
+            NewGame();
+        } else {
+            ResumeAfterDialog();
+        }
+        return 1;
+    default: break;
+    }
+    const int result = CTacticalView::OnCommand(id, value);
+    if (id == kCreateOpponentId)
+        ResumeAfterDialog();
+    return result;
+}
+
+int CSinglePlayerGameView::ShowNewGameDialog()
+{
+    CommitAnnotation();
+    m_loadedHeader = m_header;
+    // The dialog offers the opponents by their keys.
+    for (PlayerSetup *player : {&m_loadedHeader.white, &m_loadedHeader.black})
+        if (player->isComputer)
+            if (CPersonality *p = m_personalities.FindByName(player->name.c_str()))
+                player->name = p->GetKey();
+    StopForDialog();
+    if (ShowGameDialog(&m_loadedHeader))
+        return 1;
+    ResumeAfterDialog();
+    return 0;
+}
+
+int CSinglePlayerGameView::ShowProfile()
+{
+    CDisplay *display = Display();
+    if (!display)
+        return 0;
+    DeleteWindow(m_profileDialog);
+    auto *dialog = new CProfileDlg(display, this);
+    if (!dialog->Create("ProfileDlg", CProfileDlg::kDialogId, display->AppIni(), CProfileDlg::kSinglePlayer)) {
+        delete dialog;
+        return 0;
+    }
+    dialog->CentreOnScreen();
+    if (Root())
+        Root()->SetPaneLayer(dialog, kLayerFrontWindow);
+    display->AddPane(dialog);
+    if (Root())
+        Root()->Activate(dialog);
+    m_profileDialog = dialog;
+    return 1;
+}
+
+void CSinglePlayerGameView::RecordResult()
+{
+    if (m_resultRecorded)
+        return;
+    CIniFile *user = Display() ? Display()->GetUserIni() : nullptr;
+    if (RecordSinglePlayerResult(user, m_header, m_model.GetGameStatus())) {
+        m_resultRecorded = 1;
+        user->Save();
+    }
+}

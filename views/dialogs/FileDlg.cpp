@@ -1,0 +1,160 @@
+#include "views/dialogs/FileDlg.h"
+
+#include "display/Display.h"
+#include "platform/Folders.h"
+#include "platform/Paths.h"
+#include "ui/RootPane.h"
+#include "ui/controls/EditPane.h"
+#include "ui/controls/ListControl.h"
+#include "ui/controls/Slider.h"
+#include "ui/dialogs/MessageBox.h"
+
+namespace {
+
+constexpr int kCaptionEntries[3] = {252, 253, 254};
+constexpr int kReplaceEntry = 255;
+constexpr int kNoNameEntry = 276;
+constexpr uint32_t kNameFill = 0x00544F28; // red 40, green 79, blue 84
+constexpr uint32_t kNameOutline = 0x808080;
+constexpr int kIconColumn = 20;
+
+} // namespace
+
+CFileDlg::CFileDlg(CDisplay *display, CPane *parent) : CDialog(display, parent) {}
+
+CFileDlg::~CFileDlg() = default;
+
+int CFileDlg::Create(CIniFile *ini, int id, const char *section, int mode)
+{
+    if (!LoadControls(section, id, nullptr, ini) || GetControlCount() == 0)
+        return 0;
+    m_type = mode;
+    if (const char *caption = CDisplay::GetString(kCaptionEntries[mode >= 0 && mode <= 2 ? mode : 0]))
+        SetCaption(caption);
+    m_list = GetControlAs<CListControl>(kListId);
+    if (!m_list)
+        return 0;
+    m_list->SetColumnWidth(0, kIconColumn);
+    m_list->SetColumnWidth(1, m_list->Width() - kIconColumn);
+    CIniFile *layout = ini ? ini : (m_display ? m_display->AppIni() : nullptr);
+    m_list->SetLineHeight(layout ? layout->GetInt("FileDlgList", "LineHeight", 18) : 18);
+    m_list->SetParent(this);
+    if (auto *name = GetControlAs<CEditPane>(kNameId))
+        name->SetBackground(kNameFill, kNameOutline);
+    Show(1);
+    SetModal(1);
+    LinkScrollControls(kListId, kScrollUpId, kScrollDownId, kSliderId, 1);
+    return 1;
+}
+
+void CFileDlg::Show(int flag)
+{
+    CDialog::Show(flag);
+    if (flag && m_type == kOpen)
+        for (int id : {int(kNameId), int(kNameLabelId)})
+            if (CPane *control = GetControl(id))
+                control->Show(0);
+}
+
+void CFileDlg::SetChosenFile(const char *name)
+{
+    m_chosenPath = CFolderListing::Join(m_listing.Folder(), name ? name : "");
+}
+
+void CFileDlg::SetFileName(const char *name)
+{
+    SetChosenFile(name);
+    if (auto *field = GetControlAs<CEditPane>(kNameId)) {
+        field->SetText(name ? name : "");
+        field->MoveCaretToEnd();
+    }
+}
+
+void CFileDlg::SetAllowedChars(const char *chars)
+{
+    if (auto *field = GetControlAs<CEditPane>(kNameId))
+        field->SetAllowedChars(chars);
+}
+
+int CFileDlg::FillList(const char *pattern)
+{
+    const std::string text = pattern ? pattern : "";
+    const size_t cut = CFolderListing::LastSeparator(text);
+    if (cut != std::string::npos && cut > 0 && !platform::FolderExists(text.substr(0, cut)))
+        platform::CreateFolder(text.substr(0, cut));
+    m_selected = -1;
+    CFolderListing::Options options;
+    options.showFolders = m_showFolders;
+    options.showExtensions = m_showExtensions;
+    options.extension = m_extension;
+    const bool listed = m_listing.Fill(m_list, m_display, m_display ? m_display->AppIni() : nullptr, text, options);
+    if (auto *slider = GetControlAs<CSlider>(kSliderId); slider && m_list)
+        slider->SetRange(0, m_list->TopRow(), m_list->RowCount());
+    return listed ? 1 : 0;
+}
+
+void CFileDlg::OpenFolderRow(int key, int how)
+{
+    m_selected = -1;
+    if (how == 0)
+        return;
+    FillList(CFolderListing::Join(m_listing.FolderOfRow(key), "*").c_str());
+}
+
+void CFileDlg::SelectFileRow(int key, int how)
+{
+    if (!m_listing.RowOf(key))
+        return;
+    m_selected = key;
+    const std::string shown = m_listing.ShownName(key);
+    SetFileName(shown.c_str());
+    if (how == WM_LBUTTONDBLCLK)
+        Post(this, UM_COMMAND, IDOK, 1);
+}
+
+void CFileDlg::OnOk()
+{
+    auto *field = GetControlAs<CEditPane>(kNameId);
+    SetChosenFile(field ? field->GetText().c_str() : "");
+    if (m_type == kSave) {
+        std::string copy = m_chosenPath;
+        if (CFolderListing::EndsInSeparator(copy)) {
+            if (Root())
+                Root()->ShowMessageBox(nullptr, CDisplay::GetString(kNoNameEntry), "", CMessageBox::kOk, -1);
+            return;
+        }
+        if (!m_extension.empty() && copy.find(m_extension) == std::string::npos)
+            copy += m_extension;
+        if (platform::FileExists(copy)) {
+            // The answer comes as kReplaceAnswer; the dialog stays until then.
+            if (Root())
+                Root()->ShowMessageBox(this, CDisplay::GetString(kReplaceEntry), CDisplay::GetString(253),
+                                       CMessageBox::kYesNo, kReplaceAnswer);
+            return;
+        }
+    }
+    PostToParent(UM_COMMAND, m_id, 1);
+}
+
+int CFileDlg::ReceiveEvent(const PaneEvent &event)
+{
+    if (event.message == UM_COMMAND && event.wParam == IDOK && event.lParam == 1) {
+        OnOk();
+        return 0;
+    }
+    if (event.message == UM_COMMAND && event.wParam == kListId && event.lParam != 0) {
+        const int key = ListCommandKey(event.lParam);
+        const int how = WM_MOUSEMOVE + ListCommandClick(event.lParam);
+        if (m_listing.IsFolderRow(key))
+            OpenFolderRow(key, how);
+        else
+            SelectFileRow(key, how);
+        return 1;
+    }
+    if (event.message == kReplaceAnswer) {
+        if (event.lParam == IDYES)
+            PostToParent(UM_COMMAND, m_id, 1);
+        return 1;
+    }
+    return CDialog::ReceiveEvent(event);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+// The general file dialog: the entries of one folder with a given
+// extension (and, when wanted, its sub-folders), a name field, and the
+// chosen path reported to the owner.
+//
+// The owner makes it, calls Create, sets what is listed (folders shown,
+// extensions shown, the extension) and may propose a name and the
+// characters a name may hold, then FillList with "folder\*". It hears
+// UM_COMMAND (own id, 1) when a file was chosen (ChosenPath, which keeps
+// the name as shown: without its extension when extensions are hidden; the
+// owner adds it) or (own id, 2) when the dialog was cancelled, and deletes
+// the dialog. Saving (mode 1) asks before a file is replaced and refuses a
+// name that is a folder (string 276); the listed folder is made when it is
+// missing, so a new games folder lists empty.
+//
+// The adventure chooser and the adventure's scenario view use it on
+// "FileDlg" (res/Interface/Files.ini) with ids 5006 (load) and 5007 (save);
+// the list 12650, its scroll buttons 12651 and 12652 and slider 12653, the
+// name field 12655 and OK (1). Captions 252-254, question 255.
+
+#include "ui/dialogs/Dialog.h"
+#include "views/dialogs/FolderListing.h"
+
+#include <string>
+
+class CListControl;
+
+class CFileDlg : public CDialog {
+public:
+    enum Mode : int { kOpen = 0, kSave = 1, kChoose = 2 };
+    enum ControlId : int {
+        kListId = 12650,
+        kScrollUpId = 12651,
+        kScrollDownId = 12652,
+        kSliderId = 12653,
+        kNameId = 12655,
+        kNameLabelId = 12656,
+    };
+    static constexpr int kReplaceAnswer = 8888;
+
+    CFileDlg(CDisplay *display, CPane *parent);
+    ~CFileDlg() override;
+
+    int Create(CIniFile *ini, int id, const char *section, int mode);
+    // What is listed; set before FillList.
+    void SetShowFolders(int flag) { m_showFolders = flag; }
+    void SetShowExtensions(int flag) { m_showExtensions = flag; }
+    void SetExtension(const char *extension) { m_extension = extension ? extension : ""; }
+    // A proposed name (the name field shows it).
+    void SetFileName(const char *name);
+    void SetAllowedChars(const char *chars);
+    // Lists the folder of "folder\*"; 0 when it cannot be searched.
+    int FillList(const char *pattern);
+    void SetChosenFile(const char *name);
+    void Show(int flag) override;
+    int ReceiveEvent(const PaneEvent &event) override;
+
+    int Mode() const { return m_type; }
+    const std::string &Folder() const { return m_listing.Folder(); }
+    const std::string &ChosenPath() const { return m_chosenPath; }
+    const CFolderListing &Listing() const { return m_listing; }
+    int Selected() const { return m_selected; }
+
+private:
+    void OpenFolderRow(int key, int how);
+    void SelectFileRow(int key, int how);
+    void OnOk();
+
+    int m_showFolders = 1;
+    int m_showExtensions = 1;
+    int m_type = kOpen;
+    int m_selected = -1;
+    std::string m_extension;
+    std::string m_chosenPath;
+    CFolderListing m_listing;
+    CListControl *m_list = nullptr; // one of the dialog's controls
+};

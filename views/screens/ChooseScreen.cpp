@@ -1,0 +1,206 @@
+#include "views/screens/ChooseScreen.h"
+
+#include "display/Display.h"
+#include "platform/Messages.h"
+#include "ui/RootPane.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/EditPane.h"
+#include "views/GameSetup.h"
+#include "views/dialogs/FileDlg.h"
+
+namespace {
+
+CChooseScreen::ScoresMaker g_scoresMaker = nullptr;
+constexpr const char *kDefaultName = "Player";
+constexpr int kBackLayer = 9992;
+
+} // namespace
+
+void CChooseScreen::SetScoresMaker(ScoresMaker maker) { g_scoresMaker = maker; }
+
+std::string CChooseScreen::ReadPlayerName(CIniFile *user)
+{
+    std::string name = user ? user->GetString("User", "Name", kDefaultName) : kDefaultName;
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
+    name = CGameSetup::Unescape(name);
+    return name.empty() ? kDefaultName : name;
+}
+
+void CChooseScreen::WritePlayerName(CIniFile *user, const std::string &name)
+{
+    if (user)
+        user->SetValue("User", "Name", ("\"" + CGameSetup::Escape(name, true) + "\"").c_str());
+}
+
+CChooseScreen::CChooseScreen(CDisplay *display, CPane *parent, const char *section, int id)
+    : CDialog(display, parent, section, id, nullptr, nullptr)
+{
+    for (int chapter = 0; chapter < kChapters; ++chapter)
+        if (auto *button = GetControlAs<CButton>(kFirstChapterButton + chapter))
+            button->SetNotifyHover(1);
+    if (auto *scores = GetControlAs<CButton>(kScoresButton); scores && !g_scoresMaker)
+        scores->SetState(CButton::kDisabled, 1);
+    CIniFile *user = display ? display->GetUserIni() : nullptr;
+    if (auto *name = GetControlAs<CEditPane>(kNameId)) {
+        name->SetText(ReadPlayerName(user).c_str());
+        name->MoveCaretToEnd();
+    }
+    if (Root())
+        Root()->Activate(this);
+    SetLayer(1);
+    SetFadeStep(255);
+    SetAlpha(255);
+    if (display && LoadChooserMusic(&m_music))
+        display->CreateMP3(&m_music);
+}
+
+CChooseScreen::~CChooseScreen()
+{
+    CIniFile *user = m_display ? m_display->GetUserIni() : nullptr;
+    if (auto *name = GetControlAs<CEditPane>(kNameId); name && !name->GetText().empty())
+        WritePlayerName(user, name->GetText());
+    if (user)
+        user->Save();
+    DeleteLoadDialog();
+    DeleteScoresDialog();
+    if (m_display)
+        m_display->DeleteMP3(&m_music);
+}
+
+int CChooseScreen::LoadChooserMusic(MusicTrack *track)
+{
+    CIniFile *app = m_display ? m_display->AppIni() : nullptr;
+    const std::string named = app ? app->GetStringN("AdventureChooserMusic", "Music", 0, "") : "";
+    if (!track || named.empty())
+        return 0;
+    const char *path = app->GetPath("AdventureChooserMusic", "Music", 0, nullptr);
+    track->file = path ? path : named;
+    track->volume = app->GetIntN("AdventureChooserMusic", "Music", 1, -100);
+    track->loop = app->GetIntN("AdventureChooserMusic", "Music", 2, 0);
+    track->hold = -1;
+    track->fadeDown = track->quiet = track->fadeUp = 0;
+    track->player = nullptr;
+    return 1;
+}
+
+void CChooseScreen::DeleteLoadDialog()
+{
+    CFileDlg *gone = m_fileDialog;
+    m_fileDialog = nullptr;
+    if (gone && m_display)
+        m_display->RemovePane(gone);
+    delete gone;
+}
+
+void CChooseScreen::DeleteScoresDialog()
+{
+    CDialog *gone = m_scoresDialog;
+    m_scoresDialog = nullptr;
+    if (gone && m_display)
+        m_display->RemovePane(gone);
+    delete gone;
+}
+
+int CChooseScreen::ShowScores()
+{
+    DeleteScoresDialog();
+    CDialog *scores = g_scoresMaker ? g_scoresMaker(m_display, this, kScoresDialogId) : nullptr;
+    if (!scores)
+        return 0;
+    m_scoresDialog = scores;
+    Show(0);
+    return 1;
+}
+
+int CChooseScreen::ShowLoadDialog()
+{
+    DeleteLoadDialog();
+    if (!m_display)
+        return 0;
+    auto *dialog = new CFileDlg(m_display, this);
+    if (!dialog->Create(m_display->AppIni(), kLoadDialogId, "FileDlg", CFileDlg::kOpen)) {
+        delete dialog;
+        return 0;
+    }
+    char folder[261] = "";
+    m_display->GetLastFileFolder(folder, sizeof folder, 1);
+    dialog->SetShowFolders(0);
+    dialog->SetShowExtensions(0);
+    dialog->SetExtension(".vcg");
+    dialog->CentreOnScreen();
+    dialog->FillList((std::string(folder) + "*").c_str());
+    if (Root())
+        Root()->SetPaneLayer(dialog, kLayerFrontWindow);
+    m_display->AddPane(dialog);
+    if (Root())
+        Root()->Activate(dialog);
+    m_fileDialog = dialog;
+    return 1;
+}
+
+int CChooseScreen::OnChar(int character, intptr_t lParam)
+{
+    switch (character) {
+    case platform::VK_ESCAPE: PostToParent(UM_MSGBOX_CLOSED, m_id, 0); return 1;
+    case '\r': {
+        CIniFile *user = m_display ? m_display->GetUserIni() : nullptr;
+        const int sandbox = user && user->GetInt("TestFeatures", "Sandbox", 0) != 0;
+        PostToParent(UM_COMMAND, m_id, sandbox ? kSandboxChapter : 2);
+        return 1;
+    }
+    default: return CDialog::OnChar(character, lParam);
+    }
+}
+
+int CChooseScreen::ReceiveEvent(const PaneEvent &event)
+{
+    if (CPane *back = GetControl(kBackButton); back && back->Layer() != kBackLayer)
+        back->SetLayer(kBackLayer);
+    // Keys go to the back button (Space presses it), except while a name is
+    // typed: a blank in a name is no "back".
+    if ((event.message == WM_KEYDOWN || event.message == WM_KEYUP) &&
+        !(Root() && Root()->FocusPane() == GetControl(kNameId))) {
+        if (CPane *back = GetControl(kBackButton); back && back->ReceiveEvent(event))
+            return 1;
+    }
+    if (event.message == UM_COMMAND) {
+        const int sender = int(event.wParam);
+        if (sender == kLoadDialogId) {
+            if (event.lParam == 1) {
+                m_savedGamePath = m_fileDialog ? m_fileDialog->ChosenPath() : std::string();
+                DeleteLoadDialog();
+                const char last = m_savedGamePath.empty() ? '\\' : m_savedGamePath.back();
+                if (last != '\\' && last != '/')
+                    PostToParent(UM_COMMAND, m_id, 0);
+            } else if (event.lParam == 2) {
+                DeleteLoadDialog();
+            }
+            return 0;
+        }
+        if (sender == kScoresDialogId) {
+            Show(1);
+            DeleteScoresDialog();
+            return 0;
+        }
+        if (event.lParam == 1) {
+            if (sender == kScoresButton) {
+                ShowScores();
+                return 0;
+            }
+            if (sender == kLoadButton) {
+                ShowLoadDialog();
+                return 0;
+            }
+            if (sender >= kFirstChapterButton && sender < kFirstChapterButton + kChapters) {
+                PostToParent(UM_COMMAND, m_id, sender - (kFirstChapterButton - 1));
+                return 0;
+            }
+            if (sender == kBackButton) {
+                PostToParent(UM_MSGBOX_CLOSED, m_id, 0);
+                return 0;
+            }
+        }
+    }
+    return CDialog::ReceiveEvent(event);
+}

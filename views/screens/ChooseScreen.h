@@ -1,0 +1,77 @@
+#pragma once
+
+// The adventure chooser: the screen between the main menu and the
+// adventure. The player types the name they play under, picks one of the
+// eight chapters, loads a saved adventure through the file dialog, or
+// looks at the chapters' high scores.
+//
+// It tells the main screen what to start: UM_COMMAND (own id, chapter),
+// chapters 1 to 8 (Enter starts chapter 2, or 9 in the sandbox of
+// [TestFeatures] Sandbox), 0 for the saved adventure in SavedGamePath; and
+// "closed" (UM_MSGBOX_CLOSED) for back and Escape. The name is kept in
+// [User] Name of User.ini between double quotes, escaped so that no typed
+// text can break the file (ReadPlayerName reads it back).
+//
+// The high scores dialog belongs to the adventure, a library above this
+// one: the program installs its maker (SetScoresMaker); without one the
+// button is disabled. Layout "ChooseScreen" (res/Interface/Screens.ini):
+// name 5622, chapters 5702-5709, high scores 5620, load 5623, back 5710.
+
+#include "display/MusicTrack.h"
+#include "ui/dialogs/Dialog.h"
+
+#include <string>
+
+class CFileDlg;
+
+class CChooseScreen : public CDialog {
+public:
+    enum ControlId : int {
+        kScoresButton = 5620,
+        kNameId = 5622,
+        kLoadButton = 5623,
+        kFirstChapterButton = 5702, // to 5709
+        kBackButton = 5710,
+        kLoadDialogId = 5006,
+        kScoresDialogId = 5090,
+    };
+    static constexpr int kScreenId = 5711;
+    static constexpr int kChapters = 8;
+    static constexpr int kSandboxChapter = 9;
+    // The adventure's high scores: a dialog made on "ScoresDlg" with the
+    // id given, child of the chooser, added to the display; null when it
+    // cannot be made.
+    using ScoresMaker = CDialog *(*)(CDisplay *display, CPane *parent, int id);
+
+    CChooseScreen(CDisplay *display, CPane *parent, const char *section, int id);
+    // Stores the name, saves User.ini, stops the music.
+    ~CChooseScreen() override;
+
+    int ReceiveEvent(const PaneEvent &event) override;
+    int OnChar(int character, intptr_t lParam) override;
+
+    int ShowScores();
+    int ShowLoadDialog();
+    // The chooser's music from [AdventureChooserMusic] Music; 0 without one.
+    int LoadChooserMusic(MusicTrack *track);
+
+    const std::string &SavedGamePath() const { return m_savedGamePath; }
+    CFileDlg *FileDialog() const { return m_fileDialog; }
+    CDialog *ScoresDialog() const { return m_scoresDialog; }
+    MusicTrack &Music() { return m_music; }
+
+    static void SetScoresMaker(ScoresMaker maker);
+    // [User] Name without its quotes and escapes ("Player" when empty).
+    static std::string ReadPlayerName(CIniFile *user);
+    // Writes [User] Name (the file is saved by the caller).
+    static void WritePlayerName(CIniFile *user, const std::string &name);
+
+private:
+    void DeleteLoadDialog();
+    void DeleteScoresDialog();
+
+    std::string m_savedGamePath;
+    CDialog *m_scoresDialog = nullptr; // owned
+    CFileDlg *m_fileDialog = nullptr;  // owned
+    MusicTrack m_music;
+};

@@ -1,0 +1,209 @@
+// The main screen's way into the adventure: the adventure chooser, the
+// intro that leads to it the first time, the single-player page, and the
+// adventure itself, which a library above this one makes (SetScenarioMaker).
+// While no adventure is installed the chooser says so and stays.
+
+#include "views/screens/MainScreen.h"
+
+#include "app/AppLog.h"
+#include "display/Display.h"
+#include "platform/Paths.h"
+#include "ui/RootPane.h"
+#include "ui/dialogs/MessageBox.h"
+#include "views/screens/ChooseScreen.h"
+#include "views/screens/IntroScreen.h"
+#include "views/screens/MainChooser.h"
+#include "views/screens/SinglePlayerSSDlg.h"
+
+#include <string>
+
+namespace {
+
+CMainScreen::ScenarioMaker g_scenarioMaker = nullptr;
+constexpr const char *kCursorFile = "Interface\\Cursors\\Tactical_DefaultCursor.txt";
+constexpr int kIntroLayer = 9980;
+
+// Takes a screen off the display and deletes it.
+template <class T> void Drop(CDisplay *display, T *&screen)
+{
+    T *gone = screen;
+    screen = nullptr;
+    if (!gone)
+        return;
+    if (display)
+        display->RemovePane(gone);
+    delete gone;
+}
+
+const char *NotYetText()
+{
+    const char *text = CDisplay::GetString("IDS_ADVENTURE_NOTYET");
+    return text && *text ? text : "The adventure is not in this version of the game yet.";
+}
+
+} // namespace
+
+void CMainScreen::SetScenarioMaker(ScenarioMaker maker) { g_scenarioMaker = maker; }
+
+bool CMainScreen::CanLaunchScenario() { return g_scenarioMaker != nullptr; }
+
+int CMainScreen::LaunchChooser()
+{
+    CDisplay *display = Display();
+    // A message box still open goes first.
+    if (display) {
+        PaneEvent closeBox{UM_MSGBOX_CLOSED, kMessageBoxId, 0};
+        display->ReceiveEvent(&closeBox);
+    }
+    Drop(display, m_chooseScreen);
+    auto *chooser = new CChooseScreen(display, this, "ChooseScreen", kChooseScreenId);
+    if (chooser->GetControlCount() == 0) {
+        delete chooser;
+        return 0;
+    }
+    chooser->MoveTo(0, 0);
+    if (display)
+        display->AddPane(chooser);
+    chooser->SetLayer(1);
+    m_chooseScreen = chooser;
+    return 1;
+}
+
+int CMainScreen::LaunchSplash()
+{
+    CDisplay *display = Display();
+    Drop(display, m_splashDialog);
+    auto *splash = new CSinglePlayerSSDlg(display, this, "SinglePlayerSS", kSplashId);
+    if (splash->GetControlCount() == 0) {
+        delete splash;
+        return 0;
+    }
+    splash->SetPaneSize(m_screenWidth, m_screenHeight);
+    if (display)
+        display->AddPane(splash);
+    splash->SetLayer(1);
+    if (Root())
+        Root()->Activate(splash);
+    m_splashDialog = splash;
+    return 1;
+}
+
+int CMainScreen::ShowIntro()
+{
+    CDisplay *display = Display();
+    SetPaneSize(0, 0);
+    if (Root())
+        Root()->SetFocus(nullptr);
+    SetCanFocus(0);
+    Drop(display, m_mainChooser);
+    Drop(display, m_introScreen);
+    auto *intro = new CIntroScreen(display);
+    if (!intro->Create(display ? display->AppIni() : nullptr)) {
+        delete intro;
+        Die(0);
+        return 0;
+    }
+    if (CIniFile *user = display ? display->GetUserIni() : nullptr)
+        user->SetValueAndSave("MainChooser", "IntroSeen", "1");
+    intro->SetState(CIntroScreen::kBookPage);
+    SetLayer(1);
+    intro->MoveTo(0, 0);
+    intro->SetId(kIntroId);
+    intro->SetLayer(kIntroLayer);
+    if (display)
+        display->AddPane(intro);
+    intro->SetParent(this);
+    if (Root())
+        Root()->SetFocus(intro);
+    m_introScreen = intro;
+    return 1;
+}
+
+int CMainScreen::LaunchScenario(int chapter)
+{
+    CDisplay *display = Display();
+    std::string script;
+    if (chapter != 0 && display) {
+        const std::string name = display->AppIni()->GetString("Chapters", std::to_string(chapter).c_str(), "");
+        script = platform::JoinPath(display->AppBaseDirectory(), name);
+    }
+    if (Root())
+        Root()->LoadCursor("DefaultCursor_1", kCursorFile);
+    const std::string saved = m_chooseScreen ? m_chooseScreen->SavedGamePath() : std::string();
+    CPane *view = g_scenarioMaker ? g_scenarioMaker(display, this, script.c_str(), chapter, saved.c_str()) : nullptr;
+    if (!view) {
+        LogPrintf(kLogError,
+                  "\r\n[ERROR]\r\ndescription = failed to instantiate CScenarioView\r\nfile = %s\r\nline = %d\r\n",
+                  "MainScreen", __LINE__);
+        return 0;
+    }
+    view->MoveTo(0, 0);
+    view->SetPaneSize(m_screenWidth, m_screenHeight);
+    view->SetId(kScenarioViewId);
+    view->SetParent(this);
+    view->SetLayer(1);
+    m_scenarioView = view;
+    return 1;
+}
+
+int CMainScreen::OnScreensEvent(const PaneEvent &event)
+{
+    CDisplay *display = Display();
+    const int sender = int(event.wParam);
+    if (event.message == UM_MSGBOX_CLOSED) {
+        switch (sender) {
+        case kChooseScreenId:
+            Drop(display, m_chooseScreen);
+            ShowMainChooser();
+            return 1;
+        case kIntroId:
+            Drop(display, m_introScreen);
+            SetCanFocus(1);
+            if (!Launch(kLaunchChooser))
+                ShowMainChooser();
+            return 1;
+        case kSplashId:
+            Drop(display, m_splashDialog);
+            ShowMainChooser();
+            return 1;
+        case kScenarioViewId:
+            Drop(display, m_scenarioView);
+            if (event.lParam == 0)
+                Launch(kLaunchChooser);
+            else if (event.lParam == 1)
+                Launch(kLaunchExit);
+            return 1;
+        default: return 0;
+        }
+    }
+    if (event.message != UM_COMMAND)
+        return 0;
+    const int value = int(event.lParam);
+    if (sender == kMainChooserId && value == kLaunchChooser) {
+        // The first way into the adventure goes through its intro.
+        CIniFile *user = display ? display->GetUserIni() : nullptr;
+        if (user && user->GetInt("MainChooser", "IntroSeen", 0) == 0) {
+            ShowIntro();
+            return 1;
+        }
+        return 0;
+    }
+    if (sender == kChooseScreenId) {
+        if (!CanLaunchScenario()) {
+            // The chooser stays: it has nothing to start yet.
+            if (Root())
+                Root()->ShowMessageBox(nullptr, NotYetText(), "", CMessageBox::kOk, -1);
+            return 1;
+        }
+        if (!LaunchScenario(value))
+            Die(4);
+        Drop(display, m_chooseScreen);
+        return 1;
+    }
+    if ((sender == kExitDialogId || sender == kExitDialogToQuitId) && (value == 4 || value == 5)) {
+        if (Launch(value == 4 ? kLaunchOnline : kLaunchChooser))
+            Drop(display, m_exitDialog);
+        return 1;
+    }
+    return 0;
+}

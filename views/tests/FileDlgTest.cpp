@@ -1,0 +1,156 @@
+// The general file dialog over a scratch folder, as the adventure uses it:
+// its extension matched without regard to case, names shown and reported
+// without it, folders left out, a missing folder made, and saving that asks
+// before it replaces a file.
+
+#include "views/dialogs/FileDlg.h"
+
+#include "ui/DlgTextPane.h"
+#include "ui/controls/EditPane.h"
+#include "ui/controls/ListControl.h"
+#include "ui/dialogs/MessageBox.h"
+#include "views/tests/GameData.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileDlgTest : public ::testing::Test {
+protected:
+    FileDlgTest()
+    {
+        folder_ = fs::path(data_.h.ResFolder()).parent_path() / "Saved Games";
+        fs::create_directories(folder_ / "Old");
+        for (const char *name : {"Chapter 3.vcg", "x.VCG", "x.vcg.bak", "notes.txt", "noextension"})
+            std::ofstream(folder_ / name) << "data";
+        parent_ = new CRecordingPane(data_.Display());
+        data_.Display()->AddPane(parent_);
+    }
+    ~FileDlgTest() override
+    {
+        data_.h.Root()->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1);
+        delete dialog_;
+        delete parent_;
+    }
+    // The dialog as the adventure sets it up.
+    CFileDlg *Open(int mode, int folders = 0, int extensions = 0, const fs::path &where = {})
+    {
+        delete dialog_;
+        dialog_ = new CFileDlg(data_.Display(), parent_);
+        EXPECT_EQ(dialog_->Create(data_.App(), 5006, "FileDlg", mode), 1);
+        dialog_->SetShowFolders(folders);
+        dialog_->SetShowExtensions(extensions);
+        dialog_->SetExtension(".vcg");
+        data_.Display()->AddPane(dialog_);
+        dialog_->FillList(((where.empty() ? folder_ : where).string() + "/*").c_str());
+        data_.h.Pump();
+        parent_->events.clear();
+        return dialog_;
+    }
+    std::vector<std::string> Shown() const
+    {
+        std::vector<std::string> out;
+        for (int key = 0; key < dialog_->Listing().RowCount(); ++key)
+            out.push_back(dialog_->Listing().ShownName(key));
+        return out;
+    }
+    void Click(int key, int click = kListClick)
+    {
+        dialog_->ReceiveEvent({UM_COMMAND, CFileDlg::kListId, MakeListCommand(key, 1, click)});
+        data_.h.Pump();
+    }
+    void Ok()
+    {
+        dialog_->ReceiveEvent({UM_COMMAND, IDOK, 1});
+        data_.h.Pump();
+    }
+    std::vector<intptr_t> Reports()
+    {
+        data_.h.Pump();
+        std::vector<intptr_t> out;
+        for (const PaneEvent &e : parent_->Received(UM_COMMAND))
+            out.push_back(e.lParam);
+        parent_->events.clear();
+        return out;
+    }
+    std::string Answer(int button)
+    {
+        auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
+        auto *text = box ? box->GetControlAs<CDlgTextPane>(kMessageBoxTextId) : nullptr;
+        const std::string out = text ? text->FullText() : "";
+        if (box)
+            box->EndDialog(button);
+        data_.h.Pump();
+        return out;
+    }
+
+    GameData data_;
+    fs::path folder_;
+    CRecordingPane *parent_ = nullptr;
+    CFileDlg *dialog_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(FileDlgTest, ListsTheExtensionWithoutRegardToCaseAndReportsTheNameWithoutIt)
+{
+    Open(CFileDlg::kOpen);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Chapter 3", "x"})) << "no folders, not x.vcg.bak nor the rest";
+    EXPECT_FALSE(dialog_->GetControl(CFileDlg::kNameId)->IsVisible()) << "no name to type when opening";
+    EXPECT_TRUE(dialog_->IsModal());
+    Click(0);
+    EXPECT_TRUE(Reports().empty());
+    Click(0, kListDoubleClick);
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{1}));
+    EXPECT_EQ(dialog_->ChosenPath(), (folder_ / "Chapter 3").string()) << "the owner adds the extension";
+
+    Open(CFileDlg::kOpen, 1, 1);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"..", "Old", "Chapter 3.vcg", "x.VCG"}));
+    Click(1);
+    EXPECT_EQ(dialog_->Folder(), (folder_ / "Old").string()) << "a click on a folder enters it";
+    Click(0);
+    EXPECT_EQ(dialog_->Folder(), folder_.string());
+
+    // Nothing chosen: OK reports the folder itself, which the owner ignores.
+    Open(CFileDlg::kOpen);
+    Ok();
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{1}));
+    EXPECT_EQ(dialog_->ChosenPath().back(), '/');
+    dialog_->ReceiveEvent({WM_CHAR, 27, 0});
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{2})) << "Escape cancels";
+}
+
+TEST_F(FileDlgTest, AMissingFolderIsMadeAndListsEmpty)
+{
+    const fs::path fresh = folder_ / "New";
+    ASSERT_FALSE(fs::exists(fresh));
+    Open(CFileDlg::kOpen, 0, 0, fresh);
+    EXPECT_TRUE(fs::is_directory(fresh));
+    EXPECT_EQ(dialog_->Listing().RowCount(), 0);
+}
+
+TEST_F(FileDlgTest, SavingAsksBeforeItReplacesAFileAndRefusesAFolder)
+{
+    Open(CFileDlg::kSave);
+    dialog_->SetFileName("Chapter 3");
+    EXPECT_EQ(dialog_->GetControlAs<CEditPane>(CFileDlg::kNameId)->GetText(), "Chapter 3");
+    Ok();
+    EXPECT_EQ(Answer(IDNO), CDisplay::GetString(255)) << "Chapter 3.vcg is there";
+    EXPECT_TRUE(Reports().empty()) << "No keeps the dialog open";
+    Ok();
+    Answer(IDYES);
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{1}));
+    EXPECT_EQ(dialog_->ChosenPath(), (folder_ / "Chapter 3").string());
+
+    dialog_->SetFileName("Chapter 4");
+    Ok();
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{1})) << "a new name is taken at once";
+    dialog_->SetFileName("");
+    Ok();
+    EXPECT_EQ(Answer(IDOK), CDisplay::GetString(276)) << "an empty name is the folder";
+    EXPECT_TRUE(Reports().empty());
+}

@@ -1,0 +1,226 @@
+// The new-game dialog, the player's profile and the name map on the game's
+// own data: what the lists show and hide, what OK writes into the header,
+// what the profile reads (and the record the single-player view keeps for
+// it), and the name map's rules.
+
+#include "views/dialogs/GameDlg.h"
+
+#include "chess/PGNHeader.h"
+#include "ui/DlgTextPane.h"
+#include "ui/controls/ComboBox.h"
+#include "ui/controls/EditPane.h"
+#include "ui/controls/PicturePane.h"
+#include "views/NameMap.h"
+#include "views/PlayerProfile.h"
+#include "views/dialogs/ProfileDlg.h"
+#include "views/screens/ChooseScreen.h"
+#include "views/tests/GameData.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GameDialogsTest : public ::testing::Test {
+protected:
+    explicit GameDialogsTest(const std::string &user = "") : data_(user)
+    {
+        parent_ = new CRecordingPane(data_.Display());
+        data_.Display()->AddPane(parent_);
+        header_.white.name = "Ann";
+        header_.black.isComputer = 1;
+        header_.black.name = "Hazel";
+        header_.black.timeControlKind = 2;
+        header_.black.timeValue1 = 5;
+    }
+    ~GameDialogsTest() override
+    {
+        delete dialog_;
+        delete profile_;
+        delete parent_;
+    }
+    CGameDlg *Open()
+    {
+        delete dialog_;
+        dialog_ = new CGameDlg(&header_, data_.Display(), parent_, "GameDlg", CGameDlg::kDialogId, data_.App());
+        data_.Display()->AddPane(dialog_);
+        return dialog_;
+    }
+    bool Shown(int id) { return !dialog_->GetControl(id)->IsLockedHidden(); }
+    void Choose(int list, int row)
+    {
+        CComboBox *combo = dialog_->Combo(list);
+        ASSERT_NE(combo, nullptr) << list;
+        combo->SelectRow(row, 0, kListClick);
+        data_.h.Pump();
+    }
+    std::string Value(int id)
+    {
+        auto *pane = profile_->GetControlAs<CDlgTextPane>(id);
+        return pane ? pane->FullText() : "<none>";
+    }
+    CProfileDlg *OpenProfile(int kind)
+    {
+        delete profile_;
+        profile_ = new CProfileDlg(data_.Display(), parent_);
+        if (!profile_->Create("ProfileDlg", CProfileDlg::kDialogId, data_.App(), kind)) {
+            delete profile_;
+            profile_ = nullptr;
+        }
+        return profile_;
+    }
+
+    GameData data_;
+    CRecordingPane *parent_ = nullptr;
+    PGNHeaderClass header_;
+    CGameDlg *dialog_ = nullptr;
+    CProfileDlg *profile_ = nullptr;
+};
+
+class WithAProfile : public GameDialogsTest {
+protected:
+    WithAProfile()
+        : GameDialogsTest("[User]\nName=\"Ann\"\n[AnnSPProfile]\nrating=1340\nAIName=Hazel\nTCType=Game in\nTCBase=5\n"
+                          "TCBonus=0\nrecord=12,7\navatar=Avatar3\n[OnlinePlayerProfile]\nrating=1500\nrecord=3\n")
+    {}
+};
+
+} // namespace
+
+TEST_F(GameDialogsTest, ShowsTheHeaderAndHidesTheOpponentOfAPerson)
+{
+    Open();
+    EXPECT_EQ(dialog_->Combo(CGameDlg::kWhiteTypeList)->SelectedKey(), CGameDlg::kWhiteHuman);
+    EXPECT_EQ(dialog_->Combo(CGameDlg::kBlackTypeList)->SelectedKey(), CGameDlg::kBlackHuman + 1);
+    for (int id : {CGameDlg::kWhiteOpponentList, CGameDlg::kWhiteOpponentLabel, CGameDlg::kWhiteOpponentButton})
+        EXPECT_FALSE(Shown(id)) << id << ": White is a person";
+    for (int id : {CGameDlg::kBlackOpponentList, CGameDlg::kBlackOpponentLabel, CGameDlg::kBlackOpponentButton})
+        EXPECT_TRUE(Shown(id)) << id;
+    CPersonality *hazel = dialog_->Personalities().FindByKey("Hazel");
+    ASSERT_NE(hazel, nullptr);
+    int index = 0;
+    while (dialog_->Personalities().GetAt(index) != hazel)
+        ++index;
+    EXPECT_EQ(dialog_->Combo(CGameDlg::kBlackOpponentList)->SelectedKey(), CGameDlg::kBlackOpponentRow + index);
+    EXPECT_EQ(dialog_->Combo(CGameDlg::kBlackKindList)->SelectedKey(), CGameDlg::kBlackKindRow + 2);
+    EXPECT_EQ(dialog_->GetControlAs<CEditPane>(CGameDlg::kBlackValue1)->GetText(), "5");
+
+    Choose(CGameDlg::kWhiteTypeList, 1);
+    EXPECT_TRUE(Shown(CGameDlg::kWhiteOpponentList)) << "COMPUTER shows the opponent";
+    Choose(CGameDlg::kWhiteTypeList, 0);
+    EXPECT_FALSE(Shown(CGameDlg::kWhiteOpponentList)) << "HUMAN hides it again";
+}
+
+TEST_F(GameDialogsTest, OnlyOneListIsOpenAndABackgroundClickClosesThem)
+{
+    Open();
+    dialog_->ReceiveEvent({UM_COMMAND, CGameDlg::kWhiteKindButton, 1});
+    EXPECT_TRUE(dialog_->Combo(CGameDlg::kWhiteKindList)->IsOpen());
+    dialog_->ReceiveEvent({UM_COMMAND, CGameDlg::kGameKindButton, 1});
+    EXPECT_TRUE(dialog_->Combo(CGameDlg::kGameKindList)->IsOpen());
+    EXPECT_FALSE(dialog_->Combo(CGameDlg::kWhiteKindList)->IsOpen()) << "opening one closes the others";
+    dialog_->OnBackgroundClick();
+    EXPECT_FALSE(dialog_->Combo(CGameDlg::kGameKindList)->IsOpen());
+}
+
+TEST_F(GameDialogsTest, OkWritesTheChoicesIntoTheHeaderOnce)
+{
+    header_.black.name = "NoSuchOpponent";
+    Open();
+    EXPECT_EQ(dialog_->Combo(CGameDlg::kBlackOpponentList)->SelectedKey(), -1) << "an unknown name selects nothing";
+    Choose(CGameDlg::kWhiteKindList, 3);
+    dialog_->GetControlAs<CEditPane>(CGameDlg::kWhiteValue1)->SetText("12");
+    dialog_->GetControlAs<CEditPane>(CGameDlg::kWhiteValue2)->SetText("abc");
+    Choose(CGameDlg::kGameKindList, 2);
+    dialog_->ReceiveEvent({UM_COMMAND, IDOK, 1});
+    data_.h.Pump();
+    EXPECT_EQ(parent_->Received(UM_COMMAND).size(), 1u) << "one report";
+    EXPECT_TRUE(parent_->Got(UM_COMMAND, CGameDlg::kDialogId, 1));
+    EXPECT_EQ(header_.white.timeControlKind, 3);
+    EXPECT_EQ(header_.white.timeValue1, 12);
+    EXPECT_EQ(header_.white.timeValue2, 0) << "text that is no number counts 0";
+    EXPECT_EQ(header_.gameType, 2);
+    EXPECT_EQ(header_.black.name, "NoSuchOpponent") << "OK keeps a name no row stands for";
+    EXPECT_EQ(header_.black.isComputer, 1);
+
+    Open();
+    Choose(CGameDlg::kWhiteTypeList, 1);
+    Choose(CGameDlg::kWhiteOpponentList, 0);
+    dialog_->ReceiveEvent({UM_COMMAND, IDOK, 1});
+    EXPECT_EQ(header_.white.isComputer, 1);
+    EXPECT_EQ(header_.white.name, dialog_->Personalities().GetAt(0)->GetKey());
+}
+
+TEST_F(WithAProfile, TheProfileShowsItsSectionAndTheRecordInTwoParts)
+{
+    ASSERT_NE(OpenProfile(CProfileDlg::kSinglePlayer), nullptr);
+    auto *label = profile_->GetControlAs<CDlgTextPane>(26802);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->FullText(), CDisplay::GetString(127));
+    EXPECT_EQ(Value(26801), "Ann");
+    EXPECT_EQ(Value(26803), "1340");
+    EXPECT_EQ(Value(26807), "Hazel");
+    EXPECT_EQ(Value(26815), "12");
+    EXPECT_EQ(Value(26817), "7");
+    EXPECT_GT(profile_->GetControl(CProfileDlg::kAvatarId)->Width(), 0);
+
+    ASSERT_NE(OpenProfile(CProfileDlg::kOnline), nullptr);
+    EXPECT_EQ(Value(26803), "1500");
+    EXPECT_EQ(Value(26815), "3");
+    EXPECT_EQ(Value(26817), "") << "a record without a comma";
+    ASSERT_NE(OpenProfile(CProfileDlg::kLabelsOnly), nullptr);
+    EXPECT_EQ(Value(26803), "");
+    EXPECT_EQ(OpenProfile(3), nullptr) << "no such kind";
+}
+
+TEST_F(GameDialogsTest, AProfileWithoutANameShowsOnlyItsLabelsAndAFinishedGameCounts)
+{
+    data_.User()->SetValue("User", "Name", "");
+    ASSERT_NE(OpenProfile(CProfileDlg::kSinglePlayer), nullptr);
+    EXPECT_EQ(Value(26801), "");
+    EXPECT_EQ(profile_->GetControlAs<CDlgTextPane>(26800)->FullText(), CDisplay::GetString(126));
+
+    CChooseScreen::WritePlayerName(data_.User(), "Ann");
+    header_.black.number = 1200;
+    EXPECT_EQ(RecordSinglePlayerResult(data_.User(), header_, GameStatusBlackMated), 1) << "Ann wins";
+    EXPECT_EQ(RecordSinglePlayerResult(data_.User(), header_, GameStatusWhiteResigned), 1) << "Ann loses";
+    EXPECT_EQ(RecordSinglePlayerResult(data_.User(), header_, GameStatusDrawRepetition), 1);
+    EXPECT_EQ(RecordSinglePlayerResult(data_.User(), header_, GameStatusInPlay), 0);
+    header_.white.isComputer = 1;
+    EXPECT_EQ(RecordSinglePlayerResult(data_.User(), header_, GameStatusBlackMated), 0) << "two engines";
+    ASSERT_NE(OpenProfile(CProfileDlg::kSinglePlayer), nullptr);
+    EXPECT_EQ(Value(26815), "1");
+    EXPECT_EQ(Value(26817), "1");
+    EXPECT_EQ(Value(26803), "1200") << "even against the same opponent";
+    EXPECT_EQ(Value(26807), "Hazel");
+    EXPECT_EQ(SinglePlayerProfileSection(data_.User()), "AnnSPProfile");
+}
+
+TEST(NameMap, ReadsNumberedNamesUntilOneIsMissingAndKeepsTheFirstText)
+{
+    CIniFile ini;
+    ASSERT_TRUE(ini.LoadText(nullptr,
+                             "[Names]\nN1=Pip\nN2=Nell\nN4=Ida\nPip=A beginner\nNell=Careful\nIda=Steady\n"
+                             "[Short]\nN1=Rex\nN2=Max\nRex=Bold\n"
+                             "[Twice]\nN1=Pip\nPip=Another text\n"
+                             "[UserPersonalities]\nname=Me\nMe=My own\n",
+                             "names.ini", "", 1));
+    CNameMap map;
+    EXPECT_EQ(map.Load(&ini, "Names"), 1);
+    std::string text = "unchanged";
+    EXPECT_EQ(map.Lookup("Pip", &text), 1);
+    EXPECT_EQ(text, "A beginner");
+    EXPECT_EQ(map.Lookup("Nell", &text), 1);
+    text = "unchanged";
+    EXPECT_EQ(map.Lookup("Ida", &text), 0) << "N3 is missing";
+    EXPECT_EQ(text, "unchanged");
+    EXPECT_EQ(map.Lookup("Me", &text), 1) << "the player's own entry";
+    EXPECT_EQ(map.Lookup(nullptr, &text), 0);
+
+    map.Load(&ini, "Short");
+    EXPECT_EQ(map.Lookup("Rex", &text), 1);
+    EXPECT_EQ(map.Lookup("Max", &text), 0) << "a name whose text is missing ends the list";
+    map.Load(&ini, "Twice");
+    map.Lookup("Pip", &text);
+    EXPECT_EQ(text, "A beginner") << "the first text stays";
+    EXPECT_EQ(map.Count(), 4);
+}

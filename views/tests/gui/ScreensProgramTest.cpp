@@ -1,0 +1,145 @@
+// The screens and dialogs of the running game under the X server: each
+// opened from its trigger (--launch for the screens, --menu for the game
+// view's dialogs), its last frame dumped and compared with the frame it was
+// opened over, and nothing logged as an error.
+
+#include "app/program/tests/ScratchGameFolder.h"
+#include "platform/PngWriter.h"
+#include "platform/process/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Frame {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    // The mean difference of the colour channels over a rectangle.
+    double DifferenceIn(const Frame &other, int x0, int y0, int x1, int y1) const
+    {
+        double sum = 0;
+        int n = 0;
+        for (int y = y0; y < y1; y += 2)
+            for (int x = x0; x < x1; x += 2) {
+                const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4;
+                for (int c = 0; c < 3; ++c)
+                    sum += std::abs(int(rgba[i + c]) - int(other.rgba[i + c]));
+                n += 3;
+            }
+        return n ? sum / n : 0;
+    }
+    uint32_t At(int x, int y) const
+    {
+        const uint8_t *p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+};
+
+class ScreensProgramTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
+        dir_ = scratch::MakeGameFolder("screens", "run");
+        const fs::path res = dir_ / "run" / "res";
+        for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res")) {
+            const fs::path link = res / entry.path().filename();
+            if (!fs::exists(link) && entry.path().filename() != "User.ini" &&
+                entry.path().filename() != "CMakeLists.txt")
+                fs::create_symlink(entry.path(), link);
+        }
+    }
+    void TearDown() override
+    {
+        if (!dir_.empty())
+            fs::remove_all(dir_);
+    }
+    std::string Log() const
+    {
+        std::ifstream in(dir_ / "log.txt", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    // Runs the game with the arguments and returns its last frame.
+    Frame Shot(const std::string &name, std::vector<std::string> args)
+    {
+        Frame frame;
+        const fs::path png = dir_ / (name + ".png");
+        args.insert(args.end(), {"--frames", "30", "--dump-frame", png.string()});
+        platform::ChildOptions options;
+        options.program = VC_GAME_PROGRAM;
+        options.arguments = args;
+        options.workingDirectory = (dir_ / "run").string();
+        options.redirect = false;
+        options.setEnvironment = {{"XDG_RUNTIME_DIR", (dir_ / "xdg").string()},
+                                  {"VORNAL_LOG_FILE", (dir_ / "log.txt").string()},
+                                  {"SDL_AUDIODRIVER", "dummy"},
+                                  {"VORNAL_MSGBOX_ANSWER", "no"},
+                                  {"VORNAL_KEEP_ACTIVE", "1"}};
+        options.unsetEnvironment = {"VORNAL_EXIT_AFTER_FRAMES", "VORNAL_DEVICE_FAULT", "VORNAL_LAUNCH", "VORNAL_MENU"};
+        platform::ChildProcess child;
+        std::string why;
+        if (!child.Start(options, &why)) {
+            ADD_FAILURE() << why;
+            return frame;
+        }
+        int code = child.Wait(60000);
+        if (code < 0) {
+            child.Kill(SIGKILL);
+            child.Wait(-1);
+        }
+        EXPECT_EQ(code, 0) << name << "\n" << Log();
+        EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << name << "\n" << Log();
+        EXPECT_TRUE(platform::ReadPng(png.string(), frame.rgba, &frame.w, &frame.h)) << name;
+        return frame;
+    }
+
+    fs::path dir_;
+};
+
+} // namespace
+
+TEST_F(ScreensProgramTest, TheScreensOpenFromTheirLaunches)
+{
+    const Frame menu = Shot("menu", {});
+    ASSERT_EQ(menu.w, 1024);
+    struct Case {
+        const char *name, *launch;
+        int x0, y0, x1, y1; // where the screen differs from the main menu
+    } cases[] = {{"chooser", "5602", 190, 130, 830, 500},
+                 {"splash", "5607", 190, 160, 830, 530},
+                 {"intro", "8996", 100, 90, 920, 700}};
+    for (const Case &c : cases) {
+        const Frame frame = Shot(c.name, {"--launch", c.launch});
+        ASSERT_EQ(frame.w, menu.w) << c.name;
+        EXPECT_GT(frame.DifferenceIn(menu, c.x0, c.y0, c.x1, c.y1), 12.0) << c.name;
+    }
+    EXPECT_EQ(Shot("intro2", {"--launch", "8996"}).At(20, 20), 0xFFFFFFu) << "the book lies on white";
+}
+
+TEST_F(ScreensProgramTest, TheGameViewsDialogsOpenFromItsMenu)
+{
+    const Frame game = Shot("game", {"--launch", "5603"});
+    ASSERT_EQ(game.w, 1024);
+    struct Case {
+        const char *name, *command;
+        int x0, y0, x1, y1; // where the dialog lies
+    } cases[] = {
+        {"load", "6006", 300, 220, 720, 540},    {"save", "6007", 300, 220, 720, 540},
+        {"setup", "6010", 880, 100, 1010, 560},  {"opponent", "6011", 260, 180, 760, 560},
+        {"options", "6029", 260, 200, 760, 560}, {"credits", "6038", 300, 150, 720, 600},
+        {"famous", "6039", 200, 180, 820, 560},  {"newgame", "6040", 220, 240, 800, 520},
+        {"profile", "6041", 320, 200, 700, 560},
+    };
+    for (const Case &c : cases) {
+        const Frame frame = Shot(c.name, {"--launch", "5603", "--menu", c.command});
+        ASSERT_EQ(frame.w, game.w) << c.name;
+        EXPECT_GT(frame.DifferenceIn(game, c.x0, c.y0, c.x1, c.y1), 12.0) << c.name;
+    }
+}
