@@ -20,12 +20,14 @@
 #include "display/Display.h"
 #include "enginelink/EngineControl.h"
 #include "enginelink/PersonalityList.h"
+#include "platform/Paths.h"
 #include "platform/Window.h"
 #include "training/ChessDrillView.h"
 #include "training/TutorialView.h"
 #include "ui/dialogs/Dialog.h"
 #include "views/ChessGameView.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +113,8 @@ bool CChallengeRunner::Wanted(int argc, char **argv, Options *options)
             options->moves = SplitList(argv[++i]);
         } else if (arg == "--adventure-autoplay") {
             options->autoplay = true;
+        } else if (arg == "--adventure-hold" && hasValue) {
+            options->resultHoldMs = std::max(0, std::atoi(argv[++i]));
         }
     }
     return wanted;
@@ -146,10 +150,18 @@ int CChallengeRunner::Begin(const Options &options)
     if (!display)
         return Fail("no display");
     // 1. The script, as the adventure reads it: loose in res\ or in an archive.
+    // The name as given, else in the data folder as the adventure names its
+    // chapters ("Adventure\Chapter1.txt" is "res\Adventure\Chapter1.txt").
+    std::string script = options.script;
+    if (!platform::IsAbsolutePath(script)) {
+        CMemTextFile probe(display->FileSet());
+        if (!probe.Open(script.c_str()))
+            script = display->AppBaseDirectory() + "\\" + script;
+    }
     m_scenario = std::make_unique<ScenarioClass>();
     CMemTextFile stream(display->FileSet());
     ScenarioParserClass parser;
-    if (const int code = parser.Parse(m_scenario.get(), &stream, options.script.c_str())) {
+    if (const int code = parser.Parse(m_scenario.get(), &stream, script.c_str())) {
         const std::string error = std::to_string(code) + " " + parser.GetErrorText();
         return Fail("the script %s does not parse: %s", options.script.c_str(), error.c_str());
     }
@@ -192,8 +204,14 @@ int CChallengeRunner::Begin(const Options &options)
         engine->Show(0);
         engine->GetWinboard()->ProtocolVersion();
     }
-    LogPrintf(kLogError, "adventure challenge %s: started at %s\n", options.challenge.c_str(),
-              location->GetNickname() ? location->GetNickname() : "?");
+    std::string start;
+    if (auto *game = dynamic_cast<CChessGameView *>(m_view)) {
+        char fen[ChessNotateClass::kForsytheSize] = "";
+        ChessNotateClass::GenerateForsytheString(game->Model().GetBoard(), fen);
+        start = std::string(" from ") + fen;
+    }
+    LogPrintf(kLogError, "adventure challenge %s: started at %s%s\n", options.challenge.c_str(),
+              location->GetNickname() ? location->GetNickname() : "?", start.c_str());
     return 1;
 }
 

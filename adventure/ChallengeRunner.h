@@ -6,6 +6,7 @@
 //   VornalChess --adventure-challenge SCRIPT NICKNAME
 //               [--adventure-retinue QRRBBNNPPPPPPPP] [--adventure-artifacts Hammer,Lantern:2]
 //               [--adventure-moves e2e4,g1f3,...] [--adventure-autoplay]
+//               [--adventure-hold MS]
 //
 // The script (a name under res\, as the game reads files) is parsed; the
 // player stands at the challenge's location with the script's inventory,
@@ -13,7 +14,9 @@
 // view opened (game, drill or tutorial). The player's moves can come from a
 // list (coordinate moves, played in turn when the player is to move) or,
 // with --adventure-autoplay, from a second engine at full strength
-// ([App] Engine). When the view gives its result, the runner settles the
+// ([App] Engine). The result dialog stays up for --adventure-hold
+// milliseconds (1500) and is then closed as the player would; the runner
+// settles the
 // challenge, writes one line to the log
 //   "adventure challenge NICKNAME: passed (verdict 10: ...)"
 // and ends the program with exit code 0 (passed), 1 (failed) or 2 (the

@@ -67,9 +67,17 @@ int CArtifactControl::GetNextArtifactIndex(int index, int forward) const
 
 void CArtifactControl::ShowArrows(int show)
 {
+    m_arrowsShown = show;
     for (int id : {kNextId, kPreviousId})
         if (CPane *arrow = GetControl(id))
-            arrow->Show(show);
+            arrow->Show(show && IsVisible());
+}
+
+void CArtifactControl::Show(int flag)
+{
+    CDialog::Show(flag);
+    if (flag)
+        ShowArrows(m_arrowsShown);
 }
 
 void CArtifactControl::SetText(int id, const char *text)

@@ -40,6 +40,9 @@ public:
     CArtifactControl(CDisplay *display, CPane *parent, const char *section, int id);
 
     int ReceiveEvent(const PaneEvent &event) override;
+    // Showing the window shows the arrows only while there is something to
+    // leaf through.
+    void Show(int flag) override;
 
     // Keeps the scenario and shows the artifact at the index (the next one
     // held when none of it is); with nothing to show the button goes.
@@ -63,4 +66,5 @@ private:
 
     ScenarioClass *m_scenario = nullptr; // not owned
     int m_index = -1;
+    int m_arrowsShown = 0;
 };

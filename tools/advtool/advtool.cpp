@@ -5,6 +5,10 @@
 //   advtool save <script|saved.vcg> <out.vcg>
 //   advtool load <saved.vcg>             the load result, then the canonical text
 //   advtool play <script|saved.vcg> <step>...
+//   advtool validate <script> [--res DIR]   the parser, then the rules a chapter
+//                                        must keep (Validate.h); with the game's
+//                                        data folder also its opponents and lessons
+//   advtool validate --chapters DIR      every chapter of DIR\VornalChess.ini's [Chapters]
 //
 // Steps of play, each printing one line:
 //   enter <location>      the player walks there (EnterLocation)
@@ -31,9 +35,11 @@
 #include "adventure/rules/ScenarioDump.h"
 #include "adventure/rules/ScenarioParser.h"
 #include "app/AppLog.h"
+#include "app/IniFile.h"
 #include "app/StdioStream.h"
 #include "chess/ChessNotate.h"
 #include "chess/MoveGenerator.h"
+#include "tools/advtool/Validate.h"
 
 #include <cstdio>
 #include <cstring>
@@ -224,11 +230,70 @@ int Player::Judge(std::vector<std::string> const &steps, size_t &i)
     return challenge ? challenge->Evaluate(progress) : -1;
 }
 
+// Parses and checks one script; prints "<file>: ok" or one line per finding.
+int ValidateFile(char const *path, ValidationData const &data)
+{
+    ScenarioClass scenario;
+    CStdioStream stream;
+    ScenarioParserClass parser;
+    if (int code = parser.Parse(&scenario, &stream, path)) {
+        std::printf("%s: parse: %d %s\n", path, code, parser.GetErrorText());
+        return 1;
+    }
+    std::vector<ValidationFinding> findings = ValidateScenario(scenario, data);
+    for (ValidationFinding const &f : findings)
+        std::printf("%s: %s: %s\n", path, f.rule.c_str(), f.text.c_str());
+    if (findings.empty())
+        std::printf("%s: ok\n", path);
+    return findings.empty() ? 0 : 1;
+}
+
+int Validate(int argc, char **argv)
+{
+    ValidationData data;
+    CIniFile app;
+    std::vector<std::string> files;
+    bool chapters = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        if ((arg == "--res" || arg == "--chapters") && i + 1 < argc) {
+            data.resFolder = argv[++i];
+            chapters = chapters || arg == "--chapters";
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (!data.resFolder.empty()) {
+        std::string ini = data.resFolder + "/VornalChess.ini";
+        if (!app.Load(nullptr, ini.c_str(), nullptr, 1)) {
+            std::printf("validate: cannot read %s\n", ini.c_str());
+            return 2;
+        }
+        data.appIni = &app;
+    }
+    if (chapters) {
+        for (int n = 1; n <= 99; ++n) {
+            char const *entry = app.GetValue("Chapters", std::to_string(n).c_str());
+            if (entry && *entry)
+                files.push_back(data.resFolder + "/" + entry);
+        }
+        if (files.empty()) {
+            std::printf("validate: %s names no [Chapters]\n", data.resFolder.c_str());
+            return 1;
+        }
+    }
+    int failed = 0;
+    for (std::string const &file : files)
+        failed |= ValidateFile(file.c_str(), data);
+    return failed;
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: advtool parse|dump|load <file>\n"
                          "       advtool save <file> <out.vcg>\n"
-                         "       advtool play <file> <step>...\n");
+                         "       advtool play <file> <step>...\n"
+                         "       advtool validate <file>... [--res DIR] | --chapters DIR\n");
     return 2;
 }
 
@@ -241,6 +306,8 @@ int main(int argc, char **argv)
     CAppLog::SetLogFileName("/dev/null");
     std::string command = argv[1];
     char const *path = argv[2];
+    if (command == "validate")
+        return Validate(argc, argv);
 
     if (command == "parse") {
         ScenarioClass scenario;

@@ -130,6 +130,10 @@ TEST_F(ArtifactControlTest, WithNothingUsableTheButtonGoesAndTheArrowsHide)
         EXPECT_EQ(Text(control_, CArtifactControl::kHeldId), "");
         EXPECT_EQ(Text(control_, CArtifactControl::kInstructionsId), CDisplay::GetString(232));
         EXPECT_EQ(Text(control_, CArtifactControl::kShortDescriptionId), "");
+        // Hidden and shown again (the side panel's button): still no arrows.
+        control_->Show(0);
+        control_->Show(1);
+        EXPECT_FALSE(ArrowsShown());
     }
     // Without a scenario nothing is shown at all.
     control_->ShowArtifact(nullptr);

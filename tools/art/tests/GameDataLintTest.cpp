@@ -283,6 +283,9 @@ TEST_F(GameData, EveryNamedFileExistsWithItsExactCase)
                 if (!IsDataExt(Ext(file)))
                     continue;
                 Found found = LookupNamed(d, file, nullptr);
+                // An adventure's lesson is named below the tutorials' folder.
+                if (found == Found::No && Lower(kv.key) == "tutorialfile")
+                    found = Lookup(kRes, "Tutorials\\" + file, nullptr);
                 if (found == Found::No)
                     problems.push_back(Describe(d, kv) + ": no file " + file);
                 else if (found == Found::OtherCase)

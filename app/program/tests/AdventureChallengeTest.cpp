@@ -1,0 +1,160 @@
+// One challenge of chapter 1 played through "--adventure-challenge", the
+// program started as a developer starts it: against a stand-in engine with
+// both sides' moves given (an exact game and verdict), against Ostrel with
+// a second Ostrel playing for the player, and the ways a challenge cannot
+// be played at all.
+
+#include "app/program/tests/ScratchGameFolder.h"
+#include "platform/process/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char *kChapter = "Adventure\\Chapter1.txt";
+
+class AdventureChallenge : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
+        dir_ = scratch::MakeGameFolder("challenge", "run");
+        // The whole of the game's data, and the engine beside the program.
+        const fs::path source = fs::path(VC_SOURCE_DIR) / "res";
+        const fs::path res = dir_ / "run" / "res";
+        for (const fs::directory_entry &entry : fs::directory_iterator(source))
+            if (!fs::exists(res / entry.path().filename()) && entry.path().filename() != "User.ini")
+                fs::create_symlink(entry.path(), res / entry.path().filename());
+        fs::create_directory_symlink(fs::path(VC_GAME_PROGRAM).parent_path() / "engine", dir_ / "run" / "engine");
+        std::ofstream(res / "User.ini") << "[ChessGameView]\nViewMode=2d\n";
+    }
+    void TearDown() override
+    {
+        if (!dir_.empty())
+            fs::remove_all(dir_);
+    }
+
+    // The application INI with another engine program.
+    void UseEngine(const std::string &path) const
+    {
+        const fs::path ini = dir_ / "run" / "res" / "VornalChess.ini";
+        std::string text = Read(ini);
+        const std::string key = "Engine=engine\\Ostrel";
+        const size_t at = text.find(key);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, key.size(), "Engine=" + path);
+        std::ofstream(ini, std::ios::binary | std::ios::trunc) << text;
+    }
+
+    static std::string Read(const fs::path &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    std::string Log() const { return Read(dir_ / "log.txt"); }
+
+    int Run(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {},
+            std::chrono::milliseconds limit = 120s) const
+    {
+        platform::ChildOptions options;
+        options.program = VC_GAME_PROGRAM;
+        options.arguments = std::move(args);
+        options.workingDirectory = (dir_ / "run").string();
+        options.redirect = false;
+        options.setEnvironment = {
+            {"XDG_RUNTIME_DIR", (dir_ / "xdg").string()},
+            {"VORNAL_LOG_FILE", (dir_ / "log.txt").string()},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"VORNAL_MSGBOX_ANSWER", "ok"},
+            {"VORNAL_KEEP_ACTIVE", "1"},
+            {"OSTREL_SEED", "7"},
+        };
+        for (auto &pair : env)
+            options.setEnvironment.push_back(pair);
+        options.unsetEnvironment = {"VORNAL_EXIT_AFTER_FRAMES", "VORNAL_DEVICE_FAULT"};
+        platform::ChildProcess child;
+        std::string why;
+        EXPECT_TRUE(child.Start(options, &why)) << why;
+        int code = child.Wait(static_cast<int>(limit.count()));
+        if (code < 0) {
+            child.Kill(SIGKILL);
+            child.Wait(-1);
+            return -1;
+        }
+        return code >= 128 ? -1 : code;
+    }
+
+    fs::path dir_;
+};
+
+} // namespace
+
+TEST_F(AdventureChallenge, APoachersGameAgainstAStandInEndsInTheChallengesVerdict)
+{
+    UseEngine(VC_PLAYING_ENGINE);
+    const fs::path lines = dir_ / "engine_lines.txt";
+    // The player brings a queen: she takes the three poachers one by one
+    // while their captain runs from the corner of the board.
+    const int code = Run({"--adventure-challenge", kChapter, "Poachers", "--adventure-retinue", "Q",
+                          "--adventure-moves", "d1h5,h5h7,h7g7,g7f7"},
+                         {{"STANDIN_MOVES", "e8d8,d8c8,c8b8"}, {"STANDIN_LOG", lines.string()}});
+    EXPECT_EQ(code, 0) << Log();
+    const std::string log = Log();
+    EXPECT_NE(log.find("adventure challenge Poachers: started at Greenwood from 4k3/5ppp/8/8/8/8/8/3QK3 w"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("adventure challenge Poachers: passed (verdict 11: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+    // The engine heard the three moves it answered; the last one ended the
+    // challenge, and the engine with it.
+    const std::string heard = Read(lines);
+    for (const char *move : {"d1h5", "h5h7", "h7g7"})
+        EXPECT_NE(heard.find(std::string(move) + "\n"), std::string::npos) << move << " in\n" << heard;
+    EXPECT_EQ(heard.find("g7f7"), std::string::npos) << heard;
+}
+
+TEST_F(AdventureChallenge, AGameAgainstOstrelWithOstrelPlayingForThePlayer)
+{
+    const int code =
+        Run({"--adventure-challenge", kChapter, "Poachers", "--adventure-retinue", "QRR", "--adventure-autoplay"}, {},
+            300s);
+    const std::string log = Log();
+    EXPECT_EQ(code, 0) << log;
+    const size_t at = log.find("adventure challenge Poachers: passed (verdict ");
+    ASSERT_NE(at, std::string::npos) << log;
+    const int verdict =
+        std::atoi(log.c_str() + at + std::string("adventure challenge Poachers: passed (verdict ").size());
+    EXPECT_TRUE(verdict == 10 || verdict == 11) << "a mate or the poachers all taken: " << verdict;
+}
+
+TEST_F(AdventureChallenge, WhatCannotBePlayedEndsWithCodeTwoAndSaysWhy)
+{
+    struct Row {
+        std::vector<std::string> args;
+        const char *logged;
+    } rows[] = {
+        {{"--adventure-challenge", kChapter, "NoSuchChallenge"}, "has no challenge NoSuchChallenge"},
+        {{"--adventure-challenge", "Adventure\\Missing.txt", "Poachers"}, "does not parse"},
+        {{"--adventure-challenge", kChapter, "Farewell"}, "have no view to play them in"},
+        {{"--adventure-challenge", kChapter, "Poachers", "--adventure-artifacts", "Nothing"}, "no artifact Nothing"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.logged);
+        fs::remove(dir_ / "log.txt");
+        EXPECT_EQ(Run(r.args), 2);
+        EXPECT_NE(Log().find(r.logged), std::string::npos) << Log();
+    }
+}
