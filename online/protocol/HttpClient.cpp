@@ -57,16 +57,17 @@ void COnlineSender::CloseDownload() { m_download.reset(); }
 // Returns true to go on reading; false with `done` set when the body is
 // complete, or with an error text.
 static bool TakeBody(COnlineConnection &connection, std::FILE *file, const char *data, long long count,
-                     long long &remaining, int &bytes, const std::string &writeError, std::string &error, bool &done)
+                     long long &remaining, long long &bytes, const std::string &writeError, std::string &error,
+                     bool &done)
 {
     if (remaining >= 0 && count > remaining)
         count = remaining; // anything past the announced length is not the file's
     if (count > 0) {
-        if (bytes > INT_MAX - count) {
+        if (bytes > LLONG_MAX - count) {
             error = "File too large\n";
             return false;
         }
-        bytes += int(count);
+        bytes += count;
         connection.Receiver().Poll(); // the game connection is kept alive meanwhile
         if (std::fwrite(data, 1, size_t(count), file) != size_t(count)) {
             error = writeError;
@@ -82,7 +83,7 @@ static bool TakeBody(COnlineConnection &connection, std::FILE *file, const char 
     return true;
 }
 
-bool COnlineSender::ReadDownloadBlocks(std::string &error, int &bytes, const HttpProgress &progress)
+bool COnlineSender::ReadDownloadBlocks(std::string &error, long long &bytes, const HttpProgress &progress)
 {
     Download &d = *m_download;
     for (;;) {
@@ -114,7 +115,7 @@ bool COnlineSender::ReadDownloadBlocks(std::string &error, int &bytes, const Htt
     }
 }
 
-bool COnlineSender::HttpDownload(std::string &error, const std::string &url, const std::string &path, int &bytes,
+bool COnlineSender::HttpDownload(std::string &error, const std::string &url, const std::string &path, long long &bytes,
                                  const HttpProgress &progress)
 {
     CloseDownload();
@@ -197,7 +198,7 @@ bool COnlineSender::HttpDownload(std::string &error, const std::string &url, con
     return ReadDownloadBlocks(error, bytes, progress);
 }
 
-bool COnlineSender::ContinueDownload(std::string &error, int &bytes, const HttpProgress &progress)
+bool COnlineSender::ContinueDownload(std::string &error, long long &bytes, const HttpProgress &progress)
 {
     error.clear();
     if (!m_download || !m_download->file || !m_download->socket.IsOpen()) {

@@ -32,7 +32,7 @@ enum class PduRecipient { MatchBroker, BuddyManager, PatchManager, Game };
 
 // Called after every block of a download with the bytes written so far;
 // true suspends the download until ContinueDownload.
-using HttpProgress = std::function<bool(int bytesWritten)>;
+using HttpProgress = std::function<bool(long long bytesWritten)>;
 using FormFields = std::vector<std::pair<std::string, std::string>>;
 
 class COnlineSender {
@@ -87,9 +87,9 @@ public:
 
     // HTTP (HttpClient.cpp). Failures and suspensions come back as texts
     // ending in a line feed in `error`.
-    bool HttpDownload(std::string &error, const std::string &url, const std::string &path, int &bytes,
+    bool HttpDownload(std::string &error, const std::string &url, const std::string &path, long long &bytes,
                       const HttpProgress &progress);
-    bool ContinueDownload(std::string &error, int &bytes, const HttpProgress &progress);
+    bool ContinueDownload(std::string &error, long long &bytes, const HttpProgress &progress);
     void CloseDownload();
     bool HttpPostForm(std::string &error, const std::string &url, const FormFields &fields);
     bool CreateAccount(std::string &error, const std::string &webBase, const std::string &nick,
@@ -107,7 +107,7 @@ private:
     void Finish(PduRecipient recipient, int gameId, const std::string &tag);
     void AddRatingRange(int ratingType, const RatingRange &range);
     void SendLine(const std::string &line, const char *logFormat);
-    bool ReadDownloadBlocks(std::string &error, int &bytes, const HttpProgress &progress);
+    bool ReadDownloadBlocks(std::string &error, long long &bytes, const HttpProgress &progress);
 
     COnlineConnection &m_connection;
     CPdu m_outgoing;

@@ -1,15 +1,19 @@
-// The two bots: Rookie takes every challenge, accepts draws (unless told
-// not to) and takebacks, and plays its script, then a mate in one, a
-// capture or the first legal move; Chatty greets #common and answers
-// private lines. Bots are users without a connection: what the services
-// send them arrives here, and they answer through the same handlers a
-// client's PDUs reach.
+// The bots: Rookie takes every challenge (and, unless told not to, every
+// seek a user posts), accepts draws (unless told not to) and takebacks, and
+// plays its script, then a mate in one, a capture or the first legal move;
+// Sofia keeps a seek posted and plays whoever takes it the same way; Chatty
+// greets #common, answers private lines and, asked "challenge me", has
+// Rookie challenge the asker. Bots are users without a connection: what the
+// services send them arrives here, and they answer through the same
+// handlers a client's PDUs reach.
 
 #include "tools/devserver/ServerCore.h"
 
 #include "chess/ChessMove.h"
 #include "chess/ChessTypes.h"
 #include "chess/HistoryMove.h"
+
+#include <cctype>
 
 namespace devserver {
 
@@ -41,23 +45,79 @@ WirePdu Request(const std::string &cls, const std::string &verb,
 
 void DevServer::Core::AddBots()
 {
-    for (const auto &[nick, uid] : {std::pair<std::string, int>{"Rookie", 900}, {"Chatty", 901}}) {
+    for (const auto &[nick, uid] : {std::pair<std::string, int>{"Rookie", 900}, {"Chatty", 901}, {"Sofia", 902}}) {
+        if (nick == "Sofia" && !m_options.botsTakeSeeks)
+            continue;
         User &bot = m_users[nick];
         bot.nick = nick;
         bot.uid = uid;
         bot.bot = true;
     }
+    if (m_options.botsTakeSeeks)
+        BotPostsSeek("Sofia");
+}
+
+bool DevServer::Core::IsBot(const std::string &nick)
+{
+    User *user = FindUser(nick);
+    return user && user->bot;
+}
+
+void DevServer::Core::BotPostsSeek(const std::string &bot)
+{
+    User *user = FindUser(bot);
+    if (!user)
+        return;
+    for (const Seek &s : m_seeks)
+        if (s.nick == bot)
+            return;
+    Seek seek;
+    seek.aid = m_nextAid++;
+    seek.nick = bot;
+    seek.uid = user->uid;
+    seek.tcBase = 5 * 6000;
+    seek.tcIncrement = 3 * 100;
+    seek.mrig = "WBRC";
+    seek.rtype = "U";
+    seek.cmask = 0x400 | 0x200; // viewable, unrated
+    m_seeks.push_back(seek);
+    Event("seek " + std::to_string(seek.aid) + " by " + bot);
+}
+
+void DevServer::Core::BotTakesSeek(int aid)
+{
+    for (const Seek &s : m_seeks)
+        if (s.aid == aid) {
+            Broker("Rookie", Request("M", "ACTION", {{"A", "AA"}, {"AI", std::to_string(aid)}}), "");
+            return;
+        }
+}
+
+void DevServer::Core::BotChallenges(const std::string &bot, const std::string &nick)
+{
+    if (!FindUser(nick))
+        return;
+    Broker(bot,
+           Request("M", "C",
+                   {{"CI", "1"},
+                    {"UN", nick},
+                    {"Variant", "S"},
+                    {"TC", "5 3"},
+                    {"MRIG", "WBRC"},
+                    {"RT", "U"},
+                    {"CM", std::to_string(0x400 | 0x200)}}),
+           "");
 }
 
 void DevServer::Core::BotReceives(const std::string &bot, const std::string &service, const std::string &text)
 {
-    if (bot != "Rookie")
+    if (bot != "Rookie" && bot != "Sofia")
         return;
     WirePdu pdu;
     if (!ReadPdu(text, pdu))
         return;
     const int delay = m_options.botDelayMs;
-    if (pdu.cls == "M" && pdu.verb == "C") {
+    if (pdu.cls == "M" && pdu.verb == "C" && bot == "Rookie") {
         const std::string cid = pdu.Text("CI");
         After(delay, [this, cid] { Broker("Rookie", Request("M", "ACTION", {{"A", "AC"}, {"CI", cid}}), ""); });
         return;
@@ -66,46 +126,48 @@ void DevServer::Core::BotReceives(const std::string &bot, const std::string &ser
         return;
     const int gid = pdu.Int("GI", -1);
     if (pdu.verb == "S" || pdu.verb == "G" || (pdu.verb == "ACTION" && pdu.Text("A") == "T")) {
-        After(delay, [this, gid] { BotMoves(gid); });
+        After(delay, [this, gid, bot] { BotMoves(gid, bot); });
     } else if (pdu.verb == "R" && pdu.Text("R") == "D" && m_botAcceptsDraws) {
-        After(delay, [this, gid, service] {
-            GamePdu("Rookie", gid, Request("G", "R", {{"GI", std::to_string(gid)}, {"R", "D"}}));
+        After(delay, [this, gid, bot] {
+            GamePdu(bot, gid, Request("G", "R", {{"GI", std::to_string(gid)}, {"R", "D"}}));
         });
     } else if (pdu.verb == "R" && pdu.Text("R") == "T") {
         const std::string ply = pdu.Text("C");
-        After(delay, [this, gid, ply] {
-            GamePdu("Rookie", gid, Request("G", "R", {{"GI", std::to_string(gid)}, {"R", "T"}, {"C", ply}}));
+        After(delay, [this, gid, ply, bot] {
+            GamePdu(bot, gid, Request("G", "R", {{"GI", std::to_string(gid)}, {"R", "T"}, {"C", ply}}));
         });
+    } else if (pdu.verb == "RESULT" && bot == "Sofia" && m_options.botsTakeSeeks) {
+        After(delay, [this] { BotPostsSeek("Sofia"); });
     }
 }
 
-void DevServer::Core::BotMoves(int gid)
+void DevServer::Core::BotMoves(int gid, const std::string &bot)
 {
     auto found = m_games.find(gid);
     if (found == m_games.end())
         return;
     ServerGame &g = *found->second;
-    const int colour = g.ColourOf("Rookie");
+    const int colour = g.ColourOf(bot);
     if (!colour || g.status != ServerGame::kPlaying || (colour == 1) != g.WhiteToMove())
         return;
     const std::string id = std::to_string(gid);
-    while (!m_botScript.empty()) {
+    while (bot == "Rookie" && !m_botScript.empty()) {
         std::string token = m_botScript.front();
         m_botScript.erase(m_botScript.begin());
         if (token == "draw") {
-            GamePdu("Rookie", gid, Request("G", "R", {{"GI", id}, {"R", "D"}}));
+            GamePdu(bot, gid, Request("G", "R", {{"GI", id}, {"R", "D"}}));
             continue; // and move as well
         }
         if (token == "resign") {
-            GamePdu("Rookie", gid, Request("G", "R", {{"GI", id}, {"R", "Resign"}}));
+            GamePdu(bot, gid, Request("G", "R", {{"GI", id}, {"R", "Resign"}}));
             return;
         }
         if (token == "takeback") {
             if (g.Ply() >= 2)
-                GamePdu("Rookie", gid, Request("G", "R", {{"GI", id}, {"R", "T"}, {"C", std::to_string(g.Ply() - 2)}}));
+                GamePdu(bot, gid, Request("G", "R", {{"GI", id}, {"R", "T"}, {"C", std::to_string(g.Ply() - 2)}}));
             return; // waits for the answer
         }
-        GamePdu("Rookie", gid, Request("G", "M", {{"GI", id}, {"M", token}, {"C", std::to_string(g.Ply())}}));
+        GamePdu(bot, gid, Request("G", "M", {{"GI", id}, {"M", token}, {"C", std::to_string(g.Ply())}}));
         return;
     }
     // By itself: a mate in one, else a capture, else the first legal move.
@@ -131,7 +193,7 @@ void DevServer::Core::BotMoves(int gid)
         }
     }
     const ChessMoveClass &move = haveMate ? choice : haveCapture ? capture : first;
-    GamePdu("Rookie", gid, Request("G", "M", {{"GI", id}, {"M", MoveText(move)}, {"C", std::to_string(g.Ply())}}));
+    GamePdu(bot, gid, Request("G", "M", {{"GI", id}, {"M", MoveText(move)}, {"C", std::to_string(g.Ply())}}));
 }
 
 void DevServer::Core::ChattyGreets(const std::string &nick)
@@ -142,6 +204,14 @@ void DevServer::Core::ChattyGreets(const std::string &nick)
 
 void DevServer::Core::ChattyAnswers(const std::string &from, const std::string &text)
 {
+    std::string lower = text;
+    for (char &c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.find("challenge me") != std::string::npos) {
+        Chat("Chatty", from, "Rookie will challenge you.");
+        After(m_options.botDelayMs, [this, from] { BotChallenges("Rookie", from); });
+        return;
+    }
     Chat("Chatty", from, "You said: " + text);
 }
 

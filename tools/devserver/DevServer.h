@@ -7,9 +7,11 @@
 // the services that speak PDUs (the match broker for users, games, seeks
 // and challenges, the buddy manager, the patch manager, one game manager
 // per game, judging moves with the chess library); and, on the same port,
-// HTTP for the two account pages and patch downloads. Two bots live in it:
-// "Rookie" takes every challenge and plays legal moves (or a script), and
-// "Chatty" answers chat. Fault knobs make it misbehave the ways a real
+// HTTP for the two account pages, patch downloads and their signatures.
+// Three bots live in it: "Rookie" takes every challenge and every seek users
+// post and plays legal moves (or a script), "Sofia" keeps a seek posted and
+// plays whoever takes it, and "Chatty" answers chat (a private "challenge
+// me" makes Rookie challenge the sender). Fault knobs make it misbehave the ways a real
 // network and a careless server do.
 //
 // It listens on 127.0.0.1 only, runs on a thread of its own, and stops by
@@ -33,6 +35,12 @@ struct Options {
     int pingSeconds = 0;           // keep-alive pings to every client (0: none)
     int botDelayMs = 20;           // how long the bots think
     bool bots = true;
+    // Rookie takes the seeks users post, and Sofia (a third bot) keeps a seek
+    // of her own posted (the program turns this on).
+    bool botsTakeSeeks = false;
+    // The private key (PEM) the patches are signed with: "/patches/<file>.sig"
+    // serves the detached Ed25519 signature of each (none without a key).
+    std::string signingKeyPem;
     bool echoLog = false; // print the event log to standard error
 
     // Fault knobs.
@@ -66,6 +74,12 @@ struct PatchInfo {
     std::string file;    // served at /patches/<file>
     std::string content; // the file's bytes
 };
+
+// The detached Ed25519 signature of data with a PEM private key; false
+// without a usable key.
+bool SignEd25519(const std::string &privateKeyPem, const std::string &data, std::string *signature);
+// A fresh Ed25519 key pair as PEM texts.
+bool MakeEd25519Keys(std::string *privatePem, std::string *publicPem);
 
 class DevServer {
 public:

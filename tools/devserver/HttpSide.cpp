@@ -4,6 +4,9 @@
 
 #include "tools/devserver/ServerCore.h"
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
 #include <algorithm>
 #include <cctype>
 #include <strings.h>
@@ -21,6 +24,56 @@ bool ValidName(const std::string &name)
     return std::all_of(name.begin(), name.end(),
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; });
 }
+
+} // namespace
+
+bool SignEd25519(const std::string &privateKeyPem, const std::string &data, std::string *signature)
+{
+    if (privateKeyPem.empty())
+        return false;
+    BIO *bio = BIO_new_mem_buf(privateKeyPem.data(), int(privateKeyPem.size()));
+    EVP_PKEY *key = bio ? PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bio);
+    if (!key)
+        return false;
+    bool signedIt = false;
+    unsigned char out[64];
+    size_t length = sizeof out;
+    if (EVP_MD_CTX *context = EVP_MD_CTX_new()) {
+        signedIt =
+            EVP_PKEY_id(key) == EVP_PKEY_ED25519 && EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key) == 1 &&
+            EVP_DigestSign(context, out, &length, reinterpret_cast<const unsigned char *>(data.data()), data.size()) ==
+                1;
+        EVP_MD_CTX_free(context);
+    }
+    EVP_PKEY_free(key);
+    if (signedIt)
+        signature->assign(reinterpret_cast<const char *>(out), length);
+    return signedIt;
+}
+
+bool MakeEd25519Keys(std::string *privatePem, std::string *publicPem)
+{
+    EVP_PKEY *key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+    if (!key)
+        return false;
+    auto write = [key](bool isPrivate, std::string *out) {
+        BIO *bio = BIO_new(BIO_s_mem());
+        const int ok = isPrivate ? PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr)
+                                 : PEM_write_bio_PUBKEY(bio, key);
+        char *bytes = nullptr;
+        const long n = BIO_get_mem_data(bio, &bytes);
+        if (ok == 1 && n > 0)
+            out->assign(bytes, size_t(n));
+        BIO_free(bio);
+        return ok == 1;
+    };
+    const bool done = write(true, privatePem) && write(false, publicPem);
+    EVP_PKEY_free(key);
+    return done;
+}
+
+namespace {
 
 std::string Page(bool success, const std::string &line)
 {
@@ -73,7 +126,8 @@ void DevServer::Core::HandleHttp(Connection &c)
     };
     if (record.method == "POST" && record.path == "/createuser.php") {
         const std::string nick = field("NICKNAME"), password = field("PASSWORD");
-        if (!ValidName(nick) || nick.compare(0, 6, "guest-") == 0 || nick == "Rookie" || nick == "Chatty") {
+        if (!ValidName(nick) || nick.compare(0, 6, "guest-") == 0 || nick == "Rookie" || nick == "Chatty" ||
+            nick == "Sofia") {
             body = Page(false, "Nickname not allowed");
         } else if (password.empty()) {
             body = Page(false, "Password missing");
@@ -108,13 +162,20 @@ void DevServer::Core::HandleHttp(Connection &c)
             body = Page(true, "Account changed");
         }
     } else if (record.method == "GET" && record.path.compare(0, 9, "/patches/") == 0) {
+        // "<file>.sig" is the detached signature of "<file>", when the
+        // server has a key to sign with.
+        const bool signature = record.path.size() > 4 && record.path.compare(record.path.size() - 4, 4, ".sig") == 0;
+        const std::string file = signature ? record.path.substr(0, record.path.size() - 4) : record.path;
         auto patch = std::find_if(m_patches.begin(), m_patches.end(),
-                                  [&](const PatchInfo &p) { return "/patches/" + p.file == record.path; });
+                                  [&](const PatchInfo &p) { return "/patches/" + p.file == file; });
+        std::string signed_;
+        if (patch != m_patches.end() && signature && !SignEd25519(m_options.signingKeyPem, patch->content, &signed_))
+            patch = m_patches.end();
         if (patch == m_patches.end()) {
             status = 404;
             body = "<html><body>Not found</body></html>\r\n";
         } else {
-            body = patch->content;
+            body = signature ? signed_ : patch->content;
             contentType = "application/octet-stream";
         }
     } else {

@@ -207,7 +207,11 @@ public:
     // Bots.cpp
     void AddBots();
     void BotReceives(const std::string &bot, const std::string &service, const std::string &text);
-    void BotMoves(int gid);
+    void BotMoves(int gid, const std::string &bot);
+    void BotPostsSeek(const std::string &bot);
+    void BotTakesSeek(int aid);
+    void BotChallenges(const std::string &bot, const std::string &nick);
+    bool IsBot(const std::string &nick);
     void ChattyAnswers(const std::string &from, const std::string &text);
     void BurstTo(const std::string &nick, int lines);
 

@@ -230,6 +230,11 @@ void DevServer::Core::Broker(const std::string &nick, const WirePdu &pdu, const 
         PduText reply("M", "APA");
         reply.Int("AI", seek.aid).Word("EC", "N");
         SendPdu(nick, "MatchBroker", Tag(reply, tag).Str());
+        // Rookie takes a user's seek after a moment, so it is seen listed first.
+        if (m_options.bots && m_options.botsTakeSeeks && !IsBot(nick)) {
+            const int aid = seek.aid;
+            After(std::max(m_options.botDelayMs * 10, 500), [this, aid] { BotTakesSeek(aid); });
+        }
     } else if (verb == "AS") {
         int i = 0;
         const int index = std::max(0, pdu.Int("Index", 0)), count = pdu.Int("C", 25);

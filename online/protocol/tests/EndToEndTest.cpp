@@ -541,9 +541,9 @@ TEST_F(EndToEnd, AccountsAndPatchesOverHttp)
     EXPECT_EQ(url, "http://127.0.0.1/patches/vc-1.10.0.5.bin");
     char folder[] = "/tmp/vc_patch_XXXXXX";
     const std::string file = std::string(mkdtemp(folder)) + "/patch.bin";
-    int bytes = 0;
+    long long bytes = 0;
     int blocks = 0;
-    bool done = anna->Send().HttpDownload(error, url, file, bytes, [&](int) { return ++blocks < 0; });
+    bool done = anna->Send().HttpDownload(error, url, file, bytes, [&](long long) { return ++blocks < 0; });
     EXPECT_TRUE(done) << error;
     EXPECT_EQ(bytes, 50000);
     std::ifstream in(file, std::ios::binary);

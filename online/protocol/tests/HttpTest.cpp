@@ -223,7 +223,7 @@ protected:
     ClientOnPair client;
     std::string folder, file;
     std::string error;
-    int bytes = -1;
+    long long bytes = -1;
 };
 
 } // namespace
@@ -277,8 +277,8 @@ TEST_F(Http, ADownloadRunsABlockAtATime)
 {
     ScriptedWeb web(
         {{{"HTTP/1.1 200 OK\r\n\r\n" + std::string(1000, 'a'), std::string(1000, 'b'), std::string(1000, 'c')}, 100}});
-    std::vector<int> seen;
-    auto suspendAlways = [&](int n) {
+    std::vector<long long> seen;
+    auto suspendAlways = [&](long long n) {
         seen.push_back(n);
         return true;
     };
@@ -293,7 +293,7 @@ TEST_F(Http, ADownloadRunsABlockAtATime)
     EXPECT_EQ(bytes, 3000);
     EXPECT_TRUE(client.Sender().ContinueDownload(error, bytes, suspendAlways));
     EXPECT_EQ(error, "");
-    EXPECT_EQ(seen, (std::vector<int>{1000, 2000, 3000}));
+    EXPECT_EQ(seen, (std::vector<long long>{1000, 2000, 3000}));
     EXPECT_EQ(ReadFile(file), std::string(1000, 'a') + std::string(1000, 'b') + std::string(1000, 'c'));
 }
 

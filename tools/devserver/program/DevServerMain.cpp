@@ -2,13 +2,20 @@
 //
 //   devserver [--port N] [--accounts FILE] [--idle SECONDS] [--ping SECONDS]
 //             [--account NAME:PASSWORD]... [--patch APP:VERSION:FILE]...
-//             [--quiet] [--no-bots]
+//             [--catalogue FILE] [--sign-key PRIVATE.pem]
+//             [--quiet] [--no-bots] [--no-seeks]
+//   devserver --make-keys PRIVATE.pem PUBLIC.pem
 //
-// Listens on 127.0.0.1 (port 0 picks a free one and prints it), keeps its
-// accounts in FILE when one is named, and ends by itself after SECONDS
-// without a connection (default 300). Point the game at it with
-// [MultiPlayer] Server=127.0.0.1 and Port=N; VORNAL_HTTP_PORT=N sends the
-// account pages and downloads there too.
+// Listens on 127.0.0.1 port 7000 by default (the game's own default; port
+// 0 picks a free one and prints it), keeps its accounts in FILE when one is
+// named, and ends by itself after SECONDS without a connection (default
+// 300); VORNAL_HTTP_PORT=N sends the game's account pages and downloads to
+// another port than 80. A catalogue holds one patch a line, "APP VERSION
+// FILE" (the file relative to the catalogue; '#' starts a comment). With a
+// signing key every patch also serves its Ed25519 signature at
+// "/patches/<file>.sig"; --make-keys writes a fresh key pair (the game
+// checks patches with the public one, named by [MultiPlayer]
+// PatchPublicKey). --no-seeks keeps the bots from posting and taking seeks.
 
 #include "tools/devserver/DevServer.h"
 
@@ -17,6 +24,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -25,7 +33,9 @@ int Usage()
 {
     std::fprintf(stderr, "usage: devserver [--port N] [--accounts FILE] [--idle SECONDS] [--ping SECONDS]\n"
                          "                 [--account NAME:PASSWORD]... [--patch APP:VERSION:FILE]...\n"
-                         "                 [--quiet] [--no-bots]\n");
+                         "                 [--catalogue FILE] [--sign-key PRIVATE.pem]\n"
+                         "                 [--quiet] [--no-bots] [--no-seeks]\n"
+                         "       devserver --make-keys PRIVATE.pem PUBLIC.pem\n");
     return 2;
 }
 
@@ -35,6 +45,9 @@ int main(int argc, char **argv)
 {
     devserver::Options options;
     options.echoLog = true;
+    options.port = 7000;
+    options.botsTakeSeeks = true;
+    std::string catalogue;
     std::vector<std::string> accounts, patches;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -55,8 +68,49 @@ int main(int argc, char **argv)
             options.echoLog = false;
         else if (arg == "--no-bots")
             options.bots = false;
-        else
+        else if (arg == "--no-seeks")
+            options.botsTakeSeeks = false;
+        else if (arg == "--catalogue")
+            catalogue = value();
+        else if (arg == "--sign-key") {
+            const std::string path = value();
+            std::ifstream in(path, std::ios::binary);
+            options.signingKeyPem.assign(std::istreambuf_iterator<char>(in), {});
+            std::string probe;
+            if (!devserver::SignEd25519(options.signingKeyPem, "probe", &probe)) {
+                std::fprintf(stderr, "devserver: %s holds no Ed25519 private key\n", path.c_str());
+                return 1;
+            }
+        } else if (arg == "--make-keys") {
+            if (i + 2 >= argc)
+                return Usage();
+            std::string privatePem, publicPem;
+            if (!devserver::MakeEd25519Keys(&privatePem, &publicPem))
+                return 1;
+            std::ofstream(argv[i + 1], std::ios::binary) << privatePem;
+            std::ofstream(argv[i + 2], std::ios::binary) << publicPem;
+            std::printf("devserver: wrote %s and %s\n", argv[i + 1], argv[i + 2]);
+            return 0;
+        } else
             return Usage();
+    }
+    if (!catalogue.empty()) {
+        std::ifstream list(catalogue);
+        if (!list) {
+            std::fprintf(stderr, "devserver: cannot read %s\n", catalogue.c_str());
+            return 1;
+        }
+        const std::string folder = catalogue.substr(0, catalogue.find_last_of('/') + 1);
+        std::string line;
+        while (std::getline(list, line)) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::istringstream fields(line);
+            std::string app, version, file;
+            if (!(fields >> app >> version >> file))
+                continue;
+            patches.push_back(app + ":" + version + ":" + (file[0] == '/' ? file : folder + file));
+        }
     }
 
     devserver::DevServer server(options);

@@ -1,0 +1,97 @@
+#include "online/lobby/NewOnlineUserDlg.h"
+
+#include "online/lobby/LobbyText.h"
+#include "online/lobby/LoginDlg.h"
+#include "ui/RootPane.h"
+#include "ui/controls/EditPane.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr int kLabels[] = {5001, 5003, 5005, 5007, 5009, 5011, 5013};
+constexpr int kLabelEntries[] = {346, 347, 348, 349, 350, 351, 357};
+
+} // namespace
+
+CNewOnlineUserDlg::CNewOnlineUserDlg(CDisplay *display, CPane *parent) : CDialog(display, parent) {}
+
+bool CNewOnlineUserDlg::Create(const char *section, int id, CIniFile *ini)
+{
+    if (!LoadLayout(this, section, id, ini))
+        return false;
+    SetCaption(StringEntry(345).c_str());
+    for (size_t i = 0; i < std::size(kLabels); ++i)
+        SetControlText(this, kLabels[i], StringEntry(kLabelEntries[i]));
+    for (int field : {int(kNickname), int(kPassword), int(kConfirmation), int(kFirstName), int(kLastName)})
+        if (auto *edit = GetControlAs<CEditPane>(field)) {
+            edit->SetAllowedChars(CLoginDlg::kAlphabet);
+            edit->SetMaxLength(kMaxName);
+        }
+    for (int field : {int(kPassword), int(kConfirmation)})
+        if (auto *edit = GetControlAs<CEditPane>(field))
+            edit->SetPasswordMode(1);
+    if (auto *edit = GetControlAs<CEditPane>(kEmail))
+        edit->SetMaxLength(kMaxText);
+    if (auto *edit = GetControlAs<CEditPane>(kDescription))
+        edit->SetMaxLength(kMaxDescription);
+    SetDefaultControl(kCreate);
+    if (CPane *first = GetControl(kNickname); first && Root())
+        Root()->SetFocus(first);
+    return true;
+}
+
+void CNewOnlineUserDlg::ReadFields()
+{
+    nickname = ControlText(this, kNickname);
+    password = ControlText(this, kPassword);
+    confirmation = ControlText(this, kConfirmation);
+    firstName = ControlText(this, kFirstName);
+    lastName = ControlText(this, kLastName);
+    email = ControlText(this, kEmail);
+    description = ControlText(this, kDescription);
+}
+
+int CNewOnlineUserDlg::FirstProblem() const
+{
+    if (password.empty())
+        return 370;
+    if (confirmation.empty())
+        return 371;
+    if (password != confirmation)
+        return 369;
+    if (!nickname.empty() && ((nickname[0] >= '0' && nickname[0] <= '9') || nickname[0] == '_' || nickname[0] == '-'))
+        return 384;
+    if (password.size() < 3)
+        return 372;
+    if (nickname.size() < 3)
+        return 373;
+    return 0;
+}
+
+bool CNewOnlineUserDlg::Validate()
+{
+    const int problem = FirstProblem();
+    if (problem == 0)
+        return true;
+    if (Root())
+        Root()->ShowMessageBox(nullptr, StringEntry(problem).c_str(), StringEntry(336).c_str(), 0, -1);
+    return false;
+}
+
+int CNewOnlineUserDlg::ReceiveEvent(const PaneEvent &event)
+{
+    if (event.message == UM_COMMAND && event.lParam == 1) {
+        if (event.wParam == IDCANCEL) {
+            PostToParent(UM_COMMAND, m_id, IDCANCEL);
+            return 1;
+        }
+        if (event.wParam == kCreate) {
+            ReadFields();
+            if (!nickname.empty() && Validate())
+                PostToParent(UM_COMMAND, m_id, kCreate);
+            return 1;
+        }
+    }
+    return CDialog::ReceiveEvent(event);
+}
