@@ -284,11 +284,27 @@ int CRootPane::DrawRank(const CPane *pane, bool *hidden, int *depth) const
             *hidden = true;
             return -1;
         }
+        // A page is drawn by the window that holds it (a tabbed window),
+        // whatever pane its notifications go to.
+        if (CPane *holder = HolderOf(pane)) {
+            pane = holder;
+            continue;
+        }
         if (pane->Parent() == this || !IsAlive(pane->Parent()))
             break;
         pane = pane->Parent();
     }
     return -1;
+}
+
+CPane *CRootPane::HolderOf(const CPane *pane) const
+{
+    for (CPane *top : m_topLevel) {
+        const std::vector<CPane *> &children = top->Children();
+        if (top != pane && std::find(children.begin(), children.end(), pane) != children.end())
+            return top;
+    }
+    return nullptr;
 }
 
 CPane *CRootPane::FindPaneAt(int x, int y, const CPane *excluded) const

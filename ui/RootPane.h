@@ -220,6 +220,8 @@ private:
     // order (or -1 when it belongs to none) and how deep below it the pane
     // is; `hidden` when an ancestor on the way is hidden.
     int DrawRank(const CPane *pane, bool *hidden, int *depth) const;
+    // The top-level window that holds a pane among its children, or null.
+    CPane *HolderOf(const CPane *pane) const;
 
     RootPaneServices m_services;
     std::vector<CPane *> m_registry;

@@ -1,6 +1,7 @@
 #include "app/program/MainScreenStart.h"
 
 #include "display/Display.h"
+#include "online/lobby/OnlineGameView.h"
 #include "training/SinglePlayerPuzzleView.h"
 #include "training/SinglePlayerTutorialView.h"
 #include "views/SinglePlayerGameView.h"
@@ -13,6 +14,7 @@ CPane *StartMainScreen(CDisplay *display, int width, int height, int launchId, c
     // The screens made above views/.
     CMainScreen::SetScreenMaker(CMainScreen::kTutorialViewId, CSinglePlayerTutorialView::Make);
     CMainScreen::SetScreenMaker(CMainScreen::kPuzzleViewId, CSinglePlayerPuzzleView::Make);
+    CMainScreen::SetScreenMaker(CMainScreen::kOnlineViewId, COnlineGameView::Make);
     auto *screen = new CMainScreen(display);
     display->AddPane(screen);
     if (launchId == 0 || !screen->Launch(launchId))

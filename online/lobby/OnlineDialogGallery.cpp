@@ -11,6 +11,7 @@
 #include "online/lobby/LobbyText.h"
 #include "online/lobby/LoginDlg.h"
 #include "online/lobby/LoginStatusDlg.h"
+#include "online/lobby/NewOnlineUserDlg.h"
 #include "online/lobby/OnlineChallengeDlg.h"
 #include "online/lobby/OnlineChannelDlg.h"
 #include "online/lobby/OnlineCreateChallengeDlg.h"
@@ -19,6 +20,7 @@
 #include "online/lobby/OnlineRespondChallengeDlg.h"
 #include "online/lobby/OnlineSeekChallengeDlg.h"
 #include "online/lobby/OnlineUserDlg.h"
+#include "online/lobby/PatchControlDlg.h"
 #include "ui/RootPane.h"
 #include "ui/dialogs/TabbedDialog.h"
 
@@ -62,8 +64,9 @@ COnlineDialogGallery::~COnlineDialogGallery()
 
 const std::vector<std::string> &COnlineDialogGallery::Modes()
 {
-    static const std::vector<std::string> modes = {"lobby",     "seeks",   "adverts", "games",  "info",      "buddies",
-                                                   "adjourned", "profile", "login",   "status", "challenge", "respond"};
+    static const std::vector<std::string> modes = {"lobby",     "seeks",     "adverts", "games",  "info",
+                                                   "buddies",   "adjourned", "profile", "login",  "status",
+                                                   "challenge", "respond",   "account", "patches"};
     return modes;
 }
 
@@ -291,6 +294,31 @@ bool COnlineDialogGallery::OpenModal(const std::string &which)
         m_owned.push_back(respond);
         const Challenge record = fx::ReceivedChallenge();
         built = respond->Create("OnlineRespondChallengeDlg", COnlineRespondChallengeDlg::kPaneId, nullptr, &record);
+    } else if (which == "account") {
+        auto *account = new CNewOnlineUserDlg(m_display, this);
+        m_modal = account;
+        m_owned.push_back(account);
+        built = account->Create();
+        if (built) {
+            SetControlText(account, CNewOnlineUserDlg::kNickname, "Marek");
+            SetControlText(account, CNewOnlineUserDlg::kFirstName, "Marek");
+            SetControlText(account, CNewOnlineUserDlg::kLastName, "Nowak");
+            SetControlText(account, CNewOnlineUserDlg::kEmail, "marek@example.org");
+            SetControlText(account, CNewOnlineUserDlg::kDescription, "Endgames on weekday evenings.");
+        }
+    } else if (which == "patches") {
+        auto *patches = new CPatchControlDlg(m_display, this);
+        m_modal = patches;
+        m_owned.push_back(patches);
+        built = patches->Create();
+        if (built) {
+            patches->AddPatch("1.1", 1250000);
+            patches->AddPatch("1.2", 3400000);
+            patches->AddPatch("Updater 2.0", 180000);
+            patches->AddSummaryRow();
+            patches->SetProgress(1250000, true);
+            patches->SetProgress(1700000, false);
+        }
     } else if (which == "profile") {
         m_otherProfile = new COnlinePlayerDlg(m_display, this);
         m_modal = m_otherProfile;

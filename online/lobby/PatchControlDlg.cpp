@@ -20,12 +20,8 @@ bool CPatchControlDlg::Create(const char *section, int id, CIniFile *ini)
     SetControlText(this, kLine2, StringEntry(216));
     ShowControl(this, kApply, false);
     m_table = GetControlAs<CTableControl>(kTable);
-    if (m_table) {
-        const int third = m_table->Width() / 3;
-        for (int c = 0; c < 3; ++c)
-            m_table->SetColumnWidth(c, third);
+    if (m_table)
         m_table->Body()->SetLineHeight(Display()->AppIni()->GetInt("PatchTable", "LineHeight", 20));
-    }
     return true;
 }
 

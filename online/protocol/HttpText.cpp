@@ -1,5 +1,6 @@
 #include "online/protocol/HttpText.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <strings.h>
@@ -133,6 +134,12 @@ PostVerdict JudgePostReply(const std::string &body, std::string *reason)
     return PostVerdict::NotOkay;
 }
 
+namespace {
+
+std::atomic<int> g_webServerPort{80};
+
+} // namespace
+
 int WebServerPort()
 {
     if (const char *port = std::getenv("VORNAL_HTTP_PORT")) {
@@ -140,5 +147,7 @@ int WebServerPort()
         if (value > 0 && value < 65536)
             return value;
     }
-    return 80;
+    return g_webServerPort.load();
 }
+
+void SetWebServerPort(int port) { g_webServerPort.store(port > 0 && port < 65536 ? port : 80); }

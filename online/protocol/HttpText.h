@@ -53,5 +53,8 @@ bool ParseReplyHead(std::string_view head, HttpReplyHead &out);
 enum class PostVerdict { Success, Failed, NotOkay };
 PostVerdict JudgePostReply(const std::string &body, std::string *reason);
 
-// The web server's port: 80, or VORNAL_HTTP_PORT when set (a test hook).
+// The web server's port: VORNAL_HTTP_PORT when set (a test hook), else the
+// port the program configured (SetWebServerPort), else 80.
 int WebServerPort();
+// Sets the configured port; a value outside 1..65535 means 80.
+void SetWebServerPort(int port);

@@ -14,6 +14,7 @@
 #include "chess/HistoryMove.h"
 
 #include <cctype>
+#include <cstdio>
 
 namespace devserver {
 
@@ -52,6 +53,14 @@ void DevServer::Core::AddBots()
         bot.nick = nick;
         bot.uid = uid;
         bot.bot = true;
+    }
+    for (int i = 1; i <= m_options.idlePlayers; ++i) {
+        char nick[16];
+        std::snprintf(nick, sizeof nick, "idle%04d", i);
+        User &idle = m_users[nick];
+        idle.nick = nick;
+        idle.uid = 10000 + i;
+        idle.bot = true;
     }
     if (m_options.botsTakeSeeks)
         BotPostsSeek("Sofia");
@@ -109,7 +118,7 @@ void DevServer::Core::BotChallenges(const std::string &bot, const std::string &n
            "");
 }
 
-void DevServer::Core::BotReceives(const std::string &bot, const std::string &service, const std::string &text)
+void DevServer::Core::BotReceives(const std::string &bot, const std::string & /*service*/, const std::string &text)
 {
     if (bot != "Rookie" && bot != "Sofia")
         return;
@@ -119,7 +128,13 @@ void DevServer::Core::BotReceives(const std::string &bot, const std::string &ser
     const int delay = m_options.botDelayMs;
     if (pdu.cls == "M" && pdu.verb == "C" && bot == "Rookie") {
         const std::string cid = pdu.Text("CI");
-        After(delay, [this, cid] { Broker("Rookie", Request("M", "ACTION", {{"A", "AC"}, {"CI", cid}}), ""); });
+        std::string challenger;
+        for (const PendingChallenge &c : m_challenges)
+            if (std::to_string(c.cid) == cid)
+                challenger = c.from;
+        After(delay, [this, cid, challenger] {
+            Broker("Rookie", Request("M", "ACTION", {{"A", "AC"}, {"CI", cid}, {"UN", challenger}}), "");
+        });
         return;
     }
     if (pdu.cls != "G")

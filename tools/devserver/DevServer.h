@@ -42,6 +42,9 @@ struct Options {
     // serves the detached Ed25519 signature of each (none without a key).
     std::string signingKeyPem;
     bool echoLog = false; // print the event log to standard error
+    // This many idle players ("idle0001"...) listed online, who never
+    // answer (for benches of long lists).
+    int idlePlayers = 0;
 
     // Fault knobs.
     bool oneByteWrites = false;    // every byte in a write of its own

@@ -287,8 +287,11 @@ void DevServer::Core::Broker(const std::string &nick, const WirePdu &pdu, const 
         const std::string action = pdu.Text("A");
         const int cid = pdu.Int("CI", -1), aid = pdu.Int("AI", -1);
         if (action == "AC" || action == "DC") {
-            auto found = std::find_if(m_challenges.begin(), m_challenges.end(),
-                                      [&](const PendingChallenge &p) { return p.cid == cid && p.to == nick; });
+            // An answer names the challenger, as the challenge notice did.
+            const std::string challenger = pdu.Text("UN");
+            auto found = std::find_if(m_challenges.begin(), m_challenges.end(), [&](const PendingChallenge &p) {
+                return p.cid == cid && p.to == nick && p.from == challenger;
+            });
             if (found == m_challenges.end()) {
                 PduText reply("M", "RESPONSE");
                 reply.Word("Response", "U").Int("CI", cid).Word("EC", "UCI");

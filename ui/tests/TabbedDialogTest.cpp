@@ -10,20 +10,34 @@
 
 namespace {
 
+// A page that keeps the commands of its controls.
+class RecordingPage : public CDialog {
+public:
+    RecordingPage(CDisplay *display, CPane *parent, int id) : CDialog(display, parent, "Page", id, nullptr, nullptr) {}
+    int ReceiveEvent(const PaneEvent &event) override
+    {
+        if (event.message == UM_COMMAND)
+            commands.push_back({int(event.wParam), int(event.lParam)});
+        return CDialog::ReceiveEvent(event);
+    }
+    std::vector<std::pair<int, int>> commands;
+};
+
 class TabbedDialogTest : public ::testing::Test {
 protected:
     TabbedDialogTest()
-        : h_(skin::Options("[Tabs]\nX=0\nY=100\nW=600\nH=300\n" + skin::FrameKeys() +
-                           "[Page]\nW=600\nH=250\nControls=cancel\ncancel=PageCancel,IDCANCEL,10,10\n"
-                           "[PageCancel]\nType=Button\n" +
-                           skin::ButtonKeys()))
+        : h_(skin::Options(
+              "[Tabs]\nX=0\nY=100\nW=600\nH=300\n" + skin::FrameKeys() +
+              "[Page]\nW=600\nH=250\nControls=cancel,go\ncancel=PageCancel,IDCANCEL,10,10\ngo=PageCancel,60,100,60\n"
+              "[PageCancel]\nType=Button\n" +
+              skin::ButtonKeys()))
     {
         skin::WriteSheet(h_);
         tabs_ = new CTabbedDialog(h_.Display());
         tabs_->Create("Tabs", nullptr, 77);
         tabs_->SetParent(owner_);
         for (int i = 0; i < 3; ++i) {
-            auto *page = new CDialog(h_.Display(), owner_, "Page", 50 + i, nullptr, nullptr);
+            auto *page = new RecordingPage(h_.Display(), owner_, 50 + i);
             page->SetModal(0);
             pages_.push_back(page);
             tabs_->AddTab(page, "Tab");
@@ -42,7 +56,7 @@ protected:
     PaneHarness h_;
     CRecordingPane *owner_ = new CRecordingPane(h_.Display());
     CTabbedDialog *tabs_ = nullptr;
-    std::vector<CDialog *> pages_;
+    std::vector<RecordingPage *> pages_;
 };
 
 } // namespace
@@ -90,4 +104,21 @@ TEST_F(TabbedDialogTest, CloseButtonAsksTheOwnerToCloseAndThePagesOutliveTheWind
     tabs_ = nullptr;
     for (CDialog *p : pages_)
         EXPECT_TRUE(h_.Root()->IsAlive(p));
+}
+
+// The pages' notifications go to a pane other than the window that draws
+// them (the screen that made them): their buttons are still the panes
+// under the pointer, and click.
+TEST_F(TabbedDialogTest, AButtonOfAPageIsUnderThePointerAndClicks)
+{
+    CPane *go = pages_[0]->GetControl(60);
+    ASSERT_NE(go, nullptr);
+    const int x = go->X() + 5, y = go->Y() + 5;
+    EXPECT_EQ(h_.Root()->FindPaneAt(x, y, nullptr), go);
+    h_.Click(x, y);
+    h_.Pump();
+    EXPECT_NE(std::find(pages_[0]->commands.begin(), pages_[0]->commands.end(), std::pair<int, int>(60, 1)),
+              pages_[0]->commands.end());
+    // A hidden page's button is not.
+    EXPECT_NE(h_.Root()->FindPaneAt(x, y, nullptr), pages_[1]->GetControl(60));
 }

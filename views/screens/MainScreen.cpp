@@ -22,6 +22,7 @@ constexpr const char *kDefaultWebLink = "https://vornal-chess.example/";
 
 CMainScreen::ScreenMaker g_tutorialMaker = nullptr;
 CMainScreen::ScreenMaker g_puzzleMaker = nullptr;
+CMainScreen::ScreenMaker g_onlineMaker = nullptr;
 
 } // namespace
 
@@ -31,6 +32,8 @@ void CMainScreen::SetScreenMaker(int id, ScreenMaker maker)
         g_tutorialMaker = maker;
     else if (id == kPuzzleViewId)
         g_puzzleMaker = maker;
+    else if (id == kOnlineViewId)
+        g_onlineMaker = maker;
 }
 
 CMainScreen::CMainScreen(CDisplay *display) : CPane(display)
@@ -59,6 +62,7 @@ void CMainScreen::DeleteChildren()
     Remove(m_gameView);
     Remove(m_tutorialView);
     Remove(m_puzzleView);
+    Remove(m_onlineView);
     Remove(m_exitDialog);
     Remove(m_chooseScreen);
     Remove(m_introScreen);
@@ -81,7 +85,8 @@ bool CMainScreen::CanLaunch(int menuId)
 {
     return menuId == kLaunchGame || menuId == kLaunchExit || menuId == kLaunchExitToQuit || menuId == kLaunchChooser ||
            menuId == kLaunchSplash || (menuId == kTutorialViewId && g_tutorialMaker) ||
-           (menuId == kPuzzleViewId && g_puzzleMaker);
+           (menuId == kPuzzleViewId && g_puzzleMaker) ||
+           ((menuId == kLaunchOnline || menuId == kOnlineViewId) && g_onlineMaker);
 }
 
 int CMainScreen::ShowMainChooser()
@@ -138,6 +143,19 @@ int CMainScreen::LaunchPuzzle()
     return 1;
 }
 
+int CMainScreen::LaunchOnline()
+{
+    CPane *view = g_onlineMaker ? g_onlineMaker(Display(), this) : nullptr;
+    if (!view)
+        return 0;
+    view->MoveTo(0, 0);
+    view->SetPaneSize(m_screenWidth, m_screenHeight);
+    view->SetId(kOnlineViewId);
+    view->SetLayer(1);
+    m_onlineView = view;
+    return 1;
+}
+
 int CMainScreen::Launch(int menuId)
 {
     CDisplay *display = Display();
@@ -147,6 +165,8 @@ int CMainScreen::Launch(int menuId)
     case kLaunchSplash: return LaunchSplash();
     case kIntroId: return ShowIntro();
     case kPuzzleViewId: return LaunchPuzzle();
+    case kLaunchOnline:
+    case kOnlineViewId: return LaunchOnline();
     case kLaunchGame: {
         auto *view = new CSinglePlayerGameView(display);
         view->SetParent(this);
@@ -244,6 +264,10 @@ int CMainScreen::ReceiveEvent(const PaneEvent &event)
             break;
         case kPuzzleViewId:
             Remove(m_puzzleView);
+            ShowMainChooser();
+            break;
+        case kOnlineViewId:
+            Remove(m_onlineView);
             ShowMainChooser();
             break;
         case kExitDialogId:

@@ -19,7 +19,8 @@
 // shows its button disabled.
 //
 // Screens of the libraries above this one (the tutorials and the drills in
-// training/) come from makers the program installs (SetScreenMaker). The
+// training/, online play in online/lobby/) come from makers the program
+// installs (SetScreenMaker). The
 // game view, the tutorials and the drills switch among each other with
 // UM_COMMAND (own id, next): 0 the game, 1 the tutorials, 2 the drills.
 
@@ -84,6 +85,8 @@ public:
     int LaunchTutorial();
     // The drill trainer (9002); 1 when it was made.
     int LaunchPuzzle();
+    // Online play (8998); 1 when it was made.
+    int LaunchOnline();
     int OpenWebLink(const char *address);
     void DeleteChildren();
     // ---- the adventure's way in (MainScreenChoosers.cpp)
@@ -110,6 +113,7 @@ public:
     CDialog *ExitDialog() const { return m_exitDialog; }
     CPane *TutorialView() const { return m_tutorialView; }
     CPane *PuzzleView() const { return m_puzzleView; }
+    CPane *OnlineView() const { return m_onlineView; }
 
 private:
     void Quit();
@@ -127,6 +131,7 @@ private:
     CIntroScreen *m_introScreen = nullptr;
     CDialog *m_splashDialog = nullptr;
     CPane *m_scenarioView = nullptr;
+    CPane *m_onlineView = nullptr;
     int m_screenWidth = 1024, m_screenHeight = 768;
     QuitHandler m_quit;
 };

@@ -79,6 +79,23 @@ TEST(HttpText, TheBlankLineThatEndsAHeader)
     EXPECT_TRUE(scanner.Feed('\n'));
 }
 
+// The web side's port: the test hook first, then the program's setting,
+// then 80; a setting outside the ports means 80.
+TEST(HttpText, TheWebServerPort)
+{
+    unsetenv("VORNAL_HTTP_PORT");
+    EXPECT_EQ(WebServerPort(), 80);
+    SetWebServerPort(7000);
+    EXPECT_EQ(WebServerPort(), 7000);
+    setenv("VORNAL_HTTP_PORT", "7100", 1);
+    EXPECT_EQ(WebServerPort(), 7100);
+    unsetenv("VORNAL_HTTP_PORT");
+    for (int wrong : {0, -1, 65536}) {
+        SetWebServerPort(wrong);
+        EXPECT_EQ(WebServerPort(), 80) << wrong;
+    }
+}
+
 TEST(HttpText, FormsAndReplies)
 {
     EXPECT_EQ(EncodeFormValue("Anna 42"), "Anna+42");

@@ -27,6 +27,10 @@
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 int Usage()
@@ -87,8 +91,17 @@ int main(int argc, char **argv)
             std::string privatePem, publicPem;
             if (!devserver::MakeEd25519Keys(&privatePem, &publicPem))
                 return 1;
-            std::ofstream(argv[i + 1], std::ios::binary) << privatePem;
+            // The private key is its owner's alone, from the moment it exists.
+            const int fd = ::open(argv[i + 1], O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+            const bool keyWritten = fd >= 0 && ::fchmod(fd, 0600) == 0 &&
+                                    ::write(fd, privatePem.data(), privatePem.size()) == ssize_t(privatePem.size());
+            if (fd >= 0)
+                ::close(fd);
             std::ofstream(argv[i + 2], std::ios::binary) << publicPem;
+            if (!keyWritten) {
+                std::fprintf(stderr, "devserver: cannot write %s\n", argv[i + 1]);
+                return 1;
+            }
             std::printf("devserver: wrote %s and %s\n", argv[i + 1], argv[i + 2]);
             return 0;
         } else
@@ -141,8 +154,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "devserver: cannot listen on port %d\n", options.port);
         return 1;
     }
-    std::printf("devserver: listening on 127.0.0.1 port %d\n", server.Port());
-    std::fflush(stdout);
+    if (!options.echoLog) {
+        std::printf("devserver: listening on 127.0.0.1 port %d\n", server.Port());
+        std::fflush(stdout);
+    }
     server.Wait();
     return 0;
 }

@@ -188,6 +188,8 @@ TEST_F(OnlineDialogsScreen, TheFormsShowTheirTitlesAndFields)
         {"respond", "OnlineRespondChallengeDlg", "from", Gold, 30},
         {"login", "LoginDlg", "name", Bright, 20},
         {"status", "LoginStatusDlg", "list", Bright, 100},
+        {"account", "NewOnlineUserDlg", "email", Bright, 60},
+        {"patches", "PatchControlDlg", "table", Bright, 60},
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(Shoot(c.which));

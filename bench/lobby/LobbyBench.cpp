@@ -1,0 +1,189 @@
+// The online lobby with a thousand players listed: a guest logs in to the
+// development server (run in this process, with 1000 idle players besides
+// its bots), and the bench measures the frames while the players' search
+// result comes in (how long until all are listed, the worst frame), while
+// a refresh of the list comes in, and the frames per second of the lobby
+// at rest with the list full, drawn unpaced (as fast as the device goes)
+// and paced. Needs a display: run under xvfb-run, pinned to two cores as
+// players' machines are:
+//
+//   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/lobby/bench_lobby
+//
+// Options: --seconds N (each measurement at rest, default 8), --players N
+// (default 1000).
+
+#include "app/AppLog.h"
+#include "display/Display.h"
+#include "online/lobby/LoginStatusDlg.h"
+#include "online/lobby/OnlineGameView.h"
+#include "online/lobby/OnlineUserDlg.h"
+#include "platform/Font.h"
+#include "platform/GLDevice.h"
+#include "platform/MessagePump.h"
+#include "platform/Messages.h"
+#include "platform/Time.h"
+#include "platform/Window.h"
+#include "tools/devserver/DevServer.h"
+#include "ui/RootPane.h"
+#include "ui/controls/ListControl.h"
+#include "views/screens/MainScreen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct Frames {
+    int count = 0;
+    double seconds = 0, cpu = 0, worstMs = 0;
+};
+
+// Frames, window messages first, until `done` holds or `seconds` pass.
+Frames Run(CDisplay &display, platform::MessagePump &pump, double seconds, const std::function<bool()> &done = {})
+{
+    Frames f;
+    const uint32_t start = platform::TickCount();
+    const double cpu = CpuSeconds();
+    uint32_t last = start;
+    while (platform::TicksBetween(start, platform::TickCount()) < uint32_t(seconds * 1000)) {
+        if (done && done())
+            break;
+        platform::WindowMessage message;
+        while (pump.Peek(message, true))
+            pump.Dispatch(message);
+        PaneEvent tick{WM_TIMER, intptr_t(platform::TickCount()), 0};
+        display.ReceiveEvent(&tick);
+        const uint32_t now = platform::TickCount();
+        f.worstMs = std::max(f.worstMs, double(platform::TicksBetween(last, now)));
+        last = now;
+        ++f.count;
+    }
+    f.seconds = std::max(1u, platform::TicksBetween(start, platform::TickCount())) / 1000.0;
+    f.cpu = CpuSeconds() - cpu;
+    return f;
+}
+
+void Print(const char *what, const Frames &f)
+{
+    std::printf("%-34s %6d frames in %6.2f s  %7.1f fps  worst %6.1f ms  %6.2f ms cpu/frame\n", what, f.count,
+                f.seconds, f.count / f.seconds, f.worstMs, f.count ? f.cpu * 1000.0 / f.count : 0.0);
+}
+
+int Listed(COnlineGameView &view)
+{
+    COnlineUserDlg *list = view.UserListDialog();
+    return list && list->List() ? list->List()->RowCount() : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    double seconds = 8;
+    int players = 1000;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (!std::strcmp(argv[i], "--seconds"))
+            seconds = std::max(1.0, std::atof(argv[++i]));
+        else if (!std::strcmp(argv[i], "--players"))
+            players = std::max(0, std::atoi(argv[++i]));
+    }
+
+    devserver::Options options;
+    options.idleSeconds = 0;
+    options.idlePlayers = players;
+    devserver::DevServer server(options);
+    if (!server.Start()) {
+        std::fprintf(stderr, "bench_lobby: the development server did not start\n");
+        return 1;
+    }
+
+    const fs::path folder = fs::temp_directory_path() / ("vornal-bench-lobby-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "res");
+    for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res"))
+        if (entry.path().filename() != "User.ini")
+            fs::create_symlink(entry.path(), folder / "res" / entry.path().filename());
+    std::ofstream(folder / "res" / "User.ini") << "[User]\nName=Player\n";
+    CAppLog::SetLogFileName((folder / "bench_log.txt").string());
+    platform::SetFontFolders({(fs::path(VC_SOURCE_DIR) / "res" / "Fonts").string()});
+
+    platform::MessagePump pump;
+    platform::Window window(pump);
+    CDisplay *displayPtr = nullptr;
+    auto procedure = [&](const platform::WindowMessage &m) -> intptr_t {
+        if (displayPtr && m.message == platform::UM_QUEUE_WAKE) {
+            PaneEvent e{int(m.message), intptr_t(m.wParam), m.lParam};
+            displayPtr->ReceiveEvent(&e);
+        }
+        return 0;
+    };
+    if (!window.Create("bench_lobby", 1024, 768, true, procedure)) {
+        std::fprintf(stderr, "bench_lobby: no window (%s); run under xvfb-run\n", window.LastError().c_str());
+        return 1;
+    }
+    int result = 0;
+    {
+        CDisplay display;
+        display.SetRootPaneFactory(CRootPane::Factory());
+        if (display.Init(&window, "VornalChess.ini", (folder / "res").c_str(), "bench", "1") != 0) {
+            std::fprintf(stderr, "bench_lobby: the display did not start (see %s)\n",
+                         (folder / "bench_log.txt").c_str());
+            return 1;
+        }
+        displayPtr = &display;
+        display.AppIni()->SetValue("MultiPlayer", "Port", std::to_string(server.Port()).c_str());
+        display.AppIni()->SetValue("MultiPlayer", "WebPort", std::to_string(server.Port()).c_str());
+        platform::GLDevice::SetPacing(false);
+        CMainScreen::SetScreenMaker(CMainScreen::kOnlineViewId, COnlineGameView::Make);
+        auto *screen = new CMainScreen(&display);
+        display.AddPane(screen);
+        auto *view = screen->Launch(CMainScreen::kLaunchOnline) ? dynamic_cast<COnlineGameView *>(screen->OnlineView())
+                                                                : nullptr;
+        if (!view) {
+            std::fprintf(stderr, "bench_lobby: the online screen did not open\n");
+            result = 1;
+        } else {
+            Run(display, pump, 0.5);
+            view->ReceiveEvent({UM_COMMAND, COnlineGameView::kLoginStatusId, CLoginStatusDlg::kGuest});
+            const int wanted = std::min(players + 3, 1000); // the bots and the guest; the view asks for 1000
+            Run(display, pump, 20, [&] { return view->LoginStage() == 9; });
+            const Frames intake = Run(display, pump, 60, [&] { return Listed(*view) >= wanted; });
+            if (Listed(*view) < wanted) {
+                std::fprintf(stderr, "bench_lobby: only %d of %d players were listed\n", Listed(*view), wanted);
+                result = 1;
+            }
+            std::printf("%d players listed\n", Listed(*view));
+            Print("the first search result coming in", intake);
+            view->SearchUsers(true);
+            const Frames refresh =
+                Run(display, pump, 60, [&] { return !view->SearchPending(COnlineGameView::kUsersPending); });
+            Print("a refresh of the list coming in", refresh);
+            Print("the lobby at rest, unpaced", Run(display, pump, seconds));
+            platform::GLDevice::SetPacing(true);
+            Print("the lobby at rest, paced", Run(display, pump, seconds));
+        }
+        delete screen;
+        displayPtr = nullptr;
+    }
+    window.Destroy();
+    server.Stop();
+    fs::remove_all(folder);
+    return result;
+}

@@ -1,0 +1,557 @@
+// The online view: building it, the connection and the login, the lobby,
+// the timer and leaving.
+
+#include "online/lobby/OnlineGameView.h"
+
+#include "app/AppLog.h"
+#include "app/IniFile.h"
+#include "board/BoardControl.h"
+#include "board/BoardOverlay.h"
+#include "board/CapturedPieces.h"
+#include "board/MoveList.h"
+#include "display/Display.h"
+#include "online/lobby/AdjournedListDlg.h"
+#include "online/lobby/BadWordFilter.h"
+#include "online/lobby/BuddyListDlg.h"
+#include "online/lobby/ChatDialog.h"
+#include "online/lobby/LobbyText.h"
+#include "online/lobby/LoginDlg.h"
+#include "online/lobby/LoginStatusDlg.h"
+#include "online/lobby/NewOnlineUserDlg.h"
+#include "online/lobby/OnlineChallengeDlg.h"
+#include "online/lobby/OnlineChannelDlg.h"
+#include "online/lobby/OnlineCreateChallengeDlg.h"
+#include "online/lobby/OnlineGameListDlg.h"
+#include "online/lobby/OnlinePlayerDlg.h"
+#include "online/lobby/OnlineRespondChallengeDlg.h"
+#include "online/lobby/OnlineSeekChallengeDlg.h"
+#include "online/lobby/OnlineUserDlg.h"
+#include "online/lobby/PatchControlDlg.h"
+#include "online/lobby/ProgramFolder.h"
+#include "online/protocol/HttpText.h"
+#include "online/protocol/OnlineConnection.h"
+#include "online/protocol/OnlineLog.h"
+#include "online/protocol/OnlineReceiver.h"
+#include "online/protocol/OnlineSender.h"
+#include "ui/RootPane.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/ButtonMenu.h"
+#include "ui/controls/ButtonPanel.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/TabbedDialog.h"
+#include "views/PlayerDlg.h"
+#include "views/dialogs/3DSettingsDlg.h"
+
+#include <strings.h>
+
+namespace {
+
+constexpr int kLoginTries = 3;
+
+} // namespace
+
+COnlineGameView::COnlineGameView(CDisplay *display) : CTacticalView(display)
+{
+    SetType(kPaneOnlineGameView);
+    SetId(kViewId);
+    SetCanFocus(1);
+    m_pendingMove.ZeroMoveData();
+    m_refreshDeadline = m_checkDeadline = Now();
+}
+
+CPane *COnlineGameView::Make(CDisplay *display, CPane *parent)
+{
+    auto *view = new COnlineGameView(display);
+    view->SetParent(parent);
+    if (display)
+        display->AddPane(view);
+    if (!view->OnCreate()) {
+        if (display)
+            display->RemovePane(view);
+        delete view;
+        return nullptr;
+    }
+    return view;
+}
+
+COnlineGameView::~COnlineGameView()
+{
+    CDisplay *display = Display();
+    if (display)
+        display->DeleteMP3(&m_themeMusic);
+    CloseOnlineLog();
+    // Guests squelched by the user are let go again.
+    if (m_buddyDlg && GetOnlineClient()) {
+        std::string name;
+        bool guest = false;
+        while (m_buddyDlg->PopFirstSquelched(&name, &guest))
+            if (name.size() >= 5 && strncasecmp(name.c_str(), "guest", 5) == 0)
+                GetOnlineClient()->RemoveSquelchByName(name, "");
+    }
+    SendGameRequest(R_Resign, 0);
+    if (CIniFile *user = display ? display->GetUserIni() : nullptr) {
+        user->SetValue(kSection, "Notation", std::to_string(m_notation).c_str());
+        user->SetValue(kSection, "Windows", m_playerInfo ? "1" : "0");
+        user->Save();
+    }
+    ClosePlayerInfoDialog();
+    CloseOnlineTabs();
+    if (m_otherProfileDlg) {
+        m_otherProfileDlg->SaveSettings(kSection, "GetPlyrProfile", nullptr);
+        CloseDialog(m_otherProfileDlg);
+    }
+    CloseDialog(m_loginDlg);
+    CloseDialog(m_userDlg);
+    if (m_channelDlg) {
+        m_channelDlg->SaveSettings(kSection, "ChanDisp", nullptr);
+        CloseDialog(m_channelDlg);
+    }
+    CloseDialog(m_loginStatusDlg);
+    CloseDialog(m_createChallengeDlg);
+    CloseDialog(m_respondDlg);
+    CloseDialog(m_newUserDlg);
+    CloseDialog(m_patchDlg);
+    if (m_menuButton) {
+        if (display)
+            display->RemovePane(m_menuButton);
+        delete m_menuButton;
+        m_menuButton = nullptr;
+    }
+    m_connection.reset();
+}
+
+void COnlineGameView::DeleteDialog(CDialog *gone)
+{
+    if (!gone)
+        return;
+    if (Display())
+        Display()->RemovePane(gone);
+    if (Root())
+        Root()->DeleteLater(gone);
+    else
+        delete gone;
+}
+
+// ---- creation ----------------------------------------------------------------------------------------------
+
+int COnlineGameView::OnCreate()
+{
+    CDisplay *display = Display();
+    CIniFile *app = display ? display->AppIni() : nullptr;
+    CIniFile *user = display ? display->GetUserIni() : nullptr;
+    if (m_programFolder.empty())
+        ProgramPath(&m_programFolder, &m_programFile);
+
+    m_defaultChallenge = Challenge();
+    m_defaultChallenge.variant = V_Standard;
+    m_defaultChallenge.tcontrol = {30000, 300};
+
+    // Updates downloaded earlier and not yet installed wait for a yes.
+    m_patches.LoadFromIni(
+        m_programFolder, m_programFile,
+        [](const std::string &path, void *view) {
+            return static_cast<COnlineGameView *>(view)->VerifyPatch(path, nullptr);
+        },
+        this);
+    if (m_patches.FilesPresent())
+        ShowMessage(StringEntry(215), StringEntry(218), CMessageBox::kYesNo, kApplyPatchesBox);
+
+    if (user)
+        OpenOnlineLog(*user, m_programFolder);
+    m_filter = std::make_unique<CBadWordFilter>(display);
+
+    m_model.Reset();
+    m_model.SetTimeControl(1, {TimeNone, 1, 0});
+    m_model.SetTimeControl(0, {TimeNone, 1, 0});
+    // The flat board until the user has chosen a view of the board here.
+    SetViewSettings(kSection, HasSetting("ViewMode") ? CTacticalViewSettings::kNotRead : CTacticalViewSettings::k2d,
+                    nullptr, nullptr, nullptr);
+    CreateBoard(&m_model);
+    LoadBackdrop(nullptr);
+
+    if (display) {
+        display->SetSoundOn(user && user->GetInt("Settings", "Sound", 1) == 0 ? 0 : 1);
+        m_theme = user ? user->GetInt("Settings", "Theme", 0) : 0;
+        if (user && user->GetInt("Settings", "Music", 1) == 0)
+            display->SetMusicOn(0);
+        else if (LoadThemeMusic())
+            display->CreateMP3(&m_themeMusic);
+    }
+
+    if (Root())
+        Root()->SetFocus(this);
+    CreatePanel("OnlinePanel");
+    const int barTop = SidePanel() ? SidePanel()->Y() : (display ? display->Height() : 768) - 48;
+    CreateMenu("OnlineMenu", 10, barTop - 2);
+    if (Menu() && display && app && app->FindSection("MenuButton")) {
+        m_menuButton = new CButton(display, nullptr, "MenuButton");
+        m_menuButton->SetId(kMenuButtonId);
+        m_menuButton->SetParent(this);
+        m_menuButton->SetLayer(Menu()->Layer());
+        m_menuButton->SetCaption(StringEntry(394).c_str());
+        m_menuButton->SetTooltip(StringEntry(395).c_str(), "TooltipFrame");
+        display->AddPane(m_menuButton);
+    }
+    m_userName.clear();
+    m_password.clear();
+    for (int command : {6030, 6008, 6007, 6002, 6006})
+        EnableMenuItem(command, false);
+    // What the game does not have yet stays in the menu, disabled.
+    EnableMenuItem(6038, false);
+
+    m_host = app ? app->GetString("MultiPlayer", "Server", kDefaultServer) : kDefaultServer;
+    m_port = app ? app->GetInt("MultiPlayer", "Port", kDefaultPort) : kDefaultPort;
+    SetWebServerPort(app ? app->GetInt("MultiPlayer", "WebPort", 80) : 80);
+    m_notation = user ? user->GetInt(kSection, "Notation", 2) : 2;
+
+    m_guest = true;
+    m_guestAllowed = true;
+    if (m_patches.FilesPresent()) {
+        m_guestAllowed = false;
+        return 1;
+    }
+    CreateLoginStatusDialog(true);
+    if (m_loginStatusDlg) {
+        // An account's login is offered beside the guest's from the start.
+        m_loginStatusDlg->ShowRetry(true);
+        m_loginStatusDlg->AddLine(StringEntry(326));
+        m_loginStatusDlg->AddLine(StringEntry(327));
+    }
+    return 1;
+}
+
+void COnlineGameView::EnableMenuItem(int command, bool enable)
+{
+    CButtonMenu *menu = Menu();
+    CButton *item = menu ? menu->FindItem(command) : nullptr;
+    for (size_t i = 0; !item && menu && i < menu->Submenus().size(); ++i)
+        item = menu->Submenus()[i]->FindItem(command);
+    if (item)
+        item->SetState(enable ? CButton::kUp : CButton::kDisabled, 1);
+}
+
+// ---- connection and login ----------------------------------------------------------------------------------
+
+bool COnlineGameView::Connect()
+{
+    m_connection.reset();
+    m_connection = std::make_unique<COnlineConnection>(m_host, m_port);
+    return m_connection != nullptr;
+}
+
+COnlineSender *COnlineGameView::GetOnlineClient() { return m_connection ? &m_connection->Sender() : nullptr; }
+
+bool COnlineGameView::Login(bool asGuest, const std::string &name, const std::string &password)
+{
+    DebugTrace("Login()\n");
+    if (!asGuest && (name.empty() || password.empty())) {
+        ShowMessage(StringEntry(337), StringEntry(336), CMessageBox::kOk, -1);
+        return false;
+    }
+    bool connected = false;
+    for (int attempt = 0; attempt < kLoginTries && !connected; ++attempt) {
+        const int state = m_connection ? m_connection->GetState() : kNotOperational;
+        if (state == kLoggedIn)
+            return true;
+        if (state == kConnected) {
+            connected = true;
+            break;
+        }
+        if (!Connect())
+            return false;
+        connected = m_connection->GetState() == kConnected;
+    }
+    if (!connected || !GetOnlineClient()) {
+        DebugTrace("  Login Failed\n");
+        return false;
+    }
+    m_connection->Receiver().Login(true, asGuest, name, password);
+    m_viewState = kViewLoginSent;
+    return true;
+}
+
+void COnlineGameView::StartLogin()
+{
+    if (!m_guestAllowed) {
+        SetLoginStage(1);
+        return;
+    }
+    if (Login(true, "", "")) {
+        SetUserName("");
+        SetLoginStage(2);
+        return;
+    }
+    AddStatusLine(379);
+    const int state = m_connection ? m_connection->GetState() : kNotOperational;
+    if (state == kConnected || state == kLoggedIn)
+        SetLoginStage(1);
+    else
+        ShowMessage(StringEntry(138), StringEntry(21), CMessageBox::kOk, kFatalBox);
+}
+
+bool COnlineGameView::SetLoginStage(int stage)
+{
+    if (stage < 0 || stage > 9 || (stage >= 5 && stage <= 8))
+        return false;
+    if ((m_loginStage == 3 && stage == 1) || (m_loginStage == 4 && stage == 9))
+        CloseDialog(m_loginStatusDlg);
+    m_loginStage = stage;
+    switch (stage) {
+    case 1: return CreateLoginDialog();
+    case 2:
+    case 3:
+        if (!m_loginStatusDlg)
+            CreateLoginStatusDialog(false);
+        if (m_loginStatusDlg)
+            m_loginStatusDlg->SetStatusLine(StringEntry(180));
+        StartDots();
+        return true;
+    case 4:
+        if (m_loginStatusDlg)
+            m_loginStatusDlg->AddLine(StringEntry(181));
+        return true;
+    case 9: BuildLobby(); return true;
+    default: return true;
+    }
+}
+
+void COnlineGameView::StartDots()
+{
+    m_dotsOn = true;
+    m_dotsDeadline = Now() + 500;
+    m_dotCount = 1;
+}
+
+void COnlineGameView::UpdateDots()
+{
+    if (!m_loginStatusDlg || !m_dotsOn || !Passed(m_dotsDeadline))
+        return;
+    std::string line = StringEntry(180);
+    for (int i = 0; i < m_dotCount; ++i)
+        line += " .";
+    m_loginStatusDlg->SetStatusLine(line);
+    m_dotCount = m_dotCount >= 4 ? 1 : m_dotCount + 1;
+    m_dotsDeadline = Now() + 1000;
+}
+
+void COnlineGameView::SetUserName(const std::string &name)
+{
+    m_userName = name;
+    AddStatusLine(139);
+}
+
+void COnlineGameView::AddStatusLine(int entry)
+{
+    if (SidePanel())
+        SidePanel()->SetStatusText((m_userName + " : " + StringEntry(entry)).c_str(), 0);
+}
+
+void COnlineGameView::ShowMessage(const std::string &text, const std::string &caption, int buttons, int resultEvent)
+{
+    if (Root())
+        Root()->ShowMessageBox(this, text.c_str(), caption.c_str(), buttons, resultEvent);
+}
+
+bool COnlineGameView::HasSetting(const char *key)
+{
+    CIniFile *user = Display() ? Display()->GetUserIni() : nullptr;
+    return user && *user->GetStringN(kSection, key, 0, "");
+}
+
+void COnlineGameView::ResetBoard()
+{
+    m_model.Reset();
+    if (Board()) {
+        if (Board()->GetOverlay())
+            Board()->GetOverlay()->Reset();
+        Board()->Refresh();
+    }
+    if (MoveList())
+        MoveList()->UpdateMoves();
+}
+
+void COnlineGameView::LeaveOnlinePlay() { ReportToParent(0); }
+
+void COnlineGameView::ReportToParent(int) { PostToParent(UM_MSGBOX_CLOSED, Id(), 0); }
+
+// ---- the lobby -----------------------------------------------------------------------------------------------
+
+void COnlineGameView::BuildLobby()
+{
+    CIniFile *user = Display() ? Display()->GetUserIni() : nullptr;
+    if (HasSetting("PlayerInfo") && user && user->GetIntN(kSection, "Windows", 0, 1) != 0)
+        CreatePlayerInfoDialog();
+    CreateOnlineTabs();
+    CreateMoveList(&m_model, kMoveListLayout);
+    if (MoveList()) {
+        MoveList()->EnableVariations(0);
+        MoveList()->SetNotation(m_notation);
+    }
+    CreateCapturedView(&m_model);
+    if (!m_userDlg)
+        CreateUserListDialog();
+    if (!m_channelDlg)
+        CreateChannelDialog();
+    m_refreshDeadline = Now() + kFirstRefreshMs;
+    m_checkDeadline = Now() + 5000;
+    if (m_userDlg && !m_pending[kUsersPending])
+        SearchUsers(true);
+    if (m_buddyDlg) {
+        if (!m_pending[kBuddiesPending])
+            SearchBuddies();
+        if (!m_pending[kSquelchesPending])
+            SearchSquelches();
+    }
+    if (COnlineSender *client = GetOnlineClient())
+        client->GetUserExtendedData(m_userName, "edl");
+    SetPlayerPanels();
+    if (Root())
+        Root()->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1);
+}
+
+void COnlineGameView::SetPlayerPanels()
+{
+    // The panels show no clock until a game starts.
+    PlayerSetup players[2] = {m_header.white, m_header.black};
+    for (PlayerSetup &p : players) {
+        p.timeControlKind = TimeNone;
+        p.timeValue1 = 1;
+        p.timeValue2 = 0;
+        if (m_guest || p.avatar.empty())
+            p.avatar = kDefaultAvatar;
+    }
+    // Before a game the panels name the sides only.
+    players[0].name = StringEntry(185);
+    players[1].name = StringEntry(186);
+    CreatePlayerPanels(&m_model, players, 0);
+    for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
+        if (panel) {
+            panel->EnableKindButton(0);
+            panel->EnableEditButton(0);
+        }
+}
+
+// ---- the timer -------------------------------------------------------------------------------------------------
+
+int COnlineGameView::OnTimer(const PaneEvent &event)
+{
+    CTacticalView::OnTimer(event);
+    if (IsPlaying())
+        CheckClocks();
+    PollMsgs();
+    if (SetupControl())
+        return 0;
+    if (m_patches.Downloading())
+        DownloadStep();
+    CheckConnection();
+    RefreshLists();
+    UpdateDots();
+    return 0;
+}
+
+void COnlineGameView::CheckConnection()
+{
+    if (!Passed(m_checkDeadline))
+        return;
+    m_checkDeadline = Now() + kCheckMs;
+    if (!m_connection || (m_viewState != kViewLoggedIn && m_viewState != kViewOperational))
+        return;
+    const int state = m_connection->GetState();
+    if (state != kNotOperational && state != 3)
+        return;
+    m_viewState = kViewOffline;
+    for (int flag :
+         {kUsersPending, kBuddiesPending, kSquelchesPending, kPlayingPending, kAdjournedPending, kFinishedPending})
+        m_pending[flag] = false;
+    ShowMessage(StringEntry(335), StringEntry(336), CMessageBox::kOk, kFatalBox);
+}
+
+void COnlineGameView::RefreshLists()
+{
+    if (!Passed(m_refreshDeadline))
+        return;
+    m_refreshDeadline = Now() + kRefreshMs;
+    if (!m_connection || m_viewState != kViewOperational)
+        return;
+    if (m_userDlg && !m_pending[kUsersPending])
+        SearchUsers(true);
+    if (m_gameListDlg)
+        SearchGames(kPlayingGames);
+}
+
+// ---- music and options ----------------------------------------------------------------------------------------
+
+bool COnlineGameView::LoadThemeMusic()
+{
+    CIniFile *app = Display() ? Display()->AppIni() : nullptr;
+    m_themeMusic = MusicTrack();
+    if (!app)
+        return false;
+    const std::string key = app->GetStringN("Music", "theme", m_theme, "");
+    const char *path = key.empty() || !*app->GetStringN("Music", key.c_str(), 0, "")
+                           ? nullptr
+                           : app->GetPath("Music", key.c_str(), 0, nullptr);
+    if (!path || !*path)
+        return false;
+    m_themeMusic.file = path;
+    m_themeMusic.volume = app->GetIntN("Music", key.c_str(), 1, -100);
+    m_themeMusic.loop = app->GetIntN("Music", key.c_str(), 2, 0);
+    m_themeMusic.hold = app->GetIntN("Music", key.c_str(), 3, -1);
+    m_themeMusic.fadeDown = app->GetIntN("Music", key.c_str(), 4, 0);
+    m_themeMusic.quiet = app->GetIntN("Music", key.c_str(), 5, 0);
+    m_themeMusic.fadeUp = app->GetIntN("Music", key.c_str(), 6, 0);
+    return true;
+}
+
+void COnlineGameView::OnOptionsDialogClosed()
+{
+    C3DSettingsDlg *dialog = OptionsDialog();
+    CDisplay *display = Display();
+    if (!dialog || !display)
+        return;
+    CIniFile *app = display->AppIni();
+    CIniFile *user = display->GetUserIni();
+    const int before = user ? user->GetInt("Settings", "Theme", 0) : 0;
+    display->SetSoundOn(dialog->Sound());
+    m_theme = dialog->ThemeIndex();
+    display->SetMusicOn(1);
+    if (user)
+        user->SetValue("Settings", "Music", "1");
+    if (app && m_theme + 1 == app->CountValues("Music", "theme")) {
+        // The entry after the last music is silence.
+        display->SetMusicOn(0);
+        display->DeleteMP3(&m_themeMusic);
+        if (user)
+            user->SetValue("Settings", "Music", "0");
+    } else if (display->IsMusicPlaying(&m_themeMusic)) {
+        if (m_theme != before) {
+            display->DeleteMP3(&m_themeMusic);
+            if (LoadThemeMusic())
+                display->CreateMP3(&m_themeMusic);
+        }
+    } else if (LoadThemeMusic()) {
+        display->CreateMP3(&m_themeMusic);
+    }
+}
+
+// Online play loads no game: the file dialog only saves one.
+void COnlineGameView::OnLoadGameResult(int) {}
+
+// ---- keys --------------------------------------------------------------------------------------------------------
+
+int COnlineGameView::OnChar(int code, intptr_t data)
+{
+    if (code == 'M' || code == 'm') {
+        CDisplay *display = Display();
+        if (!display)
+            return 1;
+        display->SetMusicOn(display->IsMusicOn() ? 0 : 1);
+        display->DeleteMP3(&m_themeMusic);
+        if (LoadThemeMusic())
+            display->CreateMP3(&m_themeMusic);
+        if (CIniFile *user = display->GetUserIni())
+            user->SetValueAndSave("Settings", "Music", display->IsMusicOn() ? "1" : "0");
+        return 1;
+    }
+    return CTacticalView::OnChar(code, data);
+}

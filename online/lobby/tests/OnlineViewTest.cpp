@@ -1,0 +1,1007 @@
+// The online screen against the development server over the loopback, on
+// the game's own layouts: logins (guest, account, a new account), the
+// lobby's lists and chat, games from a challenge, a seek and a challenge
+// received, takebacks, draws and mates, watching a game of others, the
+// connection lost, updates downloaded, checked and handed to the patcher,
+// and replies matched to their requests by tag. Buttons are clicked with
+// the mouse where a player would click them; every wait is bounded.
+
+#include "online/lobby/OnlineGameView.h"
+
+#include "board/BoardEvent.h"
+#include "board/MoveList.h"
+#include "display/TextDX8.h"
+#include "online/lobby/BadWordFilter.h"
+#include "online/lobby/ChatDialog.h"
+#include "online/lobby/ChatScrollText.h"
+#include "online/lobby/LobbyText.h"
+#include "online/lobby/LoginDlg.h"
+#include "online/lobby/LoginStatusDlg.h"
+#include "online/lobby/NewOnlineUserDlg.h"
+#include "online/lobby/OnlineChallengeDlg.h"
+#include "online/lobby/OnlineChannelDlg.h"
+#include "online/lobby/OnlineCreateChallengeDlg.h"
+#include "online/lobby/OnlineGameListDlg.h"
+#include "online/lobby/OnlinePlayerDlg.h"
+#include "online/lobby/OnlineRespondChallengeDlg.h"
+#include "online/lobby/OnlineSeekChallengeDlg.h"
+#include "online/lobby/OnlineUserDlg.h"
+#include "online/lobby/PatchControlDlg.h"
+#include "online/lobby/PatchList.h"
+#include "online/lobby/tests/LobbyData.h"
+#include "online/protocol/OnlineConnection.h"
+#include "online/protocol/OnlineReceiver.h"
+#include "online/protocol/OnlineSender.h"
+#include "tools/devserver/DevServer.h"
+#include "ui/TextPane.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/ButtonMenu.h"
+#include "ui/controls/ButtonPanel.h"
+#include "ui/controls/ComboBox.h"
+#include "ui/controls/EditPane.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/TabbedDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char *kPatchApp = "ZAVoro";
+
+std::string ReadAll(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool HasLine(const std::vector<std::string> &lines, const std::string &text)
+{
+    for (const std::string &l : lines)
+        if (l.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+int CountLines(const std::vector<std::string> &lines, const std::string &text)
+{
+    int n = 0;
+    for (const std::string &l : lines)
+        n += l.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+devserver::Options QuickServer()
+{
+    devserver::Options o;
+    o.idleSeconds = 0;
+    o.pbkdf2Iterations = 1000;
+    o.botDelayMs = 5;
+    o.botsTakeSeeks = true;
+    return o;
+}
+
+// Board squares as the board reports them: row 0 is rank 8.
+BoardEvent Drop(const char *from, const char *to)
+{
+    return BoardEvent::Move(kBoardPieceDropped, '8' - from[1], from[0] - 'a', '8' - to[1], to[0] - 'a');
+}
+
+class OnlineView : public ::testing::Test {
+protected:
+    explicit OnlineView(devserver::Options options = QuickServer()) : server_(options)
+    {
+        folder_ = fs::path(data_.h.ResFolder()) / "program";
+        fs::create_directories(folder_);
+    }
+    ~OnlineView() override
+    {
+        CloseView();
+        server_.Stop();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server_.Start());
+        CIniFile *app = data_.App();
+        app->SetValue("MultiPlayer", "Server", "127.0.0.1");
+        app->SetValue("MultiPlayer", "Port", std::to_string(server_.Port()).c_str());
+        app->SetValue("MultiPlayer", "WebPort", std::to_string(server_.Port()).c_str());
+    }
+
+    // The screen, made as the main screen makes it, in the program folder
+    // of the test.
+    COnlineGameView *Open()
+    {
+        view_ = new COnlineGameView(data_.Display());
+        view_->SetProgramFolder(folder_.string() + "/", "VornalChess");
+        view_->SetParent(data_.parent);
+        data_.Display()->AddPane(view_);
+        EXPECT_EQ(view_->OnCreate(), 1);
+        view_->SetPaneSize(1024, 768);
+        return view_;
+    }
+    void CloseView()
+    {
+        if (!view_)
+            return;
+        data_.Display()->RemovePane(view_);
+        delete view_;
+        view_ = nullptr;
+        data_.h.Pump();
+    }
+
+    void Step()
+    {
+        data_.h.Advance(10);
+        data_.h.Tick();
+        data_.h.Pump();
+    }
+    // Frames until the condition holds; false after a few real seconds.
+    template <class F> bool WaitFor(F condition, int seconds = 10)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            Step();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return condition();
+    }
+    // Frames for a while of real time (for what must not happen).
+    void Idle(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // A click in the middle of a dialog's control.
+    void Press(CDialog *dialog, int control)
+    {
+        ASSERT_NE(dialog, nullptr);
+        CPane *pane = dialog->GetControl(control);
+        ASSERT_NE(pane, nullptr) << "control " << control;
+        ASSERT_TRUE(pane->IsVisible()) << "control " << control;
+        const int x = pane->X() + pane->Width() / 2, y = pane->Y() + pane->Height() / 2;
+        data_.h.MouseMove(x, y);
+        data_.h.Click(x, y);
+        data_.h.Pump();
+    }
+    void Type(CDialog *dialog, int control, const std::string &text)
+    {
+        auto *edit = dialog ? dialog->GetControlAs<CEditPane>(control) : nullptr;
+        ASSERT_NE(edit, nullptr) << "edit " << control;
+        edit->SetText(text.c_str());
+    }
+    void PressBox(int button)
+    {
+        auto *box = dynamic_cast<CDialog *>(data_.Root()->MessageBoxPane());
+        ASSERT_NE(box, nullptr);
+        Press(box, button);
+    }
+    void Menu(int command) { view_->OnMenuCommand(command); }
+    bool MenuEnabled(int command)
+    {
+        CButton *item = view_->Menu() ? view_->Menu()->FindItem(command) : nullptr;
+        return item && item->GetState() != CButton::kDisabled;
+    }
+    void Move(const char *from, const char *to)
+    {
+        view_->ReceiveEvent({UM_COMMAND, CTacticalView::kBoardId, intptr_t(Drop(from, to).Pack())});
+        data_.h.Pump();
+    }
+
+    // A guest in the lobby, with the players listed.
+    void LoginAsGuest()
+    {
+        Open();
+        ASSERT_NE(view_->LoginStatusDialog(), nullptr);
+        Press(view_->LoginStatusDialog(), CLoginStatusDlg::kGuest);
+        ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == 9; })) << "the lobby opened";
+        ASSERT_TRUE(WaitFor([&] { return Listed("Rookie") && Listed(view_->UserName()); }));
+    }
+    void LoginAs(const std::string &name, const std::string &password)
+    {
+        Press(view_->LoginStatusDialog(), CLoginStatusDlg::kRetry);
+        ASSERT_NE(view_->LoginDialog(), nullptr);
+        Type(view_->LoginDialog(), CLoginDlg::kName, name);
+        Type(view_->LoginDialog(), CLoginDlg::kPassword, password);
+        Press(view_->LoginDialog(), CLoginDlg::kLogin);
+    }
+    bool Listed(const std::string &name)
+    {
+        return view_->UserListDialog() && view_->UserListDialog()->KeyByName(name) != -1;
+    }
+    // The lines of a chat window.
+    std::vector<std::string> ChatLines(int channel)
+    {
+        std::vector<std::string> out;
+        CChatScrollText *window = view_->ChatDialog() ? view_->ChatDialog()->FindChatWindow(channel) : nullptr;
+        for (int i = 0; window && i < window->LineCount(); ++i) {
+            std::string text = window->Line(i).name;
+            for (const std::string &part : window->Line(i).lines)
+                text += (text.empty() || text.back() == ' ' ? "" : " ") + part;
+            out.push_back(text);
+        }
+        return out;
+    }
+    std::string StatusLine()
+    {
+        CTextPane *line = view_->SidePanel() ? view_->SidePanel()->StatusLine(0) : nullptr;
+        return line && line->TextElement() ? line->TextElement()->Text() : "";
+    }
+    int Channel(const std::string &name)
+    {
+        return view_->ChannelDialog() ? view_->ChannelDialog()->Table().FindChannelId(name) : -1;
+    }
+
+    // The user challenges Rookie as white from the players' list; the game
+    // has started when this returns.
+    void ChallengeRookieAsWhite()
+    {
+        view_->UserListDialog()->SelectByName("Rookie");
+        Press(view_->UserListDialog(), COnlineUserDlg::kChallenge);
+        COnlineCreateChallengeDlg *form = view_->ChallengeFormDialog();
+        ASSERT_NE(form, nullptr);
+        form->GetControlAs<CComboBox>(COnlineCreateChallengeDlg::kColour)
+            ->SetSelectedKey(COnlineCreateChallengeDlg::kWhite);
+        Press(form, COnlineCreateChallengeDlg::kSend);
+        ASSERT_TRUE(WaitFor([&] { return view_->IsPlaying(); })) << "Rookie took the challenge";
+    }
+
+    LobbyData data_;
+    devserver::DevServer server_;
+    fs::path folder_;
+    COnlineGameView *view_ = nullptr;
+};
+
+// ---- logins --------------------------------------------------------------------------------------------------
+
+TEST_F(OnlineView, AGuestReachesTheLobbyWithThePlayersChannelsAndChat)
+{
+    Open();
+    CLoginStatusDlg *status = view_->LoginStatusDialog();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->LineText(0), StringEntry(326));
+    EXPECT_EQ(view_->ViewState(), kViewOffline);
+
+    Press(status, CLoginStatusDlg::kGuest);
+    EXPECT_EQ(view_->ViewState(), kViewLoginSent);
+    ASSERT_TRUE(WaitFor([&] { return view_->ViewState() == kViewOperational && view_->LoginStage() == 9; }));
+    EXPECT_EQ(view_->LoginStatusDialog(), nullptr) << "the status window goes when the lobby opens";
+    EXPECT_TRUE(view_->IsGuest());
+    EXPECT_EQ(view_->UserName().compare(0, 6, "guest-"), 0) << view_->UserName();
+    EXPECT_TRUE(HasLine(server_.OnlineNicks(), view_->UserName()));
+
+    ASSERT_NE(view_->OnlineTabs(), nullptr);
+    EXPECT_EQ(view_->OnlineTabs()->TabCount(), 4);
+    EXPECT_NE(view_->MoveList(), nullptr);
+    EXPECT_NE(view_->CapturedView(), nullptr);
+    EXPECT_NE(view_->PlayerPanel1(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Listed("Rookie") && Listed("Chatty") && Listed(view_->UserName()); }));
+    EXPECT_EQ(view_->UserListDialog()->OwnKey(), view_->UserListDialog()->KeyByName(view_->UserName()));
+    EXPECT_NE(Channel("common"), -1);
+    EXPECT_EQ(view_->ChatDialog()->CurrentWindowId(), Channel("common"));
+    // No game yet: the game commands stay disabled.
+    for (int command : {6008, 6007, 6006, 6030})
+        EXPECT_FALSE(MenuEnabled(command)) << command;
+    EXPECT_FALSE(MenuEnabled(6038)) << "the credits are not in the game yet";
+    EXPECT_TRUE(MenuEnabled(6026));
+    EXPECT_TRUE(MenuEnabled(6029));
+}
+
+TEST_F(OnlineView, AnAccountLogsInAndAWrongPasswordIsToldAndMayBeTriedAgain)
+{
+    ASSERT_TRUE(server_.AddAccount("alice", "wonder1"));
+    data_.User()->SetValue("OnlineGameView", "LogToFile", "1");
+    Open();
+    LoginAs("alice", "bad-guess-9");
+    CLoginStatusDlg *status = view_->LoginStatusDialog();
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        for (int i = 0; i < 20; ++i)
+            if (status->LineText(i) == StringEntry(183))
+                return true;
+        return false;
+    })) << "the failure is told in the status window";
+    EXPECT_EQ(view_->ViewState(), kViewLoginSent);
+    EXPECT_TRUE(status->GetControl(CLoginStatusDlg::kRetry)->IsVisible());
+
+    LoginAs("alice", "wonder1");
+    ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == 9; }));
+    EXPECT_FALSE(view_->IsGuest());
+    EXPECT_EQ(view_->UserName(), "alice");
+    EXPECT_STREQ(data_.User()->GetString("User", "MultiName", ""), "alice") << "kept for the next login";
+    ASSERT_TRUE(WaitFor([&] { return Listed("alice"); }));
+    CloseView();
+    // The password is in no log, no settings file, nothing the game wrote.
+    const std::string onlineLog = ReadAll(folder_ / "mp.log");
+    EXPECT_NE(onlineLog.find("alice"), std::string::npos) << "the online log was written";
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(data_.h.ResFolder())) {
+        if (!entry.is_regular_file() || fs::is_symlink(entry.path()))
+            continue;
+        const std::string text = ReadAll(entry.path());
+        EXPECT_EQ(text.find("wonder1"), std::string::npos) << entry.path();
+        EXPECT_EQ(text.find("bad-guess-9"), std::string::npos) << entry.path();
+    }
+    EXPECT_EQ(data_.h.Log().find("wonder1"), std::string::npos);
+}
+
+TEST_F(OnlineView, ALoginWithoutANameOrPasswordIsRefusedBeforeAnythingIsSent)
+{
+    Open();
+    LoginAs("alice", "");
+    EXPECT_NE(view_->LoginDialog(), nullptr) << "the form waits for the password";
+    EXPECT_EQ(view_->ViewState(), kViewOffline);
+    EXPECT_FALSE(view_->Login(false, "", "pw"));
+    EXPECT_EQ(data_.BoxText(), StringEntry(337));
+    EXPECT_EQ(view_->ViewState(), kViewOffline);
+    EXPECT_EQ(view_->Connection(), nullptr) << "not even connected";
+}
+
+TEST_F(OnlineView, ANewAccountIsMadeOnTheWebSideAndThenLogsIn)
+{
+    Open();
+    Press(view_->LoginStatusDialog(), CLoginStatusDlg::kRetry);
+    Press(view_->LoginDialog(), CLoginDlg::kNewAccount);
+    CNewOnlineUserDlg *form = view_->NewUserDialog();
+    ASSERT_NE(form, nullptr);
+    Type(form, CNewOnlineUserDlg::kNickname, "bruno");
+    Type(form, CNewOnlineUserDlg::kPassword, "secret7");
+    Type(form, CNewOnlineUserDlg::kConfirmation, "secret7");
+    Type(form, CNewOnlineUserDlg::kFirstName, "Bruno");
+    Type(form, CNewOnlineUserDlg::kLastName, "Keller");
+    Type(form, CNewOnlineUserDlg::kEmail, "bruno@example.org");
+    Type(form, CNewOnlineUserDlg::kDescription, "Likes the Caro-Kann.");
+    Press(form, CNewOnlineUserDlg::kCreate);
+    ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }));
+    EXPECT_EQ(data_.BoxText(), StringEntry(354));
+    EXPECT_TRUE(server_.CheckPassword("bruno", "secret7"));
+
+    PressBox(IDOK);
+    ASSERT_NE(view_->LoginDialog(), nullptr) << "back to the login with the new name";
+    Type(view_->LoginDialog(), CLoginDlg::kName, "bruno");
+    Type(view_->LoginDialog(), CLoginDlg::kPassword, "secret7");
+    Press(view_->LoginDialog(), CLoginDlg::kLogin);
+    ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == 9; }));
+    EXPECT_EQ(view_->UserName(), "bruno");
+}
+
+TEST_F(OnlineView, AccountNamesOfGuestsOrWithListedWordsAreRefusedWithoutAskingTheServer)
+{
+    Open();
+    Press(view_->LoginStatusDialog(), CLoginStatusDlg::kRetry);
+    Press(view_->LoginDialog(), CLoginDlg::kNewAccount);
+    CNewOnlineUserDlg *form = view_->NewUserDialog();
+    ASSERT_NE(form, nullptr);
+    CBadWordFilter filter(data_.Display());
+    ASSERT_FALSE(filter.Words().empty());
+    for (const std::string &name : {std::string("guest77"), "x" + filter.Words().front()}) {
+        SCOPED_TRACE(name);
+        Type(form, CNewOnlineUserDlg::kNickname, name);
+        Type(form, CNewOnlineUserDlg::kPassword, "secret7");
+        Type(form, CNewOnlineUserDlg::kConfirmation, "secret7");
+        Type(form, CNewOnlineUserDlg::kEmail, "a@example.org");
+        Press(form, CNewOnlineUserDlg::kCreate);
+        EXPECT_EQ(data_.BoxText().find(StringEntry(355)), 0u) << data_.BoxText();
+        PressBox(IDOK);
+        EXPECT_FALSE(server_.CheckPassword(name, "secret7"));
+    }
+    EXPECT_FALSE(HasLine(
+        [&] {
+            std::vector<std::string> paths;
+            for (const devserver::HttpRecord &r : server_.HttpRequests())
+                paths.push_back(r.path);
+            return paths;
+        }(),
+        "account"));
+}
+
+// The tick count wraps a little after the view opens: the login dots,
+// the list refresh and the connection check go on.
+TEST_F(OnlineView, TimersGoOnWhenTheTickCountWraps)
+{
+    data_.h.SetTime(0xFFFFFFFFu - 5000);
+    LoginAsGuest();
+    const std::string nick = view_->UserName();
+    const int searches = CountLines(server_.LinesFrom(nick), "MI=\"os\"");
+    EXPECT_EQ(searches, 1);
+    // The first refresh comes 15 s after the lobby opened, past the wrap.
+    for (int i = 0; i < 1450; ++i)
+        Step();
+    ASSERT_LT(data_.h.Now(), 0x80000000u) << "the clock has wrapped";
+    EXPECT_EQ(CountLines(server_.LinesFrom(nick), "MI=\"os\""), searches) << "not before its time";
+    EXPECT_TRUE(WaitFor([&] { return CountLines(server_.LinesFrom(nick), "MI=\"os\"") > searches; }))
+        << "the players were searched again";
+    // The connection check goes on as well: a lost connection is noticed.
+    ASSERT_TRUE(server_.Drop(nick));
+    EXPECT_TRUE(WaitFor([&] { return data_.BoxText() == StringEntry(335); }));
+}
+
+// ---- the lobby -----------------------------------------------------------------------------------------------
+
+TEST_F(OnlineView, ChatGoesToTheChannelAndToAPickedPlayerAndListedWordsStayHere)
+{
+    LoginAsGuest();
+    const std::string nick = view_->UserName();
+    CChatDialog *chat = view_->ChatDialog();
+    ASSERT_NE(chat, nullptr);
+
+    Type(chat, CChatDialog::kInput, "Good evening, everybody");
+    Press(chat, CChatDialog::kSend);
+    EXPECT_TRUE(WaitFor([&] { return HasLine(server_.LinesFrom(nick), "privmsg #common :Good evening, everybody"); }));
+    EXPECT_TRUE(HasLine(ChatLines(Channel("common")), nick + ": Good evening, everybody"));
+
+    CBadWordFilter filter(data_.Display());
+    const std::string rude = "you " + filter.Words().front();
+    Type(chat, CChatDialog::kInput, rude);
+    Press(chat, CChatDialog::kSend);
+    Idle(200);
+    EXPECT_FALSE(HasLine(server_.LinesFrom(nick), rude)) << "a line with a listed word is never sent";
+
+    // A picked player gets the line privately; Chatty answers it.
+    view_->UserListDialog()->SelectByName("Chatty");
+    Type(chat, CChatDialog::kInput, "hello Chatty");
+    Press(chat, CChatDialog::kSend);
+    EXPECT_TRUE(WaitFor([&] { return HasLine(server_.LinesFrom(nick), "privmsg Chatty :hello Chatty"); }));
+    EXPECT_TRUE(WaitFor([&] { return HasLine(ChatLines(view_->ChatDialog()->CurrentWindowId()), "Chatty: You said"); }))
+        << "the private answer, where the user looks";
+    EXPECT_EQ(Channel("Chatty"), -1) << "a private line makes no channel";
+    EXPECT_EQ(Channel(nick), -1);
+}
+
+// Each received message by its code, the type of its record and its tag,
+// to what it does: replies meet their requests by their exact tags, so no
+// player's name can pass for one (a profile asked of a player named "edl"
+// opens in the profile window and leaves the user's ratings alone).
+TEST_F(OnlineView, DispatchByCodeRecordAndTag)
+{
+    LoginAsGuest();
+    const std::string nick = view_->UserName();
+    auto profile = [](int rating) {
+        auto *p = new UserExtendedData;
+        p->rtypes[0] = RT_Standard;
+        p->ratings[0] = rating;
+        p->pprofile = "I play the Dutch.";
+        return p;
+    };
+    auto response = [](int kind) {
+        auto *r = new ActionResponse;
+        r->response = kind;
+        return r;
+    };
+    auto user = [](int uid, const char *name) {
+        auto *u = new UserData;
+        u->uid = uid;
+        u->uname = name;
+        u->online = true;
+        return u;
+    };
+    auto chat = [](const char *from, const std::string &to, const char *text) {
+        auto *c = new ChatMessage;
+        c->from = from;
+        c->to = to;
+        c->msg = text;
+        return c;
+    };
+    auto challenge = [](const char *from) {
+        auto *c = new Challenge;
+        c->cid = 41;
+        c->uname = from;
+        c->uname_opponent = "someone else";
+        c->variant = V_Standard;
+        c->tcontrol = {30000, 300};
+        return c;
+    };
+    auto ended = [] { return new GameData; };
+    auto lastAdvert = [] { return new Advertisement; };
+    const int ratingBefore = view_->Ratings()[1];
+    ASSERT_TRUE(view_->SearchGames(COnlineGameView::kPlayingGames));
+    ASSERT_TRUE(view_->SearchAdvertisements());
+
+    struct Row {
+        const char *what;
+        int code;
+        std::function<Aggregate *()> record; // null: none
+        const char *tag;
+        int nbr;
+        std::function<bool()> effect;
+    };
+    const Row rows[] = {
+        {"takeback asked", Message::TakebackRequest, nullptr, "", 7,
+         [&] { return data_.BoxText() == StringEntry(333) && view_->TakebackPly() == 7; }},
+        {"draw offered", Message::DrawOffer, nullptr, "", 0, [&] { return data_.BoxText() == StringEntry(331); }},
+        {"own profile", Message::SearchResult, [&] { return profile(2345); }, "edl", 0,
+         [&] { return view_->Ratings()[1] == 2345 && !view_->OtherProfileDialog(); }},
+        {"a longer tag is another tag", Message::SearchResult, [&] { return profile(1111); }, "edlx", 0,
+         [&] { return view_->Ratings()[1] == 2345 && !view_->OtherProfileDialog(); }},
+        {"the profile of a player named edl", Message::SearchResult, [&] { return profile(1999); }, "u:edl", 0,
+         [&] { return view_->OtherProfileDialog() && view_->Ratings()[1] == 2345; }},
+        {"a refused acceptance", Message::Response, [&] { return response(RESPONSE_Unspecified); }, "ChalAcc", 0,
+         [&] { return data_.BoxText() == StringEntry(285); }},
+        {"the same tag in other letters", Message::Response, [&] { return response(RESPONSE_Unspecified); }, "chalacc",
+         0, [&] { return data_.BoxText().empty(); }},
+        {"end of the running games", Message::SearchResult, ended, "PL", 0,
+         [&] { return !view_->SearchPending(COnlineGameView::kPlayingPending); }},
+        {"end of the adverts", Message::SearchResult, lastAdvert, "", 0,
+         [&] { return !view_->SearchPending(COnlineGameView::kAdvertsPending); }},
+        {"a player found", Message::SearchResult, [&] { return user(777, "zed"); }, "os", 0,
+         [&] { return Listed("zed"); }},
+        {"a player of another search", Message::SearchResult, [&] { return user(778, "yann"); }, "bs", 0,
+         [&] { return !Listed("yann"); }},
+        {"a line in a channel", Message::AsyncNotification, [&] { return chat("zed", "#blitz", "anyone?"); }, "", 0,
+         [&] { return Channel("blitz") != -1 && HasLine(ChatLines(Channel("blitz")), "anyone?"); }},
+        {"a private line", Message::AsyncNotification, [&] { return chat("zed", nick, "psst"); }, "", 0,
+         [&] { return Channel("zed") == -1 && HasLine(ChatLines(view_->ChatDialog()->CurrentWindowId()), "psst"); }},
+        {"a challenge", Message::AsyncNotification, [&] { return challenge("zed"); }, "", 0,
+         [&] { return view_->RespondDialog() && view_->RespondDialog()->Challenger() == "zed"; }},
+        {"a failed login", Message::Error, nullptr, "", 0,
+         [&] { return StatusLine() == nick + " : " + StringEntry(379); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<Aggregate> record(row.record ? row.record() : nullptr);
+        Message m;
+        m.message_code = row.code;
+        m.MessageId = row.tag;
+        m.nbr = row.nbr;
+        m.message_data = record.get();
+        if (row.code == Message::Error)
+            m.ErrorCode = ErrorLoginFailed;
+        EXPECT_EQ(view_->Dispatch(m), record != nullptr);
+        data_.h.Pump();
+        EXPECT_TRUE(row.effect());
+        if (!data_.BoxText().empty())
+            PressBox(data_.BoxText() == StringEntry(285) ? IDOK : IDNO);
+    }
+    EXPECT_NE(view_->Ratings()[1], ratingBefore);
+}
+
+// The commands of the dialogs and the menu, for a guest and for a player
+// with an account, each in the lobby and in a game: what reaches the server
+// and what the dialogs show.
+enum Context : int { kGuestIdle = 1, kGuestPlaying = 2, kMemberIdle = 4, kMemberPlaying = 8 };
+constexpr int kAll = kGuestIdle | kGuestPlaying | kMemberIdle | kMemberPlaying;
+constexpr int kPlaying = kGuestPlaying | kMemberPlaying;
+constexpr int kMember = kMemberIdle | kMemberPlaying;
+
+devserver::Options NoSeekTaking()
+{
+    devserver::Options o = QuickServer();
+    o.botsTakeSeeks = false;
+    return o;
+}
+
+class OnlineCommands : public OnlineView, public ::testing::WithParamInterface<int> {
+protected:
+    OnlineCommands() : OnlineView(NoSeekTaking()) {}
+};
+
+TEST_P(OnlineCommands, EachCommandDoesWhatItsTableSays)
+{
+    const int context = GetParam();
+    const bool guest = context & (kGuestIdle | kGuestPlaying), playing = context & kPlaying;
+    if (guest) {
+        LoginAsGuest();
+    } else {
+        ASSERT_TRUE(server_.AddAccount("carla", "carla-pw7"));
+        Open();
+        LoginAs("carla", "carla-pw7");
+        ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == 9 && Listed("Rookie") && Listed("carla"); }));
+    }
+    server_.SetBotAcceptsDraws(false);
+    if (playing)
+        ChallengeRookieAsWhite();
+    const std::string nick = view_->UserName();
+    ASSERT_TRUE(WaitFor([&] { return !view_->SearchPending(COnlineGameView::kPlayingPending); }));
+
+    constexpr int kMenu = 0;
+    struct Row {
+        const char *what;
+        int sender; // 0: the menu
+        intptr_t value;
+        int contexts;                // where the line is expected; elsewhere it must not come
+        const char *line;            // a piece of the line the server receives ("": none)
+        std::function<bool()> state; // what the screen shows afterwards
+    };
+    auto box = [&](int entry) { return [&, entry] { return data_.BoxText() == StringEntry(entry); }; };
+    auto noBox = [&] { return data_.BoxText().empty(); };
+    auto refused = [&](int allowed) {
+        return [&, allowed] {
+            return (context & allowed) ? data_.BoxText().empty() : data_.BoxText() == StringEntry(397);
+        };
+    };
+    const Row rows[] = {
+        {"offer a draw", kMenu, 6007, kPlaying, ":G R ", noBox},
+        {"ask for a takeback at the start", kMenu, 6006, 0, ":G R ",
+         [&] { return MenuEnabled(6006) == playing; }}, // the games here are unrated
+        {"add a buddy", COnlineGameView::kUserListId, COnlineUserDlg::kAddBuddy, kMember, ":B A UN=\"Rookie\"",
+         refused(kMember)},
+        {"a profile", COnlineGameView::kUserListId, COnlineUserDlg::kProfile, kAll, "MI=\"u:Rookie\"", noBox},
+        {"challenge the picked player", COnlineGameView::kUserListId, COnlineUserDlg::kChallenge, 0, ":M C ",
+         [&] { return (view_->ChallengeFormDialog() != nullptr) == !playing; }},
+        {"refresh the running games", COnlineGameView::kGameListId, COnlineGameListDlg::kRefresh, kAll, "MI=\"pl\"",
+         noBox},
+        {"post a seek", COnlineGameView::kSeekListId, COnlineSeekChallengeDlg::kPost, kGuestIdle | kMemberIdle,
+         ":M AP ", noBox},
+        {"refresh the seeks", COnlineGameView::kAdvertListId, COnlineChallengeDlg::kRefresh, kAll, ":M AS ", noBox},
+        {"the player information", kMenu, 6032, kMember, ":B G ",
+         [&] {
+             return guest ? data_.BoxText() == StringEntry(397) && !view_->PlayerInfo()
+                          : view_->PlayerInfo() != nullptr;
+         }},
+        {"the chess sets", kMenu, 6009, 0, "", refused(kMember)},
+        {"save the game", kMenu, 6026, 0, "", [&] { return guest == (data_.BoxText() == StringEntry(397)); }},
+        {"the options", kMenu, 6029, 0, "", [&] { return view_->OptionsDialog() != nullptr; }},
+        {"a guest login while logged in", kMenu, 6019, 0, "user ",
+         [&] { return view_->ViewState() == kViewOperational; }},
+        {"find the opponent", COnlineGameView::kUserListId, COnlineUserDlg::kFindOpponent, 0, "",
+         [&] {
+             return (view_->UserListDialog()->SelectedKey() == view_->UserListDialog()->KeyByName("Rookie")) == playing;
+         }},
+        {"ignore a player", COnlineGameView::kUserListId, COnlineUserDlg::kIgnore, kMember, ":S A UN=\"Rookie\"",
+         refused(kMember)},
+        {"resign", kMenu, 6008, kPlaying, "Resign",
+         [&] {
+             return playing ? WaitFor([&] { return !view_->IsPlaying(); }) && data_.BoxText() == StringEntry(68)
+                            : noBox();
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        view_->UserListDialog()->SelectByName(std::string(row.what) == "find the opponent" ? "Chatty" : "Rookie");
+        data_.h.Pump();
+        const size_t before = server_.LinesFrom(nick).size();
+        if (row.sender == kMenu)
+            Menu(int(row.value));
+        else
+            view_->ReceiveEvent({UM_COMMAND, row.sender, row.value});
+        data_.h.Pump();
+        const bool expected = (context & row.contexts) != 0;
+        if (expected) {
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    const std::vector<std::string> lines = server_.LinesFrom(nick);
+                    return HasLine({lines.begin() + long(std::min(before, lines.size())), lines.end()}, row.line);
+                },
+                4));
+        } else if (*row.line) {
+            Idle(150);
+            const std::vector<std::string> lines = server_.LinesFrom(nick);
+            EXPECT_FALSE(HasLine({lines.begin() + long(std::min(before, lines.size())), lines.end()}, row.line));
+        }
+        EXPECT_TRUE(row.state()) << data_.BoxText();
+        if (!data_.BoxText().empty())
+            PressBox(IDOK);
+        if (view_->ChallengeFormDialog())
+            Press(view_->ChallengeFormDialog(), IDCANCEL);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GuestAndMemberInTheLobbyAndInAGame, OnlineCommands,
+                         ::testing::Values(kGuestIdle, kGuestPlaying, kMemberIdle, kMemberPlaying),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             switch (info.param) {
+                             case kGuestIdle: return std::string("GuestInTheLobby");
+                             case kGuestPlaying: return std::string("GuestPlaying");
+                             case kMemberIdle: return std::string("MemberInTheLobby");
+                             default: return std::string("MemberPlaying");
+                             }
+                         });
+
+// ---- games ---------------------------------------------------------------------------------------------------
+
+TEST_F(OnlineView, AChallengedGameWithATakebackADeclinedDrawAndAMate)
+{
+    server_.SetBotScript({"e7e5", "b8c6", "b8c6", "g8f6"});
+    server_.SetBotAcceptsDraws(false);
+    LoginAsGuest();
+    const std::string nick = view_->UserName();
+    ChallengeRookieAsWhite();
+    const int gid = view_->CurrentGame();
+    EXPECT_EQ(server_.GameOf(nick), gid);
+    EXPECT_EQ(view_->Opponent(), "Rookie");
+    EXPECT_EQ(view_->ChallengeFormDialog(), nullptr);
+    EXPECT_TRUE(MenuEnabled(6008));
+    EXPECT_TRUE(MenuEnabled(6007));
+    EXPECT_TRUE(MenuEnabled(6006)) << "a guest's game is unrated";
+    EXPECT_FALSE(MenuEnabled(6030));
+
+    Move("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 2; })) << "Rookie answered";
+    Move("f1", "c4");
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 4; }));
+    Move("e1", "e3"); // no such move: nothing is sent
+    EXPECT_EQ(view_->Model().GetMoveCount(), 4);
+
+    Menu(6006);
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCurrent() == 2; })) << "both moves taken back";
+    EXPECT_EQ(server_.GameMoves(gid).size(), 2u);
+
+    Move("f1", "c4");
+    ASSERT_TRUE(WaitFor([&] { return server_.GameMoves(gid).size() == 4; }));
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCurrent() == 4; }));
+    Move("d1", "h5");
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCurrent() == 6; }));
+
+    Menu(6007);
+    Idle(200);
+    EXPECT_TRUE(view_->IsPlaying()) << "Rookie does not take the draw";
+    Move("h5", "f7");
+    ASSERT_TRUE(WaitFor([&] { return !view_->IsPlaying(); }));
+    EXPECT_EQ(server_.GameResult(gid), "1-0 WWM");
+    EXPECT_EQ(data_.BoxText(), StringEntry(65));
+    EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusBlackMated);
+    for (int command : {6008, 6007, 6006})
+        EXPECT_FALSE(MenuEnabled(command)) << command;
+    const std::vector<std::string> moves = server_.GameMoves(gid);
+    EXPECT_EQ(moves, (std::vector<std::string>{"e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6", "h5f7"}));
+}
+
+TEST_F(OnlineView, ASeekIsTakenAndTheGameEndsByResignation)
+{
+    LoginAsGuest();
+    const std::string nick = view_->UserName();
+    CTabbedDialog *tabs = view_->OnlineTabs();
+    ASSERT_NE(tabs, nullptr);
+    tabs->SelectTab(1);
+    data_.h.Pump();
+    Press(view_->SeekListDialog(), COnlineSeekChallengeDlg::kPost);
+    ASSERT_TRUE(WaitFor([&] { return view_->IsPlaying(); })) << "Rookie took the seek";
+    EXPECT_EQ(view_->Opponent(), "Rookie");
+    const int gid = view_->CurrentGame();
+    Menu(6008);
+    ASSERT_TRUE(WaitFor([&] { return !view_->IsPlaying(); }));
+    EXPECT_EQ(server_.GameResult(gid), view_->Header().white.name == nick ? "0-1 BWR" : "1-0 WWR");
+}
+
+TEST_F(OnlineView, AChallengeReceivedIsAnsweredFromItsWindow)
+{
+    LoginAsGuest();
+    const std::string nick = view_->UserName();
+    view_->UserListDialog()->SelectByName("Chatty");
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "accepted" : "declined");
+        view_->SendChat("challenge me");
+        ASSERT_TRUE(WaitFor([&] { return view_->RespondDialog() != nullptr; })) << "Rookie's challenge";
+        EXPECT_EQ(view_->RespondDialog()->Challenger(), "Rookie");
+        Press(view_->RespondDialog(),
+              accept ? COnlineRespondChallengeDlg::kAccept : COnlineRespondChallengeDlg::kDecline);
+        EXPECT_EQ(view_->RespondDialog(), nullptr);
+        if (accept)
+            EXPECT_TRUE(WaitFor([&] { return view_->IsPlaying() && view_->Opponent() == "Rookie"; }));
+        else
+            EXPECT_TRUE(WaitFor([&] { return HasLine(server_.Events(), "declined"); }));
+    }
+    EXPECT_EQ(server_.GameOf(nick), view_->CurrentGame());
+}
+
+TEST_F(OnlineView, AGameOfOthersIsWatchedMoveByMoveUntilTheUserStops)
+{
+    LoginAsGuest();
+    const std::string nick = view_->UserName();
+
+    // Another player takes Sofia's seek.
+    ASSERT_TRUE(server_.AddAccount("otto", "otto-pw"));
+    COnlineConnection other("127.0.0.1", server_.Port());
+    other.Sender().Login(false, "otto", "otto-pw");
+    Advertisement any;
+    any.rating_advertiser = 0;
+    other.Sender().SearchAdvertisements(any, 0, 25, "");
+    int sofiaSeek = -1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (sofiaSeek == -1 && std::chrono::steady_clock::now() < end) {
+        other.Receiver().Poll();
+        while (Message *m = other.Receiver().PopMessage())
+            if (m->message_data && m->message_data->GetType() == AT_Advertisement) {
+                auto *ad = static_cast<Advertisement *>(m->message_data);
+                if (ad->uname == "Sofia")
+                    sofiaSeek = ad->aid;
+            }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(sofiaSeek, -1);
+    other.Sender().AcceptAdvertisement("Sofia", sofiaSeek, "");
+    ASSERT_TRUE(WaitFor([&] {
+        other.Receiver().Poll();
+        while (other.Receiver().PopMessage()) {
+        }
+        return server_.GameOf("otto") != -1;
+    }));
+    const int gid = server_.GameOf("otto");
+
+    CTabbedDialog *tabs = view_->OnlineTabs();
+    tabs->SelectTab(3);
+    view_->SearchGames(COnlineGameView::kPlayingGames);
+    COnlineGameListDlg *games = view_->GameListDialog();
+    ASSERT_TRUE(WaitFor([&] {
+        for (const GameItem &g : games->Items())
+            if (g.game.gid == gid)
+                return true;
+        return false;
+    })) << "the game is listed";
+    games->SetSelectedGame(gid);
+    view_->ReceiveEvent({UM_COMMAND, COnlineGameView::kGameListId, COnlineGameListDlg::kObserve});
+    ASSERT_TRUE(WaitFor([&] { return view_->IsObserving(); }));
+    EXPECT_EQ(view_->CurrentGame(), gid);
+    EXPECT_TRUE(MenuEnabled(6030));
+    EXPECT_FALSE(MenuEnabled(6008)) << "a watcher cannot resign";
+
+    const size_t before = server_.GameMoves(gid).size();
+    ASSERT_TRUE(WaitFor([&] {
+        other.Receiver().Poll();
+        while (other.Receiver().PopMessage()) {
+        }
+        return size_t(view_->Model().GetMoveCount()) == before;
+    })) << "the moves so far";
+
+    Menu(6030);
+    EXPECT_FALSE(view_->IsInGame());
+    EXPECT_FALSE(MenuEnabled(6030));
+    EXPECT_EQ(view_->Model().GetMoveCount(), 0);
+    EXPECT_TRUE(WaitFor([&] { return HasLine(server_.LinesFrom(nick), "PART #GO"); }) ||
+                HasLine(server_.LinesFrom(nick), "part #G"));
+}
+
+// ---- the connection ------------------------------------------------------------------------------------------
+
+TEST_F(OnlineView, ALostConnectionIsToldAndItsBoxEndsOnlinePlay)
+{
+    LoginAsGuest();
+    ASSERT_TRUE(server_.Drop(view_->UserName()));
+    ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); })) << "noticed within the 4-second check";
+    EXPECT_EQ(data_.BoxText(), StringEntry(335));
+    EXPECT_EQ(view_->ViewState(), kViewOffline);
+    data_.Commands(COnlineGameView::kViewId);
+    PressBox(IDOK);
+    data_.h.Pump();
+    EXPECT_TRUE(data_.parent->Got(UM_MSGBOX_CLOSED, COnlineGameView::kViewId, 0)) << "the main screen takes it away";
+}
+
+TEST_F(OnlineView, LeavingWhilePlayingResignsTheGame)
+{
+    LoginAsGuest();
+    ChallengeRookieAsWhite();
+    const int gid = view_->CurrentGame();
+    CloseView();
+    EXPECT_TRUE(WaitFor([&] { return server_.GameResult(gid) == "0-1 BWR"; }));
+}
+
+// ---- updates -------------------------------------------------------------------------------------------------
+
+class OnlineUpdates : public OnlineView {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(devserver::MakeEd25519Keys(&privateKey_, &publicKey_));
+        server_.SetOptions([&](devserver::Options &o) { o.signingKeyPem = privateKey_; });
+        OnlineView::SetUp();
+        std::ofstream(folder_ / "PatchKey.pem") << publicKey_;
+        patch_.app = kPatchApp;
+        patch_.version = "1.1";
+        patch_.information = "Sharper pieces";
+        patch_.file = "VornalChess-1.1.pak";
+        patch_.content = std::string(70000, 'p') + "end";
+    }
+
+    // A guest logs in, is offered the update and downloads it.
+    void Download()
+    {
+        server_.AddPatch(patch_);
+        Open();
+        Press(view_->LoginStatusDialog(), CLoginStatusDlg::kGuest);
+        ASSERT_TRUE(WaitFor([&] { return view_->PatchDialog() != nullptr; })) << "the update is offered";
+        EXPECT_EQ(view_->LoginStage(), 9);
+        Press(view_->PatchDialog(), CPatchControlDlg::kDownload);
+        ASSERT_TRUE(WaitFor([&] { return !view_->Patches().Downloading(); }));
+    }
+
+    std::string privateKey_, publicKey_;
+    devserver::PatchInfo patch_;
+};
+
+TEST_F(OnlineUpdates, AnUpdateIsDownloadedCheckedListedAndHandedToThePatcher)
+{
+    Download();
+    ASSERT_EQ(data_.BoxText(), "") << "no failure";
+    EXPECT_EQ(ReadAll(folder_ / patch_.file), patch_.content);
+    EXPECT_TRUE(fs::exists(folder_ / (patch_.file + ".sig")));
+    EXPECT_FALSE(fs::exists(folder_ / ("." + patch_.file + ".part")));
+    EXPECT_EQ(CountPatchFiles(folder_.string() + "/"), 1);
+    CButton *apply = view_->PatchDialog()->GetControlAs<CButton>(CPatchControlDlg::kApply);
+    ASSERT_NE(apply, nullptr);
+    EXPECT_TRUE(apply->IsVisible());
+
+    // The patcher: a script that writes down how it was started.
+    const fs::path patcher = folder_ / "PellrowPatch.exe";
+    std::ofstream(patcher) << "#!/bin/sh\nprintf '%s|' \"$@\" > \"" << (folder_ / "started.txt").string()
+                           << "\"\nexit 0\n";
+    fs::permissions(patcher, fs::perms::owner_all);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(view_->ReceiveEvent({UM_COMMAND, COnlineGameView::kPatchId, CPatchControlDlg::kApply}),
+                ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadAll(folder_ / "started.txt"), folder_.string() + "/Patches.ini|");
+    const std::string ini = ReadAll(folder_ / "Patches.ini");
+    EXPECT_NE(ini.find("Path=" + folder_.string() + "/"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Return=" + folder_.string() + "/VornalChess"), std::string::npos) << ini;
+    EXPECT_NE(ini.find(patch_.file), std::string::npos) << ini;
+}
+
+TEST_F(OnlineUpdates, WithoutAPatcherTheUserIsToldAndTheWaitingUpdateIsOfferedNextTime)
+{
+    Download();
+    view_->ReceiveEvent({UM_COMMAND, COnlineGameView::kPatchId, CPatchControlDlg::kApply});
+    EXPECT_EQ(data_.BoxText(), StringEntry(217));
+    PressBox(IDOK);
+    CloseView();
+
+    Open();
+    EXPECT_EQ(data_.BoxText(), StringEntry(215)) << "the question of the waiting update";
+    EXPECT_EQ(view_->LoginStatusDialog(), nullptr);
+    EXPECT_FALSE(view_->GuestLoginAllowed());
+}
+
+TEST_F(OnlineUpdates, AFileThatFailsItsCheckIsDeletedAndOnlinePlayEnds)
+{
+    struct Case {
+        const char *what;
+        std::function<void(OnlineUpdates &)> spoil;
+    };
+    const Case cases[] = {
+        {"signed with another key",
+         [this](OnlineUpdates &) {
+             std::string otherPrivate, otherPublic;
+             devserver::MakeEd25519Keys(&otherPrivate, &otherPublic);
+             std::ofstream(folder_ / "PatchKey.pem") << otherPublic;
+         }},
+        {"cut short",
+         [this](OnlineUpdates &) { server_.SetOptions([](devserver::Options &o) { o.cutHttpBodyAt = 1000; }); }},
+        {"no signature",
+         [this](OnlineUpdates &) { server_.SetOptions([](devserver::Options &o) { o.signingKeyPem.clear(); }); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil(*this);
+        Download();
+        EXPECT_EQ(data_.BoxText(), StringEntry(219));
+        EXPECT_FALSE(fs::exists(folder_ / patch_.file));
+        EXPECT_FALSE(fs::exists(folder_ / ("." + patch_.file + ".part")));
+        EXPECT_FALSE(fs::exists(folder_ / ("." + patch_.file + ".sig.part")));
+        EXPECT_EQ(CountPatchFiles(folder_.string() + "/"), 0);
+        PressBox(IDOK);
+        CloseView();
+        // Back to a good server for the next case.
+        std::ofstream(folder_ / "PatchKey.pem") << publicKey_;
+        server_.SetOptions([&](devserver::Options &o) {
+            o.cutHttpBodyAt = -1;
+            o.signingKeyPem = privateKey_;
+        });
+    }
+}
+
+TEST_F(OnlineUpdates, OnlyTheGameServerMayServeUpdates)
+{
+    data_.App()->SetValue("MultiPlayer", "Server", "localhost");
+    Download();
+    EXPECT_EQ(data_.BoxText(), StringEntry(219));
+    for (const devserver::HttpRecord &r : server_.HttpRequests())
+        EXPECT_NE(r.path.find("/patches/"), 0u) << "nothing was downloaded";
+}
+
+} // namespace

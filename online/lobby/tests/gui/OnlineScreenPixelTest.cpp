@@ -1,0 +1,246 @@
+// The online screen drawn by the real device (under Xvfb), on the game's
+// own data, against the development server in this process: the login
+// window over the flat board, the lobby a guest reaches (players, chat,
+// channels, moves), and a game against Rookie with its first moves on the
+// board. Frames are dumped as PNG (kept in $VC_KEEP_DUMPS when set) and
+// probed where the windows put their contents.
+
+#include "app/AppLog.h"
+#include "board/BoardControl2d.h"
+#include "board/BoardEvent.h"
+#include "display/DX8Vars.h"
+#include "display/Display.h"
+#include "online/lobby/ChatDialog.h"
+#include "online/lobby/LoginStatusDlg.h"
+#include "online/lobby/OnlineCreateChallengeDlg.h"
+#include "online/lobby/OnlineGameView.h"
+#include "online/lobby/OnlineUserDlg.h"
+#include "platform/Font.h"
+#include "platform/GLDevice.h"
+#include "platform/Image.h"
+#include "platform/MessagePump.h"
+#include "platform/Time.h"
+#include "platform/Window.h"
+#include "tools/devserver/DevServer.h"
+#include "ui/RootPane.h"
+#include "ui/controls/ComboBox.h"
+#include "views/screens/MainScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class OnlineScreenPixelTest : public ::testing::Test {
+protected:
+    static devserver::Options QuickServer()
+    {
+        devserver::Options o;
+        o.idleSeconds = 0;
+        o.botDelayMs = 5;
+        o.botsTakeSeeks = true;
+        return o;
+    }
+    OnlineScreenPixelTest() : server_(QuickServer()) {}
+
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
+        ASSERT_TRUE(server_.Start());
+        std::string tmpl = testing::TempDir() + "/vconlineXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root_ = tmpl;
+        fs::create_directories(root_ / "res");
+        for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res"))
+            if (entry.path().filename() != "User.ini")
+                fs::create_symlink(entry.path(), root_ / "res" / entry.path().filename());
+        std::ofstream(root_ / "res" / "User.ini") << "[3dSettings]\nmultisample=0\n32bit_color=1\n";
+        CAppLog::SetLogFileName((root_ / "log.txt").string());
+        platform::SetFontFolders({VC_SOURCE_DIR "/res/Fonts"});
+
+        window_ = std::make_unique<platform::Window>(pump_);
+        auto procedure = [this](const platform::WindowMessage &m) -> intptr_t {
+            if (display_ && m.message == platform::UM_QUEUE_WAKE) {
+                PaneEvent e{int(m.message), intptr_t(m.wParam), m.lParam};
+                display_->ReceiveEvent(&e);
+            }
+            return 0;
+        };
+        ASSERT_TRUE(window_->Create("online", 1024, 768, true, procedure)) << window_->LastError();
+        display_ = std::make_unique<CDisplay>();
+        display_->SetRootPaneFactory(CRootPane::Factory());
+        ASSERT_EQ(display_->Init(window_.get(), "VornalChess.ini", (root_ / "res").c_str(), "test", "1"), 0);
+        CIniFile *app = display_->AppIni();
+        app->SetValue("MultiPlayer", "Port", std::to_string(server_.Port()).c_str());
+        app->SetValue("MultiPlayer", "WebPort", std::to_string(server_.Port()).c_str());
+        CMainScreen::SetScreenMaker(CMainScreen::kOnlineViewId, COnlineGameView::Make);
+        screen_ = new CMainScreen(display_.get());
+        display_->AddPane(screen_);
+        ASSERT_EQ(screen_->Launch(CMainScreen::kLaunchOnline), 1);
+        view_ = dynamic_cast<COnlineGameView *>(screen_->OnlineView());
+        ASSERT_NE(view_, nullptr);
+    }
+    void TearDown() override
+    {
+        delete screen_;
+        display_.reset();
+        window_.reset();
+        CMainScreen::SetScreenMaker(CMainScreen::kOnlineViewId, nullptr);
+        CAppLog::SetLogFileName("");
+        platform::SetFontFolders({"res/Fonts"});
+        server_.Stop();
+        if (!root_.empty())
+            fs::remove_all(root_);
+    }
+
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            platform::WindowMessage message;
+            while (pump_.Peek(message, true))
+                pump_.Dispatch(message);
+            PaneEvent tick{WM_TIMER, intptr_t(platform::TickCount()), 0};
+            display_->ReceiveEvent(&tick);
+        }
+    }
+    template <class F> bool FramesUntil(F condition, int maxFrames = 1500)
+    {
+        for (int i = 0; i < maxFrames && !condition(); ++i) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return condition();
+    }
+    void Send(int message, intptr_t wParam, intptr_t lParam)
+    {
+        PaneEvent e{message, wParam, lParam};
+        display_->ReceiveEvent(&e);
+        display_->Queue().Dispatch();
+    }
+    void Click(CPane *pane)
+    {
+        ASSERT_NE(pane, nullptr);
+        const int x = pane->X() + pane->Width() / 2, y = pane->Y() + pane->Height() / 2;
+        Send(WM_MOUSEMOVE, 0, PackPoint(x, y));
+        Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, PackPoint(x, y));
+        Send(WM_LBUTTONUP, 0, PackPoint(x, y));
+        Frames(2);
+    }
+    void Drag(int fromRow, int fromCol, int toRow, int toCol)
+    {
+        auto *board = dynamic_cast<CBoardControl2d *>(view_->Board());
+        ASSERT_NE(board, nullptr);
+        const GridPoint a = board->Geometry().SquareCentre(fromRow, fromCol);
+        const GridPoint t = board->Geometry().SquareCentre(toRow, toCol);
+        Send(WM_MOUSEMOVE, 0, PackPoint(a.x, a.y - 8));
+        Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, PackPoint(a.x, a.y - 8));
+        for (int i = 1; i <= 6; ++i) {
+            Send(WM_MOUSEMOVE, platform::MK_LBUTTON,
+                 PackPoint(a.x + (t.x - a.x) * i / 6, a.y - 8 + (t.y - a.y) * i / 6));
+            Frames(1);
+        }
+        Send(WM_LBUTTONUP, 0, PackPoint(t.x, t.y - 8));
+        Frames(2);
+    }
+    platform::Image Dump(const std::string &name)
+    {
+        Send(WM_MOUSEMOVE, 0, PackPoint(1010, 300));
+        Frames(3);
+        const fs::path file = root_ / (name + ".png");
+        EXPECT_TRUE(display_->Device()->DumpBackBuffer(file.string()));
+        if (const char *keep = std::getenv("VC_KEEP_DUMPS"))
+            fs::copy_file(file, fs::path(keep) / ("online_" + name + ".png"), fs::copy_options::overwrite_existing);
+        platform::Image image;
+        EXPECT_TRUE(platform::LoadImageFile(file.string(), image)) << file;
+        return image;
+    }
+    static Rgb At(const platform::Image &image, int x, int y)
+    {
+        const uint32_t p = image.pixels[size_t(y) * size_t(image.width) + size_t(x)];
+        return {int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)};
+    }
+    // How many pixels of a box pass a test.
+    template <class F> static int Count(const platform::Image &image, int left, int top, int right, int bottom, F test)
+    {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += test(At(image, x, y)) ? 1 : 0;
+        return n;
+    }
+    static bool Bright(Rgb c) { return c.r + c.g + c.b > 450; }
+    static bool Green(Rgb c) { return c.g > 180 && c.r < 90 && c.b < 90; }
+
+    devserver::DevServer server_;
+    fs::path root_;
+    platform::MessagePump pump_;
+    std::unique_ptr<platform::Window> window_;
+    std::unique_ptr<CDisplay> display_;
+    CMainScreen *screen_ = nullptr;
+    COnlineGameView *view_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(OnlineScreenPixelTest, TheLoginTheLobbyAndAGameAreDrawn)
+{
+    Frames(20);
+    CLoginStatusDlg *status = view_->LoginStatusDialog();
+    ASSERT_NE(status, nullptr);
+    platform::Image login = Dump("login");
+    ASSERT_EQ(login.width, 1024);
+    EXPECT_GT(Count(login, status->X() + 20, status->Y() + 40, status->X() + 420, status->Y() + 80, Bright), 100)
+        << "the welcome lines";
+
+    Click(status->GetControl(CLoginStatusDlg::kGuest));
+    ASSERT_TRUE(FramesUntil([&] {
+        return view_->LoginStage() == 9 && view_->UserListDialog() &&
+               view_->UserListDialog()->KeyByName("Rookie") != -1 &&
+               view_->UserListDialog()->KeyByName(view_->UserName()) != -1;
+    }));
+    Frames(30);
+    platform::Image lobby = Dump("lobby");
+    COnlineUserDlg *players = view_->UserListDialog();
+    EXPECT_GT(Count(lobby, players->X() + 10, players->Y() + 36, players->X() + 130, players->Y() + 200, Green), 20)
+        << "the user's own name in green";
+    EXPECT_GT(Count(lobby, players->X() + 10, players->Y() + 36, players->X() + 130, players->Y() + 200, Bright), 100)
+        << "the other players";
+
+    players->SelectByName("Rookie");
+    Click(players->GetControl(COnlineUserDlg::kChallenge));
+    COnlineCreateChallengeDlg *form = view_->ChallengeFormDialog();
+    ASSERT_NE(form, nullptr);
+    form->GetControlAs<CComboBox>(COnlineCreateChallengeDlg::kColour)
+        ->SetSelectedKey(COnlineCreateChallengeDlg::kWhite);
+    Frames(10);
+    Dump("challenge");
+    Click(form->GetControl(COnlineCreateChallengeDlg::kSend));
+    ASSERT_TRUE(FramesUntil([&] { return view_->IsPlaying(); }));
+    Frames(30);
+    const platform::Image start = Dump("game_start");
+    Drag(6, 4, 4, 4); // e2-e4
+    ASSERT_TRUE(FramesUntil([&] { return view_->Model().GetMoveCount() == 2; })) << "Rookie answered";
+    Frames(60);
+    const platform::Image moved = Dump("game");
+    auto *board = dynamic_cast<CBoardControl2d *>(view_->Board());
+    const GridPoint e4 = board->Geometry().SquareCentre(4, 4);
+    int changed = 0;
+    for (int y = e4.y - 20; y < e4.y + 10; ++y)
+        for (int x = e4.x - 10; x < e4.x + 10; ++x) {
+            const Rgb a = At(start, x, y), b = At(moved, x, y);
+            changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60 ? 1 : 0;
+        }
+    EXPECT_GT(changed, 60) << "the pawn stands on e4";
+}
