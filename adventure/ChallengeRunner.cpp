@@ -16,6 +16,7 @@
 #include "app/IniFile.h"
 #include "board/BoardControl.h"
 #include "board/BoardEvent.h"
+#include "board/SetupControl.h"
 #include "chess/ChessNotate.h"
 #include "display/Display.h"
 #include "enginelink/EngineControl.h"
@@ -23,6 +24,8 @@
 #include "platform/Paths.h"
 #include "platform/Window.h"
 #include "training/ChessDrillView.h"
+#include "training/ChessProblemView.h"
+#include "training/PuzzleView.h"
 #include "training/TutorialView.h"
 #include "ui/dialogs/Dialog.h"
 #include "views/ChessGameView.h"
@@ -249,6 +252,20 @@ int CChallengeRunner::OpenView(ChallengeClass *challenge)
         made = view->Create(m_scenario.get(), static_cast<DrillChallengeClass *>(challenge), m_mapIni);
         break;
     }
+    case ProblemChallengeKind: {
+        auto *view = new CChessProblemView(display);
+        m_view = view;
+        view->SetParent(this);
+        made = view->Create(m_scenario.get(), static_cast<ProblemChallengeClass *>(challenge), m_mapIni);
+        break;
+    }
+    case PuzzleChallengeKind: {
+        auto *view = new CPuzzleView(display);
+        m_view = view;
+        view->SetParent(this);
+        made = view->Create(m_scenario.get(), m_mapIni);
+        break;
+    }
     case TutorialChallengeKind: {
         auto *view = new CTutorialView(display);
         m_view = view;
@@ -307,6 +324,18 @@ void CChallengeRunner::OnTick()
 
 void CChallengeRunner::PlayForPlayer()
 {
+    if (auto *puzzle = dynamic_cast<CPuzzleView *>(m_view)) {
+        SetUpForPlayer(puzzle);
+        return;
+    }
+    // A problem takes the list's first move, legal or not: the view judges it.
+    if (auto *problem = dynamic_cast<CChessProblemView *>(m_view)) {
+        ChessMoveClass move;
+        if (!problem->Verdict() && !problem->IsPromotionPending() && m_nextMove < m_options.moves.size() &&
+            ParseCoordinateMove(m_options.moves[m_nextMove++], &move))
+            FeedMove(move);
+        return;
+    }
     auto *game = dynamic_cast<CChessGameView *>(m_view);
     if (!game || !game->IsAnswered() || !game->HumanToMove() || game->IsDecided() ||
         (game->Board() && game->Board()->IsAnimating()))
@@ -330,6 +359,39 @@ void CChallengeRunner::PlayForPlayer()
     }
     if (m_playerEngine)
         AskPlayerEngine();
+}
+
+void CChallengeRunner::SetUpForPlayer(CPuzzleView *puzzle)
+{
+    CSetupControl *setup = puzzle->SetupControl();
+    if (!setup || puzzle->Verdict())
+        return;
+    // One piece a tick, so the palette can be watched; then the board is handed in.
+    if (m_nextMove >= m_options.moves.size()) {
+        if (m_nextMove++ == m_options.moves.size())
+            setup->ReceiveEvent({UM_COMMAND, CSetupControl::kAccept, 1});
+        return;
+    }
+    const std::string text = m_options.moves[m_nextMove++];
+    const std::string square = text.size() == 3 ? text.substr(1) : text;
+    if (square.size() != 2 || square[0] < 'a' || square[0] > 'h' || square[1] < '1' || square[1] > '8') {
+        LogPrintf(kLogError, "adventure challenge %s: %s is not a square to set a piece on\n",
+                  m_options.challenge.c_str(), text.c_str());
+        return;
+    }
+    if (text.size() == 3) {
+        static const char kLetters[] = "KQRBNP";
+        const char *letter = std::strchr(kLetters, std::toupper(static_cast<unsigned char>(text[0])));
+        if (!letter || !*letter) {
+            LogPrintf(kLogError, "adventure challenge %s: %s names no piece\n", m_options.challenge.c_str(),
+                      text.c_str());
+            return;
+        }
+        const int colour = std::isupper(static_cast<unsigned char>(text[0])) ? chess::kWhite : chess::kBlack;
+        setup->ClickButton(CSetupControl::GetPieceButtonId(int(letter - kLetters) + chess::kKing, colour));
+    }
+    const BoardEvent press = BoardEvent::Square(kBoardSquarePressed, '8' - square[1], square[0] - 'a');
+    puzzle->ReceiveEvent({UM_COMMAND, CTacticalView::kBoardId, intptr_t(press.Pack())});
 }
 
 void CChallengeRunner::FeedMove(const ChessMoveClass &move)
@@ -415,6 +477,10 @@ void CChallengeRunner::Finish(int passed)
         verdict = game->LastVerdict();
     else if (auto *tutorial = dynamic_cast<CTutorialView *>(m_view))
         verdict = tutorial->LastVerdict();
+    else if (auto *problem = dynamic_cast<CChessProblemView *>(m_view))
+        verdict = problem->Verdict();
+    else if (auto *puzzle = dynamic_cast<CPuzzleView *>(m_view))
+        verdict = puzzle->Verdict();
     m_scenario->FinishChallenge(passed);
     const char *text = verdict >= 2 && verdict <= 24 ? CDisplay::GetString(291 + verdict) : nullptr;
     char line[512];

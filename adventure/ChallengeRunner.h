@@ -11,8 +11,10 @@
 // The script (a name under res\, as the game reads files) is parsed; the
 // player stands at the challenge's location with the script's inventory,
 // plus the pieces and artifacts given; the challenge is accepted and its
-// view opened (game, drill or tutorial). The player's moves can come from a
-// list (coordinate moves, played in turn when the player is to move) or,
+// view opened (game, drill, tutorial, problem or puzzle). The player's moves
+// can come from a list (coordinate moves, played in turn when the player is
+// to move; for a puzzle the squares to set pieces on, "a8" with the
+// palette's tool or "Qa8" with that piece, then the board is handed in) or,
 // with --adventure-autoplay, from a second engine at full strength
 // ([App] Engine). The result dialog stays up for --adventure-hold
 // milliseconds (1500) and is then closed as the player would; the runner
@@ -31,6 +33,7 @@
 
 class CEngineControl;
 class CIniFile;
+class CPuzzleView;
 class CTacticalView;
 class ChallengeClass;
 class ScenarioClass;
@@ -78,6 +81,9 @@ private:
     // The player's next move when it is the player's turn in a game.
     void PlayForPlayer();
     void FeedMove(const ChessMoveClass &move);
+    // The list's next square of a puzzle ("a8" with the palette's tool,
+    // "Qa8" or "pb7" with that piece), and at its end the board handed in.
+    void SetUpForPlayer(CPuzzleView *puzzle);
     void AskPlayerEngine();
     void OnPlayerEngineLines();
     int GiveArtifacts(const std::vector<std::string> &names);

@@ -126,7 +126,8 @@ int CChessProblemView::ShowResult(int verdict)
     if (CDisplay *display = Display()) {
         if (result.file.find('.') != std::string::npos)
             display->DeleteMP3(&m_music);
-        display->CreateMP3(&result);
+        if (!result.file.empty()) // a location without result music
+            display->CreateMP3(&result);
     }
     int entry = passed ? kSolvedEntry : kResultEntry;
     if (!passed && verdict == ChallengeTooSlow)

@@ -8,6 +8,7 @@
 #include "board/SetupControl.h"
 #include "display/Display.h"
 #include "ui/RootPane.h"
+#include "ui/controls/Button.h"
 
 #include <cstdio>
 #include <string>
@@ -60,8 +61,15 @@ int CPuzzleView::Create(ScenarioClass *scenario, CIniFile *locationIni)
     CreatePanel("TacticalPanel");
 
     SeedSetupPlace();
-    if (CreateSetupControl(&m_board))
+    if (CreateSetupControl(&m_board)) {
         SetupControl()->ShowCancelButton(1); // the palette's way to give up
+        // Its accept button hands the board in: no game starts from it.
+        auto *accept = SetupControl()->GetControlAs<CButton>(CSetupControl::kAccept);
+        if (const char *caption = CDisplay::GetString("IDS_BTNTXT_ACCEPT"); accept && caption) {
+            accept->SetCaption(caption);
+            accept->SetTooltip(nullptr, nullptr);
+        }
+    }
     CreateChallengeBox(scenario);
     CreateArtifactControl(scenario);
     LimitPalette();
@@ -148,7 +156,8 @@ void CPuzzleView::CheckSolution()
     if (CDisplay *display = Display()) {
         if (result.file.find('.') != std::string::npos)
             display->DeleteMP3(&m_music);
-        display->CreateMP3(&result);
+        if (!result.file.empty()) // a location without result music
+            display->CreateMP3(&result);
     }
     ShowChallengeResult(passed, CDisplay::GetString(ResultEntry(m_verdict)));
 }

@@ -15,6 +15,7 @@
 #include "board/BoardEvent.h"
 #include "board/SetupControl.h"
 #include "chess/ChessNotate.h"
+#include "display/TextDX8.h"
 #include "ui/DlgTextPane.h"
 #include "ui/controls/Button.h"
 #include "views/tests/GameData.h"
@@ -138,6 +139,12 @@ TEST_F(PuzzleViewTest, AQueenPuzzleOffersAndTakesOnlyTheWhiteQueen)
     EXPECT_EQ(view->SetupControl()->Mode(), CSetupControl::kPlace);
     EXPECT_EQ(view->SetupControl()->ToolKind(), chess::kQueen);
     EXPECT_EQ(view->SetupControl()->ToolColour(), chess::kWhite);
+    // Its accept button hands the board in; no game is played from it.
+    auto *accept = view->SetupControl()->GetControlAs<CButton>(CSetupControl::kAccept);
+    ASSERT_NE(accept, nullptr);
+    ASSERT_NE(accept->Caption(), nullptr);
+    EXPECT_EQ(accept->Caption()->Text(), "Accept");
+    EXPECT_EQ(accept->Tooltip(), nullptr);
     // The palette is the board's only way in: the view's own input does nothing.
     EXPECT_EQ(view->OnBoardInput(intptr_t(BoardEvent::Square(kBoardPieceDropped, 0, 0).Pack())), 0);
 }

@@ -1,0 +1,304 @@
+// The adventure's problem and puzzle views drawn by the real device under
+// Xvfb, over the game's own data, on a small chapter: the problem in the
+// warm room in perspective and on the flat board, its promotion dragged
+// with the mouse and the knight chosen in the dialog, the passed dialog
+// closed with its button; the queen puzzle with its one palette piece,
+// eight queens clicked onto the board and handed in with the palette's
+// accept button; a board to match given up with its cancel button. Every
+// screen is written to a PNG (build/test/training/challenge_frames) to
+// look at.
+
+#include "adventure/rules/BoardChallenges.h"
+#include "adventure/rules/Location.h"
+#include "adventure/rules/Scenario.h"
+#include "adventure/rules/ScenarioParser.h"
+#include "app/AppLog.h"
+#include "app/IniFile.h"
+#include "app/Stream.h"
+#include "board/BoardControl2d.h"
+#include "board/SetupControl.h"
+#include "display/DX8Vars.h"
+#include "display/Display.h"
+#include "platform/Font.h"
+#include "platform/GLDevice.h"
+#include "platform/MessagePump.h"
+#include "platform/PngWriter.h"
+#include "platform/Window.h"
+#include "training/ChessProblemView.h"
+#include "training/PuzzleView.h"
+#include "ui/RootPane.h"
+#include "ui/controls/Button.h"
+#include "ui/dialogs/Dialog.h"
+#include "ui/testing/PaneHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char *kChapter = "[Scenario]\nName=\"Riddles\"\nStart=Study\n"
+                                 "[Location]\nNickname=Study\nDisplayName=The Study\nDefaultChallenge=Fork\n"
+                                 "[Location]\nNickname=Garden\nDisplayName=The Garden\nDefaultChallenge=Queens\n"
+                                 "[Location]\nNickname=Gallery\nDisplayName=The Gallery\nDefaultChallenge=Mate\n"
+                                 "[ProblemChallenge]\nNickname=Fork\nDisplayName=The Fork\nLocation=Study\n"
+                                 "Description=White to play and win the queen. One move only!\n"
+                                 "Forsythe=8/2q1P1k1/8/8/8/8/8/4K3 w - -\nSolution=e8N\n"
+                                 "[PuzzleChallenge]\nNickname=Queens\nDisplayName=The Queens\nLocation=Garden\n"
+                                 "Description=Set eight white queens on the board so that none attacks another.\n"
+                                 "Puzzle=MaxQueensPuzzle\n"
+                                 "[PuzzleChallenge]\nNickname=Mate\nDisplayName=The Mate\nLocation=Gallery\n"
+                                 "Description=Set up the back-rank mate.\n"
+                                 "Puzzle=MatchBoardPuzzle\nTargetBoard=3R2k1/5ppp/8/8/8/8/5PPP/6K1 b\n";
+
+class ChallengeViewsScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
+        std::string tmpl = testing::TempDir() + "/vcchallengesXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root_ = tmpl;
+        fs::create_directories(root_ / "res");
+        for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res"))
+            if (entry.path().filename() != "CMakeLists.txt")
+                fs::create_symlink(entry.path(), root_ / "res" / entry.path().filename());
+        std::ofstream(root_ / "res" / "User.ini") << "[3dSettings]\nmultisample=0\n32bit_color=1\n"
+                                                     "[Settings]\nMusic=0\nSound=0\n";
+        CAppLog::SetLogFileName((root_ / "log.txt").string());
+        platform::SetFontFolders({VC_SOURCE_DIR "/res/Fonts"});
+        frames_ = fs::path(VC_BINARY_DIR) / "training" / "challenge_frames";
+        fs::create_directories(frames_);
+
+        window_ = std::make_unique<platform::Window>(pump_);
+        ASSERT_TRUE(window_->Create("challenges", 1024, 768, true, [](const platform::WindowMessage &) { return 0; }))
+            << window_->LastError();
+        display_ = std::make_unique<CDisplay>();
+        RootPaneServices services;
+        services.tickCount = [this] { return now_; };
+        display_->SetRootPaneFactory(CRootPane::Factory(services));
+        ASSERT_EQ(display_->Init(window_.get(), "VornalChess.ini", (root_ / "res").c_str(), "test", "1"), 0);
+        display_->LoadStringTable((root_ / "res").c_str());
+        parent_ = std::make_unique<CRecordingPane>(display_.get());
+
+        CByteStream stream(kChapter, std::strlen(kChapter));
+        ScenarioParserClass parser;
+        ASSERT_EQ(parser.Parse(&scenario_, &stream, "riddles.txt"), 0) << parser.GetErrorText();
+    }
+    void TearDown() override
+    {
+        Close();
+        parent_.reset();
+        display_.reset();
+        window_.reset();
+        CAppLog::SetLogFileName("");
+        platform::SetFontFolders({"res/Fonts"});
+        if (!root_.empty())
+            fs::remove_all(root_);
+    }
+
+    void Enter(const char *location)
+    {
+        ASSERT_TRUE(scenario_.EnterLocation(scenario_.FindLocation(location)->GetIndex()));
+        ASSERT_TRUE(scenario_.AcceptChallenge());
+    }
+    void ViewMode(const char *section, const char *mode)
+    {
+        display_->GetUserIni()->SetValue(section, "ViewMode", mode);
+    }
+    void Show(CTacticalView *view)
+    {
+        Close();
+        view->SetParent(parent_.get());
+        display_->AddPane(view);
+        view_ = view;
+    }
+    void Close()
+    {
+        if (!view_)
+            return;
+        display_->RemovePane(view_);
+        delete view_;
+        view_ = nullptr;
+    }
+
+    void Send(int message, intptr_t wParam, int x, int y)
+    {
+        PaneEvent event{message, wParam, PackPoint(x, y)};
+        display_->ReceiveEvent(&event);
+        Pump();
+    }
+    void Pump()
+    {
+        for (int i = 0; i < 100 && display_->Queue().Size(); ++i)
+            display_->Queue().Dispatch();
+    }
+    // Time passes a frame at a time: ticks, deliveries and drawing.
+    void Run(int ms)
+    {
+        for (int passed = 0; passed < ms; passed += 20) {
+            now_ += 20;
+            PaneEvent tick{WM_TIMER, intptr_t(now_), 0};
+            display_->ReceiveEvent(&tick);
+            Pump();
+            display_->Render();
+        }
+    }
+    void Click(int x, int y)
+    {
+        Send(WM_MOUSEMOVE, 0, x, y);
+        Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, x, y);
+        Run(40);
+        Send(WM_LBUTTONUP, 0, x, y);
+        Run(60);
+    }
+    void ClickPane(CPane *pane)
+    {
+        ASSERT_NE(pane, nullptr);
+        Click(pane->X() + pane->Width() / 2, pane->Y() + pane->Height() / 2);
+    }
+    // The centre of a square ("e7") on the flat board.
+    GridPoint Centre(const char *square)
+    {
+        auto *board = dynamic_cast<CBoardControl2d *>(view_->Board());
+        return board ? board->Geometry().SquareCentre('8' - square[1], square[0] - 'a') : GridPoint{};
+    }
+    void ClickSquare(const char *square)
+    {
+        const GridPoint p = Centre(square);
+        Click(p.x, p.y);
+    }
+    // A piece dragged with the mouse, across the board in small steps.
+    void Drag(const char *from, const char *to)
+    {
+        const GridPoint a = Centre(from), b = Centre(to);
+        Send(WM_MOUSEMOVE, 0, a.x, a.y);
+        Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, a.x, a.y);
+        Run(40);
+        for (int i = 1; i <= 8; ++i) {
+            Send(WM_MOUSEMOVE, platform::MK_LBUTTON, a.x + (b.x - a.x) * i / 8, a.y + (b.y - a.y) * i / 8);
+            Run(20);
+        }
+        Send(WM_LBUTTONUP, 0, b.x, b.y);
+        Run(100);
+    }
+    void Shot(const char *name)
+    {
+        Run(200);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(display_->Device()->Device()->ReadBackBuffer(rgba, &w, &h));
+        EXPECT_TRUE(platform::WritePng((frames_ / name).string(), rgba, w, h, true));
+    }
+    std::string Log()
+    {
+        std::ifstream in(root_ / "log.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path root_, frames_;
+    platform::MessagePump pump_;
+    std::unique_ptr<platform::Window> window_;
+    std::unique_ptr<CDisplay> display_;
+    std::unique_ptr<CRecordingPane> parent_;
+    ScenarioClass scenario_;
+    CTacticalView *view_ = nullptr;
+    uint32_t now_ = 1000;
+};
+
+TEST_F(ChallengeViewsScreenTest, AProblemSolvedWithAPromotionDraggedWithTheMouse)
+{
+    Enter("Study");
+    auto *challenge = dynamic_cast<ProblemChallengeClass *>(scenario_.GetCurrentChallenge());
+    ASSERT_NE(challenge, nullptr);
+
+    // The warm room in perspective, as the adventure first shows it.
+    auto *view = new CChessProblemView(display_.get());
+    Show(view);
+    ASSERT_EQ(view->Create(&scenario_, challenge, nullptr), 1);
+    EXPECT_EQ(std::string(view->Settings().GetBackdrop()), "SmRoomWarm");
+    ASSERT_NE(view->BackdropPicture(), nullptr);
+    Run(1000);
+    Shot("01_problem_perspective.png");
+
+    // On the flat board the room comes without a board of its own.
+    ViewMode("ChessProblemView", "2d");
+    view = new CChessProblemView(display_.get());
+    Show(view);
+    ASSERT_EQ(view->Create(&scenario_, challenge, nullptr), 1);
+    EXPECT_EQ(std::string(view->Settings().GetBackdrop()), "SmRoomWarm_noboard");
+    Run(1000);
+    Shot("02_problem_flat.png");
+
+    Drag("e7", "e8");
+    ASSERT_NE(view->PromotionDialog(), nullptr) << "the piece is asked for before the move is judged";
+    EXPECT_EQ(view->Verdict(), 0);
+    Shot("03_problem_promotion.png");
+    ClickPane(view->PromotionDialog()->GetControl(chess::kKnight));
+    EXPECT_EQ(view->PromotionDialog(), nullptr);
+    EXPECT_EQ(view->Verdict(), ChallengeProblemSolved);
+    EXPECT_EQ(view->Model().GetBoard().GetPiece(0x04), chess::kKnight);
+    ASSERT_NE(view->ResultDialog(), nullptr);
+    EXPECT_EQ(view->ResultDialog()->Id(), CTacticalView::kVictoryId);
+    Shot("04_problem_solved.png");
+    ClickPane(view->ResultDialog()->GetControl(IDOK));
+    EXPECT_TRUE(parent_->Got(CChessProblemView::kViewId, 1, 0));
+    Close();
+    EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << Log();
+}
+
+TEST_F(ChallengeViewsScreenTest, EightQueensClickedOntoTheBoardAndHandedIn)
+{
+    Enter("Garden");
+    auto *view = new CPuzzleView(display_.get());
+    Show(view);
+    ViewMode("PuzzleView", "2d");
+    ASSERT_EQ(view->Create(&scenario_, nullptr), 1);
+    CSetupControl *setup = view->SetupControl();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->ToolKind(), chess::kQueen);
+    Run(1000);
+    Shot("05_queens_empty.png");
+
+    for (const char *square : {"a8", "b2", "c4", "d1", "e7", "f5", "g3", "h6"})
+        ClickSquare(square);
+    EXPECT_EQ(setup->Position().CountSpecificPieceKind(chess::kQueen, chess::kWhite), 8);
+    Shot("06_queens_placed.png");
+    ClickPane(setup->GetControl(CSetupControl::kAccept));
+    EXPECT_EQ(view->Verdict(), ChallengePuzzleSolved);
+    ASSERT_NE(view->ResultDialog(), nullptr);
+    EXPECT_EQ(view->ResultDialog()->Id(), CTacticalView::kVictoryId);
+    Shot("07_queens_solved.png");
+    ClickPane(view->ResultDialog()->GetControl(IDOK));
+    EXPECT_TRUE(parent_->Got(CPuzzleView::kViewId, 1, 0));
+    Close();
+    EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << Log();
+}
+
+TEST_F(ChallengeViewsScreenTest, ABoardToMatchInPerspectiveGivenUp)
+{
+    Enter("Gallery");
+    auto *view = new CPuzzleView(display_.get());
+    Show(view);
+    ASSERT_EQ(view->Create(&scenario_, nullptr), 1);
+    ASSERT_NE(view->SetupControl(), nullptr);
+    Run(1000);
+    Shot("08_match_perspective.png");
+    ClickPane(view->SetupControl()->GetControl(CSetupControl::kCancel));
+    EXPECT_EQ(view->ResultDialog(), nullptr);
+    EXPECT_TRUE(parent_->Got(CPuzzleView::kViewId, 0, 0));
+    Close();
+    EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << Log();
+}
+
+} // namespace
