@@ -540,6 +540,7 @@ void COnlineGameView::OnMenuCommand(int command)
         break;
     case 6029: Show3DSettingsDialog(); break;
     case 6030: StopObserving(); break;
+    case 6038: ShowCredits(); break;
     case 6032:
         if (GuestRefused())
             break;

@@ -196,8 +196,6 @@ int COnlineGameView::OnCreate()
     m_password.clear();
     for (int command : {6030, 6008, 6007, 6002, 6006})
         EnableMenuItem(command, false);
-    // What the game does not have yet stays in the menu, disabled.
-    EnableMenuItem(6038, false);
 
     m_host = app ? app->GetString("MultiPlayer", "Server", kDefaultServer) : kDefaultServer;
     m_port = app ? app->GetInt("MultiPlayer", "Port", kDefaultPort) : kDefaultPort;

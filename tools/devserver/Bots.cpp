@@ -13,6 +13,7 @@
 #include "chess/ChessTypes.h"
 #include "chess/HistoryMove.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -213,8 +214,11 @@ void DevServer::Core::BotMoves(int gid, const std::string &bot)
 
 void DevServer::Core::ChattyGreets(const std::string &nick)
 {
+    // A moment later, as a person would: the game shows the lobby's chat
+    // only once the login is through.
     if (m_options.bots)
-        Chat("Chatty", "#common", "Welcome, " + nick + "!");
+        After(std::max(m_options.botDelayMs * 30, 600),
+              [this, nick] { Chat("Chatty", "#common", "Welcome, " + nick + "!"); });
 }
 
 void DevServer::Core::ChattyAnswers(const std::string &from, const std::string &text)

@@ -301,7 +301,7 @@ TEST_F(OnlineView, AGuestReachesTheLobbyWithThePlayersChannelsAndChat)
     // No game yet: the game commands stay disabled.
     for (int command : {6008, 6007, 6006, 6030})
         EXPECT_FALSE(MenuEnabled(command)) << command;
-    EXPECT_FALSE(MenuEnabled(6038)) << "the credits are not in the game yet";
+    EXPECT_TRUE(MenuEnabled(6038));
     EXPECT_TRUE(MenuEnabled(6026));
     EXPECT_TRUE(MenuEnabled(6029));
 }
@@ -620,7 +620,6 @@ TEST_P(OnlineCommands, EachCommandDoesWhatItsTableSays)
         const char *line;            // a piece of the line the server receives ("": none)
         std::function<bool()> state; // what the screen shows afterwards
     };
-    auto box = [&](int entry) { return [&, entry] { return data_.BoxText() == StringEntry(entry); }; };
     auto noBox = [&] { return data_.BoxText().empty(); };
     auto refused = [&](int allowed) {
         return [&, allowed] {
@@ -649,6 +648,7 @@ TEST_P(OnlineCommands, EachCommandDoesWhatItsTableSays)
         {"the chess sets", kMenu, 6009, 0, "", refused(kMember)},
         {"save the game", kMenu, 6026, 0, "", [&] { return guest == (data_.BoxText() == StringEntry(397)); }},
         {"the options", kMenu, 6029, 0, "", [&] { return view_->OptionsDialog() != nullptr; }},
+        {"the credits", kMenu, 6038, 0, "", [&] { return view_->CreditsDialog() != nullptr; }},
         {"a guest login while logged in", kMenu, 6019, 0, "user ",
          [&] { return view_->ViewState() == kViewOperational; }},
         {"find the opponent", COnlineGameView::kUserListId, COnlineUserDlg::kFindOpponent, 0, "",

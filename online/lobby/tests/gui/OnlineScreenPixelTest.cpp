@@ -11,6 +11,7 @@
 #include "display/DX8Vars.h"
 #include "display/Display.h"
 #include "online/lobby/ChatDialog.h"
+#include "online/lobby/ChatScrollText.h"
 #include "online/lobby/LoginStatusDlg.h"
 #include "online/lobby/OnlineCreateChallengeDlg.h"
 #include "online/lobby/OnlineGameView.h"
@@ -210,8 +211,15 @@ TEST_F(OnlineScreenPixelTest, TheLoginTheLobbyAndAGameAreDrawn)
                view_->UserListDialog()->KeyByName("Rookie") != -1 &&
                view_->UserListDialog()->KeyByName(view_->UserName()) != -1;
     }));
+    CChatScrollText *common = view_->ChatDialog()->FindChatWindow(view_->ChatDialog()->CurrentWindowId());
+    ASSERT_NE(common, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return common->LineCount() > 0; })) << "Chatty's greeting";
     Frames(30);
     platform::Image lobby = Dump("lobby");
+    EXPECT_GT(Count(lobby, common->X() + 4, common->Y() + 2, common->X() + 300, common->Y() + 24,
+                    [](Rgb c) { return c.r > 140 && c.g > 140; }),
+              40)
+        << "the greeting in the chat";
     COnlineUserDlg *players = view_->UserListDialog();
     EXPECT_GT(Count(lobby, players->X() + 10, players->Y() + 36, players->X() + 130, players->Y() + 200, Green), 20)
         << "the user's own name in green";
