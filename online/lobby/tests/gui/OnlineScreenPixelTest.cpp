@@ -251,4 +251,11 @@ TEST_F(OnlineScreenPixelTest, TheLoginTheLobbyAndAGameAreDrawn)
             changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60 ? 1 : 0;
         }
     EXPECT_GT(changed, 60) << "the pawn stands on e4";
+
+    // The user resigns: the game ends with its box over the board.
+    view_->OnMenuCommand(6008);
+    ASSERT_TRUE(FramesUntil([&] { return !view_->IsPlaying(); }));
+    Frames(40);
+    const platform::Image over = Dump("game_over");
+    EXPECT_GT(Count(over, 312, 300, 712, 468, Bright), 100) << "the result box's text";
 }
