@@ -13,7 +13,7 @@
 //   main menu --back--> exit dialog (9005) --2--> the program ends
 //
 // Launch ids: 5602 adventure chooser, 5603 game against the computer,
-// 5604 online play, 5607 the single-player splash, 5608 and 5609 the exit
+// 5604 online play, 5607 the lessons-and-drills page, 5608 and 5609 the exit
 // dialog (ids 9004 and 9005), 9001 the tutorials, 9002 the drills. An id
 // whose screen does not exist yet creates nothing (0), and the main menu
 // shows its button disabled.

@@ -163,8 +163,11 @@ int CMainScreen::OnScreensEvent(const PaneEvent &event)
                 ShowMainChooser();
             return 1;
         case kSplashId:
+            // The page leads on to the lessons (whose menu reaches the
+            // drills); Escape, or a game without lessons, comes back here.
             Drop(display, m_splashDialog);
-            ShowMainChooser();
+            if (event.lParam != CSinglePlayerSSDlg::kGoOn || !Launch(kTutorialViewId))
+                ShowMainChooser();
             return 1;
         case kScenarioViewId:
             Drop(display, m_scenarioView);

@@ -65,6 +65,7 @@ protected:
         data_.h.Root()->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1);
         delete screen_;
         CMainScreen::SetScenarioMaker(nullptr);
+        CMainScreen::SetScreenMaker(CMainScreen::kTutorialViewId, nullptr);
     }
     void Settle(int ms = 60) { data_.h.Run(ms); }
     void Menu(int id)
@@ -255,8 +256,18 @@ TEST_F(SeenIntro, TheNameIsKeptQuotedAndNoTypedTextBreaksUserIni)
     EXPECT_EQ(CChooseScreen::ReadPlayerName(data_.User()), "Ann \"the Rook\"; Lee");
 }
 
-TEST_F(ScreensTest, TheSinglePlayerPageGoesOnTheFirstKeyOrButtonRelease)
+CPane *MakeLessons(CDisplay *display, CPane *parent)
 {
+    auto *pane = new CRecordingPane(display);
+    pane->SetParent(parent);
+    display->AddPane(pane);
+    return pane;
+}
+
+TEST_F(ScreensTest, TheLessonsPageGoesOnTheFirstKeyOrButtonRelease)
+{
+    // Without lessons in the game the page leads back to the menu.
+    CMainScreen::SetScreenMaker(CMainScreen::kTutorialViewId, nullptr);
     Menu(CMainScreen::kLaunchSplash);
     ASSERT_NE(screen_->SplashDialog(), nullptr);
     EXPECT_EQ(screen_->MainChooser(), nullptr);
@@ -268,11 +279,30 @@ TEST_F(ScreensTest, TheSinglePlayerPageGoesOnTheFirstKeyOrButtonRelease)
     EXPECT_EQ(screen_->SplashDialog(), nullptr);
     EXPECT_NE(screen_->MainChooser(), nullptr);
 
-    Menu(CMainScreen::kLaunchSplash);
-    ASSERT_NE(screen_->SplashDialog(), nullptr);
-    screen_->SplashDialog()->ReceiveEvent({WM_CHAR, 'q', 0});
-    Settle();
-    EXPECT_EQ(screen_->SplashDialog(), nullptr);
+    // With them, a click or any key but Escape opens the lessons; a key is
+    // the page's even where a control of the page would take it.
+    CMainScreen::SetScreenMaker(CMainScreen::kTutorialViewId, MakeLessons);
+    struct Case {
+        PaneEvent event;
+        bool lessons;
+    };
+    for (const Case &c : {Case{{WM_CHAR, 'q', 0}, true}, Case{{WM_CHAR, ' ', 0}, true},
+                          Case{{WM_LBUTTONUP, 0, PackPoint(500, 400)}, true}, Case{{WM_CHAR, 27, 0}, false}}) {
+        Menu(CMainScreen::kLaunchSplash);
+        ASSERT_NE(screen_->SplashDialog(), nullptr);
+        EXPECT_EQ(screen_->SplashDialog()->ReceiveEvent(c.event), 1);
+        Settle();
+        EXPECT_EQ(screen_->SplashDialog(), nullptr) << c.event.message << " " << c.event.wParam;
+        EXPECT_EQ(screen_->TutorialView() != nullptr, c.lessons) << c.event.wParam;
+        EXPECT_EQ(screen_->MainChooser() != nullptr, !c.lessons) << c.event.wParam;
+        if (screen_->TutorialView()) {
+            // Leaving the lessons shows the menu again.
+            screen_->ReceiveEvent({UM_MSGBOX_CLOSED, CMainScreen::kTutorialViewId, 0});
+            Settle();
+            EXPECT_EQ(screen_->TutorialView(), nullptr);
+            EXPECT_NE(screen_->MainChooser(), nullptr);
+        }
+    }
 }
 
 TEST_F(ScreensTest, TheCreditsTurnBetweenTheNamesAndThePanel)

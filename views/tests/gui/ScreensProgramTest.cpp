@@ -112,7 +112,7 @@ TEST_F(ScreensProgramTest, TheScreensOpenFromTheirLaunches)
     struct Case {
         const char *name, *launch;
         int x0, y0, x1, y1; // where the screen differs from the main menu
-    } cases[] = {{"chooser", "5602", 190, 130, 830, 500},
+    } cases[] = {{"chooser", "5602", 190, 200, 830, 570},
                  {"splash", "5607", 190, 160, 830, 530},
                  {"intro", "8996", 100, 90, 920, 700}};
     for (const Case &c : cases) {
