@@ -3,6 +3,7 @@
 #include "display/Display.h"
 #include "display/PictureDX8.h"
 #include "display/TextDX8.h"
+#include "platform/Messages.h"
 #include "ui/DlgTextPane.h"
 #include "ui/RootPane.h"
 
@@ -13,6 +14,7 @@ namespace {
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kStoryFormat = 17; // centred, word-wrapped
+constexpr intptr_t kSideButtonUp = 524, kSideButtonDouble = 525;
 
 } // namespace
 
@@ -147,6 +149,12 @@ int CIntroScreen::ReceiveEvent(const PaneEvent &event)
         return 1;
     case WM_LBUTTONUP: Next(m_page == 2 ? 4 : m_page + 1); return 0;
     case WM_RBUTTONUP: Next(m_page + 1); return 0;
+    case platform::UM_PRIVATE_1224:
+        // The side buttons of a mouse count as a key; the intro holds the
+        // keyboard, so the key is its own.
+        if (event.lParam == kSideButtonUp || event.lParam == kSideButtonDouble)
+            Post(this, WM_CHAR, 0, 0);
+        return 0;
     default: return 0;
     }
 }

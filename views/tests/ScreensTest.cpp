@@ -139,6 +139,33 @@ TEST_F(ScreensTest, TheFirstWayIntoTheAdventureGoesThroughTheIntro)
     EXPECT_NE(screen_->ChooseScreen(), nullptr);
 }
 
+TEST_F(ScreensTest, TheIntroMovesOnForAKeyAClickOrASideButtonOnly)
+{
+    struct Case {
+        PaneEvent event;
+        bool movesOn;
+    } cases[] = {
+        {{WM_CHAR, 'x', 0}, true},
+        {{WM_CHAR, ' ', 0}, true},
+        {{WM_LBUTTONUP, 0, 0}, true},
+        {{WM_RBUTTONUP, 0, 0}, true},
+        {{platform::UM_PRIVATE_1224, 0, 524}, true},
+        {{platform::UM_PRIVATE_1224, 0, 525}, true},
+        {{WM_CHAR, 'Z', 0}, false},
+        {{WM_LBUTTONDOWN, 0, 0}, false},
+        {{platform::UM_PRIVATE_1224, 0, 523}, false},
+        {{WM_MOUSEMOVE, 0, 0}, false},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(screen_->ShowIntro(), 1);
+        CIntroScreen *intro = screen_->IntroScreen();
+        ASSERT_NE(intro, nullptr);
+        intro->ReceiveEvent(c.event);
+        Settle();
+        EXPECT_EQ(screen_->IntroScreen() == nullptr, c.movesOn) << c.event.message << " " << c.event.lParam;
+    }
+}
+
 TEST_F(ScreensTest, AnIntroWithoutItsLogoEndsTheProgram)
 {
     data_.App()->SetValue("LogoAnimation", "filename", "");
