@@ -9,6 +9,8 @@
 #include "ui/RootPane.h"
 #include "ui/dialogs/ControlGallery.h"
 
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
     AppOptions options = ParseAppOptions(argc, argv);
@@ -22,6 +24,13 @@ int main(int argc, char **argv)
         if (app.Init() < 0) {
             // A second start is no failure; any other start-up failure is.
             code = app.IsSecondInstance() ? 0 : 1;
+            // A challenge that was never played is neither passed nor failed.
+            CChallengeRunner::Options unplayed;
+            if (CChallengeRunner::Wanted(argc, argv, &unplayed)) {
+                std::fprintf(stderr, "adventure challenge %s: not played (%s)\n", unplayed.challenge.c_str(),
+                             app.IsSecondInstance() ? "the game is already running" : "the game did not start");
+                code = CChallengeRunner::kNotPlayed;
+            }
         } else {
             // --control-gallery: every control over the main screen.
             std::unique_ptr<CControlGallery> gallery;

@@ -1,8 +1,9 @@
-// One challenge of chapter 1 played through "--adventure-challenge", the
-// program started as a developer starts it: against a stand-in engine with
-// both sides' moves given (an exact game and verdict), against Ostrel with
-// a second Ostrel playing for the player, and the ways a challenge cannot
-// be played at all.
+// Challenges of chapter 1 played through "--adventure-challenge", the
+// program started as a developer starts it: a game against a stand-in
+// engine with both sides' moves given (an exact game and verdict), against
+// Ostrel with a second Ostrel playing for the player, a problem and a
+// puzzle answered from the list, and the ways a challenge cannot be played
+// at all.
 
 #include "app/program/tests/ScratchGameFolder.h"
 #include "platform/process/ChildProcess.h"
@@ -138,6 +139,35 @@ TEST_F(AdventureChallenge, AGameAgainstOstrelWithOstrelPlayingForThePlayer)
     const int verdict =
         std::atoi(log.c_str() + at + std::string("adventure challenge Poachers: passed (verdict ").size());
     EXPECT_TRUE(verdict == 10 || verdict == 11) << "a mate or the poachers all taken: " << verdict;
+}
+
+// A problem takes the first move of the list as its answer; a puzzle's
+// squares are clicked with the palette's one piece, then handed in.
+TEST_F(AdventureChallenge, ProblemsAndPuzzlesAreAnsweredFromTheList)
+{
+    struct Row {
+        const char *challenge;
+        const char *moves;
+        int code;
+        const char *logged;
+    } rows[] = {
+        {"FirstPage", "b2b8", 0, "FirstPage: passed (verdict 3: "},
+        {"FirstPage", "b2b7", 1, "FirstPage: failed (verdict 16: "},
+        {"FirstPage", "b2a4", 1, "FirstPage: failed (verdict 16: "},
+        {"StoneRing", "a8,e7,h6,f5,c4,g3,b2,d1", 0, "StoneRing: passed (verdict 5: "},
+        {"StoneRing", "a8,e7,h6,f5,c4,g3,b2", 1, "StoneRing: failed (verdict 18: "},
+        {"StoneRing", "a8,b7,h6,f5,c4,g3,e2,d1", 1, "StoneRing: failed (verdict 18: "},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(std::string(r.challenge) + " " + r.moves);
+        fs::remove(dir_ / "log.txt");
+        EXPECT_EQ(Run({"--adventure-challenge", kChapter, r.challenge, "--adventure-moves", r.moves, "--adventure-hold",
+                       "0"}),
+                  r.code);
+        const std::string log = Log();
+        EXPECT_NE(log.find(std::string("adventure challenge ") + r.logged), std::string::npos) << log;
+        EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+    }
 }
 
 TEST_F(AdventureChallenge, WhatCannotBePlayedEndsWithCodeTwoAndSaysWhy)

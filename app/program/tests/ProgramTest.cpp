@@ -169,6 +169,9 @@ TEST_F(Program, SecondStartGivesWayAndLeavesTheLogAlone)
     EXPECT_EQ(Run({"--frames", "5"}), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_EQ(Log(), before);
+    // A challenge asked of a second start was not played: not a pass.
+    EXPECT_EQ(Run({"--adventure-challenge", "Adventure\\Chapter1.txt", "Poachers"}), 2);
+    EXPECT_EQ(Log(), before);
     // The first one is still running and ends cleanly when asked to.
     EXPECT_EQ(first->Wait(0), -1);
     first->Kill(SIGTERM);
