@@ -216,17 +216,26 @@ TEST_F(EngineLinkTest, RepliesArriveAsWholeLinesWhateverTheWrites)
         EXPECT_EQ(wake.first, reinterpret_cast<std::uintptr_t>(&parent));
         EXPECT_EQ(wake.second, 8000);
     }
-    // One wake-up for every chunk, also for one that completes no line.
-    int before = wake.Count();
+}
+
+TEST_F(EngineLinkTest, EveryChunkWakesTheWindowThreadEvenWithoutALine)
+{
+    // Chunks handed in as the reading thread hands them, on a link with no
+    // engine behind it: no thread of its own can add a wake-up meanwhile.
+    CWinboard link;
+    WakeUps wake;
+    link.SetNotify(wake.Notify());
     link.OnRead("Hint: ", 6);
     link.OnRead("e7e5", 4);
-    EXPECT_EQ(wake.Count(), before + 2);
+    EXPECT_EQ(wake.Count(), 2);
     const char *none = nullptr;
     EXPECT_EQ(link.GetLine(&none), 0);
     link.OnRead("\n", 1);
+    EXPECT_EQ(wake.Count(), 3);
     std::string line;
     ASSERT_TRUE(NextLine(link, wake, line));
     EXPECT_EQ(line, "Hint: e7e5");
+    EXPECT_EQ(link.GetLine(&none), 0);
 }
 
 TEST_F(EngineLinkTest, WakeUpsReachTheWindowThreadsQueue)
