@@ -214,9 +214,11 @@ TEST_F(Program, FailedResetIsTriedAgainAndFramesGoOn)
 
 TEST_F(Program, OutOfMemoryDeviceTellsThePlayerAndCloses)
 {
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Run({"--frames", "100000", "--device-fault", "oom@3"}), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    // The device fails at its third frame. Had the program gone on, it
+    // would have reached frame 60 and written the frame there.
+    const fs::path frame = dir_ / "frame60.png";
+    EXPECT_EQ(Run({"--frames", "60", "--dump-frame", frame.string(), "--device-fault", "oom@3"}), 0);
+    EXPECT_FALSE(fs::exists(frame)) << "the program drew on after the device failed";
     std::string log = Log();
     EXPECT_NE(log.find("the graphics device failed; the program closes\r\nHRESULT = -2147024882"), std::string::npos)
         << log;
