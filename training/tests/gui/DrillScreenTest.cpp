@@ -78,6 +78,9 @@ protected:
         frames_ = fs::path(VC_BINARY_DIR) / "training" / "drill_frames";
         fs::create_directories(frames_);
 
+        // The test's clock is its own: frames are never held back to the
+        // display's refresh.
+        platform::GLDevice::SetPacing(false);
         window_ = std::make_unique<platform::Window>(pump_);
         ASSERT_TRUE(window_->Create("drills", 1024, 768, true, [](const platform::WindowMessage &) { return 0; }))
             << window_->LastError();
@@ -103,6 +106,7 @@ protected:
         window_.reset();
         CAppLog::SetLogFileName("");
         platform::SetFontFolders({"res/Fonts"});
+        platform::GLDevice::SetPacing(true);
         if (!root_.empty())
             fs::remove_all(root_);
     }
@@ -118,15 +122,17 @@ protected:
         for (int i = 0; i < 100 && display_->Queue().Size(); ++i)
             display_->Queue().Dispatch();
     }
-    // Time passes a frame at a time: ticks, deliveries and drawing.
-    void Run(int ms)
+    // Time passes a frame at a time: each tick delivers what is due and
+    // draws the frame (the display draws on every tick, as in the game).
+    // Long waits pass in frames of a slow machine: the software renderer's
+    // frames are what make this test slow on a loaded machine.
+    void Run(int ms, int frameMs = 20)
     {
-        for (int passed = 0; passed < ms; passed += 20) {
-            now_ += 20;
+        for (int passed = 0; passed < ms; passed += frameMs) {
+            now_ += uint32_t(frameMs);
             PaneEvent tick{WM_TIMER, intptr_t(now_), 0};
             display_->ReceiveEvent(&tick);
             Pump();
-            display_->Render();
         }
     }
     void Click(int x, int y)
@@ -246,7 +252,7 @@ TEST_F(DrillScreenTest, ATimedSetWithTheMouseEndsWithANewBestTime)
     ASSERT_EQ(trainer->State(), kDrillSolving);
     EXPECT_EQ(Status(CDrillStatusControl::kProgressText), "1 of 6");
     EXPECT_EQ(Status(CDrillStatusControl::kNameText), "Mate in One");
-    Run(2000);
+    Run(2000, 100);
     EXPECT_EQ(Status(CDrillStatusControl::kTimeText), "00:02");
     Shot("02_first_drill.png");
 
@@ -263,7 +269,7 @@ TEST_F(DrillScreenTest, ATimedSetWithTheMouseEndsWithANewBestTime)
             EXPECT_EQ(trainer->State(), kDrillSolving);
             EXPECT_EQ(view->MessageBox(), nullptr);
         }
-        Run(1100);
+        Run(1100, 100);
         const ChessMoveClass &answer = trainer->Drill().answer;
         const int from = answer.GetFromSquare(), to = answer.GetToSquare();
         const unsigned char mover = trainer->Board().GetPiece(static_cast<unsigned char>(from));
@@ -337,7 +343,7 @@ TEST_F(DrillScreenTest, TheAdventuresTourChallengeCountsDown)
     view->SetParent(&parent);
     display_->AddPane(view);
     ASSERT_EQ(view->Create(&scenario, challenge, nullptr), 1);
-    Run(5000);
+    Run(5000, 100);
     AdventureDrillSession *drills = view->Drills();
     ASSERT_EQ(drills->State(), kDrillSolving);
     EXPECT_EQ(drills->Board().GetColorToMove(), 2);
