@@ -76,11 +76,12 @@ public:
         }
     }
 
-    // Waits, at most `ms`, for a message of the code that passes the test.
-    const Seen *Await(int code, const std::function<bool(const Seen &)> &test = {}, int ms = 8000)
+    // Waits, at most `ms`, for a message of the code that passes the test,
+    // among the messages from the `from`-th on.
+    const Seen *Await(int code, const std::function<bool(const Seen &)> &test = {}, int ms = 8000, size_t from = 0)
     {
         const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-        size_t checked = 0;
+        size_t checked = from;
         for (;;) {
             for (; checked < seen.size(); ++checked)
                 if (seen[checked].code == code && (!test || test(seen[checked])))
@@ -170,12 +171,15 @@ protected:
         c.mrig = mrig;
         c.cmask = cmask;
         c.rtype = cmask & CM_Rated ? RT_Bullet : RT_Unrated;
+        // Only what comes after the challenge counts: a second game between
+        // the same players must not be answered by the first one's messages.
+        const size_t mark = challenger.seen.size(), accepterMark = accepter ? accepter->seen.size() : 0;
         challenger.Send().SendChallenge(c, "");
-        if (!challenger.Await(Message::ChallengeAck))
+        if (!challenger.Await(Message::ChallengeAck, {}, 8000, mark))
             return -1;
         if (accepter) {
-            const Seen *notice =
-                accepter->Await(Message::AsyncNotification, [](const Seen &s) { return s.type == AT_Challenge; });
+            const Seen *notice = accepter->Await(
+                Message::AsyncNotification, [](const Seen &s) { return s.type == AT_Challenge; }, 8000, accepterMark);
             if (!notice)
                 return -1;
             Challenge accept;
@@ -183,7 +187,7 @@ protected:
             accept.uname_opponent = notice->challenge.uname;
             accepter->Send().AcceptChallenge(accept, "ChalAcc");
         }
-        const Seen *state = challenger.Await(Message::GameUpdate);
+        const Seen *state = challenger.Await(Message::GameUpdate, {}, 8000, mark);
         return state ? state->id : -1;
     }
 
