@@ -1,9 +1,12 @@
 // The login form and the login progress built from the game's layouts: the
 // allowed-name alphabet and the password's stars, what each button reports
-// and when, the status line that changes in place, Retry and Guest.
+// and when, the status line that changes in place, Retry and Guest; the
+// new-account form's own checks.
 
+#include "online/lobby/LobbyText.h"
 #include "online/lobby/LoginDlg.h"
 #include "online/lobby/LoginStatusDlg.h"
+#include "online/lobby/NewOnlineUserDlg.h"
 
 #include "online/lobby/tests/LobbyData.h"
 #include "ui/controls/EditPane.h"
@@ -162,3 +165,45 @@ TEST(LoginLayouts, ALayoutWithoutItsRequiredControlIsRefused)
 }
 
 } // namespace
+
+// The new-account form checks what it can before the view sees it: the
+// first failing check alone is told, in a fixed order; an empty nickname
+// makes Create do nothing at all.
+TEST(NewAccountForm, TheFirstFailingCheckIsToldAndNothingIsPosted)
+{
+    struct Case {
+        const char *what, *nickname, *password, *confirmation;
+        int entry; // the box's string-table entry; 0: the form is posted
+    };
+    const Case cases[] = {
+        {"a good form", "bruno", "secret7", "secret7", 0},
+        {"no password", "bruno", "", "secret7", 370},
+        {"no confirmation", "bruno", "secret7", "", 371},
+        {"the two differ in case", "bruno", "Secret7", "secret7", 369},
+        {"they differ, one too short", "bruno", "ab", "abc", 369},
+        {"a nickname beginning with a digit", "7bruno", "secret7", "secret7", 384},
+        {"with an underscore, before the lengths", "_b", "ab", "ab", 384},
+        {"with a hyphen", "-bruno", "secret7", "secret7", 384},
+        {"the short password before the short nickname", "br", "ab", "ab", 372},
+        {"a short nickname", "br", "secret7", "secret7", 373},
+        {"three characters each are enough", "bru", "abc", "abc", 0},
+        {"no nickname: nothing at all", "", "ab", "abc", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LobbyData data;
+        auto *form = new CNewOnlineUserDlg(data.Display(), data.parent);
+        ASSERT_TRUE(form->Create("NewOnlineUserDlg", CNewOnlineUserDlg::kPaneId, data.App()));
+        data.Display()->AddPane(form);
+        for (auto [id, text] : {std::pair<int, const char *>{CNewOnlineUserDlg::kNickname, c.nickname},
+                                {CNewOnlineUserDlg::kPassword, c.password},
+                                {CNewOnlineUserDlg::kConfirmation, c.confirmation}})
+            form->GetControlAs<CEditPane>(id)->SetText(text);
+        form->ReceiveEvent({UM_COMMAND, CNewOnlineUserDlg::kCreate, 1});
+        EXPECT_EQ(data.Commands(CNewOnlineUserDlg::kPaneId),
+                  c.entry == 0 ? Values{CNewOnlineUserDlg::kCreate} : Values{});
+        EXPECT_EQ(data.BoxText(), c.entry > 0 ? StringEntry(c.entry) : "");
+        EXPECT_EQ(form->password, c.password) << "the typed text is read";
+        delete form;
+    }
+}

@@ -413,6 +413,44 @@ TEST_F(OnlineView, AccountNamesOfGuestsOrWithListedWordsAreRefusedWithoutAskingT
         "account"));
 }
 
+// The own profile page's Save posts the e-mail, the avatar and the text to
+// the web side with the password of the login given as the new one, so it
+// stays; an emptied e-mail goes as a single space.
+TEST_F(OnlineView, TheOwnProfileIsSavedOnTheWebSideAndThePasswordStays)
+{
+    ASSERT_TRUE(server_.AddAccount("dora", "dora-pw5"));
+    Open();
+    LoginAs("dora", "dora-pw5");
+    ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == 9; }));
+    Menu(6032);
+    COnlinePlayerDlg *page = view_->OwnProfileDialog();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return HasLine(server_.LinesFrom("dora"), "edl"); }));
+    Idle(200); // the profile's reply fills the page first
+    Type(page, COnlinePlayerDlg::kEmail, "");
+    Type(page, COnlinePlayerDlg::kProfile, "Plays the Dutch.");
+    view_->ReceiveEvent({UM_COMMAND, COnlineGameView::kOwnProfileId, COnlinePlayerDlg::kSave});
+    data_.h.Pump();
+    EXPECT_EQ(data_.BoxText(), StringEntry(374));
+    PressBox(IDOK);
+
+    std::string body;
+    for (const devserver::HttpRecord &r : server_.HttpRequests())
+        if (r.path == "/edituser.php")
+            body = r.body;
+    EXPECT_NE(body.find("NICKNAME=dora&"), std::string::npos) << body;
+    EXPECT_NE(body.find("EMAIL=+"), std::string::npos) << body;
+    EXPECT_NE(body.find("DESCRIPTION=Plays+the+Dutch"), std::string::npos) << body;
+    EXPECT_NE(body.find("AVATAR=Avatar"), std::string::npos) << body;
+    EXPECT_TRUE(server_.CheckPassword("dora", "dora-pw5"));
+
+    // A refused change is told with the server's reason.
+    server_.SetOptions([](devserver::Options &o) { o.cutHttpBodyAt = 0; });
+    view_->ReceiveEvent({UM_COMMAND, COnlineGameView::kOwnProfileId, COnlinePlayerDlg::kSave});
+    data_.h.Pump();
+    EXPECT_EQ(data_.BoxText().find(StringEntry(375)), 0u) << data_.BoxText();
+}
+
 // The tick count wraps a little after the view opens: the login dots,
 // the list refresh and the connection check go on.
 TEST_F(OnlineView, TimersGoOnWhenTheTickCountWraps)
