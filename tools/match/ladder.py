@@ -11,13 +11,22 @@ once (one game each). Results are kept in a results file, so an
 interrupted run goes on where it stopped and a table can be printed again
 without playing (--table-only). Games are appended to PGN files beside it.
 
-  tools/match/ladder.py --build build/release [--next-games 96]
-      [--fairymax-games 24] [--phalanx-games 24] [--phalanx-top 3]
-      [--jobs 2] [--out ladder-results] [--table-only]
+  tools/match/ladder.py --build build/release [--next-games 192]
+      [--slow-games 96] [--slow-el 63] [--fairymax-games 24]
+      [--fairymax-games-weak 12] [--weak-el 50] [--phalanx-games 24]
+      [--phalanx-top 2] [--jobs 2] [--out ladder-results] [--table-only]
+
+Games between node-limited opponents take seconds, so neighbours below
+--slow-el play --next-games games; a pair whose upper opponent has that EL
+or more thinks for its whole second a move and plays --slow-games. An
+opponent below --weak-el only meets fairymax --fairymax-games-weak times
+(it loses them all). A result is kept under the settings of both sides:
+change an opponent and only its matches are played again.
 """
 
 import argparse
 import concurrent.futures
+import hashlib
 import json
 import math
 import os
@@ -66,14 +75,18 @@ def changed_settings(settings):
     return " ".join(parts) or "(the full engine)"
 
 
-def run_match(build, ini, out, a, b, games):
+def run_match(args, a, b, games, settings):
     """Plays one match (or takes it from the results); returns its record."""
-    ident = "%s-vs-%s-%d" % (a, b, games)
-    cache = os.path.join(out, ident + ".json")
+    tag = hashlib.sha1(settings.encode()).hexdigest()[:8]
+    ident = "%s-vs-%s-%d-%s" % (a, b, games, tag)
+    cache = os.path.join(args.out, ident + ".json")
     if os.path.exists(cache):
         return json.load(open(cache))
-    cmd = [os.path.join(build, "tools/match/ostrel_match"), "--ini", ini, "--personality", a, "--games", str(games),
-           "--pgn", os.path.join(out, ident + ".pgn")]
+    tool = args.match or os.path.join(args.build, "tools/match/ostrel_match")
+    cmd = [tool, "--ini", args.ini, "--personality", a, "--games", str(games),
+           "--pgn", os.path.join(args.out, ident + ".pgn")]
+    if args.ostrel:
+        cmd += ["--ostrel", args.ostrel]
     cmd += ["--opponent", ENGINES[b]] if b in ENGINES else ["--opponent-personality", b]
     text = subprocess.run(cmd, capture_output=True, text=True, check=True).stdout
     summary = [l for l in text.splitlines() if " vs " in l and "games" in l][-1]
@@ -129,10 +142,16 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default=os.path.join(ROOT, "build/release"))
     ap.add_argument("--ini", default=os.path.join(ROOT, "res/VornalChess.ini"))
-    ap.add_argument("--next-games", type=int, default=96)
+    ap.add_argument("--match", help="the ostrel_match program (default: the build's)")
+    ap.add_argument("--ostrel", help="the engine (default: the one ostrel_match was built with)")
+    ap.add_argument("--next-games", type=int, default=192)
+    ap.add_argument("--slow-games", type=int, default=96)
+    ap.add_argument("--slow-el", type=int, default=63)
     ap.add_argument("--fairymax-games", type=int, default=24)
+    ap.add_argument("--fairymax-games-weak", type=int, default=12)
+    ap.add_argument("--weak-el", type=int, default=50)
     ap.add_argument("--phalanx-games", type=int, default=24)
-    ap.add_argument("--phalanx-top", type=int, default=3)
+    ap.add_argument("--phalanx-top", type=int, default=2)
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--out", default="ladder-results")
     ap.add_argument("--table-only", action="store_true")
@@ -141,23 +160,31 @@ def main():
 
     opponents = read_opponents(args.ini)
     names = [o["key"] for o in opponents]
+    text = {o["key"]: changed_settings(o["settings"]) for o in opponents}
     jobs = []
     for i, o in enumerate(opponents):
         if i + 1 < len(opponents):
-            jobs.append((o["key"], names[i + 1], args.next_games))
-        jobs.append((o["key"], "fairymax", args.fairymax_games))
+            upper = opponents[i + 1]
+            games = args.slow_games if upper["settings"]["EL"] >= args.slow_el else args.next_games
+            jobs.append((o["key"], upper["key"], games, text[o["key"]] + "|" + text[upper["key"]]))
+        games = args.fairymax_games_weak if o["settings"]["EL"] < args.weak_el else args.fairymax_games
+        jobs.append((o["key"], "fairymax", games, text[o["key"]]))
         if i >= len(opponents) - args.phalanx_top:
-            jobs.append((o["key"], "phalanx", args.phalanx_games))
+            jobs.append((o["key"], "phalanx", args.phalanx_games, text[o["key"]]))
+    # The slowest matches first, so the two workers finish together.
+    jobs.sort(key=lambda j: -(opponents[names.index(j[0])]["settings"]["EL"] * j[2]))
 
     records = {}
     if args.table_only:
-        for a, b, g in jobs:
-            cache = os.path.join(args.out, "%s-vs-%s-%d.json" % (a, b, g))
+        for a, b, g, settings in jobs:
+            tag = hashlib.sha1(settings.encode()).hexdigest()[:8]
+            cache = os.path.join(args.out, "%s-vs-%s-%d-%s.json" % (a, b, g, tag))
             if os.path.exists(cache):
                 records[(a, b)] = json.load(open(cache))
     else:
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            futures = {pool.submit(run_match, args.build, args.ini, args.out, a, b, g): (a, b) for a, b, g in jobs}
+            futures = {pool.submit(run_match, args, a, b, g, s): (a, b)
+                       for a, b, g, s in jobs}
             for f in concurrent.futures.as_completed(futures):
                 records[futures[f]] = f.result()
 
