@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 namespace {
@@ -59,21 +58,32 @@ TEST_F(FactoryOpponentsTest, EveryEntryReadsCleanlyAndStaysInRange)
     }
 }
 
-TEST_F(FactoryOpponentsTest, AvatarsExist)
+TEST_F(FactoryOpponentsTest, EachHasAFaceOfItsOwn)
 {
-    // The avatar pictures are the entries of [Avatar]; until that section
-    // is there, the names must be of the agreed set Avatar01 .. Avatar20.
-    std::set<std::string> known;
+    // Every avatar is a picture of [Avatar]; none is shared, and none is a
+    // face the adventure keeps for its lands.
+    std::set<std::string> known, adventure, used;
     for (int i = 0; i < ini.CountValues("Avatar", "Name"); ++i)
         known.insert(ini.GetStringN("Avatar", "Name", i, ""));
-    const std::regex agreed("Avatar(0[1-9]|1[0-9]|20)");
+    for (int i = 0; i < ini.CountValues("AdvAvatars", "avatars"); ++i)
+        adventure.insert(ini.GetStringN("AdvAvatars", "avatars", i, ""));
+    ASSERT_FALSE(known.empty());
+    ASSERT_FALSE(adventure.empty());
     for (int i = 0; i < list.GetCount(); ++i) {
         const std::string avatar = list.GetAt(i)->GetAvatar();
-        if (known.empty())
-            EXPECT_TRUE(std::regex_match(avatar, agreed)) << avatar;
-        else
-            EXPECT_TRUE(known.count(avatar)) << avatar;
+        SCOPED_TRACE(list.GetAt(i)->key);
+        EXPECT_TRUE(known.count(avatar)) << avatar;
+        EXPECT_FALSE(adventure.count(avatar)) << avatar;
+        EXPECT_TRUE(used.insert(avatar).second) << avatar << " twice";
     }
+}
+
+TEST_F(FactoryOpponentsTest, ShownRatingsRiseAlongTheList)
+{
+    // The list runs from the weakest to the strongest; the rating the player
+    // panel shows says so too.
+    for (int i = 1; i < list.GetCount(); ++i)
+        EXPECT_LT(list.GetAt(i - 1)->player.number, list.GetAt(i)->player.number) << list.GetAt(i)->key;
 }
 
 TEST_F(FactoryOpponentsTest, TheGrandmasterIsTheFullEngineAtTheTop)

@@ -3,25 +3,29 @@
 INI with ostrel_match and prints the table of docs/OPPONENTS.md.
 
 For each opponent, in the order the game lists them:
-  - a match against the next opponent up the list,
-  - a match against fairymax (and, for the strongest, against phalanx),
-all at the time control the opponents play in the game (their own seconds
-per move; the Debian engines get the same). At most --jobs matches run at
-once (one game each). Results are kept in a results file, so an
-interrupted run goes on where it stopped and a table can be printed again
-without playing (--table-only). Games are appended to PGN files beside it.
+  - a match against the next opponent up the list, at the time control
+    the opponents play in the game (their own seconds per move);
+  - a match against fairymax (and, for the strongest, against phalanx) on
+    a game clock of --engine-seconds a side, the same for both engines.
+At most --jobs matches run at once (one game each). Each match keeps its
+games in a log, a PGN file and, when it is over, a results file, all under
+--out and named by both sides' settings: an interrupted run goes on where
+it stopped, a changed opponent plays only its own matches again, and
+--table-only prints the table without playing (counting the games of an
+unfinished match, marked as such).
 
-  tools/match/ladder.py --build build/release [--next-games 192]
-      [--slow-games 96] [--slow-el 63] [--fairymax-games 24]
-      [--fairymax-games-weak 12] [--weak-el 50] [--phalanx-games 24]
-      [--phalanx-top 2] [--jobs 2] [--out ladder-results] [--table-only]
+  tools/match/ladder.py --build build/release [--next-games 160]
+      [--mid-games 96] [--top-games 40] [--fairymax-games 20]
+      [--fairymax-games-weak 12] [--weak-el 50] [--phalanx-games 20]
+      [--phalanx-top 2] [--engine-seconds 10] [--jobs 2]
+      [--out ladder-results] [--table-only]
 
-Games between node-limited opponents take seconds, so neighbours below
---slow-el play --next-games games; a pair whose upper opponent has that EL
-or more thinks for its whole second a move and plays --slow-games. An
-opponent below --weak-el only meets fairymax --fairymax-games-weak times
-(it loses them all). A result is kept under the settings of both sides:
-change an opponent and only its matches are played again.
+Games between node-limited opponents take a fraction of a second, so
+neighbours play --next-games games; a pair whose upper opponent has EL 60
+or more plays --mid-games, and one whose upper opponent has EL 70 or more
+thinks for most of its second a move and plays --top-games. An opponent
+below --weak-el meets fairymax only --fairymax-games-weak times (it loses
+nearly all of them). The longest matches start first.
 """
 
 import argparse
@@ -75,20 +79,49 @@ def changed_settings(settings):
     return " ".join(parts) or "(the full engine)"
 
 
+def match_ident(a, b, games, settings):
+    tag = hashlib.sha1(settings.encode()).hexdigest()[:8]
+    return "%s-vs-%s-%d-%s" % (a, b, games, tag)
+
+
+GAME_LINE = re.compile(r"^game .*\+(\d+) =(\d+) -(\d+)\s*$")
+
+
+def partial_record(args, a, b, games, settings):
+    """The games an unfinished match has played so far, from its log."""
+    log = os.path.join(args.out, match_ident(a, b, games, settings) + ".log")
+    if not os.path.exists(log):
+        return None
+    w = d = l = 0
+    for line in open(log):
+        m = GAME_LINE.match(line)
+        if m:
+            w, d, l = (int(x) for x in m.groups())
+    if w + d + l == 0:
+        return None
+    return dict(a=a, b=b, games=games, w=w, d=d, l=l, partial=True)
+
+
 def run_match(args, a, b, games, settings):
     """Plays one match (or takes it from the results); returns its record."""
-    tag = hashlib.sha1(settings.encode()).hexdigest()[:8]
-    ident = "%s-vs-%s-%d-%s" % (a, b, games, tag)
+    ident = match_ident(a, b, games, settings)
     cache = os.path.join(args.out, ident + ".json")
     if os.path.exists(cache):
         return json.load(open(cache))
     tool = args.match or os.path.join(args.build, "tools/match/ostrel_match")
-    cmd = [tool, "--ini", args.ini, "--personality", a, "--games", str(games),
-           "--pgn", os.path.join(args.out, ident + ".pgn")]
+    pgn = os.path.join(args.out, ident + ".pgn")
+    if os.path.exists(pgn):
+        os.remove(pgn)  # an unfinished match starts again
+    cmd = [tool, "--ini", args.ini, "--personality", a, "--games", str(games), "--pgn", pgn]
     if args.ostrel:
         cmd += ["--ostrel", args.ostrel]
-    cmd += ["--opponent", ENGINES[b]] if b in ENGINES else ["--opponent-personality", b]
-    text = subprocess.run(cmd, capture_output=True, text=True, check=True).stdout
+    if b in ENGINES:
+        cmd += ["--opponent", ENGINES[b], "--seconds", str(args.engine_seconds)]
+    else:
+        cmd += ["--opponent-personality", b]
+    with open(os.path.join(args.out, ident + ".log"), "w") as log:
+        subprocess.run(cmd, stdout=log, stderr=subprocess.STDOUT, text=True, check=True)
+    text = open(os.path.join(args.out, ident + ".log")).read()
     summary = [l for l in text.splitlines() if " vs " in l and "games" in l][-1]
     w, d, l = (int(x) for x in re.search(r"W (\d+)  D (\d+)  L (\d+)", summary).groups())
     record = dict(a=a, b=b, games=games, w=w, d=d, l=l, summary=summary)
@@ -107,10 +140,12 @@ def describe(r):
     if not r:
         return "-"
     n = r["w"] + r["d"] + r["l"]
+    unfinished = " (%d of %d games)" % (n, r["games"]) if r.get("partial") else ""
     p = (r["w"] + 0.5 * r["d"]) / n
     var = (r["w"] * (1 - p) ** 2 + r["d"] * (0.5 - p) ** 2 + r["l"] * p ** 2) / max(1, n - 1)
     m = 1.96 * math.sqrt(var / n)
-    return "%d-%d-%d (%.0f%%, %+.0f, %+.0f..%+.0f)" % (r["w"], r["d"], r["l"], 100 * p, elo(p), elo(p - m), elo(p + m))
+    return "%d-%d-%d, %.0f%%, %+.0f [%+.0f, %+.0f]%s" % (r["w"], r["d"], r["l"], 100 * p, elo(p), elo(p - m), elo(p + m),
+                                                       unfinished)
 
 
 def fit(records, names):
@@ -144,14 +179,15 @@ def main():
     ap.add_argument("--ini", default=os.path.join(ROOT, "res/VornalChess.ini"))
     ap.add_argument("--match", help="the ostrel_match program (default: the build's)")
     ap.add_argument("--ostrel", help="the engine (default: the one ostrel_match was built with)")
-    ap.add_argument("--next-games", type=int, default=192)
-    ap.add_argument("--slow-games", type=int, default=96)
-    ap.add_argument("--slow-el", type=int, default=63)
-    ap.add_argument("--fairymax-games", type=int, default=24)
+    ap.add_argument("--next-games", type=int, default=160)
+    ap.add_argument("--mid-games", type=int, default=96)
+    ap.add_argument("--top-games", type=int, default=40)
+    ap.add_argument("--fairymax-games", type=int, default=20)
     ap.add_argument("--fairymax-games-weak", type=int, default=12)
     ap.add_argument("--weak-el", type=int, default=50)
-    ap.add_argument("--phalanx-games", type=int, default=24)
+    ap.add_argument("--phalanx-games", type=int, default=20)
     ap.add_argument("--phalanx-top", type=int, default=2)
+    ap.add_argument("--engine-seconds", type=int, default=10)
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--out", default="ladder-results")
     ap.add_argument("--table-only", action="store_true")
@@ -161,30 +197,35 @@ def main():
     opponents = read_opponents(args.ini)
     names = [o["key"] for o in opponents]
     text = {o["key"]: changed_settings(o["settings"]) for o in opponents}
-    jobs = []
+    jobs = []  # (a, b, games, settings of both, seconds a game at a guess)
     for i, o in enumerate(opponents):
         if i + 1 < len(opponents):
             upper = opponents[i + 1]
-            games = args.slow_games if upper["settings"]["EL"] >= args.slow_el else args.next_games
-            jobs.append((o["key"], upper["key"], games, text[o["key"]] + "|" + text[upper["key"]]))
+            el = upper["settings"]["EL"]
+            games, cost = ((args.top_games, 60) if el >= 70 else (args.mid_games, 4) if el >= 60 else
+                           (args.next_games, 1))
+            jobs.append((o["key"], upper["key"], games, text[o["key"]] + "|" + text[upper["key"]], games * cost))
         games = args.fairymax_games_weak if o["settings"]["EL"] < args.weak_el else args.fairymax_games
-        jobs.append((o["key"], "fairymax", games, text[o["key"]]))
+        jobs.append((o["key"], "fairymax", games, text[o["key"]], games * args.engine_seconds * 1.5))
         if i >= len(opponents) - args.phalanx_top:
-            jobs.append((o["key"], "phalanx", args.phalanx_games, text[o["key"]]))
-    # The slowest matches first, so the two workers finish together.
-    jobs.sort(key=lambda j: -(opponents[names.index(j[0])]["settings"]["EL"] * j[2]))
+            jobs.append((o["key"], "phalanx", args.phalanx_games, text[o["key"]],
+                         args.phalanx_games * args.engine_seconds * 2))
+    # The longest matches first, so the workers finish together.
+    jobs.sort(key=lambda j: -j[4])
 
     records = {}
     if args.table_only:
-        for a, b, g, settings in jobs:
-            tag = hashlib.sha1(settings.encode()).hexdigest()[:8]
-            cache = os.path.join(args.out, "%s-vs-%s-%d-%s.json" % (a, b, g, tag))
+        for a, b, g, settings, _ in jobs:
+            cache = os.path.join(args.out, match_ident(a, b, g, settings) + ".json")
             if os.path.exists(cache):
                 records[(a, b)] = json.load(open(cache))
+            else:
+                partial = partial_record(args, a, b, g, settings)
+                if partial:
+                    records[(a, b)] = partial
     else:
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            futures = {pool.submit(run_match, args, a, b, g, s): (a, b)
-                       for a, b, g, s in jobs}
+            futures = {pool.submit(run_match, args, a, b, g, s): (a, b) for a, b, g, s, _ in jobs}
             for f in concurrent.futures.as_completed(futures):
                 records[futures[f]] = f.result()
 
