@@ -25,7 +25,7 @@ neighbours play --next-games games; a pair whose upper opponent has EL 60
 or more plays --mid-games, and one whose upper opponent has EL 70 or more
 thinks for most of its second a move and plays --top-games. An opponent
 below --weak-el meets fairymax only --fairymax-games-weak times (it loses
-nearly all of them). The longest matches start first.
+nearly all of them). The quick matches play first, then the longest.
 """
 
 import argparse
@@ -77,6 +77,15 @@ def changed_settings(settings):
         if v != DEFAULTS[k]:
             parts.append("%s=%s" % (k, ("%.1f" % v) if isinstance(v, float) else v))
     return " ".join(parts) or "(the full engine)"
+
+
+def node_budget(el):
+    """The nodes a move the engine allows at a strength (EL, percent)."""
+    rating = max(0, min(100, el)) * 2800 // 100
+    if rating >= 2800:
+        return "no limit"
+    shift = max(1, (2865 - rating) // 66)
+    return "{:,}".format(0xFFFFFFFF >> shift if shift < 32 else 0)
 
 
 def match_ident(a, b, games, settings):
@@ -188,6 +197,7 @@ def main():
     ap.add_argument("--phalanx-games", type=int, default=20)
     ap.add_argument("--phalanx-top", type=int, default=2)
     ap.add_argument("--engine-seconds", type=int, default=10)
+    ap.add_argument("--quick-seconds", type=int, default=200, help="matches guessed shorter play first")
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--out", default="ladder-results")
     ap.add_argument("--table-only", action="store_true")
@@ -210,8 +220,9 @@ def main():
         if i >= len(opponents) - args.phalanx_top:
             jobs.append((o["key"], "phalanx", args.phalanx_games, text[o["key"]],
                          args.phalanx_games * args.engine_seconds * 2))
-    # The longest matches first, so the workers finish together.
-    jobs.sort(key=lambda j: -j[4])
+    # The quick matches first (neighbours that settle the order within
+    # minutes), then the longest first, so the workers finish together.
+    jobs.sort(key=lambda j: (j[4] > args.quick_seconds, -j[4] if j[4] > args.quick_seconds else j[4]))
 
     records = {}
     if args.table_only:
@@ -230,19 +241,25 @@ def main():
                 records[futures[f]] = f.result()
 
     rating = fit(list(records.values()), names)
-    print("| # | Opponent | Category | Settings | Fitted Elo (fairymax = 0) | vs fairymax | vs the next one up |")
-    print("|---|---|---|---|---|---|---|")
+    print("| # | Opponent | Category | Settings | Nodes a move | Ladder Elo (fairymax = 0) | vs fairymax | "
+          "vs the next one up |")
+    print("|---|---|---|---|---|---|---|---|")
     for i, o in enumerate(opponents):
         k = o["key"]
         vs_next = records.get((k, names[i + 1])) if i + 1 < len(opponents) else None
         fm = describe(records.get((k, "fairymax")))
         if (k, "phalanx") in records:
             fm += "; phalanx " + describe(records[(k, "phalanx")])
-        print("| %d | %s | %s | %s | %+.0f | %s | %s |" % (i + 1, o["name"], o["category"], changed_settings(o["settings"]),
-                                                        rating.get(k, 0), fm, describe(vs_next)))
+        print("| %d | %s | %s | %s | %s | %+.0f | %s | %s |" %
+              (i + 1, o["name"], o["category"], changed_settings(o["settings"]), node_budget(o["settings"]["EL"]),
+               rating.get(k, 0), fm, describe(vs_next)))
     order = [rating.get(k, 0) for k in names]
     ok = all(x < y for x, y in zip(order, order[1:]))
-    print("\nThe list is %s in strength." % ("monotonic" if ok else "NOT monotonic"))
+    below = [names[i] for i in range(len(names) - 1) if (names[i], names[i + 1]) in records and
+             records[(names[i], names[i + 1])]["w"] + 0.5 * records[(names[i], names[i + 1])]["d"] >=
+             0.5 * sum(records[(names[i], names[i + 1])][x] for x in "wdl")]
+    print("\nThe list is %s in strength by the ladder ratings." % ("monotonic" if ok else "NOT monotonic"))
+    print("Lower opponents scoring half or more against the next one up: %s." % (", ".join(below) or "none"))
     return 0 if ok else 1
 
 
