@@ -116,6 +116,8 @@ bool CChallengeRunner::Wanted(int argc, char **argv, Options *options)
             options->moves = SplitList(argv[++i]);
         } else if (arg == "--adventure-autoplay") {
             options->autoplay = true;
+        } else if (arg == "--adventure-use" && hasValue) {
+            options->uses = SplitList(argv[++i]);
         } else if (arg == "--adventure-hold" && hasValue) {
             options->resultHoldMs = std::max(0, std::atoi(argv[++i]));
         }
@@ -345,6 +347,8 @@ void CChallengeRunner::PlayForPlayer()
         (void)promotion;
         return;
     }
+    if (UseArtifacts(game))
+        return;
     if (m_nextMove < m_options.moves.size()) {
         ChessMoveClass move;
         const std::string text = m_options.moves[m_nextMove++];
@@ -359,6 +363,50 @@ void CChallengeRunner::PlayForPlayer()
     }
     if (m_playerEngine)
         AskPlayerEngine();
+}
+
+int CChallengeRunner::UseArtifacts(CChessGameView *game)
+{
+    const int pending = game->PendingArtifact();
+    if (m_usingIndex >= 0) {
+        // A hint on its way keeps the turn; a Befuddle waits for the
+        // engine's move, so the player moves now.
+        ArtifactClass *artifact = m_scenario->GetArtifact(m_usingIndex);
+        const bool hint = artifact && artifact->GetType() == MoveHintArtifact;
+        if (pending == m_usingIndex && hint)
+            return 1;
+        if (pending == m_usingIndex && !game->IsBefuddleArmed()) {
+            // Still waiting for a square: the player clicks the artifact
+            // again, which puts it away.
+            game->ReceiveEvent({UM_COMMAND, CTacticalView::kArtifactControlId, m_usingIndex});
+        }
+        const int held = m_scenario->GetArtifactHeld(m_usingIndex);
+        const char *name = artifact && artifact->GetNickname() ? artifact->GetNickname() : "?";
+        LogPrintf(kLogError, "adventure challenge %s: the %s was %s\n", m_options.challenge.c_str(), name,
+                  held < m_heldBefore || game->IsBefuddleArmed() ? "used" : "not used");
+        m_usingIndex = -1;
+        return game->IsDecided() || !game->HumanToMove();
+    }
+    if (m_nextUse >= m_options.uses.size() || pending != -1)
+        return 0;
+    const std::string entry = m_options.uses[m_nextUse++];
+    const size_t at = entry.find('@');
+    ArtifactClass *artifact = m_scenario->FindArtifact(entry.substr(0, at).c_str());
+    if (!artifact) {
+        LogPrintf(kLogError, "adventure challenge %s: the script has no artifact %s\n", m_options.challenge.c_str(),
+                  entry.c_str());
+        return 0;
+    }
+    m_usingIndex = artifact->GetIndex();
+    m_heldBefore = m_scenario->GetArtifactHeld(m_usingIndex);
+    // As the artifact control's button asks for it.
+    game->ReceiveEvent({UM_COMMAND, CTacticalView::kArtifactControlId, m_usingIndex});
+    const std::string square = at == std::string::npos ? "" : entry.substr(at + 1);
+    if (square.size() == 2 && square[0] >= 'a' && square[0] <= 'h' && square[1] >= '1' && square[1] <= '8') {
+        const BoardEvent click = BoardEvent::Square(kBoardPiecePicked, '8' - square[1], square[0] - 'a');
+        game->ReceiveEvent({UM_COMMAND, CTacticalView::kBoardId, intptr_t(click.Pack())});
+    }
+    return 1;
 }
 
 void CChallengeRunner::SetUpForPlayer(CPuzzleView *puzzle)

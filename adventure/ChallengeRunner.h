@@ -6,7 +6,7 @@
 //   VornalChess --adventure-challenge SCRIPT NICKNAME
 //               [--adventure-retinue QRRBBNNPPPPPPPP] [--adventure-artifacts Hammer,Lantern:2]
 //               [--adventure-moves e2e4,g1f3,...] [--adventure-autoplay]
-//               [--adventure-hold MS]
+//               [--adventure-hold MS] [--adventure-use Lantern,Hammer@c6,...]
 //
 // The script (a name under res\, as the game reads files) is parsed; the
 // player stands at the challenge's location with the script's inventory,
@@ -16,7 +16,10 @@
 // to move; for a puzzle the squares to set pieces on, "a8" with the
 // palette's tool or "Qa8" with that piece, then the board is handed in) or,
 // with --adventure-autoplay, from a second engine at full strength
-// ([App] Engine). The result dialog stays up for --adventure-hold
+// ([App] Engine). In a game, --adventure-use picks the artifacts named in
+// the artifact control in turn, on the player's turns before his moves,
+// and clicks the square after "@" when the artifact wants a target; the
+// log says whether each was used. The result dialog stays up for --adventure-hold
 // milliseconds (1500) and is then closed as the player would; the runner
 // settles the
 // challenge, writes one line to the log
@@ -31,6 +34,7 @@
 #include <string>
 #include <vector>
 
+class CChessGameView;
 class CEngineControl;
 class CIniFile;
 class CPuzzleView;
@@ -46,6 +50,7 @@ public:
         std::string retinue;                // piece letters added to the player's
         std::vector<std::string> artifacts; // nicknames, each with an optional ":count"
         std::vector<std::string> moves;     // the player's moves, coordinate form
+        std::vector<std::string> uses;      // artifacts to use, each with an optional "@square"
         bool autoplay = false;
         int resultHoldMs = 1500; // how long the result stays up before it is closed
     };
@@ -81,6 +86,9 @@ private:
     // The player's next move when it is the player's turn in a game.
     void PlayForPlayer();
     void FeedMove(const ChessMoveClass &move);
+    // The next artifact of --adventure-use in a game; 1 while the player's
+    // turn is taken by it (an artifact chosen, or one still at work).
+    int UseArtifacts(CChessGameView *game);
     // The list's next square of a puzzle ("a8" with the palette's tool,
     // "Qa8" or "pb7" with that piece), and at its end the board handed in.
     void SetUpForPlayer(CPuzzleView *puzzle);
@@ -94,6 +102,9 @@ private:
     ChallengeClass *m_challenge = nullptr;
     Options m_options;
     size_t m_nextMove = 0;
+    size_t m_nextUse = 0;
+    int m_usingIndex = -1; // the artifact of the last use, until it is settled
+    int m_heldBefore = 0;
     int m_exitCode = kNotPlayed;
     int m_finished = 0;
     uint32_t m_resultShown = 0;

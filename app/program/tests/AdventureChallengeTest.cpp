@@ -127,6 +127,25 @@ TEST_F(AdventureChallenge, APoachersGameAgainstAStandInEndsInTheChallengesVerdic
     EXPECT_EQ(heard.find("g7f7"), std::string::npos) << heard;
 }
 
+TEST_F(AdventureChallenge, ArtifactsAreUsedFromTheListAndTheLogSaysWhichTookEffect)
+{
+    UseEngine(VC_PLAYING_ENGINE);
+    // The hammer cannot strike the king (it waits for a better square and is
+    // put away), then knocks the toll keeper's rook off; the engine answers.
+    const fs::path lines = dir_ / "engine_lines.txt";
+    Run({"--adventure-challenge", kChapter, "TollKeeper", "--adventure-artifacts", "Hammer:2", "--adventure-use",
+         "Hammer@e8,Hammer@a8", "--frames", "150"},
+        {{"STANDIN_MOVES", "e8d8"}, {"STANDIN_LOG", lines.string()}});
+    const std::string log = Log();
+    const size_t refused = log.find("adventure challenge TollKeeper: the Hammer was not used");
+    const size_t used = log.find("adventure challenge TollKeeper: the Hammer was used");
+    ASSERT_NE(refused, std::string::npos) << log;
+    ASSERT_NE(used, std::string::npos) << log;
+    EXPECT_LT(refused, used);
+    // The engine was given the edited position, without the rook.
+    EXPECT_NE(Read(lines).find("4kb2/4pppp/8/8/8/8/"), std::string::npos) << Read(lines);
+}
+
 TEST_F(AdventureChallenge, AGameAgainstOstrelWithOstrelPlayingForThePlayer)
 {
     const int code =
