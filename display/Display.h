@@ -125,6 +125,10 @@ public:
     void SetClearColor(uint32_t argb) { m_clearColor = argb; }
     uint32_t ClearColor() const { return m_clearColor; }
     void Set3DScene(bool on) { m_scene3D = on; }
+    // The adventure's frame, whose status line the map's places write to
+    // (not owned; null: none).
+    void SetAdventureFrame(CPane *frame) { m_adventureFrame = frame; }
+    CPane *AdventureFrame() const { return m_adventureFrame; }
     bool Is3DScene() const { return m_scene3D; }
     int ReloadAppIni();
 
@@ -345,6 +349,7 @@ private:
     CDisplayElement *m_backdrop = nullptr;
     bool m_scene3D = false;
     const void *m_sceneOwner = nullptr;
+    CPane *m_adventureFrame = nullptr;
     int m_clientWidth = 0, m_clientHeight = 0; // as last given to the root pane
     std::array<uint8_t, 256> m_keys{};         // 0x80 down, 0x01 toggled
     bool m_headless = false;

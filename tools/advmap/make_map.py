@@ -1,0 +1,669 @@
+#!/usr/bin/env python3
+"""Makes a chapter map of the adventure: the map INI with its places,
+routes and animations, and every picture it names.
+
+    python3 make_map.py plan  --layout L --advmap BIN [--res res] --work W
+    blender -b --factory-startup --python render_map.py  -- --work W
+    blender -b --factory-startup --python render_king.py -- --work W
+    python3 make_map.py write --layout L [--res res] --work W
+    python3 make_map.py king  [--res res] --work W
+
+plan lays the map out (mapplan.py) from the layout file and the chapter's
+graph (advmap graph SCRIPT); the renders draw it; write cuts the renders
+into picture sheets of at most 256 pixels, draws what needs no Blender
+(smoke, fireflies, glints, birds, mist, the places' arrival sparkle, the
+stones' glow, the fireworks, fog, the offer pictures) and writes the map
+INI; king writes the walking king's 112 animations into res/KingAnim.
+Everything is the same on every run (fixed seeds).
+"""
+
+import argparse
+import json
+import math
+import os
+import subprocess
+import sys
+
+import numpy as np
+from PIL import Image, ImageDraw, ImageFilter
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
+sys.path.insert(0, os.path.join(here, '..', 'art'))
+
+import maplib as ml  # noqa: E402
+from artlib.sheets import SheetBuilder, write_ini  # noqa: E402
+
+HEADER = 'Made by tools/advmap/make_map.py; edit the layout or the scripts, not this file.'
+MAX_PICTURE = 256
+FOG_MARGIN = 28
+
+
+def win(path):
+    return path.replace('/', '\\')
+
+
+# ---- plan ---------------------------------------------------------------------------------------
+
+def cmd_plan(args):
+    import mapplan
+    layout = ml.Layout(args.layout)
+    script = os.path.join(args.res, *layout.get('Map', 'script').split('\\'))
+    graph = json.loads(subprocess.check_output([args.advmap, 'graph', script]))
+    plan = mapplan.Plan(layout, graph)
+    plan.build_grid()
+    plan.lay_places()
+    plan.lay_roads()
+    plan.paint()
+    plan.scatter()
+    plan.save(args.work)
+    with open(os.path.join(args.work, 'graph.json'), 'w') as f:
+        json.dump(graph, f, indent=1)
+    plan.preview(os.path.join(args.work, 'preview.png'))
+    print('planned %d places, %d roads, %d bridges, %d trees and rocks' % (len(plan.places), len(plan.roads),
+                                                                           len(plan.bridges), len(plan.instances)))
+
+
+# ---- pictures -----------------------------------------------------------------------------------
+
+def rgba(path):
+    return Image.open(path).convert('RGBA')
+
+
+def alpha_box(img, threshold=3):
+    a = np.asarray(img)[..., 3]
+    ys, xs = np.nonzero(a > threshold)
+    if len(xs) == 0:
+        return None
+    return int(xs.min()), int(ys.min()), int(xs.max()) + 1, int(ys.max()) + 1
+
+
+def hover_of(img):
+    """The highlighted picture: brighter and warmer, with a golden rim on the
+    edge of the building (its shadow stays as it is)."""
+    arr = np.asarray(img, np.float64) / 255.0
+    a = arr[..., 3]
+    solid = (a > 0.9).astype(np.float64)
+    grown = Image.fromarray((solid * 255).astype(np.uint8)).filter(ImageFilter.MaxFilter(3))
+    rim = np.clip(np.asarray(grown, np.float64) / 255.0 - solid, 0, 1)
+    out = arr.copy()
+    out[..., :3] = np.where(solid[..., None] > 0, np.clip(arr[..., :3] * 1.18 + np.array([0.06, 0.04, 0.0]), 0, 1),
+                            arr[..., :3])
+    gold = np.array([1.0, 0.84, 0.35])
+    out[..., :3] = out[..., :3] * (1 - rim[..., None]) + gold * rim[..., None]
+    out[..., 3] = np.maximum(a, rim)
+    return Image.fromarray(np.clip(out * 255 + 0.5, 0, 255).astype(np.uint8), 'RGBA')
+
+
+class Anim:
+    """One animation: frames (PIL pictures) each at an offset from the
+    animation's position."""
+
+    def __init__(self, name, loop, rate, idle=None):
+        self.name = name
+        self.loop = loop
+        self.rate = rate
+        self.idle = idle
+        self.frames = []
+
+    def add(self, img, dx, dy, crop=True):
+        if crop:
+            box = alpha_box(img, 0)
+            if box is None:
+                img, dx2, dy2 = Image.new('RGBA', (2, 2)), 0, 0
+            else:
+                img = img.crop(box)
+                dx2, dy2 = box[0], box[1]
+            dx, dy = dx + dx2, dy + dy2
+        self.frames.append((img, int(dx), int(dy)))
+
+    def write(self, folder, rel_folder):
+        """Writes <name>.txt (the anim INI) and its sheets into folder."""
+        b = SheetBuilder(folder, self.name + 'Frames', HEADER + '\nFrames of the animation %s.' % self.name,
+                         max_size=512)
+        for i, (img, dx, dy) in enumerate(self.frames):
+            b.add('%s_%02d' % (self.name, i + 1), img)
+        where = b.write()
+        desc = [('loop', 1 if self.loop else 0), ('frameRate', self.rate), ('frameName', 'Frame'),
+                ('frameCount', len(self.frames)), ('useAlignPt', 0), ('sound', 'nosound')]
+        if self.idle:
+            desc.append(('idle', '%d,%d' % self.idle))
+        sections = [('Description', desc)]
+        for i, (img, dx, dy) in enumerate(self.frames):
+            name = '%s_%02d' % (self.name, i + 1)
+            sections.append(('Frame%d' % (i + 1), [('image', '%s,%s' % (where[name], name)), ('x', dx), ('y', dy)]))
+        write_ini(os.path.join(folder, self.name + '.txt'), HEADER + '\nThe animation %s.' % self.name, sections)
+        return rel_folder + '\\' + self.name + '.txt'
+
+
+def soft_dot(size, colour, sigma):
+    s = int(size)
+    yy, xx = np.mgrid[0:s, 0:s]
+    c = (s - 1) / 2
+    d2 = (xx - c) ** 2 + (yy - c) ** 2
+    a = np.exp(-d2 / (2 * sigma * sigma))
+    arr = np.zeros((s, s, 4))
+    arr[..., :3] = np.array(colour[:3]) / 255.0
+    arr[..., 3] = a * (colour[3] / 255.0 if len(colour) > 3 else 1.0)
+    return Image.fromarray(np.clip(arr * 255, 0, 255).astype(np.uint8), 'RGBA')
+
+
+def smoke_anim(name, frames=16):
+    """Chimney smoke: puffs that rise, drift east, grow and fade; loops."""
+    rng = np.random.default_rng(hash(name) % 1000)
+    anim = Anim(name, True, 8)
+    W, H = 40, 64
+    puffs = [(k / 4.0) for k in range(4)]
+    for f in range(frames):
+        img = Image.new('RGBA', (W, H))
+        for p0 in puffs:
+            t = (f / frames + p0) % 1.0
+            r = 3 + 9 * t
+            x = 12 + 16 * t + 2 * math.sin(t * 6)
+            y = H - 6 - 52 * t
+            alpha = int(150 * (1 - t) * min(1.0, t * 6))
+            dot = soft_dot(r * 3, (235, 232, 226, alpha), r * 0.6)
+            img.alpha_composite(dot, (int(x - r * 1.5), int(y - r * 1.5)))
+        anim.add(img, -12, -H + 6)
+    return anim
+
+
+def glow_anim(name, radius, colour, frames, loop, grow=None, flicker=0.0, rate=10):
+    rng = np.random.default_rng(7)
+    anim = Anim(name, loop, rate)
+    for f in range(frames):
+        k = 1.0 if grow is None else min(1.0, (f + 1) / grow)
+        r = radius * k * (1 + flicker * rng.uniform(-1, 1))
+        size = int(radius * 3)
+        dot = soft_dot(size, (*colour, int(200 * k)), r * 0.5)
+        anim.add(dot, -size // 2, -size // 2)
+    return anim
+
+
+def sparkle_anim(name, w, h, frames, count, colour=(255, 250, 220), loop=True, rate=10, ellipse=True, seed=3):
+    rng = np.random.default_rng(seed)
+    pts = rng.uniform(0, 1, (count, 2))
+    phase = rng.uniform(0, 1, count)
+    anim = Anim(name, loop, rate)
+    for f in range(frames):
+        img = Image.new('RGBA', (w, h))
+        for (u, v), ph in zip(pts, phase):
+            if ellipse and (u - 0.5) ** 2 + (v - 0.5) ** 2 > 0.25:
+                continue
+            t = (f / frames + ph) % 1.0
+            b = max(0.0, math.sin(t * math.pi * 2)) ** 3
+            if b < 0.05:
+                continue
+            dot = soft_dot(9, (*colour, int(255 * b)), 1.4)
+            img.alpha_composite(dot, (int(u * (w - 9)), int(v * (h - 9))))
+        anim.add(img, 0, 0)
+    return anim
+
+
+def fireflies_anim(name):
+    return sparkle_anim(name, 120, 70, 20, 18, (214, 255, 120), rate=8, seed=9)
+
+
+def ripples_anim(name, frames=16):
+    anim = Anim(name, True, 8)
+    W, H = 90, 40
+    for f in range(frames):
+        img = Image.new('RGBA', (W, H))
+        d = ImageDraw.Draw(img)
+        for k in range(3):
+            t = (f / frames + k / 3) % 1.0
+            rx, ry = 6 + 36 * t, 3 + 14 * t
+            a = int(170 * (1 - t))
+            d.ellipse([W / 2 - rx, H / 2 - ry, W / 2 + rx, H / 2 + ry], outline=(230, 240, 245, a), width=1)
+        anim.add(img, -W // 2, -H // 2)
+    return anim
+
+
+def birds_anim(name, frames=64):
+    """A small flock crossing the map in a wide loop (each frame a small
+    picture at its own offset)."""
+    anim = Anim(name, True, 10, idle=(4000, 9000))
+    W, H = 700, 260
+    rng = np.random.default_rng(21)
+    flock = rng.uniform(-1, 1, (6, 2)) * (24, 12)
+    for f in range(frames):
+        t = f / frames
+        cx = t * W
+        cy = H * 0.5 + math.sin(t * math.pi * 2) * H * 0.3
+        img = Image.new('RGBA', (80, 50))
+        d = ImageDraw.Draw(img)
+        for i, (bx, by) in enumerate(flock):
+            flap = math.sin((f + i * 1.7) * 1.4)
+            x, y = 40 + bx, 25 + by
+            wing = 3.5
+            d.line([(x - wing, y - flap * 2.2), (x, y), (x + wing, y - flap * 2.2)], fill=(40, 36, 34, 230), width=1)
+        anim.add(img, int(cx - 40), int(cy - 25))
+    return anim
+
+
+def mist_anim(name, frames=48):
+    anim = Anim(name, True, 6)
+    rng = np.random.default_rng(31)
+    W, H = 256, 90
+    yy, xx = np.mgrid[0:H, 0:W]
+    base = ml.fbm(xx, yy * 2.5, 60, 33, 4)
+    env = np.exp(-((yy - H / 2) / (H * 0.3)) ** 2) * np.clip(np.minimum(xx, W - 1 - xx) / 50, 0, 1)
+    a = np.clip((base + 0.25) * 1.6, 0, 1) * env
+    arr = np.zeros((H, W, 4))
+    arr[..., :3] = 0.95
+    arr[..., 3] = a * 0.45
+    cloud = Image.fromarray((arr * 255).astype(np.uint8), 'RGBA')
+    for f in range(frames):
+        t = f / frames
+        anim.add(cloud, int(60 * math.sin(t * 2 * math.pi)), int(6 * math.sin(t * 4 * math.pi)), crop=False)
+    return anim
+
+
+def arrive_anim(name='Arrive', frames=14):
+    """A ring of golden sparks spreading from the king's feet; plays once."""
+    anim = Anim(name, False, 14)
+    W, H = 120, 70
+    rng = np.random.default_rng(41)
+    angles = np.linspace(0, 2 * math.pi, 18, endpoint=False) + rng.uniform(0, 0.3, 18)
+    for f in range(frames):
+        t = (f + 1) / frames
+        img = Image.new('RGBA', (W, H))
+        for a in angles:
+            r = 8 + 44 * t
+            x = W / 2 + math.cos(a) * r
+            y = H / 2 + math.sin(a) * r * 0.5 - 10 * math.sin(t * math.pi)
+            alpha = int(255 * (1 - t) ** 0.7)
+            dot = soft_dot(9, (255, 220, 120, alpha), 1.5)
+            img.alpha_composite(dot, (int(x - 4), int(y - 4)))
+        anim.add(img, -W // 2, -H // 2)
+    anim.frames.append((Image.new('RGBA', (2, 2)), 0, 0))
+    return anim
+
+
+def stones_anim(name, w, h, frames=18):
+    """The ring's pale glow rising and motes of light going up; the glow
+    stays."""
+    anim = Anim(name, False, 10)
+    rng = np.random.default_rng(51)
+    motes = rng.uniform(0, 1, (24, 3))
+    W, H = int(w * 2.4), int(h * 2.4) + 60
+    yy, xx = np.mgrid[0:H, 0:W]
+    cx, cy = W / 2, H - h * 1.2
+    d = np.sqrt(((xx - cx) / w) ** 2 + ((yy - cy) / h) ** 2)
+    ring = np.exp(-((d - 0.9) / 0.25) ** 2) + 0.35 * np.exp(-(d / 0.8) ** 2)
+    for f in range(frames):
+        k = min(1.0, (f + 1) / 10)
+        arr = np.zeros((H, W, 4))
+        arr[..., :3] = np.array([170, 230, 255]) / 255.0
+        arr[..., 3] = np.clip(ring * 0.55 * k, 0, 1)
+        img = Image.fromarray((arr * 255).astype(np.uint8), 'RGBA')
+        for u, v, ph in motes:
+            t = (f / frames + ph) % 1.0
+            x = cx + (u - 0.5) * w * 1.8
+            y = cy + (v - 0.5) * h * 1.2 - 60 * t
+            a = int(220 * k * math.sin(math.pi * t))
+            img.alpha_composite(soft_dot(8, (220, 250, 255, a), 1.3), (int(x - 4), int(y - 4)))
+        anim.add(img, int(-cx), int(-cy))
+    return anim
+
+
+def fireworks_anim(name, w, h, frames=36):
+    anim = Anim(name, False, 12)
+    rng = np.random.default_rng(61)
+    bursts = [(rng.uniform(0.15, 0.85) * w, rng.uniform(0.2, 0.6) * h, rng.integers(0, frames - 14),
+               [(255, 210, 90), (255, 120, 110), (150, 200, 255), (190, 255, 150)][i % 4]) for i in range(7)]
+    for f in range(frames):
+        img = Image.new('RGBA', (int(w), int(h)))
+        for bx, by, start, colour in bursts:
+            t = (f - start) / 12.0
+            if t < 0 or t > 1:
+                continue
+            for k in range(20):
+                a = 2 * math.pi * k / 20
+                r = 6 + 40 * math.sqrt(t)
+                x = bx + math.cos(a) * r
+                y = by + math.sin(a) * r * 0.8 + 18 * t * t
+                alpha = int(255 * (1 - t))
+                img.alpha_composite(soft_dot(7, (*colour, alpha), 1.2), (int(x - 3), int(y - 3)))
+        anim.add(img, 0, 0)
+    anim.frames.append((Image.new('RGBA', (2, 2)), 0, 0))
+    return anim
+
+
+def patch_anim(name, before, after, frames=14, feather=8):
+    """The land changing: the picture before the event dissolves into the
+    one after it, in patches of noise; the edges fade into the map."""
+    b = np.asarray(before.convert('RGB'), np.float64)
+    a = np.asarray(after.convert('RGB'), np.float64)
+    H, W = b.shape[:2]
+    yy, xx = np.mgrid[0:H, 0:W]
+    noise = (ml.fbm(xx, yy, 10, 71, 3) + 1) / 2
+    edge = np.clip(np.minimum(np.minimum(xx, W - 1 - xx), np.minimum(yy, H - 1 - yy)) / feather, 0, 1)
+    anim = Anim(name, False, 10)
+    for f in range(frames):
+        t = (f + 1) / frames
+        m = np.clip((t * 1.4 - noise) * 4, 0, 1)[..., None]
+        rgb = b * (1 - m) + a * m
+        out = np.concatenate([rgb, (edge * 255)[..., None]], -1)
+        anim.add(Image.fromarray(np.clip(out + 0.5, 0, 255).astype(np.uint8), 'RGBA'), 0, 0, crop=False)
+    return anim
+
+
+def fog_pictures(folder):
+    """Four banks of cloud, white with soft edges, which the map stretches
+    over the places it has not revealed."""
+    b = SheetBuilder(folder, 'Fog', HEADER + '\nThe fog over the places not yet revealed.', max_size=512)
+    W, H = 240, 160
+    yy, xx = np.mgrid[0:H, 0:W]
+    for i in range(4):
+        n = ml.fbm(xx, yy, 46, 80 + i, 5)
+        d = np.sqrt(((xx - W / 2) / (W * 0.5)) ** 2 + ((yy - H / 2) / (H * 0.5)) ** 2)
+        env = np.clip(1.25 - d ** 2.2, 0, 1)
+        a = np.clip(0.78 + 0.55 * n, 0, 1) * env
+        shade = 0.88 + 0.12 * np.clip(n + 0.4, 0, 1)
+        arr = np.zeros((H, W, 4))
+        arr[..., 0] = shade
+        arr[..., 1] = shade
+        arr[..., 2] = shade * 1.02
+        arr[..., 3] = np.clip(a * 1.05, 0, 0.97)
+        b.add('Fog%d' % (i + 1), Image.fromarray(np.clip(arr * 255, 0, 255).astype(np.uint8), 'RGBA'))
+    return b.write()
+
+
+# ---- write --------------------------------------------------------------------------------------
+
+class Writer:
+    def __init__(self, args):
+        self.args = args
+        self.work = os.path.abspath(args.work)
+        self.renders = os.path.join(self.work, 'renders')
+        with open(os.path.join(self.work, 'plan.json')) as f:
+            self.plan = json.load(f)
+        with open(os.path.join(self.work, 'graph.json')) as f:
+            self.graph = json.load(f)
+        self.layout = ml.Layout(args.layout)
+        self.res = os.path.abspath(args.res)
+        self.rel = self.layout.get('Map', 'out')                   # Adventure\Chapter1
+        self.folder = os.path.join(self.res, *self.rel.split('\\'))
+        self.sections = []
+
+    def section(self, name, keys):
+        self.sections.append((name, keys))
+
+    def json(self, name):
+        path = os.path.join(self.renders, name)
+        if not os.path.exists(path):
+            return {}
+        with open(path) as f:
+            return json.load(f)
+
+    def terrain(self):
+        img = rgba(os.path.join(self.renders, 'terrain.png')).convert('RGB')
+        W, H = self.plan['width'], self.plan['height']
+        if img.size != (W, H):
+            img = img.resize((W, H), Image.LANCZOS)
+        self.terrain_img = img
+        b = SheetBuilder(self.folder, 'Terrain', HEADER + '\nThe land of the map, in tiles.', max_size=512, pad=0,
+                         image_ext='.jpg', jpeg_quality=90)
+        tiles = []
+        for ty in range(0, H, MAX_PICTURE):
+            for tx in range(0, W, MAX_PICTURE):
+                name = 'Land_%d_%d' % (tx // MAX_PICTURE, ty // MAX_PICTURE)
+                b.add(name, img.crop((tx, ty, min(tx + MAX_PICTURE, W), min(ty + MAX_PICTURE, H))))
+                tiles.append((name, tx, ty))
+        where = b.write()
+        self.section('Back', [('x', 0), ('y', 0), ('images', ','.join(t for t, _, _ in tiles))])
+        for name, tx, ty in tiles:
+            self.section(name, [('image', '%s\\%s,%s' % (self.rel, where[name], name)), ('x', tx), ('y', ty)])
+
+    def places(self):
+        frames = self.json('places.json')
+        b = SheetBuilder(self.folder, 'Places', HEADER + '\nThe places of the map, each as it stands and '
+                         'highlighted.', max_size=MAX_PICTURE)
+        self.place_box = {}
+        pictures = {}
+        for p in self.plan['places']:
+            nick = p['nickname']
+            x, y, w, h = frames[nick]
+            img = rgba(os.path.join(self.renders, 'place_%s.png' % nick))
+            box = alpha_box(img, 8)
+            up = img.crop(box)
+            if up.width > MAX_PICTURE or up.height > MAX_PICTURE:
+                raise ValueError('%s is %dx%d, larger than a place may be' % (nick, up.width, up.height))
+            X, Y = x + box[0], y + box[1]
+            self.place_box[nick] = (X, Y, up.width, up.height)
+            b.add(nick + 'Up', up)
+            b.add(nick + 'Hover', hover_of(up))
+            pictures[nick] = (up, X, Y)
+        where = b.write()
+        self.place_sheets = where
+        self.place_pictures = pictures
+
+    def anims_folder(self):
+        return os.path.join(self.folder, 'Anims')
+
+    def write_anim(self, anim):
+        return anim.write(self.anims_folder(), 'Anims')
+
+    def place_anims(self):
+        rendered = self.json('anims.json')
+        self.ambient = {}
+        for p in self.plan['places']:
+            nick = p['nickname']
+            X, Y, _, _ = self.place_box[nick]
+            entries = [e.strip().split() for e in self.plan['ambient'].get(nick, '').split(',') if e.strip()]
+            out = []
+            for n, entry in enumerate(entries):
+                kind = entry[0]
+                name = '%s%s%d' % (nick, kind.capitalize(), n + 1)
+                key = '%s.%s' % (nick, kind)
+                if key in rendered:
+                    x, y, w, h, count = rendered[key]
+                    anim = Anim(name, True, 10)
+                    for k in range(count):
+                        img = rgba(os.path.join(self.renders, 'anim_%s_%s_%02d.png' % (nick, kind, k)))
+                        anim.add(img, x - X, y - Y)
+                    out.append((name, self.write_anim(anim), 0, 0))
+                    continue
+                if len(entry) >= 3:
+                    ax, ay = float(entry[1]), float(entry[2])
+                else:
+                    ax, ay = p['foot']
+                if kind == 'smoke':
+                    anim = smoke_anim(name)
+                elif kind == 'torch':
+                    anim = glow_anim(name, 14, (255, 180, 90), 12, True, flicker=0.2, rate=12)
+                    ax, ay = p['foot'][0], p['foot'][1] - 20
+                elif kind == 'ripples':
+                    anim = ripples_anim(name)
+                    ax, ay = p['foot'][0] - 60, p['foot'][1] + 6
+                elif kind == 'fireflies':
+                    anim = fireflies_anim(name)
+                    ax, ay = p['foot'][0] - 60, p['foot'][1] - 40
+                else:
+                    continue
+                out.append((name, self.write_anim(anim), int(ax - X), int(ay - Y)))
+            self.ambient[nick] = out
+        self.arrive = self.write_anim(arrive_anim())
+
+    def events(self):
+        rendered = self.json('events.json')
+        self.event_sections = []
+        for name, ev in self.plan['events'].items():
+            if 'patch' in ev:
+                x, y, w, h = rendered[name]
+                before = rgba(os.path.join(self.renders, 'event_%s_before.png' % name))
+                after = rgba(os.path.join(self.renders, 'event_%s_after.png' % name))
+                anim = patch_anim(name, before, after)
+                self.event_sections.append((name, self.write_anim(anim), x, y))
+            elif 'beacon' in ev:
+                x, y, w, h, count = rendered[name]
+                anim = Anim(name, False, 10)
+                for k in range(count):
+                    anim.add(rgba(os.path.join(self.renders, 'event_%s_%02d.png' % (name, k))), 0, 0)
+                self.event_sections.append((name, self.write_anim(anim), x, y))
+            elif 'glow' in ev:
+                gx, gy, gw, gh = ev['glow']
+                anim = stones_anim(name, gw, gh)
+                self.event_sections.append((name, self.write_anim(anim), int(gx), int(gy)))
+            elif 'sky' in ev:
+                sx, sy, sw, sh = ev['sky']
+                anim = fireworks_anim(name, sw, sh)
+                self.event_sections.append((name, self.write_anim(anim), int(sx - sw / 2), int(sy - sh / 2)))
+            else:
+                raise ValueError('the graphic event %s has nothing to show' % name)
+
+    def background(self):
+        self.bkgd = []
+        lx, ly, rx, ry = self.plan['lake']
+        cx, cy = ml.to_pixel(lx, ly, self.plan['water_level'])
+        for name in self.plan['background']:
+            if name == 'LakeGlints':
+                w, h = int(rx * 1.6), int(ry * ml.SIN_A * 1.5)
+                anim = sparkle_anim(name, w, h, 24, 40, rate=8)
+                self.bkgd.append((name, self.write_anim(anim), int(cx - w / 2), int(cy - h / 2)))
+            elif name == 'Birds':
+                self.bkgd.append((name, self.write_anim(birds_anim(name)), 300, 500))
+            elif name == 'Mist':
+                self.bkgd.append((name, self.write_anim(mist_anim(name)), 900, 640))
+
+    def offer_pictures(self):
+        """A small view of each place on its land, for the offer dialogs."""
+        b = SheetBuilder(self.folder, 'Offers', HEADER + '\nEach place on its land, as the offer dialogs show it.',
+                         max_size=MAX_PICTURE)
+        W, H = 168, 120
+        for p in self.plan['places']:
+            nick = p['nickname']
+            up, X, Y = self.place_pictures[nick]
+            cx, cy = X + up.width / 2, Y + up.height / 2
+            scale = min(1.0, (W - 8) / up.width, (H - 8) / up.height)
+            cw, ch = W / scale, H / scale
+            x0 = int(min(max(cx - cw / 2, 0), self.plan['width'] - cw))
+            y0 = int(min(max(cy - ch / 2, 0), self.plan['height'] - ch))
+            land = self.terrain_img.crop((x0, y0, int(x0 + cw), int(y0 + ch))).convert('RGBA')
+            land.alpha_composite(up, (int(X - x0), int(Y - y0)))
+            pic = land.resize((W, H), Image.LANCZOS)
+            d = ImageDraw.Draw(pic)
+            d.rectangle([0, 0, W - 1, H - 1], outline=(196, 160, 82, 255), width=2)
+            b.add(nick + 'Offer', pic)
+        self.offer_sheets = b.write()
+
+    def fog(self):
+        fog_pictures(os.path.join(self.res, 'Adventure'))
+
+    def map_ini(self):
+        self.section('Description', [('backWidth', self.plan['width']), ('backHeight', self.plan['height']),
+                                     ('bkgdanimsA', ','.join(n for n, _, _, _ in self.bkgd)),
+                                     ('Music', self.layout.get('Map', 'music'))])
+        for name, path, x, y in self.bkgd:
+            self.section(name, [('filename', path), ('x', x), ('y', y)])
+        for name, path, x, y in self.event_sections:
+            self.section(name, [('filename', path), ('x', x), ('y', y)])
+        challenges = {c['location'].lower(): c for c in self.graph['challenges']}
+        for p in self.plan['places']:
+            nick = p['nickname']
+            X, Y, w, h = self.place_box[nick]
+            keys = [('X', X), ('Y', Y), ('ImgUp', nick + 'Up'), ('ImgHover', nick + 'Hover')]
+            amb = self.ambient.get(nick, [])
+            if amb:
+                keys.append(('animsA', ','.join(n for n, _, _, _ in amb)))
+            keys.append(('animsE', nick + 'Arrive'))
+            keys += [('RL', X - FOG_MARGIN), ('RT', Y - FOG_MARGIN), ('RR', X + w + FOG_MARGIN),
+                     ('RB', Y + h + FOG_MARGIN)]
+            if p['sound']:
+                keys.append(('soundE', 'res\\Sounds\\Map\\%s.wav' % p['sound']))
+            keys.append(('chal_pic', '\\%s\\%s,%sOffer' % (self.rel, self.offer_sheets[nick + 'Offer'], nick)))
+            keys.append(('Background', 'Hall' if p['style'] in ('castle', 'gatehouse', 'abbey', 'tower') else
+                         'Library'))
+            self.section(nick, keys)
+            for state in ('Up', 'Hover'):
+                self.section(nick + state, [('image', '%s\\%s,%s%s' % (self.rel, self.place_sheets[nick + state],
+                                                                          nick, state)), ('x', 0), ('y', 0)])
+            for name, path, ax, ay in amb:
+                self.section(name, [('filename', path), ('x', ax), ('y', ay)])
+            dx, dy = p['door']
+            self.section(nick + 'Arrive', [('filename', self.arrive), ('x', int(dx - X)), ('y', int(dy - Y) - 8)])
+        for road in self.plan['roads']:
+            pts = [('Pt%d' % (i + 1), '%d,%d' % (x, y)) for i, (x, y) in enumerate(road['route'])]
+            self.section('%s_%s' % (road['from'], road['to']), pts)
+        header = (HEADER + '\nThe map of "%s": its land, places, roads (the king\'s routes), animations and '
+                  'graphic events.' % self.graph['name'])
+        write_ini(os.path.join(self.folder, 'Map.ini'), header, self.sections)
+
+    def run(self):
+        import shutil
+        for sub in ('Anims',):
+            shutil.rmtree(os.path.join(self.folder, sub), ignore_errors=True)
+        for f in os.listdir(self.folder) if os.path.isdir(self.folder) else []:
+            if f.endswith(('.png', '.jpg', '.txt')) and f.split('_')[0].split('.')[0] in ('Terrain', 'Places',
+                                                                                         'Offers'):
+                os.remove(os.path.join(self.folder, f))
+        os.makedirs(self.anims_folder(), exist_ok=True)
+        self.terrain()
+        self.places()
+        self.place_anims()
+        self.events()
+        self.background()
+        self.offer_pictures()
+        self.fog()
+        self.map_ini()
+        print('wrote %s' % os.path.join(self.folder, 'Map.ini'))
+
+
+def cmd_write(args):
+    Writer(args).run()
+
+
+# ---- the king -----------------------------------------------------------------------------------
+
+def cmd_king(args):
+    """KingAnim\\<direction>\\King<set><direction>_Anim.txt and their sheets:
+    every frame cut to what it shows, its foot kept as the align point."""
+    work = os.path.join(os.path.abspath(args.work), 'king')
+    with open(os.path.join(work, 'king.json')) as f:
+        meta = json.load(f)
+    foot = meta['foot']
+    directions = ['N', 'NNE', 'NE', 'NEE', 'E', 'EES', 'SE', 'SSE', 'S', 'SSW', 'SW', 'WWS', 'W', 'NWW', 'NW', 'NNW']
+    root = os.path.join(os.path.abspath(args.res), 'KingAnim')
+    for d in directions:
+        folder = os.path.join(root, d)
+        os.makedirs(folder, exist_ok=True)
+        for f in os.listdir(folder):
+            os.remove(os.path.join(folder, f))
+        for name, info in meta['sets'].items():
+            stem = 'King%s%s' % (name, d)
+            b = SheetBuilder(folder, stem, HEADER + '\nThe king, %s, facing %s.' % (name, d), max_size=512)
+            frames = []
+            for k in range(info['frames']):
+                img = rgba(os.path.join(work, '%s_%s_%02d.png' % (name, d, k)))
+                box = alpha_box(img, 6)
+                pic = img.crop(box)
+                off = (foot[0] - box[0], foot[1] - box[1])
+                fname = '%s_%02d' % (stem, k + 1)
+                b.add(fname, pic, off=off)
+                frames.append(fname)
+            where = b.write()
+            desc = [('loop', info['loop']), ('frameRate', 24), ('frameName', 'Frame'), ('frameCount', len(frames)),
+                    ('useAlignPt', 1), ('sound', 'nosound')]
+            sections = [('Description', desc)]
+            for i, fname in enumerate(frames):
+                sections.append(('Frame%d' % (i + 1), [('image', '%s,%s' % (where[fname], fname))]))
+            write_ini(os.path.join(folder, stem + '_Anim.txt'), HEADER + '\nThe walking king: %s, facing %s.' %
+                      (name, d), sections)
+    print('wrote the king into %s' % root)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('command', choices=['plan', 'write', 'king'])
+    ap.add_argument('--layout', default=os.path.join(here, 'chapter1', 'Layout.ini'))
+    ap.add_argument('--res', default=os.path.join(here, '..', '..', 'res'))
+    ap.add_argument('--advmap')
+    ap.add_argument('--work', required=True)
+    args = ap.parse_args()
+    args.res = os.path.abspath(args.res)
+    {'plan': cmd_plan, 'write': cmd_write, 'king': cmd_king}[args.command](args)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,84 @@
+"""Renders chapter map pictures from a plan (make_map.py plan ...). Runs
+inside Blender:
+
+    blender -b --factory-startup --python tools/advmap/render_map.py -- --work DIR
+            [--part terrain|buildings|events|anims|fog ...] [--scale 1.0] [--samples 64]
+
+Writes raw renders into DIR/renders; make_map.py cuts them into sheets.
+"""
+
+import argparse
+import json
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import bpy  # noqa: E402
+
+import buildings  # noqa: E402
+import mapscene as ms  # noqa: E402
+import maplib as ml  # noqa: E402
+
+
+def script_args():
+    return sys.argv[sys.argv.index('--') + 1:] if '--' in sys.argv else []
+
+
+def load(work):
+    with open(os.path.join(work, 'plan.json')) as f:
+        return json.load(f)
+
+
+def world(plan, work, args, with_vegetation=True):
+    ms.sky()
+    ms.sun()
+    ms.land(plan, work, step=args.grid_step)
+    ms.water(plan)
+    if with_vegetation:
+        ms.vegetation(plan, work)
+    buildings.bridges(plan)
+
+
+def terrain(plan, work, args):
+    ms.reset()
+    ms.cycles(plan['width'] * args.scale, plan['height'] * args.scale, args.samples, transparent=False)
+    world(plan, work, args)
+    buildings.scenery(plan, 'terrain')
+    if args.crop:
+        x, y, w, h = args.crop
+        ms.camera(x + w / 2, y + h / 2, w, h, args.scale)
+        ms.render_to(os.path.join(work, 'renders', 'crop.png'))
+        return
+    ms.camera(plan['width'] / 2, plan['height'] / 2, plan['width'], plan['height'], args.scale)
+    ms.render_to(os.path.join(work, 'renders', 'terrain.png'))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--work', required=True)
+    ap.add_argument('--part', action='append')
+    ap.add_argument('--only', action='append', help='places or events to render')
+    ap.add_argument('--scale', type=float, default=1.0)
+    ap.add_argument('--samples', type=int, default=64)
+    ap.add_argument('--grid-step', type=int, default=1)
+    ap.add_argument('--crop', type=float, nargs=4, help='x y w h of a part of the terrain (a look)')
+    args = ap.parse_args(script_args())
+    work = os.path.abspath(args.work)
+    os.makedirs(os.path.join(work, 'renders'), exist_ok=True)
+    plan = load(work)
+    parts = args.part or ['terrain', 'buildings', 'events', 'anims', 'fog']
+    if 'terrain' in parts:
+        terrain(plan, work, args)
+    if 'buildings' in parts:
+        buildings.render_places(plan, work, args, world)
+    if 'events' in parts:
+        buildings.render_events(plan, work, args, world)
+    if 'anims' in parts:
+        buildings.render_anims(plan, work, args, world)
+    if 'fog' in parts:
+        buildings.render_fog(work, args)
+
+
+main()
