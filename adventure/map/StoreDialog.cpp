@@ -159,7 +159,7 @@ void CStoreDialog::AddItem(const char *name, const char *tooltip, int count, int
         return; // an item without pictures is left out
     // The picture's anchor, from its section in its sheet.
     PanePoint anchor;
-    if (const char *sheetName = art->GetStringN(section.c_str(), "BigImg", 0, nullptr)) {
+    if (const char *sheetName = art->GetRelativePath(section.c_str(), "BigImg", 0, nullptr)) {
         std::string sheetFile = sheetName, image = art->GetStringN(section.c_str(), "BigImg", 1, "");
         if (CIniFile *sheet = m_display->LoadIni(sheetFile.c_str(), m_display->AppBaseDirectory().c_str(), 0))
             anchor = {sheet->GetIntN(image.c_str(), "off", 0, 0), sheet->GetIntN(image.c_str(), "off", 1, 0)};

@@ -1,6 +1,7 @@
 // The game program's entry.
 
 #include "adventure/ChallengeRunner.h"
+#include "adventure/map/MapTestScreen.h"
 #include "app/program/AppOptions.h"
 #include "app/program/ChessServices.h"
 #include "app/program/TarvexApp.h"
@@ -52,6 +53,11 @@ int main(int argc, char **argv)
             CChallengeRunner::Options challengeOptions;
             if (CChallengeRunner::Wanted(argc, argv, &challengeOptions))
                 challenge = CChallengeRunner::Start(app.Display(), challengeOptions);
+            // --adventure-map SCRIPT: a chapter's map with its frame.
+            std::unique_ptr<CMapTestScreen> mapTest;
+            std::string mapScript;
+            if (CMapTestScreen::Wanted(argc, argv, &mapScript))
+                mapTest = CMapTestScreen::Start(app.Display(), mapScript);
             code = app.Run();
             if (challenge)
                 code = challenge->ExitCode();

@@ -414,7 +414,7 @@ class Writer:
         where = b.write()
         self.section('Back', [('x', 0), ('y', 0), ('images', ','.join(t for t, _, _ in tiles))])
         for name, tx, ty in tiles:
-            self.section(name, [('image', '%s\\%s,%s' % (self.rel, where[name], name)), ('x', tx), ('y', ty)])
+            self.section(name, [('image', '\\%s\\%s,%s' % (self.rel, where[name], name)), ('x', tx), ('y', ty)])
 
     def places(self):
         frames = self.json('places.json')
@@ -653,16 +653,299 @@ def cmd_king(args):
     print('wrote the king into %s' % root)
 
 
+# ---- the frame, the store and the layouts ---------------------------------------------------------
+
+PIECES = ('Queen', 'Rook', 'Bishop', 'Knight', 'Pawn')
+# where the store's things stand inside the store dialog (its top-left is 0, 0)
+STORE_W, STORE_H = 780, 560
+SHELF = (20, 44)
+COUNTER = (524, 44, 236, 396)
+
+
+def scaled(img, height):
+    box = alpha_box(img, 4)
+    img = img.crop(box)
+    f = height / img.height
+    return img.resize((max(1, round(img.width * f)), max(1, round(img.height * f))), Image.LANCZOS)
+
+
+def with_glow(img):
+    """The item and its highlighted form, the same size, and the anchor
+    (the middle of its foot) in both."""
+    from artlib.sprites import glow
+    hi, pad = glow(img)
+    base = Image.new('RGBA', hi.size)
+    base.alpha_composite(img, (pad, pad))
+    return base, hi, (pad + img.width // 2, pad + img.height - 2)
+
+
+def parchment(w, h, seed=1):
+    from artlib import palette as P
+    from artlib.canvas import Canvas, coverage, rgba, sdf_round_rect, value_noise
+    c = Canvas(w, h)
+    x, y = c.grid()
+    d = sdf_round_rect(x, y, 1, 1, w - 2, h - 2, 6)
+    c.fill(coverage(d), rgba(P.PARCHMENT_EDGE))
+    n = value_noise(w, h, 30, seed, octaves=3)
+    col = np.zeros((h, w, 4), np.float32)
+    col[..., :3] = (np.array(P.PARCHMENT) / 255.0) * (0.93 + 0.07 * n[..., None])
+    col[..., 3] = 1
+    c.fill(coverage(d + 2), col)
+    return c.to_image()
+
+
+def well(w, h):
+    """A recessed dark slot with a brass rim, for a count or the artifact."""
+    from artlib import palette as P
+    from artlib.canvas import Canvas, coverage, rgba, sdf_round_rect, vgradient
+    c = Canvas(w, h)
+    x, y = c.grid()
+    d = sdf_round_rect(x, y, 1, 1, w - 2, h - 2, 7)
+    c.fill(coverage(d), rgba(P.BRASS_DARK))
+    c.fill(coverage(d + 1.5), vgradient(h, w, [(0, P.BRASS), (1, P.BRASS_DARK)]))
+    c.fill(coverage(d + 3), vgradient(h, w, [(0, P.INK), (0.35, P.PANEL_DEEP), (1, P.PANEL)]))
+    return c.to_image()
+
+
+def frame_piece(w, h, slots, seed):
+    """A piece of the frame: a teal panel with a brass rim and rounded top
+    corners, with a parchment well per slot (x, y, w, h)."""
+    from artlib import palette as P
+    from artlib.canvas import Canvas, coverage, rgba, sdf_round_rect, value_noise, vgradient
+    c = Canvas(w, h)
+    x, y = c.grid()
+    body = sdf_round_rect(x, y, 2, 6, w - 3, h + 20, 16)
+    c.shadow(coverage(body), offset=(0, -2), blur=3, opacity=0.5)
+    c.fill(coverage(body), rgba(P.BRASS_DARK))
+    c.fill(coverage(body + 2), vgradient(h, w, [(0, P.BRASS_LIGHT), (0.5, P.BRASS), (1, P.BRASS_DARK)]))
+    inner = coverage(body + 5)
+    grain = value_noise(w, h, 40, seed, octaves=3)
+    col = vgradient(h, w, [(0, P.TITLE_TOP), (1, P.PANEL_DEEP)])
+    col[..., :3] *= (0.94 + 0.08 * grain[..., None])
+    c.fill(inner, col)
+    img = c.to_image()
+    for sx, sy, sw, sh in slots:
+        img.alpha_composite(well(sw, sh), (sx, sy))
+    return img
+
+
+def cmd_ui(args):
+    """The store's and the frame's pictures, the artifact art INI and the
+    layouts of res/Interface/Adventure.ini."""
+    work = os.path.join(os.path.abspath(args.work), 'store')
+    res = os.path.abspath(args.res)
+    folder = os.path.join(res, 'Adventure')
+
+    def render(name):
+        return rgba(os.path.join(work, name + '.png'))
+
+    store = SheetBuilder(folder, 'Store', HEADER + '\nThe store: its cabinet, its wares and the player\'s goods.',
+                         max_size=512)
+    art = []          # sections of the artifact art INI
+    items = {}
+
+    def item(name, img, height, small=None):
+        base, hi, off = with_glow(scaled(img, height))
+        store.add(name + 'Big', base, off=off)
+        store.add(name + 'BigH', hi, off=off)
+        items[name] = small
+
+    for k in PIECES:
+        item(k, render('piece_' + k), 58 if k != 'Pawn' else 46)
+    item('BagOGold', render('BagOGold'), 46)
+    item('gold200', render('gold200'), 16)
+    item('gold500', render('gold500'), 24)
+    for n in range(1, 13):
+        item('MiscItem%d' % n, render('MiscItem%d' % n), 34 + (n * 7) % 14)
+    for name in ('Hourglass', 'Lantern', 'Hammer', 'Default'):
+        item(name, render('artifact_' + name), 50, small=scaled(render('artifact_' + name), 34))
+    plate = Image.new('RGBA', (70, 40))
+    plate.alpha_composite(parchment(70, 20, 5), (0, 20))
+    store.add('PricePlate', plate)
+    cabinet = render('cabinet')
+    store.add('Cabinet', cabinet.resize((480, int(480 * cabinet.height / cabinet.width)), Image.LANCZOS))
+    store.add('Counter', parchment(COUNTER[2], COUNTER[3], 9))
+    smalls = [(n, s) for n, s in items.items() if s is not None]
+    for name, small in smalls:
+        store.add(name + 'Small', small)
+    where = store.write()
+
+    def ref(image):
+        # from the res folder whatever file holds the reference
+        return '\\Adventure\\%s,%s' % (where[image], image)
+
+    # the artifact art INI
+    for name in items:
+        keys = [('BigImg', ref(name + 'Big')), ('BigImgH', ref(name + 'BigH'))]
+        if items[name] is not None:
+            keys.insert(0, ('SmallImg', ref(name + 'Small')))
+        art.append((name, keys))
+    shelf_x, shelf_y = SHELF
+    for k in range(12):
+        col, row = k % 4, k // 4
+        x = shelf_x + 60 + col * 120
+        y = shelf_y + 106 + row * 112
+        art.append(('vendorArtifact%d' % (k + 1), [('x', x), ('y', y)]))
+        art.append(('Label%d' % (k + 1), [('x', x - 35), ('y', y - 18), ('Image', ref('PricePlate'))]))
+    cx, cy, cw, ch = COUNTER
+    art.append(('BagOGold', dict(art).get('BagOGold', []) + [('x', cx + 186), ('y', cy + 70)]))
+    rows = {'Queen': (4, 130), 'Rook': (6, 190), 'Bishop': (6, 250), 'Knight': (6, 310), 'Pawn': (16, 360)}
+    for kind, (count, y) in rows.items():
+        step = 26 if kind != 'Pawn' else 13
+        for n in range(1, count + 1):
+            art.append(('%s%d' % (kind, n), [('x', cx + 22 + (n - 1) * step), ('y', cy + y)]))
+    for n in range(1, 9):
+        art.append(('playerArtifact%d' % n, [('x', 70 + (n - 1) * 64), ('y', 500)]))
+    art.append(('Pan1', [('x', 640), ('y', 500)]))
+    art.append(('Pan2', [('x', 726), ('y', 500)]))
+    # keep one section per name (BagOGold's pictures and place together)
+    merged = {}
+    for name, keys in art:
+        merged.setdefault(name, [])
+        for k, v in keys:
+            if all(k != k2 for k2, _ in merged[name]):
+                merged[name].append((k, v))
+    write_ini(os.path.join(folder, 'Artifacts.ini'), HEADER + '\nThe artifacts\' and the store\'s pictures: '
+              'SmallImg (the frame and the artifact window), BigImg and BigImgH (the store, as it stands and '
+              'highlighted), and where the store puts things (relative to the store dialog).', list(merged.items()))
+
+    frame(res, where, items, render)
+    print('wrote the store and the frame')
+
+
+def frame(res, store_where, items, render):
+    folder = os.path.join(res, 'Adventure')
+    b = SheetBuilder(folder, 'Frame', HEADER + '\nThe frame along the bottom of the adventure map.', max_size=512)
+    # the left piece holds the five retinue counts, the right one gold and the artifact
+    left_slots = [(14 + i * 62, 34, 56, 54) for i in range(5)]
+    b.add('LeftFrame', frame_piece(330, 96, left_slots, 3))
+    b.add('RightFrame', frame_piece(258, 96, [(12, 34, 70, 54), (100, 30, 146, 60)], 4))
+    from artlib import palette as P
+    from artlib.canvas import Canvas, coverage, rgba, sdf_circle, sdf_segment
+    for name, flip in (('LeftMiddle', False), ('RightMiddle', True)):
+        c = Canvas(40, 40)
+        x, y = c.grid()
+        d = np.minimum(sdf_segment(x, y, 2, 30, 34, 30, 2.5), sdf_circle(x, y, 34 if not flip else 6, 24, 5))
+        if flip:
+            d = np.minimum(sdf_segment(x, y, 6, 30, 38, 30, 2.5), sdf_circle(x, y, 6, 24, 5))
+        c.shadow(coverage(d), offset=(1, 2), blur=2, opacity=0.5)
+        c.fill(coverage(d), rgba(P.BRASS))
+        c.fill(coverage(d + 1.2), rgba(P.BRASS_LIGHT))
+        b.add(name, c.to_image())
+    for k in PIECES:
+        b.add(k + 'Icon', scaled(render('piece_' + k), 40))
+    b.add('GoldIcon', scaled(render('gold500'), 22))
+    where = b.write()
+
+    def ref(image):
+        return 'Adventure\\%s,%s' % (where[image], image)
+
+    s = []
+    s.append(('App', [('artifacts', 'Adventure\\Artifacts.ini')]))
+    s.append(('Chapters', [('1', 'Adventure\\Chapter1.txt'), ('Map1', 'Adventure\\Chapter1\\Map.ini')]))
+    s.append(('KingWalks', [('speed', 120), ('fps', 24)]))
+    s.append(('CutsceneDlg', [('ProgressX', 362), ('ProgressY', 712)]))
+    s.append(('HorizProgressSparkle', [('W', 300), ('H', 16), ('Vertical', 0), ('Opacity', 255), ('ThbWidth', 4),
+                                       ('ThbHeight', 16), ('BarTopH', 'Interface\\Skin\\Controls.txt,BarTopH'),
+                                       ('BarMidH', 'Interface\\Skin\\Controls.txt,BarMidH'),
+                                       ('BarBotH', 'Interface\\Skin\\Controls.txt,BarBotH'),
+                                       ('ThbTopH', 'Interface\\Skin\\Controls.txt,FillTopH'),
+                                       ('ThbMidH', 'Interface\\Skin\\Controls.txt,FillMidH'),
+                                       ('ThbBotH', 'Interface\\Skin\\Controls.txt,FillBotH')]))
+    for n in range(1, 5):
+        s.append(('Fog%d' % n, [('filename', 'Adventure\\Fog.txt,Fog%d' % n)]))
+    pictures = [('LeftFrame', ref('LeftFrame')), ('LeftMiddle', ref('LeftMiddle')),
+                ('RightMiddle', ref('RightMiddle')), ('RightFrame', ref('RightFrame'))]
+    pictures += [('%sBig' % k, ref(k + 'Icon')) for k in PIECES] + [('Gold', ref('GoldIcon'))]
+    s.append(('AdventureFrame', pictures))
+    s.append(('LeftMiddle', [('x', 326), ('y', 52)]))
+    s.append(('RightMiddle', [('x', 1024 - 258 - 36), ('y', 52)]))
+    for i, k in enumerate(PIECES):
+        s.append(('%sBig' % k, [('x', 22 + i * 62), ('y', 38)]))
+        s.append(('%sCount' % k, [('x', 40 + i * 62), ('y', 62)]))
+    s.append(('Gold', [('x', 36), ('y', 40)]))
+    s.append(('GoldCount', [('x', 27), ('y', 62)]))
+    s.append(('FrameArtifactCount', [('x', 214), ('y', 62)]))
+    s.append(('ArtifactPosition', [('x', 173), ('y', 58)]))
+    for name, x, skin in (('LeftArrow', 106, 'ArrowL'), ('RightArrow', 216, 'ArrowR')):
+        s.append((name, [('X', x), ('Y', 40), ('ImgUp', 'Interface\\Skin\\Controls.txt,%s_Up' % skin),
+                         ('ImgDn', 'Interface\\Skin\\Controls.txt,%s_Dn' % skin),
+                         ('ImgHover', 'Interface\\Skin\\Controls.txt,%s_Hover' % skin),
+                         ('ImgDis', 'Interface\\Skin\\Controls.txt,%s_Dis' % skin), ('Opacity', 255),
+                         ('tooltip', 'Previous artifact' if name == 'LeftArrow' else 'Next artifact')]))
+    s.append(('TextFont', [('face', 'Arial'), ('height', 17), ('weight', 700)]))
+    s.append(('FrameArtifact', [('W', 40), ('H', 40), ('Opacity', 255), ('Audible', 2)]))
+    s.append(('StrategicPanel', [('leftPanel', 'Interface\\Skin\\Controls.txt,BarLeft'),
+                                 ('rightPanel', 'Interface\\Skin\\Controls.txt,BarRight'),
+                                 ('stretchPanel', 'Interface\\Skin\\Controls.txt,BarMiddle'),
+                                 ('Button0', '7000,MapLeave'), ('Button1', '7003,MapOptions'),
+                                 ('Button2', '5070,MapQuests')]))
+    for name, text, tip in (('MapLeave', 'Leave', 'Leave the adventure'),
+                            ('MapOptions', 'Options', 'Save, load, music and more'),
+                            ('MapQuests', 'Quests', 'Open the quest log')):
+        s.append((name, [('ImgUp', 'Interface\\Skin\\Buttons.txt,PanelBtn_Up'),
+                         ('ImgDn', 'Interface\\Skin\\Buttons.txt,PanelBtn_Dn'),
+                         ('ImgHover', 'Interface\\Skin\\Buttons.txt,PanelBtn_Hover'),
+                         ('ImgDis', 'Interface\\Skin\\Buttons.txt,PanelBtn_Dis'), ('Opacity', 255), ('text', text),
+                         ('ToolTip', tip)]))
+    # the store dialog
+    ctrl = 'Interface\\Skin\\'
+    s.append(('StoreDlg', [('X', (1024 - STORE_W) // 2), ('Y', 60), ('W', STORE_W), ('H', STORE_H),
+                           ('ImgTL', ctrl + 'Frames.txt,DlgTL'), ('ImgTC', ctrl + 'Frames.txt,DlgTC'),
+                           ('ImgTR', ctrl + 'Frames.txt,DlgTR'), ('ImgML', ctrl + 'Frames.txt,DlgML'),
+                           ('ImgMR', ctrl + 'Frames.txt,DlgMR'), ('ImgBL', ctrl + 'Frames.txt,DlgBL'),
+                           ('ImgBC', ctrl + 'Frames.txt,DlgBC'), ('ImgBR', ctrl + 'Frames.txt,DlgBR'),
+                           ('BgColor', '26,46,54,255'), ('AnimUp', 'Adventure\\BuyGlow.txt'),
+                           ('Controls', 'shelf,counter,title,gets,gives,buy,clear,leave'),
+                           ('shelf', 'StoreShelf,0,%d,%d' % SHELF), ('counter', 'StoreCounter,0,%d,%d' % COUNTER[:2]),
+                           ('title', 'StoreTitle,0,540,450'), ('gets', 'StoreGets,0,600,526'),
+                           ('gives', 'StoreGives,0,688,526'),
+                           ('buy', 'StoreBuy,1,40,%d' % (STORE_H - 60)), ('clear', 'StoreClear,3,160,%d' % (STORE_H - 60)),
+                           ('leave', 'StoreLeave,2,280,%d' % (STORE_H - 60))]))
+    s.append(('StoreShelf', [('Type', 'Bitmap'), ('filename', 'Adventure\\%s,Cabinet' % store_where['Cabinet'])]))
+    s.append(('StoreCounter', [('Type', 'Bitmap'), ('filename', 'Adventure\\%s,Counter' % store_where['Counter'])]))
+    for name, text, w in (('StoreTitle', 'Pick a ware to buy it, or one of your own to sell it.', 220),
+                          ('StoreGets', 'You get', 80), ('StoreGives', 'You give', 80)):
+        s.append((name, [('Type', 'Static'), ('W', w), ('H', 40), ('Text', text), ('Style', 'StaticText')]))
+    for name, text, tip in (('StoreBuy', 'Trade', 'Make the trade shown at the right'),
+                            ('StoreClear', 'Clear', 'Put the trade back'),
+                            ('StoreLeave', 'Leave', 'Leave the store')):
+        s.append((name, [('Type', 'Button'), ('ImgUp', ctrl + 'Buttons.txt,BtnM_Up'),
+                         ('ImgDn', ctrl + 'Buttons.txt,BtnM_Dn'), ('ImgHover', ctrl + 'Buttons.txt,BtnM_Hover'),
+                         ('ImgDis', ctrl + 'Buttons.txt,BtnM_Dis'), ('Opacity', 255), ('text', text),
+                         ('tooltip', tip)]))
+    s.append(('TacticalStorePanel', [('leftPanel', 'Interface\\Skin\\Controls.txt,BarLeft'),
+                                     ('rightPanel', 'Interface\\Skin\\Controls.txt,BarRight'),
+                                     ('stretchPanel', 'Interface\\Skin\\Controls.txt,BarMiddle'),
+                                     ('Button0', '7000,StorePanelLeave')]))
+    s.append(('StorePanelLeave', [('ImgUp', 'Interface\\Skin\\Buttons.txt,PanelBtn_Up'),
+                                  ('ImgDn', 'Interface\\Skin\\Buttons.txt,PanelBtn_Dn'),
+                                  ('ImgHover', 'Interface\\Skin\\Buttons.txt,PanelBtn_Hover'),
+                                  ('ImgDis', 'Interface\\Skin\\Buttons.txt,PanelBtn_Dis'), ('Opacity', 255),
+                                  ('text', 'Leave'), ('ToolTip', 'Leave the store')]))
+    write_ini(os.path.join(res, 'Interface', 'Adventure.ini'), HEADER + '\nThe adventure map\'s data: the chapters, '
+              'the walking king, the fog, the frame along the bottom and the store (included by VornalChess.ini).', s)
+    # the Buy button's glow while a trade is picked
+    glowing = Anim('BuyGlow', True, 12)
+    for f in range(12):
+        t = 0.5 + 0.5 * math.sin(f / 12 * 2 * math.pi)
+        img = Image.new('RGBA', (104, 26))
+        d = ImageDraw.Draw(img)
+        d.rounded_rectangle([1, 1, 102, 24], 6, outline=(255, 214, 110, int(90 + 150 * t)), width=2)
+        glowing.add(img, 0, 0, crop=False)
+    glowing.write(folder, 'Adventure')
+
+
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument('command', choices=['plan', 'write', 'king'])
+    ap.add_argument('command', choices=['plan', 'write', 'king', 'ui'])
     ap.add_argument('--layout', default=os.path.join(here, 'chapter1', 'Layout.ini'))
     ap.add_argument('--res', default=os.path.join(here, '..', '..', 'res'))
     ap.add_argument('--advmap')
     ap.add_argument('--work', required=True)
     args = ap.parse_args()
     args.res = os.path.abspath(args.res)
-    {'plan': cmd_plan, 'write': cmd_write, 'king': cmd_king}[args.command](args)
+    {'plan': cmd_plan, 'write': cmd_write, 'king': cmd_king, 'ui': cmd_ui}[args.command](args)
 
 
 if __name__ == '__main__':

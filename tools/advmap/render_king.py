@@ -37,8 +37,8 @@ DIRECTIONS = ['N', 'NNE', 'NE', 'NEE', 'E', 'EES', 'SE', 'SSE', 'S', 'SSW', 'SW'
 SETS = [('Idle1', 16, 0), ('Idle2', 24, 0), ('Idle3', 14, 0), ('Idle4', 18, 0), ('Idle5', 18, 0), ('Start', 12, 1),
         ('Run', 12, 1)]
 HEIGHT = 70.0        # the height of the king's piece in world units (his crown sits on it)
-FRAME = (72, 112)    # render size; the foot stands at FOOT in it
-FOOT = (36, 94)
+FRAME = (100, 120)   # render size; the foot stands at FOOT in it (room for his shadow to the right)
+FOOT = (34, 96)
 
 
 def screen_heading(d):

@@ -460,6 +460,27 @@ def hand_cursor(size=32):
     return c
 
 
+def scroll_cursor(number, size=32):
+    """The map's edge-scroll cursors 1-8, clockwise from up: a brass arrow
+    pointing where the map will show more; the hot spot is its tip."""
+    import math
+    c = Canvas(size, size)
+    x, y = c.grid()
+    a = -math.pi / 2 + (number - 1) * math.pi / 4
+    dx, dy = math.cos(a), math.sin(a)
+    m = size / 2
+    tip = (m + dx * 13, m + dy * 13)
+    base = (m + dx * 3, m + dy * 3)
+    side = (-dy * 8, dx * 8)
+    head = sdf_polygon(x, y, [tip, (base[0] + side[0], base[1] + side[1]), (base[0] - side[0], base[1] - side[1])])
+    tail = sdf_segment(x, y, m - dx * 10, m - dy * 10, base[0], base[1], 3.2)
+    d = np.minimum(head, tail)
+    c.shadow(coverage(d - 1), offset=(2, 2), blur=2, opacity=0.45)
+    c.fill(coverage(d - 1.1), rgba(P.INK))
+    c.fill(coverage(d + 0.3), vgradient(size, size, [(0.0, P.BRASS_LIGHT), (1.0, P.BRASS)]))
+    return c, (int(round(tip[0])), int(round(tip[1])))
+
+
 def wand_cursor(size=32):
     """The artifact cursor: a wand with a star at its tip (the tip is the hot spot)."""
     c = Canvas(size, size)
@@ -491,7 +512,8 @@ def write_cursors(out_root):
         ('Tactical_DefaultCursor', [('DefaultCursor_1', arrow_cursor(P.CREAM, (214, 200, 168), P.BRASS), (2, 2))]),
         ('cursor', [('cursor1', arrow_cursor(P.BRASS_LIGHT, P.BRASS, P.INK), (2, 2)),
                     ('cursor2', wand_cursor(), (7, 7))]),
-        ('Scroll_GameCursor', [('ScrollCursor', hand_cursor(), (16, 16))]),
+        ('Scroll_GameCursor', [('ScrollCursor', hand_cursor(), (16, 16))] +
+         [('ScrollCursor_%d' % n, *scroll_cursor(n)) for n in range(1, 9)]),
     ]
     for stem, cursors in files:
         b = SheetBuilder(folder, stem, HEADER + '\nA mouse cursor: HX, HY is the hot spot inside the picture.')

@@ -9,7 +9,9 @@
 #include "app/Stream.h"
 #include "ui/testing/PaneHarness.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -36,6 +38,14 @@ inline void WriteAnim(PaneHarness &h, const std::string &animIni, int frames, in
     }
     h.WriteSheet(folder + stem + "Sheet.txt", stem + "Sheet.png", images);
     h.WriteFile(animIni, text);
+}
+
+// The game's own string table (piece names, the store's and the map's texts).
+inline void LoadStrings(PaneHarness &h)
+{
+    std::ifstream in(VC_SOURCE_DIR "/res/StringTable.txt", std::ios::binary);
+    h.WriteFile("StringTable.txt", std::string((std::istreambuf_iterator<char>(in)), {}));
+    h.Display()->LoadStringTable(h.ResFolder().c_str());
 }
 
 inline std::unique_ptr<ScenarioClass> Parsed(const std::string &script)
