@@ -696,8 +696,12 @@ void CMapControl::Draw(const DisplayRect &area)
             m_progress->Draw(area);
         return;
     }
-    if (m_background)
-        m_background->Draw(nullptr);
+    // Only the land's tiles that show on the screen.
+    if (m_background && m_background->IsVisible())
+        for (CPictureElementDX8 *tile : m_background->Tiles())
+            if (tile->GetX() < m_width && tile->GetY() < m_height && tile->GetX() + tile->GetWidth() > 0 &&
+                tile->GetY() + tile->GetHeight() > 0)
+                tile->Draw(nullptr);
     for (CAnim *anim : m_backgroundAnims)
         anim->Draw(nullptr);
     for (CAnim *anim : m_graphicEvents)

@@ -861,8 +861,8 @@ def frame(res, store_where, items, render):
     s.append(('LeftMiddle', [('x', 326), ('y', 52)]))
     s.append(('RightMiddle', [('x', 1024 - 258 - 36), ('y', 52)]))
     for i, k in enumerate(PIECES):
-        s.append(('%sBig' % k, [('x', 22 + i * 62), ('y', 38)]))
-        s.append(('%sCount' % k, [('x', 40 + i * 62), ('y', 62)]))
+        s.append(('%sBig' % k, [('x', 18 + i * 62), ('y', 40)]))
+        s.append(('%sCount' % k, [('x', 43 + i * 62), ('y', 52)]))
     s.append(('Gold', [('x', 36), ('y', 40)]))
     s.append(('GoldCount', [('x', 27), ('y', 62)]))
     s.append(('FrameArtifactCount', [('x', 214), ('y', 62)]))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes chapter 1's map and the walking king anew into res/ (long: Blender
-# renders for about an hour and a half on three threads).
-#   regenerate.sh <advmap> <work folder> [map|king|all] [samples]
+# Makes chapter 1's map, the store's and the frame's pictures and the walking
+# king anew into res/ (long: Blender renders for about an hour on three
+# threads).
+#   regenerate.sh <advmap> <work folder> [map|king|store|all] [samples]
 # The build's regenerate_map and regenerate_king targets run it.
 set -euo pipefail
 advmap=$1
@@ -17,6 +18,10 @@ if [[ $what == map || $what == all ]]; then
   "$python" "$here/make_map.py" plan --advmap "$advmap" --res "$res" --work "$work"
   blender -b --factory-startup --python "$here/render_map.py" -- --work "$work" --samples "$samples"
   "$python" "$here/make_map.py" write --res "$res" --work "$work"
+fi
+if [[ $what == store || $what == all ]]; then
+  blender -b --factory-startup --python "$here/render_store.py" -- --work "$work" --res "$res" --samples 48
+  "$python" "$here/make_map.py" ui --res "$res" --work "$work"
 fi
 if [[ $what == king || $what == all ]]; then
   blender -b --factory-startup --python "$here/render_king.py" -- --work "$work" --res "$res" --samples 24

@@ -6,7 +6,8 @@
 //   advtool load <saved.vcg>             the load result, then the canonical text
 //   advtool play <script|saved.vcg> <step>...
 //   advtool validate <script> [--res DIR]   the parser, then the rules a chapter
-//                                        must keep (Validate.h); with the game's
+//                                        must keep (Validate.h) and its map when it
+//                                        names one (MapChecks.h); with the game's
 //                                        data folder also its opponents and lessons
 //   advtool validate --chapters DIR      every chapter of DIR\VornalChess.ini's [Chapters]
 //
@@ -39,6 +40,7 @@
 #include "app/StdioStream.h"
 #include "chess/ChessNotate.h"
 #include "chess/MoveGenerator.h"
+#include "tools/advtool/MapChecks.h"
 #include "tools/advtool/Validate.h"
 
 #include <cstdio>
@@ -241,6 +243,14 @@ int ValidateFile(char const *path, ValidationData const &data)
         return 1;
     }
     std::vector<ValidationFinding> findings = ValidateScenario(scenario, data);
+    if (const char *map = scenario.GetMapFile(); map && *map) {
+        std::string res = data.resFolder.empty() ? FindResFolder(path) : data.resFolder;
+        if (res.empty())
+            findings.push_back({"map", "no res folder (VornalChess.ini) above the script; name one with --res"});
+        else
+            for (std::string &problem : CheckMap(scenario, res))
+                findings.push_back({"map", std::move(problem)});
+    }
     for (ValidationFinding const &f : findings)
         std::printf("%s: %s: %s\n", path, f.rule.c_str(), f.text.c_str());
     if (findings.empty())

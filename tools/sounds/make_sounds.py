@@ -382,20 +382,82 @@ def music(out):
                  'reverb', '50', '40', '80', '80', '10', '-3', 'norm', '-3'])
 
 
+# ---------------------------------------------------------------- the map
+
+def map_sounds(out):
+    """What a place of the adventure map says when it is clicked."""
+    os.makedirs(out, exist_ok=True)
+    rng = random.Random(21)
+    s = {}
+    s['Bell'] = mix_of(2.4, [(0, chime(midi_hz(n('G4')), 2.2, 0.9), 0, 0.8),
+                             (0.9, chime(midi_hz(n('D4')), 1.4, 0.8), 0, 0.6)])
+    water = [(i * 0.09 + rng.uniform(0, 0.05), tone(rng.uniform(900, 1800), 0.12, SINE, attack=0.003, decay=0.03,
+                                                    glide=rng.uniform(1.3, 1.8)), 0, rng.uniform(0.2, 0.4))
+             for i in range(14)]
+    s['Water'] = mix_of(1.6, water + [(0, bandpass(noise(1.5, 0.9, 0.6, rng, attack=0.2), 700, 1.5), 0, 0.5)])
+    birds = []
+    for k in range(5):
+        start = 0.25 * k + rng.uniform(0, 0.1)
+        f = rng.uniform(2600, 3600)
+        for j in range(3):
+            birds.append((start + j * 0.07, tone(f, 0.06, SINE, attack=0.005, decay=0.02, glide=1.35), 0, 0.35))
+    s['Birds'] = mix_of(1.6, birds)
+    s['Door'] = mix_of(1.0, [(0, tone(220, 0.5, REED, attack=0.05, decay=0.2, vibrato=0.05, glide=1.3), 0, 0.25),
+                             (0.45, wood(180, length=0.4), 0, 1.0)])
+    s['Hum'] = mix_of(2.4, [(0, tone(midi_hz(n(p)), 2.2, WARM, attack=0.6, release=0.8, vibrato=0.004), 0, 0.3)
+                            for p in ('A2', 'E3', 'A3')])
+    s['Chant'] = mix_of(2.6, [(0.0, tone(midi_hz(n('D3')), 2.4, REED, attack=0.3, release=0.6, vibrato=0.006), 0, 0.35),
+                              (0.0, tone(midi_hz(n('A3')), 1.2, REED, attack=0.3, release=0.3, vibrato=0.006), 0, 0.3),
+                              (1.2, tone(midi_hz(n('G3')), 1.2, REED, attack=0.2, release=0.5, vibrato=0.006), 0, 0.3)])
+    crowd = [(rng.uniform(0, 1.2), bandpass(noise(0.25, 0.08, 0.7, rng), rng.uniform(300, 900), 3), 0, 0.6)
+             for _ in range(18)]
+    s['Crowd'] = mix_of(1.6, crowd)
+    frogs = []
+    for k in range(4):
+        start = 0.3 * k + rng.uniform(0, 0.1)
+        for j in range(3):
+            frogs.append((start + j * 0.05, tone(rng.uniform(150, 260), 0.05, REED, attack=0.004, decay=0.02), 0, 0.6))
+    s['Frogs'] = mix_of(1.6, frogs)
+    s['Wind'] = mix_of(2.2, [(0, bandpass(noise(2.0, 1.6, 0.5, rng, attack=0.6), 500, 2.0), 0, 0.8),
+                             (0.3, bandpass(noise(1.6, 1.0, 0.5, rng, attack=0.5), 900, 4.0), 0, 0.4)])
+    s['Pick'] = mix_of(1.4, [(0.35 * i, wood(1500 + 200 * (i % 2), 0.9, 0.2), 0, 1.0) for i in range(3)]
+                       + [(0.35 * i + 0.01, noise(0.15, 0.03, 0.9, rng), 0, 0.4) for i in range(3)])
+    s['Gate'] = mix_of(1.8, [(0, tone(90, 1.2, REED, attack=0.2, decay=0.6, vibrato=0.02), 0, 0.4),
+                             (0, noise(1.2, 0.4, 0.2, rng, attack=0.2), 0, 0.4),
+                             (1.1, wood(120, length=0.5), 0, 1.0)])
+    for name, m in s.items():
+        finish_effect(m, os.path.join(out, name + '.wav'))
+
+
+def map_music(out):
+    """The music of chapter 1's map: a walking tune in G, unhurried."""
+    track = song([['G2', 'D3', 'B3', 'D4'], ['E2', 'B2', 'G3', 'B3'], ['C3', 'G3', 'E4', 'G4'],
+                  ['D3', 'A3', 'F#4', 'A4'], ['G2', 'D3', 'B3', 'G4'], ['C3', 'G3', 'C4', 'E4'],
+                  ['A2', 'E3', 'C4', 'E4'], ['D3', 'A3', 'F#4', 'C5']], 3.6, [0, 2, 1, 3, 2, 4, 3, 2],
+                 [(0, 'B5'), (4, 'D6'), (8, 'B5'), (10, 'A5'), (12, 'G5'), (20, 'E5'), (24, 'G5'),
+                  (32, 'E6'), (36, 'D6'), (40, 'C6'), (44, 'B5'), (48, 'A5'), (56, 'F#5'),
+                  (64, 'G5'), (68, 'B5'), (72, 'D6'), (80, 'C6'), (84, 'E5'), (88, 'A5'),
+                  (96, 'F#5'), (100, 'A5'), (104, 'D6'), (112, 'C6')], seed=8, arp_gain=0.18, bell_gain=0.17)
+    finish_music(track, os.path.join(out, 'Chapter1.ogg'))
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--out', default=os.path.join(root, 'res'))
-    parser.add_argument('--only', choices=['effects', 'music'])
+    parser.add_argument('--only', choices=['effects', 'music', 'map'])
     args = parser.parse_args()
     sounds = os.path.join(args.out, 'Sounds')
     tunes = os.path.join(args.out, 'Music')
     os.makedirs(sounds, exist_ok=True)
     os.makedirs(tunes, exist_ok=True)
-    if args.only != 'music':
+    if args.only in (None, 'effects'):
         effects(sounds)
-    if args.only != 'effects':
+    if args.only in (None, 'music'):
         music(tunes)
+    if args.only in (None, 'map'):
+        map_sounds(os.path.join(sounds, 'Map'))
+        map_music(tunes)
     return 0
 
 

@@ -1,0 +1,142 @@
+// Frames per second of chapter 1's map (2048 x 1536 of land in tiles, fifteen
+// places with their animations and fog, the frame along the bottom) while
+// it scrolls and the king walks a long road, drawn by the device and
+// presented as fast as it can (no pacing), with the processor time per
+// frame. Needs a display: run under xvfb-run, pinned to two cores as
+// players' machines are:
+//
+//   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/map/bench_map [--frames N]
+
+#include "adventure/map/King.h"
+#include "adventure/map/MapControl.h"
+#include "adventure/map/MapTestScreen.h"
+#include "app/AppLog.h"
+#include "display/Display.h"
+#include "platform/Font.h"
+#include "platform/GLDevice.h"
+#include "platform/MessagePump.h"
+#include "platform/Time.h"
+#include "platform/Window.h"
+#include "ui/RootPane.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The panes' clock: the platform's, pushed ahead while the map loads so the
+// loading steps (one per 100 ms) do not hold the bench up.
+uint32_t g_skew = 0;
+uint32_t Now() { return platform::TickCount() + g_skew; }
+
+void Frame(CDisplay &display)
+{
+    PaneEvent e{WM_TIMER, intptr_t(Now()), 0};
+    display.ReceiveEvent(&e);
+    while (display.Queue().Size())
+        display.Queue().Dispatch();
+}
+
+// `frames` frames; `scroll` moves the map a few pixels every frame, back and
+// forth across the whole land.
+void Measure(CDisplay &display, CMapControl *map, const char *what, int frames, bool scroll)
+{
+    int dx = -6, dy = -4;
+    uint32_t start = platform::TickCount();
+    double cpu = CpuSeconds();
+    for (int i = 0; i < frames; ++i) {
+        if (scroll) {
+            PanePoint before = map->Offset();
+            map->MoveBy(dx, dy);
+            if (map->Offset().x == before.x)
+                dx = -dx;
+            if (map->Offset().y == before.y)
+                dy = -dy;
+        }
+        Frame(display);
+    }
+    double seconds = std::max(1u, platform::TickCount() - start) / 1000.0;
+    double used = CpuSeconds() - cpu;
+    std::printf("%-46s %5d frames %8.1f fps %7.2f ms cpu/frame\n", what, frames, frames / seconds,
+                used * 1000.0 / frames);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int frames = 600;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (!std::strcmp(argv[i], "--frames"))
+            frames = std::max(1, std::atoi(argv[++i]));
+
+    // The game's data, linked into a scratch folder (the hub writes User.ini there).
+    fs::path folder = fs::temp_directory_path() / ("vornal-bench-map-" + std::to_string(getpid()));
+    const fs::path source = fs::path(VC_SOURCE_DIR) / "res";
+    fs::create_directories(folder / "res");
+    for (const auto &entry : fs::directory_iterator(source))
+        if (entry.path().filename() != "User.ini" && entry.path().filename() != "CMakeLists.txt")
+            fs::create_symlink(entry.path(), folder / "res" / entry.path().filename());
+    CAppLog::SetLogFileName((folder / "bench_log.txt").string());
+    platform::SetFontFolders({(source / "Fonts").string()});
+    platform::GLDevice::SetPacing(false);
+
+    platform::MessagePump pump;
+    platform::Window window(pump);
+    if (!window.Create("bench_map", 1024, 768, true, [](const platform::WindowMessage &) { return 0; })) {
+        std::fprintf(stderr, "bench_map: no window (%s); run under xvfb-run\n", window.LastError().c_str());
+        return 1;
+    }
+    int result = 0;
+    {
+        CDisplay display;
+        RootPaneServices services;
+        services.tickCount = Now;
+        display.SetRootPaneFactory(CRootPane::Factory(services));
+        if (display.Init(&window, "VornalChess.ini", (folder / "res").c_str(), "bench", "1") != 0) {
+            std::fprintf(stderr, "bench_map: the display did not start (see %s)\n", (folder / "bench_log.txt").c_str());
+            return 1;
+        }
+        auto screen = CMapTestScreen::Start(&display, "1");
+        if (!screen) {
+            std::fprintf(stderr, "bench_map: chapter 1's map did not open (see %s)\n",
+                         (folder / "bench_log.txt").c_str());
+            result = 1;
+        } else {
+            CMapControl *map = screen->Map();
+            uint32_t loadStart = platform::TickCount();
+            int loadingFrames = 0;
+            while (!map->IsLoaded() && loadingFrames < 2000) {
+                g_skew += 100;
+                Frame(display);
+                ++loadingFrames;
+            }
+            std::printf("loading: %d steps drawn in %u ms\n", loadingFrames, platform::TickCount() - loadStart);
+            for (int i = 0; i < 120; ++i) // the fog over the places in sight fades
+                Frame(display);
+            Measure(display, map, "standing still", frames, false);
+            // The longest road: home to the marsh, over the mill and the town.
+            screen->Travel(9);
+            Measure(display, map, "the king walking", frames, false);
+            Measure(display, map, "scrolling with the king walking", frames, true);
+            std::printf("the king: %s at %d,%d\n", screen->Destination() >= 0 ? "still walking" : "arrived",
+                        map->King()->X(), map->King()->Y());
+            screen.reset();
+        }
+    }
+    fs::remove_all(folder);
+    return result;
+}
