@@ -730,8 +730,9 @@ def frame_piece(w, h, slots, seed):
 
 
 def cmd_ui(args):
-    """The store's and the frame's pictures, the artifact art INI and the
-    layouts of res/Interface/Adventure.ini."""
+    """The store's and the frame's pictures, the store's part of the
+    artifact art INI (Adventure\\Store.ini) and the layouts of
+    res/Interface/Adventure.ini."""
     work = os.path.join(os.path.abspath(args.work), 'store')
     res = os.path.abspath(args.res)
     folder = os.path.join(res, 'Adventure')
@@ -757,8 +758,6 @@ def cmd_ui(args):
     item('gold500', render('gold500'), 24)
     for n in range(1, 13):
         item('MiscItem%d' % n, render('MiscItem%d' % n), 34 + (n * 7) % 14)
-    for name in ('Hourglass', 'Lantern', 'Hammer', 'Default'):
-        item(name, render('artifact_' + name), 50, small=scaled(render('artifact_' + name), 34))
     plate = Image.new('RGBA', (70, 40))
     plate.alpha_composite(parchment(70, 20, 5), (0, 20))
     store.add('PricePlate', plate)
@@ -805,9 +804,10 @@ def cmd_ui(args):
         for k, v in keys:
             if all(k != k2 for k2, _ in merged[name]):
                 merged[name].append((k, v))
-    write_ini(os.path.join(folder, 'Artifacts.ini'), HEADER + '\nThe artifacts\' and the store\'s pictures: '
-              'SmallImg (the frame and the artifact window), BigImg and BigImgH (the store, as it stands and '
-              'highlighted), and where the store puts things (relative to the store dialog).', list(merged.items()))
+    write_ini(os.path.join(folder, 'Store.ini'), HEADER + '\nThe store\'s wares besides the artifacts: BigImg and '
+              'BigImgH (as they stand and highlighted), and where the store puts things (relative to the store '
+              'dialog). Included by the artifact art INI ([App] artifacts); pictures are named from res.',
+              list(merged.items()))
 
     frame(res, where, items, render)
     print('wrote the store and the frame')
@@ -841,7 +841,6 @@ def frame(res, store_where, items, render):
         return 'Adventure\\%s,%s' % (where[image], image)
 
     s = []
-    s.append(('App', [('artifacts', 'Adventure\\Artifacts.ini')]))
     s.append(('Chapters', [('1', 'Adventure\\Chapter1.txt'), ('Map1', 'Adventure\\Chapter1\\Map.ini')]))
     s.append(('KingWalks', [('speed', 120), ('fps', 24)]))
     s.append(('CutsceneDlg', [('ProgressX', 362), ('ProgressY', 712)]))

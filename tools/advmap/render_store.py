@@ -1,6 +1,7 @@
 """Renders the store's and the adventure frame's things: the chess pieces
 (from our Classic set's meshes), purses and piles of gold, twelve curios
-for the shelf, the skeleton chapter's artifacts and the store's cabinet.
+for the shelf and the store's cabinet (the artifacts' pictures are
+tools/art/make_artifacts.py's).
 Runs inside Blender:
 
     blender -b --factory-startup --python tools/advmap/render_store.py -- --work DIR [--res res]
@@ -181,42 +182,6 @@ def curio(k):
     return 20
 
 
-def artifact(name):
-    if name == 'Hourglass':
-        wood = mat((110, 70, 40), 0.6)
-        glass = mat((220, 235, 240), 0.05)
-        sand = mat((230, 200, 130), 0.8)
-        for z in (1, 33):
-            add(bpy.ops.mesh.primitive_cylinder_add, wood, radius=11, depth=2.5, location=(0, 0, z))
-        for a in range(3):
-            add(bpy.ops.mesh.primitive_cylinder_add, wood, radius=1.1, depth=32,
-                location=(math.cos(a * 2.1) * 9, math.sin(a * 2.1) * 9, 17))
-        lathe([(0, 2), (8, 3), (8, 8), (1.2, 17), (8, 26), (8, 31), (0, 32)], glass)
-        lathe([(0, 2.5), (7, 3.5), (6, 8), (0.8, 12)], sand)
-        return 35
-    if name == 'Lantern':
-        brass = mat((210, 170, 80), 0.3, 1.0)
-        lathe([(0, 0), (9, 0), (9, 3), (8, 4), (0, 4)], brass)
-        lathe([(0, 4), (7, 4), (7.5, 20), (0, 20)], mat((255, 220, 150), 0.2, emission=(255, 200, 110), strength=6))
-        lathe([(0, 20), (9, 20), (4, 27), (0, 29)], brass)
-        add(bpy.ops.mesh.primitive_torus_add, brass, major_radius=4, minor_radius=0.8, location=(0, 0, 31))
-        bpy.context.active_object.rotation_euler = (math.pi / 2, 0, 0)
-        return 35
-    if name == 'Hammer':
-        add(bpy.ops.mesh.primitive_cylinder_add, mat((130, 90, 55), 0.6), radius=1.6, depth=30,
-            location=(0, 0, 15))
-        bpy.context.active_object.rotation_euler = (0, 0.5, 0)
-        add(bpy.ops.mesh.primitive_cube_add, mat((120, 120, 128), 0.3, 0.9), size=1, location=(7.5, 0, 28))
-        bpy.context.active_object.scale = (16, 7, 7)
-        bpy.context.active_object.rotation_euler = (0, 0.5, 0)
-        return 34
-    # Default: a glowing orb on a stand, for any artifact without art of its own
-    add(bpy.ops.mesh.primitive_cylinder_add, mat((110, 80, 50), 0.6), radius=7, depth=4, location=(0, 0, 2))
-    add(bpy.ops.mesh.primitive_uv_sphere_add, mat((140, 200, 255), 0.05, emission=(120, 180, 255), strength=2.5),
-        radius=9, location=(0, 0, 13))
-    return 22
-
-
 def cabinet():
     """The shelves behind the counter: three boards of four places."""
     wood = mat((104, 66, 38), 0.55)
@@ -259,7 +224,6 @@ def main():
     jobs = [('piece_%s' % k, lambda k=k: piece(res, k)) for k in ('Queen', 'Rook', 'Bishop', 'Knight', 'Pawn')]
     jobs += [('BagOGold', bag), ('gold200', lambda: coins(9, 5.0, 7, 9.0)), ('gold500', lambda: coins(26, 5.0, 8, 16.0))]
     jobs += [('MiscItem%d' % k, lambda k=k: curio(k)) for k in range(1, 13)]
-    jobs += [('artifact_%s' % n, lambda n=n: artifact(n)) for n in ('Hourglass', 'Lantern', 'Hammer', 'Default')]
     for name, build in jobs:
         if ARGS.only and name not in ARGS.only:
             continue

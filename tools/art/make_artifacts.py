@@ -297,6 +297,11 @@ def build(out_root):
     sections += [(kind, keys(kind)) for kind in KINDS]
     write_ini(os.path.join(folder, 'Artifacts.ini'),
               HEADER + '\nThe artifacts\' pictures by nickname (blanks written "_"), by kind, and Default.', sections)
+    # The store's other wares and where it puts things live in the same INI
+    # (the store reads [App] artifacts): made by tools/advmap (make_map.py ui).
+    with open(os.path.join(folder, 'Artifacts.ini'), 'a', newline='\n') as f:
+        f.write('\n; The store: its wares besides the artifacts, and where it puts things.\n'
+                '#include "Adventure\\Store.ini"\n')
 
 
 def main():
