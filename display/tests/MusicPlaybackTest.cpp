@@ -119,7 +119,9 @@ TEST_F(MusicPlaybackTest, ShippedSoundsAndMusicDecode)
     platform::MixerAudioBackend backend;
     int count = 0;
     for (const char *folder : {"res/Sounds", "res/Music"}) {
-        for (const auto &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / folder)) {
+        for (const auto &entry : fs::recursive_directory_iterator(fs::path(VC_SOURCE_DIR) / folder)) {
+            if (!entry.is_regular_file())
+                continue;
             auto stream = backend.CreateStream();
             EXPECT_TRUE(stream->Open(entry.path().string())) << entry.path();
             ++count;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -206,9 +207,13 @@ std::string Trim(const std::string &s)
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
-// A file named by an INI: found beside the INI or below res/.
+// A file named by an INI: found beside the INI or below res/; a name that
+// starts with "res\" is played by name from the game's folder (a map
+// place's sound).
 Found LookupNamed(const DataIni &d, const std::string &value, fs::path *real)
 {
+    if (value.size() > 4 && strncasecmp(value.c_str(), "res", 3) == 0 && (value[3] == '\\' || value[3] == '/'))
+        return Lookup(kRepo, value, real);
     if (!value.empty() && (value[0] == '\\' || value[0] == '/'))
         return Lookup(kRes, value.substr(1), real);
     Found beside = Lookup(d.folder, value, real);
