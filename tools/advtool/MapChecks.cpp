@@ -55,6 +55,15 @@ private:
             return name.substr(1);
         return mapFolder_.empty() ? name : mapFolder_ + "\\" + name;
     }
+    // The folder the game runs in: the one that holds res.
+    fs::path GameFolder() const
+    {
+        std::error_code error;
+        fs::path res = fs::absolute(res_, error).lexically_normal();
+        if (!res.has_filename())
+            res = res.parent_path();
+        return res.parent_path();
+    }
     CIniFile *Ini(const std::string &resName);
     // A picture sheet and an image in it; 0 when it is missing (reported),
     // else 1 and its rectangle's right and bottom.
@@ -235,7 +244,7 @@ void MapChecker::Places()
                 AnimationSection(what + " " + key + " " + section, section, false);
             }
         if (const char *sound = map_.GetValue(nick.c_str(), "soundE"); sound && *sound) {
-            std::string why = Exact(fs::path(res_).parent_path(), sound);
+            std::string why = Exact(GameFolder(), sound);
             if (!why.empty())
                 Problem(what, "sound " + why);
         }
