@@ -604,7 +604,8 @@ int CTacticalView::LoadMusic(ScenarioClass *scenario, CIniFile *ini)
     read(&m_music, "Music");
     read(&m_musicWin, "music_win");
     read(&m_musicLose, "music_lose");
-    if (Display())
+    // A place without music of its own leaves the view silent.
+    if (Display() && !m_music.file.empty())
         Display()->CreateMP3(&m_music);
     return Display() && Display()->IsMusicPlaying(&m_music) ? 1 : 0;
 }
