@@ -124,10 +124,10 @@ std::string ReadFile(const std::string &path, bool *ok)
     return text.str();
 }
 
-bool ReadPosition(const std::string &fen, ChessBoardClass *board)
+bool ReadPosition(const std::string &fen, ChessBoardClass *board, ChessBoardKindType kind)
 {
     board->Initialize();
-    board->SetChessBoardKind(ExtendedChessBoard);
+    board->SetChessBoardKind(kind);
     int error = 0;
     const char *at = nullptr;
     ChessNotateClass::ConvertForsytheStringToBoard(fen.c_str(), *board, error, at);

@@ -46,9 +46,12 @@ std::optional<EpdRecord> ParseEpdLine(const std::string &text, std::string *erro
 std::vector<EpdRecord> ParseEpd(const std::string &text, std::vector<std::string> *errors);
 std::string ReadFile(const std::string &path, bool *ok = nullptr);
 
-// The position of a FEN (placement alone, or with the other fields) on an
-// extended board (up to 32 pieces a colour); false when it does not read.
-bool ReadPosition(const std::string &fen, ChessBoardClass *board);
+// The position of a FEN (placement alone, or with the other fields);
+// false when it does not read. Puzzle boards take the extended board (up to
+// 32 pieces a colour); a problem the normal board, as a problem challenge
+// reads it: on an extended board the pieces past the sixteenth slot do not
+// move, so a second queen would neither move nor be seen in the notation.
+bool ReadPosition(const std::string &fen, ChessBoardClass *board, ChessBoardKindType kind = ExtendedChessBoard);
 // The four FEN fields of a position.
 std::string FenOf(const ChessBoardClass &board);
 

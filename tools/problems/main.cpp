@@ -259,7 +259,8 @@ int CheckProblems(const Options &o, Report &report)
         const std::string where = o.problemFile + ":" + std::to_string(p.line) + " " + p.id;
         if (!ids.insert(p.id).second)
             report.Fail(where, "the id is used twice");
-        ReadPosition(p.fen, &boards[i]);
+        if (!ReadPosition(p.fen, &boards[i], NormalChessBoard))
+            report.Fail(where, "the position does not fit a board of the game");
         ++colours[boards[i].GetColorToMove() == chess::kBlack ? 2 : 1];
         if (std::string why = CheckProblemRules(boards[i], p.solution); !why.empty())
             report.Fail(where, why);

@@ -15,7 +15,7 @@ namespace {
 ChessBoardClass Position(const std::string &fen)
 {
     ChessBoardClass board;
-    EXPECT_TRUE(ReadPosition(fen, &board)) << fen;
+    EXPECT_TRUE(ReadPosition(fen, &board, NormalChessBoard)) << fen;
     return board;
 }
 
@@ -116,6 +116,9 @@ TEST(ProblemSetTest, TheSolutionMustBeALegalMoveWrittenAsTheGameWritesIt)
         {"6k1/5ppp/8/8/8/8/5PPP/R5K1 b - -", "Kf8", ""},
         {"R5k1/5ppp/8/8/8/8/5PPP/6K1 b - -", "Kh8", "the side to move has no move"},
         {"6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -", "O-O", "the solution O-O is not a legal move"},
+        // A second queen: both reach b4, so the rank tells them apart.
+        {"8/4Q3/8/8/4Q2p/2k4K/7P/8 w - -", "Q7b4#", ""},
+        {"8/4Q3/8/8/4Q2p/2k4K/7P/8 w - -", "Qb4#", "the solution Qb4# is not a legal move"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(CheckProblemRules(Position(c.fen), c.solution), c.why) << c.fen << " " << c.solution;
