@@ -5,6 +5,7 @@
 #include "training/SinglePlayerPuzzleView.h"
 #include "training/SinglePlayerTutorialView.h"
 #include "views/SinglePlayerGameView.h"
+#include "views/screens/ChooseScreen.h"
 #include "views/screens/MainScreen.h"
 
 CPane *StartMainScreen(CDisplay *display, int width, int height, int launchId, const std::vector<int> &menuCommands)
@@ -22,6 +23,10 @@ CPane *StartMainScreen(CDisplay *display, int width, int height, int launchId, c
     else if (CPane *view = screen->GameView())
         for (int command : menuCommands)
             display->Queue().Post(view, UM_COMMAND, CTacticalView::kMenuId, command);
+    else if (CPane *chooser = screen->ChooseScreen())
+        // The adventure chooser's buttons by id (5623 loads a saved adventure).
+        for (int command : menuCommands)
+            display->Queue().Post(chooser, UM_COMMAND, command, 1);
     return screen;
 }
 

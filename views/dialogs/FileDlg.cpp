@@ -54,6 +54,14 @@ void CFileDlg::Show(int flag)
         for (int id : {int(kNameId), int(kNameLabelId)})
             if (CPane *control = GetControl(id))
                 control->Show(0);
+    if (flag)
+        ShowEmptyNote();
+}
+
+void CFileDlg::ShowEmptyNote()
+{
+    if (CPane *note = GetControl(kEmptyNoteId))
+        note->Show(m_list && m_list->RowCount() == 0 ? 1 : 0);
 }
 
 void CFileDlg::SetChosenFile(const char *name)
@@ -90,6 +98,7 @@ int CFileDlg::FillList(const char *pattern)
     const bool listed = m_listing.Fill(m_list, m_display, m_display ? m_display->AppIni() : nullptr, text, options);
     if (auto *slider = GetControlAs<CSlider>(kSliderId); slider && m_list)
         slider->SetRange(0, m_list->TopRow(), m_list->RowCount());
+    ShowEmptyNote();
     return listed ? 1 : 0;
 }
 

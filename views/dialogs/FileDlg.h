@@ -36,6 +36,9 @@ public:
         kSliderId = 12653,
         kNameId = 12655,
         kNameLabelId = 12656,
+        // A note in the list's place, shown while the listed folder holds
+        // nothing to choose.
+        kEmptyNoteId = 12657,
     };
     static constexpr int kReplaceAnswer = 8888;
 
@@ -63,6 +66,7 @@ public:
     int Selected() const { return m_selected; }
 
 private:
+    void ShowEmptyNote();
     void OpenFolderRow(int key, int how);
     void SelectFileRow(int key, int how);
     void OnOk();

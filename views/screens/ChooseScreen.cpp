@@ -125,6 +125,9 @@ int CChooseScreen::ShowLoadDialog()
     }
     char folder[261] = "";
     m_display->GetLastFileFolder(folder, sizeof folder, 1);
+    // The file dialog's own caption speaks of games; here it is an adventure.
+    if (const char *caption = CDisplay::GetString("IDS_CAPTION_LOADADVENTURE"); caption && *caption)
+        dialog->SetCaption(caption);
     dialog->SetShowFolders(0);
     dialog->SetShowExtensions(0);
     dialog->SetExtension(".vcg");

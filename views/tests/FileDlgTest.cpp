@@ -124,13 +124,23 @@ TEST_F(FileDlgTest, ListsTheExtensionWithoutRegardToCaseAndReportsTheNameWithout
     EXPECT_EQ(Reports(), (std::vector<intptr_t>{2})) << "Escape cancels";
 }
 
-TEST_F(FileDlgTest, AMissingFolderIsMadeAndListsEmpty)
+TEST_F(FileDlgTest, AMissingFolderIsMadeAndListsEmptySayingSo)
 {
     const fs::path fresh = folder_ / "New";
     ASSERT_FALSE(fs::exists(fresh));
     Open(CFileDlg::kOpen, 0, 0, fresh);
     EXPECT_TRUE(fs::is_directory(fresh));
     EXPECT_EQ(dialog_->Listing().RowCount(), 0);
+    // The list says it is empty, and only while it is.
+    ASSERT_NE(dialog_->GetControl(CFileDlg::kEmptyNoteId), nullptr);
+    EXPECT_TRUE(dialog_->GetControl(CFileDlg::kEmptyNoteId)->IsVisible());
+    dialog_->Show(1);
+    EXPECT_TRUE(dialog_->GetControl(CFileDlg::kEmptyNoteId)->IsVisible());
+    dialog_->FillList((folder_.string() + "/*").c_str());
+    EXPECT_GT(dialog_->Listing().RowCount(), 0);
+    EXPECT_FALSE(dialog_->GetControl(CFileDlg::kEmptyNoteId)->IsVisible());
+    dialog_->Show(1);
+    EXPECT_FALSE(dialog_->GetControl(CFileDlg::kEmptyNoteId)->IsVisible());
 }
 
 TEST_F(FileDlgTest, SavingAsksBeforeItReplacesAFileAndRefusesAFolder)

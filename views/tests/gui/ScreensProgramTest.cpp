@@ -121,6 +121,11 @@ TEST_F(ScreensProgramTest, TheScreensOpenFromTheirLaunches)
         EXPECT_GT(frame.DifferenceIn(menu, c.x0, c.y0, c.x1, c.y1), 12.0) << c.name;
     }
     EXPECT_EQ(Shot("intro2", {"--launch", "8996"}).At(20, 20), 0xFFFFFFu) << "the book lies on white";
+    // The chooser's load button opens the file dialog over it.
+    const Frame chooser = Shot("chooser2", {"--launch", "5602"});
+    const Frame load = Shot("load", {"--launch", "5602", "--menu", "5623"});
+    ASSERT_EQ(load.w, chooser.w);
+    EXPECT_GT(load.DifferenceIn(chooser, 270, 180, 750, 590), 12.0);
 }
 
 TEST_F(ScreensProgramTest, TheGameViewsDialogsOpenFromItsMenu)
