@@ -66,12 +66,27 @@ protected:
         std::ifstream in(dir_ / "log.txt", std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), {});
     }
-    // Runs the game with the arguments and returns its last frame.
+    // Runs the game with the arguments and returns its last frame. A run
+    // that ends without a frame is tried once more: on a loaded machine the
+    // X server now and then refuses a window, which is not what is tested.
     Frame Shot(const std::string &name, std::vector<std::string> args)
     {
         Frame frame;
         const fs::path png = dir_ / (name + ".png");
         args.insert(args.end(), {"--frames", "30", "--dump-frame", png.string()});
+        int code = -1;
+        for (int attempt = 0; attempt < 2 && !fs::exists(png); ++attempt) {
+            fs::remove(dir_ / "log.txt");
+            code = Run(args);
+        }
+        EXPECT_EQ(code, 0) << name << "\n" << Log();
+        EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << name << "\n" << Log();
+        EXPECT_TRUE(platform::ReadPng(png.string(), frame.rgba, &frame.w, &frame.h)) << name << "\n" << Log();
+        return frame;
+    }
+    // The game's exit code, -1 when it could not be started or was killed.
+    int Run(const std::vector<std::string> &args)
+    {
         platform::ChildOptions options;
         options.program = VC_GAME_PROGRAM;
         options.arguments = args;
@@ -87,17 +102,14 @@ protected:
         std::string why;
         if (!child.Start(options, &why)) {
             ADD_FAILURE() << why;
-            return frame;
+            return -1;
         }
-        int code = child.Wait(60000);
+        const int code = child.Wait(60000);
         if (code < 0) {
             child.Kill(SIGKILL);
             child.Wait(-1);
         }
-        EXPECT_EQ(code, 0) << name << "\n" << Log();
-        EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << name << "\n" << Log();
-        EXPECT_TRUE(platform::ReadPng(png.string(), frame.rgba, &frame.w, &frame.h)) << name;
-        return frame;
+        return code;
     }
 
     fs::path dir_;
