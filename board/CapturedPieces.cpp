@@ -19,6 +19,10 @@ constexpr int kShownKinds[5] = {chess::kQueen, chess::kRook, chess::kBishop, che
 constexpr int kStartCounts[5] = {1, 2, 2, 2, 8};
 // Sprites stand above the window's own controls.
 constexpr int kSpriteLayerOffset = 2;
+// The two labels are quieter than the pieces but must stay readable over any
+// board behind the window; the rule between the groups is only a hint.
+constexpr int kLabelAlpha = 210;
+constexpr int kRuleAlpha = 40;
 
 void SetLabel(CDialog *dialog, int id, int entry)
 {
@@ -165,11 +169,12 @@ int CCapturedView::MoveBy(int dx, int dy)
 void CCapturedView::SetAlpha(int alpha)
 {
     CDialog::SetAlpha(alpha);
+    // A window fading out takes its labels with it.
     for (int id : {kUpperLabelId, kLowerLabelId})
         if (CPane *label = GetControl(id))
-            label->SetAlpha(30);
+            label->SetAlpha(std::min(alpha, kLabelAlpha));
     if (CPane *decoration = GetControl(kDecorationId))
-        decoration->SetAlpha(40);
+        decoration->SetAlpha(std::min(alpha, kRuleAlpha));
 }
 
 void CCapturedView::Draw(const DisplayRect &area)

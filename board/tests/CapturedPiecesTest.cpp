@@ -7,6 +7,7 @@
 #include "board/ChessPiece.h"
 #include "chess/ChessModel.h"
 #include "chess/ChessNotate.h"
+#include "display/TextDX8.h"
 #include "ui/DlgTextPane.h"
 #include "ui/tests/SkinFixture.h"
 
@@ -162,6 +163,20 @@ TEST_F(CapturedPiecesTest, LabelsFollowTheSideAtTheTopAndMovingCarriesThePieces)
     EXPECT_EQ(view_->Sprites().size(), 1u) << "a kind that is not shown: nothing";
     view_->RemovePiece(chess::kKnight, chess::kWhite);
     EXPECT_TRUE(view_->Sprites().empty());
+}
+
+TEST_F(CapturedPiecesTest, LabelsAreReadableAndFadeWithTheWindow)
+{
+    ASSERT_EQ(view_->Create("CapturedDialog", CCapturedView::kPaneId, nullptr), 1);
+    auto *upper = dynamic_cast<CDlgTextPane *>(view_->GetControl(CCapturedView::kUpperLabelId));
+    auto *lower = dynamic_cast<CDlgTextPane *>(view_->GetControl(CCapturedView::kLowerLabelId));
+    ASSERT_TRUE(upper && lower && upper->TextElement() && lower->TextElement());
+    view_->SetAlpha(255);
+    for (CDlgTextPane *label : {upper, lower})
+        EXPECT_GE(label->TextElement()->GetAlpha(), 192) << "a label a player can read over any board";
+    view_->SetAlpha(60);
+    for (CDlgTextPane *label : {upper, lower})
+        EXPECT_LE(label->TextElement()->GetAlpha(), 60) << "never more solid than its window";
 }
 
 TEST_F(CapturedPiecesTest, BadLayoutsAndSheetsAreRefused)
