@@ -146,9 +146,15 @@ int CBoardControl3d::LoadBoard()
     const std::string model = ini->GetString("board", "model", "");
     if (model.empty())
         return 0;
+    // A frame whose coordinates are written for the player on white's side
+    // may have a twin written for black's, shown while the camera is there.
+    m_boardModels[0] = model;
+    m_boardModels[1] = ini->GetString("board", "flippedmodel", "");
+    m_boardModelFolder = folder;
+    m_shownBoardModel.clear();
     if (m_boardObject < 0)
         m_boardObject = m_display->CreateObject();
-    m_display->LoadObjectMesh(m_boardObject, model.c_str(), folder.c_str(), nullptr, nullptr, 2, 0, 0.0, 0.0, 1.0);
+    ShowBoardModel();
     m_display->SetObjectGroup(m_boardObject, 1);
     m_display->SetObjectPos(m_boardObject, float(xoffs), 0, float(zoffs));
     m_display->ShowObject(m_boardObject, 1);
@@ -349,9 +355,32 @@ void CBoardControl3d::ClearPieces()
 void CBoardControl3d::SetWhiteOnTop(int flag)
 {
     m_whiteOnTop = flag ? 1 : 0;
-    if (OwnsScene())
+    if (OwnsScene()) {
         m_display->SetCameraSide(m_whiteOnTop);
+        ShowBoardModel();
+    }
     Refresh();
+}
+
+void CBoardControl3d::ShowBoardModel()
+{
+    if (m_boardObject < 0 || m_boardModels[0].empty())
+        return;
+    const bool twin = m_whiteOnTop && !m_boardModels[1].empty();
+    const std::string &model = m_boardModels[twin ? 1 : 0];
+    if (model == m_shownBoardModel)
+        return;
+    // Loading lets go of the shown mesh first, whatever comes of it.
+    m_shownBoardModel.clear();
+    if (m_display->LoadObjectMesh(m_boardObject, model.c_str(), m_boardModelFolder.c_str(), nullptr, nullptr, 2, 0, 0.0,
+                                  0.0, 1.0)) {
+        m_shownBoardModel = model;
+    } else if (twin) {
+        // Black's side keeps the first model rather than no frame at all.
+        VC_LOG_ERROR("the board model for black's side could not be loaded", {"FileName", model});
+        m_boardModels[1].clear();
+        ShowBoardModel();
+    }
 }
 
 void CBoardControl3d::SaveSettings(const char *section, const char *key, CIniFile *ini)

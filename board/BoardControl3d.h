@@ -128,6 +128,8 @@ private:
     // The colour of the frame and arrow: opaque, from the highlight value.
     uint32_t MarkColour() const;
     std::string Folder(CIniFile *ini) const;
+    // Loads the board model for the camera's side unless it is shown.
+    void ShowBoardModel();
     // Forgets every object index (the objects were freed with the scene).
     void ForgetObjects();
     // When another board took the scene: forget the objects. True while
@@ -155,6 +157,8 @@ private:
     PieceObject m_templates[kTemplates];
     PieceObject m_records[kRecords];
     int m_boardObject = -1;
+    std::string m_boardModels[2]; // white's side, black's side (may be empty)
+    std::string m_boardModelFolder, m_shownBoardModel;
     CBoardOverlay m_overlay;
     CBoardGeometry3d m_geometry;
     int m_ctrlDown = 0, m_shiftDown = 0;

@@ -181,10 +181,11 @@ def frame_mesh():
     return Mesh(ps, ns, us, fs).orient_outward()
 
 
-def frame_texture(res, style):
+def frame_texture(res, style, black_side=False):
     """The frame seen from above: the border material, an inlay line by the
     squares, files written along the near and far edges and ranks along the
-    sides, each turned to face the player nearest it."""
+    sides, every one upright for the player the camera sits behind (white,
+    or black with `black_side`), each beside its own file or rank."""
     st = textures.BOARD_STYLES[style]
     n = FRAME_TEX
     arr = st['frame'](n, n, 170)
@@ -198,13 +199,12 @@ def frame_texture(res, style):
     d = ImageDraw.Draw(img)
     fnt = font(res, int((OUTER - INNER) * px * 0.55))
     band = (OUTER - INNER) * px / 2
+    angle = 180 if black_side else 0
     for k in range(8):
         c = (OUTER + (k - 3.5) * 50) * px
-        label(d, FILES[k], c, n - band, fnt, st['ink'])
-        label(d, FILES[k], c, band, fnt, st['ink'], angle=180, image=img)
         rank = str(8 - k)
-        label(d, rank, band, c, fnt, st['ink'])
-        label(d, rank, n - band, c, fnt, st['ink'], angle=180, image=img)
+        for x, y, text in ((c, n - band, FILES[k]), (c, band, FILES[k]), (band, c, rank), (n - band, c, rank)):
+            label(d, text, x, y, fnt, st['ink'], angle=angle, image=img)
     return img
 
 
@@ -230,16 +230,18 @@ def write_3d_boards(res):
         sq = textures.squares(style, 64, seed=9)
         textures.to_image(sq).save(os.path.join(folder, 'squares.png'), optimize=True)
         textures.to_image(sq[::-1, ::-1]).save(os.path.join(folder, 'squares_r.png'), optimize=True)
-        frame_texture(res, style).convert('RGB').save(os.path.join(folder, 'frame.png'), optimize=True)
+        for suffix, black_side in (('', False), ('_r', True)):
+            frame_texture(res, style, black_side).convert('RGB').save(
+                os.path.join(folder, 'frame%s.png' % suffix), optimize=True)
+            material = xfile.Material((1, 1, 1, 1), 30.0, (0.25, 0.25, 0.25), (0, 0, 0), 'frame%s.png' % suffix)
+            xfile.write(os.path.join(folder, 'frame%s.x' % suffix), frame, [material], 'Frame')
         marker((120, 220, 140)).save(os.path.join(folder, 'hilite_light.png'), optimize=True)
         marker((250, 214, 110)).save(os.path.join(folder, 'hilite_dark.png'), optimize=True)
-        material = xfile.Material((1, 1, 1, 1), 30.0, (0.25, 0.25, 0.25), (0, 0, 0), 'frame.png')
-        xfile.write(os.path.join(folder, 'frame.x'), frame, [material], 'Frame')
         write_ini(os.path.join(folder, 'board.ini'), HEADER + '\nA board of the 3D view.', [
             ('hilite', [('white', 'hilite_light.png'), ('black', 'hilite_dark.png'), ('alpha', 0.9),
                         ('glow', 0.6235), ('scale', 1.0)]),
             ('board', [('squaresize', 50.0), ('boardsize', 400.0), ('reflection', 0.3), ('xoffs', 0.0),
-                       ('zoffs', 0.0), ('model', 'frame.x')]),
+                       ('zoffs', 0.0), ('model', 'frame.x'), ('flippedmodel', 'frame_r.x')]),
             ('BoardTexture', [('normal', 'squares.png'), ('flipped', 'squares_r.png')]),
         ])
 

@@ -10,6 +10,10 @@
 #include "platform/Math3D.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -315,4 +319,38 @@ TEST_F(Board3dTest, ASecondBoardTakesTheSceneAndTheFirstLetsItsObjectsAlone)
     delete other_;
     other_ = nullptr;
     EXPECT_FALSE(display_->Is3DScene());
+}
+
+TEST_F(Board3dTest, TheFrameForBlacksSideIsShownWhileTheCameraIsThere)
+{
+    // The twin frame of the set: here the queen's box, so it can be told
+    // from the frame by its height.
+    namespace fs = std::filesystem;
+    const fs::path set = Res() / "Sets" / "Wood3d";
+    fs::copy_file(Res() / "Sets" / "Boxes3d" / "queen.x", set / "frame_r.x");
+    std::string ini;
+    {
+        std::ifstream in(set / "board.ini");
+        ini.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t model = ini.find("model=frame.x\n");
+    ASSERT_NE(model, std::string::npos);
+    ini.insert(model, "flippedmodel=frame_r.x\n");
+    std::ofstream(set / "board.ini", std::ios::trunc) << ini;
+    board_ = Make();
+    const float frame = display_->GetObjectExtent(board_->BoardObject());
+    EXPECT_EQ(frame, 19.0f);
+    board_->SetWhiteOnTop(1);
+    EXPECT_EQ(display_->GetObjectExtent(board_->BoardObject()), testsets::kPieceHeight[2]);
+    board_->SetWhiteOnTop(0);
+    EXPECT_EQ(display_->GetObjectExtent(board_->BoardObject()), frame);
+    EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << Log();
+
+    // A twin that cannot be loaded: black's side keeps the frame, and says so.
+    fs::remove(set / "frame_r.x");
+    other_ = Make();
+    other_->SetWhiteOnTop(1);
+    EXPECT_EQ(display_->GetObjectExtent(other_->BoardObject()), frame);
+    EXPECT_TRUE(Object(other_->BoardObject())->visible);
+    EXPECT_NE(Log().find("frame_r.x"), std::string::npos) << Log();
 }
