@@ -171,7 +171,8 @@ def lathe(points, segments, steps, v_scale=None, u_repeat=2.0, angle0=0.0, angle
 def crenellated_ring(r_in, r_out, y0, y1, count, gap_fraction, segments_per, uv_scale=0.02, phase=0.0):
     """The merlons of a rook: `count` blocks on a ring between radii r_in and
     r_out from y0 to y1, separated by gaps of gap_fraction of each pitch.
-    Outer and inner walls are smooth around, tops and cut faces flat."""
+    Outer and inner walls are smooth around, tops, bottoms and cut faces
+    flat; every block is a closed solid."""
     parts = []
     pitch = 2 * math.pi / count
     width = pitch * (1 - gap_fraction)
@@ -211,6 +212,13 @@ def crenellated_ring(r_in, r_out, y0, y1, count, gap_fraction, segments_per, uv_
                  [(r_in * c0 * uv_scale, r_in * s0 * uv_scale), (r_out * c0 * uv_scale, r_out * s0 * uv_scale),
                   (r_out * c1 * uv_scale, r_out * s1 * uv_scale), (r_in * c1 * uv_scale, r_in * s1 * uv_scale)],
                  flat=(0, 1, 0))
+            # bottom: each block is closed, so no edge of it is open (an open
+            # edge lets the light through and breaks its shadow volume)
+            quad([(r_in * c0, y0, r_in * s0), (r_in * c1, y0, r_in * s1), (r_out * c1, y0, r_out * s1),
+                  (r_out * c0, y0, r_out * s0)], None,
+                 [(r_in * c0 * uv_scale, r_in * s0 * uv_scale), (r_in * c1 * uv_scale, r_in * s1 * uv_scale),
+                  (r_out * c1 * uv_scale, r_out * s1 * uv_scale), (r_out * c0 * uv_scale, r_out * s0 * uv_scale)],
+                 flat=(0, -1, 0))
         # the two cut faces
         for a, sign in ((a0, -1), (a1, 1)):
             c, s = math.cos(a), math.sin(a)

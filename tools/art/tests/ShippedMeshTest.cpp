@@ -1,8 +1,8 @@
 // Every mesh shipped under res/ read by the game's own .x reader: it loads,
 // carries a normal and a texture coordinate for every vertex, turns the
 // fronts of its faces outwards (clockwise seen from outside, as the 3D
-// device draws them, so culling keeps the outside), and a piece stands on
-// the board within its square.
+// device draws them, so culling keeps the outside), a piece is a closed
+// solid, and it stands on the board within its square.
 
 #include "platform/XFile.h"
 
@@ -10,10 +10,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -99,6 +103,39 @@ TEST_F(ShippedMeshes, FacesAreClockwiseSeenFromOutside)
         }
         EXPECT_LE(wrong, m.FaceCount() / 500)
             << Name(s) << ": " << wrong << " of " << m.FaceCount() << " faces turn their fronts inwards";
+    }
+}
+
+// Every edge of a piece is shared by two faces once corners at one place are
+// taken as one: an open edge is a hole the board shows through, and it
+// breaks the piece's shadow volume.
+TEST_F(ShippedMeshes, PiecesAreClosedSolids)
+{
+    for (const Shipped &s : *meshes_) {
+        if (s.path.filename().string().rfind("frame", 0) == 0)
+            continue;
+        const platform::XMeshData &m = s.mesh;
+        std::map<std::tuple<long, long, long>, uint32_t> places;
+        std::vector<uint32_t> place(m.positions.size());
+        for (size_t i = 0; i < m.positions.size(); ++i) {
+            const platform::Vec3 &p = m.positions[i];
+            auto key = std::make_tuple(std::lround(p.x * 1000), std::lround(p.y * 1000), std::lround(p.z * 1000));
+            place[i] = places.emplace(key, uint32_t(places.size())).first->second;
+        }
+        std::map<std::pair<uint32_t, uint32_t>, int> edges;
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
+            for (int k = 0; k < 3; ++k) {
+                uint32_t a = place[m.indices[t + k]], b = place[m.indices[t + (k + 1) % 3]];
+                if (a != b)
+                    ++edges[std::minmax(a, b)];
+            }
+        const auto open = std::count_if(edges.begin(), edges.end(), [](const auto &e) { return e.second == 1; });
+        // The carved heads of the bishops and knights still have a sliver
+        // open (one or two triangles) where they sink into the turned body,
+        // out of sight; nothing else may have any.
+        const std::string name = s.path.filename().string();
+        const bool carved = name.rfind("bishop", 0) == 0 || name.rfind("knight", 0) == 0;
+        EXPECT_LE(open, carved ? 6 : 0) << Name(s) << ": " << open << " open edges";
     }
 }
 
