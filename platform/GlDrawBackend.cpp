@@ -7,6 +7,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -17,8 +18,8 @@ GlDrawBackend::~GlDrawBackend()
     pending_.clear();
     // The context may already be gone when the owner is torn down after the
     // window; deleting names in no context is harmless for GL.
-    for (TextureHandle t : live_) {
-        GLuint name = t;
+    for (const auto &[texture, info] : live_) {
+        GLuint name = texture;
         glDeleteTextures(1, &name);
     }
 }
@@ -64,7 +65,7 @@ TextureHandle GlDrawBackend::CreateTexture(int width, int height)
         glDeleteTextures(1, &name);
         return 0;
     }
-    live_.push_back(name);
+    live_[name] = TextureInfo{width, height, {}};
     return name;
 }
 
@@ -84,13 +85,61 @@ bool GlDrawBackend::UploadTexture(TextureHandle texture, int x, int y, int width
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
     GLenum error = glGetError();
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (TextureInfo *info = Info(texture)) {
+        // What is written over is no longer known to be opaque; what was
+        // written is, when every texel of it has alpha 255.
+        const Rect written{x, y, x + width, y + height};
+        std::erase_if(info->opaque, [&](const Rect &r) {
+            return r.x0 < written.x1 && written.x0 < r.x1 && r.y0 < written.y1 && written.y0 < r.y1;
+        });
+        bool opaque = error == GL_NO_ERROR;
+        for (int row = 0; row < height && opaque; ++row) {
+            const uint32_t *p = pixels + size_t(row) * size_t(stride);
+            opaque = std::all_of(p, p + width, [](uint32_t c) { return c >= 0xFF000000u; });
+        }
+        if (opaque)
+            info->opaque.push_back(written);
+    }
     return error == GL_NO_ERROR;
+}
+
+GlDrawBackend::TextureInfo *GlDrawBackend::Info(TextureHandle texture)
+{
+    auto it = live_.find(texture);
+    return it == live_.end() ? nullptr : &it->second;
+}
+
+bool GlDrawBackend::IsOpaque(const Vertex2D *vertices, int count, TextureHandle texture)
+{
+    float u0 = vertices[0].u, u1 = u0, v0 = vertices[0].v, v1 = v0;
+    for (int i = 0; i < count; ++i) {
+        if (vertices[i].color < 0xFF000000u)
+            return false;
+        u0 = std::min(u0, vertices[i].u), u1 = std::max(u1, vertices[i].u);
+        v0 = std::min(v0, vertices[i].v), v1 = std::max(v1, vertices[i].v);
+    }
+    if (!texture)
+        return true;
+    const TextureInfo *info = Info(texture);
+    if (!info || info->opaque.empty())
+        return false;
+    // Nearest sampling reads the texels under the pixel centres, which lie
+    // inside the coordinates' span by half a pixel; a hundredth of a texel
+    // allows for rounding in the coordinates.
+    const int x0 = int(std::floor(u0 * float(info->width) + 0.01f));
+    const int x1 = int(std::ceil(u1 * float(info->width) - 0.01f));
+    const int y0 = int(std::floor(v0 * float(info->height) + 0.01f));
+    const int y1 = int(std::ceil(v1 * float(info->height) - 0.01f));
+    const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
+    const int cx1 = std::min(x1, info->width), cy1 = std::min(y1, info->height);
+    return std::any_of(info->opaque.begin(), info->opaque.end(),
+                       [&](const Rect &r) { return r.x0 <= cx0 && r.y0 <= cy0 && cx1 <= r.x1 && cy1 <= r.y1; });
 }
 
 void GlDrawBackend::ReleaseTexture(TextureHandle texture)
 {
     Flush();
-    auto it = std::find(live_.begin(), live_.end(), texture);
+    auto it = live_.find(texture);
     if (it == live_.end())
         return;
     live_.erase(it);
@@ -110,9 +159,11 @@ int GlDrawBackend::Draw(PrimitiveType type, const Vertex2D *vertices, int count,
     if (!vertices || count < 3)
         return 0;
     ++drawCalls_;
-    if (!pending_.empty() && (texture != pendingTexture_ || pending_.size() >= kMaxBatch))
+    const bool opaque = IsOpaque(vertices, count, texture);
+    if (!pending_.empty() && (texture != pendingTexture_ || opaque != pendingOpaque_ || pending_.size() >= kMaxBatch))
         Flush();
     pendingTexture_ = texture;
+    pendingOpaque_ = opaque;
     auto add = [&](const Vertex2D &s) {
         GlVertex d;
         // Direct3D puts pixel centres on whole coordinates, GL half a pixel in.
@@ -177,6 +228,7 @@ void GlDrawBackend::SetUpState()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GEQUAL, 1.0f / 255.0f);
+    blending_ = true;
     glShadeModel(GL_SMOOTH);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
@@ -192,6 +244,19 @@ void GlDrawBackend::Flush()
     ++batches_;
     if (TakeGlState(GlStateUser::Draw2D) != GlStateUser::Draw2D)
         SetUpState();
+    if (pendingOpaque_ == blending_) {
+        // Opaque batches write their pixels as they are: no blending, and
+        // no alpha test to pass.
+        blending_ = !pendingOpaque_;
+        if (blending_) {
+            glEnable(GL_BLEND);
+            glEnable(GL_ALPHA_TEST);
+        } else {
+            glDisable(GL_BLEND);
+            glDisable(GL_ALPHA_TEST);
+        }
+    }
+    opaqueBatches_ += pendingOpaque_ ? 1 : 0;
     TextureHandle texture = pendingTexture_;
     if (texture) {
         if (!textured_) {

@@ -17,9 +17,16 @@
 // or sets all of them up again when the 3D device or anyone else used GL
 // since (platform/GlShared.h), so it can follow a 3D pass without any
 // set-up by the caller and without saving and restoring GL state.
+//
+// Opaque draws skip blending and the alpha test, which on a software
+// renderer are a good part of the cost of filling the screen: a draw is
+// opaque when every vertex colour has alpha 255 and, if textured, every
+// texel it can sample lies in a rectangle uploaded with alpha 255 only. The
+// pixels are the same either way (source alpha 1 blends to the source).
 
 #include "platform/DrawBackend.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -39,14 +46,25 @@ public:
     void Flush();
 
     void SetTargetSize(int width, int height);
-    // Draw calls received and GL batches sent since the last reset (for
-    // benchmarks).
+    // Draw calls received, GL batches sent and those drawn without blending
+    // since the last reset (for benchmarks and tests).
     int DrawCalls() const { return drawCalls_; }
     int Batches() const { return batches_; }
-    void ResetDrawCalls() { drawCalls_ = batches_ = 0; }
+    int OpaqueBatches() const { return opaqueBatches_; }
+    void ResetDrawCalls() { drawCalls_ = batches_ = opaqueBatches_ = 0; }
 
 private:
+    struct Rect {
+        int x0, y0, x1, y1; // texels, x1 and y1 excluded
+    };
+    struct TextureInfo {
+        int width = 0, height = 0;
+        std::vector<Rect> opaque; // uploaded with alpha 255 only, never written over since
+    };
+
     void SetUpState();
+    TextureInfo *Info(TextureHandle texture);
+    bool IsOpaque(const Vertex2D *vertices, int count, TextureHandle texture);
 
     struct GlVertex {
         float x, y, u, v;
@@ -55,10 +73,13 @@ private:
     int width_, height_;
     int drawCalls_ = 0;
     int batches_ = 0;
+    int opaqueBatches_ = 0;
     std::vector<GlVertex> pending_;
     TextureHandle pendingTexture_ = 0;
+    bool pendingOpaque_ = false;
     bool textured_ = false; // texturing switched on by the last batch
-    std::vector<TextureHandle> live_;
+    bool blending_ = true;  // blending and the alpha test on in GL
+    std::unordered_map<TextureHandle, TextureInfo> live_;
 };
 
 } // namespace platform

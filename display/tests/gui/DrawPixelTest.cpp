@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -184,6 +185,72 @@ TEST_F(DrawPixelTest, PicturesLandOnWholePixelsPlainAndMirrored)
     delete plain;
     delete mirrored;
     delete flipped;
+}
+
+TEST_F(DrawPixelTest, OpaqueDrawsSkipBlendingAndLookTheSame)
+{
+    // A 4 x 2 texture: its left half opaque, its right half half transparent,
+    // uploaded a half at a time.
+    using platform::Vertex2D;
+    platform::GlDrawBackend &backend = *device_->DrawBackend();
+    const platform::TextureHandle t = backend.CreateTexture(4, 2);
+    ASSERT_NE(t, 0u);
+    const uint32_t texels[8] = {0xFF0000FF, 0xFF00FF00, 0x800000FF, 0x8000FF00,
+                                0xFFFFFF00, 0xFF00FFFF, 0x80FFFF00, 0x8000FFFF};
+    ASSERT_TRUE(backend.UploadTexture(t, 0, 0, 2, 2, texels, 4));
+    ASSERT_TRUE(backend.UploadTexture(t, 2, 0, 2, 2, texels + 2, 4));
+    // A 16 x 16 quad at (x, y) showing the texture from u0 to u1.
+    auto quad = [&](int x, int y, float u0, float u1, platform::TextureHandle texture, uint32_t colour) {
+        const float l = float(x) - 0.5f, top = float(y) - 0.5f, r = l + 16, b = top + 16;
+        Vertex2D v[4] = {{l, top, 0, 1, colour, u0, 0},
+                         {r, top, 0, 1, colour, u1, 0},
+                         {l, b, 0, 1, colour, u0, 1},
+                         {r, b, 0, 1, colour, u1, 1}};
+        backend.Draw(platform::PrimitiveType::TriangleStrip, v, 4, texture);
+    };
+    auto frame = [&](const std::function<void()> &draw) {
+        device_->BeginFrame(0xFF000000);
+        device_->Begin2DPass();
+        backend.ResetDrawCalls();
+        // Red under everything: opaque and untextured, one batch.
+        for (int y = 0; y < 64; y += 16)
+            for (int x = 0; x < 256; x += 16)
+                quad(x, y, 0, 1, 0, 0xFFFF0000);
+        draw();
+        device_->EndFrame();
+        ASSERT_TRUE(device_->Device()->ReadBackBuffer(rgba_, &width_, &height_));
+    };
+
+    frame([&] {
+        quad(16, 16, 0, 0.5f, t, 0xFFFFFFFF);  // the opaque half
+        quad(64, 16, 0.5f, 1, t, 0xFFFFFFFF);  // the transparent half
+        quad(112, 16, 0, 0.5f, t, 0x80FFFFFF); // the opaque half, faded by its colour
+    });
+    EXPECT_EQ(backend.OpaqueBatches(), 2) << "the red quads, then the opaque half";
+    EXPECT_EQ(At(16, 16), 0x0000FFu) << std::hex << At(16, 16);
+    EXPECT_EQ(At(31, 31), 0x00FFFFu) << std::hex << At(31, 31);
+    EXPECT_NEAR(int(At(64, 16) >> 16), 127, 2) << std::hex << At(64, 16) << ": red shows through";
+    EXPECT_NEAR(int(At(64, 16) & 0xFF), 128, 2) << std::hex << At(64, 16);
+    EXPECT_NEAR(int(At(112, 16) >> 16), 127, 2) << std::hex << At(112, 16) << ": faded by its colour";
+
+    // A transparent texel written into the opaque half: that half blends.
+    const uint32_t hole = 0x00000000;
+    ASSERT_TRUE(backend.UploadTexture(t, 0, 0, 1, 1, &hole, 1));
+    frame([&] { quad(16, 16, 0, 0.5f, t, 0xFFFFFFFF); });
+    EXPECT_EQ(backend.OpaqueBatches(), 1) << "only the red quads";
+    EXPECT_EQ(At(16, 16), 0xFF0000u) << std::hex << At(16, 16) << ": the hole shows the red under it";
+    EXPECT_EQ(At(31, 31), 0x00FFFFu) << std::hex << At(31, 31);
+    // Written whole, with its transparent half: nothing is known to be
+    // opaque. Its opaque half written again: opaque again.
+    ASSERT_TRUE(backend.UploadTexture(t, 0, 0, 4, 2, texels, 4));
+    frame([&] { quad(16, 16, 0, 0.5f, t, 0xFFFFFFFF); });
+    EXPECT_EQ(backend.OpaqueBatches(), 1);
+    EXPECT_EQ(At(16, 16), 0x0000FFu) << std::hex << At(16, 16);
+    ASSERT_TRUE(backend.UploadTexture(t, 0, 0, 2, 2, texels, 4));
+    frame([&] { quad(16, 16, 0, 0.5f, t, 0xFFFFFFFF); });
+    EXPECT_EQ(backend.OpaqueBatches(), 2);
+    EXPECT_EQ(At(16, 16), 0x0000FFu) << std::hex << At(16, 16);
+    backend.ReleaseTexture(t);
 }
 
 TEST_F(DrawPixelTest, WrappedTextStaysInItsBoxOnSeveralLines)
