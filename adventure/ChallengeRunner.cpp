@@ -412,7 +412,8 @@ int CChallengeRunner::UseArtifacts(CChessGameView *game)
 void CChallengeRunner::SetUpForPlayer(CPuzzleView *puzzle)
 {
     CSetupControl *setup = puzzle->SetupControl();
-    if (!setup || puzzle->Verdict())
+    // Without a list the palette is the player's.
+    if (!setup || puzzle->Verdict() || m_options.moves.empty())
         return;
     // One piece a tick, so the palette can be watched; then the board is handed in.
     if (m_nextMove >= m_options.moves.size()) {
