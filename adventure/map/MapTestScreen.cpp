@@ -15,6 +15,7 @@
 #include "app/FileSet.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/RectDX8.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "ui/RootPane.h"
@@ -24,6 +25,10 @@
 #include <cstring>
 #include <deque>
 #include <new>
+
+namespace {
+constexpr uint32_t kBackdropColor = 0x0f1418; // dark umber (0xBBGGRR)
+} // namespace
 
 CMapTestScreen::CMapTestScreen(CDisplay *display) : CPane(display) { SetCanFocus(1); }
 
@@ -75,6 +80,11 @@ int CMapTestScreen::Create(const std::string &script)
     SetPosition(0, 0);
     SetPaneSize(m_display->Width(), m_display->Height());
     SetLayer(5);
+    CRectDX8 *backdrop = nullptr;
+    m_display->CreateRect(&backdrop, {0, 0}, {m_display->Width(), m_display->Height()}, kBackdropColor, 0,
+                          kBackdropColor, 255);
+    if (backdrop && AddElement(backdrop))
+        m_backdrop = backdrop;
     m_scenario = std::make_unique<ScenarioClass>();
     std::string path = ScriptPath(script);
     CMemTextFile stream(m_display->FileSet());
@@ -104,6 +114,15 @@ int CMapTestScreen::Create(const std::string &script)
     CFrameControl::Register(m_display, m_frame);
     m_frame->Refresh();
     return 1;
+}
+
+void CMapTestScreen::Draw(const DisplayRect &area)
+{
+    if (!IsVisible())
+        return;
+    if (m_backdrop && !(m_map && m_map->IsLoaded()))
+        DrawElements(area);
+    DrawChildren(area);
 }
 
 // ---- travel ------------------------------------------------------------------------------------------

@@ -36,6 +36,9 @@ public:
     ~CMapTestScreen() override;
 
     int ReceiveEvent(const PaneEvent &event) override;
+    // A dark backdrop while the map loads (the map shows only its progress
+    // bar then), so nothing behind the screen shows through.
+    void Draw(const DisplayRect &area) override;
 
     // Parses the chapter and builds map and frame; 0 (logged) when the
     // script, the map or the frame cannot be made.
@@ -71,4 +74,5 @@ private:
     int m_destination = -1;
     int m_nextEvent = 0;
     int m_noFog = 0;
+    CDisplayElement *m_backdrop = nullptr; // an element of the pane
 };
