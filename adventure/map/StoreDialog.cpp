@@ -50,7 +50,10 @@ bool IsMouse(int message)
 CStoreDialog::CStoreDialog(CDisplay *display, CPane *parent, const char *section, int id)
     : CDialog(display, parent, section, id)
 {
-    m_layer = 1;
+    // The layout's controls (shelf, counter, texts, buttons) sit just above
+    // the dialog at 1, below the wares (their y + 2000) and the price labels
+    // (4000); stacking the dialog while it loaded raised them above both.
+    CDialog::SetLayer(1);
 }
 
 CStoreDialog::~CStoreDialog() { delete m_panel; }
@@ -192,6 +195,9 @@ void CStoreDialog::AddItem(const char *name, const char *tooltip, int count, int
         button->decoration = decoration;
         button->side = side;
         button->item = exchange ? (side == 0 ? kGetsId : kGivesId) : item;
+        // Placed before its pictures, which are made where they stand (a
+        // button moves the pictures it holds along with it).
+        button->MoveTo(pos.x, pos.y);
         if (decoration) {
             button->LoadStatePicture(CButton::kUp, art, section.c_str(), "BigImg", pos);
         } else {
@@ -204,7 +210,6 @@ void CStoreDialog::AddItem(const char *name, const char *tooltip, int count, int
             if (CPictureDX8 *p = button->StatePicture(CButton::kDisabled); p && item != InventoryClass::kGoldItem)
                 p->SetColor(0x808080);
         }
-        button->MoveTo(pos.x, pos.y);
         int id = exchange ? (side == 0 ? kGetsId : kGivesId) : kFirstItemId + m_itemCounter++;
         if (tooltip && *tooltip)
             button->SetTooltip(tooltip, "TooltipFrame");

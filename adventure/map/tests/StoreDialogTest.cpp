@@ -4,6 +4,7 @@
 #include "adventure/map/StoreDialog.h"
 #include "adventure/map/tests/MapFixture.h"
 #include "adventure/rules/ChallengeKinds.h"
+#include "display/PictureDX8.h"
 #include "display/TextDX8.h"
 #include "ui/TextPane.h"
 
@@ -135,8 +136,16 @@ TEST_F(StoreDialogTest, ThePlayersGoodsStandAtTheirPlaces)
     // Their labels follow each button: the gold's, then the artifact's.
     EXPECT_EQ(Label(mine[0]->Id() + 1), "70 Gold");
     EXPECT_EQ(Label(mine[4]->Id() + 1), "x 2");
-    for (CStoreItemButton *b : mine)
+    CPane *buy = store_->GetControl(1);
+    ASSERT_NE(buy, nullptr);
+    for (CStoreItemButton *b : mine) {
         EXPECT_NE(b->item, 1);
+        EXPECT_LT(buy->Layer(), b->Layer()) << "the wares stand in front of the layout's controls";
+        // Each picture stands where its button does.
+        ASSERT_NE(b->CurrentPicture(), nullptr);
+        EXPECT_EQ(b->CurrentPicture()->GetX(), b->X());
+        EXPECT_EQ(b->CurrentPicture()->GetY(), b->Y());
+    }
 }
 
 TEST_F(StoreDialogTest, PricesAndTheirTexts)
