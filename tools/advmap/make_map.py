@@ -758,8 +758,10 @@ def cmd_ui(args):
     item('gold500', render('gold500'), 24)
     for n in range(1, 13):
         item('MiscItem%d' % n, render('MiscItem%d' % n), 34 + (n * 7) % 14)
+    # A dark walnut plate with a brass rim, for the light yellow price.
     plate = Image.new('RGBA', (70, 40))
-    plate.alpha_composite(parchment(70, 20, 5), (0, 20))
+    ImageDraw.Draw(plate).rounded_rectangle((1, 21, 68, 38), radius=5, fill=(58, 36, 22, 235),
+                                            outline=(196, 156, 84, 255), width=1)
     store.add('PricePlate', plate)
     cabinet = render('cabinet')
     store.add('Cabinet', cabinet.resize((480, int(480 * cabinet.height / cabinet.width)), Image.LANCZOS))

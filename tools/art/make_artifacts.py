@@ -283,8 +283,10 @@ def build(out_root):
                      % (SMALL, SMALL, BIG, BIG))
     for kind in KINDS + ['Default']:
         b.add(kind + '_S', draw(kind, SMALL, False))
-        b.add(kind + '_B', draw(kind, BIG, False))
-        b.add(kind + '_H', draw(kind, BIG, True))
+        # The big emblems stand on a store shelf by their anchor: the middle
+        # of the medallion's foot.
+        b.add(kind + '_B', draw(kind, BIG, False), off=(BIG // 2, BIG - 6))
+        b.add(kind + '_H', draw(kind, BIG, True), off=(BIG // 2, BIG - 6))
     where = b.write()
 
     def keys(kind):
