@@ -358,7 +358,10 @@ def fog_pictures(folder):
     for i in range(4):
         n = ml.fbm(xx, yy, 46, 80 + i, 5)
         d = np.sqrt(((xx - W / 2) / (W * 0.5)) ** 2 + ((yy - H / 2) / (H * 0.5)) ** 2)
-        env = np.clip(1.25 - d ** 2.2, 0, 1)
+        # full over the middle, falling smoothly to nothing at the ellipse,
+        # so no edge of the stretched picture shows
+        e = np.clip((1.0 - d) / 0.55, 0, 1)
+        env = e * e * (3 - 2 * e)
         a = np.clip(0.78 + 0.55 * n, 0, 1) * env
         shade = 0.88 + 0.12 * np.clip(n + 0.4, 0, 1)
         arr = np.zeros((H, W, 4))
