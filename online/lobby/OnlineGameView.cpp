@@ -452,10 +452,23 @@ void COnlineGameView::CheckConnection()
     if (!Passed(m_checkDeadline))
         return;
     m_checkDeadline = Now() + kCheckMs;
-    if (!m_connection || (m_viewState != kViewLoggedIn && m_viewState != kViewOperational))
+    if (!m_connection)
         return;
     const int state = m_connection->GetState();
-    if (state != kNotOperational && state != 3)
+    const bool lost = state == kNotOperational || state == 3;
+    // A connection lost while the login waits for its answer would leave
+    // the dots going for ever: it is told as a failed login, which Retry
+    // tries again on a new connection.
+    if (lost && m_viewState == kViewLoginSent && m_dotsOn) {
+        m_dotsOn = false;
+        if (m_loginStatusDlg) {
+            m_loginStatusDlg->OnLoginFailed();
+            m_loginStatusDlg->AddLine(StringEntry(335));
+        }
+        AddStatusLine(379);
+        return;
+    }
+    if (!lost || (m_viewState != kViewLoggedIn && m_viewState != kViewOperational))
         return;
     m_viewState = kViewOffline;
     for (int flag :

@@ -921,6 +921,96 @@ TEST_F(OnlineView, LeavingWhilePlayingResignsTheGame)
     EXPECT_TRUE(WaitFor([&] { return server_.GameResult(gid) == "0-1 BWR"; }));
 }
 
+// What a broken or hostile server sends never breaks the screen: split
+// into single bytes or small mixed chunks, PDUs with unknown fields and
+// malformed ones among them, NULs and over-long chat lines. The lobby opens
+// and a game is played all the same.
+struct ServerFault {
+    const char *name;
+    std::function<void(devserver::Options &)> set;
+};
+
+class OnlineViewFaults : public OnlineView, public ::testing::WithParamInterface<ServerFault> {
+protected:
+    static devserver::Options WithFault()
+    {
+        devserver::Options o = QuickServer();
+        GetParam().set(o);
+        return o;
+    }
+    OnlineViewFaults() : OnlineView(WithFault()) {}
+};
+
+TEST_P(OnlineViewFaults, TheLobbyAndAGameComeThrough)
+{
+    LoginAsGuest();
+    EXPECT_TRUE(view_->SendChat("hello all"));
+    ChallengeRookieAsWhite();
+    Move("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 2; })) << "Rookie answered";
+    EXPECT_TRUE(view_->IsPlaying());
+    EXPECT_EQ(data_.BoxText(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, OnlineViewFaults,
+                         ::testing::Values(ServerFault{"OneByteWrites",
+                                                       [](devserver::Options &o) { o.oneByteWrites = true; }},
+                                           ServerFault{"InterleavedSmallChunks",
+                                                       [](devserver::Options &o) {
+                                                           o.interleaveChunks = true;
+                                                           o.chunkLimit = 16;
+                                                       }},
+                                           ServerFault{"UnknownFieldsAndMalformedPdus",
+                                                       [](devserver::Options &o) {
+                                                           o.unknownFields = true;
+                                                           o.malformedEvery = 3;
+                                                       }},
+                                           ServerFault{"NulsAndLongLines",
+                                                       [](devserver::Options &o) {
+                                                           o.nulBytes = true;
+                                                           o.longLines = true;
+                                                       }}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A connection cut in the middle of what the server sends, wherever that
+// falls: during the login it is told in the login window, whose Log In
+// logs in again on a new connection; once in the lobby, its box ends
+// online play.
+TEST_F(OnlineView, AConnectionCutAnywhereIsToldAndNothingElseBreaks)
+{
+    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
+    for (int cut : {100, 200, 900, 1500}) {
+        SCOPED_TRACE(cut);
+        server_.SetOptions([cut](devserver::Options &o) { o.closeAfterBytes = cut; });
+        Open();
+        CLoginStatusDlg *status = view_->LoginStatusDialog();
+        ASSERT_NE(status, nullptr);
+        Press(status, CLoginStatusDlg::kGuest);
+        auto failureTold = [&] {
+            if (view_->LoginStatusDialog() != status)
+                return false;
+            for (int i = 0; i < 20; ++i)
+                if (status->LineText(i) == StringEntry(335))
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty() || failureTold(); })) << "the loss is told";
+        if (failureTold()) {
+            EXPECT_EQ(view_->ViewState(), kViewLoginSent);
+            EXPECT_TRUE(status->GetControl(CLoginStatusDlg::kRetry)->IsVisible());
+            server_.SetOptions([](devserver::Options &o) { o.closeAfterBytes = 0; });
+            LoginAs("erin", "erin-pw3");
+            EXPECT_TRUE(WaitFor([&] { return view_->LoginStage() == 9; })) << "logged in on a new connection";
+            EXPECT_EQ(view_->UserName(), "erin");
+        } else {
+            EXPECT_EQ(data_.BoxText(), StringEntry(335));
+            EXPECT_EQ(view_->ViewState(), kViewOffline);
+            PressBox(IDOK);
+        }
+        CloseView();
+    }
+}
+
 // ---- updates -------------------------------------------------------------------------------------------------
 
 class OnlineUpdates : public OnlineView {
