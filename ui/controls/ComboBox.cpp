@@ -46,6 +46,9 @@ void CComboBox::Open(int flag)
             m_scrollBar->Show(0);
         if (m_scrollBar && m_maxItems < RowCount()) {
             m_scrollBarShown = 1;
+            // The bar spans the open list, whatever the row height became
+            // since it was attached.
+            m_scrollBar->SetSize(m_scrollBar->Width(), m_maxItems * m_rowHeight);
             m_scrollBar->Show(1);
             m_scrollBar->SetRange(0, m_topRow, RowCount());
             height = m_maxItems * m_rowHeight;

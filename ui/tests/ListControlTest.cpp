@@ -262,6 +262,11 @@ TEST_F(ListControlTest, ComboWithMoreRowsThanItShowsGetsAScrollBar)
     EXPECT_EQ(combo->TopRow(), 1);
     combo->Open(0);
     EXPECT_FALSE(combo->ScrollBar()->IsVisible());
+    // Taller rows set after the bar came: the bar still spans the list.
+    combo->SetLineHeight(26);
+    combo->Open(1);
+    EXPECT_EQ(combo->Height(), 4 * 26);
+    EXPECT_EQ(combo->ScrollBar()->Height(), combo->Height());
 }
 
 // ---- table ---------------------------------------------------------------------------------------

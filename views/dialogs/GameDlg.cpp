@@ -15,6 +15,7 @@ constexpr int kFirstKindEntry = 51;
 constexpr int kFirstGameKindEntry = 57;
 constexpr int kKinds = 6;
 constexpr int kGameKinds = 4;
+constexpr int kRowHeight = 22;
 constexpr int kLists[7] = {CGameDlg::kWhiteTypeList,     CGameDlg::kBlackTypeList, CGameDlg::kWhiteOpponentList,
                            CGameDlg::kBlackOpponentList, CGameDlg::kWhiteKindList, CGameDlg::kBlackKindList,
                            CGameDlg::kGameKindList};
@@ -50,6 +51,13 @@ CGameDlg::CGameDlg(PGNHeaderClass *header, CDisplay *display, CPane *parent, con
         SetCaption(caption);
     if (display)
         m_personalities.Reload(display->AppIni(), display->GetUserIni());
+    // Combo boxes come from the layout with short rows; the button font's
+    // descenders need more.
+    CIniFile *layout = ini ? ini : (display ? display->AppIni() : nullptr);
+    const int rowHeight = layout ? layout->GetInt("GameDlgList", "LineHeight", kRowHeight) : kRowHeight;
+    for (int id : kLists)
+        if (CComboBox *combo = Combo(id))
+            combo->SetLineHeight(rowHeight);
     FillPlayerTypes();
     FillPersonalities();
     FillTimeControls();

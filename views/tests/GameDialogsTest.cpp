@@ -10,6 +10,7 @@
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/EditPane.h"
 #include "ui/controls/PicturePane.h"
+#include "ui/controls/ScrollBar.h"
 #include "views/NameMap.h"
 #include "views/PlayerProfile.h"
 #include "views/dialogs/ProfileDlg.h"
@@ -120,6 +121,16 @@ TEST_F(GameDialogsTest, OnlyOneListIsOpenAndABackgroundClickClosesThem)
     EXPECT_FALSE(dialog_->Combo(CGameDlg::kWhiteKindList)->IsOpen()) << "opening one closes the others";
     dialog_->OnBackgroundClick();
     EXPECT_FALSE(dialog_->Combo(CGameDlg::kGameKindList)->IsOpen());
+    // The rows hold the button font whole, the opponents' scroll bar
+    // spans the open list.
+    CComboBox *opponents = dialog_->Combo(CGameDlg::kBlackOpponentList);
+    EXPECT_EQ(opponents->RowHeight(), data_.App()->GetInt("GameDlgList", "LineHeight", 0));
+    EXPECT_GE(opponents->RowHeight(), data_.App()->GetInt("ButtonFont", "height", 99) + 4);
+    dialog_->ReceiveEvent({UM_COMMAND, CGameDlg::kBlackOpponentButton, 1});
+    ASSERT_TRUE(opponents->IsOpen());
+    ASSERT_NE(opponents->ScrollBar(), nullptr);
+    EXPECT_TRUE(opponents->ScrollBar()->IsVisible()) << "more opponents than the list shows";
+    EXPECT_EQ(opponents->ScrollBar()->Height(), opponents->Height());
 }
 
 TEST_F(GameDialogsTest, OkWritesTheChoicesIntoTheHeaderOnce)
