@@ -9,6 +9,11 @@
 //
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/single_player/bench_single_player
 //
+// "worst" is the longest time between two frames, with the processor time
+// the main thread spent in it: a worst frame with little of it was waiting
+// for the processors (the engine, the renderer's threads, other work on
+// the machine), not working.
+//
 // Options: --seconds N (each measurement, default 8), --modes 2d,pers,3d
 
 #include "app/AppLog.h"
@@ -44,10 +49,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double CpuSeconds()
+double CpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
@@ -68,6 +73,8 @@ fs::path MakeFolder(const std::string &userIni)
 struct Frames {
     int count = 0;
     double seconds = 0, cpu = 0, worstMs = 0;
+    double worstWorkMs = 0; // the main thread's processor time in the worst frame
+    int slow = 0;           // frames over 125 ms
 };
 
 // Runs frames for `seconds`: window messages (the engine's wake-ups) first,
@@ -78,6 +85,7 @@ Frames Run(CDisplay &display, platform::MessagePump &pump, double seconds)
     const uint32_t start = platform::TickCount();
     const double cpu = CpuSeconds();
     uint32_t last = start;
+    double lastWork = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     while (platform::TicksBetween(start, platform::TickCount()) < uint32_t(seconds * 1000)) {
         platform::WindowMessage message;
         while (pump.Peek(message, true))
@@ -85,8 +93,15 @@ Frames Run(CDisplay &display, platform::MessagePump &pump, double seconds)
         PaneEvent tick{WM_TIMER, intptr_t(platform::TickCount()), 0};
         display.ReceiveEvent(&tick);
         const uint32_t now = platform::TickCount();
-        f.worstMs = std::max(f.worstMs, double(platform::TicksBetween(last, now)));
+        const double work = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double ms = double(platform::TicksBetween(last, now));
+        if (ms > f.worstMs) {
+            f.worstMs = ms;
+            f.worstWorkMs = (work - lastWork) * 1000.0;
+        }
+        f.slow += ms > 125 ? 1 : 0;
         last = now;
+        lastWork = work;
         ++f.count;
     }
     f.seconds = std::max(1u, platform::TicksBetween(start, platform::TickCount())) / 1000.0;
@@ -246,11 +261,11 @@ int main(int argc, char **argv)
                     CEngineControl *control = view.EngineControl();
                     const bool analysing = control && control->GetWinboard()->analyzing;
                     Frames f = Run(display, pump, seconds);
-                    std::printf("%-5s board, %-8s engine %s: %5d frames %7.1f fps  worst %6.1f ms  "
-                                "%6.2f ms cpu/frame  %d thinking rows\n",
+                    std::printf("%-5s board, %-8s engine %s: %5d frames %7.1f fps  worst %6.1f ms "
+                                "(%5.1f ms main thread), %d over 125 ms  %6.2f ms cpu/frame  %d thinking rows\n",
                                 mode.c_str(), paced ? "paced," : "unpaced,", analysing ? "thinking" : "NOT THINKING",
-                                f.count, f.count / f.seconds, f.worstMs, f.cpu * 1000.0 / f.count,
-                                view.ThinkingPage() ? view.ThinkingPage()->RowCount() : -1);
+                                f.count, f.count / f.seconds, f.worstMs, f.worstWorkMs, f.slow,
+                                f.cpu * 1000.0 / f.count, view.ThinkingPage() ? view.ThinkingPage()->RowCount() : -1);
                 });
 
     // The engine analysing alone, then inside the open view (paced, as the
