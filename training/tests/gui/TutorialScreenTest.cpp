@@ -55,6 +55,9 @@ protected:
         frames_ = fs::path(VC_BINARY_DIR) / "training" / "tutorial_frames";
         fs::create_directories(frames_);
 
+        // The test's clock is its own: frames are never held back to the
+        // display's refresh.
+        platform::GLDevice::SetPacing(false);
         window_ = std::make_unique<platform::Window>(pump_);
         ASSERT_TRUE(window_->Create("tutorial", 1024, 768, true, [](const platform::WindowMessage &) { return 0; }))
             << window_->LastError();
@@ -80,6 +83,7 @@ protected:
         window_.reset();
         CAppLog::SetLogFileName("");
         platform::SetFontFolders({"res/Fonts"});
+        platform::GLDevice::SetPacing(true);
         if (!root_.empty())
             fs::remove_all(root_);
     }
@@ -95,7 +99,8 @@ protected:
         for (int i = 0; i < 100 && display_->Queue().Size(); ++i)
             display_->Queue().Dispatch();
     }
-    // Time passes a frame at a time: ticks, deliveries and drawing.
+    // Time passes a frame at a time: each tick delivers what is due and
+    // draws the frame (the display draws on every tick, as in the game).
     void Run(int ms)
     {
         for (int passed = 0; passed < ms; passed += 20) {
@@ -103,7 +108,6 @@ protected:
             PaneEvent tick{WM_TIMER, intptr_t(now_), 0};
             display_->ReceiveEvent(&tick);
             Pump();
-            display_->Render();
         }
     }
     void Click(int x, int y)
