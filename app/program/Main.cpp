@@ -2,6 +2,7 @@
 
 #include "adventure/ChallengeRunner.h"
 #include "adventure/map/MapTestScreen.h"
+#include "adventure/screen/ScenarioLauncher.h"
 #include "app/program/AppOptions.h"
 #include "app/program/ChessServices.h"
 #include "app/program/TarvexApp.h"
@@ -58,6 +59,12 @@ int main(int argc, char **argv)
             std::string mapScript;
             if (CMapTestScreen::Wanted(argc, argv, &mapScript))
                 mapTest = CMapTestScreen::Start(app.Display(), mapScript);
+            // --adventure CHAPTER|SAVED: a chapter or a saved adventure
+            // without the menus; the program ends with it.
+            std::unique_ptr<CScenarioLauncher> adventure;
+            std::string adventureWhat;
+            if (CScenarioLauncher::Wanted(argc, argv, &adventureWhat))
+                adventure = CScenarioLauncher::Start(app.Display(), adventureWhat);
             code = app.Run();
             if (challenge)
                 code = challenge->ExitCode();

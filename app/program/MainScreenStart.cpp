@@ -1,5 +1,7 @@
 #include "app/program/MainScreenStart.h"
 
+#include "adventure/screen/ScenarioView.h"
+#include "adventure/screen/ScoresDlg.h"
 #include "display/Display.h"
 #include "online/lobby/OnlineGameView.h"
 #include "training/SinglePlayerPuzzleView.h"
@@ -16,6 +18,8 @@ CPane *StartMainScreen(CDisplay *display, int width, int height, int launchId, c
     CMainScreen::SetScreenMaker(CMainScreen::kTutorialViewId, CSinglePlayerTutorialView::Make);
     CMainScreen::SetScreenMaker(CMainScreen::kPuzzleViewId, CSinglePlayerPuzzleView::Make);
     CMainScreen::SetScreenMaker(CMainScreen::kOnlineViewId, COnlineGameView::Make);
+    CMainScreen::SetScenarioMaker(CScenarioView::Make);
+    CChooseScreen::SetScoresMaker(CScoresDlg::Make);
     auto *screen = new CMainScreen(display);
     display->AddPane(screen);
     if (launchId == 0 || !screen->Launch(launchId))

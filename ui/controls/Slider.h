@@ -48,6 +48,7 @@ public:
     // A new length along the axis (scroll bars size their slider).
     void SetSize(int width, int height);
     void SetPageStep(int step) { m_pageStep = step; }
+    int PageStep() const { return m_pageStep; }
 
     int Min() const { return m_min; }
     int Position() const { return m_position; }

@@ -1,0 +1,533 @@
+// The challenge flow of the adventure screen (ScenarioView.h): from a click
+// on a place to a settled challenge.
+//
+//   click -> the king walks the shortest open way, hop by hop
+//   arrival -> the place is entered, its graphic events play
+//   offer -> the accept dialog (or at once: AutoEnter, or nothing to read)
+//   accept -> the view of the challenge's kind, the store, a story or the
+//             placeholder question
+//   result -> reward or failure text, graphic events, the next AutoEnter
+//             challenge, or the chapter's completion
+//
+// Distance: the scenario counts the distance of the place entered, which
+// the flow would already have recomputed from the destination itself
+// (always 0). The screen keeps the journey's length as measured when each
+// place was clicked and hands that to the scenario on arrival.
+
+#include "adventure/map/FrameControl.h"
+#include "adventure/map/King.h"
+#include "adventure/map/MapControl.h"
+#include "adventure/map/StoreDialog.h"
+#include "adventure/rules/BoardChallenges.h"
+#include "adventure/rules/ChallengeKinds.h"
+#include "adventure/rules/Location.h"
+#include "adventure/screen/AcceptDlg.h"
+#include "adventure/screen/ChapterScores.h"
+#include "adventure/screen/ScenarioView.h"
+#include "app/AppLog.h"
+#include "app/IniFile.h"
+#include "display/Display.h"
+#include "platform/Audio.h"
+#include "platform/Paths.h"
+#include "training/ChessDrillView.h"
+#include "training/ChessProblemView.h"
+#include "training/PuzzleView.h"
+#include "training/TutorialView.h"
+#include "ui/RootPane.h"
+#include "ui/dialogs/MessageBox.h"
+#include "views/ChessGameView.h"
+#include "views/screens/ChooseScreen.h"
+
+#include <ctime>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+constexpr const char *kOfferSheet = "\\Interface\\Challenge Dialogue Pictures\\smallkeep.txt";
+constexpr const char *kOfferImage = "smallkeep_pop";
+constexpr const char *kStorySheet = "\\Interface\\new Interface\\story_test.txt";
+constexpr const char *kStoryImage = "Story_test";
+constexpr const char *kViewFailedText =
+    "This challenge cannot be played now: its board could not be set up. Nothing was taken from you.";
+
+const char *Entry(int entry)
+{
+    const char *text = CDisplay::GetString(entry);
+    return text ? text : "";
+}
+
+bool IsEmpty(const char *text) { return !text || !*text; }
+
+template <class View, class Challenge>
+CPane *MakeView(CDisplay *display, CPane *parent, int id, ScenarioClass *scenario, ChallengeClass *challenge,
+                CIniFile *mapIni)
+{
+    auto *view = new (std::nothrow) View(display);
+    if (!view)
+        return nullptr;
+    view->SetParent(parent);
+    view->SetId(id);
+    int made = 0;
+    if constexpr (std::is_same_v<View, CTutorialView> || std::is_same_v<View, CPuzzleView>)
+        made = view->Create(scenario, mapIni);
+    else
+        made = view->Create(scenario, static_cast<Challenge *>(challenge), mapIni);
+    if (!made) {
+        delete view;
+        return nullptr;
+    }
+    return view;
+}
+
+CScenarioView::ViewMaker g_viewMakers[MultipleChoiceChallengeKind + 1] = {
+    nullptr,
+    MakeView<CChessGameView, ChallengeClass>,
+    MakeView<CChessDrillView, DrillChallengeClass>,
+    MakeView<CPuzzleView, ChallengeClass>,
+    MakeView<CChessProblemView, ProblemChallengeClass>,
+    MakeView<CTutorialView, ChallengeClass>,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+} // namespace
+
+void CScenarioView::SetViewMaker(int kind, ViewMaker maker)
+{
+    if (kind > 0 && kind <= MultipleChoiceChallengeKind)
+        g_viewMakers[kind] = maker;
+}
+
+CScenarioView::ViewMaker CScenarioView::GetViewMaker(int kind)
+{
+    return kind > 0 && kind <= MultipleChoiceChallengeKind ? g_viewMakers[kind] : nullptr;
+}
+
+void CScenarioView::CentreAboveFrame(CPane *dialog)
+{
+    if (!dialog)
+        return;
+    const int height = m_frame && m_frame->Y() > 0 ? m_frame->Y() : (m_display ? m_display->Height() : Height());
+    dialog->CentreIn(0, 0, m_display ? m_display->Width() : Width(), height);
+}
+
+void CScenarioView::PlayPendingGraphicEvents()
+{
+    if (!m_scenario)
+        return;
+    while (const char *name = m_scenario->PopPendingGraphicEvent())
+        if (m_map)
+            m_map->PlayGraphicEvent(name, 1);
+}
+
+namespace {
+
+bool KingWalking(CMapControl *map)
+{
+    CKing *king = map ? map->King() : nullptr;
+    return king && (king->GetState() == CKing::kWalking || !king->Queue().empty());
+}
+
+} // namespace
+
+std::string CScenarioView::SoundPath(const char *nickname) const
+{
+    const std::string sound = m_mapIni ? m_mapIni->GetStringN(nickname, "soundE", 0, "") : "";
+    if (sound.empty() || !m_display)
+        return {};
+    // The map names its sounds from the game's folder ("res\Sounds\..."),
+    // or from its own.
+    if (sound.size() > 4 && (sound.compare(0, 4, "res\\") == 0 || sound.compare(0, 4, "res/") == 0))
+        return platform::JoinPath(m_display->RootDirectory(), sound.substr(4));
+    const char *path = m_mapIni->GetPath(nickname, "soundE", 0, nullptr);
+    return path ? path : "";
+}
+
+// ---- the map's notifications --------------------------------------------------------------------
+
+void CScenarioView::OnMapCommand(int value)
+{
+    if (!m_map || !m_scenario)
+        return;
+    const int kind = value & 0xFFFF;
+    const int index = (value >> 16) & 0xFFFF;
+    switch (kind) {
+    case 0:
+        if ((m_currentLocation >= 0 && m_map->IsLocationPlaying(m_currentLocation)) || KingWalking(m_map))
+            return;
+        if (m_landCheckPending)
+            CheckLandCompleted();
+        else if (m_entryPending)
+            EnterLocationChallenge(m_currentLocation);
+        return;
+    case CMapControl::kReportEventsDone:
+        if (m_map->IsGraphicEventPending() || KingWalking(m_map))
+            return;
+        if (index == m_currentLocation)
+            EnterLocationChallenge(m_currentLocation);
+        return;
+    case CMapControl::kReportClicked:
+        if (index == m_walkTarget && KingWalking(m_map)) {
+            m_map->PlayLocationEvents(index, 0);
+            m_map->King()->JumpToEnd();
+        } else {
+            OnLocationClicked(index);
+        }
+        return;
+    case CMapControl::kReportArrived:
+        if (index != 0)
+            OnLocationReached(m_walkTarget);
+        return;
+    default: return;
+    }
+}
+
+void CScenarioView::OnLocationClicked(int index)
+{
+    LocationClass *location = m_scenario ? m_scenario->GetLocation(index) : nullptr;
+    if (!location || !m_map)
+        return;
+    if (location->GetDistance() < 0) {
+        ShowBox(Entry(25), "", CMessageBox::kOk, -1);
+        return;
+    }
+    const bool walking = KingWalking(m_map);
+    int start = walking ? m_walkTarget : m_currentLocation;
+    if (start < 0) {
+        LocationClass *here = m_scenario->GetCurrentLocation();
+        start = here ? here->GetIndex() : -1;
+    }
+    if (index == start && !walking) {
+        EnterLocationChallenge(index);
+        return;
+    }
+    if (m_mapIni && m_display && location->GetNickname()) {
+        const std::string path = SoundPath(location->GetNickname());
+        if (!path.empty())
+            m_display->PlayWav(path.c_str(), platform::SND_ASYNC | platform::SND_NOWAIT | platform::SND_NODEFAULT);
+    }
+    // The shortest-path tree leads back from the place to where the walk starts.
+    std::vector<int> route;
+    for (LocationClass *at = location; at && int(route.size()) < kMaxRoute; at = at->GetPredecessor()) {
+        if (at->GetIndex() == start)
+            break;
+        route.push_back(at->GetIndex());
+    }
+    int from = start;
+    for (size_t i = route.size(); i-- > 0;) {
+        m_map->SendKing(from, route[i], i == 0 ? kRouteValue : 0);
+        from = route[i];
+    }
+    m_journey += location->GetDistance();
+    m_map->PlayLocationEvents(index, 1);
+    m_walkTarget = index;
+    m_scenario->RevealPathTo(index);
+    m_map->Refresh(0);
+    m_scenario->ComputeDistancesFrom(index);
+}
+
+void CScenarioView::OnLocationReached(int index)
+{
+    LocationClass *location = m_scenario ? m_scenario->GetLocation(index) : nullptr;
+    if (!location)
+        return;
+    if (index != m_currentLocation) {
+        // The scenario counts the place's distance as the way walked.
+        location->distance = m_journey;
+        m_scenario->EnterLocation(index);
+        if (m_frame)
+            m_frame->Refresh();
+        if (m_map)
+            m_map->Refresh(0);
+    }
+    m_journey = 0;
+    m_currentLocation = index;
+    PlayPendingGraphicEvents();
+    if (m_map && m_map->IsGraphicEventPending())
+        m_entryPending = 1;
+    else if (!m_map || !m_map->IsLocationPlaying(index))
+        EnterLocationChallenge(m_currentLocation);
+}
+
+// ---- offers -------------------------------------------------------------------------------------
+
+void CScenarioView::EnterLocationChallenge(int index)
+{
+    m_entryPending = 0;
+    if (ChallengeClass *challenge = m_scenario ? m_scenario->GetLocationChallenge() : nullptr)
+        EnterChallengeMode(index, challenge);
+}
+
+int CScenarioView::EnterChallengeMode(int index, ChallengeClass *challenge)
+{
+    LocationClass *location = m_scenario ? m_scenario->GetCurrentLocation() : nullptr;
+    (void)index;
+    if (!challenge || !location || !m_display)
+        return 1;
+    const int permitted = m_scenario->CanEnterCurrentChallenge();
+    const InventoryClass &inventory = m_scenario->GetPlayerInventory();
+    const char *description = location->GetDescription(inventory);
+    const char *flavour = location->GetFlavorText(inventory);
+    const char *rollOver = location->GetRollOverText(inventory);
+    const char *nickname = location->GetNickname() ? location->GetNickname() : "";
+    const std::string sheet = m_mapIni ? m_mapIni->GetStringN(nickname, "chal_pic", 0, kOfferSheet) : kOfferSheet;
+    const std::string image = m_mapIni ? m_mapIni->GetStringN(nickname, "chal_pic", 1, kOfferImage) : kOfferImage;
+    if (sheet.empty() || image.empty())
+        return 0;
+    if (permitted) {
+        if (challenge->IsAutoEnter() || (IsEmpty(description) && IsEmpty(flavour))) {
+            ChallengeDeclined(1, challenge);
+            return 0;
+        }
+    } else if (IsEmpty(description) && IsEmpty(flavour)) {
+        return 1;
+    }
+    if (Root())
+        Root()->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1);
+    DeleteAcceptDialog();
+    auto *dialog = new (std::nothrow) CAcceptDlg(m_display, this, "AcceptDlg", permitted ? kAcceptId : kNoticeId);
+    if (!dialog)
+        return 1;
+    if (dialog->GetControlCount() == 0) {
+        VC_LOG_ERROR("CScenarioView: the accept dialog cannot be built", {"Layout", "AcceptDlg"});
+        delete dialog;
+        return 1;
+    }
+    m_acceptDlg = dialog;
+    if (!IsEmpty(rollOver))
+        dialog->SetCaption(rollOver);
+    CentreAboveFrame(dialog);
+    dialog->SetLayer(kDialogLayer);
+    m_display->AddPane(dialog);
+    dialog->Fill(permitted, flavour, description, sheet.c_str(), image.c_str());
+    if (!permitted)
+        dialog->MakeSingleButton(26);
+    if (Root())
+        Root()->Activate(dialog);
+    if (!permitted)
+        return 1;
+    m_offerMode = challenge->GetKind() == StoreChallengeKind ? kStoreOffered : kChallengeOffered;
+    return 0;
+}
+
+// ---- answers ------------------------------------------------------------------------------------
+
+int CScenarioView::ChallengeDeclined(int answer, ChallengeClass *challenge)
+{
+    if (!m_scenario || !challenge)
+        return 1;
+    if (!answer) {
+        m_scenario->DeclineChallenge();
+        m_offerMode = kNothingOffered;
+        PlayPendingGraphicEvents();
+        return 1;
+    }
+    m_offerMode = kChallengeAccepted;
+    m_beforeAccept = m_scenario->GetPlayerState();
+    m_scenario->AcceptChallenge();
+    if (challenge->GetKind() != SignpostChallengeKind) {
+        MusicTrack own;
+        if (ReadMusic(&own, 1)) {
+            m_challengeMusic = 1;
+            StopMapMusic();
+        }
+    }
+    switch (challenge->GetKind()) {
+    case GameChallengeKind: return StartGameView(challenge);
+    case DrillChallengeKind: return StartDrillView(challenge);
+    case PuzzleChallengeKind: return StartPuzzleView(challenge);
+    case ProblemChallengeKind: return StartProblemView(challenge);
+    case TutorialChallengeKind: return StartTutorialView(challenge);
+    case SignpostChallengeKind: EnterStoryChallengeMode(challenge); return 0;
+    default: ShowPlaceholderChallenge(challenge); return 0;
+    }
+}
+
+int CScenarioView::StoreDeclined(int answer, ChallengeClass *challenge)
+{
+    if (!m_scenario || !challenge)
+        return 1;
+    if (!answer) {
+        m_scenario->DeclineChallenge();
+        PlayPendingGraphicEvents();
+        return 1;
+    }
+    m_scenario->AcceptChallenge();
+    DeleteStoreDialog();
+    auto *store = new (std::nothrow) CStoreDialog(m_display, this, "StoreDlg", kStoreId);
+    if (!store)
+        return 1;
+    m_storeDlg = store;
+    store->CentreOnScreen();
+    m_display->AddPane(store);
+    store->Fill(m_scenario.get());
+    StartChildView(store, 0);
+    if (Root())
+        Root()->Activate(store);
+    return 0;
+}
+
+void CScenarioView::StoreFinished()
+{
+    if (m_scenario)
+        m_scenario->FinishChallenge(1);
+}
+
+// ---- starting a view ----------------------------------------------------------------------------
+
+int CScenarioView::StartView(int id, ChallengeClass *challenge)
+{
+    const int kind = challenge ? challenge->GetKind() : 0;
+    ViewMaker maker = GetViewMaker(kind);
+    CPane *view = maker ? maker(m_display, this, id, m_scenario.get(), challenge, m_mapIni) : nullptr;
+    if (!view) {
+        VC_LOG_ERROR("CScenarioView: the challenge's view cannot be made", {"Challenge", challenge->GetNickname()},
+                     {"Kind", kind}, {"View", id});
+        // Accepting is undone: what the entry cost and the counts come back,
+        // and no challenge stays current.
+        m_scenario->GetPlayerState() = m_beforeAccept;
+        m_scenario->GetPlayerState().currentChallenge = nullptr;
+        m_offerMode = kNothingOffered;
+        if (m_challengeMusic) {
+            m_challengeMusic = 0;
+            StopMapMusic();
+            StartMapMusic();
+        }
+        if (m_frame)
+            m_frame->Refresh();
+        ShowBox(kViewFailedText, "", CMessageBox::kOk, -1);
+        return 1;
+    }
+    for (int i = 0; i < 5; ++i)
+        if (ChildViewIdAt(i) == id) {
+            DeleteWindow(m_views[i]);
+            m_views[i] = view;
+        }
+    m_display->AddPane(view);
+    StartChildView(view, 1);
+    return 0;
+}
+
+int CScenarioView::StartGameView(ChallengeClass *challenge) { return StartView(kGameViewId, challenge); }
+int CScenarioView::StartDrillView(ChallengeClass *challenge) { return StartView(kDrillViewId, challenge); }
+int CScenarioView::StartPuzzleView(ChallengeClass *challenge) { return StartView(kPuzzleViewId, challenge); }
+int CScenarioView::StartProblemView(ChallengeClass *challenge) { return StartView(kProblemViewId, challenge); }
+int CScenarioView::StartTutorialView(ChallengeClass *challenge) { return StartView(kTutorialViewId, challenge); }
+
+void CScenarioView::EnterStoryChallengeMode(ChallengeClass *challenge)
+{
+    auto *signpost = dynamic_cast<SignpostChallengeClass *>(challenge);
+    LocationClass *location = m_scenario ? m_scenario->GetCurrentLocation() : nullptr;
+    const char *text = signpost && !IsEmpty(signpost->text.Get()) ? signpost->text.Get() : "<nothing>";
+    const char *nickname = location && location->GetNickname() ? location->GetNickname() : "";
+    const std::string sheet = m_mapIni ? m_mapIni->GetStringN(nickname, "chal_pic", 0, kStorySheet) : kStorySheet;
+    const std::string image = m_mapIni ? m_mapIni->GetStringN(nickname, "chal_pic", 1, kStoryImage) : kStoryImage;
+    CAcceptDlg *dialog = nullptr;
+    if (!sheet.empty() && !image.empty() && m_display) {
+        if (Root())
+            Root()->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1);
+        DeleteAcceptDialog();
+        dialog = new (std::nothrow) CAcceptDlg(m_display, this, "AcceptDlg", kNoticeId);
+        if (dialog && dialog->GetControlCount() == 0) {
+            delete dialog;
+            dialog = nullptr;
+        }
+    }
+    if (!dialog) {
+        // Nothing to show: the story is settled at once rather than left current.
+        ChallengeFinished(2);
+        return;
+    }
+    m_acceptDlg = dialog;
+    CentreAboveFrame(dialog);
+    dialog->SetLayer(kDialogLayer);
+    m_display->AddPane(dialog);
+    dialog->Fill(1, text, "", sheet.c_str(), image.c_str());
+    LocationClass *place = challenge->GetLocation();
+    const char *rollOver = place ? place->GetRollOverText(m_scenario->GetPlayerInventory()) : nullptr;
+    if (!IsEmpty(rollOver))
+        dialog->SetCaption(rollOver);
+    dialog->MakeSingleButton(26);
+    if (Root())
+        Root()->Activate(dialog);
+}
+
+void CScenarioView::ShowPlaceholderChallenge(ChallengeClass *)
+{
+    ShowBox("<Insert challenge here>\r\n\r\nDid you pass the challenge?", "Placeholder Challenge", CMessageBox::kYesNo,
+            kPlaceholderAnswer);
+}
+
+// ---- results ------------------------------------------------------------------------------------
+
+int CScenarioView::ChallengeFinished(int result)
+{
+    ChallengeClass *challenge = m_scenario ? m_scenario->GetCurrentChallenge() : nullptr;
+    if (!challenge)
+        return 1;
+    m_resultText.clear();
+    if (result != 2) {
+        const char *text = result ? challenge->GetRewardText() : challenge->GetFailureText();
+        if (text)
+            m_resultText = text;
+    }
+    m_scenario->FinishChallenge(result > 0 ? 1 : 0);
+    if (m_challengeMusic) {
+        StopMapMusic();
+        StartMapMusic();
+        m_challengeMusic = 0;
+    }
+    if (m_map)
+        m_map->Refresh(0);
+    if (m_frame)
+        m_frame->Refresh();
+    PlayPendingGraphicEvents();
+    if (m_map && m_map->IsGraphicEventPending())
+        m_landCheckPending = 1;
+    else
+        CheckLandCompleted();
+    return 0;
+}
+
+void CScenarioView::RecordChapterScore()
+{
+    if (!m_display || !m_scenario)
+        return;
+    // The name the player typed in the adventure chooser.
+    const std::string name = CChooseScreen::ReadPlayerName(m_display->GetUserIni());
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    ChapterScore entry{name, chapter_scores::FormatDate(local), m_chapter, m_scenario->GetPlayerScore()};
+    CIniFile *scores = m_display->LoadIni(chapter_scores::kFileName, m_display->AppBaseDirectory().c_str(), 1);
+    if (!scores)
+        return;
+    chapter_scores::Append(scores, entry);
+    if (!scores->Save())
+        VC_LOG_ERROR("the chapter's score cannot be written", {"FileName", chapter_scores::kFileName});
+}
+
+void CScenarioView::CheckLandCompleted()
+{
+    m_landCheckPending = 0;
+    if (m_scenario && m_scenario->IsCompleted()) {
+        RecordChapterScore();
+        if (CIniFile *user = m_display ? m_display->GetUserIni() : nullptr) {
+            user->SetValue("LandCompleted", std::to_string(m_chapter).c_str(), "1");
+            if (m_chapter >= 1 && m_chapter <= 7) {
+                user->SetValue("LandEnabled", std::to_string(m_chapter + 1).c_str(), "1");
+                user->SetValue("LandEnabled", "CurrentScenario", std::to_string(m_chapter + 1).c_str());
+            }
+            user->Save();
+        }
+        LeaveAfterCompletion();
+        return;
+    }
+    if (!m_resultText.empty())
+        ShowBox(m_resultText.c_str(), "", CMessageBox::kOk, kAfterResult);
+    else
+        Post(this, kAfterResult, 0, 0);
+}

@@ -1,0 +1,63 @@
+#include "adventure/screen/ScenarioLauncher.h"
+
+#include "adventure/screen/ScenarioView.h"
+#include "app/AppLog.h"
+#include "app/IniFile.h"
+#include "display/Display.h"
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+CScenarioLauncher::CScenarioLauncher(CDisplay *display) : CPane(display) { SetId(5098); }
+
+CScenarioLauncher::~CScenarioLauncher()
+{
+    if (m_view) {
+        if (Display())
+            Display()->RemovePane(m_view);
+        delete m_view;
+    }
+}
+
+bool CScenarioLauncher::Wanted(int argc, char **argv, std::string *what)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--adventure") == 0) {
+            if (what)
+                *what = argv[i + 1];
+            return true;
+        }
+    return false;
+}
+
+std::unique_ptr<CScenarioLauncher> CScenarioLauncher::Start(CDisplay *display, const std::string &what)
+{
+    if (!display)
+        return nullptr;
+    auto launcher = std::make_unique<CScenarioLauncher>(display);
+    const bool chapter =
+        !what.empty() && std::all_of(what.begin(), what.end(), [](unsigned char c) { return std::isdigit(c); });
+    std::string script;
+    int number = 0;
+    if (chapter) {
+        number = std::atoi(what.c_str());
+        script = display->AppBaseDirectory() + "\\" + display->AppIni()->GetString("Chapters", what.c_str(), "");
+    }
+    LogPrintf(kLogError, "adventure started: %s\n", what.c_str());
+    launcher->m_view = static_cast<CScenarioView *>(
+        CScenarioView::Make(display, launcher.get(), script.c_str(), number, chapter ? "" : what.c_str()));
+    return launcher;
+}
+
+int CScenarioLauncher::ReceiveEvent(const PaneEvent &event)
+{
+    if (event.message == UM_MSGBOX_CLOSED && m_view && event.wParam == m_view->Id()) {
+        LogPrintf(kLogError, "adventure ended: %s\n", event.lParam == 1 ? "completed" : "left");
+        if (Display() && Display()->Window())
+            Display()->Window()->Post(platform::WM_CLOSE);
+        return 1;
+    }
+    return 0;
+}

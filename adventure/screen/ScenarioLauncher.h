@@ -1,0 +1,34 @@
+#pragma once
+
+// The adventure without the menus, for developers and the tests:
+//
+//   VornalChess --adventure CHAPTER      chapter 1-9 of [Chapters]
+//   VornalChess --adventure NAME.vcg     a saved adventure
+//
+// The adventure screen is made as the main screen would make it, over the
+// main screen. When it closes (the player left, a failure box was closed,
+// or the chapter was completed) the program ends; the log says how:
+// "adventure ended: left" or "adventure ended: completed".
+
+#include "ui/Pane.h"
+
+#include <memory>
+#include <string>
+
+class CScenarioView;
+
+class CScenarioLauncher : public CPane {
+public:
+    explicit CScenarioLauncher(CDisplay *display);
+    ~CScenarioLauncher() override;
+
+    static bool Wanted(int argc, char **argv, std::string *what);
+    static std::unique_ptr<CScenarioLauncher> Start(CDisplay *display, const std::string &what);
+
+    int ReceiveEvent(const PaneEvent &event) override;
+    void Draw(const DisplayRect &) override {}
+    CScenarioView *View() const { return m_view; }
+
+private:
+    CScenarioView *m_view = nullptr; // owned, on the display
+};

@@ -1,0 +1,809 @@
+// The adventure screen (ScenarioView.h): building a chapter's screen, its
+// teardown, drawing, the routing of events, the options menu, the music and
+// the developer keys.
+
+#include "adventure/screen/ScenarioView.h"
+
+#include "adventure/map/FrameControl.h"
+#include "adventure/map/King.h"
+#include "adventure/map/MapControl.h"
+#include "adventure/map/StoreDialog.h"
+#include "adventure/rules/Artifact.h"
+#include "adventure/rules/Challenge.h"
+#include "adventure/rules/Location.h"
+#include "adventure/rules/ScenarioParser.h"
+#include "adventure/screen/AcceptDlg.h"
+#include "adventure/screen/CutsceneDlg.h"
+#include "app/AppLog.h"
+#include "app/FileSet.h"
+#include "app/IniFile.h"
+#include "display/Display.h"
+#include "platform/Messages.h"
+#include "ui/RootPane.h"
+#include "ui/controls/ListControl.h"
+#include "ui/dialogs/MessageBox.h"
+#include "views/TacticalView.h"
+#include "views/dialogs/CreditsDlg.h"
+#include "views/screens/TestView.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr const char *kCursorFile = "Interface\\Cursors\\Tactical_DefaultCursor.txt";
+constexpr const char *kCursorSection = "DefaultCursor_1";
+constexpr int kChildViewIds[5] = {CScenarioView::kTutorialViewId, CScenarioView::kProblemViewId,
+                                  CScenarioView::kGameViewId, CScenarioView::kDrillViewId,
+                                  CScenarioView::kPuzzleViewId};
+
+const char *Entry(int entry)
+{
+    const char *text = CDisplay::GetString(entry);
+    return text ? text : "";
+}
+
+} // namespace
+
+CScenarioView::CScenarioView(CDisplay *display) : CPane(display) { Reset(0); }
+
+CScenarioView::~CScenarioView()
+{
+    CloseScenario(0);
+    if (Root() && Root()->CaptureObserver() == this)
+        Root()->SetCaptureObserver(nullptr);
+}
+
+int CScenarioView::ChildViewIdAt(int slot) { return slot >= 0 && slot < 5 ? kChildViewIds[slot] : 0; }
+
+CPane *CScenarioView::ChildView(int id) const
+{
+    for (int i = 0; i < 5; ++i)
+        if (kChildViewIds[i] == id)
+            return m_views[i];
+    return id == kTestViewId ? m_testView : nullptr;
+}
+
+CPane *CScenarioView::Make(CDisplay *display, CPane *parent, const char *scriptPath, int chapter, const char *savedName)
+{
+    auto *view = new (std::nothrow) CScenarioView(display);
+    if (!view)
+        return nullptr;
+    view->MoveTo(0, 0);
+    if (display)
+        view->SetPaneSize(display->Width(), display->Height());
+    view->SetParent(parent);
+    view->SetId(kScreenId);
+    view->SetLayer(1);
+    if (display)
+        display->AddPane(view);
+    if (savedName && *savedName)
+        view->LoadGame(savedName);
+    else
+        view->NewScenario(scriptPath, chapter);
+    return view;
+}
+
+// ---- starting and building ----------------------------------------------------------------------
+
+void CScenarioView::Reset(int keepMap)
+{
+    SetType(kPaneScenarioView);
+    m_scenario.reset();
+    m_cutsceneDlg = nullptr;
+    m_frame = nullptr;
+    m_acceptDlg = nullptr;
+    m_storeDlg = nullptr;
+    m_creditsDlg = nullptr;
+    m_questLog = nullptr;
+    m_fileDlg = nullptr;
+    std::fill(std::begin(m_views), std::end(m_views), nullptr);
+    m_testView = nullptr;
+    if (!keepMap) {
+        m_map = nullptr;
+        m_mapIni = nullptr;
+    }
+    m_offerMode = kNothingOffered;
+    m_currentLocation = -1;
+    m_walkTarget = -1;
+    m_journey = 0;
+    m_chapter = 0;
+    m_runningView = nullptr;
+    m_entryPending = m_landCheckPending = 0;
+    m_resultText.clear();
+    SetCanFocus(1);
+    if (Root()) {
+        Root()->SetCaptureObserver(this);
+        Root()->SetFocus(this);
+    }
+    if (m_display)
+        CFrameControl::Register(m_display, m_frame);
+}
+
+void CScenarioView::NewScenario(const char *scriptPath, int chapter)
+{
+    std::string path = scriptPath ? scriptPath : "";
+    if (path.size() > 243)
+        path.resize(243);
+    m_scriptPath = path;
+    CloseScenario(0);
+    Reset(0);
+    m_scenario.reset(new (std::nothrow) ScenarioClass());
+    if (!m_scenario) {
+        VC_LOG_ERROR("failed to instantiate ScenarioClass");
+        return;
+    }
+    LoadScenario(m_scriptPath.c_str(), chapter);
+}
+
+int CScenarioView::FailBuild(const char *what)
+{
+    VC_LOG_ERROR("CScenarioView::LoadScenario, the chapter cannot be shown", {"Missing", what},
+                 {"Map", m_scenario && m_scenario->GetMapFile() ? m_scenario->GetMapFile() : ""});
+    DeleteCutscene();
+    ShowBox(Entry(22), "", CMessageBox::kOk, kFailureClosed);
+    if (Root())
+        Root()->LoadCursor(kCursorSection, kCursorFile);
+    return 0;
+}
+
+int CScenarioView::LoadScenario(const char *scriptPath, int chapter)
+{
+    CDisplay *display = m_display;
+    m_chapter = chapter;
+    if (!display || !m_scenario)
+        return FailBuild("the scenario");
+    const bool parsed = scriptPath && *scriptPath;
+    m_offerStart = parsed ? 1 : 0;
+    if (parsed) {
+        CMemTextFile stream(display->FileSet());
+        ScenarioParserClass parser;
+        if (const int code = parser.Parse(m_scenario.get(), &stream, scriptPath)) {
+            LogPrintf(kLogError, "Failed to Create Scenario From Script\r\n%s, code %d\r\n", scriptPath, code);
+            LogPrintf(kLogError, "Parser error = %s\r\n\r\n", parser.GetErrorText());
+            return FailBuild("a script that reads");
+        }
+    }
+    const char *mapFile = m_scenario->GetMapFile();
+    m_mapIni = mapFile && *mapFile ? display->LoadIni(mapFile, display->AppBaseDirectory().c_str(), 0) : nullptr;
+    if (!m_mapIni)
+        return FailBuild("the map INI");
+    if (!BuildMap(!parsed))
+        return FailBuild("the map");
+
+    CIniFile *app = display->AppIni();
+    if (std::string(app->GetString("frame", "filename", "")).empty())
+        VC_LOG_ERROR("CScenarioView::LoadScenario frame file name not found");
+    if (!BuildFrame())
+        return FailBuild("the adventure frame");
+
+    ShowQuestLog(0);
+
+    CIniFile *user = display->GetUserIni();
+    display->SetMusicOn(user && user->GetInt("ScenarioView", "Music", 1) == 0 ? 0 : 1);
+    StartMapMusic();
+
+    if (Root())
+        Root()->SetFocus(m_cutsceneDlg ? static_cast<CPane *>(m_cutsceneDlg) : this);
+    return 1;
+}
+
+int CScenarioView::BuildMap(int restoring)
+{
+    CDisplay *display = m_display;
+    delete m_map;
+    m_map = new (std::nothrow) CMapControl(display);
+    if (!m_map)
+        return 0;
+    m_map->SetParent(this);
+    m_map->SetId(kMapId);
+    m_map->SetLayer(2);
+    if (!m_map->Create(m_scenario.get())) {
+        delete m_map;
+        m_map = nullptr;
+        return 0;
+    }
+    m_map->MoveTo(0, 0);
+    DeleteCutscene();
+    auto *cutscene = new (std::nothrow) CCutsceneDlg(display, this, "CutsceneDlg", kCutsceneId);
+    if (!cutscene)
+        return 1;
+    if (cutscene->GetControlCount() == 0) {
+        VC_LOG_ERROR("CScenarioView: the cut-scene cannot be built", {"Layout", "CutsceneDlg"});
+        delete cutscene;
+        return 1;
+    }
+    m_cutsceneDlg = cutscene;
+    CIniFile *app = display->AppIni();
+    const std::string text = app->GetString("CutsceneDlg", restoring ? "Restoring" : "Loading", "");
+    const std::string picture = "image" + std::to_string(m_chapter);
+    cutscene->Fill(text.c_str(), m_scenario->GetDescription(), picture.c_str());
+    return 1;
+}
+
+int CScenarioView::BuildFrame()
+{
+    m_frame = new (std::nothrow) CFrameControl(m_display, m_scenario.get());
+    if (!m_frame)
+        return 0;
+    m_frame->SetParent(this);
+    m_frame->SetLayer(kFrameLayer);
+    if (!m_frame->Create(nullptr, "AdventureFrame")) {
+        delete m_frame;
+        m_frame = nullptr;
+        return 0;
+    }
+    CFrameControl::Register(m_display, m_frame);
+    m_frame->Refresh();
+    return 1;
+}
+
+// ---- teardown -----------------------------------------------------------------------------------
+
+void CScenarioView::DeleteWindow(CPane *&pane)
+{
+    if (!pane)
+        return;
+    if (m_runningView == pane)
+        m_runningView = nullptr;
+    if (Root() && Root()->GetCapturePane() == pane)
+        Root()->ReleaseCapture();
+    if (m_display)
+        m_display->RemovePane(pane);
+    delete pane;
+    pane = nullptr;
+}
+
+void CScenarioView::DeleteCutscene()
+{
+    CPane *pane = m_cutsceneDlg;
+    DeleteWindow(pane);
+    m_cutsceneDlg = nullptr;
+}
+
+void CScenarioView::DeleteAcceptDialog()
+{
+    CPane *pane = m_acceptDlg;
+    DeleteWindow(pane);
+    m_acceptDlg = nullptr;
+}
+
+void CScenarioView::DeleteStoreDialog()
+{
+    CPane *pane = m_storeDlg;
+    DeleteWindow(pane);
+    m_storeDlg = nullptr;
+}
+
+void CScenarioView::DeleteFileDialog()
+{
+    CPane *pane = m_fileDlg;
+    DeleteWindow(pane);
+    m_fileDlg = nullptr;
+}
+
+void CScenarioView::DeleteCreditsDialog()
+{
+    CPane *pane = m_creditsDlg;
+    DeleteWindow(pane);
+    m_creditsDlg = nullptr;
+}
+
+void CScenarioView::DeleteQuestLog()
+{
+    if (!m_questLog)
+        return;
+    m_questLog->SaveSettings("ScenarioView", "QuestLog", nullptr);
+    CPane *pane = m_questLog;
+    DeleteWindow(pane);
+    m_questLog = nullptr;
+}
+
+void CScenarioView::DeleteChildViews()
+{
+    for (CPane *&view : m_views)
+        DeleteWindow(view);
+    DeleteWindow(m_testView);
+}
+
+void CScenarioView::WriteStatistics()
+{
+    CIniFile *user = m_display ? m_display->GetUserIni() : nullptr;
+    if (!m_scenario || !user || user->GetInt("TestFeatures", "ScenarioStats", 0) != 1)
+        return;
+    CLogFile log;
+    log.SetDebuggerEcho(false);
+    log.Open(kStatsFile, 1);
+    m_scenario->WriteStatistics(log);
+}
+
+void CScenarioView::CloseScenario(int keepMap)
+{
+    StopMapMusic();
+    m_challengeMusic = 0;
+    if (Root() && Root()->CaptureObserver() == this)
+        Root()->SetCaptureObserver(nullptr);
+    WriteStatistics();
+    DeleteAcceptDialog();
+    DeleteCreditsDialog();
+    DeleteCutscene();
+    DeleteQuestLog();
+    DeleteFileDialog();
+    DeleteStoreDialog();
+    DeleteChildViews();
+    m_runningView = nullptr;
+    if (m_display && CFrameControl::Of(m_display) == m_frame)
+        CFrameControl::Register(m_display, nullptr);
+    delete m_frame;
+    m_frame = nullptr;
+    if (!keepMap) {
+        delete m_map;
+        m_map = nullptr;
+    }
+    // The views, dialogs, frame and map above all point into the scenario.
+    m_scenario.reset();
+}
+
+void CScenarioView::LeaveAfterCompletion()
+{
+    Show(0);
+    if (m_display && CFrameControl::Of(m_display) == m_frame)
+        CFrameControl::Register(m_display, nullptr);
+    delete m_frame;
+    m_frame = nullptr;
+    delete m_map;
+    m_map = nullptr;
+    PostToParent(UM_MSGBOX_CLOSED, Id(), 1);
+}
+
+// ---- drawing ------------------------------------------------------------------------------------
+
+void CScenarioView::Draw(const DisplayRect &area)
+{
+    if (!IsVisible())
+        return;
+    if (m_cutsceneDlg) {
+        m_cutsceneDlg->Draw(area);
+        if (m_map && !m_map->IsLoaded())
+            m_map->Draw(area);
+        return;
+    }
+    // A challenge view covers the screen and draws itself; the store is a
+    // window over the map.
+    if (m_runningView && m_runningView != m_storeDlg)
+        return;
+    if (m_map)
+        m_map->Draw(area);
+    if (m_frame && m_frame->IsVisible())
+        m_frame->Draw(area);
+}
+
+// ---- music --------------------------------------------------------------------------------------
+
+int CScenarioView::ReadMusic(MusicTrack *track, int ofCurrentLocation)
+{
+    if (!track || !m_mapIni)
+        return 0;
+    const char *section = "Description";
+    if (ofCurrentLocation) {
+        LocationClass *here = m_scenario ? m_scenario->GetCurrentLocation() : nullptr;
+        section = here && here->GetNickname() ? here->GetNickname() : nullptr;
+        if (!section)
+            return 0;
+    }
+    if (std::string(m_mapIni->GetStringN(section, "Music", 0, "")).empty())
+        return 0;
+    const char *path = m_mapIni->GetPath(section, "Music", 0, nullptr);
+    track->file = path ? path : "";
+    track->volume = m_mapIni->GetIntN(section, "Music", 1, -100);
+    track->loop = m_mapIni->GetIntN(section, "Music", 2, 0);
+    track->hold = m_mapIni->GetIntN(section, "Music", 3, -1);
+    track->quiet = m_mapIni->GetIntN(section, "Music", 4, 0);
+    track->fadeUp = m_mapIni->GetIntN(section, "Music", 5, 0);
+    track->fadeDown = m_mapIni->GetIntN(section, "Music", 6, 0);
+    track->player = nullptr;
+    return 1;
+}
+
+void CScenarioView::StartMapMusic()
+{
+    if (m_display && ReadMusic(&m_mapMusic, 0))
+        m_display->CreateMP3(&m_mapMusic);
+}
+
+void CScenarioView::StopMapMusic()
+{
+    if (m_display)
+        m_display->DeleteMP3(&m_mapMusic);
+}
+
+void CScenarioView::UpdateMusicMenuItem()
+{
+    auto *menu = Root() ? dynamic_cast<CListControl *>(Root()->PopupMenuPane()) : nullptr;
+    if (!menu || !m_display)
+        return;
+    const int row = menu->FindRowIndex(kMenuMusic);
+    if (row >= 0)
+        menu->SetCellText(row, 0, Entry(m_display->IsMusicOn() ? 387 : 388));
+}
+
+void CScenarioView::ToggleMusic()
+{
+    if (!m_display)
+        return;
+    m_display->SetMusicOn(m_display->IsMusicOn() ? 0 : 1);
+    StopMapMusic();
+    StartMapMusic();
+    if (CIniFile *user = m_display->GetUserIni())
+        user->SetValueAndSave("ScenarioView", "Music", m_display->IsMusicOn() ? "1" : "0");
+}
+
+// ---- message boxes ------------------------------------------------------------------------------
+
+void CScenarioView::ShowBox(const char *text, const char *caption, int buttons, int notifyEvent)
+{
+    if (Root())
+        Root()->ShowMessageBox(this, text, caption, buttons, notifyEvent);
+}
+
+// ---- the options menu and the keys --------------------------------------------------------------
+
+int CScenarioView::OnMenuCommand(int item)
+{
+    CDisplay *display = m_display;
+    if (!display)
+        return 0;
+    CIniFile *app = display->AppIni();
+    switch (item) {
+    case kMenuOpen:
+        if (Root())
+            Root()->ShowPopupMenu("OptionsMenu", app->GetInt("OptionsMenu", "X", 800),
+                                  app->GetInt("OptionsMenu", "Y", 600));
+        UpdateMusicMenuItem();
+        return 1;
+    case kMenuAbout: {
+        const std::string text = std::string(display->Description()) + "\r\nv " + display->Version();
+        ShowBox(text.c_str(), Entry(23), CMessageBox::kOk, -1);
+        return 1;
+    }
+    case kMenuCredits: OpenCredits(); return 1;
+    case kMenuPlayChess: ShowBox("<Insert chess game here>", "Play Chess...", CMessageBox::kOk, -1); return 1;
+    case kMenuSave: OpenFileDialog(1); return 1;
+    case kMenuLoad: OpenFileDialog(0); return 1;
+    case kMenuMusic:
+        ToggleMusic();
+        UpdateMusicMenuItem();
+        return 1;
+    default: return 0;
+    }
+}
+
+void CScenarioView::OpenCredits()
+{
+    DeleteCreditsDialog();
+    auto *credits = new (std::nothrow) CCreditsDlg(m_display, this);
+    if (!credits)
+        return;
+    if (!credits->Create("Credits", kCreditsId, m_display->AppIni())) {
+        delete credits;
+        return;
+    }
+    credits->CentreOnScreen();
+    credits->SetOpacity(255);
+    m_creditsDlg = credits;
+    m_display->AddPane(credits);
+    if (Root())
+        Root()->Activate(credits);
+}
+
+void CScenarioView::OpenTestView()
+{
+    if (m_runningView)
+        return;
+    auto *view = new (std::nothrow) CTestView(m_display);
+    if (!view)
+        return;
+    if (!view->Create()) {
+        delete view;
+        return;
+    }
+    view->SetParent(this);
+    view->SetId(kTestViewId);
+    m_testView = view;
+    m_display->AddPane(view);
+    StartChildView(view, 0);
+}
+
+int CScenarioView::DevKeys() const
+{
+    CIniFile *user = m_display ? m_display->GetUserIni() : nullptr;
+    return user && user->GetInt("TestFeatures", "DevKeys", 0) == 1;
+}
+
+int CScenarioView::OnChar(int character)
+{
+    if (character == 'M' || character == 'm') {
+        ToggleMusic();
+        return 1;
+    }
+    if (character == 27)
+        return 1;
+    if (!DevKeys() || !m_scenario)
+        return 0;
+    CKing *king = m_map ? m_map->King() : nullptr;
+    switch (character) {
+    case '!':
+        m_scenario->OpenAllLinks();
+        if (m_currentLocation >= 0)
+            m_scenario->ComputeDistancesFrom(m_currentLocation);
+        if (m_map) {
+            m_map->SetNoFog(1);
+            m_map->Refresh(0);
+        }
+        return 1;
+    case 'G':
+    case 'g':
+        m_scenario->GetPlayerInventory().gold += 400;
+        if (m_frame)
+            m_frame->Refresh();
+        return 1;
+    case 'R': m_display->ReloadAppIni(); return 1;
+    case 'T': OpenTestView(); return 1;
+    case 'E':
+        if (m_map)
+            m_map->TogglePathEdit();
+        return 1;
+    case 'S':
+        if (m_map)
+            m_map->SavePath();
+        return 1;
+    case 'W':
+        if (m_map)
+            m_map->ToggleShowPath();
+        return 1;
+    case 'F':
+    case 'f':
+        if (king)
+            king->Turn(character == 'F' ? 1 : -1);
+        return 1;
+    default: return 0;
+    }
+}
+
+// ---- child views --------------------------------------------------------------------------------
+
+void CScenarioView::StartChildView(CPane *view, int passArtifact)
+{
+    m_questLogWasShown = IsQuestLogShown();
+    if (m_questLog)
+        m_questLog->Show(0);
+    // The frame stays under the store, so the player sees his purse there.
+    if (m_frame && view != m_storeDlg)
+        m_frame->Show(0);
+    if (passArtifact && m_frame)
+        if (auto *tactical = dynamic_cast<CTacticalView *>(view))
+            tactical->SetArtifactIndex(m_frame->GetArtifactIndex());
+    if (m_scenario)
+        for (int i = 0; i < kArtifacts; ++i)
+            m_artifactSnapshot[i] = m_scenario->GetPlayerInventory().artifacts[i];
+    m_runningView = view;
+    if (Root() && view)
+        Root()->SetFocus(view);
+}
+
+void CScenarioView::EndChildView()
+{
+    m_runningView = nullptr;
+    if (Root())
+        Root()->SetFocus(this);
+    if (!m_frame || !m_map)
+        return; // the chapter was completed and left
+    m_frame->Show(1);
+    ShowQuestLog(m_questLogWasShown);
+    if (m_scenario && m_frame) {
+        const InventoryClass &inventory = m_scenario->GetPlayerInventory();
+        for (int i = 0; i < kArtifacts && i < m_scenario->GetArtifactCount(); ++i) {
+            ArtifactClass *artifact = m_scenario->GetArtifact(i);
+            if (inventory.artifacts[i] > m_artifactSnapshot[i] && artifact && !artifact->IsHidden()) {
+                m_frame->SetArtifactIndex(i);
+                m_frame->ShowArtifact();
+                break;
+            }
+        }
+        m_frame->Refresh();
+    }
+}
+
+int CScenarioView::OnChildViewEnded(int id, int passed)
+{
+    CPane *view = ChildView(id);
+    if (!view)
+        return 0;
+    for (CPane *&slot : m_views)
+        if (slot == view)
+            DeleteWindow(slot);
+    if (view == m_testView) {
+        DeleteWindow(m_testView);
+        EndChildView();
+        return 1;
+    }
+    ChallengeFinished(passed ? 1 : 0);
+    EndChildView();
+    return 1;
+}
+
+// ---- events -------------------------------------------------------------------------------------
+
+int CScenarioView::OnMouse(const PaneEvent &event)
+{
+    const int x = EventX(event), y = EventY(event);
+    if (CPane *capture = Root() ? Root()->GetCapturePane() : nullptr) {
+        // Told as the observer of the capture: a place that holds the mouse
+        // lets it go once the pointer is over the frame.
+        if (!m_runningView && event.message == platform::WM_MOUSEMOVE && event.wParam == 0 && m_frame &&
+            m_frame->HitTest(x, y) && capture->GetType() == kPaneLocation)
+            capture->ReleaseCapture();
+        return 0;
+    }
+    if (m_runningView)
+        return m_runningView->ReceiveEvent(event);
+    if (m_cutsceneDlg)
+        return 0;
+    if (m_frame && m_frame->HitTest(x, y))
+        return m_frame->ReceiveEvent(event);
+    if (m_map && m_map->HitTest(x, y))
+        return m_map->ReceiveEvent(event);
+    return 0;
+}
+
+void CScenarioView::OnTick(const PaneEvent &event)
+{
+    if (m_frame)
+        m_frame->ReceiveEvent(event);
+    if (m_storeDlg && m_frame && m_scenario) {
+        // What was bought or sold shows in the frame at once.
+        const InventoryClass &inventory = m_scenario->GetPlayerInventory();
+        int goods = inventory.gold;
+        for (int kind = 1; kind <= 6; ++kind)
+            goods = goods * 31 + inventory.retinue[kind];
+        if (goods != m_storeGoods) {
+            m_storeGoods = goods;
+            m_frame->Refresh();
+        }
+    }
+    if (!m_map || m_runningView)
+        return;
+    if (m_map->IsLoaded() && m_cutsceneDlg && Root() && Root()->GetCapturePane() != m_cutsceneDlg) {
+        Root()->SetCapturePane(m_cutsceneDlg);
+        Root()->LoadCursor(kCursorSection, kCursorFile);
+        m_cutsceneDlg->SetReady(Entry(234));
+    }
+    m_map->ReceiveEvent(event);
+    CIniFile *app = m_display ? m_display->AppIni() : nullptr;
+    if (app && app->GetInt("App", "Windowed", 1) == 0 && m_map->IsLoaded() && !m_cutsceneDlg)
+        m_map->UpdateScrollCursor();
+}
+
+int CScenarioView::ReceiveEvent(const PaneEvent &event)
+{
+    const int message = event.message;
+    const int sender = int(event.wParam);
+    const int value = int(event.lParam);
+    if (message == platform::WM_CHAR && (event.wParam == 'M' || event.wParam == 'm'))
+        return OnChar(int(event.wParam));
+    if (IsMouseMessage(message) || message == UM_MOUSE_LIKE_1 || message == UM_MOUSE_LIKE_2)
+        return OnMouse(event);
+    switch (message) {
+    case platform::WM_TIMER: OnTick(event); return 0;
+    case platform::WM_KEYDOWN:
+    case platform::WM_KEYUP:
+    case 6: return 0;
+    case platform::WM_CHAR:
+        if (m_runningView && Root() && Root()->FocusPane() == this && m_runningView->ReceiveEvent(event))
+            return 1;
+        return OnChar(int(event.wParam));
+    case UM_MSGBOX_CLOSED:
+        if (sender == kAcceptId) {
+            DeleteAcceptDialog();
+            ChallengeClass *challenge = m_scenario ? m_scenario->GetLocationChallenge() : nullptr;
+            if (m_offerMode == kChallengeOffered)
+                ChallengeDeclined(value == 1, challenge);
+            else if (m_offerMode == kStoreOffered)
+                StoreDeclined(value == 1, challenge);
+            if (m_map)
+                m_map->Refresh(0);
+            return 1;
+        }
+        if (sender == kCutsceneId) {
+            if (m_map && m_map->IsLoaded()) {
+                DeleteCutscene();
+                if (Root()) {
+                    Root()->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1);
+                    Root()->SetFocus(this);
+                }
+                // A new chapter opens where it starts: its first place's
+                // story (the farewell at home) is told without a click.
+                if (m_offerStart) {
+                    m_offerStart = 0;
+                    LocationClass *start = m_scenario ? m_scenario->GetCurrentLocation() : nullptr;
+                    if (start && m_currentLocation < 0) {
+                        m_currentLocation = start->GetIndex();
+                        EnterLocationChallenge(m_currentLocation);
+                    }
+                }
+            } else if (value == 27) {
+                PostToParent(UM_MSGBOX_CLOSED, Id(), 0);
+            }
+            return 1;
+        }
+        if (sender == kNoticeId) {
+            const int shown = IsQuestLogShown();
+            DeleteAcceptDialog();
+            ChallengeFinished(2);
+            ShowQuestLog(shown);
+            return 1;
+        }
+        return 0;
+    case UM_DIALOG_CLOSED:
+        if (sender == kQuestLogId) {
+            SetQuestLogShown(0);
+            return 1;
+        }
+        return 0;
+    case UM_COMMAND:
+        switch (sender) {
+        case kStoreId:
+            DeleteStoreDialog();
+            if (m_frame)
+                m_frame->Refresh();
+            StoreFinished();
+            EndChildView();
+            return 1;
+        case kCreditsId:
+            if (value == 2)
+                DeleteCreditsDialog();
+            return 1;
+        case kLoadDialogId:
+        case kSaveDialogId: return OnFileDialog(sender, value);
+        case kMapId: OnMapCommand(value); return 1;
+        case kFramePanelId:
+            if (value == kQuestLogId)
+                SetQuestLogShown(1);
+            else if (value == kLeaveCommand)
+                ShowBox(Entry(116), "", CMessageBox::kYesNo, kQuitAnswer);
+            else if (value == kOptionsCommand)
+                OnMenuCommand(kMenuOpen);
+            return 1;
+        case kPopupMenuId:
+            if (m_runningView)
+                return 0;
+            OnMenuCommand(int(event.lParam & 0xFFFF));
+            return 1;
+        default: break;
+        }
+        break;
+    case UM_APP_ACTIVATE: return 0;
+    case kPlaceholderAnswer: ChallengeFinished(value == 6 ? 1 : 0); return 1;
+    case kFailureClosed: PostToParent(UM_MSGBOX_CLOSED, Id(), 0); return 1;
+    case kAfterResult: {
+        ChallengeClass *challenge = m_scenario ? m_scenario->GetLocationChallenge() : nullptr;
+        if (challenge && challenge->IsAutoEnter() && !m_runningView)
+            ChallengeDeclined(1, challenge);
+        return 1;
+    }
+    case kQuitAnswer:
+        if (value == 6)
+            PostToParent(UM_MSGBOX_CLOSED, Id(), 0);
+        return 1;
+    default:
+        if (message == kTestViewId || ChildView(message))
+            return OnChildViewEnded(message, int(event.wParam));
+        break;
+    }
+    if (m_runningView)
+        return m_runningView->ReceiveEvent(event);
+    if (m_map)
+        return m_map->ReceiveEvent(event);
+    return 0;
+}

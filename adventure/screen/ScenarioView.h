@@ -1,0 +1,259 @@
+#pragma once
+
+// The adventure screen: one chapter in play.
+//
+// The main screen makes it (id 9000) and starts it on a chapter's script
+// (NewScenario) or on a saved adventure (LoadGame). It owns the scenario and
+// builds around it the map with the walking king (id 6001), the frame with
+// the player's goods along the bottom, the quest log, the cut-scene shown
+// while the map loads, and, while the player is busy, the accept dialog,
+// the store or one challenge view. It routes the input between them, runs
+// the options menu, the music key and the developer keys, saves and loads
+// adventures, and ends with UM_MSGBOX_CLOSED (its id, 0) back to the
+// chooser, or (its id, 1) when the chapter was completed.
+//
+// The challenge flow (a click on a place, the king's walk, the offer, the
+// view for the challenge's kind, its result and the chapter's completion)
+// lives in ChallengeFlow.cpp; the quest log in QuestLog.cpp; saving and
+// loading in ScenarioSaves.cpp.
+//
+// Challenge views come from makers by challenge kind (SetViewMaker; the
+// game, drill, puzzle, problem and tutorial views are installed, tests put
+// stand-ins there). A maker returns a view that was built (its Create
+// answered nonzero), not yet added to the display, or null.
+//
+// Files: the user INI keeps [ScenarioView] Music and QuestLog,
+// [LandCompleted] and [LandEnabled]; [TestFeatures] DevKeys = 1 turns on the
+// developer keys and ScenarioStats = 1 appends a statistics report to
+// "ScenarioStats.TXT" whenever an adventure is torn down; a completed
+// chapter adds a line to "ChapterScores.ini".
+
+#include "adventure/rules/Inventory.h"
+#include "adventure/rules/Scenario.h"
+#include "display/MusicTrack.h"
+#include "ui/Pane.h"
+
+#include <memory>
+#include <string>
+
+class CAcceptDlg;
+class CCutsceneDlg;
+class CDialog;
+class CFrameControl;
+class CIniFile;
+class CMapControl;
+class CStoreDialog;
+class ChallengeClass;
+
+class CScenarioView : public CPane {
+public:
+    enum PaneIds : int {
+        kScreenId = 9000,
+        kAcceptId = 5000,
+        kCutsceneId = 5002,
+        kStoreId = 5003,
+        kNoticeId = 5004,
+        kCreditsId = 5005,
+        kLoadDialogId = 5006,
+        kSaveDialogId = 5007,
+        kTutorialViewId = 5010,
+        kGameViewId = 5020,
+        kDrillViewId = 5030,
+        kPuzzleViewId = 5040,
+        kTestViewId = 5050,
+        kProblemViewId = 5060,
+        kQuestLogId = 5070,
+        kMapId = 6001,
+        kFramePanelId = 8801,
+        kPopupMenuId = 64000,
+    };
+    // Notify events of the message boxes, and the one posted to itself.
+    enum Events : int {
+        kPlaceholderAnswer = 5205,
+        kRouteValue = 5206,
+        kFailureClosed = 5207,
+        kAfterResult = 5208,
+        kQuitAnswer = 5209,
+    };
+    enum OfferMode : int { kNothingOffered = 0, kChallengeOffered = 2, kStoreOffered = 3, kChallengeAccepted = 4 };
+    enum FrameCommand : int { kLeaveCommand = 7000, kOptionsCommand = 7003 };
+    enum MenuItem : int {
+        kMenuOpen = 0,
+        kMenuAbout = 5601,
+        kMenuCredits = 5602,
+        kMenuPlayChess = 5603,
+        kMenuSave = 7777,
+        kMenuLoad = 7778,
+        kMenuMusic = 7779,
+    };
+    static constexpr int kArtifacts = InventoryClass::kArtifacts;
+    static constexpr int kMaxRoute = 100;
+    static constexpr int kFrameLayer = 9979;
+    static constexpr int kQuestLogLayer = 9980;
+    static constexpr int kDialogLayer = 9990;
+    static constexpr const char *kStatsFile = "ScenarioStats.TXT";
+    static constexpr const char *kSaveExtension = ".vcg";
+
+    // Makes a challenge view as the child `parent` hears under `id`, built
+    // for the challenge; null when it cannot be built.
+    using ViewMaker = CPane *(*)(CDisplay *display, CPane *parent, int id, ScenarioClass *scenario,
+                                 ChallengeClass *challenge, CIniFile *mapIni);
+
+    explicit CScenarioView(CDisplay *display);
+    ~CScenarioView() override;
+
+    // ---- starting, saving and leaving
+    void NewScenario(const char *scriptPath, int chapter);
+    // 1 when the saved adventure was restored.
+    int LoadGame(const char *name);
+    // 1 when the adventure was saved.
+    int SaveGame(const char *name);
+    // Parses the script when a path is given, else builds the screen for
+    // the scenario held; 1 when the screen was built. On failure the
+    // failure box is up and closing it closes the screen.
+    int LoadScenario(const char *scriptPath, int chapter);
+    void CloseScenario(int keepMap);
+    void Reset(int keepMap);
+    void LeaveAfterCompletion();
+
+    // ---- the pane
+    int ReceiveEvent(const PaneEvent &event) override;
+    void Draw(const DisplayRect &area) override;
+    int OnMenuCommand(int item);
+    int OnChar(int character);
+    // The map INI's music, of the current place or of the map; 1 when named.
+    int ReadMusic(MusicTrack *track, int ofCurrentLocation);
+
+    // ---- child views
+    void StartChildView(CPane *view, int passArtifact);
+    void EndChildView();
+
+    // ---- the challenge flow (ChallengeFlow.cpp)
+    void OnMapCommand(int value);
+    void OnLocationClicked(int index);
+    void OnLocationReached(int index);
+    void EnterLocationChallenge(int index);
+    int EnterChallengeMode(int index, ChallengeClass *challenge);
+    int ChallengeDeclined(int answer, ChallengeClass *challenge);
+    int StoreDeclined(int answer, ChallengeClass *challenge);
+    void EnterStoryChallengeMode(ChallengeClass *challenge);
+    void ShowPlaceholderChallenge(ChallengeClass *challenge);
+    // 0 when the view runs.
+    int StartGameView(ChallengeClass *challenge);
+    int StartDrillView(ChallengeClass *challenge);
+    int StartPuzzleView(ChallengeClass *challenge);
+    int StartProblemView(ChallengeClass *challenge);
+    int StartTutorialView(ChallengeClass *challenge);
+    int ChallengeFinished(int result);
+    void StoreFinished();
+    void CheckLandCompleted();
+
+    // ---- the quest log (QuestLog.cpp)
+    void ShowQuestLog(int shown);
+    void SetQuestLogShown(int shown);
+    int IsQuestLogShown() const;
+
+    static void SetViewMaker(int kind, ViewMaker maker);
+    static ViewMaker GetViewMaker(int kind);
+
+    // The main screen's maker: a screen on the chapter's script, or on the
+    // saved adventure when `savedName` is not empty, added to the display.
+    // Never null but for lack of memory: a failure shows its box on the
+    // screen, whose closing takes the player back.
+    static CPane *Make(CDisplay *display, CPane *parent, const char *scriptPath, int chapter, const char *savedName);
+
+    // ---- state, for the program's tests and hooks
+    int Chapter() const { return m_chapter; }
+    ScenarioClass *Scenario() const { return m_scenario.get(); }
+    CMapControl *Map() const { return m_map; }
+    CFrameControl *Frame() const { return m_frame; }
+    CIniFile *MapIni() const { return m_mapIni; }
+    CAcceptDlg *AcceptDialog() const { return m_acceptDlg; }
+    CCutsceneDlg *CutsceneDialog() const { return m_cutsceneDlg; }
+    CStoreDialog *StoreDialog() const { return m_storeDlg; }
+    CDialog *QuestLog() const { return m_questLog; }
+    CDialog *FileDialog() const { return m_fileDlg; }
+    CDialog *CreditsDialog() const { return m_creditsDlg; }
+    CPane *RunningView() const { return m_runningView; }
+    CPane *ChildView(int id) const;
+    // The id of child-view slot 0-4 (tutorial, problem, game, drill, puzzle).
+    static int ChildViewIdAt(int slot);
+    int OfferMode() const { return m_offerMode; }
+    int WalkTarget() const { return m_walkTarget; }
+    int CurrentLocation() const { return m_currentLocation; }
+    const std::string &ResultText() const { return m_resultText; }
+    int IsLandCheckPending() const { return m_landCheckPending; }
+    int IsEntryPending() const { return m_entryPending; }
+    int IsChallengeMusic() const { return m_challengeMusic; }
+    int JourneyLength() const { return m_journey; }
+    const MusicTrack &MapMusic() const { return m_mapMusic; }
+    // Where the accept dialog and the story go: the screen above the frame.
+    void CentreAboveFrame(CPane *dialog);
+
+private:
+    int FailBuild(const char *what);
+    int BuildMap(int restoring);
+    int BuildFrame();
+    void DeleteCutscene();
+    void DeleteAcceptDialog();
+    void DeleteStoreDialog();
+    void DeleteFileDialog();
+    void DeleteCreditsDialog();
+    void DeleteQuestLog();
+    void DeleteChildViews();
+    void DeleteWindow(CPane *&pane);
+    void StartMapMusic();
+    void StopMapMusic();
+    void ToggleMusic();
+    void UpdateMusicMenuItem();
+    void WriteStatistics();
+    void OpenFileDialog(int save);
+    int OnFileDialog(int id, int value);
+    void OpenCredits();
+    void OpenTestView();
+    int OnMouse(const PaneEvent &event);
+    void OnTick(const PaneEvent &event);
+    int OnChildViewEnded(int id, int passed);
+    void PlayPendingGraphicEvents();
+    int StartView(int id, ChallengeClass *challenge);
+    void ShowBox(const char *text, const char *caption, int buttons, int notifyEvent);
+    int DevKeys() const;
+    void RecordChapterScore();
+    std::string SaveFileName(const char *name) const;
+    int FindChapterOfMap(const char *mapFile) const;
+    // The sound a place plays when it is clicked; empty without one.
+    std::string SoundPath(const char *nickname) const;
+
+    int m_chapter = 0;
+    std::unique_ptr<ScenarioClass> m_scenario;
+    CMapControl *m_map = nullptr;     // owned
+    CFrameControl *m_frame = nullptr; // owned
+    CIniFile *m_mapIni = nullptr;     // the hub's cache owns it
+    CPane *m_views[5] = {};           // tutorial, problem, game, drill, puzzle; owned, on the display
+    CPane *m_testView = nullptr;      // owned, on the display
+    CPane *m_runningView = nullptr;
+    int m_artifactSnapshot[kArtifacts] = {};
+    CAcceptDlg *m_acceptDlg = nullptr;     // owned, on the display
+    CStoreDialog *m_storeDlg = nullptr;    // owned, on the display
+    CCutsceneDlg *m_cutsceneDlg = nullptr; // owned, drawn by the screen
+    CDialog *m_creditsDlg = nullptr;       // owned, on the display
+    CDialog *m_questLog = nullptr;         // owned, on the display
+    CDialog *m_fileDlg = nullptr;          // owned, on the display
+    MusicTrack m_mapMusic;
+    int m_challengeMusic = 0;
+    int m_offerMode = kNothingOffered;
+    int m_walkTarget = -1;
+    int m_currentLocation = -1;
+    std::string m_resultText;
+    int m_landCheckPending = 0;
+    int m_entryPending = 0;
+    // The length of the journey under way, measured from where the king
+    // stood when each place was clicked; counted on arrival.
+    int m_journey = 0;
+    // What accepting a challenge took, given back when its view cannot be made.
+    PlayerStateClass m_beforeAccept;
+    std::string m_scriptPath;
+    int m_questLogWasShown = 0; // when the running view started
+    int m_storeGoods = 0;       // the purse and retinue the frame shows while the store is open
+    int m_offerStart = 0;       // a new chapter: its start place's challenge follows the cut-scene
+};

@@ -1,0 +1,237 @@
+// A player's first hour in chapter 1, in the game as it runs (the main
+// screen, the adventure chooser, the screen and its dialogs on the real
+// device under Xvfb, a test clock): chapter 1 picked in the chooser, the
+// farewell read, the walk to the market and a pawn bought, the adventure
+// saved through the file dialog, left with a Yes, and loaded again from the
+// chooser where it was left. Clicks are sent where the buttons are drawn.
+
+#include "adventure/map/FrameControl.h"
+#include "adventure/map/MapControl.h"
+#include "adventure/map/StoreDialog.h"
+#include "adventure/rules/Location.h"
+#include "adventure/rules/Scenario.h"
+#include "adventure/screen/AcceptDlg.h"
+#include "adventure/screen/ScenarioView.h"
+#include "app/AppLog.h"
+#include "app/program/MainScreenStart.h"
+#include "display/DX8Vars.h"
+#include "display/Display.h"
+#include "platform/Font.h"
+#include "platform/MessagePump.h"
+#include "platform/Window.h"
+#include "ui/RootPane.h"
+#include "ui/controls/EditPane.h"
+#include "ui/dialogs/Dialog.h"
+#include "views/dialogs/FileDlg.h"
+#include "views/screens/ChooseScreen.h"
+#include "views/screens/MainScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AdventureJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
+        std::string tmpl = testing::TempDir() + "/vcjourneyXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root_ = tmpl;
+        fs::create_directories(root_ / "res");
+        for (const auto &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res"))
+            if (entry.path().filename() != "User.ini" && entry.path().filename() != "CMakeLists.txt")
+                fs::create_symlink(entry.path(), root_ / "res" / entry.path().filename());
+        std::ofstream(root_ / "res" / "User.ini")
+            << "[3dSettings]\nmultisample=0\n[User]\nName=\"Tester\"\n[MainChooser]\nIntroSeen=1\n"
+            << "[TestFeatures]\nScenarioStats=1\n";
+        old_ = fs::current_path();
+        fs::current_path(root_); // saved adventures go to "Saved Games" here
+        CAppLog::SetLogFileName((root_ / "log.txt").string());
+        platform::SetFontFolders({VC_SOURCE_DIR "/res/Fonts"});
+        window_ = std::make_unique<platform::Window>(pump_);
+        ASSERT_TRUE(window_->Create("journey", 1024, 768, true, [](const platform::WindowMessage &) { return 0; }));
+        display_ = std::make_unique<CDisplay>();
+        RootPaneServices services;
+        services.tickCount = [this] { return now_; };
+        display_->SetRootPaneFactory(CRootPane::Factory(services));
+        ASSERT_EQ(display_->Init(window_.get(), "VornalChess.ini", (root_ / "res").c_str(), "test", "1"), 0);
+        main_ = static_cast<CMainScreen *>(StartMainScreen(display_.get(), 1024, 768, CMainScreen::kLaunchChooser));
+        ASSERT_NE(main_, nullptr);
+    }
+    void TearDown() override
+    {
+        if (main_)
+            EndMainScreen(display_.get(), main_);
+        display_.reset();
+        window_.reset();
+        CAppLog::SetLogFileName("");
+        platform::SetFontFolders({"res/Fonts"});
+        if (!old_.empty())
+            fs::current_path(old_);
+        if (!root_.empty())
+            fs::remove_all(root_);
+    }
+    std::string Log() const
+    {
+        std::ifstream in(root_ / "log.txt", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    void Pump()
+    {
+        while (display_->Queue().Size())
+            display_->Queue().Dispatch();
+    }
+    // A frame tick `ms` after the last, and a frame drawn (the king walks as
+    // he is drawn).
+    void Tick(uint32_t ms = 40)
+    {
+        now_ += ms;
+        PaneEvent tick{WM_TIMER, intptr_t(now_), 0};
+        display_->ReceiveEvent(&tick);
+        Pump();
+        display_->Render();
+    }
+    void Send(int message, intptr_t wParam, intptr_t lParam)
+    {
+        PaneEvent event{message, wParam, lParam};
+        display_->ReceiveEvent(&event);
+        Pump();
+    }
+    void Click(int x, int y)
+    {
+        Send(WM_MOUSEMOVE, 0, PackPoint(x, y));
+        Send(WM_LBUTTONDOWN, 1, PackPoint(x, y));
+        Send(WM_LBUTTONUP, 0, PackPoint(x, y));
+        Tick();
+    }
+    // A click in the middle of a dialog's control.
+    void Press(CDialog *dialog, int id)
+    {
+        ASSERT_NE(dialog, nullptr);
+        CPane *control = dialog->GetControl(id);
+        ASSERT_NE(control, nullptr) << "control " << id;
+        for (int i = 0; i < 10; ++i) // dialogs fade in; a button takes clicks once drawn
+            Tick();
+        Click(control->X() + control->Width() / 2, control->Y() + control->Height() / 2);
+    }
+    CScenarioView *View() const { return dynamic_cast<CScenarioView *>(main_->ScenarioView()); }
+    // Waits out the cut-scene and closes it with a click.
+    void EnterChapter()
+    {
+        ASSERT_NE(View(), nullptr) << Log();
+        for (int i = 0; i < 400 && !View()->Map()->IsLoaded(); ++i)
+            Tick(100);
+        Tick();
+        Click(512, 400);
+        ASSERT_EQ(View()->CutsceneDialog(), nullptr);
+    }
+    void WalkTo(const char *place)
+    {
+        LocationClass *location = View()->Scenario()->FindLocation(place);
+        ASSERT_NE(location, nullptr);
+        const int index = location->GetIndex();
+        // The map's report of a click on the place.
+        View()->ReceiveEvent({UM_COMMAND, CScenarioView::kMapId, intptr_t((index << 16) | 2)});
+        for (int i = 0; i < 3000 && View()->CurrentLocation() != index; ++i)
+            Tick(41);
+        ASSERT_EQ(View()->CurrentLocation(), index) << place;
+    }
+
+    fs::path root_, old_;
+    platform::MessagePump pump_;
+    std::unique_ptr<platform::Window> window_;
+    std::unique_ptr<CDisplay> display_;
+    CMainScreen *main_ = nullptr;
+    uint32_t now_ = 1000;
+};
+
+} // namespace
+
+TEST_F(AdventureJourney, ChapterOneFromTheChooserToTheMarketSavedLeftAndLoaded)
+{
+    // The chooser: chapter 1.
+    CChooseScreen *chooser = main_->ChooseScreen();
+    ASSERT_NE(chooser, nullptr);
+    Press(chooser, CChooseScreen::kFirstChapterButton);
+    EnterChapter();
+
+    // The farewell at home: sixty crowns and four pawns.
+    CAcceptDlg *story = View()->AcceptDialog();
+    ASSERT_NE(story, nullptr);
+    Press(story, CAcceptDlg::kYesId);
+    InventoryClass *inventory = &View()->Scenario()->GetPlayerInventory();
+    EXPECT_EQ(inventory->gold, 60);
+    EXPECT_EQ(inventory->retinue[6], 4);
+
+    // Over the mill to the market, and into it.
+    WalkTo("Millbrook");
+    Press(View()->AcceptDialog(), CAcceptDlg::kNoId); // not the miller's count today
+    WalkTo("Tollmarket");
+    Press(View()->AcceptDialog(), CAcceptDlg::kYesId);
+    CStoreDialog *store = View()->StoreDialog();
+    ASSERT_NE(store, nullptr);
+    int pawn = 0;
+    for (const CDialog::ControlNode &node : store->Controls())
+        if (auto *item = dynamic_cast<CStoreItemButton *>(node.control);
+            item && item->side == 0 && item->item == 6 && !item->decoration && !item->exchange)
+            pawn = item->Id();
+    ASSERT_NE(pawn, 0);
+    store->ReceiveEvent({UM_COMMAND, pawn, 1}); // the pawn on the shelf, as its button tells
+    Press(store, IDOK);                         // Trade
+    EXPECT_EQ(inventory->retinue[6], 5);
+    const int gold = inventory->gold;
+    EXPECT_LT(gold, 60);
+    Press(store, IDCANCEL); // Leave
+    ASSERT_EQ(View()->StoreDialog(), nullptr);
+
+    // Saved as "Journey" through the options menu's file dialog.
+    View()->ReceiveEvent({UM_COMMAND, CScenarioView::kFramePanelId, CScenarioView::kOptionsCommand});
+    EXPECT_NE(CRootPane::Of(display_.get())->PopupMenuPane(), nullptr);
+    View()->ReceiveEvent({UM_COMMAND, CScenarioView::kPopupMenuId, CScenarioView::kMenuSave});
+    auto *save = dynamic_cast<CFileDlg *>(View()->FileDialog());
+    ASSERT_NE(save, nullptr);
+    auto *name = save->GetControlAs<CEditPane>(CFileDlg::kNameId);
+    ASSERT_NE(name, nullptr);
+    name->SetText("Journey");
+    Press(save, IDOK);
+    EXPECT_EQ(View()->FileDialog(), nullptr);
+    EXPECT_TRUE(fs::exists(root_ / "Saved Games" / "Journey.vcg")) << Log();
+    for (int i = 0; i < 60; ++i) // the saving box closes by itself
+        Tick(50);
+
+    // Left with a Yes: back in the chooser.
+    View()->ReceiveEvent({UM_COMMAND, CScenarioView::kFramePanelId, CScenarioView::kLeaveCommand});
+    CDialog *question = dynamic_cast<CDialog *>(CRootPane::Of(display_.get())->MessageBoxPane());
+    Press(question, 6);
+    ASSERT_EQ(View(), nullptr);
+    // The adventure torn down wrote its statistics report.
+    std::ifstream stats(root_ / "ScenarioStats.TXT", std::ios::binary);
+    const std::string report((std::istreambuf_iterator<char>(stats)), {});
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 58) << report;
+    EXPECT_NE(report.find("Scenario Name,\"The Vale of Hearthford\""), std::string::npos) << report;
+    chooser = main_->ChooseScreen();
+    ASSERT_NE(chooser, nullptr);
+
+    // Loaded from the chooser: at the market with the pawn and the purse.
+    Press(chooser, CChooseScreen::kLoadButton);
+    CFileDlg *load = chooser->FileDialog();
+    ASSERT_NE(load, nullptr);
+    load->GetControlAs<CEditPane>(CFileDlg::kNameId)->SetText("Journey");
+    Press(load, IDOK);
+    EnterChapter();
+    EXPECT_EQ(View()->Scenario()->GetCurrentLocation()->GetNickname(), std::string("Tollmarket"));
+    inventory = &View()->Scenario()->GetPlayerInventory();
+    EXPECT_EQ(inventory->retinue[6], 5);
+    EXPECT_EQ(inventory->gold, gold);
+    EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << Log();
+}

@@ -1,0 +1,159 @@
+// Frames per second of the adventure screen on chapter 1: the map (2048 x
+// 1536 of land in tiles, its places and animations), the frame along the
+// bottom and the quest log, standing still, with the king walking the
+// longest road, and with the map scrolling under him; drawn by the device
+// and presented as fast as it can (no pacing), with the processor time per
+// frame. Needs a display: run under xvfb-run, pinned to two cores as
+// players' machines are:
+//
+//   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+//       build/release/bench/adventure_screen/bench_adventure_screen [--frames N]
+
+#include "adventure/map/King.h"
+#include "adventure/map/MapControl.h"
+#include "adventure/rules/Location.h"
+#include "adventure/screen/ScenarioView.h"
+#include "app/AppLog.h"
+#include "app/IniFile.h"
+#include "display/Display.h"
+#include "platform/Font.h"
+#include "platform/GLDevice.h"
+#include "platform/MessagePump.h"
+#include "platform/Time.h"
+#include "platform/Window.h"
+#include "ui/RootPane.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The panes' clock: the platform's, pushed ahead while the map loads so the
+// loading steps (one per 100 ms) do not hold the bench up.
+uint32_t g_skew = 0;
+uint32_t Now() { return platform::TickCount() + g_skew; }
+
+void Frame(CDisplay &display)
+{
+    PaneEvent e{WM_TIMER, intptr_t(Now()), 0};
+    display.ReceiveEvent(&e);
+    while (display.Queue().Size())
+        display.Queue().Dispatch();
+}
+
+void Measure(CDisplay &display, CMapControl *map, const char *what, int frames, bool scroll)
+{
+    int dx = -6, dy = -4;
+    uint32_t start = platform::TickCount();
+    double cpu = CpuSeconds();
+    for (int i = 0; i < frames; ++i) {
+        if (scroll) {
+            PanePoint before = map->Offset();
+            map->MoveBy(dx, dy);
+            if (map->Offset().x == before.x)
+                dx = -dx;
+            if (map->Offset().y == before.y)
+                dy = -dy;
+        }
+        Frame(display);
+    }
+    double seconds = std::max(1u, platform::TickCount() - start) / 1000.0;
+    double used = CpuSeconds() - cpu;
+    std::printf("%-46s %5d frames %8.1f fps %7.2f ms cpu/frame\n", what, frames, frames / seconds,
+                used * 1000.0 / frames);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int frames = 600;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (!std::strcmp(argv[i], "--frames"))
+            frames = std::max(1, std::atoi(argv[++i]));
+
+    // The game's data, linked into a scratch folder (the hub writes User.ini there).
+    fs::path folder = fs::temp_directory_path() / ("vornal-bench-advscreen-" + std::to_string(getpid()));
+    const fs::path source = fs::path(VC_SOURCE_DIR) / "res";
+    fs::create_directories(folder / "res");
+    for (const auto &entry : fs::directory_iterator(source))
+        if (entry.path().filename() != "User.ini" && entry.path().filename() != "CMakeLists.txt")
+            fs::create_symlink(entry.path(), folder / "res" / entry.path().filename());
+    CAppLog::SetLogFileName((folder / "bench_log.txt").string());
+    platform::SetFontFolders({(source / "Fonts").string()});
+    platform::GLDevice::SetPacing(false);
+
+    platform::MessagePump pump;
+    platform::Window window(pump);
+    if (!window.Create("bench_adventure_screen", 1024, 768, true, [](const platform::WindowMessage &) { return 0; })) {
+        std::fprintf(stderr, "bench_adventure_screen: no window (%s); run under xvfb-run\n",
+                     window.LastError().c_str());
+        return 1;
+    }
+    int result = 0;
+    {
+        CDisplay display;
+        RootPaneServices services;
+        services.tickCount = Now;
+        display.SetRootPaneFactory(CRootPane::Factory(services));
+        if (display.Init(&window, "VornalChess.ini", (folder / "res").c_str(), "bench", "1") != 0) {
+            std::fprintf(stderr, "bench_adventure_screen: the display did not start (see %s)\n",
+                         (folder / "bench_log.txt").c_str());
+            return 1;
+        }
+        CPane parent(&display);
+        const std::string script = display.AppBaseDirectory() + "\\" + display.AppIni()->GetString("Chapters", "1", "");
+        auto *view = static_cast<CScenarioView *>(CScenarioView::Make(&display, &parent, script.c_str(), 1, ""));
+        CMapControl *map = view ? view->Map() : nullptr;
+        if (!map) {
+            std::fprintf(stderr, "bench_adventure_screen: chapter 1 did not open (see %s)\n",
+                         (folder / "bench_log.txt").c_str());
+            result = 1;
+        } else {
+            uint32_t loadStart = platform::TickCount();
+            int loadingFrames = 0;
+            while (!map->IsLoaded() && loadingFrames < 2000) {
+                g_skew += 100;
+                Frame(display);
+                ++loadingFrames;
+            }
+            std::printf("loading behind the cut-scene: %d steps drawn in %u ms\n", loadingFrames,
+                        platform::TickCount() - loadStart);
+            Frame(display);
+            PaneEvent click{WM_CHAR, ' ', 0};
+            display.ReceiveEvent(&click); // the cut-scene closes
+            view->ShowQuestLog(1);
+            for (int i = 0; i < 120; ++i) // the fog over the places in sight fades
+                Frame(display);
+            Measure(display, map, "standing still", frames, false);
+            // The longest road: home to the marsh, over the mill and the town.
+            const int marsh = view->Scenario()->FindLocation("Reedmarsh")
+                                  ? view->Scenario()->FindLocation("Reedmarsh")->GetIndex()
+                                  : view->Scenario()->GetLocationCount() - 1;
+            view->ReceiveEvent({UM_COMMAND, CScenarioView::kMapId, intptr_t((marsh << 16) | 2)});
+            Measure(display, map, "the king walking", frames, false);
+            Measure(display, map, "scrolling with the king walking", frames, true);
+            std::printf("the king: %s\n", view->CurrentLocation() == marsh ? "arrived" : "still walking");
+        }
+        if (view) {
+            display.RemovePane(view);
+            delete view;
+        }
+    }
+    fs::remove_all(folder);
+    return result;
+}
