@@ -31,6 +31,10 @@ CPane *StartMainScreen(CDisplay *display, int width, int height, int launchId, c
         // The adventure chooser's buttons by id (5623 loads a saved adventure).
         for (int command : menuCommands)
             display->Queue().Post(chooser, UM_COMMAND, command, 1);
+    else if (CPane *page = screen->SplashDialog())
+        // The lessons-and-drills page takes N as a typed character.
+        for (int command : menuCommands)
+            display->Queue().Post(page, WM_CHAR, command, 0);
     return screen;
 }
 

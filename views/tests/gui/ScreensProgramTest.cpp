@@ -138,6 +138,11 @@ TEST_F(ScreensProgramTest, TheScreensOpenFromTheirLaunches)
     const Frame load = Shot("load", {"--launch", "5602", "--menu", "5623"});
     ASSERT_EQ(load.w, chooser.w);
     EXPECT_GT(load.DifferenceIn(chooser, 270, 180, 750, 590), 12.0);
+    // A key on the lessons-and-drills page opens the lessons.
+    const Frame page = Shot("page", {"--launch", "5607"});
+    const Frame lessons = Shot("lessons", {"--launch", "5607", "--menu", "32"});
+    ASSERT_EQ(lessons.w, page.w);
+    EXPECT_GT(lessons.DifferenceIn(page, 190, 160, 830, 530), 12.0);
 }
 
 TEST_F(ScreensProgramTest, TheGameViewsDialogsOpenFromItsMenu)
