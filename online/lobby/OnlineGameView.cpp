@@ -246,6 +246,12 @@ bool COnlineGameView::Login(bool asGuest, const std::string &name, const std::st
         ShowMessage(StringEntry(337), StringEntry(336), CMessageBox::kOk, -1);
         return false;
     }
+    // A login still waiting for its answer is given up with its connection:
+    // a second login on it would be taken for a change of name.
+    if (m_viewState == kViewLoginSent && m_dotsOn && m_connection) {
+        m_connection.reset();
+        m_dotsOn = false;
+    }
     bool connected = false;
     for (int attempt = 0; attempt < kLoginTries && !connected; ++attempt) {
         const int state = m_connection ? m_connection->GetState() : kNotOperational;

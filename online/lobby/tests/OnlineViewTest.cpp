@@ -972,6 +972,24 @@ INSTANTIATE_TEST_SUITE_P(Server, OnlineViewFaults,
                                                        }}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Log In pressed while the guest login still waits for its answer: the
+// account's login goes on a connection of its own, so the server and the
+// screen agree on who the user is.
+TEST_F(OnlineView, AnAccountLoginWhileTheGuestLoginWaitsTakesOver)
+{
+    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
+    Open();
+    Press(view_->LoginStatusDialog(), CLoginStatusDlg::kGuest);
+    LoginAs("erin", "erin-pw3");
+    ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == 9 && Listed("erin"); }));
+    EXPECT_EQ(view_->UserName(), "erin");
+    EXPECT_FALSE(view_->IsGuest());
+    EXPECT_TRUE(HasLine(server_.Events(), "logged in: erin"));
+    Idle(300);
+    EXPECT_EQ(data_.BoxText(), "");
+    EXPECT_EQ(view_->ViewState(), kViewOperational);
+}
+
 // A connection cut in the middle of what the server sends, wherever that
 // falls: during the login it is told in the login window, whose Log In
 // logs in again on a new connection; once in the lobby, its box ends
