@@ -17,6 +17,7 @@
 #include "board/SetupControl.h"
 #include "display/Display.h"
 #include "display/PictureDX8.h"
+#include "display/TextDX8.h"
 #include "enginelink/EngineControl.h"
 #include "ui/DlgTextPane.h"
 #include "ui/RootPane.h"
@@ -30,6 +31,7 @@
 #include "views/PlayerDlg.h"
 #include "views/ThinkingDlg.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -47,6 +49,32 @@ const char *Entry(int n)
 {
     const char *text = CDisplay::GetString(n);
     return text ? text : "";
+}
+
+// The result dialog's box fits its text: the text is centred line by line
+// and as tall as its lines (a long one scrolls past kMaxResultLines), the
+// button sits centred below it, and the box shrinks around them, keeping
+// the middle of the box where the layout put it.
+constexpr int kMaxResultLines = 12;
+constexpr int kResultButtonGap = 24;
+constexpr int kResultBottomMargin = 20;
+
+void FitResultDialog(CDialog *dialog, CDlgTextPane *text)
+{
+    const int lines = std::clamp(text->LineCount(), 1, kMaxResultLines);
+    for (CTextDX8 *element : {text->TextElement(), text->ShadowElement()})
+        if (element)
+            element->SetFormat(DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+    text->SetSize(text->Width(), lines * text->LineHeight());
+    text->SetText(text->FullText().c_str());
+    int bottom = text->Y() + text->Height() + kResultButtonGap;
+    if (CPane *ok = dialog->GetControl(IDOK)) {
+        ok->MoveTo(dialog->X() + (dialog->Width() - ok->Width()) / 2, bottom);
+        bottom += ok->Height();
+    }
+    const int middle = dialog->Y() + dialog->Height() / 2;
+    dialog->ResizeBy(0, bottom + kResultBottomMargin - (dialog->Y() + dialog->Height()));
+    dialog->MoveTo(dialog->X(), middle - dialog->Height() / 2);
 }
 
 } // namespace
@@ -570,9 +598,12 @@ int CTacticalView::ShowChallengeResult(int passed, const char *text)
     DeleteWindow(m_resultDialog);
     auto *dialog = new CDialog(Display(), this, passed ? "TacVicDlg" : "TacFailDlg", passed ? kVictoryId : kFailureId,
                                nullptr, nullptr);
-    if (text)
-        if (auto *pane = dialog->GetControlAs<CDlgTextPane>(kTextId))
-            pane->SetText(text);
+    if (auto *pane = dialog->GetControlAs<CDlgTextPane>(kTextId)) {
+        pane->SetText(text ? text : "");
+        FitResultDialog(dialog, pane);
+    }
+    if (const char *caption = CDisplay::GetString(passed ? "IDS_STCTXT_VICTORY" : "IDS_STCTXT_DEFEAT"))
+        dialog->SetCaption(caption);
     m_resultDialog = dialog;
     if (Display())
         Display()->AddPane(dialog);

@@ -4,9 +4,11 @@
 // with the mouse and the knight chosen in the dialog, the passed dialog
 // closed with its button; the queen puzzle with its one palette piece,
 // eight queens clicked onto the board and handed in with the palette's
-// accept button; a board to match given up with its cancel button. Every
-// screen is written to a PNG (build/test/training/challenge_frames) to
-// look at.
+// accept button; a board to match given up with its cancel button; the
+// problem failed with the wrong piece. Every screen is written to a PNG
+// (build/test/training/challenge_frames) to look at, and the result
+// dialogs are checked on it: their title drawn in the title row, their
+// text in the middle of its box, the button centred below it.
 
 #include "adventure/rules/BoardChallenges.h"
 #include "adventure/rules/Location.h"
@@ -19,6 +21,7 @@
 #include "board/SetupControl.h"
 #include "display/DX8Vars.h"
 #include "display/Display.h"
+#include "display/TextDX8.h"
 #include "platform/Font.h"
 #include "platform/GLDevice.h"
 #include "platform/MessagePump.h"
@@ -26,6 +29,7 @@
 #include "platform/Window.h"
 #include "training/ChessProblemView.h"
 #include "training/PuzzleView.h"
+#include "ui/DlgTextPane.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 #include "ui/dialogs/Dialog.h"
@@ -33,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -197,6 +202,51 @@ protected:
         int w = 0, h = 0;
         ASSERT_TRUE(display_->Device()->Device()->ReadBackBuffer(rgba, &w, &h));
         EXPECT_TRUE(platform::WritePng((frames_ / name).string(), rgba, w, h, true));
+        frame_ = std::move(rgba);
+        frameWidth_ = w;
+        frameHeight_ = h;
+    }
+    // Pixels of the last shot inside the rectangle that stand out from the
+    // pixel at refX of their own row: text drawn over a fill that changes
+    // only from row to row (a title row, a dialog's box).
+    int MarksIn(int left, int top, int right, int bottom, int refX)
+    {
+        int marks = 0;
+        auto at = [&](int x, int y) { return &frame_[(size_t(y) * size_t(frameWidth_) + size_t(x)) * 4]; };
+        for (int y = std::max(top, 0); y < std::min(bottom, frameHeight_); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, frameWidth_); ++x) {
+                const uint8_t *p = at(x, y), *ref = at(refX, y);
+                if (std::abs(p[0] - ref[0]) + std::abs(p[1] - ref[1]) + std::abs(p[2] - ref[2]) > 90)
+                    ++marks;
+            }
+        return marks;
+    }
+    // The result dialog on the last shot: its title drawn in the title
+    // row, its text filling the middle of its box, the button centred
+    // below the text and inside the box.
+    void ExpectFinishedResultDialog(CDialog *dialog, const char *title)
+    {
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->GetCaption(), nullptr) << "a title bar without a title";
+        EXPECT_EQ(dialog->GetCaption()->Text(), title);
+        const int titleBottom = dialog->Y() + dialog->TitleHeight();
+        EXPECT_GT(MarksIn(dialog->X() + 30, dialog->Y() + 2, dialog->X() + dialog->Width() - 20, titleBottom - 2,
+                          dialog->X() + 30),
+                  40)
+            << "no title drawn in the title row";
+
+        auto *text = dialog->GetControlAs<CDlgTextPane>(CTacticalView::kTextId);
+        CPane *ok = dialog->GetControl(IDOK);
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(ok, nullptr);
+        const int middle = text->Y() + text->Height() / 2, half = text->LineHeight() / 2;
+        EXPECT_GT(MarksIn(text->X(), middle - half, text->X() + text->Width(), middle + half, text->X() + 2), 40)
+            << "the middle of the text's box is empty";
+        EXPECT_GT(text->Y(), titleBottom);
+        EXPECT_GE(ok->Y(), text->Bottom() + 10) << "the button crowds the text";
+        EXPECT_LE(ok->Bottom() + 10, dialog->Bottom()) << "the button sits on the box's edge";
+        EXPECT_LE(dialog->Bottom() - ok->Bottom(), 40) << "an empty band below the button";
+        EXPECT_NEAR(ok->X() + ok->Width() / 2, dialog->X() + dialog->Width() / 2, 1);
     }
     std::string Log()
     {
@@ -214,6 +264,8 @@ protected:
     ScenarioClass scenario_;
     CTacticalView *view_ = nullptr;
     uint32_t now_ = 1000;
+    std::vector<uint8_t> frame_;
+    int frameWidth_ = 0, frameHeight_ = 0;
 };
 
 TEST_F(ChallengeViewsScreenTest, AProblemSolvedWithAPromotionDraggedWithTheMouse)
@@ -251,6 +303,7 @@ TEST_F(ChallengeViewsScreenTest, AProblemSolvedWithAPromotionDraggedWithTheMouse
     ASSERT_NE(view->ResultDialog(), nullptr);
     EXPECT_EQ(view->ResultDialog()->Id(), CTacticalView::kVictoryId);
     Shot("04_problem_solved.png");
+    ExpectFinishedResultDialog(view->ResultDialog(), "Victory");
     ClickPane(view->ResultDialog()->GetControl(IDOK));
     EXPECT_TRUE(parent_->Got(CChessProblemView::kViewId, 1, 0));
     Close();
@@ -279,6 +332,7 @@ TEST_F(ChallengeViewsScreenTest, EightQueensClickedOntoTheBoardAndHandedIn)
     ASSERT_NE(view->ResultDialog(), nullptr);
     EXPECT_EQ(view->ResultDialog()->Id(), CTacticalView::kVictoryId);
     Shot("07_queens_solved.png");
+    ExpectFinishedResultDialog(view->ResultDialog(), "Victory");
     ClickPane(view->ResultDialog()->GetControl(IDOK));
     EXPECT_TRUE(parent_->Got(CPuzzleView::kViewId, 1, 0));
     Close();
@@ -297,6 +351,31 @@ TEST_F(ChallengeViewsScreenTest, ABoardToMatchInPerspectiveGivenUp)
     ClickPane(view->SetupControl()->GetControl(CSetupControl::kCancel));
     EXPECT_EQ(view->ResultDialog(), nullptr);
     EXPECT_TRUE(parent_->Got(CPuzzleView::kViewId, 0, 0));
+    Close();
+    EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << Log();
+}
+
+TEST_F(ChallengeViewsScreenTest, AProblemFailedWithTheWrongPromotion)
+{
+    Enter("Study");
+    auto *challenge = dynamic_cast<ProblemChallengeClass *>(scenario_.GetCurrentChallenge());
+    ASSERT_NE(challenge, nullptr);
+    ViewMode("ChessProblemView", "2d");
+    auto *view = new CChessProblemView(display_.get());
+    Show(view);
+    ASSERT_EQ(view->Create(&scenario_, challenge, nullptr), 1);
+    Run(1000);
+
+    Drag("e7", "e8");
+    ASSERT_NE(view->PromotionDialog(), nullptr);
+    ClickPane(view->PromotionDialog()->GetControl(chess::kQueen));
+    EXPECT_EQ(view->Verdict(), ChallengeWrongMove);
+    ASSERT_NE(view->ResultDialog(), nullptr);
+    EXPECT_EQ(view->ResultDialog()->Id(), CTacticalView::kFailureId);
+    Shot("09_problem_failed.png");
+    ExpectFinishedResultDialog(view->ResultDialog(), "Defeat");
+    ClickPane(view->ResultDialog()->GetControl(IDOK));
+    EXPECT_TRUE(parent_->Got(CChessProblemView::kViewId, 0, 0));
     Close();
     EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << Log();
 }
