@@ -362,6 +362,47 @@ TEST_F(ScenarioViewTest, MapNotificationsWaitForTheKingAndTheGraphicEvents)
     EXPECT_EQ(view_->AcceptDialog(), nullptr);
 }
 
+TEST_F(ScenarioViewTest, GraphicEventsHoldTheOfferAndTheResultUntilTheyHavePlayed)
+{
+    maptest::WriteAnim(h_, "Maps\\Boom.txt", 4, 10, 10, false);
+    maptest::WriteChapterMap(h_, "[Boom]\nfilename=Boom.txt\nx=50\ny=60\n");
+    // Arriving at the Mill plays an event; beating its game plays it again.
+    Script("[GameChallenge]\nNickname=Grind\nLocation=Mill\nDescription=The mill.\n"
+           "LocationTrigger=GraphicEvent=Boom\nSuccessTrigger=GraphicEvent=Boom\nRewardText=Well done.\n");
+    Start();
+    MapSays(CMapControl::kReportClicked, 2);
+    for (int i = 0; i < 2000 && view_->CurrentLocation() != 2; ++i) {
+        h_.Advance(50);
+        h_.Tick();
+        h_.Pump();
+    }
+    ASSERT_EQ(view_->CurrentLocation(), 2);
+    // The offer waits for the event (kind 1 and kind 0 while it plays change nothing).
+    EXPECT_TRUE(view_->IsEntryPending());
+    EXPECT_EQ(view_->AcceptDialog(), nullptr);
+    MapSays(CMapControl::kReportEventsDone, 2);
+    EXPECT_EQ(view_->AcceptDialog(), nullptr);
+    for (int i = 0; i < 40 && view_->Map()->IsGraphicEventPending(); ++i) {
+        h_.Advance(100);
+        h_.Tick();
+    }
+    h_.Pump(); // the map's kind 0
+    EXPECT_FALSE(view_->IsEntryPending());
+    ASSERT_NE(view_->AcceptDialog(), nullptr);
+    Answer(1);
+    ASSERT_EQ(g_made, std::vector<int>{CScenarioView::kGameViewId});
+    EndView(CScenarioView::kGameViewId, 1); // won: the event plays again
+    EXPECT_TRUE(view_->IsLandCheckPending());
+    EXPECT_EQ(h_.Root()->MessageBoxPane(), nullptr);
+    for (int i = 0; i < 40 && view_->Map()->IsGraphicEventPending(); ++i) {
+        h_.Advance(100);
+        h_.Tick();
+    }
+    h_.Pump();
+    EXPECT_FALSE(view_->IsLandCheckPending());
+    EXPECT_EQ(BoxText(), "Well done.");
+}
+
 TEST_F(ScenarioViewTest, AClickOnAnUnreachablePlaceSaysSoAndTheKingStays)
 {
     Start();
