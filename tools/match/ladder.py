@@ -15,15 +15,17 @@ it stopped, a changed opponent plays only its own matches again, and
 unfinished match, marked as such).
 
   tools/match/ladder.py --build build/release [--next-games 160]
-      [--mid-games 96] [--top-games 40] [--fairymax-games 20]
+      [--mid-games 96] [--top-games 24] [--mid-el 60] [--top-el 67]
+      [--fairymax-games 16]
       [--fairymax-games-weak 12] [--weak-el 50] [--phalanx-games 20]
       [--phalanx-top 2] [--engine-seconds 10] [--jobs 2]
       [--out ladder-results] [--table-only]
 
 Games between node-limited opponents take a fraction of a second, so
-neighbours play --next-games games; a pair whose upper opponent has EL 60
-or more plays --mid-games, and one whose upper opponent has EL 70 or more
-thinks for most of its second a move and plays --top-games. An opponent
+neighbours play --next-games games; a pair whose upper opponent has
+--mid-el or more plays --mid-games, and one whose upper opponent has
+--top-el or more thinks for much of its second a move and plays
+--top-games. An opponent
 below --weak-el meets fairymax only --fairymax-games-weak times (it loses
 nearly all of them). The quick matches play first, then the longest.
 """
@@ -37,6 +39,7 @@ import os
 import re
 import subprocess
 import sys
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -117,6 +120,13 @@ def run_match(args, a, b, games, settings):
     cache = os.path.join(args.out, ident + ".json")
     if os.path.exists(cache):
         return json.load(open(cache))
+    log_path = os.path.join(args.out, ident + ".log")
+    if os.path.exists(log_path):
+        summary = [l for l in open(log_path) if " vs " in l and "games" in l]
+        if summary:  # played to the end by a run that did not wait for it
+            return keep_record(cache, a, b, games, summary[-1].strip())
+        if time.time() - os.path.getmtime(log_path) < 120:
+            return partial_record(args, a, b, games, settings)  # another run is playing it
     tool = args.match or os.path.join(args.build, "tools/match/ostrel_match")
     pgn = os.path.join(args.out, ident + ".pgn")
     if os.path.exists(pgn):
@@ -128,10 +138,16 @@ def run_match(args, a, b, games, settings):
         cmd += ["--opponent", ENGINES[b], "--seconds", str(args.engine_seconds)]
     else:
         cmd += ["--opponent-personality", b]
+        if settings.endswith("s") and "|per-move " in settings:
+            cmd += ["--per-move", settings.rsplit("|per-move ", 1)[1][:-1]]
     with open(os.path.join(args.out, ident + ".log"), "w") as log:
         subprocess.run(cmd, stdout=log, stderr=subprocess.STDOUT, text=True, check=True)
     text = open(os.path.join(args.out, ident + ".log")).read()
     summary = [l for l in text.splitlines() if " vs " in l and "games" in l][-1]
+    return keep_record(cache, a, b, games, summary)
+
+
+def keep_record(cache, a, b, games, summary):
     w, d, l = (int(x) for x in re.search(r"W (\d+)  D (\d+)  L (\d+)", summary).groups())
     record = dict(a=a, b=b, games=games, w=w, d=d, l=l, summary=summary)
     json.dump(record, open(cache, "w"))
@@ -190,14 +206,20 @@ def main():
     ap.add_argument("--ostrel", help="the engine (default: the one ostrel_match was built with)")
     ap.add_argument("--next-games", type=int, default=160)
     ap.add_argument("--mid-games", type=int, default=96)
-    ap.add_argument("--top-games", type=int, default=40)
-    ap.add_argument("--fairymax-games", type=int, default=20)
+    ap.add_argument("--top-games", type=int, default=24)
+    ap.add_argument("--mid-el", type=int, default=60)
+    ap.add_argument("--top-el", type=int, default=67)
+    ap.add_argument("--fairymax-games", type=int, default=16)
     ap.add_argument("--fairymax-games-weak", type=int, default=12)
     ap.add_argument("--weak-el", type=int, default=50)
     ap.add_argument("--phalanx-games", type=int, default=20)
     ap.add_argument("--phalanx-top", type=int, default=2)
     ap.add_argument("--engine-seconds", type=int, default=10)
     ap.add_argument("--quick-seconds", type=int, default=200, help="matches guessed shorter play first")
+    ap.add_argument("--pair-seconds", type=int, default=5,
+                    help="seconds a move between two node-limited opponents (0: their own time control)")
+    ap.add_argument("--exclude", action="append", default=[], help="A-vs-B: a match this run leaves alone")
+    ap.add_argument("--reverse", action="store_true", help="take the list from its end (a second run beside one)")
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--out", default="ladder-results")
     ap.add_argument("--table-only", action="store_true")
@@ -212,9 +234,16 @@ def main():
         if i + 1 < len(opponents):
             upper = opponents[i + 1]
             el = upper["settings"]["EL"]
-            games, cost = ((args.top_games, 60) if el >= 70 else (args.mid_games, 4) if el >= 60 else
+            games, cost = ((args.top_games, 60) if el >= args.top_el else (args.mid_games, 4) if el >= args.mid_el else
                            (args.next_games, 1))
-            jobs.append((o["key"], upper["key"], games, text[o["key"]] + "|" + text[upper["key"]], games * cost))
+            pair = text[o["key"]] + "|" + text[upper["key"]]
+            if args.mid_el <= upper["settings"]["EL"] < 100 and args.pair_seconds > 0:
+                # Both stop on their node budget: a longer allowance keeps a
+                # busy machine from cutting the larger budgets short, as an
+                # idle one never does in the game. (Below --mid-el the
+                # budgets take a small part of the second anyway.)
+                pair += "|per-move %ds" % args.pair_seconds
+            jobs.append((o["key"], upper["key"], games, pair, games * cost))
         games = args.fairymax_games_weak if o["settings"]["EL"] < args.weak_el else args.fairymax_games
         jobs.append((o["key"], "fairymax", games, text[o["key"]], games * args.engine_seconds * 1.5))
         if i >= len(opponents) - args.phalanx_top:
@@ -223,6 +252,10 @@ def main():
     # The quick matches first (neighbours that settle the order within
     # minutes), then the longest first, so the workers finish together.
     jobs.sort(key=lambda j: (j[4] > args.quick_seconds, -j[4] if j[4] > args.quick_seconds else j[4]))
+
+    jobs = [j for j in jobs if "%s-vs-%s" % (j[0], j[1]) not in args.exclude]
+    if args.reverse:
+        jobs.reverse()
 
     records = {}
     if args.table_only:
@@ -238,7 +271,8 @@ def main():
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
             futures = {pool.submit(run_match, args, a, b, g, s): (a, b) for a, b, g, s, _ in jobs}
             for f in concurrent.futures.as_completed(futures):
-                records[futures[f]] = f.result()
+                if f.result():
+                    records[futures[f]] = f.result()
 
     rating = fit(list(records.values()), names)
     print("| # | Opponent | Category | Settings | Nodes a move | Ladder Elo (fairymax = 0) | vs fairymax | "
