@@ -264,7 +264,10 @@ def main():
             if os.path.exists(cache):
                 records[(a, b)] = json.load(open(cache))
             else:
-                partial = partial_record(args, a, b, g, settings)
+                log = os.path.join(args.out, match_ident(a, b, g, settings) + ".log")
+                summary = [l for l in open(log) if " vs " in l and "games" in l] if os.path.exists(log) else []
+                partial = keep_record(cache, a, b, g, summary[-1].strip()) if summary else \
+                    partial_record(args, a, b, g, settings)
                 if partial:
                     records[(a, b)] = partial
     else:
