@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+class CIniFile;
 class CPlayMP3;
 
 struct MusicTrack {
@@ -26,3 +27,14 @@ struct MusicTrack {
     int quiet = 0;
     uint64_t playerSerial = 0; // serial of the player, to tell it from a newer one
 };
+
+// Reads a piece of music from an INI value "file, volume, loop, hold, fade
+// down, quiet, fade up" (the file found like the INI's other paths; a value
+// without one of the numbers takes the field's default). False, with the
+// track left as it was, when the value names no file: no empty track ever
+// reaches the player.
+bool ReadMusicTrack(CIniFile *ini, const char *section, const char *key, MusicTrack *track);
+
+// The game's music theme `index` (the index-th name of [Music] "theme" in
+// the application INI, whose own [Music] value describes it).
+bool ReadThemeMusic(CIniFile *app, int index, MusicTrack *track);

@@ -71,23 +71,7 @@ int CSinglePlayerPuzzleView::OnCreate()
 
 int CSinglePlayerPuzzleView::LoadTheme(MusicTrack *track)
 {
-    CIniFile *app = Display() ? Display()->AppIni() : nullptr;
-    if (!app || !track)
-        return 0;
-    const std::string key = app->GetStringN("Music", "theme", m_themeIndex, "");
-    if (key.empty())
-        return 0;
-    const std::string named = app->GetStringN("Music", key.c_str(), 0, "");
-    const char *path = named.empty() ? nullptr : app->GetPath("Music", key.c_str(), 0, nullptr);
-    track->file = path ? path : "";
-    track->volume = app->GetIntN("Music", key.c_str(), 1, -100);
-    track->loop = app->GetIntN("Music", key.c_str(), 2, 0);
-    track->hold = app->GetIntN("Music", key.c_str(), 3, -1);
-    track->fadeUp = app->GetIntN("Music", key.c_str(), 6, 0);
-    track->fadeDown = app->GetIntN("Music", key.c_str(), 4, 0);
-    track->quiet = app->GetIntN("Music", key.c_str(), 5, 0);
-    track->player = nullptr;
-    return 1;
+    return ReadThemeMusic(Display() ? Display()->AppIni() : nullptr, m_themeIndex, track) ? 1 : 0;
 }
 
 void CSinglePlayerPuzzleView::ReportToParent(int) { PostToParent(UM_MSGBOX_CLOSED, Id(), 0); }

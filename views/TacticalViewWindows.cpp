@@ -16,6 +16,7 @@
 #include "board/MoveList.h"
 #include "board/SetupControl.h"
 #include "display/Display.h"
+#include "display/MusicTrack.h"
 #include "display/PictureDX8.h"
 #include "display/TextDX8.h"
 #include "enginelink/EngineControl.h"
@@ -621,16 +622,8 @@ int CTacticalView::LoadMusic(ScenarioClass *scenario, CIniFile *ini)
     if (!section)
         return 0;
     auto read = [&](MusicTrack *track, const char *key) {
-        const std::string named = ini->GetStringN(section, key, 0, "");
-        const char *path = named.empty() ? nullptr : ini->GetPath(section, key, 0, nullptr);
-        track->file = path ? path : "";
-        track->volume = ini->GetIntN(section, key, 1, -100);
-        track->loop = ini->GetIntN(section, key, 2, 0);
-        track->hold = ini->GetIntN(section, key, 3, -1);
-        track->fadeDown = ini->GetIntN(section, key, 4, 0);
-        track->quiet = ini->GetIntN(section, key, 5, 0);
-        track->fadeUp = ini->GetIntN(section, key, 6, 0);
-        track->player = nullptr;
+        *track = MusicTrack();
+        ReadMusicTrack(ini, section, key, track);
     };
     read(&m_music, "Music");
     read(&m_musicWin, "music_win");

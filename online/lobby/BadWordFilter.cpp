@@ -1,6 +1,7 @@
 #include "online/lobby/BadWordFilter.h"
 
 #include "app/AppLog.h"
+#include "app/AsciiCase.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
 
@@ -12,15 +13,6 @@ CBadWordFilter::CBadWordFilter(CDisplay *display) : m_display(display)
         Load(file.c_str());
 }
 
-std::string CBadWordFilter::Lower(std::string_view text)
-{
-    std::string out(text);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
 int CBadWordFilter::LoadText(std::string_view text)
 {
     int added = 0;
@@ -29,7 +21,7 @@ int CBadWordFilter::LoadText(std::string_view text)
         const size_t end = text.find("\r\n", at);
         if (end == std::string_view::npos || end == at)
             break;
-        m_words.push_back(Lower(text.substr(at, end - at)));
+        m_words.push_back(AsciiLowered(text.substr(at, end - at)));
         ++added;
         at = end + 2;
     }
@@ -61,7 +53,7 @@ bool CBadWordFilter::ContainsBadWord(std::string_view text) const
 {
     if (text.empty() || m_words.empty())
         return false;
-    const std::string lower = Lower(text);
+    const std::string lower = AsciiLowered(text);
     for (const std::string &word : m_words)
         if (lower.find(word) != std::string::npos)
             return true;

@@ -39,9 +39,6 @@ public:
 
     const std::vector<std::string> &Words() const { return m_words; }
 
-    // The form's lower case: only A-Z change.
-    static std::string Lower(std::string_view text);
-
 private:
     CDisplay *m_display = nullptr;
     std::vector<std::string> m_words;

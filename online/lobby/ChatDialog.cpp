@@ -1,5 +1,6 @@
 #include "online/lobby/ChatDialog.h"
 
+#include "app/AsciiCase.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
 #include "online/lobby/LobbyText.h"
@@ -16,17 +17,7 @@ constexpr const char *kWindowSection = "ChatWindowList";
 
 bool BeginsWithGuest(const std::string &name)
 {
-    static const char kGuest[] = "guest";
-    if (name.size() < 5)
-        return false;
-    for (size_t i = 0; i < 5; ++i) {
-        char c = name[i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != kGuest[i])
-            return false;
-    }
-    return true;
+    return name.size() >= 5 && EqualNoCase(std::string_view(name).substr(0, 5), "guest");
 }
 
 } // namespace

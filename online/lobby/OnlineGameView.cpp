@@ -500,24 +500,8 @@ void COnlineGameView::RefreshLists()
 
 bool COnlineGameView::LoadThemeMusic()
 {
-    CIniFile *app = Display() ? Display()->AppIni() : nullptr;
     m_themeMusic = MusicTrack();
-    if (!app)
-        return false;
-    const std::string key = app->GetStringN("Music", "theme", m_theme, "");
-    const char *path = key.empty() || !*app->GetStringN("Music", key.c_str(), 0, "")
-                           ? nullptr
-                           : app->GetPath("Music", key.c_str(), 0, nullptr);
-    if (!path || !*path)
-        return false;
-    m_themeMusic.file = path;
-    m_themeMusic.volume = app->GetIntN("Music", key.c_str(), 1, -100);
-    m_themeMusic.loop = app->GetIntN("Music", key.c_str(), 2, 0);
-    m_themeMusic.hold = app->GetIntN("Music", key.c_str(), 3, -1);
-    m_themeMusic.fadeDown = app->GetIntN("Music", key.c_str(), 4, 0);
-    m_themeMusic.quiet = app->GetIntN("Music", key.c_str(), 5, 0);
-    m_themeMusic.fadeUp = app->GetIntN("Music", key.c_str(), 6, 0);
-    return true;
+    return ReadThemeMusic(Display() ? Display()->AppIni() : nullptr, m_theme, &m_themeMusic);
 }
 
 void COnlineGameView::OnOptionsDialogClosed()

@@ -1,18 +1,14 @@
 #include "online/lobby/OnlinePlayerTable.h"
 
+#include "app/AsciiCase.h"
+
 #include <algorithm>
-
-namespace {
-
-int Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
-
-} // namespace
 
 int COnlinePlayerTable::CompareNames(std::string_view a, std::string_view b)
 {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        const int x = Fold(static_cast<unsigned char>(a[i])), y = Fold(static_cast<unsigned char>(b[i]));
+        const unsigned char x = AsciiLower(a[i]), y = AsciiLower(b[i]);
         if (x != y)
             return x < y ? -1 : 1;
     }

@@ -24,20 +24,7 @@ CMainChooser::~CMainChooser()
 
 int CMainChooser::LoadMenuMusic(MusicTrack *track)
 {
-    CIniFile *app = Display() ? Display()->AppIni() : nullptr;
-    const std::string named = app ? app->GetStringN("MainScreenMusic", "music", 0, "") : "";
-    if (!track || named.empty())
-        return 0;
-    const char *path = app->GetPath("MainScreenMusic", "music", 0, nullptr);
-    track->file = path ? path : named;
-    track->volume = app->GetIntN("MainScreenMusic", "music", 1, -100);
-    track->loop = app->GetIntN("MainScreenMusic", "music", 2, 0);
-    track->hold = app->GetIntN("MainScreenMusic", "music", 3, -1);
-    track->fadeDown = app->GetIntN("MainScreenMusic", "music", 4, 0);
-    track->quiet = app->GetIntN("MainScreenMusic", "music", 5, 0);
-    track->fadeUp = app->GetIntN("MainScreenMusic", "music", 6, 0);
-    track->player = nullptr;
-    return 1;
+    return ReadMusicTrack(Display() ? Display()->AppIni() : nullptr, "MainScreenMusic", "music", track) ? 1 : 0;
 }
 
 void CMainChooser::ToggleMusic()
