@@ -3,7 +3,9 @@
 #include "chess/MoveGenerator.h"
 #include "chess/StringUtil.h"
 
+#include <cctype>
 #include <cstring>
+#include <string>
 
 using namespace chess;
 
@@ -416,4 +418,26 @@ void ChessNotateClass::ConvertForsytheStringToBoard(char const *text, ChessBoard
     // A named square whose pawn would stand off the board leaves no en-passant pawn.
     if (pawnRank >= 1 && pawnRank <= 8)
         board.SetEnPassantPawn(MakeSquare(8 - pawnRank, file - 'A'));
+}
+
+bool ChessNotateClass::ReadCoordinateMove(char const *text, ChessMoveClass &move)
+{
+    constexpr size_t kMaxMoveText = 5;
+    if (!text)
+        return false;
+    size_t length = 0;
+    while (text[length] && !std::isspace(static_cast<unsigned char>(text[length])) && length <= kMaxMoveText)
+        ++length;
+    if (length < 4 || length > kMaxMoveText)
+        return false;
+    auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+    auto rank = [](char c) { return c >= '1' && c <= '8'; };
+    if (!file(text[0]) || !rank(text[1]) || !file(text[2]) || !rank(text[3]))
+        return false;
+    if (length == 5 && !std::strchr("qrbnQRBN", text[4]))
+        return false;
+    const std::string move5(text, length);
+    move.ZeroMoveData();
+    ConvSimpleStringToMove(move5.c_str(), move);
+    return true;
 }

@@ -35,6 +35,10 @@ public:
     // Reads e2e4 / e7e8q; reads no further than the text's end.
     static void ConvSimpleStringToMove(char const *text, ChessMoveClass &move);
     static char const *ConvMoveToSimpleString(ChessMoveClass const *move);
+    // An engine's coordinate move at text ("e2e4", "e7e8q") up to a blank or
+    // the end: true and the move when the text holds one; nothing beyond
+    // five characters is read.
+    static bool ReadCoordinateMove(char const *text, ChessMoveClass &move);
 
     // out needs kForsytheSize bytes.
     static char *GenerateForsytheString(ChessBoardClass const &board, char *out);

@@ -36,7 +36,6 @@
 
 namespace {
 
-constexpr size_t kMaxMoveText = 5;
 constexpr unsigned kMoveSoundFlags = platform::SND_ASYNC | platform::SND_NODEFAULT | platform::SND_NOSTOP |
                                      platform::SND_NOWAIT | platform::SND_FILENAME;
 
@@ -65,28 +64,6 @@ const char *Entry(int n)
 {
     const char *text = n >= 0 ? CDisplay::GetString(n) : nullptr;
     return text ? text : "";
-}
-
-// The engine's coordinate move at `text` ("e2e4", "e7e8q"), up to a blank.
-bool ReadCoordinateMove(const char *text, ChessMoveClass *move)
-{
-    if (!text)
-        return false;
-    size_t length = 0;
-    while (text[length] && !std::isspace(static_cast<unsigned char>(text[length])) && length <= kMaxMoveText)
-        ++length;
-    if (length < 4 || length > kMaxMoveText)
-        return false;
-    auto file = [](char c) { return c >= 'a' && c <= 'h'; };
-    auto rank = [](char c) { return c >= '1' && c <= '8'; };
-    if (!file(text[0]) || !rank(text[1]) || !file(text[2]) || !rank(text[3]))
-        return false;
-    if (length == 5 && !std::strchr("qrbnQRBN", text[4]))
-        return false;
-    const std::string move5(text, length);
-    move->ZeroMoveData();
-    ChessNotateClass::ConvSimpleStringToMove(move5.c_str(), *move);
-    return true;
 }
 
 } // namespace
@@ -614,7 +591,7 @@ void CChessGameView::HandleWinboardMessage(const char *line)
     if (const char *dots = std::strstr(line, "...")) {
         const size_t offset = size_t(dots - line) + 4;
         ChessMoveClass move;
-        if (offset > std::strlen(line) || !ReadCoordinateMove(line + offset, &move)) {
+        if (offset > std::strlen(line) || !ChessNotateClass::ReadCoordinateMove(line + offset, move)) {
             LogPrintf(kLogError, "CChessGameView, the engine's move cannot be read: %.80s\n", line);
             if (!link->hintRequested && !HumanToMove() && !IsDecided())
                 RestartEngine();
@@ -629,7 +606,7 @@ void CChessGameView::HandleWinboardMessage(const char *line)
     }
     if (const char *hint = std::strstr(line, "Hint: ")) {
         ChessMoveClass move;
-        if (ReadCoordinateMove(hint + 6, &move)) {
+        if (ChessNotateClass::ReadCoordinateMove(hint + 6, move)) {
             delete link->hintMove;
             link->hintMove = new HistoryMoveClass(move);
         }

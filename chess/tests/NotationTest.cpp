@@ -118,3 +118,24 @@ TEST(Notation, MoveStringsAndPunctuation)
     EXPECT_EQ(move.GetMoveString(out, sizeof out, ShortAlgebraicNotation, 0), 0);
     EXPECT_EQ(move.GetMoveString(out, 7, LongCoordinateNotation, 0), 0);
 }
+
+TEST(Notation, EngineCoordinateMovesAreReadOnlyWhenWhole)
+{
+    struct Case {
+        const char *text;
+        bool read;
+        const char *simple; // the move read, as a coordinate text
+    };
+    const Case cases[] = {
+        {"e2e4", true, "e2e4"},         {"e7e8q", true, "e7e8q"},  {"e7e8N rest", true, "e7e8n"},
+        {"g1f3\tponder", true, "g1f3"}, {"e2e", false, nullptr},   {"e9e4", false, nullptr},
+        {"i2e4", false, nullptr},       {"e7e8k", false, nullptr}, {"e2e4qq", false, nullptr},
+        {"", false, nullptr},           {nullptr, false, nullptr},
+    };
+    for (const Case &c : cases) {
+        ChessMoveClass move;
+        EXPECT_EQ(N::ReadCoordinateMove(c.text, move), c.read) << (c.text ? c.text : "(null)");
+        if (c.read)
+            EXPECT_STREQ(N::ConvMoveToSimpleString(&move), c.simple) << c.text;
+    }
+}
