@@ -270,33 +270,4 @@ void CSinglePlayerGameView::OnHistoricalGameChosen(int number)
 
 // ---- the options --------------------------------------------------------------------------------------------
 
-void CSinglePlayerGameView::OnOptionsDialogClosed()
-{
-    C3DSettingsDlg *dialog = OptionsDialog();
-    CDisplay *display = Display();
-    if (!dialog || !display)
-        return;
-    CIniFile *app = display->AppIni();
-    CIniFile *user = display->GetUserIni();
-    const int before = user ? user->GetInt("Settings", "Theme", 0) : 0;
-    display->SetSoundOn(dialog->Sound());
-    m_themeIndex = dialog->ThemeIndex();
-    display->SetMusicOn(1);
-    if (user)
-        user->SetValue("Settings", "Music", "1");
-    if (app && m_themeIndex + 1 == app->CountValues("Music", "theme")) {
-        // The last theme is silence.
-        display->SetMusicOn(0);
-        display->DeleteMP3(&m_themeMusic);
-        if (user)
-            user->SetValue("Settings", "Music", "0");
-    } else if (display->IsMusicPlaying(&m_themeMusic)) {
-        if (m_themeIndex != before) {
-            display->DeleteMP3(&m_themeMusic);
-            if (SelectMusicTheme(&m_themeMusic))
-                display->CreateMP3(&m_themeMusic);
-        }
-    } else if (SelectMusicTheme(&m_themeMusic)) {
-        display->CreateMP3(&m_themeMusic);
-    }
-}
+void CSinglePlayerGameView::OnOptionsDialogClosed() { ApplyOptionsSoundAndMusic(&m_themeIndex, &m_themeMusic); }

@@ -232,6 +232,10 @@ public:
     // comes to OnOptionsDialogClosed, then the dialog goes.
     int Show3DSettingsDialog();
     C3DSettingsDlg *OptionsDialog() const;
+    // After the options: the sound setting taken, and the chosen music theme
+    // (*themeIndex; the entry after the last theme is silence) playing in
+    // `track`, saved in User.ini [Settings] "Music".
+    void ApplyOptionsSoundAndMusic(int *themeIndex, MusicTrack *track);
     // The credits (closed by its button: (7327, 2)).
     int ShowCredits();
     // The new-game dialog on a header; its OK (7321, 1) comes to the view's

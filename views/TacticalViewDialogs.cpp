@@ -163,6 +163,37 @@ int CTacticalView::Show3DSettingsDialog()
 
 C3DSettingsDlg *CTacticalView::OptionsDialog() const { return dynamic_cast<C3DSettingsDlg *>(m_optionsDialog); }
 
+void CTacticalView::ApplyOptionsSoundAndMusic(int *themeIndex, MusicTrack *track)
+{
+    C3DSettingsDlg *dialog = OptionsDialog();
+    CDisplay *display = Display();
+    if (!dialog || !display || !themeIndex || !track)
+        return;
+    CIniFile *app = display->AppIni();
+    CIniFile *user = display->GetUserIni();
+    const int before = user ? user->GetInt("Settings", "Theme", 0) : 0;
+    display->SetSoundOn(dialog->Sound());
+    *themeIndex = dialog->ThemeIndex();
+    display->SetMusicOn(1);
+    if (user)
+        user->SetValue("Settings", "Music", "1");
+    if (app && *themeIndex + 1 == app->CountValues("Music", "theme")) {
+        // The last theme is silence.
+        display->SetMusicOn(0);
+        display->DeleteMP3(track);
+        if (user)
+            user->SetValue("Settings", "Music", "0");
+    } else if (display->IsMusicPlaying(track)) {
+        if (*themeIndex != before) {
+            display->DeleteMP3(track);
+            if (ReadThemeMusic(app, *themeIndex, track))
+                display->CreateMP3(track);
+        }
+    } else if (ReadThemeMusic(app, *themeIndex, track)) {
+        display->CreateMP3(track);
+    }
+}
+
 // ---- the credits and the new-game dialog --------------------------------------------------------------------
 
 int CTacticalView::ShowCredits()

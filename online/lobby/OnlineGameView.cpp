@@ -504,36 +504,7 @@ bool COnlineGameView::LoadThemeMusic()
     return ReadThemeMusic(Display() ? Display()->AppIni() : nullptr, m_theme, &m_themeMusic);
 }
 
-void COnlineGameView::OnOptionsDialogClosed()
-{
-    C3DSettingsDlg *dialog = OptionsDialog();
-    CDisplay *display = Display();
-    if (!dialog || !display)
-        return;
-    CIniFile *app = display->AppIni();
-    CIniFile *user = display->GetUserIni();
-    const int before = user ? user->GetInt("Settings", "Theme", 0) : 0;
-    display->SetSoundOn(dialog->Sound());
-    m_theme = dialog->ThemeIndex();
-    display->SetMusicOn(1);
-    if (user)
-        user->SetValue("Settings", "Music", "1");
-    if (app && m_theme + 1 == app->CountValues("Music", "theme")) {
-        // The entry after the last music is silence.
-        display->SetMusicOn(0);
-        display->DeleteMP3(&m_themeMusic);
-        if (user)
-            user->SetValue("Settings", "Music", "0");
-    } else if (display->IsMusicPlaying(&m_themeMusic)) {
-        if (m_theme != before) {
-            display->DeleteMP3(&m_themeMusic);
-            if (LoadThemeMusic())
-                display->CreateMP3(&m_themeMusic);
-        }
-    } else if (LoadThemeMusic()) {
-        display->CreateMP3(&m_themeMusic);
-    }
-}
+void COnlineGameView::OnOptionsDialogClosed() { ApplyOptionsSoundAndMusic(&m_theme, &m_themeMusic); }
 
 // Online play loads no game: the file dialog only saves one.
 void COnlineGameView::OnLoadGameResult(int) {}
