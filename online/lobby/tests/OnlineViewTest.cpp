@@ -863,6 +863,19 @@ TEST_F(OnlineView, AGameOfOthersIsWatchedMoveByMoveUntilTheUserStops)
         return server_.GameOf("otto") != -1;
     }));
     const int gid = server_.GameOf("otto");
+    // Sofia's seek is the server's first, so she has White and opens a few
+    // milliseconds after the game starts; the moves so far are that one
+    // move once it is on the server, and nobody moves again until otto does.
+    ASSERT_TRUE(HasLine(server_.Events(), "game " + std::to_string(gid) + ": Sofia - otto"));
+    auto drain = [&] {
+        other.Receiver().Poll();
+        while (other.Receiver().PopMessage()) {
+        }
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        return server_.GameMoves(gid).size() == 1;
+    })) << "Sofia opened";
 
     CTabbedDialog *tabs = view_->OnlineTabs();
     tabs->SelectTab(3);
@@ -881,20 +894,31 @@ TEST_F(OnlineView, AGameOfOthersIsWatchedMoveByMoveUntilTheUserStops)
     EXPECT_TRUE(MenuEnabled(6030));
     EXPECT_FALSE(MenuEnabled(6008)) << "a watcher cannot resign";
 
-    const size_t before = server_.GameMoves(gid).size();
     ASSERT_TRUE(WaitFor([&] {
-        other.Receiver().Poll();
-        while (other.Receiver().PopMessage()) {
-        }
-        return size_t(view_->Model().GetMoveCount()) == before;
+        drain();
+        return view_->Model().GetMoveCount() == 1;
     })) << "the moves so far";
+
+    // otto answers; the watcher sees his move and then Sofia's reply.
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        return other.FindOrCreateGame(gid, false) != nullptr;
+    }));
+    CoordMove reply = MakeCoordMove("g8f6");
+    ASSERT_NE(other.Sender().SendMove(gid, other.FindOrCreateGame(gid, false)->time_black - 10, reply, ""), nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        return server_.GameMoves(gid).size() == 3 && view_->Model().GetMoveCount() == 3;
+    })) << "otto's move and Sofia's reply, move by move";
 
     Menu(6030);
     EXPECT_FALSE(view_->IsInGame());
     EXPECT_FALSE(MenuEnabled(6030));
     EXPECT_EQ(view_->Model().GetMoveCount(), 0);
-    EXPECT_TRUE(WaitFor([&] { return HasLine(server_.LinesFrom(nick), "PART #GO"); }) ||
-                HasLine(server_.LinesFrom(nick), "part #G"));
+    EXPECT_TRUE(WaitFor([&] {
+        const std::vector<std::string> lines = server_.LinesFrom(nick);
+        return HasLine(lines, "PART #GO") || HasLine(lines, "part #G");
+    }));
 }
 
 // ---- the connection ------------------------------------------------------------------------------------------
