@@ -2,23 +2,28 @@
 // screen, the adventure chooser, the screen and its dialogs on the real
 // device under Xvfb, a test clock): chapter 1 picked in the chooser, the
 // farewell read, the walk to the market and a pawn bought, the adventure
-// saved through the file dialog, left with a Yes, and loaded again from the
-// chooser where it was left. Clicks are sent where the buttons are drawn.
+// saved through the file dialog, left with a Yes, loaded again from the
+// chooser where it was left, and on from there to the abbey, whose problem is
+// solved. Clicks are sent where the buttons are drawn.
 
 #include "adventure/map/FrameControl.h"
 #include "adventure/map/MapControl.h"
 #include "adventure/map/StoreDialog.h"
+#include "adventure/rules/Challenge.h"
 #include "adventure/rules/Location.h"
 #include "adventure/rules/Scenario.h"
 #include "adventure/screen/AcceptDlg.h"
 #include "adventure/screen/ScenarioView.h"
 #include "app/AppLog.h"
 #include "app/program/MainScreenStart.h"
+#include "board/BoardEvent.h"
+#include "chess/ChessNotate.h"
 #include "display/DX8Vars.h"
 #include "display/Display.h"
 #include "platform/Font.h"
 #include "platform/MessagePump.h"
 #include "platform/Window.h"
+#include "training/ChessProblemView.h"
 #include "ui/RootPane.h"
 #include "ui/controls/EditPane.h"
 #include "ui/dialogs/Dialog.h"
@@ -157,7 +162,7 @@ protected:
 
 } // namespace
 
-TEST_F(AdventureJourney, ChapterOneFromTheChooserToTheMarketSavedLeftAndLoaded)
+TEST_F(AdventureJourney, ChapterOneFromTheChooserToTheMarketSavedLeftLoadedAndOnToTheAbbeysProblem)
 {
     // The chooser: chapter 1.
     CChooseScreen *chooser = main_->ChooseScreen();
@@ -233,5 +238,32 @@ TEST_F(AdventureJourney, ChapterOneFromTheChooserToTheMarketSavedLeftAndLoaded)
     inventory = &View()->Scenario()->GetPlayerInventory();
     EXPECT_EQ(inventory->retinue[6], 5);
     EXPECT_EQ(inventory->gold, gold);
+
+    // On by the mill and the inn to the abbey, where the first page's
+    // problem is solved with the back-rank mate.
+    for (const char *place : {"Millbrook", "Crossroads"}) {
+        WalkTo(place);
+        Press(View()->AcceptDialog(), CAcceptDlg::kNoId);
+    }
+    WalkTo("Abbey");
+    Press(View()->AcceptDialog(), CAcceptDlg::kYesId);
+    auto *problem = dynamic_cast<CChessProblemView *>(View()->RunningView());
+    ASSERT_NE(problem, nullptr) << Log();
+    for (int i = 0; i < 10; ++i)
+        Tick();
+    ChessMoveClass mate;
+    ChessNotateClass::ConvSimpleStringToMove("b2b8", mate); // Qb8#
+    const BoardEvent drop = BoardEvent::Move(kBoardPieceDropped, mate.GetSourceRow(), mate.GetSourceCol(),
+                                             mate.GetDestRow(), mate.GetDestCol());
+    problem->ReceiveEvent({UM_COMMAND, CTacticalView::kBoardId, intptr_t(drop.Pack())});
+    EXPECT_EQ(problem->Verdict(), ChallengeProblemSolved);
+    Press(problem->ResultDialog(), IDOK);
+    EXPECT_EQ(View()->RunningView(), nullptr);
+    EXPECT_EQ(inventory->gold, gold + 30);
+    Press(dynamic_cast<CDialog *>(CRootPane::Of(display_.get())->MessageBoxPane()), 1); // the reward's text
+    ChallengeClass *next = View()->Scenario()->FindLocation("Abbey")->GetCurrentChallenge();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(std::string(next->GetNickname()), "Library"); // the library opened
+
     EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << Log();
 }
