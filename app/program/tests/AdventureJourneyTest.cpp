@@ -4,7 +4,8 @@
 // farewell read, the walk to the market and a pawn bought, the adventure
 // saved through the file dialog, left with a Yes, loaded again from the
 // chooser where it was left, and on from there to the abbey, whose problem is
-// solved. Clicks are sent where the buttons are drawn.
+// solved, and to the Greenwood, whose game is won against the stand-in
+// engine. Clicks are sent where the buttons are drawn.
 
 #include "adventure/map/FrameControl.h"
 #include "adventure/map/MapControl.h"
@@ -16,6 +17,7 @@
 #include "adventure/screen/ScenarioView.h"
 #include "app/AppLog.h"
 #include "app/program/MainScreenStart.h"
+#include "board/BoardControl.h"
 #include "board/BoardEvent.h"
 #include "chess/ChessNotate.h"
 #include "display/DX8Vars.h"
@@ -27,6 +29,7 @@
 #include "ui/RootPane.h"
 #include "ui/controls/EditPane.h"
 #include "ui/dialogs/Dialog.h"
+#include "views/ChessGameView.h"
 #include "views/dialogs/FileDlg.h"
 #include "views/screens/ChooseScreen.h"
 #include "views/screens/MainScreen.h"
@@ -34,10 +37,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -53,12 +58,22 @@ protected:
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         root_ = tmpl;
         fs::create_directories(root_ / "res");
-        for (const auto &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res"))
-            if (entry.path().filename() != "User.ini" && entry.path().filename() != "CMakeLists.txt")
+        const fs::path source = fs::path(VC_SOURCE_DIR) / "res";
+        for (const auto &entry : fs::directory_iterator(source))
+            if (entry.path().filename() != "User.ini" && entry.path().filename() != "CMakeLists.txt" &&
+                entry.path().filename() != "VornalChess.ini")
                 fs::create_symlink(entry.path(), root_ / "res" / entry.path().filename());
+        // The games are played against the stand-in engine.
+        std::ifstream appIni(source / "VornalChess.ini", std::ios::binary);
+        std::string app((std::istreambuf_iterator<char>(appIni)), {});
+        const std::string engine = "Engine=engine\\Ostrel";
+        const size_t at = app.find(engine);
+        ASSERT_NE(at, std::string::npos);
+        app.replace(at, engine.size(), std::string("Engine=") + VC_PLAYING_ENGINE);
+        std::ofstream(root_ / "res" / "VornalChess.ini", std::ios::binary) << app;
         std::ofstream(root_ / "res" / "User.ini")
             << "[3dSettings]\nmultisample=0\n[User]\nName=\"Tester\"\n[MainChooser]\nIntroSeen=1\n"
-            << "[TestFeatures]\nScenarioStats=1\n";
+            << "[TestFeatures]\nScenarioStats=1\n[ChessGameView]\nViewMode=2d\n";
         old_ = fs::current_path();
         fs::current_path(root_); // saved adventures go to "Saved Games" here
         CAppLog::SetLogFileName((root_ / "log.txt").string());
@@ -75,6 +90,7 @@ protected:
     }
     void TearDown() override
     {
+        unsetenv("STANDIN_MOVES");
         if (main_)
             EndMainScreen(display_.get(), main_);
         display_.reset();
@@ -129,6 +145,15 @@ protected:
             Tick();
         Click(control->X() + control->Width() / 2, control->Y() + control->Height() / 2);
     }
+    // The player's move dropped on a challenge view's board.
+    static void Drop(CTacticalView *view, const char *coordinates)
+    {
+        ChessMoveClass move;
+        ChessNotateClass::ConvSimpleStringToMove(coordinates, move);
+        const BoardEvent drop = BoardEvent::Move(kBoardPieceDropped, move.GetSourceRow(), move.GetSourceCol(),
+                                                 move.GetDestRow(), move.GetDestCol());
+        view->ReceiveEvent({UM_COMMAND, CTacticalView::kBoardId, intptr_t(drop.Pack())});
+    }
     CScenarioView *View() const { return dynamic_cast<CScenarioView *>(main_->ScenarioView()); }
     // Waits out the cut-scene and closes it with a click.
     void EnterChapter()
@@ -147,8 +172,8 @@ protected:
         const int index = location->GetIndex();
         // The map's report of a click on the place.
         View()->ReceiveEvent({UM_COMMAND, CScenarioView::kMapId, intptr_t((index << 16) | 2)});
-        for (int i = 0; i < 3000 && View()->CurrentLocation() != index; ++i)
-            Tick(41);
+        for (int i = 0; i < 1500 && View()->CurrentLocation() != index; ++i)
+            Tick(82);
         ASSERT_EQ(View()->CurrentLocation(), index) << place;
     }
 
@@ -162,7 +187,7 @@ protected:
 
 } // namespace
 
-TEST_F(AdventureJourney, ChapterOneFromTheChooserToTheMarketSavedLeftLoadedAndOnToTheAbbeysProblem)
+TEST_F(AdventureJourney, ChapterOneFromTheChooserToTheMarketSavedLeftLoadedThenAProblemSolvedAndAGameWon)
 {
     // The chooser: chapter 1.
     CChooseScreen *chooser = main_->ChooseScreen();
@@ -251,11 +276,7 @@ TEST_F(AdventureJourney, ChapterOneFromTheChooserToTheMarketSavedLeftLoadedAndOn
     ASSERT_NE(problem, nullptr) << Log();
     for (int i = 0; i < 10; ++i)
         Tick();
-    ChessMoveClass mate;
-    ChessNotateClass::ConvSimpleStringToMove("b2b8", mate); // Qb8#
-    const BoardEvent drop = BoardEvent::Move(kBoardPieceDropped, mate.GetSourceRow(), mate.GetSourceCol(),
-                                             mate.GetDestRow(), mate.GetDestCol());
-    problem->ReceiveEvent({UM_COMMAND, CTacticalView::kBoardId, intptr_t(drop.Pack())});
+    Drop(problem, "b2b8"); // Qb8#
     EXPECT_EQ(problem->Verdict(), ChallengeProblemSolved);
     Press(problem->ResultDialog(), IDOK);
     EXPECT_EQ(View()->RunningView(), nullptr);
@@ -264,6 +285,41 @@ TEST_F(AdventureJourney, ChapterOneFromTheChooserToTheMarketSavedLeftLoadedAndOn
     ChallengeClass *next = View()->Scenario()->FindLocation("Abbey")->GetCurrentChallenge();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(std::string(next->GetNickname()), "Library"); // the library opened
+
+    // Back by the inn to the Greenwood, where the poachers are all taken by
+    // the five pawns: the stand-in engine walks them into the pawns' way.
+    setenv("STANDIN_MOVES", "h7h5,g7g6,e8d8", 1);
+    WalkTo("Crossroads");
+    Press(View()->AcceptDialog(), CAcceptDlg::kNoId);
+    WalkTo("Greenwood");
+    Press(View()->AcceptDialog(), CAcceptDlg::kYesId);
+    auto *game = dynamic_cast<CChessGameView *>(View()->RunningView());
+    ASSERT_NE(game, nullptr) << Log();
+    char fen[ChessNotateClass::kForsytheSize] = "";
+    ChessNotateClass::GenerateForsytheString(game->Model().GetBoard(), fen);
+    ASSERT_STREQ(fen, "4k3/5ppp/8/8/8/8/2PPPPP1/4K3 w - -"); // the pawns on their safest squares
+    for (const char *move : {"g2g4", "g4h5", "h5g6", "g6f7"}) {
+        for (int i = 0; i < 500 && !(game->IsAnswered() && game->HumanToMove() && !game->IsDecided() &&
+                                     !(game->Board() && game->Board()->IsAnimating()));
+             ++i) {
+            // The engine is a process of its own; its lines are delivered.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Send(UM_ENGINE_DATA, reinterpret_cast<intptr_t>(game), CTacticalView::kEngineControlId);
+            Tick(20);
+        }
+        ASSERT_TRUE(game->HumanToMove()) << move << "\n" << Log();
+        Drop(game, move);
+    }
+    for (int i = 0; i < 50 && !game->ResultDialog(); ++i)
+        Tick();
+    ASSERT_NE(game->ResultDialog(), nullptr) << Log();
+    Press(game->ResultDialog(), IDOK);
+    EXPECT_EQ(View()->RunningView(), nullptr);
+    EXPECT_EQ(inventory->gold, gold + 30 + 20);
+    EXPECT_EQ(inventory->retinue[chess::kKnight], 1); // the forester's son, a knight
+    Press(dynamic_cast<CDialog *>(CRootPane::Of(display_.get())->MessageBoxPane()), 1);
+    EXPECT_EQ(std::string(View()->Scenario()->FindLocation("Greenwood")->GetCurrentChallenge()->GetNickname()),
+              "LodgeThanks");
 
     EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << Log();
 }
