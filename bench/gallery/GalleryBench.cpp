@@ -8,6 +8,7 @@
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/gallery/bench_gallery
 
 #include "app/AppLog.h"
+#include "bench/common/BenchSupport.h"
 #include "display/DX8Vars.h"
 #include "display/Display.h"
 #include "platform/Font.h"
@@ -29,13 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double CpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 void Send(CDisplay &display, int message, intptr_t wParam, intptr_t lParam)
 {
     PaneEvent e{message, wParam, lParam};
@@ -46,11 +40,11 @@ void Send(CDisplay &display, int message, intptr_t wParam, intptr_t lParam)
 void Measure(CDisplay &display, const char *what, int frames)
 {
     uint32_t start = platform::TickCount();
-    double cpu = CpuSeconds();
+    double cpu = bench::CpuSeconds();
     for (int i = 0; i < frames; ++i)
         Send(display, WM_TIMER, intptr_t(platform::TickCount()), 0);
     double seconds = std::max(1u, platform::TickCount() - start) / 1000.0;
-    double used = CpuSeconds() - cpu;
+    double used = bench::CpuSeconds() - cpu;
     std::printf("%-40s %5d frames %8.1f fps %7.2f ms cpu/frame\n", what, frames, frames / seconds,
                 used * 1000.0 / frames);
 }

@@ -13,6 +13,7 @@
 // (default 1000).
 
 #include "app/AppLog.h"
+#include "bench/common/BenchSupport.h"
 #include "display/Display.h"
 #include "online/lobby/LoginStatusDlg.h"
 #include "online/lobby/OnlineGameView.h"
@@ -43,13 +44,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double CpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 struct Frames {
     int count = 0;
     double seconds = 0, cpu = 0, worstMs = 0;
@@ -60,7 +54,7 @@ Frames Run(CDisplay &display, platform::MessagePump &pump, double seconds, const
 {
     Frames f;
     const uint32_t start = platform::TickCount();
-    const double cpu = CpuSeconds();
+    const double cpu = bench::CpuSeconds();
     uint32_t last = start;
     while (platform::TicksBetween(start, platform::TickCount()) < uint32_t(seconds * 1000)) {
         if (done && done())
@@ -76,7 +70,7 @@ Frames Run(CDisplay &display, platform::MessagePump &pump, double seconds, const
         ++f.count;
     }
     f.seconds = std::max(1u, platform::TicksBetween(start, platform::TickCount())) / 1000.0;
-    f.cpu = CpuSeconds() - cpu;
+    f.cpu = bench::CpuSeconds() - cpu;
     return f;
 }
 
@@ -114,12 +108,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const fs::path folder = fs::temp_directory_path() / ("vornal-bench-lobby-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "res");
-    for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res"))
-        if (entry.path().filename() != "User.ini")
-            fs::create_symlink(entry.path(), folder / "res" / entry.path().filename());
+    const fs::path folder = bench::LinkGameData("lobby", fs::path(VC_SOURCE_DIR) / "res");
     std::ofstream(folder / "res" / "User.ini") << "[User]\nName=Player\n";
     CAppLog::SetLogFileName((folder / "bench_log.txt").string());
     platform::SetFontFolders({(fs::path(VC_SOURCE_DIR) / "res" / "Fonts").string()});

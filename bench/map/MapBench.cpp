@@ -11,6 +11,7 @@
 #include "adventure/map/MapControl.h"
 #include "adventure/map/MapTestScreen.h"
 #include "app/AppLog.h"
+#include "bench/common/BenchSupport.h"
 #include "display/Display.h"
 #include "platform/Font.h"
 #include "platform/GLDevice.h"
@@ -29,13 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-double CpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 // The panes' clock: the platform's, pushed ahead while the map loads so the
 // loading steps (one per 100 ms) do not hold the bench up.
@@ -56,7 +50,7 @@ void Measure(CDisplay &display, CMapControl *map, const char *what, int frames, 
 {
     int dx = -6, dy = -4;
     uint32_t start = platform::TickCount();
-    double cpu = CpuSeconds();
+    double cpu = bench::CpuSeconds();
     for (int i = 0; i < frames; ++i) {
         if (scroll) {
             PanePoint before = map->Offset();
@@ -69,7 +63,7 @@ void Measure(CDisplay &display, CMapControl *map, const char *what, int frames, 
         Frame(display);
     }
     double seconds = std::max(1u, platform::TickCount() - start) / 1000.0;
-    double used = CpuSeconds() - cpu;
+    double used = bench::CpuSeconds() - cpu;
     std::printf("%-46s %5d frames %8.1f fps %7.2f ms cpu/frame\n", what, frames, frames / seconds,
                 used * 1000.0 / frames);
 }
@@ -84,12 +78,8 @@ int main(int argc, char **argv)
             frames = std::max(1, std::atoi(argv[++i]));
 
     // The game's data, linked into a scratch folder (the hub writes User.ini there).
-    fs::path folder = fs::temp_directory_path() / ("vornal-bench-map-" + std::to_string(getpid()));
     const fs::path source = fs::path(VC_SOURCE_DIR) / "res";
-    fs::create_directories(folder / "res");
-    for (const auto &entry : fs::directory_iterator(source))
-        if (entry.path().filename() != "User.ini" && entry.path().filename() != "CMakeLists.txt")
-            fs::create_symlink(entry.path(), folder / "res" / entry.path().filename());
+    const fs::path folder = bench::LinkGameData("map", source);
     CAppLog::SetLogFileName((folder / "bench_log.txt").string());
     platform::SetFontFolders({(source / "Fonts").string()});
     platform::GLDevice::SetPacing(false);

@@ -17,6 +17,7 @@
 // Options: --seconds N (each measurement, default 8), --modes 2d,pers,3d
 
 #include "app/AppLog.h"
+#include "bench/common/BenchSupport.h"
 #include "board/BoardEvent.h"
 #include "display/Display.h"
 #include "enginelink/EngineControl.h"
@@ -60,12 +61,7 @@ double CpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
 // the bench's own.
 fs::path MakeFolder(const std::string &userIni)
 {
-    fs::path folder = fs::temp_directory_path() / ("vornal-bench-single-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "res");
-    for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res"))
-        if (entry.path().filename() != "User.ini")
-            fs::create_symlink(entry.path(), folder / "res" / entry.path().filename());
+    const fs::path folder = bench::LinkGameData("single", fs::path(VC_SOURCE_DIR) / "res");
     std::ofstream(folder / "res" / "User.ini") << userIni;
     return folder;
 }
