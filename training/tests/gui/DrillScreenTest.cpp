@@ -35,6 +35,8 @@
 #include "ui/testing/PaneHarness.h"
 #include "views/screens/MainScreen.h"
 
+#include "training/tests/gui/TrainingScreen.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -47,106 +49,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DrillScreenTest : public ::testing::Test {
+class DrillScreenTest : public TrainingScreenTest {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
-        std::string tmpl = testing::TempDir() + "/vcdrillsXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
-        fs::create_directories(root_ / "res");
-        for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res")) {
-            const fs::path name = entry.path().filename();
-            if (name == "CMakeLists.txt")
-                continue;
-            // The drill cache is the player's to change: a copy of its own.
-            if (name == "DrillCache.ini")
-                fs::copy_file(entry.path(), root_ / "res" / name);
-            else
-                fs::create_symlink(entry.path(), root_ / "res" / name);
-        }
-        std::ofstream(root_ / "res" / "User.ini") << "[3dSettings]\nmultisample=0\n32bit_color=1\n"
-                                                     "[Settings]\nMusic=0\nSound=0\n"
-                                                     // The flat board: every square's centre is its own
-                                                     // (in perspective a tall piece may stand in front).
-                                                     "[SinglePlayerPuzzleView]\nViewMode=2d\n"
-                                                     "[ChessDrillView]\nViewMode=2d\n";
-        CAppLog::SetLogFileName((root_ / "log.txt").string());
-        platform::SetFontFolders({VC_SOURCE_DIR "/res/Fonts"});
-        frames_ = fs::path(VC_BINARY_DIR) / "training" / "drill_frames";
-        fs::create_directories(frames_);
-
-        // The test's clock is its own: frames are never held back to the
-        // display's refresh.
-        platform::GLDevice::SetPacing(false);
-        window_ = std::make_unique<platform::Window>(pump_);
-        ASSERT_TRUE(window_->Create("drills", 1024, 768, true, [](const platform::WindowMessage &) { return 0; }))
-            << window_->LastError();
-        display_ = std::make_unique<CDisplay>();
-        RootPaneServices services;
-        services.tickCount = [this] { return now_; };
-        display_->SetRootPaneFactory(CRootPane::Factory(services));
-        ASSERT_EQ(display_->Init(window_.get(), "VornalChess.ini", (root_ / "res").c_str(), "test", "1"), 0);
-        display_->LoadStringTable((root_ / "res").c_str());
-
         CMainScreen::SetScreenMaker(CMainScreen::kPuzzleViewId, CSinglePlayerPuzzleView::Make);
-        screen_ = new CMainScreen(display_.get());
-        screen_->SetQuitHandler([] {});
-        display_->AddPane(screen_);
-    }
-    void TearDown() override
-    {
-        if (screen_) {
-            display_->RemovePane(screen_);
-            delete screen_;
-        }
-        display_.reset();
-        window_.reset();
-        CAppLog::SetLogFileName("");
-        platform::SetFontFolders({"res/Fonts"});
-        platform::GLDevice::SetPacing(true);
-        if (!root_.empty())
-            fs::remove_all(root_);
-    }
-
-    void Send(int message, intptr_t wParam, int x, int y)
-    {
-        PaneEvent event{message, wParam, PackPoint(x, y)};
-        display_->ReceiveEvent(&event);
-        Pump();
-    }
-    void Pump()
-    {
-        for (int i = 0; i < 100 && display_->Queue().Size(); ++i)
-            display_->Queue().Dispatch();
-    }
-    // Time passes a frame at a time: each tick delivers what is due and
-    // draws the frame (the display draws on every tick, as in the game).
-    // Long waits pass in frames of a slow machine: the software renderer's
-    // frames are what make this test slow on a loaded machine.
-    void Run(int ms, int frameMs = 20)
-    {
-        for (int passed = 0; passed < ms; passed += frameMs) {
-            now_ += uint32_t(frameMs);
-            PaneEvent tick{WM_TIMER, intptr_t(now_), 0};
-            display_->ReceiveEvent(&tick);
-            Pump();
-        }
-    }
-    void Click(int x, int y)
-    {
-        Send(WM_MOUSEMOVE, 0, x, y);
-        Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, x, y);
-        Run(40);
-        Send(WM_LBUTTONUP, 0, x, y);
-        Run(60);
-    }
-    void ClickPane(CPane *pane)
-    {
-        ASSERT_NE(pane, nullptr);
-        Click(pane->X() + pane->Width() / 2, pane->Y() + pane->Height() / 2);
+        StartScreen("drills", "drill_frames",
+                    "[3dSettings]\nmultisample=0\n32bit_color=1\n"
+                    "[Settings]\nMusic=0\nSound=0\n"
+                    // The flat board: every square's centre is its own
+                    // (in perspective a tall piece may stand in front).
+                    "[SinglePlayerPuzzleView]\nViewMode=2d\n"
+                    "[ChessDrillView]\nViewMode=2d\n",
+                    {"DrillCache.ini"});
     }
     void Key(int character)
     {
@@ -219,13 +134,6 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-
-    fs::path root_, frames_;
-    platform::MessagePump pump_;
-    std::unique_ptr<platform::Window> window_;
-    std::unique_ptr<CDisplay> display_;
-    CMainScreen *screen_ = nullptr;
-    uint32_t now_ = 1000;
 };
 
 } // namespace

@@ -24,6 +24,8 @@
 #include "ui/testing/PaneHarness.h"
 #include "views/screens/MainScreen.h"
 
+#include "training/tests/gui/TrainingScreen.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,93 +37,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TutorialScreenTest : public ::testing::Test {
+class TutorialScreenTest : public TrainingScreenTest {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
-        std::string tmpl = testing::TempDir() + "/vctutorialXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
-        fs::create_directories(root_ / "res");
-        for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res"))
-            if (entry.path().filename() != "CMakeLists.txt")
-                fs::create_symlink(entry.path(), root_ / "res" / entry.path().filename());
-        std::ofstream(root_ / "res" / "User.ini") << "[3dSettings]\nmultisample=0\n32bit_color=1\n"
-                                                     "[Settings]\nMusic=0\nSound=0\n";
-        CAppLog::SetLogFileName((root_ / "log.txt").string());
-        platform::SetFontFolders({VC_SOURCE_DIR "/res/Fonts"});
-        frames_ = fs::path(VC_BINARY_DIR) / "training" / "tutorial_frames";
-        fs::create_directories(frames_);
-
-        // The test's clock is its own: frames are never held back to the
-        // display's refresh.
-        platform::GLDevice::SetPacing(false);
-        window_ = std::make_unique<platform::Window>(pump_);
-        ASSERT_TRUE(window_->Create("tutorial", 1024, 768, true, [](const platform::WindowMessage &) { return 0; }))
-            << window_->LastError();
-        display_ = std::make_unique<CDisplay>();
-        RootPaneServices services;
-        services.tickCount = [this] { return now_; };
-        display_->SetRootPaneFactory(CRootPane::Factory(services));
-        ASSERT_EQ(display_->Init(window_.get(), "VornalChess.ini", (root_ / "res").c_str(), "test", "1"), 0);
-        display_->LoadStringTable((root_ / "res").c_str());
-
         CMainScreen::SetScreenMaker(CMainScreen::kTutorialViewId, CSinglePlayerTutorialView::Make);
-        screen_ = new CMainScreen(display_.get());
-        screen_->SetQuitHandler([] {});
-        display_->AddPane(screen_);
-    }
-    void TearDown() override
-    {
-        if (screen_) {
-            display_->RemovePane(screen_);
-            delete screen_;
-        }
-        display_.reset();
-        window_.reset();
-        CAppLog::SetLogFileName("");
-        platform::SetFontFolders({"res/Fonts"});
-        platform::GLDevice::SetPacing(true);
-        if (!root_.empty())
-            fs::remove_all(root_);
-    }
-
-    void Send(int message, intptr_t wParam, int x, int y)
-    {
-        PaneEvent event{message, wParam, PackPoint(x, y)};
-        display_->ReceiveEvent(&event);
-        Pump();
-    }
-    void Pump()
-    {
-        for (int i = 0; i < 100 && display_->Queue().Size(); ++i)
-            display_->Queue().Dispatch();
-    }
-    // Time passes a frame at a time: each tick delivers what is due and
-    // draws the frame (the display draws on every tick, as in the game).
-    void Run(int ms)
-    {
-        for (int passed = 0; passed < ms; passed += 20) {
-            now_ += 20;
-            PaneEvent tick{WM_TIMER, intptr_t(now_), 0};
-            display_->ReceiveEvent(&tick);
-            Pump();
-        }
-    }
-    void Click(int x, int y)
-    {
-        Send(WM_MOUSEMOVE, 0, x, y);
-        Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, x, y);
-        Run(40);
-        Send(WM_LBUTTONUP, 0, x, y);
-        Run(60);
-    }
-    void ClickPane(CPane *pane)
-    {
-        ASSERT_NE(pane, nullptr);
-        Click(pane->X() + pane->Width() / 2, pane->Y() + pane->Height() / 2);
+        StartScreen("tutorial", "tutorial_frames",
+                    "[3dSettings]\nmultisample=0\n32bit_color=1\n"
+                    "[Settings]\nMusic=0\nSound=0\n");
     }
     GridPoint Centre(const char *square)
     {
@@ -159,13 +82,6 @@ protected:
     CSinglePlayerTutorialView *View() { return dynamic_cast<CSinglePlayerTutorialView *>(screen_->TutorialView()); }
     std::string Text() { return View()->Panel() ? View()->Panel()->TextPane()->FullText() : "(no panel)"; }
     void PressAnswer(int slot) { ClickPane(View()->Panel()->AnswerButton(slot)); }
-
-    fs::path root_, frames_;
-    platform::MessagePump pump_;
-    std::unique_ptr<platform::Window> window_;
-    std::unique_ptr<CDisplay> display_;
-    CMainScreen *screen_ = nullptr;
-    uint32_t now_ = 1000;
 };
 
 } // namespace

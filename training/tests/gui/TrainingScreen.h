@@ -1,0 +1,136 @@
+#pragma once
+
+// A training screen on the real device under Xvfb, over the game's own data:
+// a scratch game folder whose res/ links the repository's (User.ini the
+// test's own, the files it names copied so the screen may change them), the
+// display driven by the test's own clock, and the main screen that starts
+// the view under test. Frames go to build/test/training/<frames>.
+
+#include "app/AppLog.h"
+#include "display/Display.h"
+#include "platform/Font.h"
+#include "platform/GLDevice.h"
+#include "platform/MessagePump.h"
+#include "platform/Window.h"
+#include "ui/RootPane.h"
+#include "ui/testing/PaneHarness.h"
+#include "views/screens/MainScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+class TrainingScreenTest : public ::testing::Test {
+protected:
+    // `userIni`: the text of User.ini; `copied`: the names in res that are
+    // copied rather than linked.
+    void StartScreen(const char *name, const char *frames, const std::string &userIni,
+                     std::initializer_list<const char *> copied = {})
+    {
+        namespace fs = std::filesystem;
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
+        std::string tmpl = testing::TempDir() + "/vc" + name + "XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root_ = tmpl;
+        fs::create_directories(root_ / "res");
+        for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res")) {
+            const fs::path file = entry.path().filename();
+            if (file == "CMakeLists.txt" || file == "User.ini")
+                continue;
+            bool copy = false;
+            for (const char *c : copied)
+                copy = copy || file == c;
+            if (copy)
+                fs::copy_file(entry.path(), root_ / "res" / file);
+            else
+                fs::create_symlink(entry.path(), root_ / "res" / file);
+        }
+        std::ofstream(root_ / "res" / "User.ini") << userIni;
+        CAppLog::SetLogFileName((root_ / "log.txt").string());
+        platform::SetFontFolders({VC_SOURCE_DIR "/res/Fonts"});
+        frames_ = fs::path(VC_BINARY_DIR) / "training" / frames;
+        fs::create_directories(frames_);
+
+        // The test's clock is its own: frames are never held back to the
+        // display's refresh.
+        platform::GLDevice::SetPacing(false);
+        window_ = std::make_unique<platform::Window>(pump_);
+        ASSERT_TRUE(window_->Create(name, 1024, 768, true, [](const platform::WindowMessage &) { return 0; }))
+            << window_->LastError();
+        display_ = std::make_unique<CDisplay>();
+        RootPaneServices services;
+        services.tickCount = [this] { return now_; };
+        display_->SetRootPaneFactory(CRootPane::Factory(services));
+        ASSERT_EQ(display_->Init(window_.get(), "VornalChess.ini", (root_ / "res").c_str(), "test", "1"), 0);
+        display_->LoadStringTable((root_ / "res").c_str());
+
+        screen_ = new CMainScreen(display_.get());
+        screen_->SetQuitHandler([] {});
+        display_->AddPane(screen_);
+    }
+    void TearDown() override
+    {
+        if (screen_) {
+            display_->RemovePane(screen_);
+            delete screen_;
+        }
+        display_.reset();
+        window_.reset();
+        CAppLog::SetLogFileName("");
+        platform::SetFontFolders({"res/Fonts"});
+        platform::GLDevice::SetPacing(true);
+        if (!root_.empty())
+            std::filesystem::remove_all(root_);
+    }
+
+    void Send(int message, intptr_t wParam, int x, int y)
+    {
+        PaneEvent event{message, wParam, PackPoint(x, y)};
+        display_->ReceiveEvent(&event);
+        Pump();
+    }
+    void Pump()
+    {
+        for (int i = 0; i < 100 && display_->Queue().Size(); ++i)
+            display_->Queue().Dispatch();
+    }
+    // Time passes a frame at a time: each tick delivers what is due and
+    // draws the frame (the display draws on every tick, as in the game).
+    // Long waits may pass in frames of a slow machine: the software
+    // renderer's frames are what make these tests slow on a loaded machine.
+    void Run(int ms, int frameMs = 20)
+    {
+        for (int passed = 0; passed < ms; passed += frameMs) {
+            now_ += uint32_t(frameMs);
+            PaneEvent tick{WM_TIMER, intptr_t(now_), 0};
+            display_->ReceiveEvent(&tick);
+            Pump();
+        }
+    }
+    void Click(int x, int y)
+    {
+        Send(WM_MOUSEMOVE, 0, x, y);
+        Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, x, y);
+        Run(40);
+        Send(WM_LBUTTONUP, 0, x, y);
+        Run(60);
+    }
+    void ClickPane(CPane *pane)
+    {
+        ASSERT_NE(pane, nullptr);
+        Click(pane->X() + pane->Width() / 2, pane->Y() + pane->Height() / 2);
+    }
+
+    std::filesystem::path root_, frames_;
+    platform::MessagePump pump_;
+    std::unique_ptr<platform::Window> window_;
+    std::unique_ptr<CDisplay> display_;
+    CMainScreen *screen_ = nullptr;
+    uint32_t now_ = 1000;
+};
