@@ -65,11 +65,7 @@ int CSinglePlayerGameView::ShowProfile()
         return 0;
     }
     dialog->CentreOnScreen();
-    if (Root())
-        Root()->SetPaneLayer(dialog, kLayerFrontWindow);
-    display->AddPane(dialog);
-    if (Root())
-        Root()->Activate(dialog);
+    ShowInFront(dialog);
     m_profileDialog = dialog;
     return 1;
 }

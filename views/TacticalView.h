@@ -232,6 +232,9 @@ public:
     // comes to OnOptionsDialogClosed, then the dialog goes.
     int Show3DSettingsDialog();
     C3DSettingsDlg *OptionsDialog() const;
+    // A window the view opens over everything: on the front layer, shown
+    // and active.
+    void ShowInFront(CPane *window);
     // After the options: the sound setting taken, and the chosen music theme
     // (*themeIndex; the entry after the last theme is silence) playing in
     // `track`, saved in User.ini [Settings] "Music".

@@ -104,11 +104,7 @@ int CTacticalView::ShowHistoricalGameDialog()
     if (const char *caption = CDisplay::GetString(kHistoricalCaptionEntry))
         dialog->SetCaption(caption);
     dialog->CentreOnScreen();
-    if (Root())
-        Root()->SetPaneLayer(dialog, kLayerFrontWindow);
-    display->AddPane(dialog);
-    if (Root())
-        Root()->Activate(dialog);
+    ShowInFront(dialog);
     m_historicalGameDialog = dialog;
     return 1;
 }
@@ -128,11 +124,7 @@ int CTacticalView::ShowCreateOpponentDialog()
         return 0;
     }
     dialog->SetModal(1);
-    if (Root())
-        Root()->SetPaneLayer(dialog, kLayerFrontWindow);
-    display->AddPane(dialog);
-    if (Root())
-        Root()->Activate(dialog);
+    ShowInFront(dialog);
     m_createOpponentDialog = dialog;
     return 1;
 }
@@ -152,16 +144,22 @@ int CTacticalView::Show3DSettingsDialog()
         return 0;
     }
     dialog->CentreOnScreen();
-    if (Root())
-        Root()->SetPaneLayer(dialog, kLayerFrontWindow);
-    display->AddPane(dialog);
-    if (Root())
-        Root()->Activate(dialog);
+    ShowInFront(dialog);
     m_optionsDialog = dialog;
     return 1;
 }
 
 C3DSettingsDlg *CTacticalView::OptionsDialog() const { return dynamic_cast<C3DSettingsDlg *>(m_optionsDialog); }
+
+void CTacticalView::ShowInFront(CPane *window)
+{
+    if (Root())
+        Root()->SetPaneLayer(window, kLayerFrontWindow);
+    if (Display())
+        Display()->AddPane(window);
+    if (Root())
+        Root()->Activate(window);
+}
 
 void CTacticalView::ApplyOptionsSoundAndMusic(int *themeIndex, MusicTrack *track)
 {
@@ -209,11 +207,7 @@ int CTacticalView::ShowCredits()
     }
     dialog->CentreOnScreen();
     dialog->SetFadeStep(255);
-    if (Root())
-        Root()->SetPaneLayer(dialog, kLayerFrontWindow);
-    display->AddPane(dialog);
-    if (Root())
-        Root()->Activate(dialog);
+    ShowInFront(dialog);
     m_creditsDialog = dialog;
     return 1;
 }
@@ -230,11 +224,7 @@ int CTacticalView::ShowGameDialog(PGNHeaderClass *header)
         return 0;
     }
     dialog->CentreOnScreen();
-    if (Root())
-        Root()->SetPaneLayer(dialog, kLayerFrontWindow);
-    display->AddPane(dialog);
-    if (Root())
-        Root()->Activate(dialog);
+    ShowInFront(dialog);
     m_gameDialog = dialog;
     return 1;
 }
