@@ -32,17 +32,7 @@ CSinglePlayerPuzzleView::~CSinglePlayerPuzzleView()
 
 CPane *CSinglePlayerPuzzleView::Make(CDisplay *display, CPane *parent)
 {
-    auto *view = new CSinglePlayerPuzzleView(display);
-    view->SetParent(parent);
-    if (display)
-        display->AddPane(view);
-    if (!view->OnCreate()) {
-        if (display)
-            display->RemovePane(view);
-        delete view;
-        return nullptr;
-    }
-    return view;
+    return CreateView<CSinglePlayerPuzzleView>(display, parent);
 }
 
 int CSinglePlayerPuzzleView::OnCreate()

@@ -29,17 +29,7 @@ CSinglePlayerTutorialView::~CSinglePlayerTutorialView()
 
 CPane *CSinglePlayerTutorialView::Make(CDisplay *display, CPane *parent)
 {
-    auto *view = new CSinglePlayerTutorialView(display);
-    view->SetParent(parent);
-    if (display)
-        display->AddPane(view);
-    if (!view->OnCreate()) {
-        if (display)
-            display->RemovePane(view);
-        delete view;
-        return nullptr;
-    }
-    return view;
+    return CreateView<CSinglePlayerTutorialView>(display, parent);
 }
 
 int CSinglePlayerTutorialView::OnCreate()

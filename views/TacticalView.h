@@ -363,3 +363,20 @@ protected:
     static CTacticalView *s_backdropOwner;
     static Board3dFactory s_board3dFactory;
 };
+
+// A view made under `parent` and shown, kept only when its OnCreate
+// succeeds (null otherwise, and nothing of it left on the display).
+template <class View> View *CreateView(CDisplay *display, CPane *parent)
+{
+    auto *view = new View(display);
+    view->SetParent(parent);
+    if (display)
+        display->AddPane(view);
+    if (!view->OnCreate()) {
+        if (display)
+            display->RemovePane(view);
+        delete view;
+        return nullptr;
+    }
+    return view;
+}

@@ -59,20 +59,7 @@ COnlineGameView::COnlineGameView(CDisplay *display) : CTacticalView(display)
     m_refreshDeadline = m_checkDeadline = Now();
 }
 
-CPane *COnlineGameView::Make(CDisplay *display, CPane *parent)
-{
-    auto *view = new COnlineGameView(display);
-    view->SetParent(parent);
-    if (display)
-        display->AddPane(view);
-    if (!view->OnCreate()) {
-        if (display)
-            display->RemovePane(view);
-        delete view;
-        return nullptr;
-    }
-    return view;
-}
+CPane *COnlineGameView::Make(CDisplay *display, CPane *parent) { return CreateView<COnlineGameView>(display, parent); }
 
 COnlineGameView::~COnlineGameView()
 {

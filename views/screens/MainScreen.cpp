@@ -168,16 +168,9 @@ int CMainScreen::Launch(int menuId)
     case kLaunchOnline:
     case kOnlineViewId: return LaunchOnline();
     case kLaunchGame: {
-        auto *view = new CSinglePlayerGameView(display);
-        view->SetParent(this);
-        if (display)
-            display->AddPane(view);
-        if (!view->OnCreate()) {
-            if (display)
-                display->RemovePane(view);
-            delete view;
+        auto *view = CreateView<CSinglePlayerGameView>(display, this);
+        if (!view)
             return 0;
-        }
         view->SetPaneSize(m_screenWidth, m_screenHeight);
         view->SetId(kGameViewId);
         view->SetLayer(1);
