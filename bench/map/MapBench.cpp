@@ -11,7 +11,7 @@
 #include "adventure/map/MapControl.h"
 #include "adventure/map/MapTestScreen.h"
 #include "app/AppLog.h"
-#include "bench/common/BenchSupport.h"
+#include "bench/common/MapFrames.h"
 #include "display/Display.h"
 #include "platform/Font.h"
 #include "platform/GLDevice.h"
@@ -29,46 +29,9 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The panes' clock: the platform's, pushed ahead while the map loads so the
-// loading steps (one per 100 ms) do not hold the bench up.
-uint32_t g_skew = 0;
-uint32_t Now() { return platform::TickCount() + g_skew; }
-
-void Frame(CDisplay &display)
-{
-    PaneEvent e{WM_TIMER, intptr_t(Now()), 0};
-    display.ReceiveEvent(&e);
-    while (display.Queue().Size())
-        display.Queue().Dispatch();
-}
-
-// `frames` frames; `scroll` moves the map a few pixels every frame, back and
-// forth across the whole land.
-void Measure(CDisplay &display, CMapControl *map, const char *what, int frames, bool scroll)
-{
-    int dx = -6, dy = -4;
-    uint32_t start = platform::TickCount();
-    double cpu = bench::CpuSeconds();
-    for (int i = 0; i < frames; ++i) {
-        if (scroll) {
-            PanePoint before = map->Offset();
-            map->MoveBy(dx, dy);
-            if (map->Offset().x == before.x)
-                dx = -dx;
-            if (map->Offset().y == before.y)
-                dy = -dy;
-        }
-        Frame(display);
-    }
-    double seconds = std::max(1u, platform::TickCount() - start) / 1000.0;
-    double used = bench::CpuSeconds() - cpu;
-    std::printf("%-46s %5d frames %8.1f fps %7.2f ms cpu/frame\n", what, frames, frames / seconds,
-                used * 1000.0 / frames);
-}
-
-} // namespace
+using bench::Frame;
+using bench::Measure;
+using bench::Now;
 
 int main(int argc, char **argv)
 {
@@ -110,7 +73,7 @@ int main(int argc, char **argv)
             uint32_t loadStart = platform::TickCount();
             int loadingFrames = 0;
             while (!map->IsLoaded() && loadingFrames < 2000) {
-                g_skew += 100;
+                bench::g_skew += 100;
                 Frame(display);
                 ++loadingFrames;
             }
