@@ -120,9 +120,10 @@ void CChildProcess::ReadThread(std::shared_ptr<Reader> reader)
         if (n <= 0) {
             // End of file is the engine gone, as much as an error is: report
             // it once and stop reading (a read of 0 would return 0 for ever).
+            // An end after Stop began is the engine obeying "quit".
             reader->failed = 1;
             std::lock_guard<std::mutex> lock(reader->mutex);
-            if (reader->observer)
+            if (reader->observer && reader->running)
                 reader->observer->HandleError(1);
             break;
         }
@@ -139,13 +140,16 @@ void CChildProcess::ReadThread(std::shared_ptr<Reader> reader)
     reader->ended.notify_all();
 }
 
-int CChildProcess::Stop()
+int CChildProcess::Stop(const char *farewell)
 {
     if (!process_ && !reader_)
         return 1;
     bool clean = true;
-    if (reader_) {
+    if (reader_)
         reader_->running = 0;
+    if (farewell)
+        Write(farewell, static_cast<int>(std::strlen(farewell)));
+    if (reader_) {
         std::unique_lock<std::mutex> lock(reader_->mutex);
         auto finished = [this] { return reader_->done; };
         bool ended = reader_->ended.wait_for(lock, std::chrono::milliseconds(stopWaitMs_), finished);

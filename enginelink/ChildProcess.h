@@ -9,8 +9,9 @@
 // engine and finally stops it; the observer (the WinBoard client) is called
 // on the reading thread only. This is the only second thread of the game.
 //
-// Stopping is bounded: the owner writes "quit" first; Stop then waits up to
-// StopWaitMs for the engine to close its output. An engine that ignores
+// Stopping is bounded: Stop stops reporting, writes the owner's farewell
+// ("quit"), then waits up to StopWaitMs for the engine to close its output;
+// an engine that ends because it was asked to is not reported as gone. An engine that ignores
 // "quit" is killed so that the read returns, and the thread is joined, so
 // the window thread never waits without limit and the observer is never
 // called once Stop has returned. Ended engines are reaped by Stop.
@@ -56,10 +57,11 @@ public:
     // of the program, and the reading thread. 1 when the engine runs, 0
     // when a path is missing or too long, or the program cannot be started.
     int Start(const char *programPath, const char *argumentText, CEngineReadObserver *observer);
-    // Ends the reading thread (bounded, see above), closes the pipes and
-    // reaps the engine. Nonzero when the engine ended by itself and the
-    // thread was joined. Harmless when idle.
-    int Stop();
+    // Ends the reading thread (bounded, see above) after writing `farewell`
+    // (null: nothing), closes the pipes and reaps the engine. Nonzero when
+    // the engine ended by itself and the thread was joined. Harmless when
+    // idle.
+    int Stop(const char *farewell = nullptr);
     // Writes `length` bytes to the engine's input; the count written, 0 on
     // failure (the engine gone or not reading) or when nothing runs.
     int Write(const char *text, int length);

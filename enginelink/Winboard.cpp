@@ -20,8 +20,10 @@ CWinboard::CWinboard() = default;
 
 CWinboard::~CWinboard()
 {
-    if (process_)
-        Send("quit\n\n");
+    if (process_) {
+        platform::Trace("msg to eng:(quit)\n");
+        process_->Stop("quit\n\n");
+    }
     StopProcess();
     delete hintMove;
     hintMove = nullptr;

@@ -693,6 +693,10 @@ int CChessGameView::SendMoveToEngine()
     const int ply = m_model.GetMoveCurrent();
     if (!engine || ply == 0 || m_model.GetGameStatus() != GameStatusInPlay)
         return 0;
+    // An engine that has not answered yet knows no game: the set-up its
+    // answer brings gives it every move made so far.
+    if (!engine->setupDone)
+        return 1;
     CWinboard *link = engine->GetWinboard();
     HistoryMoveClass move;
     if (!m_model.GetMove(move, ply))

@@ -207,6 +207,10 @@ int CSinglePlayerGameView::SendMoveToEngine()
         RestartEngine();
         return 1;
     }
+    // An engine that has not answered yet knows no game: the set-up its
+    // answer brings gives it every move made so far.
+    if (!engine->setupDone)
+        return 1;
     HistoryMoveClass move;
     if (!m_model.GetMove(move, ply))
         return 0;

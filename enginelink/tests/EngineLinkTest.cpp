@@ -376,7 +376,7 @@ TEST_F(EngineLinkTest, AnEngineThatIgnoresQuitCannotHangTheGame)
     EXPECT_FALSE(ProcessExists(pid)); // killed and reaped: not even a zombie
     usleep(100000);
     EXPECT_EQ(callsAfterDelete, 0);
-    EXPECT_LE(CountOf(Log(), "CWinboard::HandleError()"), 1);
+    EXPECT_EQ(CountOf(Log(), "CWinboard::HandleError()"), 0); // ended on purpose
 }
 
 TEST_F(EngineLinkTest, TheEngineRunsInItsFolderWithItsArguments)
@@ -457,13 +457,10 @@ TEST_F(EngineLinkTest, StopIsHarmlessWhenIdleOrRepeated)
     Recorder recorder;
     CChildProcess process(kStandIn.c_str(), nullptr, &recorder);
     EXPECT_EQ(process.IsStarted(), 1);
-    process.Write("quit\n", 5);
+    EXPECT_EQ(process.Stop("quit\n"), 1);
     EXPECT_EQ(process.Stop(), 1);
-    EXPECT_EQ(process.Stop(), 1);
-    // The end of the output is reported unless the stand-in's echo of
-    // "quit" came first (output after the stop is dropped, and ends the
-    // reading).
-    EXPECT_LE(recorder.errors, 1);
+    // An engine that quits when told is not reported as gone.
+    EXPECT_EQ(recorder.errors, 0);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "views/screens/MainScreen.h"
 #include "views/tests/GameData.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -366,6 +367,27 @@ TEST_F(SinglePlayerGameTest, AnEngineThatDiesOrNeverAnswersIsShownAndReplaced)
     EXPECT_TRUE(BoxShown()) << "silence is told to the player";
     CloseBox();
     ASSERT_TRUE(WaitFor([&] { return view_->EngineControl() && view_->EngineControl()->setupDone; }));
+}
+
+// A move made while the engine has not answered yet is not sent on its
+// own (an engine without "new" would take it for a game of its own and
+// answer it); the set-up the answer brings gives it to the engine.
+TEST_F(SinglePlayerGameTest, AMoveMadeBeforeTheEngineAnswersReachesItOnlyInTheSetUp)
+{
+    Misbehave("silent");
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    Drag("e2", "e4");
+    ASSERT_EQ(Plies(), 1);
+    Settle(100);
+    EXPECT_EQ(EngineLines(), std::vector<std::string>{"protover 2"});
+    Settle(int(CSinglePlayerGameView::kHandshakeMs));
+    CloseBox(); // the silent engine was replaced
+    ASSERT_TRUE(WaitFor([&] { return Plies() == 2; })) << "the new engine answered the move";
+    const std::vector<std::string> lines = EngineLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "e2e4"), 1);
+    const auto force = std::find(lines.begin(), lines.end(), "force");
+    ASSERT_NE(force, lines.end());
+    EXPECT_EQ(*(force + 1), "e2e4") << "the move comes with the game, after the set-up";
 }
 
 TEST_F(SinglePlayerGameTest, TheMenusDisabledChoicesAndLeavingTheProgram)
