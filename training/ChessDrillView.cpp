@@ -94,13 +94,7 @@ int CChessDrillView::UseAutoWinArtifact(int)
 void CChessDrillView::ReportResult(int reason)
 {
     const int passed = reason == AdventureDrillSession::kPassed;
-    CDisplay *display = Display();
-    MusicTrack &result = passed ? m_musicWin : m_musicLose;
-    if (display) {
-        if (result.file.find('.') != std::string::npos)
-            display->DeleteMP3(&m_music);
-        display->CreateMP3(&result);
-    }
+    StartResultMusic(passed);
     ShowChallengeResult(passed, CDisplay::GetString(passed ? kPassedEntry : kFailedEntry));
 }
 

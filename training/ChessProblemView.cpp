@@ -122,13 +122,7 @@ int CChessProblemView::ShowResult(int verdict)
 {
     m_verdict = verdict;
     const int passed = verdict == ChallengeProblemSolved;
-    MusicTrack &result = passed ? m_musicWin : m_musicLose;
-    if (CDisplay *display = Display()) {
-        if (result.file.find('.') != std::string::npos)
-            display->DeleteMP3(&m_music);
-        if (!result.file.empty()) // a location without result music
-            display->CreateMP3(&result);
-    }
+    StartResultMusic(passed);
     int entry = passed ? kSolvedEntry : kResultEntry;
     if (!passed && verdict == ChallengeTooSlow)
         entry = kTooSlowEntry;

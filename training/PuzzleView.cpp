@@ -152,13 +152,7 @@ void CPuzzleView::CheckSolution()
     m_verdict = challenge->Evaluate(record);
     const int passed = IsChallengePassed(m_verdict) ? 1 : 0;
 
-    MusicTrack &result = passed ? m_musicWin : m_musicLose;
-    if (CDisplay *display = Display()) {
-        if (result.file.find('.') != std::string::npos)
-            display->DeleteMP3(&m_music);
-        if (!result.file.empty()) // a location without result music
-            display->CreateMP3(&result);
-    }
+    StartResultMusic(passed);
     ShowChallengeResult(passed, CDisplay::GetString(ResultEntry(m_verdict)));
 }
 

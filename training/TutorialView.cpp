@@ -91,12 +91,7 @@ void CTutorialView::ReportScore(int abandoned)
     if (m_verdict == ChallengeGivenUp)
         ReportToParent(0);
 
-    if (CDisplay *display = Display()) {
-        MusicTrack &result = passed ? m_musicWin : m_musicLose;
-        if (result.file.find('.') != std::string::npos)
-            display->DeleteMP3(&m_music);
-        display->CreateMP3(&result);
-    }
+    StartResultMusic(passed);
     const char *text = CDisplay::GetString(ResultTextEntry(m_verdict));
     ShowChallengeResult(passed, text ? text : "");
 }

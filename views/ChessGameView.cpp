@@ -462,18 +462,6 @@ int CChessGameView::EvaluateChallenge(int *passed, int *ended, int attempted, in
     return verdict;
 }
 
-void CChessGameView::StartResultMusic(int passed)
-{
-    CDisplay *display = Display();
-    if (!display)
-        return;
-    MusicTrack &result = passed ? m_musicWin : m_musicLose;
-    if (result.file.find('.') != std::string::npos)
-        display->DeleteMP3(&m_music);
-    if (!result.file.empty())
-        display->CreateMP3(&result);
-}
-
 int CChessGameView::CheckGameOver()
 {
     const int status = m_model.GetGameStatus();

@@ -130,7 +130,6 @@ private:
     void YieldToEngine();
     void ApplyEditedBoard(const ChessBoardClass &board);
     void ShowSideQuestion();
-    void StartResultMusic(int passed);
     ArtifactClass *PendingArtifactObject();
 
     const InventoryClass *m_retinue = nullptr; // the scenario's

@@ -247,6 +247,9 @@ public:
     CDialog *GameDialog() const { return m_gameDialog; }
     CDialog *CreditsDialog() const { return m_creditsDialog; }
     int LoadMusic(ScenarioClass *scenario, CIniFile *ini);
+    // The place's result music, won or lost, in place of its music when the
+    // track names a file; a place without one stays as it is.
+    void StartResultMusic(int passed);
     int LoadAnims(CIniFile *ini, const char *section);
     void PlayArtifactSound(int type);
     // Ghosts on every square the artifact may act on (the positions now and
@@ -366,7 +369,8 @@ protected:
 
 // A view made under `parent` and shown, kept only when its OnCreate
 // succeeds (null otherwise, and nothing of it left on the display).
-template <class View> View *CreateView(CDisplay *display, CPane *parent)
+// (The display is a parameter type so that this header needs only its name.)
+template <class View, class Display = CDisplay> View *CreateView(Display *display, CPane *parent)
 {
     auto *view = new View(display);
     view->SetParent(parent);

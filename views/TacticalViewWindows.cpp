@@ -633,3 +633,15 @@ int CTacticalView::LoadMusic(ScenarioClass *scenario, CIniFile *ini)
         Display()->CreateMP3(&m_music);
     return Display() && Display()->IsMusicPlaying(&m_music) ? 1 : 0;
 }
+
+void CTacticalView::StartResultMusic(int passed)
+{
+    CDisplay *display = Display();
+    if (!display)
+        return;
+    MusicTrack &result = passed ? m_musicWin : m_musicLose;
+    if (result.file.find('.') != std::string::npos)
+        display->DeleteMP3(&m_music);
+    if (!result.file.empty())
+        display->CreateMP3(&result);
+}

@@ -340,8 +340,9 @@ TEST_F(ArtifactModeTest, EachKindIsChosenTargetedConsumedAndHeardAsItsTableSays)
         EXPECT_EQ(Held(index), 2 - r.consumed);
         EXPECT_EQ(sounds_, r.sound[0] ? std::vector<std::string>{r.sound} : std::vector<std::string>{});
         EXPECT_EQ(view_->PendingArtifact() != -1, r.pendingAfter != 0);
-        if (!r.pendingAfter)
+        if (!r.pendingAfter) {
             EXPECT_FALSE(Marked()) << "the target marks go with the mode";
+        }
         delete view_;
         view_ = nullptr;
     }
@@ -399,8 +400,9 @@ TEST_F(ArtifactModeTest, KeysUnknownKindsAndViewsWithoutTheOperationsRefuse)
         view_->OnArtifactTarget(6, 1);
         if (type == MoveHintArtifact)
             view_->OnMoveHintShown(0);
-        if (type != BefuddleArtifact)
+        if (type != BefuddleArtifact) {
             EXPECT_TRUE(RefusedShown());
+        }
         EXPECT_EQ(Held(type - 1), 2);
         view_->EndArtifactMode(1, 1);
     }
