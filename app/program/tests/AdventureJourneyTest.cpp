@@ -5,17 +5,22 @@
 // saved through the file dialog, left with a Yes, loaded again from the
 // chooser where it was left, and on from there to the abbey, whose problem is
 // solved, and to the Greenwood, whose game is won against the stand-in
-// engine. Clicks are sent where the buttons are drawn.
+// engine; and, in a second run, from the mill to the end of the chapter.
+// Clicks are sent where the buttons are drawn.
 
 #include "adventure/map/FrameControl.h"
 #include "adventure/map/MapControl.h"
 #include "adventure/map/StoreDialog.h"
+#include "adventure/rules/Artifact.h"
 #include "adventure/rules/Challenge.h"
 #include "adventure/rules/Location.h"
+#include "adventure/rules/Quest.h"
 #include "adventure/rules/Scenario.h"
 #include "adventure/screen/AcceptDlg.h"
+#include "adventure/screen/ChapterScores.h"
 #include "adventure/screen/ScenarioView.h"
 #include "app/AppLog.h"
+#include "app/IniFile.h"
 #include "app/program/MainScreenStart.h"
 #include "board/BoardControl.h"
 #include "board/BoardEvent.h"
@@ -25,7 +30,9 @@
 #include "platform/Font.h"
 #include "platform/MessagePump.h"
 #include "platform/Window.h"
+#include "training/ChessDrillView.h"
 #include "training/ChessProblemView.h"
+#include "training/DrillMessageBox.h"
 #include "ui/RootPane.h"
 #include "ui/controls/EditPane.h"
 #include "ui/dialogs/Dialog.h"
@@ -107,6 +114,13 @@ protected:
         std::ifstream in(root_ / "log.txt", std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), {});
     }
+    // Nothing went wrong on the way: no error, no engine lost or out of step.
+    void ExpectCleanLog() const
+    {
+        const std::string log = Log();
+        for (const char *sign : {"[ERROR]", "[Error]", "was dropped"})
+            EXPECT_EQ(log.find(sign), std::string::npos) << sign << "\n" << log;
+    }
     void Pump()
     {
         while (display_->Queue().Size())
@@ -150,9 +164,53 @@ protected:
     {
         ChessMoveClass move;
         ChessNotateClass::ConvSimpleStringToMove(coordinates, move);
+        Drop(view, move);
+    }
+    static void Drop(CTacticalView *view, const ChessMoveClass &move)
+    {
         const BoardEvent drop = BoardEvent::Move(kBoardPieceDropped, move.GetSourceRow(), move.GetSourceCol(),
                                                  move.GetDestRow(), move.GetDestCol());
         view->ReceiveEvent({UM_COMMAND, CTacticalView::kBoardId, intptr_t(drop.Pack())});
+    }
+    static std::string Fen(CChessGameView *view)
+    {
+        char fen[ChessNotateClass::kForsytheSize] = "";
+        ChessNotateClass::GenerateForsytheString(view->Model().GetBoard(), fen);
+        return fen;
+    }
+    // Plays the player's moves in a game against the stand-in engine (whose
+    // replies STANDIN_MOVES scripted), then closes the victory dialog.
+    void WinGame(CChessGameView *game, std::initializer_list<const char *> moves)
+    {
+        for (const char *move : moves) {
+            for (int i = 0; i < 500 && !(game->IsAnswered() && game->HumanToMove() && !game->IsDecided() &&
+                                         !(game->Board() && game->Board()->IsAnimating()));
+                 ++i) {
+                // The engine is a process of its own; its lines are delivered.
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                Send(UM_ENGINE_DATA, reinterpret_cast<intptr_t>(game), CTacticalView::kEngineControlId);
+                Tick(20);
+            }
+            ASSERT_TRUE(game->HumanToMove()) << move << " in " << Fen(game) << "\n" << Log();
+            Drop(game, move);
+        }
+        for (int i = 0; i < 50 && !game->ResultDialog(); ++i)
+            Tick();
+        ASSERT_NE(game->ResultDialog(), nullptr) << Fen(game) << "\n" << Log();
+        EXPECT_EQ(game->ResultDialog()->Id(), CTacticalView::kVictoryId);
+        Press(game->ResultDialog(), IDOK);
+        EXPECT_EQ(View()->RunningView(), nullptr);
+    }
+    // Closes the box with the challenge's result text, once the map has
+    // played what the result set off.
+    void ReadResult()
+    {
+        CDialog *box = nullptr;
+        for (int i = 0; i < 400 && !(box = dynamic_cast<CDialog *>(CRootPane::Of(display_.get())->MessageBoxPane()));
+             ++i)
+            Tick(50);
+        ASSERT_NE(box, nullptr) << Log();
+        Press(box, 1);
     }
     CScenarioView *View() const { return dynamic_cast<CScenarioView *>(main_->ScenarioView()); }
     // Waits out the cut-scene and closes it with a click.
@@ -165,13 +223,18 @@ protected:
         Click(512, 400);
         ASSERT_EQ(View()->CutsceneDialog(), nullptr);
     }
-    void WalkTo(const char *place)
+    // The map's report of a click on the place; returns its index.
+    int ClickPlace(const char *place)
     {
         LocationClass *location = View()->Scenario()->FindLocation(place);
-        ASSERT_NE(location, nullptr);
-        const int index = location->GetIndex();
-        // The map's report of a click on the place.
+        EXPECT_NE(location, nullptr) << place;
+        const int index = location ? location->GetIndex() : 0;
         View()->ReceiveEvent({UM_COMMAND, CScenarioView::kMapId, intptr_t((index << 16) | 2)});
+        return index;
+    }
+    void WalkTo(const char *place)
+    {
+        const int index = ClickPlace(place);
         for (int i = 0; i < 1500 && View()->CurrentLocation() != index; ++i)
             Tick(82);
         ASSERT_EQ(View()->CurrentLocation(), index) << place;
@@ -281,7 +344,7 @@ TEST_F(AdventureJourney, ChapterOneFromTheChooserToTheMarketSavedLeftLoadedThenA
     Press(problem->ResultDialog(), IDOK);
     EXPECT_EQ(View()->RunningView(), nullptr);
     EXPECT_EQ(inventory->gold, gold + 30);
-    Press(dynamic_cast<CDialog *>(CRootPane::Of(display_.get())->MessageBoxPane()), 1); // the reward's text
+    ReadResult();
     ChallengeClass *next = View()->Scenario()->FindLocation("Abbey")->GetCurrentChallenge();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(std::string(next->GetNickname()), "Library"); // the library opened
@@ -295,31 +358,142 @@ TEST_F(AdventureJourney, ChapterOneFromTheChooserToTheMarketSavedLeftLoadedThenA
     Press(View()->AcceptDialog(), CAcceptDlg::kYesId);
     auto *game = dynamic_cast<CChessGameView *>(View()->RunningView());
     ASSERT_NE(game, nullptr) << Log();
-    char fen[ChessNotateClass::kForsytheSize] = "";
-    ChessNotateClass::GenerateForsytheString(game->Model().GetBoard(), fen);
-    ASSERT_STREQ(fen, "4k3/5ppp/8/8/8/8/2PPPPP1/4K3 w - -"); // the pawns on their safest squares
-    for (const char *move : {"g2g4", "g4h5", "h5g6", "g6f7"}) {
-        for (int i = 0; i < 500 && !(game->IsAnswered() && game->HumanToMove() && !game->IsDecided() &&
-                                     !(game->Board() && game->Board()->IsAnimating()));
-             ++i) {
-            // The engine is a process of its own; its lines are delivered.
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            Send(UM_ENGINE_DATA, reinterpret_cast<intptr_t>(game), CTacticalView::kEngineControlId);
-            Tick(20);
-        }
-        ASSERT_TRUE(game->HumanToMove()) << move << "\n" << Log();
-        Drop(game, move);
-    }
-    for (int i = 0; i < 50 && !game->ResultDialog(); ++i)
-        Tick();
-    ASSERT_NE(game->ResultDialog(), nullptr) << Log();
-    Press(game->ResultDialog(), IDOK);
-    EXPECT_EQ(View()->RunningView(), nullptr);
+    ASSERT_EQ(Fen(game), "4k3/5ppp/8/8/8/8/2PPPPP1/4K3 w - -"); // the pawns on their safest squares
+    WinGame(game, {"g2g4", "g4h5", "h5g6", "g6f7"});
     EXPECT_EQ(inventory->gold, gold + 30 + 20);
     EXPECT_EQ(inventory->retinue[chess::kKnight], 1); // the forester's son, a knight
-    Press(dynamic_cast<CDialog *>(CRootPane::Of(display_.get())->MessageBoxPane()), 1);
+    ReadResult();
     EXPECT_EQ(std::string(View()->Scenario()->FindLocation("Greenwood")->GetCurrentChallenge()->GetNickname()),
               "LodgeThanks");
 
-    EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << Log();
+    ExpectCleanLog();
+}
+
+// The road's end, from the mill: the miller's three mates mend the bridge,
+// the beacon captain's game wins the Ember, the miners' wager clears the
+// rockfall to Kingsgate, the Ember burns the thorns, the Thorn Knight opens
+// the road and the Warden, beaten in the keep, completes the chapter: the
+// land flags and the score line are written and the game shows its closing
+// screen. The retinue at the start is what the games before the mill (the
+// test above plays two) would have won.
+TEST_F(AdventureJourney, ChapterOneFromTheMillToTheWardenBeatenAndTheChapterCompleted)
+{
+    Press(main_->ChooseScreen(), CChooseScreen::kFirstChapterButton);
+    EnterChapter();
+    Press(View()->AcceptDialog(), CAcceptDlg::kYesId);
+    InventoryClass &inventory = View()->Scenario()->GetPlayerInventory();
+    inventory.retinue[chess::kPawn] = 5;
+    inventory.retinue[chess::kKnight] = 1;
+    inventory.retinue[chess::kBishop] = 1;
+    inventory.retinue[chess::kRook] = 1;
+
+    // The miller's count: three mates in one before the sand runs out.
+    WalkTo("Millbrook");
+    Press(View()->AcceptDialog(), CAcceptDlg::kYesId);
+    auto *drill = dynamic_cast<CChessDrillView *>(View()->RunningView());
+    ASSERT_NE(drill, nullptr) << Log();
+    for (int solved = 0; solved < 3; ++solved) {
+        for (int i = 0; i < 100 && drill->Drills()->State() != kDrillSolving; ++i)
+            Tick();
+        ASSERT_EQ(drill->Drills()->State(), kDrillSolving) << solved;
+        Drop(drill, drill->Drills()->Drill().answer);
+        Tick();
+        ASSERT_NE(drill->MessageBox(), nullptr);
+        ASSERT_EQ(drill->MessageBox()->Type(), kDrillRight);
+        drill->ReceiveEvent({UM_COMMAND, CChessDrillView::kMessageBoxId, 0});
+        Tick();
+    }
+    ASSERT_NE(drill->ResultDialog(), nullptr);
+    Press(drill->ResultDialog(), IDOK);
+    EXPECT_EQ(View()->RunningView(), nullptr);
+    ReadResult(); // after the bridge is seen mended
+    EXPECT_EQ(inventory.gold, 60 + 15);
+    EXPECT_TRUE(View()->Scenario()->FindQuest("MendTheBridge")->IsComplete());
+
+    // Past the market and the windmill to the Watchtower.
+    for (const char *place : {"Tollmarket", "Windhill"}) {
+        WalkTo(place);
+        Press(View()->AcceptDialog(), CAcceptDlg::kNoId);
+    }
+    setenv("STANDIN_MOVES", "e8f8,d8d3,g8e7", 1);
+    WalkTo("Watchtower");
+    Press(View()->AcceptDialog(), CAcceptDlg::kYesId);
+    auto *game = dynamic_cast<CChessGameView *>(View()->RunningView());
+    ASSERT_NE(game, nullptr) << Log();
+    ASSERT_EQ(Fen(game), "3qk1n1/ppp2ppp/8/8/8/8/2PPPPP1/1N2KBR1 w - -");
+    WinGame(game, {"g1h1", "h1h3", "h3d3", "d3d8"});
+    ReadResult(); // after the beacon is seen lit
+    EXPECT_EQ(inventory.retinue[chess::kQueen], 1);
+    ArtifactClass *ember = View()->Scenario()->FindArtifact("EmberKey");
+    ASSERT_NE(ember, nullptr);
+    EXPECT_EQ(View()->Scenario()->GetArtifactHeld(ember->GetIndex()), 1);
+
+    // The miners' wager at Deepdelve: the rockfall to Kingsgate cleared.
+    setenv("STANDIN_MOVES", "g7g5", 1);
+    WalkTo("Deepdelve");
+    Press(View()->AcceptDialog(), CAcceptDlg::kYesId);
+    game = dynamic_cast<CChessGameView *>(View()->RunningView());
+    ASSERT_NE(game, nullptr) << Log();
+    ASSERT_EQ(Fen(game), "r2qkb2/ppppp1pp/2n5/8/8/8/2PPPPP1/R2QKBN1 w Qq -");
+    WinGame(game, {"e2e3", "d1h5"});
+    ReadResult();
+
+    // Kingsgate: the Ember burns the thorns, and the Thorn Knight comes.
+    WalkTo("Kingsgate");
+    Press(View()->AcceptDialog(), CAcceptDlg::kYesId);
+    Tick();
+    EXPECT_EQ(std::string(View()->Scenario()->FindLocation("Kingsgate")->GetCurrentChallenge()->GetNickname()),
+              "ThornKnight");
+    for (int i = 0; i < 200 && View()->Map()->IsGraphicEventPending(); ++i) // the thorns wither
+        Tick(50);
+    EXPECT_EQ(View()->AcceptDialog(), nullptr); // he waits to be challenged
+    ClickPlace("Kingsgate");
+    ASSERT_NE(View()->AcceptDialog(), nullptr);
+    setenv("STANDIN_MOVES", "d8c8", 1);
+    Press(View()->AcceptDialog(), CAcceptDlg::kYesId);
+    game = dynamic_cast<CChessGameView *>(View()->RunningView());
+    ASSERT_NE(game, nullptr) << Log();
+    ASSERT_EQ(Fen(game),
+              "r2qk1nr/ppppppp1/2b5/8/8/8/1PPPPPP1/R2QKBNR w KQkq -"); // his army before the player's at home
+    WinGame(game, {"h1h8", "h8g8"});
+    ReadResult();
+    EXPECT_EQ(inventory.retinue[chess::kPawn], 7);
+    EXPECT_EQ(inventory.retinue[chess::kKnight], 2);
+    EXPECT_EQ(inventory.retinue[chess::kBishop], 2);
+
+    // Up the royal road to the keep, and the Warden.
+    setenv("STANDIN_MOVES", "a7a6,a6a5,b7b6", 1);
+    WalkTo("Blackcrag");
+    Press(View()->AcceptDialog(), CAcceptDlg::kYesId);
+    game = dynamic_cast<CChessGameView *>(View()->RunningView());
+    ASSERT_NE(game, nullptr) << Log();
+    ASSERT_EQ(Fen(game), "rnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w KQkq -"); // all but one pawn
+    WinGame(game, {"e2e4", "f1c4", "d1h5", "h5f7"});
+
+    // The fireworks over the keep, and the chapter is over: the land flags,
+    // the score line, and the closing screen.
+    for (int i = 0; i < 400 && View(); ++i)
+        Tick(50);
+    ASSERT_EQ(View(), nullptr) << Log();
+    EXPECT_NE(main_->ExitDialog(), nullptr);
+    CIniFile *user = display_->GetUserIni();
+    EXPECT_EQ(user->GetInt("LandCompleted", "1", 0), 1);
+    EXPECT_EQ(user->GetInt("LandEnabled", "2", 0), 1);
+    EXPECT_EQ(user->GetInt("LandEnabled", "CurrentScenario", 0), 2);
+    std::ifstream userFile(root_ / "res" / "User.ini", std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(userFile)), {});
+    EXPECT_NE(saved.find("[LandCompleted]"), std::string::npos) << saved;
+    std::ifstream scoresFile(root_ / "res" / chapter_scores::kFileName, std::ios::binary);
+    ASSERT_TRUE(scoresFile) << Log();
+    const std::string scores((std::istreambuf_iterator<char>(scoresFile)), {});
+    const size_t line = scores.find("Line1=");
+    ASSERT_NE(line, std::string::npos) << scores;
+    ChapterScore entry;
+    ASSERT_TRUE(chapter_scores::ParseLine(scores.substr(line + 6, scores.find('\n', line) - line - 6), &entry))
+        << scores;
+    EXPECT_EQ(entry.name, "Tester");
+    EXPECT_EQ(entry.chapter, 1);
+    EXPECT_GT(entry.score, 0);
+
+    ExpectCleanLog();
 }
