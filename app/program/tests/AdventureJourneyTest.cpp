@@ -114,6 +114,18 @@ protected:
         std::ifstream in(root_ / "log.txt", std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), {});
     }
+    // With JOURNEY_SHOTS naming a folder, the screen as it stands is written
+    // there as NN-name.png, for a person to look at the journey.
+    void Shot(const char *name)
+    {
+        const char *folder = std::getenv("JOURNEY_SHOTS");
+        if (!folder || !*folder)
+            return;
+        Tick();
+        char file[16];
+        std::snprintf(file, sizeof file, "%02d-", ++shots_);
+        display_->Device()->DumpBackBuffer((fs::path(folder) / (file + std::string(name) + ".png")).string());
+    }
     // Nothing went wrong on the way: no error, no engine lost or out of step.
     void ExpectCleanLog() const
     {
@@ -157,6 +169,7 @@ protected:
         ASSERT_NE(control, nullptr) << "control " << id;
         for (int i = 0; i < 10; ++i) // dialogs fade in; a button takes clicks once drawn
             Tick();
+        Shot(("press" + std::to_string(id)).c_str());
         Click(control->X() + control->Width() / 2, control->Y() + control->Height() / 2);
     }
     // The player's move dropped on a challenge view's board.
@@ -223,12 +236,14 @@ protected:
         Click(512, 400);
         ASSERT_EQ(View()->CutsceneDialog(), nullptr);
     }
-    // The map's report of a click on the place; returns its index.
+    // The map's report of a click on the place, scrolled into sight as a
+    // player would have it; returns its index.
     int ClickPlace(const char *place)
     {
         LocationClass *location = View()->Scenario()->FindLocation(place);
         EXPECT_NE(location, nullptr) << place;
         const int index = location ? location->GetIndex() : 0;
+        View()->Map()->CenterOnLocation(index);
         View()->ReceiveEvent({UM_COMMAND, CScenarioView::kMapId, intptr_t((index << 16) | 2)});
         return index;
     }
@@ -246,6 +261,7 @@ protected:
     std::unique_ptr<CDisplay> display_;
     CMainScreen *main_ = nullptr;
     uint32_t now_ = 1000;
+    int shots_ = 0;
 };
 
 } // namespace
@@ -472,8 +488,12 @@ TEST_F(AdventureJourney, ChapterOneFromTheMillToTheWardenBeatenAndTheChapterComp
 
     // The fireworks over the keep, and the chapter is over: the land flags,
     // the score line, and the closing screen.
-    for (int i = 0; i < 400 && View(); ++i)
+    for (int i = 0; i < 400 && View(); ++i) {
         Tick(50);
+        if (i % 20 == 10)
+            Shot("fireworks");
+    }
+    Shot("closing");
     ASSERT_EQ(View(), nullptr) << Log();
     EXPECT_NE(main_->ExitDialog(), nullptr);
     CIniFile *user = display_->GetUserIni();
