@@ -277,6 +277,41 @@ int CWinboard::StartDefault()
     return n;
 }
 
+CWinboard::ReplyKind CWinboard::ReadReply(const char *line, ChessMoveClass *move, std::uint32_t *challenge)
+{
+    if (!line)
+        return kReplyOther;
+    ChessMoveClass read;
+    if (const char *dots = std::strstr(line, "...")) {
+        const size_t offset = size_t(dots - line) + 4;
+        if (offset > std::strlen(line) || !ChessNotateClass::ReadCoordinateMove(line + offset, read))
+            return kReplyUnreadableMove;
+        if (move)
+            *move = read;
+        return kReplyMove;
+    }
+    if (const char *hint = std::strstr(line, "Hint: ")) {
+        if (!ChessNotateClass::ReadCoordinateMove(hint + 6, read))
+            return kReplyUnreadableHint;
+        if (move)
+            *move = read;
+        return kReplyHint;
+    }
+    if (std::strstr(line, "feature"))
+        return kReplyProtocol;
+    if (std::strstr(line, "QUORLIX")) {
+        if (!std::strstr(line, "SK="))
+            return kReplyProtocol;
+        std::uint32_t value = 0;
+        if (!ReadChallenge(line, &value))
+            value = 0; // set up all the same: the engine plays, without the personality
+        if (challenge)
+            *challenge = value;
+        return kReplyHandshake;
+    }
+    return kReplyOther;
+}
+
 bool CWinboard::ReadChallenge(const char *line, std::uint32_t *challenge)
 {
     const char *field = line ? std::strstr(line, "SK=") : nullptr;

@@ -106,6 +106,20 @@ public:
     // personality that the engine will refuse never goes unnoticed.
     static bool ReadChallenge(const char *line, std::uint32_t *challenge);
 
+    // What a line of the engine says to a game view.
+    enum ReplyKind {
+        kReplyOther,          // thinking, draw answers, anything else
+        kReplyMove,           // "<n>. ... <move>": the engine's move
+        kReplyUnreadableMove, // a move line whose move cannot be read
+        kReplyHint,           // "Hint: <move>"
+        kReplyUnreadableHint,
+        kReplyProtocol,  // "feature ...", or a QUORLIX line without a challenge
+        kReplyHandshake, // the QUORLIX report; `challenge` is 0 when unreadable
+    };
+    // Reads the line in the order the views want it taken; `move` is set
+    // for a move or a hint, `challenge` for the handshake.
+    static ReplyKind ReadReply(const char *line, ChessMoveClass *move, std::uint32_t *challenge);
+
     // ---- Flags the game views keep here ----
     int hintRequested = 0;
     int adviceRequested = 0;

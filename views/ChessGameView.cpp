@@ -576,41 +576,28 @@ void CChessGameView::HandleWinboardMessage(const char *line)
     if (!line || !engine)
         return;
     CWinboard *link = engine->GetWinboard();
-    if (const char *dots = std::strstr(line, "...")) {
-        const size_t offset = size_t(dots - line) + 4;
-        ChessMoveClass move;
-        if (offset > std::strlen(line) || !ChessNotateClass::ReadCoordinateMove(line + offset, move)) {
-            LogPrintf(kLogError, "CChessGameView, the engine's move cannot be read: %.80s\n", line);
-            if (!link->hintRequested && !HumanToMove() && !IsDecided())
-                RestartEngine();
-            return;
-        }
+    ChessMoveClass move;
+    uint32_t challenge = 0;
+    switch (CWinboard::ReadReply(line, &move, &challenge)) {
+    case CWinboard::kReplyUnreadableMove:
+        LogPrintf(kLogError, "CChessGameView, the engine's move cannot be read: %.80s\n", line);
+        if (!link->hintRequested && !HumanToMove() && !IsDecided())
+            RestartEngine();
+        return;
+    case CWinboard::kReplyMove:
         m_restartsInARow = 0;
         if (link->hintRequested)
             ShowHintMove(move);
         else
             OnEngineMove(move);
         return;
-    }
-    if (const char *hint = std::strstr(line, "Hint: ")) {
-        ChessMoveClass move;
-        if (ChessNotateClass::ReadCoordinateMove(hint + 6, move)) {
-            delete link->hintMove;
-            link->hintMove = new HistoryMoveClass(move);
-        }
+    case CWinboard::kReplyHint:
+        delete link->hintMove;
+        link->hintMove = new HistoryMoveClass(move);
         return;
+    case CWinboard::kReplyHandshake: InitEngine(challenge); return;
+    default: return; // thinking lines and everything else mean nothing here
     }
-    if (std::strstr(line, "feature"))
-        return;
-    if (std::strstr(line, "QUORLIX")) {
-        if (!std::strstr(line, "SK="))
-            return;
-        uint32_t challenge = 0;
-        if (!CWinboard::ReadChallenge(line, &challenge))
-            challenge = 0;
-        InitEngine(challenge);
-    }
-    // Thinking lines and everything else mean nothing here.
 }
 
 void CChessGameView::InitEngine(uint32_t challenge)

@@ -53,15 +53,15 @@ void CSinglePlayerGameView::HandleWinboardMessage(const char *line)
     if (!line || !engine)
         return;
     CWinboard *link = engine->GetWinboard();
-    if (const char *dots = std::strstr(line, "...")) {
-        const size_t offset = size_t(dots - line) + 4;
-        ChessMoveClass move;
-        if (offset > std::strlen(line) || !ChessNotateClass::ReadCoordinateMove(line + offset, move)) {
-            LogPrintf(kLogError, "CSinglePlayerGameView, the engine's move cannot be read: %.80s\n", line);
-            if (!link->hintRequested && !link->adviceRequested && EngineToMove() && !IsDecided())
-                RestartEngine();
-            return;
-        }
+    ChessMoveClass move;
+    uint32_t challenge = 0;
+    switch (CWinboard::ReadReply(line, &move, &challenge)) {
+    case CWinboard::kReplyUnreadableMove:
+        LogPrintf(kLogError, "CSinglePlayerGameView, the engine's move cannot be read: %.80s\n", line);
+        if (!link->hintRequested && !link->adviceRequested && EngineToMove() && !IsDecided())
+            RestartEngine();
+        return;
+    case CWinboard::kReplyMove:
         m_restartsInARow = 0;
         if (link->hintRequested)
             ShowHintMove(move);
@@ -70,27 +70,16 @@ void CSinglePlayerGameView::HandleWinboardMessage(const char *line)
         else
             OnEngineMove(move);
         return;
-    }
-    if (const char *hint = std::strstr(line, "Hint: ")) {
-        ChessMoveClass move;
-        if (ChessNotateClass::ReadCoordinateMove(hint + 6, move)) {
-            delete link->hintMove;
-            link->hintMove = new HistoryMoveClass(move);
-        } else {
-            LogPrintf(kLogError, "CSinglePlayerGameView, the engine's hint cannot be read: %.80s\n", line);
-        }
+    case CWinboard::kReplyHint:
+        delete link->hintMove;
+        link->hintMove = new HistoryMoveClass(move);
         return;
-    }
-    if (std::strstr(line, "feature"))
+    case CWinboard::kReplyUnreadableHint:
+        LogPrintf(kLogError, "CSinglePlayerGameView, the engine's hint cannot be read: %.80s\n", line);
         return;
-    if (std::strstr(line, "QUORLIX")) {
-        if (!std::strstr(line, "SK="))
-            return;
-        uint32_t challenge = 0;
-        if (!CWinboard::ReadChallenge(line, &challenge))
-            challenge = 0; // set up all the same: the engine plays, without the personality
-        InitEngine(challenge);
-        return;
+    case CWinboard::kReplyProtocol: return;
+    case CWinboard::kReplyHandshake: InitEngine(challenge); return;
+    case CWinboard::kReplyOther: break;
     }
     if (std::strpbrk(line, ".~><") || std::strstr(line, "stat")) {
         if (link->hintRequested)

@@ -497,4 +497,39 @@ TEST_F(EngineLinkTest, TheChallengeIsReadInRangeOrReported)
     }
 }
 
+TEST_F(EngineLinkTest, RepliesAreReadAsTheViewsTakeThem)
+{
+    struct Case {
+        const char *line;
+        CWinboard::ReplyKind kind;
+        const char *move;
+        std::uint32_t challenge;
+    } cases[] = {
+        {"1. ... e7e5", CWinboard::kReplyMove, "e7e5", 0},
+        {"12. ... a2a1q", CWinboard::kReplyMove, "a2a1q", 0},
+        {"7 12 100 7000 e7e5", CWinboard::kReplyOther, "", 0}, // a thinking line
+        {"3. ... ", CWinboard::kReplyUnreadableMove, "", 0},
+        {"3. ...", CWinboard::kReplyUnreadableMove, "", 0}, // nothing after the dots
+        {"3. ... z9z9", CWinboard::kReplyUnreadableMove, "", 0},
+        {"Hint: g1f3", CWinboard::kReplyHint, "g1f3", 0},
+        {"Hint: nonsense", CWinboard::kReplyUnreadableHint, "", 0},
+        {"feature done=1", CWinboard::kReplyProtocol, "", 0},
+        {"QUORLIX VE=1.6", CWinboard::kReplyProtocol, "", 0},
+        {"QUORLIX SK=424242 VE=standin", CWinboard::kReplyHandshake, "", 424242},
+        {"QUORLIX SK=0", CWinboard::kReplyHandshake, "", 0}, // set up without the personality
+        {"offer draw", CWinboard::kReplyOther, "", 0},
+        {nullptr, CWinboard::kReplyOther, "", 0},
+    };
+    for (const Case &c : cases) {
+        ChessMoveClass move;
+        std::uint32_t challenge = 7;
+        const char *name = c.line ? c.line : "(null)";
+        EXPECT_EQ(CWinboard::ReadReply(c.line, &move, &challenge), c.kind) << name;
+        if (*c.move) {
+            EXPECT_EQ(CWinboard::MoveText(move), c.move) << name;
+        }
+        EXPECT_EQ(challenge, c.kind == CWinboard::kReplyHandshake ? c.challenge : 7u) << name;
+    }
+}
+
 } // namespace
