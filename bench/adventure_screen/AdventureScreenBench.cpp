@@ -6,8 +6,8 @@
 // frame. Needs a display: run under xvfb-run, pinned to two cores as
 // players' machines are:
 //
-//   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x1024x24" \
-//       build/release/bench/adventure_screen/bench_adventure_screen [--frames N]
+//   cd build/release/bench/adventure_screen
+//   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_adventure_screen [--frames N]
 
 #include "adventure/map/King.h"
 #include "adventure/map/MapControl.h"

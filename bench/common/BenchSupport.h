@@ -4,6 +4,8 @@
 // scratch game folder whose res/ links the repository's game data (all but
 // User.ini, which each run writes for itself).
 
+#include "ui/testing/LinkGameData.h"
+
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -25,10 +27,7 @@ inline std::filesystem::path LinkGameData(const std::string &name, const std::fi
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("vornal-bench-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(folder);
-    fs::create_directories(folder / "res");
-    for (const fs::directory_entry &entry : fs::directory_iterator(source))
-        if (entry.path().filename() != "User.ini" && entry.path().filename() != "CMakeLists.txt")
-            fs::create_symlink(entry.path(), folder / "res" / entry.path().filename());
+    scratch::LinkGameData(source, folder / "res");
     return folder;
 }
 

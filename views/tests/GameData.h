@@ -7,6 +7,7 @@
 // layouts the game ships.
 
 #include "display/Display.h"
+#include "ui/testing/LinkGameData.h"
 #include "ui/testing/PaneHarness.h"
 
 #include <filesystem>
@@ -17,17 +18,7 @@ public:
     explicit GameData(const std::string &userIni = "") : h(Options(userIni))
     {
         namespace fs = std::filesystem;
-        const fs::path source = fs::path(VC_SOURCE_DIR) / "res";
-        const fs::path scratch = h.ResFolder();
-        for (const fs::directory_entry &entry : fs::directory_iterator(source)) {
-            const std::string name = entry.path().filename().string();
-            if (name == "User.ini" || name == "CMakeLists.txt")
-                continue;
-            const fs::path link = scratch / name;
-            std::error_code ignored;
-            fs::remove_all(link, ignored);
-            fs::create_symlink(entry.path(), link);
-        }
+        scratch::LinkGameData(fs::path(VC_SOURCE_DIR) / "res", h.ResFolder(), true);
         h.Display()->ReloadAppIni();
         h.Display()->LoadStringTable(h.ResFolder().c_str());
     }

@@ -5,8 +5,8 @@
 // puzzle answered from the list, and the ways a challenge cannot be played
 // at all.
 
-#include "app/program/tests/ScratchGameFolder.h"
 #include "platform/process/ChildProcess.h"
+#include "ui/testing/ScratchGameFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +34,8 @@ protected:
             GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
         dir_ = scratch::MakeGameFolder("challenge", "run");
         // The whole of the game's data, and the engine beside the program.
-        const fs::path source = fs::path(VC_SOURCE_DIR) / "res";
         const fs::path res = dir_ / "run" / "res";
-        for (const fs::directory_entry &entry : fs::directory_iterator(source))
-            if (!fs::exists(res / entry.path().filename()) && entry.path().filename() != "User.ini")
-                fs::create_symlink(entry.path(), res / entry.path().filename());
+        scratch::LinkAllGameData(res);
         fs::create_directory_symlink(fs::path(VC_GAME_PROGRAM).parent_path() / "engine", dir_ / "run" / "engine");
         std::ofstream(res / "User.ini") << "[ChessGameView]\nViewMode=2d\n";
     }

@@ -36,6 +36,7 @@
 #include "ui/RootPane.h"
 #include "ui/controls/EditPane.h"
 #include "ui/dialogs/Dialog.h"
+#include "ui/testing/LinkGameData.h"
 #include "views/ChessGameView.h"
 #include "views/dialogs/FileDlg.h"
 #include "views/screens/ChooseScreen.h"
@@ -66,10 +67,6 @@ protected:
         root_ = tmpl;
         fs::create_directories(root_ / "res");
         const fs::path source = fs::path(VC_SOURCE_DIR) / "res";
-        for (const auto &entry : fs::directory_iterator(source))
-            if (entry.path().filename() != "User.ini" && entry.path().filename() != "CMakeLists.txt" &&
-                entry.path().filename() != "VornalChess.ini")
-                fs::create_symlink(entry.path(), root_ / "res" / entry.path().filename());
         // The games are played against the stand-in engine.
         std::ifstream appIni(source / "VornalChess.ini", std::ios::binary);
         std::string app((std::istreambuf_iterator<char>(appIni)), {});
@@ -78,6 +75,7 @@ protected:
         ASSERT_NE(at, std::string::npos);
         app.replace(at, engine.size(), std::string("Engine=") + VC_PLAYING_ENGINE);
         std::ofstream(root_ / "res" / "VornalChess.ini", std::ios::binary) << app;
+        scratch::LinkGameData(source, root_ / "res"); // the rest of the game's data
         std::ofstream(root_ / "res" / "User.ini")
             << "[3dSettings]\nmultisample=0\n[User]\nName=\"Tester\"\n[MainChooser]\nIntroSeen=1\n"
             << "[TestFeatures]\nScenarioStats=1\n[ChessGameView]\nViewMode=2d\n";

@@ -3,9 +3,9 @@
 // nothing wrong in the log, and a saved adventure that is not there is
 // reported.
 
-#include "app/program/tests/ScratchGameFolder.h"
 #include "platform/PngWriter.h"
 #include "platform/process/ChildProcess.h"
+#include "ui/testing/ScratchGameFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +28,8 @@ protected:
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
         dir_ = scratch::MakeGameFolder("advscreen", "run");
-        const fs::path source = fs::path(VC_SOURCE_DIR) / "res";
         const fs::path res = dir_ / "run" / "res";
-        for (const fs::directory_entry &entry : fs::directory_iterator(source))
-            if (!fs::exists(res / entry.path().filename()) && entry.path().filename() != "User.ini")
-                fs::create_symlink(entry.path(), res / entry.path().filename());
+        scratch::LinkAllGameData(res);
         std::ofstream(res / "User.ini") << "[User]\nName=\"Tester\"\n[TestFeatures]\nScenarioStats=1\n";
     }
     void TearDown() override

@@ -2,7 +2,7 @@
 // timer, the frame-rate text, the system cursor.
 
 #include "app/program/TarvexApp.h"
-#include "app/program/tests/ScratchGameFolder.h"
+#include "ui/testing/ScratchGameFolder.h"
 
 #include "display/DX8Vars.h"
 #include "display/Display.h"

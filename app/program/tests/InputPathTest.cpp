@@ -3,7 +3,7 @@
 // parameters of the window messages.
 
 #include "app/program/TarvexApp.h"
-#include "app/program/tests/ScratchGameFolder.h"
+#include "ui/testing/ScratchGameFolder.h"
 
 #include "display/Display.h"
 #include "platform/Messages.h"

@@ -1,9 +1,9 @@
 // The game program started as players start it: in a folder of its own
 // with the data it needs, under the X server the suite runs on.
 
-#include "app/program/tests/ScratchGameFolder.h"
 #include "platform/PngWriter.h"
 #include "platform/process/ChildProcess.h"
+#include "ui/testing/ScratchGameFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -247,11 +247,8 @@ TEST_F(Program, ControlGalleryOpensOverTheMainScreenAndIsDumped)
 TEST_F(Program, LaunchOpensTheGameAgainstTheComputerInPlaceOfTheMenu)
 {
     // The whole of the game's data, and the engine beside the program.
-    const fs::path source = fs::path(VC_SOURCE_DIR) / "res";
     const fs::path res = dir_ / "run" / "res";
-    for (const fs::directory_entry &entry : fs::directory_iterator(source))
-        if (!fs::exists(res / entry.path().filename()) && entry.path().filename() != "User.ini")
-            fs::create_symlink(entry.path(), res / entry.path().filename());
+    scratch::LinkAllGameData(res);
     fs::create_directory_symlink(fs::path(VC_GAME_PROGRAM).parent_path() / "engine", dir_ / "run" / "engine");
     WriteUserIni("[SinglePlayerGameView]\nViewMode=2d\n");
     fs::path frame = dir_ / "game.png";

@@ -3,11 +3,11 @@
 
 #include "TestChessSets.h"
 #include "app/IniFile.h"
-#include "app/program/tests/ScratchGameFolder.h"
 #include "board/BoardGeometry.h"
 #include "board/ChessPiece.h"
 #include "platform/PngWriter.h"
 #include "platform/process/ChildProcess.h"
+#include "ui/testing/ScratchGameFolder.h"
 
 #include <gtest/gtest.h>
 

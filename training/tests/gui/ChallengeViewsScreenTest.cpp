@@ -33,6 +33,7 @@
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 #include "ui/dialogs/Dialog.h"
+#include "ui/testing/LinkGameData.h"
 #include "ui/testing/PaneHarness.h"
 
 #include <gtest/gtest.h>
@@ -72,10 +73,7 @@ protected:
         std::string tmpl = testing::TempDir() + "/vcchallengesXXXXXX";
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         root_ = tmpl;
-        fs::create_directories(root_ / "res");
-        for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res"))
-            if (entry.path().filename() != "CMakeLists.txt")
-                fs::create_symlink(entry.path(), root_ / "res" / entry.path().filename());
+        scratch::LinkGameData(fs::path(VC_SOURCE_DIR) / "res", root_ / "res");
         std::ofstream(root_ / "res" / "User.ini") << "[3dSettings]\nmultisample=0\n32bit_color=1\n"
                                                      "[Settings]\nMusic=0\nSound=0\n";
         CAppLog::SetLogFileName((root_ / "log.txt").string());

@@ -13,6 +13,7 @@
 #include "platform/MessagePump.h"
 #include "platform/Window.h"
 #include "ui/RootPane.h"
+#include "ui/testing/LinkGameData.h"
 #include "ui/testing/PaneHarness.h"
 #include "views/screens/MainScreen.h"
 
@@ -39,18 +40,9 @@ protected:
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         root_ = tmpl;
         fs::create_directories(root_ / "res");
-        for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res")) {
-            const fs::path file = entry.path().filename();
-            if (file == "CMakeLists.txt" || file == "User.ini")
-                continue;
-            bool copy = false;
-            for (const char *c : copied)
-                copy = copy || file == c;
-            if (copy)
-                fs::copy_file(entry.path(), root_ / "res" / file);
-            else
-                fs::create_symlink(entry.path(), root_ / "res" / file);
-        }
+        for (const char *file : copied)
+            fs::copy_file(fs::path(VC_SOURCE_DIR) / "res" / file, root_ / "res" / file);
+        scratch::LinkGameData(fs::path(VC_SOURCE_DIR) / "res", root_ / "res");
         std::ofstream(root_ / "res" / "User.ini") << userIni;
         CAppLog::SetLogFileName((root_ / "log.txt").string());
         platform::SetFontFolders({VC_SOURCE_DIR "/res/Fonts"});

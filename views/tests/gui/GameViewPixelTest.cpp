@@ -19,6 +19,7 @@
 #include "platform/Time.h"
 #include "platform/Window.h"
 #include "ui/RootPane.h"
+#include "ui/testing/LinkGameData.h"
 #include "views/PlayerDlg.h"
 #include "views/SinglePlayerGameView.h"
 #include "views/screens/MainScreen.h"
@@ -45,10 +46,7 @@ protected:
         std::string tmpl = testing::TempDir() + "/vcgameviewXXXXXX";
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         root_ = tmpl;
-        fs::create_directories(root_ / "res");
-        for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res"))
-            if (entry.path().filename() != "User.ini")
-                fs::create_symlink(entry.path(), root_ / "res" / entry.path().filename());
+        scratch::LinkGameData(fs::path(VC_SOURCE_DIR) / "res", root_ / "res");
         std::ofstream(root_ / "res" / "User.ini")
             << "[3dSettings]\nmultisample=0\n32bit_color=1\n[SinglePlayerGameView]\nViewMode=2d\n";
         CAppLog::SetLogFileName((root_ / "log.txt").string());

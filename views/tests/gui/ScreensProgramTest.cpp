@@ -3,9 +3,9 @@
 // view's dialogs), its last frame dumped and compared with the frame it was
 // opened over, and nothing logged as an error.
 
-#include "app/program/tests/ScratchGameFolder.h"
 #include "platform/PngWriter.h"
 #include "platform/process/ChildProcess.h"
+#include "ui/testing/ScratchGameFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +48,7 @@ protected:
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
         dir_ = scratch::MakeGameFolder("screens", "run");
-        const fs::path res = dir_ / "run" / "res";
-        for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res")) {
-            const fs::path link = res / entry.path().filename();
-            if (!fs::exists(link) && entry.path().filename() != "User.ini" &&
-                entry.path().filename() != "CMakeLists.txt")
-                fs::create_symlink(entry.path(), link);
-        }
+        scratch::LinkAllGameData(dir_ / "run" / "res");
     }
     void TearDown() override
     {

@@ -22,6 +22,7 @@
 #include "platform/Window.h"
 #include "platform/process/ChildProcess.h"
 #include "ui/RootPane.h"
+#include "ui/testing/LinkGameData.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +50,7 @@ protected:
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         root_ = tmpl;
         // The game's own data, with a User.ini of the test's.
-        fs::create_directories(root_ / "res");
-        for (const auto &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res"))
-            if (entry.path().filename() != "User.ini" && entry.path().filename() != "CMakeLists.txt")
-                fs::create_symlink(entry.path(), root_ / "res" / entry.path().filename());
+        scratch::LinkGameData(fs::path(VC_SOURCE_DIR) / "res", root_ / "res");
         std::ofstream(root_ / "res" / "User.ini") << "[3dSettings]\nmultisample=0\n[User]\nName=Tester\n";
         CAppLog::SetLogFileName((root_ / "log.txt").string());
         platform::SetFontFolders({VC_SOURCE_DIR "/res/Fonts"});
@@ -271,9 +269,7 @@ TEST(MapSwitchTest, TheProgramShowsAChaptersMapAndItsFrame)
     fs::create_directories(dir / "run" / "res");
     fs::create_directories(dir / "xdg");
     fs::permissions(dir / "xdg", fs::perms::owner_all, fs::perm_options::replace);
-    for (const auto &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res"))
-        if (entry.path().filename() != "CMakeLists.txt")
-            fs::create_symlink(entry.path(), dir / "run" / "res" / entry.path().filename());
+    scratch::LinkGameData(fs::path(VC_SOURCE_DIR) / "res", dir / "run" / "res");
     platform::ChildOptions options;
     options.program = VC_GAME_PROGRAM;
     options.arguments = {"--adventure-map", "1", "--frames", "1000", "--dump-frame", (dir / "map.png").string()};

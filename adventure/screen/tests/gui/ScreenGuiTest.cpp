@@ -25,6 +25,7 @@
 #include "platform/Window.h"
 #include "ui/DlgTextPane.h"
 #include "ui/RootPane.h"
+#include "ui/testing/LinkGameData.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +52,7 @@ protected:
         std::string tmpl = testing::TempDir() + "/vcscreenXXXXXX";
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         root_ = tmpl;
-        fs::create_directories(root_ / "res");
-        for (const auto &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res"))
-            if (entry.path().filename() != "User.ini" && entry.path().filename() != "CMakeLists.txt")
-                fs::create_symlink(entry.path(), root_ / "res" / entry.path().filename());
+        scratch::LinkGameData(fs::path(VC_SOURCE_DIR) / "res", root_ / "res");
         std::ofstream(root_ / "res" / "User.ini")
             << "[3dSettings]\nmultisample=0\n[User]\nName=\"Tester\"\n[LandCompleted]\n1=1\n";
         CAppLog::SetLogFileName((root_ / "log.txt").string());

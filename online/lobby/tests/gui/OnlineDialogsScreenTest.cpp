@@ -6,6 +6,7 @@
 #include "app/IniFile.h"
 #include "platform/PngWriter.h"
 #include "platform/process/ChildProcess.h"
+#include "ui/testing/LinkGameData.h"
 
 #include <gtest/gtest.h>
 
@@ -49,11 +50,7 @@ protected:
         fs::create_directories(dir_ / "xdg");
         fs::permissions(dir_ / "xdg", fs::perms::owner_all, fs::perm_options::replace);
         // The game's own data, loose in the run folder.
-        for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res")) {
-            const std::string name = entry.path().filename().string();
-            if (name != "User.ini" && name != "CMakeLists.txt")
-                fs::create_symlink(entry.path(), res / name);
-        }
+        scratch::LinkGameData(fs::path(VC_SOURCE_DIR) / "res", res);
         ASSERT_TRUE(layout_.Load(nullptr, "VornalChess.ini", res.c_str(), 1));
     }
     void TearDown() override

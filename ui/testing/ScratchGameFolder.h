@@ -5,6 +5,8 @@
 // the source tree) and a private runtime folder for the instance lock, so
 // tests running side by side never see each other's game.
 
+#include "ui/testing/LinkGameData.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,6 +33,10 @@ inline fs::path MakeGameFolder(const std::string &prefix, const fs::path &gameFo
         fs::copy_file(fs::path(VC_SOURCE_DIR) / "res" / name, res / name);
     return dir;
 }
+
+// Links the rest of the game's data into a folder MakeGameFolder made (its
+// copies and whatever the test wrote there stay).
+inline void LinkAllGameData(const fs::path &res) { LinkGameData(fs::path(VC_SOURCE_DIR) / "res", res); }
 
 // Runs this process's game in `dir`: working directory, lock folder and log
 // there, message boxes answered "no", no sound device.
