@@ -35,6 +35,11 @@ int CScoresDlg::Create(const char *section, int id, CIniFile *ini)
         return 0;
     if (const char *caption = CDisplay::GetString(223))
         SetCaption(caption);
+    if (ini && ini->GetValue(section, "Backdrop")) {
+        auto backdrop = std::make_unique<CPicturePane>(m_display, 0, 0, 1024, 768, 0, 0);
+        if (backdrop->LoadFromIni(ini, section, "Backdrop"))
+            m_backdrop = std::move(backdrop);
+    }
     m_table = GetControlAs<CTableControl>(kTableId);
     if (!m_table)
         return 0;
@@ -157,6 +162,13 @@ int CScoresDlg::ReceiveEvent(const PaneEvent &event)
         return 1;
     }
     return CDialog::ReceiveEvent(event);
+}
+
+void CScoresDlg::Draw(const DisplayRect &area)
+{
+    if (m_backdrop && IsVisible())
+        m_backdrop->Draw(area);
+    CDialog::Draw(area);
 }
 
 CDialog *CScoresDlg::Make(CDisplay *display, CPane *parent, int id)

@@ -11,13 +11,16 @@
 // Layout "ScoresDlg" (res/Interface/AdventureScreen.ini): the table 17002
 // with its scroll buttons 17004 and 17005 and slider 17006, the reset
 // button 3, OK (1). [ScoreList] ColumnWidth gives the column widths,
-// [ScoresDlg] DataFont the rows' font.
+// [ScoresDlg] DataFont the rows' font, [ScoresDlg] Backdrop a picture drawn
+// over the whole screen behind the dialog (the chooser is hidden meanwhile).
 
 #include "adventure/screen/ChapterScores.h"
 #include "ui/dialogs/Dialog.h"
 
+#include <memory>
 #include <vector>
 
+class CPicturePane;
 class CTableControl;
 
 class CScoresDlg : public CDialog {
@@ -44,6 +47,7 @@ public:
     void SortByColumn(int column);
     void ResetScores();
     int ReceiveEvent(const PaneEvent &event) override;
+    void Draw(const DisplayRect &area) override;
 
     const std::vector<ChapterScore> &Entries() const { return m_entries; }
     CTableControl *Table() const { return m_table; }
@@ -56,6 +60,7 @@ private:
     CIniFile *ScoresIni();
 
     std::vector<ChapterScore> m_entries;
+    std::unique_ptr<CPicturePane> m_backdrop;
     CTableControl *m_table = nullptr; // one of the controls
     bool m_ascending[kColumns] = {true, true, true, true};
     int m_avatars = 0;

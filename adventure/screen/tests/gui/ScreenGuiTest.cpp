@@ -290,6 +290,10 @@ TEST_F(ScreenGuiTest, TheHighScoresShowTheTableAndTheBannerOfALandWon)
     for (int i = 0; i < 30; ++i)
         Tick(40);
     Frame("scores");
+    // The chooser is hidden meanwhile: the dialog's backdrop fills the
+    // screen around it, where the bare clear colour showed before.
+    for (const Colour &c : {At(6, 6), At(1018, 400)}) // the clear colour is 0, 0, 64
+        EXPECT_GT(c.r, 20) << c.r << "," << c.g << "," << c.b;
     EXPECT_EQ(dialog->AvatarCount(), 1);
     EXPECT_EQ(dialog->Entries().size(), 2u);
     display_->RemovePane(dialog);
