@@ -578,6 +578,13 @@ class Writer:
             keys.append(('chal_pic', '\\%s\\%s,%sOffer' % (self.rel, self.offer_sheets[nick + 'Offer'], nick)))
             keys.append(('Background', 'Hall' if p['style'] in ('castle', 'gatehouse', 'abbey', 'tower') else
                          'Library'))
+            # The music of the place's challenges (the map's stops meanwhile)
+            # and the short pieces that follow a win or a loss.
+            own = self.layout.sections[nick].get('music', '') or self.layout.get('Map', 'place_music')
+            for key, value in (('Music', own), ('music_win', self.layout.get('Map', 'win_music')),
+                               ('music_lose', self.layout.get('Map', 'lose_music'))):
+                if value:
+                    keys.append((key, value))
             self.section(nick, keys)
             for state in ('Up', 'Hover'):
                 self.section(nick + state, [('image', '%s\\%s,%s%s' % (self.rel, self.place_sheets[nick + state],

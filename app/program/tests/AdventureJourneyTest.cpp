@@ -435,8 +435,14 @@ TEST_F(AdventureJourney, ChapterOneFromTheMillToTheWardenBeatenAndTheChapterComp
     auto *game = dynamic_cast<CChessGameView *>(View()->RunningView());
     ASSERT_NE(game, nullptr) << Log();
     ASSERT_EQ(Fen(game), "3qk1n1/ppp2ppp/8/8/8/8/2PPPPP1/1N2KBR1 w - -");
+    // The place's music plays through the game, the map's waits.
+    auto mapMusic = [&] { return display_->IsMusicPlaying(const_cast<MusicTrack *>(&View()->MapMusic())); };
+    EXPECT_TRUE(View()->IsChallengeMusic());
+    EXPECT_FALSE(mapMusic());
     WinGame(game, {"g1h1", "h1h3", "h3d3", "d3d8"});
     ReadResult(); // after the beacon is seen lit
+    EXPECT_FALSE(View()->IsChallengeMusic());
+    EXPECT_TRUE(mapMusic());
     EXPECT_EQ(inventory.retinue[chess::kQueen], 1);
     ArtifactClass *ember = View()->Scenario()->FindArtifact("EmberKey");
     ASSERT_NE(ember, nullptr);
