@@ -1,5 +1,6 @@
 #include "views/screens/ChooseScreen.h"
 
+#include "app/IniFile.h"
 #include "display/Display.h"
 #include "platform/Messages.h"
 #include "ui/RootPane.h"
@@ -17,6 +18,13 @@ constexpr int kBackLayer = 9992;
 } // namespace
 
 void CChooseScreen::SetScoresMaker(ScoresMaker maker) { g_scoresMaker = maker; }
+
+bool CChooseScreen::HasChapter(int chapter) const
+{
+    CIniFile *app = m_display ? m_display->AppIni() : nullptr;
+    const char *script = app ? app->GetString("Chapters", std::to_string(chapter).c_str(), "") : "";
+    return script && *script;
+}
 
 std::string CChooseScreen::ReadPlayerName(CIniFile *user)
 {
@@ -36,9 +44,19 @@ void CChooseScreen::WritePlayerName(CIniFile *user, const std::string &name)
 CChooseScreen::CChooseScreen(CDisplay *display, CPane *parent, const char *section, int id)
     : CDialog(display, parent, section, id, nullptr, nullptr)
 {
-    for (int chapter = 0; chapter < kChapters; ++chapter)
-        if (auto *button = GetControlAs<CButton>(kFirstChapterButton + chapter))
-            button->SetNotifyHover(1);
+    for (int chapter = 0; chapter < kChapters; ++chapter) {
+        auto *button = GetControlAs<CButton>(kFirstChapterButton + chapter);
+        if (!button)
+            continue;
+        button->SetNotifyHover(1);
+        // A chapter this version of the game does not have stays in sight,
+        // disabled.
+        if (!HasChapter(chapter + 1)) {
+            button->SetState(CButton::kDisabled, 1);
+            button->SetCaptionOpacity(120);
+            button->ApplyAlpha(button->Opacity());
+        }
+    }
     if (auto *scores = GetControlAs<CButton>(kScoresButton); scores && !g_scoresMaker)
         scores->SetState(CButton::kDisabled, 1);
     CIniFile *user = display ? display->GetUserIni() : nullptr;
@@ -149,7 +167,8 @@ int CChooseScreen::OnChar(int character, intptr_t lParam)
     case '\r': {
         CIniFile *user = m_display ? m_display->GetUserIni() : nullptr;
         const int sandbox = user && user->GetInt("TestFeatures", "Sandbox", 0) != 0;
-        PostToParent(UM_COMMAND, m_id, sandbox ? kSandboxChapter : 2);
+        if (sandbox || HasChapter(2)) // (a game without chapter 2 starts nothing on Enter)
+            PostToParent(UM_COMMAND, m_id, sandbox ? kSandboxChapter : 2);
         return 1;
     }
     default: return CDialog::OnChar(character, lParam);

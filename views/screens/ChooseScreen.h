@@ -55,6 +55,10 @@ public:
     // The chooser's music from [AdventureChooserMusic] Music; 0 without one.
     int LoadChooserMusic(MusicTrack *track);
 
+    // Whether this version of the game has the chapter (1 to 8): its
+    // script named in [Chapters] <n> of the application INI.
+    bool HasChapter(int chapter) const;
+
     const std::string &SavedGamePath() const { return m_savedGamePath; }
     CFileDlg *FileDialog() const { return m_fileDialog; }
     CDialog *ScoresDialog() const { return m_scoresDialog; }

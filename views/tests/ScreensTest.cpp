@@ -178,7 +178,7 @@ TEST_F(SeenIntro, AChapterWithoutAnAdventureInstalledSaysNotYetAndStays)
     Menu(CMainScreen::kLaunchChooser);
     CChooseScreen *chooser = screen_->ChooseScreen();
     ASSERT_NE(chooser, nullptr);
-    Click(chooser->GetControl(CChooseScreen::kFirstChapterButton + 2));
+    Click(chooser->GetControl(CChooseScreen::kFirstChapterButton));
     EXPECT_NE(BoxText().find("not in this version"), std::string::npos);
     EXPECT_EQ(screen_->ChooseScreen(), chooser) << "the chooser stays";
     EXPECT_EQ(quits_, 0);
@@ -237,6 +237,37 @@ TEST_F(SeenIntro, ChaptersAndSavedAdventuresGoToTheAdventure)
     EXPECT_EQ(g_scenario.chapter, 0);
     EXPECT_EQ(g_scenario.saved, (folder / "Mine").string());
     fs::remove(folder / "Mine.vcg");
+}
+
+// The game has chapter 1 only: the other chapters stay in sight, disabled,
+// and Enter (chapter 2 outside the sandbox) starts nothing, where either
+// led to the failure box of a chapter whose files are missing.
+class WithoutSandbox : public ScreensTest {
+protected:
+    WithoutSandbox() : ScreensTest("[MainChooser]\nIntroSeen=1\n") {}
+};
+
+TEST_F(WithoutSandbox, ChaptersTheGameDoesNotHaveAreDisabledAndEnterStartsNone)
+{
+    CMainScreen::SetScenarioMaker(MakeScenario);
+    Menu(CMainScreen::kLaunchChooser);
+    CChooseScreen *chooser = screen_->ChooseScreen();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(chooser->HasChapter(1));
+    for (int chapter = 1; chapter <= CChooseScreen::kChapters; ++chapter) {
+        auto *button = chooser->GetControlAs<CButton>(CChooseScreen::kFirstChapterButton + chapter - 1);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetState() == CButton::kDisabled, !chooser->HasChapter(chapter)) << chapter;
+    }
+    Click(chooser->GetControl(CChooseScreen::kFirstChapterButton + 1));
+    chooser->ReceiveEvent({WM_CHAR, '\r', 0});
+    Settle();
+    EXPECT_EQ(g_scenario.calls, 0);
+    EXPECT_EQ(screen_->ChooseScreen(), chooser);
+    EXPECT_EQ(data_.h.Root()->MessageBoxPane(), nullptr);
+    Click(chooser->GetControl(CChooseScreen::kFirstChapterButton));
+    EXPECT_EQ(g_scenario.calls, 1);
+    EXPECT_EQ(g_scenario.chapter, 1);
 }
 
 TEST_F(SeenIntro, ChoosingAFolderInTheLoadDialogStartsNothing)
