@@ -55,7 +55,9 @@ def board_objects(res, style, flipped):
     with the frame's coordinates turned for black when flipped."""
     folder = os.path.join(res, 'ChessSets', '3d', style)
     mesh, _ = xfile.read(os.path.join(folder, 'frame.x'))
-    frame_img = os.path.join(folder, 'frame.png')
+    # Turned for black, the frame takes the texture whose figures are
+    # written for black, so they read upright from the camera.
+    frame_img = os.path.join(folder, 'frame_r.png' if flipped else 'frame.png')
     frame_mat = scene.image_texture_material('Frame' + style, frame_img, 0.45, 0.35, 0.1)
     frame = bl.make_object('Frame', mesh)
     frame.data.materials.append(frame_mat)
