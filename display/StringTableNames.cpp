@@ -82,6 +82,7 @@ const StringTableName kStringTableNames[] = {
     {"IDS_BTNTXT_WEB", 402},
     {"IDS_BTNTXT_YES", 400},
     {"IDS_CAPTION_LOADADVENTURE", 768},
+    {"IDS_CAPTION_SAVEADVENTURE", 769},
     {"IDS_EDTTXT_EDITME", 587},
     {"IDS_EDTTXT_ENTERDESCRIPTION", 584},
     {"IDS_EDTTXT_FIVE", 586},

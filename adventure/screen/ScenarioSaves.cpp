@@ -175,6 +175,10 @@ void CScenarioView::OpenFileDialog(int save)
         delete dialog;
         return;
     }
+    // The file dialog's own captions speak of games; here it is an adventure.
+    if (const char *caption = CDisplay::GetString(save ? "IDS_CAPTION_SAVEADVENTURE" : "IDS_CAPTION_LOADADVENTURE");
+        caption && *caption)
+        dialog->SetCaption(caption);
     if (save) {
         char suggested[32];
         std::snprintf(suggested, sizeof suggested, "Chapter %d", m_chapter);
