@@ -61,6 +61,7 @@ const StringTableName kStringTableNames[] = {
     {"IDS_BTNTXT_GO", 434},
     {"IDS_BTNTXT_HIGHSCORES", 403},
     {"IDS_BTNTXT_LOAD", 404},
+    {"IDS_BTNTXT_MAINMENU", 770},
     {"IDS_BTNTXT_NEW", 414},
     {"IDS_BTNTXT_NEXT", 416},
     {"IDS_BTNTXT_NO", 401},

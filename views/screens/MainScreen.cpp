@@ -197,6 +197,12 @@ int CMainScreen::Launch(int menuId)
             if (auto *b = dialog->GetControlAs<CButton>(button);
                 b && !CanLaunch(button == 4 ? kLaunchOnline : kLaunchChooser))
                 b->SetState(CButton::kDisabled, 1);
+        // Left from the adventure, the leave button goes back to the main
+        // menu rather than out of the game: it says so.
+        if (id == kExitDialogId)
+            if (auto *leave = dialog->GetControlAs<CButton>(2))
+                if (const char *caption = CDisplay::GetString("IDS_BTNTXT_MAINMENU"); caption && *caption)
+                    leave->SetCaption(caption);
         m_exitDialog = dialog;
         if (display)
             display->AddPane(dialog);

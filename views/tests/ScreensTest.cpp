@@ -204,6 +204,10 @@ TEST_F(SeenIntro, ChaptersAndSavedAdventuresGoToTheAdventure)
     Settle();
     ASSERT_NE(screen_->ExitDialog(), nullptr);
     EXPECT_EQ(screen_->ExitDialog()->Id(), CMainScreen::kExitDialogId);
+    CButton *leave = screen_->ExitDialog()->GetControlAs<CButton>(2);
+    ASSERT_NE(leave, nullptr);
+    ASSERT_NE(leave->Caption(), nullptr);
+    EXPECT_EQ(leave->Caption()->Text(), "Main Menu") << "from the adventure it leads back to the menu";
     EXPECT_NE(screen_->ExitDialog()->GetControlAs<CButton>(5)->GetState(), CButton::kDisabled);
     screen_->ReceiveEvent({UM_COMMAND, CMainScreen::kExitDialogId, 5});
     Settle();
