@@ -1036,7 +1036,17 @@ TEST_F(OnlineView, AConnectionCutAnywhereIsToldAndNothingElseBreaks)
                     return true;
             return false;
         };
-        ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty() || failureTold(); })) << "the loss is told";
+        // The last cut falls in the answer to the lists' first refresh, due
+        // a quarter of a minute into the lobby: the clock goes there at
+        // once, so a slow machine reaches it too.
+        bool refreshDue = false;
+        ASSERT_TRUE(WaitFor([&] {
+            if (!refreshDue && view_->LoginStage() == 9) {
+                data_.h.Advance(COnlineGameView::kFirstRefreshMs);
+                refreshDue = true;
+            }
+            return !data_.BoxText().empty() || failureTold();
+        })) << "the loss is told";
         if (failureTold()) {
             EXPECT_EQ(view_->ViewState(), kViewLoginSent);
             EXPECT_TRUE(status->GetControl(CLoginStatusDlg::kRetry)->IsVisible());
