@@ -287,7 +287,7 @@ int CScenarioView::EnterChallengeMode(int index, ChallengeClass *challenge)
     }
     if (Root())
         Root()->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1);
-    DeleteAcceptDialog();
+    DeleteWindow(m_acceptDlg);
     auto *dialog = new (std::nothrow) CAcceptDlg(m_display, this, "AcceptDlg", permitted ? kAcceptId : kNoticeId);
     if (!dialog)
         return 1;
@@ -356,7 +356,7 @@ int CScenarioView::StoreDeclined(int answer, ChallengeClass *challenge)
         return 1;
     }
     m_scenario->AcceptChallenge();
-    DeleteStoreDialog();
+    DeleteWindow(m_storeDlg);
     auto *store = new (std::nothrow) CStoreDialog(m_display, this, "StoreDlg", kStoreId);
     if (!store)
         return 1;
@@ -429,7 +429,7 @@ void CScenarioView::EnterStoryChallengeMode(ChallengeClass *challenge)
     if (!sheet.empty() && !image.empty() && m_display) {
         if (Root())
             Root()->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1);
-        DeleteAcceptDialog();
+        DeleteWindow(m_acceptDlg);
         dialog = new (std::nothrow) CAcceptDlg(m_display, this, "AcceptDlg", kNoticeId);
         if (dialog && dialog->GetControlCount() == 0) {
             delete dialog;

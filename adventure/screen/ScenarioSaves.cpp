@@ -163,7 +163,7 @@ int CScenarioView::LoadGame(const char *name)
 
 void CScenarioView::OpenFileDialog(int save)
 {
-    DeleteFileDialog();
+    DeleteWindow(m_fileDlg);
     CDisplay *display = m_display;
     if (!display)
         return;
@@ -205,7 +205,7 @@ int CScenarioView::OnFileDialog(int id, int value)
     const std::string chosen = dialog && value == 1 ? dialog->ChosenPath() : std::string();
     if (id == kLoadDialogId) {
         if (value == 1 || value == 2)
-            DeleteFileDialog();
+            DeleteWindow(m_fileDlg);
         if (value == 1)
             LoadGame(chosen.c_str());
         return 1;
@@ -213,6 +213,6 @@ int CScenarioView::OnFileDialog(int id, int value)
     if (value == 1 && !SaveGame(chosen.c_str()))
         return 1; // the dialog stays for another name
     if (value == 1 || value == 2)
-        DeleteFileDialog();
+        DeleteWindow(m_fileDlg);
     return 1;
 }

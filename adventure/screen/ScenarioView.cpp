@@ -141,7 +141,7 @@ int CScenarioView::FailBuild(const char *what)
 {
     VC_LOG_ERROR("CScenarioView::LoadScenario, the chapter cannot be shown", {"Missing", what},
                  {"Map", m_scenario && m_scenario->GetMapFile() ? m_scenario->GetMapFile() : ""});
-    DeleteCutscene();
+    DeleteWindow(m_cutsceneDlg);
     ShowBox(Entry(22), "", CMessageBox::kOk, kFailureClosed);
     if (Root())
         Root()->LoadCursor(kCursorSection, kCursorFile);
@@ -205,7 +205,7 @@ int CScenarioView::BuildMap(int restoring)
         return 0;
     }
     m_map->MoveTo(0, 0);
-    DeleteCutscene();
+    DeleteWindow(m_cutsceneDlg);
     auto *cutscene = new (std::nothrow) CCutsceneDlg(display, this, "CutsceneDlg", kCutsceneId);
     if (!cutscene)
         return 1;
@@ -241,7 +241,7 @@ int CScenarioView::BuildFrame()
 
 // ---- teardown -----------------------------------------------------------------------------------
 
-void CScenarioView::DeleteWindow(CPane *&pane)
+void CScenarioView::DeletePane(CPane *pane)
 {
     if (!pane)
         return;
@@ -252,42 +252,6 @@ void CScenarioView::DeleteWindow(CPane *&pane)
     if (m_display)
         m_display->RemovePane(pane);
     delete pane;
-    pane = nullptr;
-}
-
-void CScenarioView::DeleteCutscene()
-{
-    CPane *pane = m_cutsceneDlg;
-    DeleteWindow(pane);
-    m_cutsceneDlg = nullptr;
-}
-
-void CScenarioView::DeleteAcceptDialog()
-{
-    CPane *pane = m_acceptDlg;
-    DeleteWindow(pane);
-    m_acceptDlg = nullptr;
-}
-
-void CScenarioView::DeleteStoreDialog()
-{
-    CPane *pane = m_storeDlg;
-    DeleteWindow(pane);
-    m_storeDlg = nullptr;
-}
-
-void CScenarioView::DeleteFileDialog()
-{
-    CPane *pane = m_fileDlg;
-    DeleteWindow(pane);
-    m_fileDlg = nullptr;
-}
-
-void CScenarioView::DeleteCreditsDialog()
-{
-    CPane *pane = m_creditsDlg;
-    DeleteWindow(pane);
-    m_creditsDlg = nullptr;
 }
 
 void CScenarioView::DeleteQuestLog()
@@ -295,9 +259,7 @@ void CScenarioView::DeleteQuestLog()
     if (!m_questLog)
         return;
     m_questLog->SaveSettings("ScenarioView", "QuestLog", nullptr);
-    CPane *pane = m_questLog;
-    DeleteWindow(pane);
-    m_questLog = nullptr;
+    DeleteWindow(m_questLog);
 }
 
 void CScenarioView::DeleteChildViews()
@@ -325,12 +287,12 @@ void CScenarioView::CloseScenario(int keepMap)
     if (Root() && Root()->CaptureObserver() == this)
         Root()->SetCaptureObserver(nullptr);
     WriteStatistics();
-    DeleteAcceptDialog();
-    DeleteCreditsDialog();
-    DeleteCutscene();
+    DeleteWindow(m_acceptDlg);
+    DeleteWindow(m_creditsDlg);
+    DeleteWindow(m_cutsceneDlg);
     DeleteQuestLog();
-    DeleteFileDialog();
-    DeleteStoreDialog();
+    DeleteWindow(m_fileDlg);
+    DeleteWindow(m_storeDlg);
     DeleteChildViews();
     m_runningView = nullptr;
     if (m_display && CFrameControl::Of(m_display) == m_frame)
@@ -481,7 +443,7 @@ int CScenarioView::OnMenuCommand(int item)
 
 void CScenarioView::OpenCredits()
 {
-    DeleteCreditsDialog();
+    DeleteWindow(m_creditsDlg);
     auto *credits = new (std::nothrow) CCreditsDlg(m_display, this);
     if (!credits)
         return;
@@ -705,7 +667,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
         return OnChar(int(event.wParam));
     case UM_MSGBOX_CLOSED:
         if (sender == kAcceptId) {
-            DeleteAcceptDialog();
+            DeleteWindow(m_acceptDlg);
             ChallengeClass *challenge = m_scenario ? m_scenario->GetLocationChallenge() : nullptr;
             if (m_offerMode == kChallengeOffered)
                 ChallengeDeclined(value == 1, challenge);
@@ -717,7 +679,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
         }
         if (sender == kCutsceneId) {
             if (m_map && m_map->IsLoaded()) {
-                DeleteCutscene();
+                DeleteWindow(m_cutsceneDlg);
                 if (Root()) {
                     Root()->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1);
                     Root()->SetFocus(this);
@@ -739,7 +701,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
         }
         if (sender == kNoticeId) {
             const int shown = IsQuestLogShown();
-            DeleteAcceptDialog();
+            DeleteWindow(m_acceptDlg);
             ChallengeFinished(2);
             ShowQuestLog(shown);
             return 1;
@@ -754,7 +716,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
     case UM_COMMAND:
         switch (sender) {
         case kStoreId:
-            DeleteStoreDialog();
+            DeleteWindow(m_storeDlg);
             if (m_frame)
                 m_frame->Refresh();
             StoreFinished();
@@ -762,7 +724,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
             return 1;
         case kCreditsId:
             if (value == 2)
-                DeleteCreditsDialog();
+                DeleteWindow(m_creditsDlg);
             return 1;
         case kLoadDialogId:
         case kSaveDialogId: return OnFileDialog(sender, value);

@@ -194,14 +194,15 @@ private:
     int FailBuild(const char *what);
     int BuildMap(int restoring);
     int BuildFrame();
-    void DeleteCutscene();
-    void DeleteAcceptDialog();
-    void DeleteStoreDialog();
-    void DeleteFileDialog();
-    void DeleteCreditsDialog();
     void DeleteQuestLog();
     void DeleteChildViews();
-    void DeleteWindow(CPane *&pane);
+    // Takes a window off the screen and clears the member that held it.
+    template <class Pane> void DeleteWindow(Pane *&slot)
+    {
+        DeletePane(slot);
+        slot = nullptr;
+    }
+    void DeletePane(CPane *pane);
     void StartMapMusic();
     void StopMapMusic();
     void ToggleMusic();
