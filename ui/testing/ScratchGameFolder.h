@@ -5,14 +5,21 @@
 // the source tree) and a private runtime folder for the instance lock, so
 // tests running side by side never see each other's game.
 
+#include "platform/process/ChildProcess.h"
 #include "ui/testing/LinkGameData.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace scratch {
 
@@ -47,6 +54,61 @@ inline void EnterGameFolder(const fs::path &dir)
     setenv("VORNAL_LOG_FILE", (dir / "log.txt").c_str(), 1);
     setenv("VORNAL_MSGBOX_ANSWER", "no", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// A whole file as it stands; empty when it cannot be read.
+inline std::string ReadFile(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// How a test starts `program` as a child in `dir`/run, a folder
+// MakeGameFolder(prefix, "run") made: lock folder and log in `dir`, no sound
+// device, message boxes answered `answer` (left to the game when empty),
+// kept active while other tests' windows take the focus, and none of the
+// developer's switches that would end or break the run early.
+inline platform::ChildOptions GameChildOptions(const std::string &program, const fs::path &dir,
+                                               std::vector<std::string> args, const std::string &answer = "no")
+{
+    platform::ChildOptions options;
+    options.program = program;
+    options.arguments = std::move(args);
+    options.workingDirectory = (dir / "run").string();
+    options.redirect = false;
+    options.setEnvironment = {{"XDG_RUNTIME_DIR", (dir / "xdg").string()},
+                              {"VORNAL_LOG_FILE", (dir / "log.txt").string()},
+                              {"SDL_AUDIODRIVER", "dummy"},
+                              {"VORNAL_KEEP_ACTIVE", "1"}};
+    if (!answer.empty())
+        options.setEnvironment.emplace_back("VORNAL_MSGBOX_ANSWER", answer);
+    options.unsetEnvironment = {"VORNAL_EXIT_AFTER_FRAMES", "VORNAL_DEVICE_FAULT"};
+    return options;
+}
+
+// Waits up to `limit` for a game started as a child: its exit code, or -1
+// when a signal ended it or it did not end in time (it is killed then).
+inline int WaitForGame(platform::ChildProcess &child, std::chrono::milliseconds limit)
+{
+    const int code = child.Wait(static_cast<int>(limit.count()));
+    if (code < 0) {
+        child.Kill(SIGKILL);
+        child.Wait(-1);
+        return -1;
+    }
+    return code >= 128 ? -1 : code;
+}
+
+// Starts the game and waits for it; -1, with a failure, when it cannot start.
+inline int RunGame(const platform::ChildOptions &options, std::chrono::milliseconds limit)
+{
+    platform::ChildProcess child;
+    std::string why;
+    if (!child.Start(options, &why)) {
+        ADD_FAILURE() << why;
+        return -1;
+    }
+    return WaitForGame(child, limit);
 }
 
 // A test that runs the game in this process inside its own scratch folder,

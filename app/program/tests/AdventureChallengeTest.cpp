@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,42 +56,17 @@ protected:
         std::ofstream(ini, std::ios::binary | std::ios::trunc) << text;
     }
 
-    static std::string Read(const fs::path &path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    static std::string Read(const fs::path &path) { return scratch::ReadFile(path); }
     std::string Log() const { return Read(dir_ / "log.txt"); }
 
     int Run(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {},
             std::chrono::milliseconds limit = 120s) const
     {
-        platform::ChildOptions options;
-        options.program = VC_GAME_PROGRAM;
-        options.arguments = std::move(args);
-        options.workingDirectory = (dir_ / "run").string();
-        options.redirect = false;
-        options.setEnvironment = {
-            {"XDG_RUNTIME_DIR", (dir_ / "xdg").string()},
-            {"VORNAL_LOG_FILE", (dir_ / "log.txt").string()},
-            {"SDL_AUDIODRIVER", "dummy"},
-            {"VORNAL_MSGBOX_ANSWER", "ok"},
-            {"VORNAL_KEEP_ACTIVE", "1"},
-            {"OSTREL_SEED", "7"},
-        };
+        platform::ChildOptions options = scratch::GameChildOptions(VC_GAME_PROGRAM, dir_, std::move(args), "ok");
+        options.setEnvironment.emplace_back("OSTREL_SEED", "7");
         for (auto &pair : env)
             options.setEnvironment.push_back(pair);
-        options.unsetEnvironment = {"VORNAL_EXIT_AFTER_FRAMES", "VORNAL_DEVICE_FAULT"};
-        platform::ChildProcess child;
-        std::string why;
-        EXPECT_TRUE(child.Start(options, &why)) << why;
-        int code = child.Wait(static_cast<int>(limit.count()));
-        if (code < 0) {
-            child.Kill(SIGKILL);
-            child.Wait(-1);
-            return -1;
-        }
-        return code >= 128 ? -1 : code;
+        return scratch::RunGame(options, limit);
     }
 
     fs::path dir_;

@@ -36,7 +36,8 @@
 #include "ui/RootPane.h"
 #include "ui/controls/EditPane.h"
 #include "ui/dialogs/Dialog.h"
-#include "ui/testing/LinkGameData.h"
+#include "ui/testing/GameWindow.h"
+#include "ui/testing/ScratchGameFolder.h"
 #include "views/ChessGameView.h"
 #include "views/dialogs/FileDlg.h"
 #include "views/screens/ChooseScreen.h"
@@ -62,34 +63,26 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
-        std::string tmpl = testing::TempDir() + "/vcjourneyXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
+        root_ = scratch::MakeTempGameFolder("journey");
+        ASSERT_FALSE(root_.empty());
         fs::create_directories(root_ / "res");
         const fs::path source = fs::path(VC_SOURCE_DIR) / "res";
         // The games are played against the stand-in engine.
-        std::ifstream appIni(source / "VornalChess.ini", std::ios::binary);
-        std::string app((std::istreambuf_iterator<char>(appIni)), {});
+        std::string app = scratch::ReadFile(source / "VornalChess.ini");
         const std::string engine = "Engine=engine\\Ostrel";
         const size_t at = app.find(engine);
         ASSERT_NE(at, std::string::npos);
         app.replace(at, engine.size(), std::string("Engine=") + VC_PLAYING_ENGINE);
         std::ofstream(root_ / "res" / "VornalChess.ini", std::ios::binary) << app;
-        scratch::LinkGameData(source, root_ / "res"); // the rest of the game's data
-        std::ofstream(root_ / "res" / "User.ini")
-            << "[3dSettings]\nmultisample=0\n[User]\nName=\"Tester\"\n[MainChooser]\nIntroSeen=1\n"
-            << "[TestFeatures]\nScenarioStats=1\n[ChessGameView]\nViewMode=2d\n";
         old_ = fs::current_path();
         fs::current_path(root_); // saved adventures go to "Saved Games" here
-        CAppLog::SetLogFileName((root_ / "log.txt").string());
-        platform::SetFontFolders({VC_SOURCE_DIR "/res/Fonts"});
-        window_ = std::make_unique<platform::Window>(pump_);
-        ASSERT_TRUE(window_->Create("journey", 1024, 768, true, [](const platform::WindowMessage &) { return 0; }));
-        display_ = std::make_unique<CDisplay>();
         RootPaneServices services;
         services.tickCount = [this] { return now_; };
-        display_->SetRootPaneFactory(CRootPane::Factory(services));
-        ASSERT_EQ(display_->Init(window_.get(), "VornalChess.ini", (root_ / "res").c_str(), "test", "1"), 0);
+        ASSERT_NO_FATAL_FAILURE(
+            scratch::OpenGameWindow(root_,
+                                    "[3dSettings]\nmultisample=0\n[User]\nName=\"Tester\"\n[MainChooser]\nIntroSeen=1\n"
+                                    "[TestFeatures]\nScenarioStats=1\n[ChessGameView]\nViewMode=2d\n",
+                                    "journey", pump_, window_, display_, services));
         main_ = static_cast<CMainScreen *>(StartMainScreen(display_.get(), 1024, 768, CMainScreen::kLaunchChooser));
         ASSERT_NE(main_, nullptr);
     }
@@ -98,20 +91,11 @@ protected:
         unsetenv("STANDIN_MOVES");
         if (main_)
             EndMainScreen(display_.get(), main_);
-        display_.reset();
-        window_.reset();
-        CAppLog::SetLogFileName("");
-        platform::SetFontFolders({"res/Fonts"});
         if (!old_.empty())
             fs::current_path(old_);
-        if (!root_.empty())
-            fs::remove_all(root_);
+        scratch::CloseGameWindow(root_, window_, display_);
     }
-    std::string Log() const
-    {
-        std::ifstream in(root_ / "log.txt", std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    std::string Log() const { return scratch::ReadFile(root_ / "log.txt"); }
     // With JOURNEY_SHOTS naming a folder, the screen as it stands is written
     // there as NN-name.png, for a person to look at the journey.
     void Shot(const char *name)

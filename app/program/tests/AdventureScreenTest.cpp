@@ -4,13 +4,11 @@
 // reported.
 
 #include "platform/PngWriter.h"
-#include "platform/process/ChildProcess.h"
 #include "ui/testing/ScratchGameFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,37 +35,11 @@ protected:
         if (!dir_.empty())
             fs::remove_all(dir_);
     }
-    static std::string Read(const fs::path &path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    static std::string Read(const fs::path &path) { return scratch::ReadFile(path); }
     std::string Log() const { return Read(dir_ / "log.txt"); }
     int Run(std::vector<std::string> args) const
     {
-        platform::ChildOptions options;
-        options.program = VC_GAME_PROGRAM;
-        options.arguments = std::move(args);
-        options.workingDirectory = (dir_ / "run").string();
-        options.redirect = false;
-        options.setEnvironment = {
-            {"XDG_RUNTIME_DIR", (dir_ / "xdg").string()},
-            {"VORNAL_LOG_FILE", (dir_ / "log.txt").string()},
-            {"SDL_AUDIODRIVER", "dummy"},
-            {"VORNAL_MSGBOX_ANSWER", "ok"},
-            {"VORNAL_KEEP_ACTIVE", "1"},
-        };
-        options.unsetEnvironment = {"VORNAL_EXIT_AFTER_FRAMES", "VORNAL_DEVICE_FAULT"};
-        platform::ChildProcess child;
-        std::string why;
-        EXPECT_TRUE(child.Start(options, &why)) << why;
-        int code = child.Wait(120000);
-        if (code < 0) {
-            child.Kill(SIGKILL);
-            child.Wait(-1);
-            return -1;
-        }
-        return code >= 128 ? -1 : code;
+        return scratch::RunGame(scratch::GameChildOptions(VC_GAME_PROGRAM, dir_, std::move(args), "ok"), 120s);
     }
 
     fs::path dir_;

@@ -39,11 +39,7 @@ protected:
     }
 
     std::string Log() const { return Read(dir_ / "log.txt"); }
-    static std::string Read(const fs::path &path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    static std::string Read(const fs::path &path) { return scratch::ReadFile(path); }
     void WriteUserIni(const std::string &text) const
     {
         std::ofstream(dir_ / "run" / "res" / "User.ini", std::ios::binary) << text;
@@ -52,19 +48,7 @@ protected:
     // Starts the program in its folder with the test's environment.
     std::unique_ptr<platform::ChildProcess> Start(std::vector<std::string> args) const
     {
-        platform::ChildOptions options;
-        options.program = VC_GAME_PROGRAM;
-        options.arguments = std::move(args);
-        options.workingDirectory = (dir_ / "run").string();
-        options.redirect = false;
-        options.setEnvironment = {
-            {"XDG_RUNTIME_DIR", (dir_ / "xdg").string()},
-            {"VORNAL_LOG_FILE", (dir_ / "log.txt").string()},
-            {"SDL_AUDIODRIVER", "dummy"},
-            {"VORNAL_MSGBOX_ANSWER", "no"},
-            {"VORNAL_KEEP_ACTIVE", "1"}, // other tests' windows take the focus
-        };
-        options.unsetEnvironment = {"VORNAL_EXIT_AFTER_FRAMES", "VORNAL_DEVICE_FAULT"};
+        const platform::ChildOptions options = scratch::GameChildOptions(VC_GAME_PROGRAM, dir_, std::move(args));
         auto child = std::make_unique<platform::ChildProcess>();
         std::string why;
         EXPECT_TRUE(child->Start(options, &why)) << why;
@@ -73,13 +57,7 @@ protected:
     // Waits for the program; its exit code, or -1 on a signal or time-out.
     static int Wait(platform::ChildProcess &child, std::chrono::milliseconds limit = 60s)
     {
-        int code = child.Wait(static_cast<int>(limit.count()));
-        if (code < 0) {
-            child.Kill(SIGKILL);
-            child.Wait(-1);
-            return -1;
-        }
-        return code >= 128 ? -1 : code;
+        return scratch::WaitForGame(child, limit);
     }
     int Run(std::vector<std::string> args) const { return Wait(*Start(std::move(args))); }
 

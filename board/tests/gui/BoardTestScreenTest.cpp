@@ -6,12 +6,10 @@
 #include "board/BoardGeometry.h"
 #include "board/ChessPiece.h"
 #include "platform/PngWriter.h"
-#include "platform/process/ChildProcess.h"
 #include "ui/testing/ScratchGameFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -40,36 +38,11 @@ protected:
         if (!dir_.empty())
             fs::remove_all(dir_);
     }
-    std::string Log() const
-    {
-        std::ifstream in(dir_ / "log.txt", std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    std::string Log() const { return scratch::ReadFile(dir_ / "log.txt"); }
     int Run(std::vector<std::string> args) const
     {
-        platform::ChildOptions options;
-        options.program = VC_GAME_PROGRAM;
-        options.arguments = std::move(args);
-        options.workingDirectory = (dir_ / "run").string();
-        options.redirect = false;
-        options.setEnvironment = {{"XDG_RUNTIME_DIR", (dir_ / "xdg").string()},
-                                  {"VORNAL_LOG_FILE", (dir_ / "log.txt").string()},
-                                  {"SDL_AUDIODRIVER", "dummy"},
-                                  {"VORNAL_MSGBOX_ANSWER", "no"},
-                                  {"VORNAL_KEEP_ACTIVE", "1"}};
-        options.unsetEnvironment = {"VORNAL_EXIT_AFTER_FRAMES", "VORNAL_DEVICE_FAULT"};
-        platform::ChildProcess child;
-        std::string why;
-        if (!child.Start(options, &why)) {
-            ADD_FAILURE() << why;
-            return -1;
-        }
-        int code = child.Wait(60000);
-        if (code < 0) {
-            child.Kill(SIGKILL);
-            child.Wait(-1);
-        }
-        return code;
+        return scratch::RunGame(scratch::GameChildOptions(VC_GAME_PROGRAM, dir_, std::move(args)),
+                                std::chrono::seconds(60));
     }
 
     fs::path dir_;

@@ -33,7 +33,7 @@
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 #include "ui/dialogs/Dialog.h"
-#include "ui/testing/LinkGameData.h"
+#include "ui/testing/GameWindow.h"
 #include "ui/testing/PaneHarness.h"
 
 #include <gtest/gtest.h>
@@ -70,25 +70,14 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
-        std::string tmpl = testing::TempDir() + "/vcchallengesXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
-        scratch::LinkGameData(fs::path(VC_SOURCE_DIR) / "res", root_ / "res");
-        std::ofstream(root_ / "res" / "User.ini") << "[3dSettings]\nmultisample=0\n32bit_color=1\n"
-                                                     "[Settings]\nMusic=0\nSound=0\n";
-        CAppLog::SetLogFileName((root_ / "log.txt").string());
-        platform::SetFontFolders({VC_SOURCE_DIR "/res/Fonts"});
+        root_ = scratch::MakeTempGameFolder("challenges");
         frames_ = fs::path(VC_BINARY_DIR) / "training" / "challenge_frames";
         fs::create_directories(frames_);
-
-        window_ = std::make_unique<platform::Window>(pump_);
-        ASSERT_TRUE(window_->Create("challenges", 1024, 768, true, [](const platform::WindowMessage &) { return 0; }))
-            << window_->LastError();
-        display_ = std::make_unique<CDisplay>();
         RootPaneServices services;
         services.tickCount = [this] { return now_; };
-        display_->SetRootPaneFactory(CRootPane::Factory(services));
-        ASSERT_EQ(display_->Init(window_.get(), "VornalChess.ini", (root_ / "res").c_str(), "test", "1"), 0);
+        ASSERT_NO_FATAL_FAILURE(
+            scratch::OpenGameWindow(root_, "[3dSettings]\nmultisample=0\n32bit_color=1\n[Settings]\nMusic=0\nSound=0\n",
+                                    "challenges", pump_, window_, display_, services));
         display_->LoadStringTable((root_ / "res").c_str());
         parent_ = std::make_unique<CRecordingPane>(display_.get());
 
@@ -100,12 +89,7 @@ protected:
     {
         Close();
         parent_.reset();
-        display_.reset();
-        window_.reset();
-        CAppLog::SetLogFileName("");
-        platform::SetFontFolders({"res/Fonts"});
-        if (!root_.empty())
-            fs::remove_all(root_);
+        scratch::CloseGameWindow(root_, window_, display_);
     }
 
     void Enter(const char *location)

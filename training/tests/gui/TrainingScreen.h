@@ -13,7 +13,7 @@
 #include "platform/MessagePump.h"
 #include "platform/Window.h"
 #include "ui/RootPane.h"
-#include "ui/testing/LinkGameData.h"
+#include "ui/testing/GameWindow.h"
 #include "ui/testing/PaneHarness.h"
 #include "views/screens/MainScreen.h"
 
@@ -36,30 +36,20 @@ protected:
         namespace fs = std::filesystem;
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
-        std::string tmpl = testing::TempDir() + "/vc" + name + "XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
+        root_ = scratch::MakeTempGameFolder(name);
+        ASSERT_FALSE(root_.empty());
         fs::create_directories(root_ / "res");
         for (const char *file : copied)
             fs::copy_file(fs::path(VC_SOURCE_DIR) / "res" / file, root_ / "res" / file);
-        scratch::LinkGameData(fs::path(VC_SOURCE_DIR) / "res", root_ / "res");
-        std::ofstream(root_ / "res" / "User.ini") << userIni;
-        CAppLog::SetLogFileName((root_ / "log.txt").string());
-        platform::SetFontFolders({VC_SOURCE_DIR "/res/Fonts"});
         frames_ = fs::path(VC_BINARY_DIR) / "training" / frames;
         fs::create_directories(frames_);
 
         // The test's clock is its own: frames are never held back to the
         // display's refresh.
         platform::GLDevice::SetPacing(false);
-        window_ = std::make_unique<platform::Window>(pump_);
-        ASSERT_TRUE(window_->Create(name, 1024, 768, true, [](const platform::WindowMessage &) { return 0; }))
-            << window_->LastError();
-        display_ = std::make_unique<CDisplay>();
         RootPaneServices services;
         services.tickCount = [this] { return now_; };
-        display_->SetRootPaneFactory(CRootPane::Factory(services));
-        ASSERT_EQ(display_->Init(window_.get(), "VornalChess.ini", (root_ / "res").c_str(), "test", "1"), 0);
+        ASSERT_NO_FATAL_FAILURE(scratch::OpenGameWindow(root_, userIni, name, pump_, window_, display_, services));
         display_->LoadStringTable((root_ / "res").c_str());
 
         screen_ = new CMainScreen(display_.get());
@@ -72,13 +62,8 @@ protected:
             display_->RemovePane(screen_);
             delete screen_;
         }
-        display_.reset();
-        window_.reset();
-        CAppLog::SetLogFileName("");
-        platform::SetFontFolders({"res/Fonts"});
+        scratch::CloseGameWindow(root_, window_, display_);
         platform::GLDevice::SetPacing(true);
-        if (!root_.empty())
-            std::filesystem::remove_all(root_);
     }
 
     void Send(int message, intptr_t wParam, int x, int y)

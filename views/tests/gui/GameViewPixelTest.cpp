@@ -19,7 +19,7 @@
 #include "platform/Time.h"
 #include "platform/Window.h"
 #include "ui/RootPane.h"
-#include "ui/testing/LinkGameData.h"
+#include "ui/testing/GameWindow.h"
 #include "views/PlayerDlg.h"
 #include "views/SinglePlayerGameView.h"
 #include "views/screens/MainScreen.h"
@@ -43,18 +43,11 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
-        std::string tmpl = testing::TempDir() + "/vcgameviewXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
-        scratch::LinkGameData(fs::path(VC_SOURCE_DIR) / "res", root_ / "res");
-        std::ofstream(root_ / "res" / "User.ini")
-            << "[3dSettings]\nmultisample=0\n32bit_color=1\n[SinglePlayerGameView]\nViewMode=2d\n";
-        CAppLog::SetLogFileName((root_ / "log.txt").string());
-        platform::SetFontFolders({VC_SOURCE_DIR "/res/Fonts"});
+        root_ = scratch::MakeTempGameFolder("gameview");
+        ASSERT_FALSE(root_.empty());
         setenv("STANDIN_LOG", (root_ / "engine.txt").c_str(), 1);
         setenv("STANDIN_MOVES", "a7a5,a5a4,a4a3,h7h6,g7g6", 1);
 
-        window_ = std::make_unique<platform::Window>(pump_);
         auto procedure = [this](const platform::WindowMessage &m) -> intptr_t {
             if (m.message == platform::UM_ENGINE_DATA)
                 ++wakeUps_;
@@ -64,10 +57,9 @@ protected:
             }
             return 0;
         };
-        ASSERT_TRUE(window_->Create("gameview", 1024, 768, true, procedure)) << window_->LastError();
-        display_ = std::make_unique<CDisplay>();
-        display_->SetRootPaneFactory(CRootPane::Factory());
-        ASSERT_EQ(display_->Init(window_.get(), "VornalChess.ini", (root_ / "res").c_str(), "test", "1"), 0);
+        ASSERT_NO_FATAL_FAILURE(scratch::OpenGameWindow(
+            root_, "[3dSettings]\nmultisample=0\n32bit_color=1\n[SinglePlayerGameView]\nViewMode=2d\n", "gameview",
+            pump_, window_, display_, {}, procedure));
         display_->AppIni()->SetValue("App", "Engine", VC_PLAYING_ENGINE);
         screen_ = new CMainScreen(display_.get());
         display_->AddPane(screen_);
@@ -78,14 +70,9 @@ protected:
     void TearDown() override
     {
         delete screen_;
-        display_.reset();
-        window_.reset();
-        CAppLog::SetLogFileName("");
-        platform::SetFontFolders({"res/Fonts"});
+        scratch::CloseGameWindow(root_, window_, display_);
         unsetenv("STANDIN_LOG");
         unsetenv("STANDIN_MOVES");
-        if (!root_.empty())
-            fs::remove_all(root_);
     }
 
     // Frames, with the window's messages (the engine's wake-ups) first.

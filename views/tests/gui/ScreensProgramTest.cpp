@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -55,11 +54,7 @@ protected:
         if (!dir_.empty())
             fs::remove_all(dir_);
     }
-    std::string Log() const
-    {
-        std::ifstream in(dir_ / "log.txt", std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    std::string Log() const { return scratch::ReadFile(dir_ / "log.txt"); }
     // Runs the game with the arguments and returns its last frame. A run
     // that ends without a frame is tried once more: on a loaded machine the
     // X server now and then refuses a window, which is not what is tested.
@@ -81,29 +76,9 @@ protected:
     // The game's exit code, -1 when it could not be started or was killed.
     int Run(const std::vector<std::string> &args)
     {
-        platform::ChildOptions options;
-        options.program = VC_GAME_PROGRAM;
-        options.arguments = args;
-        options.workingDirectory = (dir_ / "run").string();
-        options.redirect = false;
-        options.setEnvironment = {{"XDG_RUNTIME_DIR", (dir_ / "xdg").string()},
-                                  {"VORNAL_LOG_FILE", (dir_ / "log.txt").string()},
-                                  {"SDL_AUDIODRIVER", "dummy"},
-                                  {"VORNAL_MSGBOX_ANSWER", "no"},
-                                  {"VORNAL_KEEP_ACTIVE", "1"}};
-        options.unsetEnvironment = {"VORNAL_EXIT_AFTER_FRAMES", "VORNAL_DEVICE_FAULT", "VORNAL_LAUNCH", "VORNAL_MENU"};
-        platform::ChildProcess child;
-        std::string why;
-        if (!child.Start(options, &why)) {
-            ADD_FAILURE() << why;
-            return -1;
-        }
-        const int code = child.Wait(60000);
-        if (code < 0) {
-            child.Kill(SIGKILL);
-            child.Wait(-1);
-        }
-        return code;
+        platform::ChildOptions options = scratch::GameChildOptions(VC_GAME_PROGRAM, dir_, args);
+        options.unsetEnvironment.insert(options.unsetEnvironment.end(), {"VORNAL_LAUNCH", "VORNAL_MENU"});
+        return scratch::RunGame(options, std::chrono::seconds(60));
     }
 
     fs::path dir_;

@@ -22,7 +22,8 @@
 #include "platform/Window.h"
 #include "platform/process/ChildProcess.h"
 #include "ui/RootPane.h"
-#include "ui/testing/LinkGameData.h"
+#include "ui/testing/GameWindow.h"
+#include "ui/testing/ScratchGameFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -46,25 +47,15 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
-        std::string tmpl = testing::TempDir() + "/vcmapXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
-        // The game's own data, with a User.ini of the test's.
-        scratch::LinkGameData(fs::path(VC_SOURCE_DIR) / "res", root_ / "res");
-        std::ofstream(root_ / "res" / "User.ini") << "[3dSettings]\nmultisample=0\n[User]\nName=Tester\n";
-        CAppLog::SetLogFileName((root_ / "log.txt").string());
-        platform::SetFontFolders({VC_SOURCE_DIR "/res/Fonts"});
-        window_ = std::make_unique<platform::Window>(pump_);
-        ASSERT_TRUE(window_->Create("map", 1024, 768, true, [](const platform::WindowMessage &) { return 0; }));
-        display_ = std::make_unique<CDisplay>();
+        root_ = scratch::MakeTempGameFolder("map");
         RootPaneServices services;
         services.tickCount = [this] { return now_; };
         services.cursorInClient = [this](int *x, int *y) {
             *x = cursor_.x, *y = cursor_.y;
             return true;
         };
-        display_->SetRootPaneFactory(CRootPane::Factory(services));
-        ASSERT_EQ(display_->Init(window_.get(), "VornalChess.ini", (root_ / "res").c_str(), "test", "1"), 0);
+        ASSERT_NO_FATAL_FAILURE(scratch::OpenGameWindow(root_, "[3dSettings]\nmultisample=0\n[User]\nName=Tester\n",
+                                                        "map", pump_, window_, display_, services));
         screen_ = CMapTestScreen::Start(display_.get(), "1");
         ASSERT_NE(screen_, nullptr) << Log();
         map_ = screen_->Map();
@@ -78,18 +69,9 @@ protected:
     void TearDown() override
     {
         screen_.reset();
-        display_.reset();
-        window_.reset();
-        CAppLog::SetLogFileName("");
-        platform::SetFontFolders({"res/Fonts"});
-        if (!root_.empty())
-            fs::remove_all(root_);
+        scratch::CloseGameWindow(root_, window_, display_);
     }
-    std::string Log() const
-    {
-        std::ifstream in(root_ / "log.txt", std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    std::string Log() const { return scratch::ReadFile(root_ / "log.txt"); }
     // One tick `ms` after the last, its notifications delivered.
     void Tick(uint32_t ms)
     {
@@ -264,25 +246,12 @@ TEST(MapSwitchTest, TheProgramShowsAChaptersMapAndItsFrame)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
-    fs::path dir = fs::path(testing::TempDir()) / ("mapswitch_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "run" / "res");
-    fs::create_directories(dir / "xdg");
-    fs::permissions(dir / "xdg", fs::perms::owner_all, fs::perm_options::replace);
-    scratch::LinkGameData(fs::path(VC_SOURCE_DIR) / "res", dir / "run" / "res");
-    platform::ChildOptions options;
-    options.program = VC_GAME_PROGRAM;
-    options.arguments = {"--adventure-map", "1", "--frames", "1000", "--dump-frame", (dir / "map.png").string()};
-    options.workingDirectory = (dir / "run").string();
-    options.redirect = false;
-    options.setEnvironment = {{"XDG_RUNTIME_DIR", (dir / "xdg").string()},
-                              {"VORNAL_LOG_FILE", (dir / "log.txt").string()},
-                              {"SDL_AUDIODRIVER", "dummy"},
-                              {"VORNAL_KEEP_ACTIVE", "1"}};
-    platform::ChildProcess child;
-    ASSERT_TRUE(child.Start(options));
-    int code = child.Wait(120000);
-    EXPECT_EQ(code, 0);
+    const fs::path dir = scratch::MakeGameFolder("mapswitch", "run");
+    scratch::LinkAllGameData(dir / "run" / "res");
+    const std::vector<std::string> args = {"--adventure-map",         "1", "--frames", "1000", "--dump-frame",
+                                           (dir / "map.png").string()};
+    EXPECT_EQ(scratch::RunGame(scratch::GameChildOptions(VC_GAME_PROGRAM, dir, args, ""), std::chrono::seconds(120)),
+              0);
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     ASSERT_TRUE(platform::ReadPng((dir / "map.png").string(), rgba, &w, &h));
@@ -292,8 +261,7 @@ TEST(MapSwitchTest, TheProgramShowsAChaptersMapAndItsFrame)
     for (int x = 0; x < 1024; x += 8)
         bright += rgba[(size_t(300) * w + x) * 4 + 1] > 60;
     EXPECT_GT(bright, 100) << "the land is drawn";
-    std::ifstream log(dir / "log.txt");
-    std::string text((std::istreambuf_iterator<char>(log)), {});
+    const std::string text = scratch::ReadFile(dir / "log.txt");
     EXPECT_EQ(text.find("[ERROR]"), std::string::npos) << text;
     fs::remove_all(dir);
 }

@@ -25,7 +25,8 @@
 #include "platform/Window.h"
 #include "ui/DlgTextPane.h"
 #include "ui/RootPane.h"
-#include "ui/testing/LinkGameData.h"
+#include "ui/testing/GameWindow.h"
+#include "ui/testing/ScratchGameFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,21 +50,12 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
-        std::string tmpl = testing::TempDir() + "/vcscreenXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
-        scratch::LinkGameData(fs::path(VC_SOURCE_DIR) / "res", root_ / "res");
-        std::ofstream(root_ / "res" / "User.ini")
-            << "[3dSettings]\nmultisample=0\n[User]\nName=\"Tester\"\n[LandCompleted]\n1=1\n";
-        CAppLog::SetLogFileName((root_ / "log.txt").string());
-        platform::SetFontFolders({VC_SOURCE_DIR "/res/Fonts"});
-        window_ = std::make_unique<platform::Window>(pump_);
-        ASSERT_TRUE(window_->Create("screen", 1024, 768, true, [](const platform::WindowMessage &) { return 0; }));
-        display_ = std::make_unique<CDisplay>();
+        root_ = scratch::MakeTempGameFolder("screen");
         RootPaneServices services;
         services.tickCount = [this] { return now_; };
-        display_->SetRootPaneFactory(CRootPane::Factory(services));
-        ASSERT_EQ(display_->Init(window_.get(), "VornalChess.ini", (root_ / "res").c_str(), "test", "1"), 0);
+        ASSERT_NO_FATAL_FAILURE(scratch::OpenGameWindow(
+            root_, "[3dSettings]\nmultisample=0\n[User]\nName=\"Tester\"\n[LandCompleted]\n1=1\n", "screen", pump_,
+            window_, display_, services));
         parent_ = std::make_unique<CPane>(display_.get());
     }
     void TearDown() override
@@ -73,12 +65,7 @@ protected:
             delete view_;
         }
         parent_.reset();
-        display_.reset();
-        window_.reset();
-        CAppLog::SetLogFileName("");
-        platform::SetFontFolders({"res/Fonts"});
-        if (!root_.empty())
-            fs::remove_all(root_);
+        scratch::CloseGameWindow(root_, window_, display_);
     }
     void Open()
     {
@@ -95,11 +82,7 @@ protected:
         ASSERT_TRUE(view_->Map()->IsLoaded());
         Tick(20);
     }
-    std::string Log() const
-    {
-        std::ifstream in(root_ / "log.txt", std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    std::string Log() const { return scratch::ReadFile(root_ / "log.txt"); }
     // One tick `ms` after the last, its notifications delivered.
     void Tick(uint32_t ms)
     {

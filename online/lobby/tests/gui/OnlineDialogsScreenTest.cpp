@@ -5,12 +5,10 @@
 
 #include "app/IniFile.h"
 #include "platform/PngWriter.h"
-#include "platform/process/ChildProcess.h"
-#include "ui/testing/LinkGameData.h"
+#include "ui/testing/ScratchGameFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,36 +56,16 @@ protected:
         if (!dir_.empty())
             fs::remove_all(dir_);
     }
-    std::string Log() const
-    {
-        std::ifstream in(dir_ / "log.txt", std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    std::string Log() const { return scratch::ReadFile(dir_ / "log.txt"); }
     // Runs the game on one screen and reads its last frame.
     bool Shoot(const std::string &which)
     {
         const fs::path frame = dir_ / (which + ".png");
-        platform::ChildOptions options;
-        options.program = VC_GAME_PROGRAM;
-        options.arguments = {"--online-dialogs", which, "--frames", "30", "--dump-frame", frame.string()};
-        options.workingDirectory = (dir_ / "run").string();
-        options.redirect = false;
-        options.setEnvironment = {{"XDG_RUNTIME_DIR", (dir_ / "xdg").string()},
-                                  {"VORNAL_LOG_FILE", (dir_ / "log.txt").string()},
-                                  {"SDL_AUDIODRIVER", "dummy"},
-                                  {"VORNAL_KEEP_ACTIVE", "1"}};
-        options.unsetEnvironment = {"VORNAL_EXIT_AFTER_FRAMES", "VORNAL_DEVICE_FAULT"};
-        platform::ChildProcess child;
-        std::string why;
-        if (!child.Start(options, &why)) {
-            ADD_FAILURE() << why;
-            return false;
-        }
-        int code = child.Wait(60000);
-        if (code < 0) {
-            child.Kill(SIGKILL);
-            child.Wait(-1);
-        }
+        const int code =
+            scratch::RunGame(scratch::GameChildOptions(
+                                 VC_GAME_PROGRAM, dir_,
+                                 {"--online-dialogs", which, "--frames", "30", "--dump-frame", frame.string()}, ""),
+                             std::chrono::seconds(60));
         EXPECT_EQ(code, 0) << which << "\n" << Log();
         EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << which << "\n" << Log();
         return code == 0 && platform::ReadPng(frame.string(), rgba_, &width_, &height_);
@@ -202,19 +180,10 @@ TEST_F(OnlineDialogsScreen, TheFormsShowTheirTitlesAndFields)
 TEST_F(OnlineDialogsScreen, AnUnknownScreenIsReportedAndTheGameGoesOn)
 {
     const fs::path frame = dir_ / "none.png";
-    platform::ChildOptions options;
-    options.program = VC_GAME_PROGRAM;
-    options.arguments = {"--online-dialogs", "nonsense", "--frames", "5", "--dump-frame", frame.string()};
-    options.workingDirectory = (dir_ / "run").string();
-    options.redirect = false;
-    options.setEnvironment = {{"XDG_RUNTIME_DIR", (dir_ / "xdg").string()},
-                              {"VORNAL_LOG_FILE", (dir_ / "log.txt").string()},
-                              {"SDL_AUDIODRIVER", "dummy"},
-                              {"VORNAL_KEEP_ACTIVE", "1"}};
-    platform::ChildProcess child;
-    std::string why;
-    ASSERT_TRUE(child.Start(options, &why)) << why;
-    EXPECT_EQ(child.Wait(60000), 0);
+    const std::vector<std::string> args = {"--online-dialogs", "nonsense",    "--frames", "5",
+                                           "--dump-frame",     frame.string()};
+    EXPECT_EQ(scratch::RunGame(scratch::GameChildOptions(VC_GAME_PROGRAM, dir_, args, ""), std::chrono::seconds(60)),
+              0);
     EXPECT_NE(Log().find("cannot show \"nonsense\""), std::string::npos) << Log();
 }
 

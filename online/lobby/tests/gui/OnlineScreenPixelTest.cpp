@@ -25,7 +25,7 @@
 #include "tools/devserver/DevServer.h"
 #include "ui/RootPane.h"
 #include "ui/controls/ComboBox.h"
-#include "ui/testing/LinkGameData.h"
+#include "ui/testing/GameWindow.h"
 #include "views/screens/MainScreen.h"
 
 #include <gtest/gtest.h>
@@ -61,15 +61,7 @@ protected:
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
         ASSERT_TRUE(server_.Start());
-        std::string tmpl = testing::TempDir() + "/vconlineXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
-        scratch::LinkGameData(fs::path(VC_SOURCE_DIR) / "res", root_ / "res");
-        std::ofstream(root_ / "res" / "User.ini") << "[3dSettings]\nmultisample=0\n32bit_color=1\n";
-        CAppLog::SetLogFileName((root_ / "log.txt").string());
-        platform::SetFontFolders({VC_SOURCE_DIR "/res/Fonts"});
-
-        window_ = std::make_unique<platform::Window>(pump_);
+        root_ = scratch::MakeTempGameFolder("online");
         auto procedure = [this](const platform::WindowMessage &m) -> intptr_t {
             if (display_ && m.message == platform::UM_QUEUE_WAKE) {
                 PaneEvent e{int(m.message), intptr_t(m.wParam), m.lParam};
@@ -77,10 +69,8 @@ protected:
             }
             return 0;
         };
-        ASSERT_TRUE(window_->Create("online", 1024, 768, true, procedure)) << window_->LastError();
-        display_ = std::make_unique<CDisplay>();
-        display_->SetRootPaneFactory(CRootPane::Factory());
-        ASSERT_EQ(display_->Init(window_.get(), "VornalChess.ini", (root_ / "res").c_str(), "test", "1"), 0);
+        ASSERT_NO_FATAL_FAILURE(scratch::OpenGameWindow(root_, "[3dSettings]\nmultisample=0\n32bit_color=1\n", "online",
+                                                        pump_, window_, display_, {}, procedure));
         CIniFile *app = display_->AppIni();
         app->SetValue("MultiPlayer", "Port", std::to_string(server_.Port()).c_str());
         app->SetValue("MultiPlayer", "WebPort", std::to_string(server_.Port()).c_str());
@@ -94,14 +84,9 @@ protected:
     void TearDown() override
     {
         delete screen_;
-        display_.reset();
-        window_.reset();
+        scratch::CloseGameWindow(root_, window_, display_);
         CMainScreen::SetScreenMaker(CMainScreen::kOnlineViewId, nullptr);
-        CAppLog::SetLogFileName("");
-        platform::SetFontFolders({"res/Fonts"});
         server_.Stop();
-        if (!root_.empty())
-            fs::remove_all(root_);
     }
 
     void Frames(int n)
