@@ -13,63 +13,34 @@
 #include "adventure/map/MapControl.h"
 #include "adventure/rules/Location.h"
 #include "adventure/screen/ScenarioView.h"
-#include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "bench/common/MapFrames.h"
 #include "display/Display.h"
-#include "platform/Font.h"
-#include "platform/GLDevice.h"
 #include "platform/MessagePump.h"
-#include "platform/Time.h"
 #include "platform/Window.h"
-#include "ui/RootPane.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 using bench::Frame;
 using bench::Measure;
-using bench::Now;
 
 int main(int argc, char **argv)
 {
-    int frames = 600;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (!std::strcmp(argv[i], "--frames"))
-            frames = std::max(1, std::atoi(argv[++i]));
-
+    const int frames = bench::FramesArgument(argc, argv);
     // The game's data, linked into a scratch folder (the hub writes User.ini there).
     const fs::path source = fs::path(VC_SOURCE_DIR) / "res";
     const fs::path folder = bench::LinkGameData("advscreen", source);
-    CAppLog::SetLogFileName((folder / "bench_log.txt").string());
-    platform::SetFontFolders({(source / "Fonts").string()});
-    platform::GLDevice::SetPacing(false);
 
     platform::MessagePump pump;
     platform::Window window(pump);
-    if (!window.Create("bench_adventure_screen", 1024, 768, true, [](const platform::WindowMessage &) { return 0; })) {
-        std::fprintf(stderr, "bench_adventure_screen: no window (%s); run under xvfb-run\n",
-                     window.LastError().c_str());
-        return 1;
-    }
     int result = 0;
     {
         CDisplay display;
-        RootPaneServices services;
-        services.tickCount = Now;
-        display.SetRootPaneFactory(CRootPane::Factory(services));
-        if (display.Init(&window, "VornalChess.ini", (folder / "res").c_str(), "bench", "1") != 0) {
-            std::fprintf(stderr, "bench_adventure_screen: the display did not start (see %s)\n",
-                         (folder / "bench_log.txt").c_str());
+        if (!bench::OpenMapDisplay("bench_adventure_screen", folder, source, window, display))
             return 1;
-        }
         CPane parent(&display);
         const std::string script = display.AppBaseDirectory() + "\\" + display.AppIni()->GetString("Chapters", "1", "");
         auto *view = static_cast<CScenarioView *>(CScenarioView::Make(&display, &parent, script.c_str(), 1, ""));
@@ -79,15 +50,7 @@ int main(int argc, char **argv)
                          (folder / "bench_log.txt").c_str());
             result = 1;
         } else {
-            uint32_t loadStart = platform::TickCount();
-            int loadingFrames = 0;
-            while (!map->IsLoaded() && loadingFrames < 2000) {
-                bench::g_skew += 100;
-                Frame(display);
-                ++loadingFrames;
-            }
-            std::printf("loading behind the cut-scene: %d steps drawn in %u ms\n", loadingFrames,
-                        platform::TickCount() - loadStart);
+            bench::LoadMap(display, map, "loading behind the cut-scene");
             Frame(display);
             PaneEvent click{WM_CHAR, ' ', 0};
             display.ReceiveEvent(&click); // the cut-scene closes

@@ -1,17 +1,26 @@
 #pragma once
 
 // The frames of the map benchmarks (the bare map and the adventure screen):
-// the panes' clock, one frame, and a measured run of frames.
+// the window and display they open, the panes' clock, one frame, the map's
+// loading and a measured run of frames.
 
 #include "adventure/map/MapControl.h"
+#include "app/AppLog.h"
 #include "bench/common/BenchSupport.h"
 #include "display/Display.h"
+#include "platform/Font.h"
+#include "platform/GLDevice.h"
 #include "platform/Time.h"
+#include "platform/Window.h"
 #include "ui/PaneEvent.h"
+#include "ui/RootPane.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 namespace bench {
 
@@ -26,6 +35,55 @@ inline void Frame(CDisplay &display)
     display.ReceiveEvent(&e);
     while (display.Queue().Size())
         display.Queue().Dispatch();
+}
+
+// The frames of each measured run: --frames N, 600 when not given.
+inline int FramesArgument(int argc, char **argv)
+{
+    int frames = 600;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (!std::strcmp(argv[i], "--frames"))
+            frames = std::max(1, std::atoi(argv[++i]));
+    return frames;
+}
+
+// Opens `window` (titled `name`) and `display` on the scratch folder's data,
+// frames never held back to the refresh, the panes on the clock above and
+// the log in the folder's bench_log.txt. False, told on stderr, when either
+// does not start.
+inline bool OpenMapDisplay(const char *name, const std::filesystem::path &folder, const std::filesystem::path &source,
+                           platform::Window &window, CDisplay &display)
+{
+    const std::string log = (folder / "bench_log.txt").string();
+    CAppLog::SetLogFileName(log);
+    platform::SetFontFolders({(source / "Fonts").string()});
+    platform::GLDevice::SetPacing(false);
+    if (!window.Create(name, 1024, 768, true, [](const platform::WindowMessage &) { return 0; })) {
+        std::fprintf(stderr, "%s: no window (%s); run under xvfb-run\n", name, window.LastError().c_str());
+        return false;
+    }
+    RootPaneServices services;
+    services.tickCount = Now;
+    display.SetRootPaneFactory(CRootPane::Factory(services));
+    if (display.Init(&window, "VornalChess.ini", (folder / "res").c_str(), "bench", "1") != 0) {
+        std::fprintf(stderr, "%s: the display did not start (see %s)\n", name, log.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Frames until the map has loaded, the clock pushed ahead a loading step
+// each; prints how many were drawn and how long that took.
+inline void LoadMap(CDisplay &display, CMapControl *map, const char *what)
+{
+    const uint32_t start = platform::TickCount();
+    int steps = 0;
+    while (!map->IsLoaded() && steps < 2000) {
+        g_skew += 100;
+        Frame(display);
+        ++steps;
+    }
+    std::printf("%s: %d steps drawn in %u ms\n", what, steps, platform::TickCount() - start);
 }
 
 // `frames` frames; `scroll` moves the map a few pixels every frame, back and

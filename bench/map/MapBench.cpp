@@ -10,59 +10,33 @@
 #include "adventure/map/King.h"
 #include "adventure/map/MapControl.h"
 #include "adventure/map/MapTestScreen.h"
-#include "app/AppLog.h"
 #include "bench/common/MapFrames.h"
 #include "display/Display.h"
-#include "platform/Font.h"
-#include "platform/GLDevice.h"
 #include "platform/MessagePump.h"
-#include "platform/Time.h"
 #include "platform/Window.h"
-#include "ui/RootPane.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 using bench::Frame;
 using bench::Measure;
-using bench::Now;
 
 int main(int argc, char **argv)
 {
-    int frames = 600;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (!std::strcmp(argv[i], "--frames"))
-            frames = std::max(1, std::atoi(argv[++i]));
-
+    const int frames = bench::FramesArgument(argc, argv);
     // The game's data, linked into a scratch folder (the hub writes User.ini there).
     const fs::path source = fs::path(VC_SOURCE_DIR) / "res";
     const fs::path folder = bench::LinkGameData("map", source);
-    CAppLog::SetLogFileName((folder / "bench_log.txt").string());
-    platform::SetFontFolders({(source / "Fonts").string()});
-    platform::GLDevice::SetPacing(false);
 
     platform::MessagePump pump;
     platform::Window window(pump);
-    if (!window.Create("bench_map", 1024, 768, true, [](const platform::WindowMessage &) { return 0; })) {
-        std::fprintf(stderr, "bench_map: no window (%s); run under xvfb-run\n", window.LastError().c_str());
-        return 1;
-    }
     int result = 0;
     {
         CDisplay display;
-        RootPaneServices services;
-        services.tickCount = Now;
-        display.SetRootPaneFactory(CRootPane::Factory(services));
-        if (display.Init(&window, "VornalChess.ini", (folder / "res").c_str(), "bench", "1") != 0) {
-            std::fprintf(stderr, "bench_map: the display did not start (see %s)\n", (folder / "bench_log.txt").c_str());
+        if (!bench::OpenMapDisplay("bench_map", folder, source, window, display))
             return 1;
-        }
         auto screen = CMapTestScreen::Start(&display, "1");
         if (!screen) {
             std::fprintf(stderr, "bench_map: chapter 1's map did not open (see %s)\n",
@@ -70,14 +44,7 @@ int main(int argc, char **argv)
             result = 1;
         } else {
             CMapControl *map = screen->Map();
-            uint32_t loadStart = platform::TickCount();
-            int loadingFrames = 0;
-            while (!map->IsLoaded() && loadingFrames < 2000) {
-                bench::g_skew += 100;
-                Frame(display);
-                ++loadingFrames;
-            }
-            std::printf("loading: %d steps drawn in %u ms\n", loadingFrames, platform::TickCount() - loadStart);
+            bench::LoadMap(display, map, "loading");
             for (int i = 0; i < 120; ++i) // the fog over the places in sight fades
                 Frame(display);
             Measure(display, map, "standing still", frames, false);
