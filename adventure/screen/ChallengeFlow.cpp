@@ -114,6 +114,48 @@ void CScenarioView::CentreAboveFrame(CPane *dialog)
     dialog->CentreIn(0, 0, m_display ? m_display->Width() : Width(), height);
 }
 
+bool CScenarioView::PlacePicture(const char *nickname, const char *sheet, const char *image, std::string *sheetOut,
+                                 std::string *imageOut) const
+{
+    const char *section = nickname ? nickname : "";
+    *sheetOut = m_mapIni ? m_mapIni->GetStringN(section, "chal_pic", 0, sheet) : sheet;
+    *imageOut = m_mapIni ? m_mapIni->GetStringN(section, "chal_pic", 1, image) : image;
+    return !sheetOut->empty() && !imageOut->empty();
+}
+
+CAcceptDlg *CScenarioView::OpenAcceptDialog(int id, const char *rollOver)
+{
+    if (!m_display)
+        return nullptr;
+    if (Root())
+        Root()->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1);
+    DeleteWindow(m_acceptDlg);
+    auto *dialog = new (std::nothrow) CAcceptDlg(m_display, this, "AcceptDlg", id);
+    if (!dialog)
+        return nullptr;
+    if (dialog->GetControlCount() == 0) {
+        VC_LOG_ERROR("CScenarioView: the accept dialog cannot be built", {"Layout", "AcceptDlg"});
+        delete dialog;
+        return nullptr;
+    }
+    m_acceptDlg = dialog;
+    if (!IsEmpty(rollOver))
+        dialog->SetCaption(rollOver);
+    CentreAboveFrame(dialog);
+    dialog->SetLayer(kDialogLayer);
+    m_display->AddPane(dialog);
+    return dialog;
+}
+
+void CScenarioView::EndChallengeMusic()
+{
+    if (!m_challengeMusic)
+        return;
+    m_challengeMusic = 0;
+    StopMapMusic();
+    StartMapMusic();
+}
+
 void CScenarioView::PlayPendingGraphicEvents()
 {
     if (!m_scenario)
@@ -272,10 +314,8 @@ int CScenarioView::EnterChallengeMode(int index, ChallengeClass *challenge)
     const char *description = location->GetDescription(inventory);
     const char *flavour = location->GetFlavorText(inventory);
     const char *rollOver = location->GetRollOverText(inventory);
-    const char *nickname = location->GetNickname() ? location->GetNickname() : "";
-    const std::string sheet = m_mapIni ? m_mapIni->GetStringN(nickname, "chal_pic", 0, kOfferSheet) : kOfferSheet;
-    const std::string image = m_mapIni ? m_mapIni->GetStringN(nickname, "chal_pic", 1, kOfferImage) : kOfferImage;
-    if (sheet.empty() || image.empty())
+    std::string sheet, image;
+    if (!PlacePicture(location->GetNickname(), kOfferSheet, kOfferImage, &sheet, &image))
         return 0;
     if (permitted) {
         if (challenge->IsAutoEnter() || (IsEmpty(description) && IsEmpty(flavour))) {
@@ -285,23 +325,9 @@ int CScenarioView::EnterChallengeMode(int index, ChallengeClass *challenge)
     } else if (IsEmpty(description) && IsEmpty(flavour)) {
         return 1;
     }
-    if (Root())
-        Root()->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1);
-    DeleteWindow(m_acceptDlg);
-    auto *dialog = new (std::nothrow) CAcceptDlg(m_display, this, "AcceptDlg", permitted ? kAcceptId : kNoticeId);
+    CAcceptDlg *dialog = OpenAcceptDialog(permitted ? kAcceptId : kNoticeId, rollOver);
     if (!dialog)
         return 1;
-    if (dialog->GetControlCount() == 0) {
-        VC_LOG_ERROR("CScenarioView: the accept dialog cannot be built", {"Layout", "AcceptDlg"});
-        delete dialog;
-        return 1;
-    }
-    m_acceptDlg = dialog;
-    if (!IsEmpty(rollOver))
-        dialog->SetCaption(rollOver);
-    CentreAboveFrame(dialog);
-    dialog->SetLayer(kDialogLayer);
-    m_display->AddPane(dialog);
     dialog->Fill(permitted, flavour, description, sheet.c_str(), image.c_str());
     if (!permitted)
         dialog->MakeSingleButton(26);
@@ -391,11 +417,7 @@ int CScenarioView::StartView(int id, ChallengeClass *challenge)
         m_scenario->GetPlayerState() = m_beforeAccept;
         m_scenario->GetPlayerState().currentChallenge = nullptr;
         m_offerMode = kNothingOffered;
-        if (m_challengeMusic) {
-            m_challengeMusic = 0;
-            StopMapMusic();
-            StartMapMusic();
-        }
+        EndChallengeMusic();
         if (m_frame)
             m_frame->Refresh();
         ShowBox(kViewFailedText, "", CMessageBox::kOk, -1);
@@ -422,34 +444,19 @@ void CScenarioView::EnterStoryChallengeMode(ChallengeClass *challenge)
     auto *signpost = dynamic_cast<SignpostChallengeClass *>(challenge);
     LocationClass *location = m_scenario ? m_scenario->GetCurrentLocation() : nullptr;
     const char *text = signpost && !IsEmpty(signpost->text.Get()) ? signpost->text.Get() : "<nothing>";
-    const char *nickname = location && location->GetNickname() ? location->GetNickname() : "";
-    const std::string sheet = m_mapIni ? m_mapIni->GetStringN(nickname, "chal_pic", 0, kStorySheet) : kStorySheet;
-    const std::string image = m_mapIni ? m_mapIni->GetStringN(nickname, "chal_pic", 1, kStoryImage) : kStoryImage;
-    CAcceptDlg *dialog = nullptr;
-    if (!sheet.empty() && !image.empty() && m_display) {
-        if (Root())
-            Root()->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1);
-        DeleteWindow(m_acceptDlg);
-        dialog = new (std::nothrow) CAcceptDlg(m_display, this, "AcceptDlg", kNoticeId);
-        if (dialog && dialog->GetControlCount() == 0) {
-            delete dialog;
-            dialog = nullptr;
-        }
-    }
+    LocationClass *place = challenge ? challenge->GetLocation() : nullptr;
+    const char *rollOver = place ? place->GetRollOverText(m_scenario->GetPlayerInventory()) : nullptr;
+    std::string sheet, image;
+    CAcceptDlg *dialog =
+        PlacePicture(location ? location->GetNickname() : nullptr, kStorySheet, kStoryImage, &sheet, &image)
+            ? OpenAcceptDialog(kNoticeId, rollOver)
+            : nullptr;
     if (!dialog) {
         // Nothing to show: the story is settled at once rather than left current.
         ChallengeFinished(2);
         return;
     }
-    m_acceptDlg = dialog;
-    CentreAboveFrame(dialog);
-    dialog->SetLayer(kDialogLayer);
-    m_display->AddPane(dialog);
     dialog->Fill(1, text, "", sheet.c_str(), image.c_str());
-    LocationClass *place = challenge->GetLocation();
-    const char *rollOver = place ? place->GetRollOverText(m_scenario->GetPlayerInventory()) : nullptr;
-    if (!IsEmpty(rollOver))
-        dialog->SetCaption(rollOver);
     dialog->MakeSingleButton(26);
     if (Root())
         Root()->Activate(dialog);
@@ -475,11 +482,7 @@ int CScenarioView::ChallengeFinished(int result)
             m_resultText = text;
     }
     m_scenario->FinishChallenge(result > 0 ? 1 : 0);
-    if (m_challengeMusic) {
-        StopMapMusic();
-        StartMapMusic();
-        m_challengeMusic = 0;
-    }
+    EndChallengeMusic();
     if (m_map)
         m_map->Refresh(0);
     if (m_frame)

@@ -1,5 +1,6 @@
 #include "adventure/screen/ChapterScores.h"
 
+#include "adventure/rules/ScenarioParserText.h"
 #include "app/IniFile.h"
 #include "views/GameSetup.h"
 
@@ -11,14 +12,7 @@ namespace chapter_scores {
 
 namespace {
 
-std::string Trim(const std::string &text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    const size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
+using scenario_text::Trim;
 
 // A two-digit field of "MM/DD/YY" starting at `at`, as a number (0 when
 // it is not one).

@@ -14,6 +14,7 @@
 #include "adventure/map/FrameControl.h"
 #include "adventure/rules/Quest.h"
 #include "adventure/screen/ScenarioView.h"
+#include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
 #include "display/PictureDX8.h"
@@ -54,6 +55,7 @@ void CScenarioView::ShowQuestLog(int shown)
     if (!log)
         return;
     if (log->GetControlCount() == 0) {
+        VC_LOG_ERROR("CScenarioView: the quest log cannot be built", {"Layout", "QuestLog"});
         delete log;
         return;
     }

@@ -254,6 +254,14 @@ void CScenarioView::DeletePane(CPane *pane)
     delete pane;
 }
 
+void CScenarioView::DeleteFrame()
+{
+    if (m_display && CFrameControl::Of(m_display) == m_frame)
+        CFrameControl::Register(m_display, nullptr);
+    delete m_frame;
+    m_frame = nullptr;
+}
+
 void CScenarioView::DeleteQuestLog()
 {
     if (!m_questLog)
@@ -295,10 +303,7 @@ void CScenarioView::CloseScenario(int keepMap)
     DeleteWindow(m_storeDlg);
     DeleteChildViews();
     m_runningView = nullptr;
-    if (m_display && CFrameControl::Of(m_display) == m_frame)
-        CFrameControl::Register(m_display, nullptr);
-    delete m_frame;
-    m_frame = nullptr;
+    DeleteFrame();
     if (!keepMap) {
         delete m_map;
         m_map = nullptr;
@@ -310,10 +315,7 @@ void CScenarioView::CloseScenario(int keepMap)
 void CScenarioView::LeaveAfterCompletion()
 {
     Show(0);
-    if (m_display && CFrameControl::Of(m_display) == m_frame)
-        CFrameControl::Register(m_display, nullptr);
-    delete m_frame;
-    m_frame = nullptr;
+    DeleteFrame();
     delete m_map;
     m_map = nullptr;
     PostToParent(UM_MSGBOX_CLOSED, Id(), 1);
@@ -660,7 +662,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
     case platform::WM_TIMER: OnTick(event); return 0;
     case platform::WM_KEYDOWN:
     case platform::WM_KEYUP:
-    case 6: return 0;
+    case 6: return 0; // the window's activation
     case platform::WM_CHAR:
         if (m_runningView && Root() && Root()->FocusPane() == this && m_runningView->ReceiveEvent(event))
             return 1;

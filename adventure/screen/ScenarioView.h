@@ -203,8 +203,19 @@ private:
         slot = nullptr;
     }
     void DeletePane(CPane *pane);
+    void DeleteFrame();
+    // The place's picture (its chal_pic in the map, else the one given);
+    // false when the map names an empty one.
+    bool PlacePicture(const char *nickname, const char *sheet, const char *image, std::string *sheetOut,
+                      std::string *imageOut) const;
+    // A new accept dialog under `id` above the frame, titled `rollOver`
+    // when there is one, for the caller to fill; null, logged, without
+    // its layout.
+    CAcceptDlg *OpenAcceptDialog(int id, const char *rollOver);
     void StartMapMusic();
     void StopMapMusic();
+    // The map's music again after a challenge's own.
+    void EndChallengeMusic();
     void ToggleMusic();
     void UpdateMusicMenuItem();
     void WriteStatistics();

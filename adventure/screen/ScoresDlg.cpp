@@ -57,8 +57,10 @@ void CScoresDlg::LoadScores()
 {
     if (!m_table)
         return;
-    m_entries = chapter_scores::Read(ScoresIni());
-    const int lines = ScoresIni() ? ScoresIni()->GetInt(chapter_scores::kSection, "Lines", 0) : 0;
+    CIniFile *scores = ScoresIni();
+    m_entries = chapter_scores::Read(scores);
+    chapter_scores::Sort(m_entries, 0, true);
+    const int lines = scores ? scores->GetInt(chapter_scores::kSection, "Lines", 0) : 0;
     if (auto *slider = GetControlAs<CSlider>(kSliderId))
         slider->SetRange(0, 0, lines - 1);
     FillTable();
@@ -116,15 +118,15 @@ void CScoresDlg::ShowAvatars()
     if (!m_table || !m_display)
         return;
     LoadScores();
-    chapter_scores::Sort(m_entries, 0, true);
-    FillTable();
     CIniFile *user = m_display->GetUserIni();
+    CIniFile *avatars = nullptr;
     for (int land = 1; land <= kLands; ++land) {
         if (!user || user->GetInt("LandCompleted", std::to_string(land).c_str(), 0) == 0)
             continue;
-        CIniFile *avatars = m_display->LoadIni(kAvatarIni, m_display->AppBaseDirectory().c_str(), 0);
         if (!avatars)
-            continue;
+            avatars = m_display->LoadIni(kAvatarIni, m_display->AppBaseDirectory().c_str(), 0);
+        if (!avatars)
+            break;
         const std::string section = avatars->GetStringN("Avatars", "Images", land - 1, "");
         if (section.empty())
             continue;

@@ -42,6 +42,7 @@ public:
     int Create(const char *section, int id, CIniFile *ini);
     // Loads and sorts the scores and adds the avatars; once after Create.
     void ShowAvatars();
+    // The score file's lines, by name, into the table.
     void LoadScores();
     void FillTable();
     void SortByColumn(int column);
