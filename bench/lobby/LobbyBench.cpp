@@ -2,10 +2,11 @@
 // development server (run in this process, with 1000 idle players besides
 // its bots), and the bench measures the frames while the players' search
 // result comes in (how long until all are listed, the worst frame), while
-// a refresh of the list comes in, and the frames per second of the lobby
-// at rest with the list full, drawn unpaced (as fast as the device goes)
-// and paced. Needs a display: run under xvfb-run, pinned to two cores as
-// players' machines are:
+// a refresh of the list comes in, how long five megabytes of chat take to
+// drain (until a keep-alive sent behind them is answered), and the frames
+// per second of the lobby at rest with the list full, drawn unpaced (as
+// fast as the device goes) and paced. Needs a display: run under
+// xvfb-run, pinned to two cores as players' machines are:
 //
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/lobby/bench_lobby
 //
@@ -164,6 +165,26 @@ int main(int argc, char **argv)
             const Frames refresh =
                 Run(display, pump, 60, [&] { return !view->SearchPending(COnlineGameView::kUsersPending); });
             Print("a refresh of the list coming in", refresh);
+            // Five lines of a megabyte each, sent past the server's line
+            // limit, then a keep-alive: the frames until it is answered.
+            std::string guest;
+            for (const std::string &nick : server.OnlineNicks())
+                if (nick.compare(0, 6, "guest-") == 0)
+                    guest = nick;
+            std::string flood;
+            for (int i = 0; i < 5; ++i)
+                flood += ":Chatty!u@x PRIVMSG " + guest + " :" + std::string(1 << 20, 'x') + "\r\n";
+            const size_t eventsBefore = server.Events().size();
+            server.Inject(guest, flood);
+            server.SendPing(guest);
+            const Frames drain = Run(display, pump, 120, [&] {
+                const std::vector<std::string> events = server.Events();
+                for (size_t i = eventsBefore; i < events.size(); ++i)
+                    if (events[i].compare(0, 10, "pong from ") == 0)
+                        return true;
+                return false;
+            });
+            Print("5 MB of chat drained", drain);
             Print("the lobby at rest, unpaced", Run(display, pump, seconds));
             platform::GLDevice::SetPacing(true);
             Print("the lobby at rest, paced", Run(display, pump, seconds));

@@ -171,8 +171,9 @@ void COnlineGameView::DownloadNextPatch()
     }
     entry->state = kPatchDownloading;
     std::string error;
-    const bool whole = client->HttpDownload(error, entry->url, m_programFolder + PartName(entry->localFile),
-                                            entry->bytes, [this](long long n) { return OnDownloadProgress(n); });
+    const bool whole = client->HttpDownload(
+        error, entry->url, m_programFolder + PartName(entry->localFile), entry->bytes,
+        [this](long long n) { return OnDownloadProgress(n); }, entry->size);
     if (whole) {
         CompleteDownload(*entry);
     } else if (error != "Suspended\n") {
@@ -189,8 +190,8 @@ void COnlineGameView::CompleteDownload(PatchEntry &entry)
     const std::string signaturePart = m_programFolder + PartName(entry.localFile + kSignatureSuffix);
     std::string error;
     long long signatureBytes = 0;
-    bool passed =
-        client && client->HttpDownload(error, entry.url + kSignatureSuffix, signaturePart, signatureBytes, nullptr);
+    bool passed = client && client->HttpDownload(error, entry.url + kSignatureSuffix, signaturePart, signatureBytes,
+                                                 nullptr, kMaxSignatureBytes);
     std::string why = error;
     if (passed)
         passed = VerifyPatchFile(part, signaturePart, PublicKeyPath(), &why);

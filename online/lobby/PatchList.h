@@ -38,6 +38,7 @@ inline constexpr const char *kPatcherVersionFile = "PellrowPatch.ver";
 inline constexpr const char *kPatchesIni = "Patches.ini";
 // A patch's detached signature lies beside it with this ending.
 inline constexpr const char *kSignatureSuffix = ".sig";
+inline constexpr long long kMaxSignatureBytes = 4096; // a detached signature is 64 bytes
 
 // The text after the URL's last '/' ("" without one).
 std::string PatchFileOfUrl(const std::string &url);

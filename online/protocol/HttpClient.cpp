@@ -4,25 +4,29 @@
 // One request per connection ("Connection: close"), no proxy, redirects,
 // chunked or compressed bodies. A download counts as complete only with
 // status 200 and, when the server gives a length, exactly that many body
-// bytes; every read is bounded by the socket's receive time-out, and a
-// post's reply by a size cap and a deadline, so the window thread never
-// waits long on a web server that stalls or never stops.
+// bytes; it is never more than the size the offer announced (or a hard
+// cap), and its partial file goes whenever it does not complete. Every
+// reply's header and body have caps, every read is bounded by the socket's
+// receive time-out, and a post's reply by a deadline, so the window thread
+// never waits long on a web server that stalls or never stops.
 
 #include "online/protocol/HttpText.h"
 #include "online/protocol/OnlineConnection.h"
 #include "online/protocol/OnlineReceiver.h"
 #include "online/protocol/OnlineSender.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr int kBlock = 16384;
-constexpr size_t kMaxReplyHead = 16384;
-constexpr size_t kMaxPostReply = 65536;
+constexpr size_t kMaxReplyHead = COnlineSender::kMaxReplyHead;
+constexpr size_t kMaxPostReply = COnlineSender::kMaxPostReply;
 constexpr auto kPostDeadline = std::chrono::seconds(20);
 
 bool SendRequest(CTcpSocket &socket, const std::string &request)
@@ -38,11 +42,15 @@ struct COnlineSender::Download {
     std::vector<char> block = std::vector<char>(kBlock + 5);
     std::string path;
     long long remaining = -1; // body bytes still due, -1 when the server gave no length
+    long long cap = COnlineSender::kMaxDownloadBytes;
+    bool complete = false;
 
     ~Download()
     {
         if (file)
             std::fclose(file);
+        if (!complete && !path.empty())
+            std::remove(path.c_str());
     }
 };
 
@@ -57,14 +65,14 @@ void COnlineSender::CloseDownload() { m_download.reset(); }
 // Returns true to go on reading; false with `done` set when the body is
 // complete, or with an error text.
 static bool TakeBody(COnlineConnection &connection, std::FILE *file, const char *data, long long count,
-                     long long &remaining, long long &bytes, const std::string &writeError, std::string &error,
-                     bool &done)
+                     long long &remaining, long long cap, long long &bytes, const std::string &writeError,
+                     std::string &error, bool &done)
 {
     if (remaining >= 0 && count > remaining)
         count = remaining; // anything past the announced length is not the file's
     if (count > 0) {
-        if (bytes > LLONG_MAX - count) {
-            error = "File too large\n";
+        if (bytes > LLONG_MAX - count || bytes + count > cap) {
+            error = "Download larger than announced\n";
             return false;
         }
         bytes += count;
@@ -99,14 +107,12 @@ bool COnlineSender::ReadDownloadBlocks(std::string &error, long long &bytes, con
                 CloseDownload();
                 return false;
             }
-            CloseDownload();
-            return true;
+            return FinishDownload(true);
         }
         bool done = false;
-        if (!TakeBody(m_connection, d.file, d.block.data(), n, d.remaining, bytes, "Error writing file\n", error,
+        if (!TakeBody(m_connection, d.file, d.block.data(), n, d.remaining, d.cap, bytes, "Error writing file\n", error,
                       done)) {
-            CloseDownload();
-            return done;
+            return FinishDownload(done);
         }
         if (progress && progress(bytes)) {
             error = "Suspended\n";
@@ -115,8 +121,20 @@ bool COnlineSender::ReadDownloadBlocks(std::string &error, long long &bytes, con
     }
 }
 
+bool COnlineSender::FinishDownload(bool complete)
+{
+    if (complete && m_download) {
+        // The file is whole only once it is closed without an error.
+        m_download->complete = std::fclose(m_download->file) == 0;
+        m_download->file = nullptr;
+        complete = m_download->complete;
+    }
+    CloseDownload();
+    return complete;
+}
+
 bool COnlineSender::HttpDownload(std::string &error, const std::string &url, const std::string &path, long long &bytes,
-                                 const HttpProgress &progress)
+                                 const HttpProgress &progress, long long expected)
 {
     CloseDownload();
     bytes = 0;
@@ -134,13 +152,15 @@ bool COnlineSender::HttpDownload(std::string &error, const std::string &url, con
     }
     m_download = std::make_unique<Download>();
     Download &d = *m_download;
-    d.path = path;
+    if (expected > 0)
+        d.cap = std::min(expected, kMaxDownloadBytes);
     d.file = std::fopen(path.c_str(), "wb");
     if (!d.file) {
         error = "Cannot open file " + path + "\n";
         CloseDownload();
         return false;
     }
+    d.path = path;
     if (!d.socket.Connect(parsed.host, WebServerPort()) || !SendRequest(d.socket, request)) {
         error = "Cannot open TCP/IP connection\n";
         CloseDownload();
@@ -182,12 +202,16 @@ bool COnlineSender::HttpDownload(std::string &error, const std::string &url, con
             CloseDownload();
             return false;
         }
+        if (reply.contentLength > d.cap) {
+            error = "Download larger than announced\n";
+            CloseDownload();
+            return false;
+        }
         d.remaining = reply.contentLength;
         bool done = false;
-        if (!TakeBody(m_connection, d.file, d.block.data() + body, n - body, d.remaining, bytes,
+        if (!TakeBody(m_connection, d.file, d.block.data() + body, n - body, d.remaining, d.cap, bytes,
                       "Error writing file " + path + "\n", error, done)) {
-            CloseDownload();
-            return done;
+            return FinishDownload(done);
         }
         if (n > body && progress && progress(bytes)) {
             error = "Suspended\n";
@@ -228,6 +252,7 @@ bool COnlineSender::HttpPostForm(std::string &error, const std::string &url, con
 
     const auto deadline = std::chrono::steady_clock::now() + kPostDeadline;
     CHttpHeaderScanner scanner;
+    size_t head = 0;
     std::string reply;
     std::vector<char> block(kBlock + 1);
     for (;;) {
@@ -241,6 +266,11 @@ bool COnlineSender::HttpPostForm(std::string &error, const std::string &url, con
         int start = 0;
         while (!scanner.Ended() && start < n)
             scanner.Feed(block[size_t(start++)]);
+        head += size_t(start);
+        if (!scanner.Ended() && head > kMaxReplyHead) {
+            error = "Cannot parse HTML response\n";
+            return false;
+        }
         if (scanner.Ended() && start < n) {
             // Each block's text is cut at its first NUL.
             const char *text = block.data() + start;

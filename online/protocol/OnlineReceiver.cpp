@@ -109,16 +109,27 @@ Message *COnlineReceiver::PopMessage()
 
 void COnlineReceiver::ReadSocket()
 {
-    CTcpSocket *socket = m_connection.GetSocket();
-    if (!socket || !socket->CanRead())
-        return;
-    int count = socket->Read(m_readBuffer, kReadSize);
-    if (count <= 0) {
-        m_connection.Disconnect();
-        OnlineLog("<0>Connection terminated by server\n");
-        return;
+    // Everything the socket has, as long as there is room for what it
+    // brings and the poll's time lasts: a flood drains at socket speed, and
+    // a window frame is never held long.
+    const auto start = std::chrono::steady_clock::now();
+    const unsigned generation = m_connection.Generation();
+    for (;;) {
+        CTcpSocket *socket = m_connection.GetSocket();
+        if (!socket || !socket->CanRead())
+            return;
+        int count = socket->Read(m_readBuffer.get(), kReadSize);
+        if (count <= 0) {
+            m_connection.Disconnect();
+            OnlineLog("<0>Connection terminated by server\n");
+            return;
+        }
+        SplitLines(m_readBuffer.get(), count);
+        if (m_connection.Generation() != generation || WaitingCount() >= 32 || !m_deferred.empty())
+            return;
+        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kReadBudgetMs))
+            return;
     }
-    SplitLines(m_readBuffer, count);
 }
 
 void COnlineReceiver::SplitLines(const char *bytes, int count)
@@ -140,6 +151,10 @@ void COnlineReceiver::SplitLines(const char *bytes, int count)
             continue; // a NUL ends nothing; it is dropped
         } else if (m_line.size() < kMaxLine) {
             m_line += c;
+        } else {
+            // The rest of an overlong line is skipped up to its end.
+            while (i + 1 < count && bytes[i + 1] != '\r' && bytes[i + 1] != '\n')
+                ++i;
         }
     }
 }

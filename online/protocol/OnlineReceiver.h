@@ -2,8 +2,10 @@
 
 // The receive side of one server connection.
 //
-// The online view polls it from its timer: Poll reads the socket at most
-// once (and only while fewer than 32 messages wait), cuts the bytes into
+// The online view polls it from its timer: Poll reads what the socket has
+// (while fewer than 32 messages wait, for at most a few milliseconds, so a
+// flood of bytes drains at socket speed and never at one read a frame),
+// cuts the bytes into
 // lines, answers the server's keep-alive, follows the login dialogue, turns
 // chat lines into chat messages, joins the services' PDU chunks, decodes
 // each PDU and queues what it means as a Message; PopMessage hands them out
@@ -25,6 +27,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -34,8 +37,9 @@ class CCompactPosition;
 class COnlineReceiver {
 public:
     static constexpr int kRingSize = 64;
-    static constexpr int kReadSize = 1019;       // bytes read at most per poll
-    static constexpr size_t kMaxLine = 1019;     // longer lines are cut
+    static constexpr int kReadSize = 65536;      // bytes of one read
+    static constexpr int kReadBudgetMs = 3;      // reading time of one poll
+    static constexpr size_t kMaxLine = 1019;     // longer lines are cut (the rest skipped)
     static constexpr size_t kMaxPduText = 16384; // a joined PDU
     static constexpr size_t kMaxMotd = 16384;
     static constexpr size_t kMaxDeferredLines = 1024;
@@ -50,8 +54,9 @@ public:
     COnlineReceiver(const COnlineReceiver &) = delete;
     COnlineReceiver &operator=(const COnlineReceiver &) = delete;
 
-    // Handles lines that waited for room, reads the socket once when fewer
-    // than 32 messages wait, and returns the number waiting.
+    // Handles lines that waited for room, reads the socket while fewer than
+    // 32 messages wait and no line waits for room (at most kReadBudgetMs),
+    // and returns the number waiting.
     int Poll();
     // The next message, or null. A game update's record is looked up now:
     // null when the game has been removed since.
@@ -126,7 +131,7 @@ private:
     COnlineConnection &m_connection;
     unsigned m_generation = 0;
 
-    char m_readBuffer[kReadSize + 1];
+    std::unique_ptr<char[]> m_readBuffer = std::make_unique<char[]>(kReadSize);
     std::string m_line;
     std::deque<std::string> m_deferred;
     std::map<std::string, CLineEscaper> m_joiners; // one per service nick

@@ -86,10 +86,17 @@ public:
                         int index, int count, const std::string &tag);
 
     // HTTP (HttpClient.cpp). Failures and suspensions come back as texts
-    // ending in a line feed in `error`.
+    // ending in a line feed in `error`. A download is at most `expected`
+    // bytes, the size the offer announced (kMaxDownloadBytes when it
+    // announced none): a reply that says or sends more fails. The partial
+    // file is removed whenever a download fails or is closed unfinished.
+    static constexpr long long kMaxDownloadBytes = 64LL << 20;
+    static constexpr size_t kMaxReplyHead = 16384;
+    static constexpr size_t kMaxPostReply = 65536;
     bool HttpDownload(std::string &error, const std::string &url, const std::string &path, long long &bytes,
-                      const HttpProgress &progress);
+                      const HttpProgress &progress, long long expected = -1);
     bool ContinueDownload(std::string &error, long long &bytes, const HttpProgress &progress);
+    // Ends the download; an unfinished file is removed.
     void CloseDownload();
     bool HttpPostForm(std::string &error, const std::string &url, const FormFields &fields);
     bool CreateAccount(std::string &error, const std::string &webBase, const std::string &nick,
@@ -108,6 +115,9 @@ private:
     void AddRatingRange(int ratingType, const RatingRange &range);
     void SendLine(const std::string &line, const char *logFormat);
     bool ReadDownloadBlocks(std::string &error, long long &bytes, const HttpProgress &progress);
+    // Ends the download, keeping its file only when it is complete and
+    // closes cleanly; returns whether it was kept.
+    bool FinishDownload(bool complete);
 
     COnlineConnection &m_connection;
     CPdu m_outgoing;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -19,7 +20,7 @@ namespace devserver {
 
 namespace {
 
-constexpr size_t kMaxInput = 1 << 20; // a client that sends more without a line end is cut off
+constexpr size_t kMaxInput = 1 << 20; // an HTTP request that sends more is cut off
 constexpr size_t kMaxRecorded = 2000;
 
 } // namespace
@@ -180,6 +181,10 @@ void DevServer::Core::ReadConnection(Connection &c)
         c.dead = true;
         return;
     }
+    if (c.kind == Connection::kIrc) {
+        TakeLines(c, buffer, size_t(n));
+        return;
+    }
     if (c.in.size() + size_t(n) > kMaxInput) {
         Event("connection " + std::to_string(c.id) + " sent too much without a line end, cut off");
         c.dead = true;
@@ -207,17 +212,45 @@ void DevServer::Core::HandleInput(Connection &c)
         HandleHttp(c);
         return;
     }
-    // Lines end at CR or LF (the client ends its keep-alive answer with CR alone).
-    size_t start = 0;
-    for (size_t i = 0; i < c.in.size() && !c.dead; ++i) {
-        if (c.in[i] != '\r' && c.in[i] != '\n')
+    const std::string bytes = std::move(c.in);
+    c.in.clear();
+    TakeLines(c, bytes.data(), bytes.size());
+}
+
+void DevServer::Core::TakeLines(Connection &c, const char *bytes, size_t count)
+{
+    // Lines end at CR or LF (the client ends its keep-alive answer with CR
+    // alone). An overlong line is refused once and the rest of it skipped.
+    for (size_t i = 0; i < count && !c.dead;) {
+        const char *end = static_cast<const char *>(std::memchr(bytes + i, '\n', count - i));
+        const char *cr =
+            static_cast<const char *>(std::memchr(bytes + i, '\r', size_t((end ? end : bytes + count) - (bytes + i))));
+        if (cr)
+            end = cr;
+        const size_t stop = end ? size_t(end - bytes) : count;
+        if (!c.skippingLine)
+            c.in.append(bytes + i, std::min(stop - i, kMaxLineBytes + 1 - std::min(c.in.size(), kMaxLineBytes + 1)));
+        if (c.in.size() > kMaxLineBytes) {
+            c.in.clear();
+            if (!c.skippingLine) {
+                c.skippingLine = true;
+                Event("connection " + std::to_string(c.id) + " sent a line over " + std::to_string(kMaxLineBytes) +
+                      " bytes, refused");
+                Numeric(c, 417, ":Input line was too long");
+            }
+        }
+        if (!end)
+            break;
+        i = stop + 1;
+        if (c.skippingLine) {
+            c.skippingLine = false;
             continue;
-        std::string line = c.in.substr(start, i - start);
-        start = i + 1;
+        }
+        std::string line;
+        line.swap(c.in);
         if (!line.empty())
             HandleIrcLine(c, line);
     }
-    c.in.erase(0, start);
 }
 
 void DevServer::Core::SendRaw(Connection &c, const std::string &bytes)

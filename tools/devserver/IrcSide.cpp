@@ -36,6 +36,17 @@ bool ValidNick(const std::string &nick)
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; });
 }
 
+// The text cut to at most `bytes` bytes, never inside a UTF-8 sequence.
+std::string CutUtf8(const std::string &text, size_t bytes)
+{
+    if (text.size() <= bytes)
+        return text;
+    size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
 std::string Upper(std::string s)
 {
     for (char &c : s)
@@ -184,11 +195,14 @@ void DevServer::Core::HandleIrcLine(Connection &c, const std::string &line)
 void DevServer::Core::SendChatLine(Connection &c, const std::string &from, const std::string &target,
                                    const std::string &text, bool notice)
 {
+    const std::string head =
+        ":" + from + "!u@" + m_options.serverName + (notice ? " NOTICE " : " PRIVMSG ") + target + " :";
     std::string body = text;
+    if (head.size() + body.size() > kMaxLineBytes && !m_options.longLines)
+        body = CutUtf8(body, kMaxLineBytes - std::min(kMaxLineBytes, head.size()));
     if (m_options.nulBytes && body.size() > 1)
         body.insert(body.size() / 2, 1, '\0');
-    std::string line =
-        ":" + from + "!u@" + m_options.serverName + (notice ? " NOTICE " : " PRIVMSG ") + target + " :" + body + "\r\n";
+    std::string line = head + body + "\r\n";
     if (m_options.nulBytes)
         line += '\0';
     SendRaw(c, line);

@@ -33,11 +33,19 @@ namespace devserver {
 
 using Clock = std::chrono::steady_clock;
 
+// The protocol's line: at most this many bytes before its CR or LF, the
+// most the client keeps of a line it reads. A longer line from a client is
+// refused whole (numeric 417) and skipped as it arrives, never gathered; a
+// chat line relayed to others is cut so that the whole line it goes out in
+// fits.
+constexpr size_t kMaxLineBytes = 1019;
+
 struct Connection {
     int id = 0;
     int fd = -1;
     enum Kind { kUnknown, kIrc, kHttp } kind = kUnknown;
     std::string in;
+    bool skippingLine = false; // the rest of an overlong line is dropped
     std::string out;
     long long sent = 0;
     bool closing = false; // close once everything is written
@@ -231,6 +239,7 @@ private:
     void ReadConnection(Connection &connection);
     void WriteConnection(Connection &connection);
     void HandleInput(Connection &connection);
+    void TakeLines(Connection &connection, const char *bytes, size_t count);
     void Timers();
     void SaveAccounts();
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -562,9 +563,32 @@ TEST_F(EndToEnd, AccountsAndPatchesOverHttp)
     server.SetOptions([](devserver::Options &o) { o.cutHttpBodyAt = 1000; });
     EXPECT_FALSE(anna->Send().HttpDownload(error, url, file, bytes, nullptr));
     EXPECT_EQ(error, "Download incomplete\n");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    server.SetOptions([](devserver::Options &o) { o.cutHttpBodyAt = -1; });
     EXPECT_FALSE(anna->Send().HttpDownload(error, "http://127.0.0.1/patches/none.bin", file, bytes, nullptr));
     EXPECT_EQ(error, "Server answered 404\n");
-    // A reply without end is cut off.
+    // A reply without end is cut off: a download at the size its offer
+    // announced, its partial file removed.
+    server.SetOptions([](devserver::Options &o) { o.endlessHttp = true; });
+    int suspended = 0;
+    EXPECT_FALSE(anna->Send().HttpDownload(
+        error, url, file, bytes, [&](long long) { return ++suspended > 50; }, 50000));
+    EXPECT_EQ(error, "Download larger than announced\n");
+    EXPECT_LE(bytes, 50000);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    // Closed unfinished (Cancel): the partial file goes too.
+    server.SetOptions([](devserver::Options &o) { o.endlessHttp = false; });
+    EXPECT_FALSE(anna->Send().HttpDownload(
+        error, url, file, bytes, [](long long) { return true; }, 50000));
+    EXPECT_EQ(error, "Suspended\n");
+    EXPECT_TRUE(std::filesystem::exists(file));
+    anna->Send().CloseDownload();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    // A length past the announced size fails before a byte is written.
+    EXPECT_FALSE(anna->Send().HttpDownload(error, url, file, bytes, nullptr, 40000));
+    EXPECT_EQ(error, "Download larger than announced\n");
+    EXPECT_EQ(bytes, 0);
+    EXPECT_FALSE(std::filesystem::exists(file));
     server.SetOptions([](devserver::Options &o) { o.endlessHttp = true; });
     EXPECT_FALSE(anna->Send().CreateAccount(error, web, "dora", "pw", "", "", "", "", ""));
     EXPECT_EQ(error, "HTML response too long\n");
@@ -692,4 +716,59 @@ TEST_F(EndToEnd, BurstsAndAbruptCloses)
     EXPECT_EQ(anna->Await(
                   Message::ChatString, [](const Seen &s) { return s.chat.msg == "half a li"; }, 10),
               nullptr);
+}
+
+// Megabytes of chat hold back nobody's game: the server refuses lines over
+// the protocol's limit, and a client reads what its socket has each frame,
+// skipping the rest of an overlong line as fast as it comes.
+TEST_F(EndToEnd, MegabytesOfChatDelayNoMove)
+{
+    auto anna = Connect(), bert = Connect();
+    ASSERT_TRUE(anna->LogIn("anna", "anna-pw"));
+    ASSERT_TRUE(bert->LogIn("bert", "bert-pw"));
+    const int gid = StartGame(*anna, "bert", MRIG_WillBeWhite, bert.get());
+    ASSERT_GT(gid, 0);
+
+    // A frame every 16 ms, as the window polls; the wait for a message is
+    // bounded by two seconds from the moment it was sent.
+    auto frames = [](Player &player, const std::function<bool(const Seen &)> &test) {
+        const auto deadline = Clock::now() + std::chrono::seconds(2);
+        for (size_t checked = 0; Clock::now() < deadline;) {
+            player.Pump();
+            for (; checked < player.seen.size(); ++checked)
+                if (test(player.seen[checked]))
+                    return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+        return false;
+    };
+
+    const std::string megabyte(1 << 20, 'x');
+    bert->seen.clear();
+    for (int i = 0; i < 5; ++i)
+        anna->Send().SendUserText("bert", megabyte);
+    CoordMove e4 = MakeCoordMove("e2e4");
+    ASSERT_NE(anna->Send().SendMove(gid, 30000, e4, ""), nullptr);
+    EXPECT_TRUE(frames(*bert, [](const Seen &s) { return s.code == Message::GameUpdate && s.game.count == 1; }));
+    for (const Seen &s : bert->seen)
+        EXPECT_NE(s.code, Message::ChatString) << "an overlong line was relayed: " << s.chat.msg.size() << " bytes";
+    EXPECT_TRUE(HasText(server.Events(), "sent a line over 1019 bytes, refused"));
+    // Anna stays in the game.
+    EXPECT_NE(anna->Await(Message::GameUpdate, {}, 100), nullptr);
+    EXPECT_EQ(anna->connection->GetState(), kLoggedIn);
+
+    // Five megabytes straight from a server that does not keep the limit:
+    // the private line behind them arrives within two seconds, and each
+    // overlong line is shown cut.
+    bert->seen.clear();
+    std::string flood;
+    for (int i = 0; i < 5; ++i)
+        flood += ":anna!u@x PRIVMSG bert :" + megabyte + "\r\n";
+    ASSERT_TRUE(server.Inject("bert", flood + ":anna!u@x PRIVMSG bert :after the flood\r\n"));
+    EXPECT_TRUE(frames(*bert, [](const Seen &s) { return s.chat.msg == "after the flood"; }));
+    const std::string shown = megabyte.substr(0, COnlineReceiver::kMaxLine - std::strlen(":anna!u@x PRIVMSG bert :"));
+    int cut = 0;
+    for (const Seen &s : bert->seen)
+        cut += s.code == Message::ChatString && s.chat.msg == shown;
+    EXPECT_EQ(cut, 5);
 }

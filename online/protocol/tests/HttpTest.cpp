@@ -321,13 +321,13 @@ TEST_F(Http, DownloadFailuresBeforeAnyByte)
     EXPECT_FALSE(
         client.Sender().HttpDownload(error, "http://127.0.0.1/p.bin", folder + "/no/such/dir/f", bytes, nullptr));
     EXPECT_EQ(error, "Cannot open file " + folder + "/no/such/dir/f\n");
-    // Nobody listens: the file is made, the connection fails.
+    // Nobody listens: the connection fails and the file made for it goes.
     int listener = platform::TcpListen("127.0.0.1", 0);
     setenv("VORNAL_HTTP_PORT", std::to_string(platform::LocalPort(listener)).c_str(), 1);
     platform::SocketClose(listener);
     EXPECT_FALSE(client.Sender().HttpDownload(error, "http://127.0.0.1/p.bin", file, bytes, nullptr));
     EXPECT_EQ(error, "Cannot open TCP/IP connection\n");
-    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(file));
     std::string postError;
     EXPECT_FALSE(client.Sender().HttpPostForm(postError, "http://127.0.0.1/edituser.php", {{"A", "b"}}));
     EXPECT_EQ(postError, "Cannot open TCP/IP connection\n");
