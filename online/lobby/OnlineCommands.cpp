@@ -435,6 +435,7 @@ bool COnlineGameView::OnDialogCommand(int sender, intptr_t value)
         return true;
     case kNewUserId:
         if (v == IDCANCEL) {
+            m_webRequest.reset(); // a form on its way is dropped
             CloseDialog(m_newUserDlg);
             CreateLoginDialog();
         } else if (v == CNewOnlineUserDlg::kCreate) {

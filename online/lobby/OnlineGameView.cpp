@@ -430,6 +430,7 @@ int COnlineGameView::OnTimer(const PaneEvent &event)
     if (IsPlaying())
         CheckClocks();
     PollMsgs();
+    PollWebRequest();
     if (SetupControl())
         return 0;
     if (m_patches.Downloading())

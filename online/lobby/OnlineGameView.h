@@ -28,6 +28,7 @@
 #include "display/MusicTrack.h"
 #include "online/lobby/PatchList.h"
 #include "online/protocol/ProtocolRecords.h"
+#include "online/protocol/WebRequest.h"
 #include "views/TacticalView.h"
 
 #include <cstdint>
@@ -220,6 +221,9 @@ public:
     // ---- accounts (OnlineAccounts.cpp)
     void CreateAccount();
     void SaveOwnProfile();
+    // Tells the result of an account form once its request is done.
+    void PollWebRequest();
+    bool WebRequestRunning() const { return m_webRequest != nullptr; }
 
     // ---- patches (OnlinePatches.cpp)
     void RequestPatcherPatches();
@@ -386,6 +390,10 @@ private:
     bool m_dotsOn = false;
     int m_dotCount = 1;
     std::unique_ptr<CBadWordFilter> m_filter;
+    enum WebRequestKind { kCreatingAccount = 1, kSavingProfile = 2 };
+    std::unique_ptr<CWebRequest> m_webRequest; // an account form on its way
+    int m_webRequestKind = 0;
+    std::string m_pendingUserName;
     CPatchList m_patches;
     int m_notation = 2;
     CButton *m_menuButton = nullptr;

@@ -14,6 +14,7 @@
 #include "online/protocol/OnlineConnection.h"
 #include "online/protocol/OnlineReceiver.h"
 #include "online/protocol/OnlineSender.h"
+#include "online/protocol/WebRequest.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,8 +27,6 @@ namespace {
 
 constexpr int kBlock = 16384;
 constexpr size_t kMaxReplyHead = COnlineSender::kMaxReplyHead;
-constexpr size_t kMaxPostReply = COnlineSender::kMaxPostReply;
-constexpr auto kPostDeadline = std::chrono::seconds(20);
 
 bool SendRequest(CTcpSocket &socket, const std::string &request)
 {
@@ -234,69 +233,7 @@ bool COnlineSender::ContinueDownload(std::string &error, long long &bytes, const
 
 bool COnlineSender::HttpPostForm(std::string &error, const std::string &url, const FormFields &fields)
 {
-    const std::string body = EncodeForm(fields);
-    HttpUrl parsed;
-    if (!ParseHttpUrl(url, parsed)) {
-        error = "Cannot parse URL into host plus path\n";
-        return false;
-    }
-    CTcpSocket socket;
-    const std::string request = "POST " + parsed.path + " HTTP/1.1\r\nHost: " + parsed.host +
-                                "\r\nContent-Type: application/x-www-form-urlencoded\r\nConnection: close\r\n"
-                                "Content-Length: " +
-                                std::to_string(body.size()) + "\r\n\r\n" + body + "\r\n";
-    if (!socket.Connect(parsed.host, WebServerPort()) || !SendRequest(socket, request)) {
-        error = "Cannot open TCP/IP connection\n";
-        return false;
-    }
-
-    const auto deadline = std::chrono::steady_clock::now() + kPostDeadline;
-    CHttpHeaderScanner scanner;
-    size_t head = 0;
-    std::string reply;
-    std::vector<char> block(kBlock + 1);
-    for (;;) {
-        int n = socket.Read(block.data(), kBlock);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            error = "Connection lost\n";
-            return false;
-        }
-        int start = 0;
-        while (!scanner.Ended() && start < n)
-            scanner.Feed(block[size_t(start++)]);
-        head += size_t(start);
-        if (!scanner.Ended() && head > kMaxReplyHead) {
-            error = "Cannot parse HTML response\n";
-            return false;
-        }
-        if (scanner.Ended() && start < n) {
-            // Each block's text is cut at its first NUL.
-            const char *text = block.data() + start;
-            reply.append(text, strnlen(text, size_t(n - start)));
-        }
-        if (reply.size() > kMaxPostReply) {
-            error = "HTML response too long\n";
-            return false;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            error = "Timed out\n";
-            return false;
-        }
-    }
-    if (!scanner.Ended()) {
-        error = "Cannot parse HTML response\n";
-        return false;
-    }
-    std::string reason;
-    switch (JudgePostReply(reply, &reason)) {
-    case PostVerdict::Success: return true;
-    case PostVerdict::Failed: error = reason; return false;
-    case PostVerdict::NotOkay: break;
-    }
-    error = "HTML response not okay\n";
-    return false;
+    return PostAccountForm(error, url, fields, WebServerPort());
 }
 
 static std::string AccountUrl(const std::string &webBase, const char *script)
@@ -307,28 +244,30 @@ static std::string AccountUrl(const std::string &webBase, const char *script)
     return base + script;
 }
 
-bool COnlineSender::CreateAccount(std::string &error, const std::string &webBase, const std::string &nick,
-                                  const std::string &password, const std::string &firstName,
-                                  const std::string &lastName, const std::string &email, const std::string &description,
-                                  const std::string &avatar)
+std::pair<std::string, FormFields>
+COnlineSender::AccountCreationForm(const std::string &webBase, const std::string &nick, const std::string &password,
+                                   const std::string &firstName, const std::string &lastName, const std::string &email,
+                                   const std::string &description, const std::string &avatar)
 {
-    return HttpPostForm(error, AccountUrl(webBase, "/createuser.php"),
-                        {{"NICKNAME", nick},
-                         {"PASSWORD", password},
-                         {"FIRSTNAME", firstName},
-                         {"LASTNAME", lastName},
-                         {"EMAIL", email},
-                         {"DESCRIPTION", description},
-                         {"AVATAR", avatar},
-                         {"CREATE", "1"}});
+    return {AccountUrl(webBase, "/createuser.php"),
+            {{"NICKNAME", nick},
+             {"PASSWORD", password},
+             {"FIRSTNAME", firstName},
+             {"LASTNAME", lastName},
+             {"EMAIL", email},
+             {"DESCRIPTION", description},
+             {"AVATAR", avatar},
+             {"CREATE", "1"}}};
 }
 
-bool COnlineSender::EditAccount(std::string &error, const std::string &webBase, const std::string &nick,
-                                const std::string &password, const std::string &newPassword, const std::string &email,
-                                const std::string &avatar, const std::string &description)
+std::pair<std::string, FormFields> COnlineSender::AccountEditForm(const std::string &webBase, const std::string &nick,
+                                                                  const std::string &password,
+                                                                  const std::string &newPassword,
+                                                                  const std::string &email, const std::string &avatar,
+                                                                  const std::string &description)
 {
     if (newPassword.empty() && email.empty() && avatar.empty() && description.empty())
-        return true;
+        return {AccountUrl(webBase, "/edituser.php"), {}};
     FormFields fields = {{"NICKNAME", nick}, {"PASSWORD", password}};
     if (!email.empty())
         fields.emplace_back("EMAIL", email);
@@ -338,5 +277,22 @@ bool COnlineSender::EditAccount(std::string &error, const std::string &webBase, 
         fields.emplace_back("AVATAR", avatar);
     if (!newPassword.empty())
         fields.emplace_back("NEWPASSWORD", newPassword);
-    return HttpPostForm(error, AccountUrl(webBase, "/edituser.php"), fields);
+    return {AccountUrl(webBase, "/edituser.php"), fields};
+}
+
+bool COnlineSender::CreateAccount(std::string &error, const std::string &webBase, const std::string &nick,
+                                  const std::string &password, const std::string &firstName,
+                                  const std::string &lastName, const std::string &email, const std::string &description,
+                                  const std::string &avatar)
+{
+    const auto form = AccountCreationForm(webBase, nick, password, firstName, lastName, email, description, avatar);
+    return HttpPostForm(error, form.first, form.second);
+}
+
+bool COnlineSender::EditAccount(std::string &error, const std::string &webBase, const std::string &nick,
+                                const std::string &password, const std::string &newPassword, const std::string &email,
+                                const std::string &avatar, const std::string &description)
+{
+    const auto form = AccountEditForm(webBase, nick, password, newPassword, email, avatar, description);
+    return form.second.empty() || HttpPostForm(error, form.first, form.second);
 }

@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "online/protocol/WebRequest.h"
+
 class COnlineConnection;
 class CTcpSocket;
 
@@ -33,7 +35,6 @@ enum class PduRecipient { MatchBroker, BuddyManager, PatchManager, Game };
 // Called after every block of a download with the bytes written so far;
 // true suspends the download until ContinueDownload.
 using HttpProgress = std::function<bool(long long bytesWritten)>;
-using FormFields = std::vector<std::pair<std::string, std::string>>;
 
 class COnlineSender {
 public:
@@ -106,6 +107,18 @@ public:
                      const std::string &password, const std::string &newPassword, const std::string &email,
                      const std::string &avatar, const std::string &description);
     bool DownloadOpen() const { return m_download != nullptr; }
+    // The page and fields the two account forms post (CWebRequest runs
+    // them off the window thread). An edit that changes nothing has no
+    // fields.
+    static std::pair<std::string, FormFields>
+    AccountCreationForm(const std::string &webBase, const std::string &nick, const std::string &password,
+                        const std::string &firstName, const std::string &lastName, const std::string &email,
+                        const std::string &description, const std::string &avatar);
+    static std::pair<std::string, FormFields> AccountEditForm(const std::string &webBase, const std::string &nick,
+                                                              const std::string &password,
+                                                              const std::string &newPassword, const std::string &email,
+                                                              const std::string &avatar,
+                                                              const std::string &description);
 
 private:
     struct Download;

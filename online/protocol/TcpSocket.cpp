@@ -21,6 +21,7 @@ void CTcpSocket::SetTimeouts(int connectMs, int receiveMs, int sendMs)
 }
 
 int CTcpSocket::ConnectTimeoutMs() { return g_connectMs; }
+int CTcpSocket::ReceiveTimeoutMs() { return g_receiveMs; }
 
 bool CTcpSocket::Connect(const std::string &host, int port)
 {

@@ -16,6 +16,7 @@ public:
     // Bounds of every socket opened from now on (milliseconds).
     static void SetTimeouts(int connectMs, int receiveMs, int sendMs);
     static int ConnectTimeoutMs();
+    static int ReceiveTimeoutMs();
 
     CTcpSocket() = default;
     ~CTcpSocket() { Close(); }

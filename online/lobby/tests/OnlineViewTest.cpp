@@ -29,9 +29,12 @@
 #include "online/lobby/PatchControlDlg.h"
 #include "online/lobby/PatchList.h"
 #include "online/lobby/tests/LobbyData.h"
+#include "online/protocol/HttpText.h"
 #include "online/protocol/OnlineConnection.h"
 #include "online/protocol/OnlineReceiver.h"
 #include "online/protocol/OnlineSender.h"
+#include "online/protocol/TcpSocket.h"
+#include "platform/socket/Socket.h"
 #include "tools/devserver/DevServer.h"
 #include "ui/TextPane.h"
 #include "ui/controls/Button.h"
@@ -430,7 +433,7 @@ TEST_F(OnlineView, TheOwnProfileIsSavedOnTheWebSideAndThePasswordStays)
     Type(page, COnlinePlayerDlg::kEmail, "");
     Type(page, COnlinePlayerDlg::kProfile, "Plays the Dutch.");
     view_->ReceiveEvent({UM_COMMAND, COnlineGameView::kOwnProfileId, COnlinePlayerDlg::kSave});
-    data_.h.Pump();
+    ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }));
     EXPECT_EQ(data_.BoxText(), StringEntry(374));
     PressBox(IDOK);
 
@@ -447,8 +450,48 @@ TEST_F(OnlineView, TheOwnProfileIsSavedOnTheWebSideAndThePasswordStays)
     // A refused change is told with the server's reason.
     server_.SetOptions([](devserver::Options &o) { o.cutHttpBodyAt = 0; });
     view_->ReceiveEvent({UM_COMMAND, COnlineGameView::kOwnProfileId, COnlinePlayerDlg::kSave});
-    data_.h.Pump();
+    ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }));
     EXPECT_EQ(data_.BoxText().find(StringEntry(375)), 0u) << data_.BoxText();
+}
+
+// An account server that takes the form and never answers: the window goes
+// on drawing while the form is on its way, the silence is told as a
+// time-out, and Cancel drops a form still waiting without a word.
+TEST_F(OnlineView, AStalledAccountServerFreezesNothingAndIsToldAsATimeOut)
+{
+    Open();
+    Press(view_->LoginStatusDialog(), CLoginStatusDlg::kRetry);
+    Press(view_->LoginDialog(), CLoginDlg::kNewAccount);
+    CNewOnlineUserDlg *form = view_->NewUserDialog();
+    ASSERT_NE(form, nullptr);
+    Type(form, CNewOnlineUserDlg::kNickname, "bruno");
+    Type(form, CNewOnlineUserDlg::kPassword, "secret7");
+    Type(form, CNewOnlineUserDlg::kConfirmation, "secret7");
+    Type(form, CNewOnlineUserDlg::kEmail, "bruno@example.org");
+    const int silent = platform::TcpListen("127.0.0.1", 0); // connections wait in its backlog, unanswered
+    ASSERT_GE(silent, 0);
+    SetWebServerPort(platform::LocalPort(silent));
+    CTcpSocket::SetTimeouts(2000, 400, 2000);
+
+    const auto start = std::chrono::steady_clock::now();
+    Press(form, CNewOnlineUserDlg::kCreate);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << "the press waited";
+    EXPECT_TRUE(view_->WebRequestRunning());
+    ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }));
+    EXPECT_EQ(data_.BoxText(), StringEntry(355) + "\nTimed out\n");
+    PressBox(IDOK);
+
+    Press(form, CNewOnlineUserDlg::kCreate);
+    EXPECT_TRUE(view_->WebRequestRunning());
+    form->ReceiveEvent({UM_COMMAND, IDCANCEL, 1});
+    data_.h.Pump();
+    EXPECT_FALSE(view_->WebRequestRunning());
+    Idle(600);
+    EXPECT_EQ(data_.BoxText(), "");
+    EXPECT_FALSE(server_.CheckPassword("bruno", "secret7"));
+    CTcpSocket::SetTimeouts(10000, 15000, 5000);
+    SetWebServerPort(server_.Port());
+    platform::SocketClose(silent);
 }
 
 // The tick count wraps a little after the view opens: the login dots,
