@@ -1,5 +1,6 @@
 #include "common/InstanceLock.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -67,6 +68,20 @@ bool IsInstanceRunning(const std::string &path)
     bool held = fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
     close(fd);
     return held;
+}
+
+void WaitForInstanceEnd(const std::string &path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct flock fl = {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    // The kernel wakes the waiter when the holder's write lock goes.
+    while (fcntl(fd, F_SETLKW, &fl) != 0 && errno == EINTR) {
+    }
+    close(fd); // gives the read lock up at once
 }
 
 } // namespace vc

@@ -44,4 +44,10 @@ private:
 // drop that process's lock.
 bool IsInstanceRunning(const std::string &path = InstanceLockPath());
 
+// Blocks, using no processor time, until no process holds the lock at
+// `path` (at once when none does or the file cannot be opened). To learn it
+// the caller takes a read lock for an instant and gives it up, so the same
+// rule holds: never call it in the process that holds the lock.
+void WaitForInstanceEnd(const std::string &path = InstanceLockPath());
+
 } // namespace vc

@@ -31,24 +31,33 @@ namespace ostrel {
 
 namespace {
 
-// Passes of the main loop between two looks at the host.
-constexpr int kHostWatchPasses = 5000;
+// How long the engine keeps going after the last game let its lock go: a
+// "quit" already on its way is still obeyed (exit code 0, learn file saved).
+constexpr auto kHostGrace = std::chrono::seconds(5);
 
-int g_hostWatchCount = 0;
-bool g_hostWatchOff = false;
+std::atomic<bool> g_hostGone{false};
 
 engs *g_engs = nullptr;
 
-// The game is gone when standard input has ended or, every 5001 passes, when
-// no game holds the single-instance lock.
+// The host watch: sleeps in the kernel on the game's single-instance lock
+// and, once no game has held it for the grace time, tells the main loop.
+void HostWatchThread()
+{
+    for (;;) {
+        vc::WaitForInstanceEnd();
+        std::this_thread::sleep_for(kHostGrace);
+        if (!vc::IsInstanceRunning())
+            break;
+    }
+    g_hostGone = true;
+    WakeMainLoop();
+}
+
+// The game is gone when standard input has ended or no game holds the
+// single-instance lock any more.
 void WatchHost(engs &e)
 {
-    bool gone = InputEnded();
-    if (!gone && g_hostWatchCount++ >= kHostWatchPasses) {
-        g_hostWatchCount = 0;
-        gone = !g_hostWatchOff && !vc::IsInstanceRunning();
-    }
-    if (gone) {
+    if (InputEnded() || g_hostGone) {
         e.AbortSearch = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ExitEngine(kExitHostGone);
@@ -101,11 +110,18 @@ void CommandLoop(engs &e)
         WatchHost(e);
         if (TakeLine(line, sizeof line)) {
             ParseCommand(e, line);
+            WakeWaitingSearch(); // a ponder hit may have made it the engine's turn
             checked = false;
         }
         const std::uint32_t flags = e.GameFlags, modes = e.ModeFlags;
         if (e.Thinking) {
-            if ((flags & GfEngineToMove) && ElapsedMs(e) > e.Game.HardLimit && e.Iteration > 1)
+            // The engine's own search is timed here; pondering and analysis
+            // go on until a line or the end of the search wakes the loop.
+            if (!(flags & GfEngineToMove)) {
+                WaitForEvent(kWaitForever);
+                continue;
+            }
+            if (ElapsedMs(e) > e.Game.HardLimit && e.Iteration > 1)
                 e.MoveNow = true;
             WaitForEvent(1);
             continue;
@@ -132,7 +148,7 @@ void CommandLoop(engs &e)
                 continue;
             }
         }
-        WaitForEvent(1);
+        WaitForEvent(kWaitForever);
     }
 }
 
@@ -141,6 +157,7 @@ void CommandLoop(engs &e)
 void StopThinking(engs &e)
 {
     e.AbortSearch = true;
+    WakeWaitingSearch();
     while (e.Thinking)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     e.AbortSearch = false;
@@ -152,7 +169,7 @@ void WaitForLine(engs &e, char *out, int size)
         if (TakeLine(out, static_cast<std::size_t>(size)))
             return;
         WatchHost(e);
-        WaitForEvent(1);
+        WaitForEvent(kWaitForever);
     }
 }
 
@@ -194,8 +211,6 @@ int RunEngine(int argc, char **argv)
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
     SeedEngineRandom();
-    const char *noWatch = std::getenv("OSTREL_NO_HOST_WATCH");
-    g_hostWatchOff = noWatch && std::strcmp(noWatch, "1") == 0;
 
     unsigned entries = 1u << 20;
     engs *e = NewEngs(entries);
@@ -232,6 +247,9 @@ int RunEngine(int argc, char **argv)
         PrintSettingsEcho(text.c_str() + 7, false);
         break;
     }
+    const char *noWatch = std::getenv("OSTREL_NO_HOST_WATCH");
+    if (!(noWatch && std::strcmp(noWatch, "1") == 0))
+        std::thread(HostWatchThread).detach();
     CommandLoop(*e);
     return 0;
 }

@@ -7,11 +7,13 @@
 // They meet through the atomic flags of the state block, and the main
 // thread stops a search and waits for it before it changes the game.
 //
-// The loop watches its host: every 5001 passes (each waits at most about a
-// millisecond for input) it asks whether a game holds the single-instance
-// lock, and ends with exit code 1 when none does, as it does at the end of
-// standard input. OSTREL_NO_HOST_WATCH=1 in the environment turns the lock
-// check off (tests, a person at a terminal); the end of input still counts.
+// At rest (no search, or a pondering search that is done and waits) every
+// thread sleeps on its condition with no periodic wake. The loop watches its
+// host: a watch thread sleeps on the game's single-instance lock, and once
+// no game has held it for five seconds the engine ends with exit code 1, as
+// it does at the end of standard input. OSTREL_NO_HOST_WATCH=1 in the
+// environment turns the lock watch off (tests, a person at a terminal); the
+// end of input still counts.
 
 #include "engine/Engs.h"
 

@@ -112,7 +112,11 @@ bool InputEnded()
 void WaitForEvent(int milliseconds)
 {
     std::unique_lock<std::mutex> hold(g_lock);
-    g_mainWake.wait_for(hold, std::chrono::milliseconds(milliseconds), [] { return g_full || g_ended || g_woken; });
+    const auto ready = [] { return g_full || g_ended || g_woken; };
+    if (milliseconds < 0)
+        g_mainWake.wait(hold, ready);
+    else
+        g_mainWake.wait_for(hold, std::chrono::milliseconds(milliseconds), ready);
     g_woken = false;
 }
 

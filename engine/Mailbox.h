@@ -28,10 +28,13 @@ bool TakeLine(char *out, std::size_t size);
 bool InputEnded();
 
 // Waits until a line arrives, input ends, WakeMainLoop is called or
-// `milliseconds` pass, whichever comes first.
+// `milliseconds` pass, whichever comes first; kWaitForever waits with no
+// time limit (the idle engine sleeps there without any periodic wake).
+inline constexpr int kWaitForever = -1;
 void WaitForEvent(int milliseconds);
 
-// Wakes a WaitForEvent (used by the think thread when a search ends).
+// Wakes a WaitForEvent (used by the think thread when a search ends and by
+// the host watch).
 void WakeMainLoop();
 
 // Number of over-long lines discarded so far.

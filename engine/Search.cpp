@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace ostrel {
@@ -106,21 +108,31 @@ void PresetRootMove(engs &e)
     root->BestTo = static_cast<std::uint8_t>(e.ToSquare);
 }
 
-// The end of a decision: waits while pondering until the engine is to move
-// (then the best move is played) or the search is stopped.
+std::mutex g_turnLock;
+std::condition_variable g_turnWake;
+
+// The end of a decision: waits while pondering, without any periodic wake,
+// until the engine is to move (then the best move is played) or the search
+// is stopped.
 void FinishThink(engs &e)
 {
+    {
+        std::unique_lock<std::mutex> hold(g_turnLock);
+        g_turnWake.wait(hold, [&e] { return e.AbortSearch || EngineToMove(e); });
+    }
     if (e.AbortSearch)
         return;
-    while (!EngineToMove(e)) {
-        if (e.AbortSearch)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::max(1, e.Game.ThinkDelay)));
-    }
     e.MoveNow = true;
 }
 
 } // namespace
+
+void WakeWaitingSearch()
+{
+    // Taking the lock orders the flag written before with the waiter's test.
+    std::lock_guard<std::mutex> hold(g_turnLock);
+    g_turnWake.notify_all();
+}
 
 int RootBestMove(const engs &e, int *info)
 {
@@ -551,8 +563,10 @@ void Think(engs &e)
             }
             BuildPieceLists(e);
             SetRootParent(e);
+            // A new expectation is told once; one that came with the
+            // engine's move or the book's pick was told then.
+            ReportHint(g.HintMove);
         }
-        ReportHint(g.HintMove);
         if (!PlayPonderMove(e)) {
             g.HintMove = 0;
             FinishThink(e);

@@ -14,6 +14,11 @@ namespace ostrel {
 // bench). Ends when MoveNow or AbortSearch is set.
 void Think(engs &e);
 
+// A decision made while pondering sleeps until the engine is to move or the
+// search is stopped; whoever sets engine-to-move or AbortSearch from another
+// thread calls this afterwards to wake it.
+void WakeWaitingSearch();
+
 // Fresh root frame and the legal moves of the game position (or, while
 // pondering, of the position after the ponder move) in Game.RootMoves.
 // With `withKeys` the root is pre-evaluated and every move gets its sort

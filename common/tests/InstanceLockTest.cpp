@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -84,4 +86,25 @@ TEST(InstanceLock, SecondProcessSeesHolderUntilItExits)
     EXPECT_TRUE(second.Acquire());
     second.Release();
     EXPECT_FALSE(vc::IsInstanceRunning(path));
+}
+
+TEST(InstanceLock, WaitForInstanceEndBlocksWhileTheHolderLives)
+{
+    std::string path = TempLockPath();
+    vc::WaitForInstanceEnd(path); // no file: returns at once
+
+    Holder h = HoldInChild(path);
+    std::atomic<bool> returned{false};
+    std::thread waiter([&] {
+        vc::WaitForInstanceEnd(path);
+        returned = true;
+    });
+    usleep(150000);
+    EXPECT_FALSE(returned.load()) << "the holder is alive";
+    EndChild(h);
+    waiter.join();
+    EXPECT_TRUE(returned.load());
+    // The waiter gave its read lock up: a new game can take the lock.
+    vc::InstanceLock next(path);
+    EXPECT_TRUE(next.Acquire());
 }

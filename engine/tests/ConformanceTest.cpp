@@ -11,9 +11,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -404,6 +407,58 @@ TEST(HostWatch, RunningGameKeepsTheEngineAlive)
     }
     unsetenv("XDG_RUNTIME_DIR");
     rmdir(dir);
+}
+
+// ---- At rest ---------------------------------------------------------------------------
+
+// Times the engine's threads were switched to, all threads together: one per wake.
+long Wakes(pid_t pid)
+{
+    long total = 0;
+    std::error_code error;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream status(task.path() / "status");
+        std::string key;
+        long value = 0;
+        while (status >> key) {
+            if (key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") {
+                status >> value;
+                total += value;
+            }
+        }
+    }
+    return total;
+}
+
+// Waiting for a command, in each resting state, the engine's threads sleep
+// on their conditions: no periodic wake (a poll every millisecond would
+// show hundreds in half a second).
+TEST(AtRest, TheEngineSleepsUntilALineComes)
+{
+    const std::vector<std::vector<std::string>> states = {
+        {"new"},
+        {"new", "force", "e2e4"},
+        {"new", "edit"},
+        // A fixed-depth ponder search that is done and waits for the reply.
+        {"new", "hard", "setboard 7k/5Npp/4p3/3q4/8/8/5PPP/3Q2K1 b - - 0 1", "playother"},
+    };
+    for (const auto &commands : states) {
+        EngineProcess engine({"QUORLIX", "EL=100", "FD=3"});
+        const bool edit = commands.back() == "edit";
+        engine.SendAll(commands);
+        if (!edit) { // edit mode reads the settings line as a square
+            engine.Send("QUORLIX");
+            ASSERT_TRUE(engine.WaitFor("^QUORLIX VE=", 5000)) << commands.back();
+        }
+        usleep(300000); // a ponder search reaches its depth
+        const long before = Wakes(engine.Pid());
+        usleep(500000);
+        EXPECT_LT(Wakes(engine.Pid()) - before, 10) << commands.back();
+        if (edit)
+            engine.Send(".");
+        engine.Send("quit");
+        EXPECT_EQ(engine.WaitExit(5000), 0);
+    }
 }
 
 // ---- Repeatability ------------------------------------------------------------------------

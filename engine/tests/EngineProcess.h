@@ -38,6 +38,7 @@ public:
     EngineProcess &operator=(const EngineProcess &) = delete;
 
     bool Started() const { return process_.Started(); }
+    pid_t Pid() const { return process_.Pid(); }
 
     void Send(const std::string &line) { process_.Write(line + "\n"); }
     void SendAll(const std::vector<std::string> &lines)

@@ -59,6 +59,30 @@ void AnswerAfterPonder(bool hit)
     EXPECT_EQ(engine.WaitExit(5000), 0);
 }
 
+// The expected reply comes once with the engine's move; the ponder search
+// on it does not repeat it, and "hint" is answered with one line.
+TEST(PonderingOverPipes, TheHintIsToldOnceAndThenOnlyWhenAsked)
+{
+    EngineProcess engine(kFullStrength);
+    engine.SendAll({"new", "hard", "level 0 1 0", kOutOfBook, "go"});
+    std::string hint;
+    ASSERT_TRUE(engine.WaitFor("^Hint: ", 10000, &hint));
+    ASSERT_TRUE(engine.WaitFor("^1\\. \\.\\.\\. ", 10000));
+    usleep(300000);
+    ASSERT_TRUE(Searching(engine)) << "the ponder search is under way";
+    engine.SendAll({"hint", "QUORLIX"});
+    ASSERT_TRUE(engine.WaitFor("^QUORLIX VE=", 5000));
+    int hints = 0;
+    for (const std::string &l : engine.Lines())
+        if (l.rfind("Hint: ", 0) == 0) {
+            ++hints;
+            EXPECT_EQ(l, hint);
+        }
+    EXPECT_EQ(hints, 2) << "one with the move, one for the question";
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
 TEST(PonderingOverPipes, PonderHitIsAnswered) { AnswerAfterPonder(true); }
 TEST(PonderingOverPipes, OtherReplyStopsThePonderSearchAndIsAnswered) { AnswerAfterPonder(false); }
 
