@@ -474,8 +474,10 @@ int32_t OpeningBookClass::WriteTreeAt(void *node, int depth)
     return offset;
 }
 
-bool OpeningBookClass::BuildFromPGNText(char const *text)
+bool OpeningBookClass::BuildFromPGNText(char const *text, int *games)
 {
+    if (games)
+        *games = 0;
     if (!file_ || !text)
         return false;
     ResetPGNReader();
@@ -488,6 +490,8 @@ bool OpeningBookClass::BuildFromPGNText(char const *text)
             break; // nothing left
         if (error)
             continue; // a broken game is left out
+        if (games)
+            ++*games;
         char line[200];
         std::snprintf(line, sizeof line, "Processing %s, %s at %s\n", header.white.name.c_str(),
                       header.black.name.c_str(), header.site.c_str());

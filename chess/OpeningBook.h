@@ -65,15 +65,16 @@ public:
     BookNode const &PickReply(CChessModel &model, int moves, int mode);
 
     // Merges every game of a PGN text into the tree; false without an open
-    // book file or without a text.
-    bool BuildFromPGNText(char const *text);
-    template <class FileSet> bool BuildFromPGN(FileSet *files, char const *fileName)
+    // book file or without a text. `games`, when given, receives the number
+    // of games read (broken games left out are not counted).
+    bool BuildFromPGNText(char const *text, int *games = nullptr);
+    template <class FileSet> bool BuildFromPGN(FileSet *files, char const *fileName, int *games = nullptr)
     {
         if (!file_ || !files || !fileName)
             return false;
         size_t size = 0;
         auto text = files->LoadFile(fileName, &size);
-        return text && BuildFromPGNText(text.get());
+        return text && BuildFromPGNText(text.get(), games);
     }
     // Writes a node with its continuation and alternatives (the whole tree
     // for null); the offset of the node's record, -1 on failure.

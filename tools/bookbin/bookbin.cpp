@@ -6,7 +6,8 @@
 // variation, [Site] the ECO code; comments on moves become the comments of
 // the book's positions. Later files add their comments where the earlier
 // ones left a position without one. Reading errors are printed and the
-// broken game is left out.
+// broken game is left out; a file from which no game at all is read stops
+// the build and nothing is written.
 
 #include "app/FileSet.h"
 #include "chess/ChessLog.h"
@@ -60,8 +61,16 @@ int main(int argc, char **argv)
             return 1;
         }
         for (char const *input : inputs) {
-            if (!book.BuildFromPGN(&files, input)) {
+            int games = 0;
+            if (!book.BuildFromPGN(&files, input, &games)) {
                 std::fprintf(stderr, "bookbin: cannot read %s\n", input);
+                std::remove(temporary.c_str());
+                return 1;
+            }
+            if (games == 0) {
+                // A file without a single game is the wrong file, not an
+                // empty part of the book.
+                std::fprintf(stderr, "bookbin: no game read from %s; %s not written\n", input, output);
                 std::remove(temporary.c_str());
                 return 1;
             }
