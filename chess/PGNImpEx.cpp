@@ -500,6 +500,21 @@ void AppendTag(std::string &text, char const *name, std::string const &value)
     text += "\"]\r\n";
 }
 
+// The game's short notation writes "exd6ep" and "e8Q"; other programs read
+// only standard SAN, "exd6" and "e8=Q". A promotion is always a pawn move,
+// so the upper-case letter in its text is the promotion letter.
+std::string StandardSAN(char const *text, ChessMoveClass const &move)
+{
+    std::string san = text;
+    if (move.GetEnPassant())
+        if (size_t ep = san.find("ep"); ep != std::string::npos)
+            san.erase(ep, 2);
+    if (move.GetPiecePromotedTo() && san.find('=') == std::string::npos)
+        if (size_t letter = san.find_first_of("QRBN"); letter != std::string::npos)
+            san.insert(letter, "=");
+    return san;
+}
+
 } // namespace
 
 std::string WritePGNGame(CChessModel const &original, PGNHeaderClass const &header, int firstPly)
@@ -525,8 +540,10 @@ std::string WritePGNGame(CChessModel const &original, PGNHeaderClass const &head
     AppendTag(text, "Result", result);
     AppendTag(text, "Time", PGNTimeNow());
     if (!standard) {
-        AppendTag(text, "Setup", "1");
-        AppendTag(text, "FEN", fen);
+        // Standard PGN: the set-up flag is spelt "SetUp" and the FEN has all
+        // six fields (the game's own record starts its clocks at 0 and 1).
+        AppendTag(text, "SetUp", "1");
+        AppendTag(text, "FEN", std::string(fen) + " 0 1");
     }
     char const *kindName = PlayerSetup::TimeControlName(header.white.timeControlKind);
     char control[160];
@@ -560,9 +577,10 @@ std::string WritePGNGame(CChessModel const &original, PGNHeaderClass const &head
         }
         char move[ChessMoveClass::kTextSize] = "";
         model.GetMoveString(ShortAlgebraicNotation, ply, move, sizeof move);
-        append(move);
         HistoryMoveClass stored;
-        if (model.GetMove(stored, ply)) {
+        bool known = model.GetMove(stored, ply);
+        append(known ? StandardSAN(move, stored).c_str() : move);
+        if (known) {
             std::string comment = MoveTimeComment(stored.GetMoveTime() / 1000, stored.GetAnnotation());
             if (!comment.empty())
                 append(comment.c_str());

@@ -2,8 +2,11 @@
 
 // Games as Portable Game Notation text, with the program's private tags
 // "WhiteType", "BlackType" and "VCTimeControl" and "%emt" move-time
-// comments. The writer formats a model and its header; the reader finds
-// game n of a text and replays it into a model.
+// comments. The writer formats a model and its header in text other
+// programs read: standard SAN ("exd6", "e8=Q"), and for a game from a set-up
+// position [SetUp "1"] with a six-field [FEN]. The reader finds game n of a
+// text and replays it into a model; it also takes the forms earlier versions
+// wrote ("exd6ep", "e8Q", [Setup], a four-field FEN).
 //
 // Files are read whole through a file set: any object with
 // LoadFile(name, size_t *size) returning an owning char buffer (the game's

@@ -5,6 +5,11 @@
 #include "chess/PGNImpEx.h"
 #include "chess/tests/GameTestUtil.h"
 
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -167,7 +172,7 @@ TEST(PGNRoundTrip, GamesReadBackAsWritten)
         header.black.timeValue1 = 7;
         header.black.timeValue2 = 2;
         std::string text = WritePGNGame(model, header);
-        EXPECT_EQ(Tag(text, "Setup"), c.fen ? "1" : "<missing>") << c.name;
+        EXPECT_EQ(Tag(text, "SetUp"), c.fen ? "1" : "<missing>") << c.name;
 
         CChessModel read;
         PGNHeaderClass back;
@@ -188,6 +193,144 @@ TEST(PGNRoundTrip, GamesReadBackAsWritten)
         ChessNotateClass::GenerateForsytheString(model.GetInitialBoard(), fenWritten);
         EXPECT_STREQ(fenBack, fenWritten) << c.name;
     }
+}
+
+// pgn-extract, the standard PGN tool, as an independent reader.
+std::string PgnExtract()
+{
+    for (char const *path : {"/usr/games/pgn-extract", "/usr/bin/pgn-extract"})
+        if (access(path, X_OK) == 0)
+            return path;
+    return "";
+}
+
+std::string ReadAll(std::filesystem::path const &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(PGNWriter, OtherProgramsReadEveryGameItWrites)
+{
+    struct Case {
+        char const *name;
+        char const *fen; // null: the standard start
+        std::vector<char const *> moves;
+        std::vector<char const *> tokens; // standard SAN the text must hold
+        char const *uci;                  // the moves as pgn-extract reads them
+        char const *comment;              // on the first move, or null
+    };
+    Case const cases[] = {
+        {"castling both ways",
+         nullptr,
+         {"e4", "d5", "Nf3", "Nc6", "Bc4", "Bf5", "O-O", "Qd7", "d3", "O-O-O"},
+         {"O-O", "O-O-O"},
+         "e2e4 d7d5 g1f3 b8c6 f1c4 c8f5 e1g1 d8d7 d2d3 e8c8",
+         "a plain note"},
+        {"a set-up position, en passant and a black promotion with check",
+         "4k3/8/8/8/3p4/8/4P1p1/4K3 w - -",
+         {"e4", "dxe3", "Kd1", "g1=Q+", "Kc2"},
+         {"dxe3", "g1=Q+"},
+         "e2e4 d4e3 e1d1 g2g1q d1c2",
+         "braces {inside} a note"},
+        {"white promotes to every piece",
+         "k7/4PPPP/8/8/8/8/8/7K w - -",
+         {"e8=Q+", "Ka7", "f8=R", "Kb7", "g8=B", "Kc7", "h8=N", "Kd6"},
+         {"e8=Q+", "f8=R", "g8=B", "h8=N"},
+         "e7e8q a8a7 f7f8r a7b7 g7g8b b7c7 h7h8n c7d6",
+         nullptr},
+        {"white en passant and a promotion that captures",
+         nullptr,
+         {"e4", "a6", "e5", "d5", "exd6", "Nc6", "dxc7", "Nf6", "cxd8=Q+", "Kxd8"},
+         {"exd6", "cxd8=Q+"},
+         "e2e4 a7a6 e4e5 d7d5 e5d6 b8c6 d6c7 g8f6 c7d8q e8d8",
+         nullptr},
+        {"a mate and its result", nullptr, {"f3", "e5", "g4", "Qh4#"}, {"Qh4#", "0-1"}, "f2f3 e7e5 g2g4 d8h4",
+         nullptr},
+    };
+
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("vc_pgn_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::path const file = folder / "games.pgn";
+    std::filesystem::remove(file);
+    for (Case const &c : cases) {
+        CChessModel model;
+        if (c.fen)
+            model.Reset(BoardOf(c.fen));
+        for (char const *m : c.moves) {
+            ChessMoveClass move;
+            ASSERT_TRUE(model.MakeMoveFromString(ShortAlgebraicNotation, m, move)) << c.name << " " << m;
+            HistoryMoveClass history(move);
+            if (c.comment && model.GetMoveCount() == 0) {
+                history.SetAnnotation(c.comment);
+                history.SetMoveTime(65000);
+            }
+            ASSERT_TRUE(model.AddMove(history)) << c.name << " " << m;
+        }
+        PGNHeaderClass header;
+        header.white.name = "Ann \"A\" Lee";
+        header.black.name = "Grandmaster";
+        header.black.isComputer = 1;
+        std::string const text = WritePGNGame(model, header);
+        if (c.fen) {
+            EXPECT_EQ(Tag(text, "SetUp"), "1") << c.name;
+            EXPECT_EQ(Tag(text, "FEN"), std::string(c.fen) + " 0 1") << "all six fields: " << c.name;
+        } else {
+            EXPECT_EQ(Tag(text, "FEN"), "<missing>") << c.name;
+        }
+        std::string moves = " " + text.substr(text.find("\r\n\r\n") + 4);
+        for (size_t wrap; (wrap = moves.find("\r\n")) != std::string::npos;)
+            moves.replace(wrap, 2, " ");
+        for (char const *token : c.tokens)
+            EXPECT_NE(moves.find(std::string(" ") + token + " "), std::string::npos) << c.name << ": " << token
+                                                                                      << "\n" << text;
+        EXPECT_EQ(moves.find("ep"), std::string::npos) << c.name;
+        ASSERT_EQ(SavePGNGame(file.c_str(), model, header), 1);
+    }
+
+    // The game's own reader takes every game back, move for move.
+    std::string const written = ReadAll(file);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        CChessModel read;
+        PGNHeaderClass back;
+        ASSERT_EQ(LoadPGNGameFromText(written.c_str(), read, back, int(i), 1), 0) << cases[i].name;
+        EXPECT_EQ(read.GetMoveCount(), int(cases[i].moves.size())) << cases[i].name;
+        EXPECT_EQ(back.white.name, "Ann \"A\" Lee");
+    }
+
+    std::string const tool = PgnExtract();
+    if (tool.empty())
+        GTEST_SKIP() << "pgn-extract is not installed (scripts/install-deps.sh installs it); "
+                        "the games were not checked by another reader";
+    std::filesystem::path const out = folder / "extracted.txt", log = folder / "extract.log";
+    std::string const command = tool + " -s -Wuci --nomovenumbers --notags --nocomments -w1000 -l'" + log.string() +
+                                "' -o'" + out.string() + "' '" + file.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(ReadAll(log), "") << "pgn-extract complained about the text:\n" << written;
+    std::string extracted = ReadAll(out);
+    for (char &ch : extracted) // its versions differ in the case of promotion letters
+        ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    size_t at = 0;
+    for (Case const &c : cases) {
+        size_t found = extracted.find(c.uci, at);
+        EXPECT_NE(found, std::string::npos) << c.name << ": pgn-extract read\n" << extracted;
+        if (found != std::string::npos)
+            at = found;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(PGNReader, FormsOfEarlierVersionsStillRead)
+{
+    // Saved games of earlier versions: "Setup", a four-field FEN, "ep" and
+    // promotions without "=".
+    char const *text = "[White \"a\"]\r\n[Setup \"1\"]\r\n[FEN \"4k3/1P6/8/8/3p4/8/4P3/4K3 w - -\"]\r\n\r\n"
+                       "1. e4 dxe3ep 2. b8Q+ Ke7 *\r\n\r\n";
+    CChessModel model;
+    PGNHeaderClass header;
+    ASSERT_EQ(LoadPGNGameFromText(text, model, header, 0, 1), 0);
+    EXPECT_EQ(MainLine(model), "e4 dxe3ep b8Q+ Ke7");
 }
 
 TEST(PGNReader, MoveTimesAnnotationsAndZeroCastling)
