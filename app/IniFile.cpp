@@ -36,13 +36,11 @@ bool IsComment(std::string_view line)
 }
 
 // The lines of a text, each with its trailing blanks and line ends removed.
-// A NUL ends the text, as it ends a loaded buffer.
-std::vector<std::string_view> SplitLines(const char *text)
+// The whole text is split, NUL bytes included: a stray NUL is damage inside
+// one line (IsDamaged), not the end of the file.
+std::vector<std::string_view> SplitLines(std::string_view all)
 {
     std::vector<std::string_view> lines;
-    if (!text)
-        return lines;
-    std::string_view all(text);
     size_t pos = 0;
     while (pos < all.size()) {
         size_t end = all.find('\n', pos);
@@ -51,6 +49,17 @@ std::vector<std::string_view> SplitLines(const char *text)
         pos = end;
     }
     return lines;
+}
+
+// A line holding a NUL or another control byte (tab and CR aside) was not
+// written by an editor or by Save: a disk or copy fault damaged it. Such a
+// line is skipped by the reader and left out by Save.
+bool IsDamaged(std::string_view line)
+{
+    for (unsigned char c : line)
+        if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7f)
+            return true;
+    return false;
 }
 
 // "[ Name ] trailing" -> "Name": after '[' and blanks, up to a blank, tab or ']'.
@@ -182,12 +191,13 @@ int CIniFile::Load(CFileSet *files, const char *name, const char *baseDirectory,
         return 0;
     m_looseFolder = files ? files->LooseFolder() : std::string();
     CFileSet looseOnly;
-    FileBuffer text = (files ? files : &looseOnly)->LoadFile(m_fullPath);
+    size_t size = 0;
+    FileBuffer text = (files ? files : &looseOnly)->LoadFile(m_fullPath, &size);
     if (!text)
         return 0;
     std::string key = AsciiLowered(m_fullPath);
     m_loading.insert(key);
-    ParseText(files, text.get());
+    ParseText(files, std::string_view(text.get(), size));
     m_loading.erase(key);
     return 1;
 }
@@ -199,15 +209,14 @@ int CIniFile::LoadText(CFileSet *files, std::string_view text, const char *name,
     if (!SetFileName(name, baseDirectory))
         return 0;
     m_looseFolder = files ? files->LooseFolder() : std::string();
-    std::string copy(text);
     std::string key = AsciiLowered(m_fullPath);
     m_loading.insert(key);
-    ParseText(files, copy.c_str());
+    ParseText(files, text);
     m_loading.erase(key);
     return 1;
 }
 
-void CIniFile::ParseText(CFileSet *files, const char *text)
+void CIniFile::ParseText(CFileSet *files, std::string_view text)
 {
     const std::string thisFile = m_fullPath;
     std::string section;
@@ -215,6 +224,14 @@ void CIniFile::ParseText(CFileSet *files, const char *text)
     int lineNumber = 0;
     for (std::string_view line : SplitLines(text)) {
         ++lineNumber;
+        if (IsDamaged(line)) {
+            LogDataError(thisFile.c_str(), lineNumber, "damaged line (a NUL or control byte) skipped\n");
+            // The keys under a damaged section header belong to a section
+            // whose name is lost: they are not put into the one before it.
+            if (!line.empty() && line[0] == '[')
+                haveSection = false;
+            continue;
+        }
         if (line.substr(0, 8) == "#include") {
             size_t p = 8;
             while (p < line.size() && (line[p] == ' ' || line[p] == '\t'))
@@ -554,8 +571,13 @@ int CIniFile::Save(CFileSet *files, const char *fileName)
         return 0;
     CFileSet looseOnly;
     looseOnly.SetLooseFolder(m_looseFolder);
-    FileBuffer old = (files ? files : &looseOnly)->LoadFile(target);
-    std::vector<std::string_view> lines = SplitLines(old.get());
+    CFileSet *from = files ? files : &looseOnly;
+    size_t oldSize = 0;
+    FileBuffer old = from->LoadFile(target, &oldSize);
+    std::string_view oldText(old.get(), old ? oldSize : 0);
+    std::vector<std::string_view> lines = SplitLines(oldText);
+    if (!KeepDamagedCopy(from->LoosePath(target), oldText, lines))
+        return 0;
 
     // keyFollows[i]: a key line comes after line i before the next section.
     std::vector<bool> keyFollows(lines.size(), false);
@@ -582,9 +604,22 @@ int CIniFile::Save(CFileSet *files, const char *fileName)
 
     std::string current;
     bool haveSection = false;
+    bool lostSection = false; // under a damaged section header
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string_view line = lines[i];
+        if (IsDamaged(line)) {
+            // Left out (the damaged copy keeps it); a lost header ends its
+            // section, and the keys under it are not the previous one's.
+            if (!line.empty() && line[0] == '[') {
+                if (haveSection)
+                    writeNewKeys(FindSectionNode(current));
+                haveSection = false;
+                lostSection = true;
+            }
+            continue;
+        }
         if (!line.empty() && line[0] == '[') {
+            lostSection = false;
             if (haveSection)
                 writeNewKeys(FindSectionNode(current));
             current.assign(SectionName(line));
@@ -597,6 +632,8 @@ int CIniFile::Save(CFileSet *files, const char *fileName)
                 writeNewKeys(FindSectionNode(current));
             out += std::string(line) + "\r\n";
         } else if (size_t eq = line.find('='); eq != std::string_view::npos) {
+            if (lostSection)
+                continue;
             if (!haveSection) {
                 // Nothing to look this key up in: keep the line as it is.
                 out += std::string(line) + "\r\n";
@@ -622,6 +659,26 @@ int CIniFile::Save(CFileSet *files, const char *fileName)
         }
     }
     return WriteSaved((files ? files : &looseOnly)->LoosePath(target), out) ? 1 : 0;
+}
+
+// A file with damaged lines is kept beside the target as "<name>.damaged"
+// before Save replaces it, so whatever the damaged lines held can still be
+// recovered by hand. False when the copy could not be written (the target
+// is then left as it is).
+bool CIniFile::KeepDamagedCopy(const std::string &path, std::string_view text,
+                               const std::vector<std::string_view> &lines)
+{
+    int damaged = 0;
+    for (std::string_view line : lines)
+        damaged += IsDamaged(line);
+    if (!damaged)
+        return true;
+    std::string copy = path + ".damaged";
+    if (!WriteSaved(copy, std::string(text)))
+        return false;
+    LogPrintf(kLogError, "CIniFile::Save %s had %d damaged line%s; the old file is kept as %s\r\n", path.c_str(),
+              damaged, damaged == 1 ? "" : "s", copy.c_str());
+    return true;
 }
 
 // Writes the text beside the target under a temporary name, flushes it to

@@ -8,7 +8,9 @@
 // loose file wins over the archive copy; "#include "name"" lines pull other
 // files into the same tree; comma lists are split into pieces; path values
 // resolve against the INI's own folder; Save writes changes back while
-// keeping the file's comments and line order.
+// keeping the file's comments and line order. A damaged line (a NUL or
+// another control byte) is skipped with a log line and the rest is read;
+// Save keeps a damaged file beside the new one as "<name>.damaged".
 //
 // Text returned by a getter is owned by the CIniFile: a value lives until
 // its key is changed or deleted; a default or a path lives until the next
@@ -17,6 +19,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CFileSet;
 
@@ -112,8 +115,9 @@ private:
     const char *UseDefault(const char *defaultValue);
     const char *SetPathResult(const std::string &text);
     void SplitValueList(CIniNode *whole);
-    void ParseText(CFileSet *files, const char *text);
+    void ParseText(CFileSet *files, std::string_view text);
     bool WriteSaved(const std::string &path, const std::string &text);
+    bool KeepDamagedCopy(const std::string &path, std::string_view text, const std::vector<std::string_view> &lines);
 
     CIniNode *m_root = nullptr;
     std::string m_baseDirectory;

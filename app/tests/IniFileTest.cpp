@@ -4,6 +4,7 @@
 #include "app/tests/TestFiles.h"
 #include "tools/fspack/ArchiveWriter.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -335,4 +336,74 @@ TEST_F(IniFileTest, ValueSetAndSavedSurvivesARestart)
     // Nothing to set a value in: no file is written and 0 says so.
     CIniFile never;
     EXPECT_EQ(never.SetValueAndSave("A", "b", "1"), 0);
+}
+
+TEST_F(IniFileTest, DamagedLinesAreSkippedAndTheDamagedFileIsKept)
+{
+    using namespace std::string_literals;
+    struct Case {
+        const char *what;
+        std::string text;
+        int damagedLine;
+        // section, key, value expected ("" for none)
+        std::vector<std::array<const char *, 3>> values;
+    };
+    const std::string tail = "[App]\r\nWindowed=1\r\n\r\n[Personalities]\r\nTom=Tester Tom,3\r\n";
+    const Case cases[] = {
+        {"a NUL inside a value",
+         "[Player]\r\nName=Al\0ice\r\nAvatar=4\r\n"s + tail,
+         2,
+         {{"Player", "Name", ""}, {"Player", "Avatar", "4"}, {"App", "Windowed", "1"}, {"Personalities", "Tom", "Tester Tom,3"}}},
+        {"a control byte in a key",
+         "[Player]\r\nNa\x01me=Alice\r\nAvatar=4\r\n"s + tail,
+         2,
+         {{"Player", "Avatar", "4"}, {"App", "Windowed", "1"}, {"Personalities", "Tom", "Tester Tom,3"}}},
+        {"a damaged section header: its keys are not the previous section's",
+         "[Player]\r\nAvatar=4\r\n[Op\0tions]\r\nAvatar=9\r\n"s + tail,
+         3,
+         {{"Player", "Avatar", "4"}, {"App", "Windowed", "1"}, {"Personalities", "Tom", "Tester Tom,3"}}},
+        {"a run of NULs where a crash cut a write",
+         "[Player]\r\nAvatar=4\r\n"s + std::string(40, '\0') + "\r\n" + tail,
+         3,
+         {{"Player", "Avatar", "4"}, {"App", "Windowed", "1"}, {"Personalities", "Tom", "Tester Tom,3"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir / "res");
+        WriteFile(Abs("res\\User.ini"), c.text);
+        WriteFile(dir / "test_log.txt", "");
+        ASSERT_EQ(ini.Load(&files, "User.ini", "res", 1), 1);
+        for (auto const &[section, key, value] : c.values)
+            EXPECT_STREQ(ini.GetString(section, key, ""), value) << section << " " << key;
+        EXPECT_NE(Log().find("User.ini(" + std::to_string(c.damagedLine) + ") : error : damaged line"),
+                  std::string::npos)
+            << Log();
+
+        // The next save writes every section the reader kept, leaves the
+        // damaged line out and keeps the old bytes beside the new file.
+        ini.SetValue("Player", "Avatar", "5");
+        ASSERT_EQ(ini.Save(&files), 1);
+        std::string saved = ReadFile(Abs("res\\User.ini"));
+        EXPECT_EQ(saved.find('\0'), std::string::npos);
+        EXPECT_EQ(saved.find('\x01'), std::string::npos);
+        EXPECT_NE(saved.find("Avatar=5"), std::string::npos);
+        EXPECT_EQ(saved.find("Avatar=9"), std::string::npos);
+        EXPECT_NE(saved.find("Tom=Tester Tom,3"), std::string::npos);
+        EXPECT_EQ(ReadFile(Abs("res\\User.ini.damaged")), c.text);
+        EXPECT_NE(Log().find("User.ini.damaged"), std::string::npos);
+
+        CIniFile restarted;
+        ASSERT_EQ(restarted.Load(&files, "User.ini", "res", 1), 1);
+        for (auto const &[section, key, value] : c.values) {
+            if (std::string_view(key) != "Avatar") {
+                EXPECT_STREQ(restarted.GetString(section, key, ""), value) << section << " " << key;
+            }
+        }
+        EXPECT_EQ(restarted.GetInt("Player", "Avatar", 0), 5);
+
+        // A file without damage saved again makes no damaged copy.
+        std::filesystem::remove(Abs("res\\User.ini.damaged"));
+        ASSERT_EQ(restarted.SetValueAndSave("Player", "Avatar", "6"), 1);
+        EXPECT_FALSE(Exists(Abs("res\\User.ini.damaged")));
+    }
 }
