@@ -5,7 +5,9 @@
 // a refresh of the list comes in, how long five megabytes of chat take to
 // drain (until a keep-alive sent behind them is answered), and the frames
 // per second of the lobby at rest with the list full, drawn unpaced (as
-// fast as the device goes) and paced. Needs a display: run under
+// fast as the device goes) and paced; last, on a server of its own with
+// the real password cost, how long a player's login takes while eight
+// clients guess passwords. Needs a display: run under
 // xvfb-run, pinned to two cores as players' machines are:
 //
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/lobby/bench_lobby
@@ -25,12 +27,15 @@
 #include "platform/Messages.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
+#include "platform/socket/Socket.h"
 #include "tools/devserver/DevServer.h"
 #include "ui/RootPane.h"
 #include "ui/controls/ListControl.h"
 #include "views/screens/MainScreen.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +44,9 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -79,6 +86,77 @@ void Print(const char *what, const Frames &f)
 {
     std::printf("%-34s %6d frames in %6.2f s  %7.1f fps  worst %6.1f ms  %6.2f ms cpu/frame\n", what, f.count,
                 f.seconds, f.count / f.seconds, f.worstMs, f.count ? f.cpu * 1000.0 / f.count : 0.0);
+}
+
+// Milliseconds from sending a login until the server's greeting ends, or
+// -1 after ten seconds.
+double LoginMs(int port, const std::string &nick, const std::string &password)
+{
+    const int fd = platform::TcpConnect("127.0.0.1", port, 3000);
+    if (fd < 0)
+        return -1;
+    const uint32_t start = platform::TickCount();
+    const std::string login = "PASS " + password + "\r\nNICK " + nick + "\r\nUSER a b c :x\r\n";
+    platform::SocketWrite(fd, login.data(), login.size());
+    std::string got;
+    double ms = -1;
+    while (platform::TicksBetween(start, platform::TickCount()) < 10000) {
+        if (!platform::WaitReadable(fd, 100))
+            continue;
+        char buffer[4096];
+        const long n = platform::SocketRead(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        got.append(buffer, size_t(n));
+        if (got.find(" 376 ") != std::string::npos) {
+            ms = platform::TicksBetween(start, platform::TickCount());
+            break;
+        }
+    }
+    platform::SocketClose(fd);
+    return ms;
+}
+
+// A player's login on a server of the real password cost while eight
+// clients guess passwords without pause.
+void LoginWhileGuessing()
+{
+    devserver::Options options;
+    options.idleSeconds = 0;
+    options.bots = false;
+    devserver::DevServer server(options);
+    if (!server.Start() || !server.AddAccount("anna", "anna-pw") || !server.AddAccount("bert", "bert-pw"))
+        return;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> guessers;
+    for (int i = 0; i < 8; ++i)
+        guessers.emplace_back([&] {
+            while (!stop) {
+                const int fd = platform::TcpConnect("127.0.0.1", server.Port(), 3000);
+                const std::string guess = "PASS guess\r\nNICK anna\r\nUSER a b c :x\r\n";
+                for (int g = 0; g < 3 && !stop && fd >= 0; ++g) {
+                    platform::SocketWrite(fd, guess.data(), guess.size());
+                    char buffer[4096];
+                    if (!platform::WaitReadable(fd, 2000) || platform::SocketRead(fd, buffer, sizeof buffer) <= 0)
+                        break;
+                }
+                platform::SocketClose(fd);
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    double worst = 0, total = 0;
+    const int logins = 5;
+    for (int i = 0; i < logins; ++i) {
+        const double ms = LoginMs(server.Port(), "bert", "bert-pw");
+        worst = ms < 0 ? 1e9 : std::max(worst, ms);
+        total += ms;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    stop = true;
+    for (std::thread &t : guessers)
+        t.join();
+    std::printf("%-34s %d logins, mean %6.1f ms, worst %6.1f ms\n", "a login while 8 clients guess", logins,
+                total / logins, worst);
 }
 
 int Listed(COnlineGameView &view)
@@ -194,6 +272,7 @@ int main(int argc, char **argv)
     }
     window.Destroy();
     server.Stop();
+    LoginWhileGuessing();
     fs::remove_all(folder);
     return result;
 }

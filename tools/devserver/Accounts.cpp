@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <strings.h>
 #include <unistd.h>
 #include <vector>
 
@@ -41,7 +42,7 @@ std::string FromHex(const std::string &hex)
 
 } // namespace
 
-std::string AccountStore::Hash(const std::string &password, const std::string &salt, int iterations) const
+std::string AccountStore::Hash(const std::string &password, const std::string &salt, int iterations)
 {
     unsigned char out[32];
     std::string saltBytes = FromHex(salt);
@@ -52,9 +53,25 @@ std::string AccountStore::Hash(const std::string &password, const std::string &s
     return Hex(out, sizeof out);
 }
 
+const Account *AccountStore::FindFolded(const std::string &name) const
+{
+    for (const auto &[key, account] : m_accounts)
+        if (strcasecmp(key.c_str(), name.c_str()) == 0)
+            return &account;
+    return nullptr;
+}
+
+bool AccountStore::Matches(const std::string &password, const std::string &salt, int iterations,
+                           const std::string &hash)
+{
+    const std::string computed = Hash(password, salt, iterations);
+    return !computed.empty() && computed.size() == hash.size() &&
+           CRYPTO_memcmp(computed.data(), hash.data(), hash.size()) == 0;
+}
+
 bool AccountStore::Create(const std::string &name, const std::string &password, int uid)
 {
-    if (m_accounts.count(name))
+    if (FindFolded(name))
         return false;
     unsigned char salt[16];
     if (RAND_bytes(salt, sizeof salt) != 1)
@@ -76,9 +93,7 @@ bool AccountStore::Check(const std::string &name, const std::string &password) c
     auto found = m_accounts.find(name);
     if (found == m_accounts.end())
         return false;
-    std::string hash = Hash(password, found->second.salt, found->second.iterations);
-    return hash.size() == found->second.hash.size() &&
-           CRYPTO_memcmp(hash.data(), found->second.hash.data(), hash.size()) == 0;
+    return Matches(password, found->second.salt, found->second.iterations, found->second.hash);
 }
 
 bool AccountStore::SetPassword(const std::string &name, const std::string &password)
@@ -116,8 +131,13 @@ bool AccountStore::Save(const std::string &path) const
         return false;
     std::string text = out.str();
     bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
-    return ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 int AccountStore::Load(const std::string &path, int &maxUid)

@@ -35,21 +35,28 @@ class AccountStore {
 public:
     explicit AccountStore(int iterations) : m_iterations(iterations) {}
 
-    // False when the name is taken.
+    // False when the name is taken, in any mix of cases.
     bool Create(const std::string &name, const std::string &password, int uid);
     bool Check(const std::string &name, const std::string &password) const;
+    // Whether the password matches a stored salt, cost and hash. Slow on
+    // purpose (PBKDF2): the server runs it off its loop.
+    static bool Matches(const std::string &password, const std::string &salt, int iterations, const std::string &hash);
+    // An account whose name differs from `name` in case only, or null.
+    const Account *FindFolded(const std::string &name) const;
     bool SetPassword(const std::string &name, const std::string &password);
     Account *Find(const std::string &name);
     const std::map<std::string, Account> &All() const { return m_accounts; }
 
     // One account a line: name, salt, iterations, hash, uid, then the
-    // profile texts hex-encoded. False when the file cannot be written.
+    // profile texts hex-encoded. Written whole to a temporary file, flushed
+    // to the disk and renamed over the old one, so a crash leaves one or
+    // the other. False when the file cannot be written.
     bool Save(const std::string &path) const;
     // Returns the number of accounts read; the highest uid goes to maxUid.
     int Load(const std::string &path, int &maxUid);
 
 private:
-    std::string Hash(const std::string &password, const std::string &salt, int iterations) const;
+    static std::string Hash(const std::string &password, const std::string &salt, int iterations);
 
     int m_iterations;
     std::map<std::string, Account> m_accounts;

@@ -27,6 +27,7 @@ constexpr size_t kMaxRecorded = 2000;
 
 DevServer::Core::Core(Options options) : m_options(std::move(options)), m_accounts(m_options.pbkdf2Iterations)
 {
+    m_passwords = std::make_unique<PasswordWorker>([this] { Wake(); }, std::max(1, m_options.passwordThreads));
     if (!m_options.accountsFile.empty()) {
         int maxUid = 0;
         int n = m_accounts.Load(m_options.accountsFile, maxUid);
@@ -40,6 +41,7 @@ DevServer::Core::Core(Options options) : m_options(std::move(options)), m_accoun
 DevServer::Core::~Core()
 {
     Stop();
+    m_passwords.reset();
     for (int fd : m_wake)
         platform::SocketClose(fd);
 }
@@ -54,7 +56,9 @@ void DevServer::Core::Event(const std::string &text)
 
 bool DevServer::Core::Start()
 {
-    m_listener = platform::TcpListen(m_options.address, m_options.port);
+    // A deep backlog: a thousand players connecting at once are taken at
+    // once, not after the system's connect retries.
+    m_listener = platform::TcpListen(m_options.address, m_options.port, 1024);
     if (m_listener < 0)
         return false;
     m_port = platform::LocalPort(m_listener);
@@ -121,13 +125,17 @@ void DevServer::Core::Loop()
         char drain[64];
         while (::read(m_wake[0], drain, sizeof drain) > 0) {
         }
-        AcceptConnections();
-        for (size_t i = 0; i < m_connections.size(); ++i) {
+        // The connections polled keep their places; new ones come after.
+        const size_t polled = fds.size() - 2;
+        for (size_t i = 0; i < polled && i < m_connections.size(); ++i) {
             Connection &c = *m_connections[i];
-            if (!c.dead && platform::WaitReadable(c.fd, 0))
+            if (!c.dead && (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)))
                 ReadConnection(c);
         }
+        AcceptConnections();
+        LoginVerdicts();
         Timers();
+        Deadlines();
         for (auto &c : m_connections) {
             if (c->dead)
                 continue;
@@ -167,6 +175,7 @@ void DevServer::Core::AcceptConnections()
         auto c = std::make_unique<Connection>();
         c->id = m_nextConnection++;
         c->fd = fd;
+        c->opened = c->lastInput = Clock::now();
         m_connections.push_back(std::move(c));
     }
 }
@@ -181,6 +190,7 @@ void DevServer::Core::ReadConnection(Connection &c)
         c.dead = true;
         return;
     }
+    c.lastInput = Clock::now();
     if (c.kind == Connection::kIrc) {
         TakeLines(c, buffer, size_t(n));
         return;
@@ -248,15 +258,30 @@ void DevServer::Core::TakeLines(Connection &c, const char *bytes, size_t count)
         }
         std::string line;
         line.swap(c.in);
-        if (!line.empty())
+        if (line.empty())
+            continue;
+        if (!c.loginPending) {
             HandleIrcLine(c, line);
+        } else if (c.held.size() < kMaxHeldLines) {
+            c.held.push_back(std::move(line));
+        } else {
+            Event("connection " + std::to_string(c.id) + " sent too much while logging in, cut");
+            c.dead = true;
+        }
     }
 }
 
 void DevServer::Core::SendRaw(Connection &c, const std::string &bytes)
 {
-    if (!c.dead)
-        c.out += bytes;
+    if (c.dead)
+        return;
+    if (c.out.size() + bytes.size() > kMaxPendingOutput) {
+        Event("connection " + std::to_string(c.id) + " reads nothing of what it is sent, cut");
+        c.out.clear();
+        c.dead = true;
+        return;
+    }
+    c.out += bytes;
 }
 
 void DevServer::Core::WriteConnection(Connection &c)
@@ -322,6 +347,33 @@ void DevServer::Core::Timers()
     }
 }
 
+void DevServer::Core::Deadlines()
+{
+    const auto now = Clock::now();
+    const auto handshake = std::chrono::milliseconds(m_options.handshakeMs);
+    for (auto &c : m_connections) {
+        // A connection being closed goes once its last words are out, if it
+        // reads them soon.
+        if (c->dead || (c->closing && c->kind == Connection::kIrc && now - c->opened < 2 * handshake))
+            continue;
+        const char *why = nullptr;
+        if (c->kind == Connection::kHttp) {
+            if (!c->closing && now - c->opened > handshake)
+                why = "did not finish its request in time";
+        } else if (!c->registered) {
+            if (!c->loginPending && now - c->opened > handshake)
+                why = "did not log in in time";
+        } else if (m_options.pingSeconds > 0 && now - c->lastInput > std::chrono::seconds(3 * m_options.pingSeconds)) {
+            why = "stopped answering";
+        }
+        if (why) {
+            Event("connection " + std::to_string(c->id) + (c->nick.empty() ? "" : " (" + c->nick + ")") + " " + why +
+                  ", cut");
+            c->dead = true;
+        }
+    }
+}
+
 void DevServer::Core::SaveAccounts()
 {
     if (!m_options.accountsFile.empty() && !m_accounts.Save(m_options.accountsFile))
@@ -341,7 +393,10 @@ int DevServer::Port() const { return m_core->Port(); }
 bool DevServer::AddAccount(const std::string &name, const std::string &password)
 {
     std::lock_guard lock(m_core->m_mutex);
-    return m_core->m_accounts.Create(name, password, m_core->m_nextUid++);
+    if (!m_core->m_accounts.Create(name, password, m_core->m_nextUid++))
+        return false;
+    m_core->SaveAccounts();
+    return true;
 }
 
 bool DevServer::CheckPassword(const std::string &name, const std::string &password)
@@ -387,6 +442,12 @@ std::vector<std::string> DevServer::OnlineNicks()
     for (const auto &[nick, user] : m_core->m_users)
         nicks.push_back(nick);
     return nicks;
+}
+
+int DevServer::ConnectionCount()
+{
+    std::lock_guard lock(m_core->m_mutex);
+    return m_core->OpenConnections();
 }
 
 bool DevServer::Inject(const std::string &nick, const std::string &bytes)

@@ -45,6 +45,11 @@ struct Options {
     // This many idle players ("idle0001"...) listed online, who never
     // answer (for benches of long lists).
     int idlePlayers = 0;
+    // A connection must log in (or send its whole HTTP request) within
+    // this time, and a logged-in one that stops answering keep-alives is
+    // cut after three of them.
+    int handshakeMs = 20000;
+    int passwordThreads = 2; // threads that check passwords
 
     // Fault knobs.
     bool oneByteWrites = false;    // every byte in a write of its own
@@ -112,6 +117,8 @@ public:
     // left out).
     std::vector<std::string> LinesFrom(const std::string &nick);
     std::vector<std::string> OnlineNicks();
+    // Open connections of any kind, logged in or not.
+    int ConnectionCount();
     // Raw bytes to a nick's connection, as they are.
     bool Inject(const std::string &nick, const std::string &bytes);
     // Cuts a nick's connection without a word.

@@ -126,8 +126,7 @@ void DevServer::Core::HandleHttp(Connection &c)
     };
     if (record.method == "POST" && record.path == "/createuser.php") {
         const std::string nick = field("NICKNAME"), password = field("PASSWORD");
-        if (!ValidName(nick) || nick.compare(0, 6, "guest-") == 0 || nick == "Rookie" || nick == "Chatty" ||
-            nick == "Sofia") {
+        if (!ValidName(nick) || strncasecmp(nick.c_str(), "guest-", 6) == 0 || IsReservedName(nick)) {
             body = Page(false, "Nickname not allowed");
         } else if (password.empty()) {
             body = Page(false, "Password missing");
@@ -142,6 +141,7 @@ void DevServer::Core::HandleHttp(Connection &c)
             a.description = field("DESCRIPTION");
             a.avatar = field("AVATAR");
             Event("account made: " + nick);
+            SaveAccounts();
             body = Page(true, "Account created");
         }
     } else if (record.method == "POST" && record.path == "/edituser.php") {
@@ -159,6 +159,7 @@ void DevServer::Core::HandleHttp(Connection &c)
             if (!field("NEWPASSWORD").empty())
                 m_accounts.SetPassword(nick, field("NEWPASSWORD"));
             Event("account changed: " + nick);
+            SaveAccounts();
             body = Page(true, "Account changed");
         }
     } else if (record.method == "GET" && record.path.compare(0, 9, "/patches/") == 0) {

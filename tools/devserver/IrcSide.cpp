@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <strings.h>
 
 namespace devserver {
 
@@ -20,12 +21,26 @@ bool Digits(const std::string &s, size_t from, size_t count)
 
 bool IsGuestName(const std::string &nick) { return nick.compare(0, 6, "guest-") == 0 && Digits(nick, 6, 4); }
 
-// The services' nicks: nobody may log in as one.
+// The services' nicks, as they speak.
 bool IsServiceNick(const std::string &nick)
 {
     if (nick == "MatchBroker" || nick == "BuddyManager" || nick == "TournamentManager" || nick == "PatchManager")
         return true;
     return (nick.compare(0, 2, "GM") == 0 || nick.compare(0, 2, "TM") == 0) && Digits(nick, 2, 8);
+}
+
+std::string Lower(std::string s)
+{
+    for (char &c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+int LoginDelayMs(int failures)
+{
+    if (failures <= 0)
+        return 0;
+    return std::min(kMaxLoginDelayMs, kFirstLoginDelayMs << std::min(failures - 1, 16));
 }
 
 bool ValidNick(const std::string &nick)
@@ -56,6 +71,160 @@ std::string Upper(std::string s)
 
 } // namespace
 
+bool IsReservedName(const std::string &name)
+{
+    for (const char *reserved :
+         {"MatchBroker", "BuddyManager", "TournamentManager", "PatchManager", "Rookie", "Chatty", "Sofia"})
+        if (strcasecmp(name.c_str(), reserved) == 0)
+            return true;
+    if (name.size() > 2 && (strncasecmp(name.c_str(), "GM", 2) == 0 || strncasecmp(name.c_str(), "TM", 2) == 0))
+        return std::all_of(name.begin() + 2, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return false;
+}
+
+User *DevServer::Core::FindUserFolded(const std::string &nick)
+{
+    for (auto &[key, user] : m_users)
+        if (strcasecmp(key.c_str(), nick.c_str()) == 0)
+            return &user;
+    return nullptr;
+}
+
+Connection *DevServer::Core::FindConnectionById(int id)
+{
+    for (auto &c : m_connections)
+        if (c->id == id && !c->dead && c->fd >= 0)
+            return c.get();
+    return nullptr;
+}
+
+void DevServer::Core::JudgeLogin(Connection &c)
+{
+    const std::string nick = c.nick;
+    if (!ValidNick(nick) || IsReservedName(nick)) {
+        SendLine(c, ":" + m_options.serverName + " 432 * " + nick + " :Erroneous nickname");
+        c.nick.clear();
+        c.password.clear();
+        return;
+    }
+    if (FindUserFolded(nick)) {
+        SendLine(c, ":" + m_options.serverName + " 433 * " + nick + " :Nickname is already in use");
+        c.nick.clear();
+        c.password.clear();
+        return;
+    }
+    if (IsGuestName(nick)) {
+        c.password.clear();
+        CompleteLogin(c, true);
+        return;
+    }
+    // The password is checked by the worker; a connection or a name that
+    // failed before waits its delay first, and its check goes last.
+    PasswordWorker::Job job;
+    job.connection = c.id;
+    job.nick = nick;
+    job.password = c.password;
+    c.password.clear();
+    if (const Account *a = m_accounts.Find(nick)) {
+        job.salt = a->salt;
+        job.hash = a->hash;
+        job.iterations = a->iterations;
+    } else {
+        // An unknown name costs the same as a known one.
+        job.salt = "00";
+        job.iterations = m_options.pbkdf2Iterations;
+    }
+    const Failures &name = m_failedNames[Lower(nick)];
+    job.suspect = c.failedLogins > 0 || name.count > 0;
+    const auto now = Clock::now();
+    const auto due = std::max(c.lastFailure + std::chrono::milliseconds(LoginDelayMs(c.failedLogins)),
+                              name.last + std::chrono::milliseconds(LoginDelayMs(name.count)));
+    c.loginPending = true;
+    if (due <= now) {
+        m_passwords->Submit(std::move(job));
+        return;
+    }
+    const int waitMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1;
+    After(waitMs, [this, job = std::move(job)]() mutable {
+        if (FindConnectionById(job.connection))
+            m_passwords->Submit(std::move(job));
+    });
+}
+
+void DevServer::Core::LoginVerdicts()
+{
+    for (PasswordWorker::Verdict &v : m_passwords->TakeVerdicts()) {
+        Connection *c = FindConnectionById(v.connection);
+        if (!c || !c->loginPending)
+            continue;
+        c->loginPending = false;
+        if (!v.matches || !m_accounts.Find(v.nick) || c->nick != v.nick) {
+            LoginFailed(*c, v.nick);
+        } else if (FindUserFolded(v.nick)) {
+            // Someone took the name while the password was checked.
+            SendLine(*c, ":" + m_options.serverName + " 433 * " + v.nick + " :Nickname is already in use");
+            c->nick.clear();
+        } else {
+            m_failedNames.erase(Lower(v.nick));
+            CompleteLogin(*c, false);
+        }
+        // The lines that came meanwhile, in order, until a login waits again.
+        while (!c->held.empty() && !c->loginPending && !c->dead) {
+            std::string line = std::move(c->held.front());
+            c->held.pop_front();
+            HandleIrcLine(*c, line);
+        }
+    }
+}
+
+void DevServer::Core::LoginFailed(Connection &c, const std::string &nick)
+{
+    SendLine(c, ":" + m_options.serverName + " 464 " + nick + " :Password incorrect");
+    Event("login refused: " + nick);
+    c.nick.clear();
+    const auto now = Clock::now();
+    ++c.failedLogins;
+    c.lastFailure = now;
+    if (m_failedNames.size() >= 4096) {
+        // Forget the names whose delay is long over, or all of them.
+        for (auto it = m_failedNames.begin(); it != m_failedNames.end();)
+            it = now - it->second.last > std::chrono::minutes(1) ? m_failedNames.erase(it) : std::next(it);
+        if (m_failedNames.size() >= 4096)
+            m_failedNames.clear();
+    }
+    Failures &name = m_failedNames[Lower(nick)];
+    ++name.count;
+    name.last = now;
+    if (c.failedLogins >= kMaxFailedLoginsPerConnection) {
+        Event("too many failed logins on connection " + std::to_string(c.id) + ", cut");
+        SendLine(c, "ERROR :Too many failed logins");
+        c.held.clear();
+        c.closing = true;
+    }
+}
+
+void DevServer::Core::CompleteLogin(Connection &c, bool guest)
+{
+    const std::string nick = c.nick;
+    c.registered = true;
+    User &user = m_users[nick];
+    user.nick = nick;
+    user.guest = guest;
+    user.connection = &c;
+    if (guest)
+        user.uid = m_nextGuestUid++;
+    else
+        user.uid = m_accounts.Find(nick)->uid;
+    Event("logged in: " + nick + (guest ? " (guest)" : ""));
+    Numeric(c, 375, ":- " + m_options.serverName + " Message of the day -");
+    Numeric(c, 372, ":- Welcome to the Vornal Chess development server.");
+    Numeric(c, 372, ":- Be kind, play fair.");
+    Numeric(c, 376, ":End of /MOTD command.");
+    Presence(nick, true);
+    if (m_options.longLines && m_options.bots)
+        Chat("Chatty", nick, std::string(2000, 'L'));
+}
+
 User *DevServer::Core::FindUser(const std::string &nick)
 {
     auto found = m_users.find(nick);
@@ -75,14 +244,17 @@ void DevServer::Core::HandleIrcLine(Connection &c, const std::string &line)
 {
     std::string command = Upper(line.substr(0, line.find(' ')));
     std::string rest = line.find(' ') == std::string::npos ? "" : line.substr(line.find(' ') + 1);
-    if (command != "PASS") {
+    // What each nick sent, for tests; a connection that churns through
+    // names before logging in cannot make the server keep more.
+    if (command != "PASS" && (m_linesFrom.count(c.nick) || m_linesFrom.size() < 256)) {
         auto &lines = m_linesFrom[c.nick];
         if (lines.size() < 2000)
             lines.push_back(line);
     }
 
     if (command == "PASS") {
-        c.password = rest;
+        if (!c.registered)
+            c.password = rest;
     } else if (command == "NICK" || command == "USER") {
         if (c.registered) {
             if (command == "NICK")
@@ -90,51 +262,11 @@ void DevServer::Core::HandleIrcLine(Connection &c, const std::string &line)
             return;
         }
         if (command == "NICK")
-            c.nick = rest;
+            c.nick = rest.substr(0, 64);
         else
             c.hasUser = true;
-        if (c.nick.empty() || !c.hasUser)
-            return;
-        // Judge the login.
-        const std::string nick = c.nick;
-        if (!ValidNick(nick) || IsServiceNick(nick)) {
-            SendLine(c, ":" + m_options.serverName + " 432 * " + nick + " :Erroneous nickname");
-            c.nick.clear();
-            c.password.clear();
-            return;
-        }
-        if (m_users.count(nick)) {
-            SendLine(c, ":" + m_options.serverName + " 433 * " + nick + " :Nickname is already in use");
-            c.nick.clear();
-            c.password.clear();
-            return;
-        }
-        const bool guest = IsGuestName(nick);
-        if (!guest && !m_accounts.Check(nick, c.password)) {
-            SendLine(c, ":" + m_options.serverName + " 464 " + nick + " :Password incorrect");
-            Event("login refused: " + nick);
-            c.nick.clear();
-            c.password.clear();
-            return;
-        }
-        c.password.clear();
-        c.registered = true;
-        User &user = m_users[nick];
-        user.nick = nick;
-        user.guest = guest;
-        user.connection = &c;
-        if (guest)
-            user.uid = m_nextGuestUid++;
-        else
-            user.uid = m_accounts.Find(nick)->uid;
-        Event("logged in: " + nick + (guest ? " (guest)" : ""));
-        Numeric(c, 375, ":- " + m_options.serverName + " Message of the day -");
-        Numeric(c, 372, ":- Welcome to the Vornal Chess development server.");
-        Numeric(c, 372, ":- Be kind, play fair.");
-        Numeric(c, 376, ":End of /MOTD command.");
-        Presence(nick, true);
-        if (m_options.longLines && m_options.bots)
-            Chat("Chatty", nick, std::string(2000, 'L'));
+        if (!c.nick.empty() && c.hasUser)
+            JudgeLogin(c);
     } else if (command == "PING") {
         SendLine(c, "PONG " + rest);
     } else if (command == "PONG") {

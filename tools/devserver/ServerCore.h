@@ -12,6 +12,7 @@
 
 #include "tools/devserver/Accounts.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/PasswordWorker.h"
 #include "tools/devserver/ServerWire.h"
 
 #include "chess/ChessModel.h"
@@ -40,12 +41,29 @@ using Clock = std::chrono::steady_clock;
 // fits.
 constexpr size_t kMaxLineBytes = 1019;
 
+// Failed logins: a connection is cut after this many, and each further try
+// of a connection or a name waits a delay that doubles with its failures.
+constexpr int kMaxFailedLoginsPerConnection = 3;
+constexpr int kFirstLoginDelayMs = 250;
+constexpr int kMaxLoginDelayMs = 8000;
+// Lines a connection may send while its login is being judged.
+constexpr size_t kMaxHeldLines = 32;
+// Bytes waiting to go to one connection that does not read; it is cut.
+constexpr size_t kMaxPendingOutput = 32u << 20;
+
+// Whether a name belongs to the server: its services (`MatchBroker`, the
+// game and tournament managers "GM" and "TM" with digits...) and its bots,
+// in any mix of cases. Nobody may log in or make an account with one.
+bool IsReservedName(const std::string &name);
+
 struct Connection {
     int id = 0;
     int fd = -1;
     enum Kind { kUnknown, kIrc, kHttp } kind = kUnknown;
     std::string in;
     bool skippingLine = false; // the rest of an overlong line is dropped
+    Clock::time_point opened;  // a login or a request must come within the handshake time
+    Clock::time_point lastInput;
     std::string out;
     long long sent = 0;
     bool closing = false; // close once everything is written
@@ -55,6 +73,10 @@ struct Connection {
     std::string nick;
     std::string password; // held only until the login is judged
     bool hasUser = false;
+    bool loginPending = false;    // the password is being checked
+    std::deque<std::string> held; // lines that came meanwhile
+    int failedLogins = 0;
+    Clock::time_point lastFailure;
     bool registered = false;
     std::set<std::string> channels;
     std::map<std::string, ChunkJoin> joins;                       // per service nick
@@ -139,6 +161,7 @@ public:
     void Stop();
     void Wait();
     bool Running() const { return m_running; }
+    int OpenConnections() const { return int(m_connections.size()); }
     int Port() const { return m_port; }
 
     std::mutex m_mutex; // guards everything below
@@ -162,6 +185,12 @@ public:
 
     // IrcSide.cpp
     void HandleIrcLine(Connection &connection, const std::string &line);
+    void JudgeLogin(Connection &connection);
+    void CompleteLogin(Connection &connection, bool guest);
+    void LoginVerdicts();
+    void LoginFailed(Connection &connection, const std::string &nick);
+    Connection *FindConnectionById(int id);
+    User *FindUserFolded(const std::string &nick);
     void SendLine(Connection &connection, const std::string &line);
     void Numeric(Connection &connection, int number, const std::string &rest);
     // A chat line from a nick (a user or a bot) to a nick or a channel.
@@ -214,6 +243,8 @@ public:
 
     // Bots.cpp
     void AddBots();
+    // Writes the accounts file (when there is one) after every change.
+    void SaveAccounts();
     void BotReceives(const std::string &bot, const std::string &service, const std::string &text);
     void BotMoves(int gid, const std::string &bot);
     void BotPostsSeek(const std::string &bot);
@@ -224,6 +255,12 @@ public:
     void BurstTo(const std::string &nick, int lines);
 
     std::map<std::string, User> m_users; // online, bots included
+    struct Failures {
+        int count = 0;
+        Clock::time_point last;
+    };
+    std::map<std::string, Failures> m_failedNames; // by the name in lower case
+    std::unique_ptr<PasswordWorker> m_passwords;
     std::vector<Seek> m_seeks;
     std::vector<PendingChallenge> m_challenges;
     int m_nextUid = 1;
@@ -241,7 +278,9 @@ private:
     void HandleInput(Connection &connection);
     void TakeLines(Connection &connection, const char *bytes, size_t count);
     void Timers();
-    void SaveAccounts();
+    // Cuts connections that take too long to log in or to send a request,
+    // and logged-in ones that stopped answering keep-alives.
+    void Deadlines();
 
     std::thread m_thread;
     std::atomic<bool> m_running{false};

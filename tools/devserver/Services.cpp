@@ -58,15 +58,25 @@ std::string EndOfSearch(const std::string &cls, const std::string &verb, const s
     return Tag(end, tag).Str();
 }
 
-// TC="minutes seconds" into hundredths; both stay -1 without one.
-void ReadClock(const WirePdu &pdu, int &base, int &increment)
+// The longest clock a game may have: a day, with at most an hour added a
+// move (so every time in hundredths fits an int with room to spare).
+constexpr long long kMaxClockMinutes = 24 * 60;
+constexpr long long kMaxIncrementSeconds = 3600;
+
+// TC="minutes seconds" into hundredths; both stay -1 without one. False
+// for a clock out of bounds (negative, or longer than a day), which is
+// refused.
+bool ReadClock(const WirePdu &pdu, int &base, int &increment)
 {
     std::istringstream tc(pdu.Text("TC"));
-    int minutes = -1, seconds = -1;
-    if (tc >> minutes >> seconds) {
-        base = minutes * 6000;
-        increment = seconds * 100;
-    }
+    long long minutes = -1, seconds = -1;
+    if (!(tc >> minutes >> seconds))
+        return true;
+    if (minutes < 0 || seconds < 0 || minutes > kMaxClockMinutes || seconds > kMaxIncrementSeconds)
+        return false;
+    base = int(minutes * 6000);
+    increment = int(seconds * 100);
+    return true;
 }
 
 } // namespace
@@ -219,7 +229,13 @@ void DevServer::Core::Broker(const std::string &nick, const WirePdu &pdu, const 
         seek.nick = nick;
         seek.uid = FindUser(nick) ? FindUser(nick)->uid : -1;
         seek.variant = pdu.Text("Variant", "S");
-        ReadClock(pdu, seek.tcBase, seek.tcIncrement);
+        if (!ReadClock(pdu, seek.tcBase, seek.tcIncrement)) {
+            Event("seek by " + nick + " refused: time control " + pdu.Text("TC"));
+            PduText reply("M", "APA");
+            reply.Word("EC", "RF");
+            SendPdu(nick, "MatchBroker", Tag(reply, tag).Str());
+            return;
+        }
         seek.mrig = pdu.Text("MRIG", "WBRC");
         seek.rtype = pdu.Text("RT", "U");
         seek.low = pdu.Int("Rating", -1, 0);
@@ -258,7 +274,13 @@ void DevServer::Core::Broker(const std::string &nick, const WirePdu &pdu, const 
         c.from = nick;
         c.to = pdu.Text("UN");
         c.variant = pdu.Text("Variant", "S");
-        ReadClock(pdu, c.tcBase, c.tcIncrement);
+        if (!ReadClock(pdu, c.tcBase, c.tcIncrement)) {
+            Event("challenge by " + nick + " refused: time control " + pdu.Text("TC"));
+            PduText reply("M", "CA");
+            reply.Int("CI", c.clientCid).Word("EC", "RF");
+            SendPdu(nick, "MatchBroker", Tag(reply, tag).Str());
+            return;
+        }
         c.mrig = pdu.Text("MRIG", "WBRC");
         c.rtype = pdu.Text("RT", "U");
         c.cmask = pdu.Int("CM", 0);

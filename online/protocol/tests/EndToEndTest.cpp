@@ -772,3 +772,42 @@ TEST_F(EndToEnd, MegabytesOfChatDelayNoMove)
         cut += s.code == Message::ChatString && s.chat.msg == shown;
     EXPECT_EQ(cut, 5);
 }
+
+// Accounts reach the disk the moment they change: a server killed without
+// a word (its file read by the next one while it still runs) loses none.
+TEST(EndToEndAccounts, AccountsAndProfileEditsAreOnDiskAtOnce)
+{
+    char folder[] = "/tmp/vc_accounts_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    devserver::Options o;
+    o.idleSeconds = 60;
+    o.pbkdf2Iterations = 1000;
+    o.bots = false;
+    o.accountsFile = std::string(folder) + "/accounts.txt";
+    devserver::DevServer server(o);
+    ASSERT_TRUE(server.Start());
+    setenv("VORNAL_HTTP_PORT", std::to_string(server.Port()).c_str(), 1);
+    Player anna(server.Port());
+    std::string error;
+    ASSERT_TRUE(anna.Send().CreateAccount(error, "http://127.0.0.1", "carl", "carl-pw", "Carl", "", "c@example.org",
+                                          "Hi", "Avatar4"))
+        << error;
+    ASSERT_TRUE(
+        anna.Send().EditAccount(error, "http://127.0.0.1", "carl", "carl-pw", "carl-new", "", "", "Plays the Dutch"))
+        << error;
+
+    // What the running server wrote, read by another.
+    devserver::Options next = o;
+    devserver::DevServer reader(next);
+    EXPECT_TRUE(reader.CheckPassword("carl", "carl-new"));
+    EXPECT_FALSE(reader.CheckPassword("carl", "carl-pw"));
+    ASSERT_TRUE(reader.Start());
+    Player carl(reader.Port());
+    ASSERT_TRUE(carl.LogIn("carl", "carl-new"));
+    // No temporary file is left beside it.
+    EXPECT_FALSE(std::filesystem::exists(o.accountsFile + ".new"));
+    unsetenv("VORNAL_HTTP_PORT");
+    reader.Stop();
+    server.Stop();
+    std::filesystem::remove_all(folder);
+}

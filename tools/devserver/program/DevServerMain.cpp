@@ -19,6 +19,7 @@
 
 #include "tools/devserver/DevServer.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,6 +152,15 @@ int main(int argc, char **argv)
         patch.information = "Patch " + patch.version;
         server.AddPatch(patch);
     }
+    // Ctrl+C and kill end the server cleanly: its loop stops and the
+    // accounts are written. The signals are taken here, on the main thread,
+    // and kept from the server's threads.
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    sigaddset(&endSignals, SIGINT);
+    sigaddset(&endSignals, SIGTERM);
+    sigaddset(&endSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
     if (!server.Start()) {
         std::fprintf(stderr, "devserver: cannot listen on port %d\n", options.port);
         return 1;
@@ -157,6 +168,14 @@ int main(int argc, char **argv)
     if (!options.echoLog) {
         std::printf("devserver: listening on 127.0.0.1 port %d\n", server.Port());
         std::fflush(stdout);
+    }
+    const timespec slice{0, 200 * 1000 * 1000};
+    while (server.Running()) {
+        const int signal = sigtimedwait(&endSignals, nullptr, &slice);
+        if (signal > 0) {
+            std::fprintf(stderr, "devserver: %s, stopping\n", strsignal(signal));
+            server.Stop();
+        }
     }
     server.Wait();
     return 0;

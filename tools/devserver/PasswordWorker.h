@@ -1,0 +1,59 @@
+#pragma once
+
+// Password checks off the server's loop.
+//
+// Each check is a PBKDF2 hash that costs tens of milliseconds on purpose;
+// done on the loop, a few guessers would hold up every other player. The
+// loop hands a check over with a copy of the account's salt and hash, goes
+// on serving everyone, and takes the verdicts back when the worker wakes
+// it. Checks of connections and names that failed before wait behind the
+// others, so a guesser never stands in front of a player.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace devserver {
+
+class PasswordWorker {
+public:
+    struct Job {
+        int connection = 0; // the connection's id
+        std::string nick;
+        std::string password;
+        std::string salt, hash;
+        int iterations = 0;
+        bool suspect = false; // failed before: served after the others
+    };
+    struct Verdict {
+        int connection = 0;
+        std::string nick;
+        bool matches = false;
+    };
+
+    // `wake` is called from a worker thread after each verdict.
+    PasswordWorker(std::function<void()> wake, int threads);
+    ~PasswordWorker();
+    PasswordWorker(const PasswordWorker &) = delete;
+    PasswordWorker &operator=(const PasswordWorker &) = delete;
+
+    void Submit(Job job);
+    std::vector<Verdict> TakeVerdicts();
+
+private:
+    void Work();
+
+    std::function<void()> m_wake;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<Job> m_clean, m_suspect;
+    std::vector<Verdict> m_verdicts;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace devserver
