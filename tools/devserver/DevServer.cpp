@@ -352,9 +352,9 @@ void DevServer::Core::Deadlines()
     const auto now = Clock::now();
     const auto handshake = std::chrono::milliseconds(m_options.handshakeMs);
     for (auto &c : m_connections) {
-        // A connection being closed goes once its last words are out, if it
-        // reads them soon.
-        if (c->dead || (c->closing && c->kind == Connection::kIrc && now - c->opened < 2 * handshake))
+        // A connection being closed goes once its last words are out (a
+        // few lines, which the system takes at once).
+        if (c->dead || (c->closing && c->kind == Connection::kIrc && c->out.size() <= 65536))
             continue;
         const char *why = nullptr;
         if (c->kind == Connection::kHttp) {
