@@ -142,6 +142,7 @@ CChessPiece *CBoardControl2d::GetPiece(int kind, int colour)
     sprite->SetParent(this);
     const int id = m_nextSpriteId++;
     sprite->SetId(id);
+    sprite->SetPieceUnder([this](PanePoint p) { return StandingSpriteAt(p.x, p.y); });
     m_spritesById[id] = sprite;
     if (!sprite->Create(m_pieceSheets.data(), int(m_pieceSheets.size()), kind, colour, m_perspective)) {
         DeleteSprite(sprite);
@@ -279,6 +280,9 @@ int CBoardControl2d::ReceiveEvent(const PaneEvent &event)
     }
     if (IsMouseLike(event.message)) {
         const int x = EventX(event), y = EventY(event);
+        if (event.message == WM_LBUTTONDOWN)
+            if (CChessPiece *own = StandingSpriteAt(x, y))
+                return own->ReceiveEvent(event);
         for (auto it = m_boardSprites.rbegin(); it != m_boardSprites.rend(); ++it)
             if ((*it)->HitTestOpaque(x, y))
                 return (*it)->ReceiveEvent(event);
@@ -308,6 +312,17 @@ CChessPiece *CBoardControl2d::SpriteById(intptr_t id) const
 {
     auto it = m_spritesById.find(id);
     return it == m_spritesById.end() ? nullptr : it->second;
+}
+
+CChessPiece *CBoardControl2d::StandingSpriteAt(int x, int y) const
+{
+    int row, col;
+    if (m_geometry.SquareFromPoint(x, y, &row, &col) < 0)
+        return nullptr;
+    for (CChessPiece *sprite : m_boardSprites)
+        if (!sprite->sliding && sprite->Row() == row && sprite->Col() == col)
+            return sprite;
+    return nullptr;
 }
 
 CChessPiece *CBoardControl2d::SpriteAt(int row, int col) const
@@ -344,6 +359,9 @@ void CBoardControl2d::OnSpriteCommand(const PaneEvent &event)
                 m_overlay->SetHighlight(square, int(m_highlightValue));
             sprite->SetSquare(row, col, m_geometry.flipped);
         }
+        // A perspective sprite takes the picture of its new block; its foot
+        // stays where the pointer put it.
+        sprite->MoveToAnchor(anchor);
         return;
     }
     case CChessPiece::kPressed:

@@ -4,10 +4,12 @@
 // (CChessPiece) per piece on a grid (CBoardGeometry), and the drawn overlay
 // (CBoardOverlay2d).
 //
-// The player presses a piece (kBoardPiecePicked), drags it - it follows the
-// mouse above everything, the square under it outlined - and lets it go
-// (kBoardPieceDropped, from the square it was picked from to the square
-// under its anchor, or back to its own square off the board). A press and
+// The player presses a square holding a piece, or where the square is empty
+// a piece's picture (kBoardPiecePicked), drags it - it follows the mouse
+// above everything with its foot under the pointer, the square under it
+// outlined - and lets it go (kBoardPieceDropped, from the square it was
+// picked from to the square under its anchor, which is the square under the
+// pointer, or back to its own square off the board). A press and
 // release where no piece is hit report the square (kBoardSquarePressed,
 // kBoardSquareReleased). AnimateMove slides a sprite to another square at
 // 400 pixels a second and reports kBoardMoveAnimated when it arrives.
@@ -93,6 +95,9 @@ public:
     CChessPiece *PickedPiece() const { return m_pickedPiece; }
     // The sprite standing on a square (the first in drawing order), or null.
     CChessPiece *SpriteAt(int row, int col) const;
+    // The sprite standing (not sliding) on the square under a point, or null:
+    // a press there takes it, whatever other picture covers the point.
+    CChessPiece *StandingSpriteAt(int x, int y) const;
     CChessPiece *SpriteById(intptr_t id) const;
     int SpritesMade() const { return m_spritesMade; }
     int SpritesDeleted() const { return m_spritesDeleted; }

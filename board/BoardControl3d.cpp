@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -538,12 +539,21 @@ int CBoardControl3d::ReceiveEvent(const PaneEvent &event)
         m_display->SetCapture(this);
         if (!CheckScene())
             break;
-        const int object = m_display->PickObject(point);
-        if (object < 0) {
-            const int square = SquareAtScreen(point);
-            if (square >= 0)
-                PostBoardEvent(BoardEvent::Square(kBoardSquarePressed, square / 8, square % 8));
-        } else if (const int record = RecordOfObject(object); record >= 0 && m_records[record].square >= 0) {
+        // The piece on the square under the pointer first; only where that
+        // square is empty, the object under the pointer (a tall piece in
+        // front reaching up into it).
+        const int square = SquareAtScreen(point);
+        int record = square >= 0 ? RecordOnSquare(square) : -1;
+        if (record < 0 || record == m_slideIndex) {
+            const int object = m_display->PickObject(point);
+            if (object < 0) {
+                if (square >= 0)
+                    PostBoardEvent(BoardEvent::Square(kBoardSquarePressed, square / 8, square % 8));
+                break;
+            }
+            record = RecordOfObject(object);
+        }
+        if (record >= 0 && m_records[record].square >= 0) {
             PostBoardEvent(
                 BoardEvent::Square(kBoardPiecePicked, m_records[record].square / 8, m_records[record].square % 8));
             BeginPieceDrag(record);
@@ -597,11 +607,10 @@ void CBoardControl3d::HoverPiece(DisplayPoint point)
 void CBoardControl3d::BeginPieceDrag(int record)
 {
     m_dragIndex = record;
+    m_dragFollowing = 0;
     DisplayPoint at;
     m_display->GetObjectScreenPos(m_records[record].object, &at);
     ShowSquareFrame(at, 1);
-    m_dragOffsetX = at.x - m_pressPoint.x;
-    m_dragOffsetY = at.y - m_pressPoint.y;
     m_overlay.Reset();
 }
 
@@ -609,12 +618,17 @@ void CBoardControl3d::DragPieceTo(DisplayPoint point)
 {
     if (m_dragIndex < 0 || !CheckScene())
         return;
-    const DisplayPoint at{point.x + m_dragOffsetX, point.y + m_dragOffsetY};
+    if (!m_dragFollowing && std::abs(point.x - m_pressPoint.x) < kBoardDragStartPixels &&
+        std::abs(point.y - m_pressPoint.y) < kBoardDragStartPixels)
+        return;
+    // The piece's foot goes where the pointer's ray meets the board, so the
+    // square under the pointer is the square it is dropped on.
+    m_dragFollowing = 1;
     float x = 0, z = 0;
-    if (m_display->ScreenToWorld(at, &x, &z))
+    if (m_display->ScreenToWorld(point, &x, &z))
         m_display->SetObjectPos(m_records[m_dragIndex].object, x, 0, z);
     if (m_showSelection)
-        ShowSquareFrame(at, 1);
+        ShowSquareFrame(point, 1);
 }
 
 void CBoardControl3d::ShowSquareFrame(DisplayPoint point, int show)

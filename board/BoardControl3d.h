@@ -12,10 +12,12 @@
 // owns the scene at a time: the last one created; a board that has lost
 // the scene touches no object any more.
 //
-// Input: a click on a piece picks it (kBoardPiecePicked) and drags it over
-// the board, a frame showing the square under it; letting go over a square
-// drops it (kBoardPieceDropped), off the board it goes back; a click on an
-// empty square reports it (kBoardSquarePressed). The right button turns the
+// Input: a click on a square holding a piece, or where the square is empty
+// on a piece's mesh, picks the piece (kBoardPiecePicked) and drags it over
+// the board with its foot under the pointer, a frame showing the square
+// under it; letting go over a square drops it there (kBoardPieceDropped),
+// off the board it goes back; a click on an empty square where no piece is
+// drawn reports it (kBoardSquarePressed). The right button turns the
 // camera, the wheel zooms, the arrow keys move the camera (with Ctrl they
 // turn it, with Shift Up and Down zoom). AnimateMove lifts the piece,
 // glides it and lowers it; a captured piece sinks into the board.
@@ -137,8 +139,8 @@ private:
     bool CheckScene();
     int SquareAtScreen(DisplayPoint point) const;
 
-    int m_dragOffsetX = 0, m_dragOffsetY = 0;
     int m_dragIndex = -1;
+    int m_dragFollowing = 0; // the dragged piece has left its square for the pointer
     int m_capturedIndex = -1;
     int m_slideIndex = -1;
     int m_slidePhase = 0;

@@ -24,11 +24,20 @@
 
 #include <cstdint>
 
+// Picking and dropping, on every board: a press takes the piece standing on
+// the square under the pointer, and only where that square is empty the
+// piece drawn over the point (a tall piece in front reaching up into it).
+// A dragged piece stands with its foot under the pointer, so the square it
+// is dropped on is the square under the pointer. It starts to follow only
+// once the pointer has moved this many pixels from the press: a click with
+// an unsteady hand does not carry the piece into the next square.
+constexpr int kBoardDragStartPixels = 4;
+
 enum BoardEventKind : int {
     kBoardSquarePressed = 1,  // left button down on a square without a piece under the pointer
     kBoardSquareReleased = 2, // left button up there (flat boards only)
     kBoardPiecePicked = 3,    // a piece was picked up from its square
-    kBoardPieceDropped = 4,   // the picked piece was let go: from its square to the one under it
+    kBoardPieceDropped = 4,   // the picked piece was let go: from its square to the one under the pointer
     kBoardMoveAnimated = 6,   // a slide started by AnimateMove has ended (or was cut short)
 };
 

@@ -10,6 +10,7 @@
 #include "display/PictureDX8.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -254,6 +255,7 @@ void CChessPiece::Draw(const DisplayRect &)
 void CChessPiece::ReleaseCapture()
 {
     m_held = 0;
+    m_following = 0;
     CButton::ReleaseCapture();
 }
 
@@ -266,7 +268,16 @@ void CChessPiece::ResetState()
 
 int CChessPiece::OnLButtonDown(PanePoint point)
 {
-    m_lastMouse = point;
+    if (m_pieceUnder && !m_held)
+        if (CChessPiece *own = m_pieceUnder(point); own && own != this) {
+            // The pointer is over another square's piece: that piece is
+            // the one pressed, whatever of this picture reaches over it.
+            ResetState();
+            own->ReceiveEvent(PaneEvent{WM_LBUTTONDOWN, intptr_t(platform::MK_LBUTTON), PackPoint(point.x, point.y)});
+            return 0;
+        }
+    m_pressPoint = point;
+    m_following = 0;
     const int pressed = CButton::OnLButtonDown(point);
     if (pressed) {
         m_held = 1;
@@ -282,8 +293,13 @@ int CChessPiece::OnMouseMove(PanePoint point)
 {
     if (!m_held)
         return CButton::OnMouseMove(point);
-    MoveBy(point.x - m_lastMouse.x, point.y - m_lastMouse.y);
-    m_lastMouse = point;
+    if (!m_following && std::abs(point.x - m_pressPoint.x) < kBoardDragStartPixels &&
+        std::abs(point.y - m_pressPoint.y) < kBoardDragStartPixels)
+        return 1;
+    // The foot stands under the pointer: where the player points is where
+    // the piece goes, however tall its picture.
+    m_following = 1;
+    MoveToAnchor(point);
     PostToParent(UM_COMMAND, m_id, kDragged);
     return 1;
 }

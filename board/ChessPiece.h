@@ -24,14 +24,18 @@
 // of the (normal) image's section.
 //
 // What the sprite tells its parent (the board), as UM_COMMAND with its id:
-// 0 pressed, 2 moved while pressed (it follows the mouse itself), 1
-// released; and the button's UM_PRESSED. While pressed it holds the mouse
-// capture, so the moves and the release reach it wherever the pointer goes.
+// 0 pressed, 2 moved while pressed (it follows the mouse itself, its anchor
+// on the pointer once the pointer has left the press point by
+// kBoardDragStartPixels), 1 released; and the button's UM_PRESSED. While
+// pressed it holds the mouse capture, so the moves and the release reach it
+// wherever the pointer goes.
 
+#include "board/BoardEvent.h"
 #include "display/PictureDX8.h"
 #include "ui/ElementPtr.h"
 #include "ui/controls/Button.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,6 +75,10 @@ public:
     void MoveToAnchor(PanePoint point);
     // Releases a held capture and the pressed state, back to up, quietly.
     void ResetState();
+    // The board's answer to "which piece stands on the square under this
+    // point": a press that reaches this sprite (it holds the capture while
+    // hovered) goes to that piece when it is another one.
+    void SetPieceUnder(std::function<CChessPiece *(PanePoint)> pieceUnder) { m_pieceUnder = std::move(pieceUnder); }
     // Visible, inside, and on a pixel of the shown picture with alpha of at
     // least kHitAlpha.
     int HitTestOpaque(int x, int y);
@@ -131,7 +139,9 @@ private:
     int m_colour = 3;
     int m_row = 0, m_col = 0;
     int m_currentSet = -1;
-    int m_held = 0; // pressed by the left button and not yet released
-    PanePoint m_lastMouse;
+    int m_held = 0;      // pressed by the left button and not yet released
+    int m_following = 0; // held and moved far enough: the anchor is on the pointer
+    PanePoint m_pressPoint;
+    std::function<CChessPiece *(PanePoint)> m_pieceUnder;
     std::vector<std::unique_ptr<PieceImageSet>> m_imageSets;
 };

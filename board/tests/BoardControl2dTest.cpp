@@ -191,9 +191,9 @@ TEST_F(Board2dTest, PressesWithoutAPieceReportTheSquareOrNothing)
     h_.LButtonDown(110, 60); // on the board's frame, beside the grid
     h_.LButtonUp(110, 60);
     EXPECT_TRUE(Events().empty());
-    // The corner of a piece's picture is transparent: the square is pressed.
+    // A square holding a piece gives the piece, also beside its picture.
     h_.LButtonDown(125, 400); // a2's square, left of its pawn's disc
-    EXPECT_EQ(Events(), (std::vector<BoardEvent>{BoardEvent::Square(kBoardSquarePressed, 6, 0)}));
+    EXPECT_EQ(Events(), (std::vector<BoardEvent>{BoardEvent::Square(kBoardPiecePicked, 6, 0)}));
 }
 
 TEST_F(Board2dTest, FlippedBoardListsRowSevenFirstAndReportsModelSquares)

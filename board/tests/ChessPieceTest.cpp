@@ -158,11 +158,14 @@ TEST_F(ChessPieceTest, PressDragAndReleaseNotifyTheParentAndMoveTheSprite)
     h_.LButtonDown(300, 295);
     EXPECT_EQ(p->ShownPicture(), p->ImageSet(p->CurrentSetIndex())->noShadow.get()) << "pressed: no shadow";
     // A drag that passes over transparent parts of the picture still
-    // reaches the sprite: it follows the mouse by exactly its movement.
+    // reaches the sprite: it follows the mouse with its anchor (its foot)
+    // on the pointer.
+    h_.MouseMove(302, 293, true);
+    EXPECT_EQ(p->GetAnchor().x, start.x) << "a shake of the hand moves nothing";
     h_.MouseMove(340, 250, true);
     h_.MouseMove(500, 100, true);
-    EXPECT_EQ(p->GetAnchor().x, start.x + 200);
-    EXPECT_EQ(p->GetAnchor().y, start.y - 195);
+    EXPECT_EQ(p->GetAnchor().x, 500);
+    EXPECT_EQ(p->GetAnchor().y, 100);
     h_.LButtonUp(500, 100);
     h_.Pump();
     std::vector<intptr_t> values;

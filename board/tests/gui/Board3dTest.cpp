@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -100,9 +102,7 @@ TEST_F(Board3dTest, EverySquareOfTheStartPositionIsPickedFromTheDefaultCamera)
     board_ = Make();
     for (int s = 0; s < 64; ++s) {
         const int kind = board_->PieceKindAt(s / 8, s % 8);
-        // Pieces are pressed at three quarters of their height, empty
-        // squares at their centre.
-        const DisplayPoint p = OnSquare(s, kind ? testsets::kPieceHeight[kind] * 0.75 : 0);
+        const DisplayPoint p = OnSquare(s);
         Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, p);
         const std::vector<BoardEvent> events = Events();
         ASSERT_EQ(events.size(), 1u) << "square " << s;
@@ -128,9 +128,8 @@ TEST_F(Board3dTest, DragAndDropReportTheMoveAndThePieceStandsAsTheModelSays)
     Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, from);
     EXPECT_EQ(Events(), (std::vector<BoardEvent>{BoardEvent::Square(kBoardPiecePicked, 6, 4)}));
     EXPECT_EQ(board_->DragIndex(), pawn);
-    // Dragged to e4 (the pointer keeps its offset to the piece's base).
-    const DisplayPoint base = OnSquare(Sq("e2")), target = OnSquare(Sq("e4"));
-    const DisplayPoint to{target.x + from.x - base.x, target.y + from.y - base.y};
+    // Dragged to e4: the piece's foot goes under the pointer.
+    const DisplayPoint to = OnSquare(Sq("e4"));
     Send(WM_MOUSEMOVE, platform::MK_LBUTTON, to);
     CMeshObject *o = Object(board_->Record(pawn).object);
     EXPECT_NEAR(o->position.z, board_->Geometry().SquareZ(Sq("e4")), 2.0);
@@ -151,6 +150,76 @@ TEST_F(Board3dTest, DragAndDropReportTheMoveAndThePieceStandsAsTheModelSays)
     Send(WM_LBUTTONUP, 0, {1010, 20});
     EXPECT_TRUE(Events().empty());
     EXPECT_GE(board_->RecordOnSquare(Sq("g1")), 0);
+}
+
+TEST_F(Board3dTest, APressTakesTheSquaresOwnPieceBeforeATallerMeshOverIt)
+{
+    // Points on the board plane down the middle of a square, from its near
+    // edge to its far one, projected through the default camera.
+    auto covered = [&](const char *square, const char *cover, DisplayPoint *out) {
+        const CBoardGeometry3d &g = board_->Geometry();
+        const int s = Sq(square), c = board_->RecordOnSquare(Sq(cover));
+        if (c < 0)
+            return false;
+        for (int i = 1; i < 50; ++i) {
+            const double z = g.SquareZ(s) - g.SquareSize() * (0.5 - i / 50.0);
+            const DisplayPoint p = Screen(g.SquareX(s), 0, z);
+            if (display_->PickObject(p) == board_->Record(c).object) {
+                *out = p;
+                return true;
+            }
+        }
+        return false;
+    };
+    struct Case {
+        const char *what;
+        std::vector<const char *> moves;
+        const char *pressed, *cover;
+        BoardEvent expected;
+    };
+    const Case cases[] = {
+        {"e2 holds its pawn: the pawn, not the king in front", {}, "e2", "e1",
+         BoardEvent::Square(kBoardPiecePicked, 6, 4)},
+        {"e2 is empty: the king reaching over it", {"e2e4", "e7e5"}, "e2", "e1",
+         BoardEvent::Square(kBoardPiecePicked, 7, 4)},
+        {"e3 is empty: the pawn reaching over it", {}, "e3", "e2", BoardEvent::Square(kBoardPiecePicked, 6, 4)},
+    };
+    std::vector<std::unique_ptr<CChessModel>> games; // outlive the boards shown on them
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CChessModel &game = *games.emplace_back(std::make_unique<CChessModel>());
+        game.Reset();
+        for (const char *text : c.moves) {
+            ChessMoveClass move;
+            ASSERT_TRUE(game.MakeMoveFromString(LongCoordinateNotation, text, move));
+            ASSERT_TRUE(game.AddMove(HistoryMoveClass(move)));
+        }
+        if (board_) { // the board of the case before, which would be hit first
+            Forget(board_);
+            delete board_;
+        }
+        board_ = Make(&game);
+        DisplayPoint p;
+        ASSERT_TRUE(covered(c.pressed, c.cover, &p)) << c.cover << "'s mesh reaches over " << c.pressed;
+        Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, p);
+        EXPECT_EQ(Events(), std::vector<BoardEvent>{c.expected});
+        Send(WM_LBUTTONUP, 0, p);
+        Events();
+    }
+
+    // Held high on the pawn and let go just inside e4's near edge: it is
+    // dropped on e4, where the pointer is.
+    Forget(board_);
+    delete board_;
+    board_ = Make();
+    const double size = board_->Geometry().SquareSize();
+    Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, OnSquare(Sq("e2"), testsets::kPieceHeight[6] * 0.9));
+    Events();
+    const DisplayPoint nearEdge = Screen(board_->Geometry().SquareX(Sq("e4")), 0,
+                                         board_->Geometry().SquareZ(Sq("e4")) - size * 0.4);
+    Send(WM_MOUSEMOVE, platform::MK_LBUTTON, nearEdge);
+    Send(WM_LBUTTONUP, 0, nearEdge);
+    EXPECT_EQ(Events(), (std::vector<BoardEvent>{BoardEvent::Move(kBoardPieceDropped, 6, 4, 4, 4)}));
 }
 
 TEST_F(Board3dTest, MarkersShowAtMostFourSquaresOfEachShadeAndOneArrow)
