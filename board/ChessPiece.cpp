@@ -232,6 +232,19 @@ void CChessPiece::SetAlpha(int alpha)
         picture->SetAlpha(alpha);
 }
 
+int CChessPiece::HitTest(int x, int y)
+{
+    if (HitTestOpaque(x, y))
+        return 1;
+    return m_visible && m_pieceUnder && m_pieceUnder({x, y}) == this;
+}
+
+CChessPiece *CChessPiece::OtherPieceUnder(PanePoint point) const
+{
+    CChessPiece *own = m_pieceUnder ? m_pieceUnder(point) : nullptr;
+    return own != this ? own : nullptr;
+}
+
 int CChessPiece::HitTestOpaque(int x, int y)
 {
     if (!CPane::HitTest(x, y))
@@ -268,8 +281,8 @@ void CChessPiece::ResetState()
 
 int CChessPiece::OnLButtonDown(PanePoint point)
 {
-    if (m_pieceUnder && !m_held)
-        if (CChessPiece *own = m_pieceUnder(point); own && own != this) {
+    if (!m_held)
+        if (CChessPiece *own = OtherPieceUnder(point)) {
             // The pointer is over another square's piece: that piece is
             // the one pressed, whatever of this picture reaches over it.
             ResetState();
@@ -291,8 +304,16 @@ int CChessPiece::OnLButtonDown(PanePoint point)
 
 int CChessPiece::OnMouseMove(PanePoint point)
 {
-    if (!m_held)
+    if (!m_held) {
+        if (CChessPiece *own = OtherPieceUnder(point)) {
+            // Hovering another square's piece: that piece glows (it is the
+            // one a press takes), not this picture reaching over it.
+            ResetState();
+            own->ReceiveEvent(PaneEvent{WM_MOUSEMOVE, 0, PackPoint(point.x, point.y)});
+            return 0;
+        }
         return CButton::OnMouseMove(point);
+    }
     if (!m_following && std::abs(point.x - m_pressPoint.x) < kBoardDragStartPixels &&
         std::abs(point.y - m_pressPoint.y) < kBoardDragStartPixels)
         return 1;

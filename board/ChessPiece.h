@@ -88,7 +88,9 @@ public:
     static int ImageSetIndex(int row, int col, int flippedView, int perspective);
 
     // ---- pane and button operations
-    int HitTest(int x, int y) override { return HitTestOpaque(x, y); }
+    // The opaque picture, and for a piece standing on the board its whole
+    // square (as the board answers through SetPieceUnder).
+    int HitTest(int x, int y) override;
     int MoveTo(int x, int y) override;
     // Moves the pictures with the pane; unless dragged, the layer follows
     // the bottom edge (y + height + 2000) so lower pieces come in front.
@@ -131,6 +133,8 @@ private:
     // the image's "off" when given.
     CPictureDX8 *FindImage(CIniFile *const *sheets, int count, const char *name, int *anchorX, int *anchorY);
     void FinishCreate();
+    // Another piece standing on the square under the point, or null.
+    CChessPiece *OtherPieceUnder(PanePoint point) const;
     void ApplyPictures();
 
     int m_flippedView = 0;

@@ -218,3 +218,28 @@ TEST_F(BoardPickingTest, AClickWithAnUnsteadyHandLeavesThePieceOnItsSquare)
                                                      BoardEvent::Move(kBoardPieceDropped, 7, 4, 7, 4)}));
     }
 }
+
+TEST_F(BoardPickingTest, TheHoveredPieceIsTheOneAPressTakes)
+{
+    for (const Set &set : kSets) {
+        SCOPED_TRACE(set.what);
+        Make(set);
+        CChessPiece *pawn = board_->SpriteAt(6, 4), *king = board_->SpriteAt(7, 4);
+        auto glows = [](CChessPiece *piece) {
+            return piece->ShownPicture() == piece->ImageSet(piece->CurrentSetIndex())->glow.get();
+        };
+        PanePoint p;
+        ASSERT_TRUE(CoveredPoint(At("e2"), At("e1"), &p));
+        h_.MouseMove(p.x, p.y);
+        EXPECT_TRUE(glows(pawn)) << "the pawn whose square it is";
+        EXPECT_FALSE(glows(king)) << "not the king drawn over the point";
+        const PanePoint king1 = InSquare(At("e1"), 0.5, 0.5);
+        h_.MouseMove(king1.x, king1.y);
+        EXPECT_TRUE(glows(king));
+        EXPECT_FALSE(glows(pawn));
+        const PanePoint empty = InSquare(At("e4"), 0.5, 0.5);
+        h_.MouseMove(empty.x, empty.y);
+        EXPECT_FALSE(glows(king));
+        EXPECT_FALSE(glows(pawn));
+    }
+}
