@@ -9,6 +9,7 @@
 #include "board/CapturedPieces.h"
 #include "board/MoveList.h"
 #include "display/Display.h"
+#include "display/StringTable.h"
 #include "online/lobby/AdjournedListDlg.h"
 #include "online/lobby/BuddyListDlg.h"
 #include "online/lobby/ChatDialog.h"
@@ -481,7 +482,11 @@ void COnlineGameView::OnMenuCommand(int command)
 {
     switch (command) {
     case 6003:
-    case 6022: ShowMessage(StringEntry(114), "", CMessageBox::kYesNo, kLeaveBox); break;
+    case 6022:
+        // Leaving a game in play resigns it; the question says so.
+        ShowMessage(IsPlaying() ? StringEntry(CStringTable::FindName("IDS_ONLINE_LEAVERESIGNS")) : StringEntry(114), "",
+                    CMessageBox::kYesNo, kLeaveBox);
+        break;
     case 6004:
         if (!IsPlaying())
             if (OnlinePlayerRecord *row = SelectedRow(); row && row->name != m_userName)

@@ -299,10 +299,14 @@ void COnlineGameView::RcvGameData(Message &message)
             m_gameListDlg->AddGame(game);
         }
     } else if (TagIs(message, "sv")) {
-        if (game.gid == -1)
+        if (game.gid == -1) {
             m_pending[kAdjournedPending] = false;
-        else if (m_adjournedDlg)
+            // Opponents who are online now are shown so at once.
+            if (m_adjournedDlg && m_userDlg)
+                m_adjournedDlg->UpdateOnline(m_userDlg->Table());
+        } else if (m_adjournedDlg) {
             m_adjournedDlg->AddGame(game);
+        }
     } else if (TagIs(message, "fn")) {
         if (game.gid == -1)
             m_pending[kFinishedPending] = false;

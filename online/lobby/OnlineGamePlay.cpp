@@ -255,7 +255,7 @@ void COnlineGameView::RcvGameUpdate(GameState &state)
                 if (r.code == state.result_code) {
                     m_model.SetGameStatus(r.status);
                     ShowGameResult();
-                    LeaveGameChannel();
+                    LeaveGameChannel(EndTextEntry(r.status));
                     break;
                 }
         }
@@ -347,6 +347,9 @@ void COnlineGameView::RcvGameUpdate(GameState &state)
     }
     PlayViewSound("StartGame");
     AddStatusLine(observed ? 378 : 377);
+    // A resumed game is adjourned no longer: the list is asked for again.
+    if (!observed)
+        SearchGames(kAdjournedGames);
 }
 
 void COnlineGameView::ShowGameResult()
@@ -527,7 +530,7 @@ void COnlineGameView::Resign()
         SendGameRequest(R_Resign, GetTimeLeftToMove());
 }
 
-void COnlineGameView::LeaveGameChannel()
+void COnlineGameView::LeaveGameChannel(int statusEntry)
 {
     COnlineSender *client = GetOnlineClient();
     if (IsPlaying() && client) {
@@ -552,7 +555,7 @@ void COnlineGameView::LeaveGameChannel()
             panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame | CPlayerDlg::kUpdateTexts);
         }
     m_model.Pause(1);
-    AddStatusLine(376);
+    AddStatusLine(statusEntry >= 0 ? statusEntry : 376);
     SetCurrentGame(-1, 0, false);
     if (m_tabsPutAway && m_onlineTabs && !m_onlineTabs->IsVisible())
         ShowDialogAgain(kOnlineTabsId);

@@ -183,7 +183,9 @@ public:
     bool SendGameRequest(int request, int timeLeft);
     int GetTimeLeftToMove();
     int ClockToMoveTime(int clock);
-    void LeaveGameChannel();
+    // Leaves the current game; the status line says `statusEntry` (how the
+    // game ended) or, without one, that the user left it.
+    void LeaveGameChannel(int statusEntry = -1);
     void SetCurrentGame(int gameId, int kind, bool rated);
     void GotoPly(int ply);
     void StepBack();

@@ -10,6 +10,7 @@
 
 #include "board/BoardEvent.h"
 #include "board/MoveList.h"
+#include "display/StringTable.h"
 #include "display/TextDX8.h"
 #include "online/lobby/BadWordFilter.h"
 #include "online/lobby/ChatDialog.h"
@@ -828,6 +829,7 @@ TEST_F(OnlineView, AChallengedGameWithATakebackADeclinedDrawAndAMate)
     ASSERT_TRUE(WaitFor([&] { return !view_->IsPlaying(); }));
     EXPECT_EQ(server_.GameResult(gid), "1-0 WWM");
     EXPECT_EQ(data_.BoxText(), StringEntry(65));
+    EXPECT_EQ(StatusLine(), nick + " : " + StringEntry(65)) << "the status line says how the game ended";
     EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusBlackMated);
     for (int command : {6008, 6007, 6006})
         EXPECT_FALSE(MenuEnabled(command)) << command;
@@ -977,6 +979,29 @@ TEST_F(OnlineView, ALostConnectionIsToldAndItsBoxEndsOnlinePlay)
     PressBox(IDOK);
     data_.h.Pump();
     EXPECT_TRUE(data_.parent->Got(UM_MSGBOX_CLOSED, COnlineGameView::kViewId, 0)) << "the main screen takes it away";
+}
+
+// Leaving asks first, and while a game is in play the question says the
+// game is lost; after a resignation the status line says who resigned.
+TEST_F(OnlineView, TheLeaveQuestionSaysTheGameIsLostAndTheEndIsTold)
+{
+    LoginAsGuest();
+    const std::string nick = view_->UserName();
+    ChallengeRookieAsWhite();
+    const int gid = view_->CurrentGame();
+    Menu(6022);
+    EXPECT_EQ(data_.BoxText(), StringEntry(CStringTable::FindName("IDS_ONLINE_LEAVERESIGNS")));
+    EXPECT_NE(data_.BoxText(), "");
+    PressBox(IDNO);
+    EXPECT_TRUE(view_->IsPlaying());
+
+    Menu(6008);
+    ASSERT_TRUE(WaitFor([&] { return !view_->IsPlaying(); }));
+    EXPECT_EQ(server_.GameResult(gid), "0-1 BWR");
+    EXPECT_EQ(StatusLine(), nick + " : " + StringEntry(68));
+    PressBox(IDOK);
+    Menu(6022);
+    EXPECT_EQ(data_.BoxText(), StringEntry(114)) << "nothing to lose between games";
 }
 
 TEST_F(OnlineView, LeavingWhilePlayingResignsTheGame)
