@@ -17,6 +17,19 @@ constexpr int kSearchDepth = 18;
 constexpr int kMateDepth = 24;
 constexpr int kWinningCentipawns = 200;
 constexpr int kBestMarginCentipawns = 30;
+// The answers to moves: every position where the lesson waits for a move is
+// scored move by move at this depth (one thread, a fresh hash: the same
+// scores every run). An accepted move may be this much worse than the best;
+// a move answered as a failure must be this much worse than the best
+// accepted one.
+constexpr int kAnswerDepth = 12;
+constexpr int kAnswerMarginCentipawns = 70;
+// Both moves at least this good (or mating) both win: neither is "wrong".
+constexpr int kDecisiveCentipawns = 300;
+// Words that call a move a failure; the answer to a move rejected for the
+// lesson's sake uses none of them.
+const char *const kFailureWords[] = {"not that", "wrong", "mistake", "does not save", "loses", "blunder",
+                                     "not quite", "bad move", "fails"};
 
 bool IsMoveText(const std::string &move)
 {
@@ -71,6 +84,51 @@ std::string Describe(const UciEngine::Score &s)
     return s.mate ? "mate " + std::to_string(s.value) : std::to_string(s.value) + " centipawns";
 }
 
+long Value(const UciEngine::Score &s)
+{
+    return s.Rank();
+}
+
+bool Decisive(const UciEngine::Score &s) { return s.mate ? s.value > 0 : s.value >= kDecisiveCentipawns; }
+
+// An accepted move is fair when it is near the best or both win.
+bool NearBest(const UciEngine::Score &move, const UciEngine::Score &best)
+{
+    return Value(move) >= Value(best) - kAnswerMarginCentipawns || (Decisive(best) && Decisive(move));
+}
+
+// A move answered as a failure is fair when it is clearly worse than the
+// best accepted one: no mate as short as an accepted mate, else at least
+// the margin fewer centipawns.
+bool ClearlyWorse(const UciEngine::Score &move, const UciEngine::Score &accepted)
+{
+    if (accepted.mate && accepted.value > 0)
+        return !(move.mate && move.value > 0 && move.value <= accepted.value);
+    return Value(move) <= Value(accepted) - kAnswerMarginCentipawns;
+}
+
+std::string Lower(std::string text)
+{
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+bool IsMoveInput(const TutorialScript::Line &line)
+{
+    return line.word == "INPUT" && TutorialScript::InputKindAsWritten(line.text) == "MOVE";
+}
+
+// One expected move of a wait: the move text ("ANYMOVE" or coordinates)
+// and the label it continues at.
+struct ExpectedMove {
+    int index = 0;
+    std::string move;
+    std::string label;
+    bool aside = false, wrong = false;
+};
+
 } // namespace
 
 std::vector<VerifyClaim> ReadClaims(const TutorialScript &script, std::vector<VerifyMessage> *messages)
@@ -98,7 +156,7 @@ std::vector<VerifyClaim> ReadClaims(const TutorialScript &script, std::vector<Ve
         else if (claim.kind == "checkmate" || claim.kind == "stalemate")
             ok = bool(words >> claim.colour) && (claim.colour == "white" || claim.colour == "black");
         else
-            ok = claim.kind == "rule";
+            ok = claim.kind == "rule" || claim.kind == "aside" || claim.kind == "wrong";
         std::string rest;
         if (words >> rest)
             ok = false;
@@ -115,6 +173,146 @@ std::vector<VerifyClaim> ReadClaims(const TutorialScript &script, std::vector<Ve
     }
     return claims;
 }
+
+namespace {
+
+// The label's first text, the answer the player reads.
+std::string AnswerText(const TutorialScript &script, const std::string &label)
+{
+    const auto &lines = script.Lines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].word != "LABEL" || TutorialScript::LabelName(lines[i].text) != label)
+            continue;
+        for (size_t j = i + 1; j < lines.size() && lines[j].word != "WAIT"; ++j)
+            if (lines[j].word == "TEXT")
+                return TutorialScript::OuterQuotes(lines[j].text.substr(lines[j].text.find(',') + 1));
+        return {};
+    }
+    return {};
+}
+
+std::string Describe(const std::string &move, const UciEngine::Score &s) { return move + " (" + Describe(s) + ")"; }
+
+void CheckAnswers(const TutorialScript &script, const std::map<int, std::vector<ExpectedMove>> &waits,
+                  const std::map<int, std::map<std::string, ChessBoardClass>> &waitPositions,
+                  const std::set<int> &ruleLines, UciEngine *engine, std::vector<VerifyMessage> *messages,
+                  VerifySummary *total)
+{
+    const auto &lines = script.Lines();
+    for (const auto &[first, moves] : waits) {
+        const int fileLine = lines[moves.front().index].fileLine;
+        // A move rejected for the lesson's sake is answered without calling it wrong.
+        for (const ExpectedMove &m : moves) {
+            if (!m.aside)
+                continue;
+            std::string answer = Lower(AnswerText(script, m.label));
+            for (const char *word : kFailureWords)
+                if (answer.find(word) != std::string::npos) {
+                    messages->push_back({lines[m.index].fileLine, true,
+                                         "a move rejected for the lesson's sake is answered \"" + std::string(word) +
+                                             "\" at label " + m.label + ": say it is good, but not this lesson"});
+                    break;
+                }
+        }
+        bool rule = false;
+        std::vector<const ExpectedMove *> accepted, named;
+        const ExpectedMove *anyMove = nullptr;
+        for (const ExpectedMove &m : moves) {
+            rule |= ruleLines.count(m.index) > 0;
+            if (m.move == "ANYMOVE") {
+                anyMove = &m;
+                continue;
+            }
+            named.push_back(&m);
+            if (!m.aside && !m.wrong)
+                accepted.push_back(&m);
+        }
+        auto found = waitPositions.find(first);
+        if (rule || accepted.empty() || found == waitPositions.end())
+            continue;
+        for (const auto &[where, position] : found->second) {
+            if (!HasBothKings(position))
+                continue;
+            const std::string &move0 = accepted.front()->move;
+            int from = TutorialScript::ParseSquare(move0.substr(0, 2));
+            if (move0.size() < 4 || !TutorialScript::IsValidSquare(from) ||
+                position.GetPiece(Index(from)) == chess::kEmpty)
+                continue; // reported with the expected moves
+            ChessBoardClass mover = position;
+            unsigned char colour = position.GetColor(Index(from));
+            mover.SetColorToMove(colour);
+            std::string fen = Fen(mover);
+            auto fail = [&](int line, const std::string &why) {
+                messages->push_back({line, true, why + " in " + fen});
+            };
+            if (mover.KingIsThreatened(static_cast<unsigned char>(3 - colour))) {
+                fail(fileLine, "the position cannot arise: the side not to move is in check");
+                continue;
+            }
+            if (!engine) {
+                fail(fileLine, "the answers to moves are not checked: stockfish cannot be run");
+                continue;
+            }
+            std::vector<UciEngine::MoveScore> scores = engine->ScoreAll(fen, kAnswerDepth);
+            if (scores.empty()) {
+                fail(fileLine, "stockfish gave no scores");
+                continue;
+            }
+            ++total->answerPositions;
+            // The best score of a coordinate move (any promotion).
+            auto scoreOf = [&](const std::string &move) -> const UciEngine::Score * {
+                for (const UciEngine::MoveScore &s : scores)
+                    if (s.move.compare(0, 4, move, 0, 4) == 0)
+                        return &s.score;
+                return nullptr;
+            };
+            const UciEngine::MoveScore &best = scores.front();
+            const UciEngine::Score *bestAccepted = nullptr;
+            std::string bestAcceptedMove;
+            for (const ExpectedMove *m : accepted) {
+                const UciEngine::Score *s = scoreOf(m->move);
+                if (!s)
+                    continue; // not legal: reported with the expected moves
+                if (!NearBest(*s, best.score))
+                    fail(lines[m->index].fileLine, "the lesson accepts " + Describe(m->move, *s) +
+                                                       ", but stockfish's best is " + Describe(best.move, best.score));
+                if (!bestAccepted || s->Rank() > bestAccepted->Rank()) {
+                    bestAccepted = s;
+                    bestAcceptedMove = m->move;
+                }
+            }
+            if (!bestAccepted)
+                continue;
+            // The failures: moves marked wrong, and every move not named when
+            // the fallback answer is not marked as an aside.
+            std::vector<std::pair<int, std::string>> failures;
+            for (const ExpectedMove *m : named)
+                if (m->wrong)
+                    failures.push_back({lines[m->index].fileLine, m->move});
+            if (anyMove && !anyMove->aside)
+                for (const UciEngine::MoveScore &s : scores) {
+                    bool isNamed = false;
+                    for (const ExpectedMove *m : named)
+                        isNamed |= s.move.compare(0, 4, m->move, 0, 4) == 0;
+                    if (!isNamed)
+                        failures.push_back({lines[anyMove->index].fileLine, s.move});
+                }
+            std::map<int, std::string> unfair;
+            for (const auto &[line, move] : failures) {
+                const UciEngine::Score *s = scoreOf(move);
+                ++total->rejectedMoves;
+                if (s && !ClearlyWorse(*s, *bestAccepted))
+                    unfair[line] += (unfair[line].empty() ? "" : ", ") + Describe(move, *s);
+            }
+            for (const auto &[line, list] : unfair)
+                fail(line, "answered as a failure, but as good as " + Describe(bestAcceptedMove, *bestAccepted) +
+                               ": " + list +
+                               " (accept them, answer them on their own, or mark the answer \"; verify: aside\")");
+        }
+    }
+}
+
+} // namespace
 
 std::vector<VerifyMessage> VerifyScript(std::shared_ptr<const TutorialScript> script, UciEngine *engine,
                                         VerifySummary *summary)
@@ -137,12 +335,44 @@ std::vector<VerifyMessage> VerifyScript(std::shared_ptr<const TutorialScript> sc
         }
     }
 
+    // How the lesson answers its expected moves: marks on single moves.
+    std::set<int> asideLines, wrongLines;
+    for (const VerifyClaim &claim : claims) {
+        if (claim.kind != "aside" && claim.kind != "wrong")
+            continue;
+        if (!IsMoveInput(lines[claim.lineIndex])) {
+            messages.push_back({claim.fileLine, true, "\"" + claim.kind + "\" belongs right before an INPUT,MOVE line"});
+            continue;
+        }
+        (claim.kind == "aside" ? asideLines : wrongLines).insert(claim.lineIndex);
+    }
+    // The expected moves of one wait, keyed by the first INPUT line of the run.
+    std::map<int, std::vector<ExpectedMove>> waits;
+    for (int i = 0, first = -1; i < int(lines.size()); ++i) {
+        if (lines[i].word != "INPUT") {
+            first = -1;
+            continue;
+        }
+        if (first < 0)
+            first = i;
+        if (!IsMoveInput(lines[i]))
+            continue;
+        TutorialOpcode op = kOpInput;
+        TutorialFields f = TutorialScript::CommandFields(lines[i].text, &op);
+        ExpectedMove expected{i, TutorialScript::FirstPair(f.args[1]), TutorialScript::FirstPair(f.args[2]),
+                              asideLines.count(i) > 0, wrongLines.count(i) > 0};
+        waits[first].push_back(expected);
+    }
+    std::map<int, std::map<std::string, ChessBoardClass>> waitPositions;
+
     // The positions each claim and each expected move meet, once each.
     std::vector<std::map<std::string, ChessBoardClass>> claimPositions(claims.size());
     std::map<std::pair<int, std::string>, ChessBoardClass> movePositions;
     ScriptExplorer explorer(script);
     explorer.SetLineHook([&](int index, const HeadlessTutorialHost &host, const std::string &) {
         std::string fen = Fen(host.position);
+        if (waits.count(index))
+            waitPositions[index].emplace(fen, host.position);
         if (auto it = claimsAt.find(index); it != claimsAt.end())
             for (size_t c : it->second)
                 claimPositions[c].emplace(fen, host.position);
@@ -183,7 +413,7 @@ std::vector<VerifyMessage> VerifyScript(std::shared_ptr<const TutorialScript> sc
 
     for (size_t c = 0; c < claims.size(); ++c) {
         const VerifyClaim &claim = claims[c];
-        if (claim.kind == "rule")
+        if (claim.kind == "rule" || claim.kind == "aside" || claim.kind == "wrong")
             continue;
         if (claimPositions[c].empty()) {
             messages.push_back({claim.fileLine, true, "no path of the lesson reaches this claim"});
@@ -251,6 +481,7 @@ std::vector<VerifyMessage> VerifyScript(std::shared_ptr<const TutorialScript> sc
             }
         }
     }
+    CheckAnswers(*script, waits, waitPositions, ruleLines, engine, &messages, &total);
     if (summary)
         *summary = total;
     return messages;

@@ -12,6 +12,20 @@
 //   ; verify: rule             the INPUT MOVE lines that follow show a rule
 //                              the position cannot know (en passant,
 //                              castling shown by hand): no legality check
+//   ; verify: wrong            the INPUT MOVE line that follows names a
+//                              move the lesson answers as a failure
+//   ; verify: aside            the INPUT MOVE line that follows (a named
+//                              move or ANYMOVE) is rejected for the
+//                              lesson's sake: its answer says so without
+//                              calling the move wrong, and stockfish is
+//                              not asked about it
+// Besides the claims, every wait for a move is checked wherever the lesson
+// reaches it with both kings on the board: stockfish scores every legal
+// move (fixed depth); each accepted move (a named INPUT MOVE not marked
+// wrong or aside) must be within 0.7 pawn of the best move, or win when
+// the best wins; each move answered as a failure (marked wrong, or any
+// move left to an ANYMOVE answer not marked aside) must be 0.7 pawn worse
+// than the best accepted move, or, when that mates, no mate as short.
 // The mover is the colour of the piece on the move's first square. Each
 // claim is checked on every position the lesson reaches at its line (every
 // path is explored). Every expected move (INPUT MOVE) must be legal where
@@ -48,6 +62,8 @@ struct VerifySummary {
     int claims = 0;
     int checks = 0;        // claim and position pairs checked
     int expectedMoves = 0; // expected and shown moves checked for legality
+    int answerPositions = 0; // waits for a move scored by stockfish
+    int rejectedMoves = 0;   // moves answered as failures, checked
 };
 
 // With a null engine the stockfish claims are reported unchecked (errors).

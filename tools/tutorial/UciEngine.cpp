@@ -1,6 +1,8 @@
 #include "tools/tutorial/UciEngine.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -99,4 +101,60 @@ UciEngine::Score UciEngine::Search(const std::string &fen, int depth, const std:
         }
     }
     return score;
+}
+
+std::vector<UciEngine::MoveScore> UciEngine::ScoreAll(const std::string &fen, int depth)
+{
+    std::vector<MoveScore> scores;
+    if (!Send("setoption name MultiPV value 500") || !Send("ucinewgame") || !Send("position fen " + fen) ||
+        !Send("go depth " + std::to_string(depth)))
+        return scores;
+    // The deepest exact line of each first move.
+    std::map<std::string, std::pair<int, Score>> lines;
+    std::string line;
+    bool answered = false;
+    while (ReadLine(&line, kAnswerTimeoutMs)) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "bestmove") {
+            answered = true;
+            break;
+        }
+        if (word != "info")
+            continue;
+        int lineDepth = 0;
+        bool bound = false;
+        Score score;
+        std::string first;
+        while (words >> word) {
+            if (word == "depth") {
+                words >> lineDepth;
+            } else if (word == "score") {
+                std::string kind;
+                words >> kind >> score.value;
+                score.mate = kind == "mate";
+                score.valid = true;
+            } else if (word == "lowerbound" || word == "upperbound") {
+                bound = true;
+            } else if (word == "pv") {
+                words >> first;
+                break;
+            }
+        }
+        if (!score.valid || bound || first.empty())
+            continue;
+        score.bestMove = first;
+        auto &kept = lines[first];
+        if (lineDepth >= kept.first)
+            kept = {lineDepth, score};
+    }
+    Send("setoption name MultiPV value 1");
+    if (!answered)
+        return scores;
+    for (const auto &[move, kept] : lines)
+        scores.push_back({move, kept.second});
+    std::stable_sort(scores.begin(), scores.end(),
+                     [](const MoveScore &a, const MoveScore &b) { return a.score.Rank() > b.score.Rank(); });
+    return scores;
 }

@@ -7,6 +7,7 @@
 #include "platform/process/ChildProcess.h"
 
 #include <string>
+#include <vector>
 
 class UciEngine {
 public:
@@ -26,6 +27,13 @@ public:
     // The score of the position (side to move as the FEN says) searched to
     // `depth`, only among `moves` (coordinate, blank-separated) when given.
     Score Search(const std::string &fen, int depth, const std::string &moves = {});
+    // Every legal move of the position scored in one search to `depth`, one
+    // line per move, best first; empty when the engine does not answer.
+    struct MoveScore {
+        std::string move;
+        Score score;
+    };
+    std::vector<MoveScore> ScoreAll(const std::string &fen, int depth);
 
 private:
     bool Send(const std::string &line);

@@ -174,8 +174,10 @@ int Verify(int argc, char **argv)
             if (m.error && status == 0)
                 status = 1;
         }
-        std::printf("%s: %d claims checked on %d positions, %d expected moves legal\n", argv[i], summary.claims,
-                    summary.checks, summary.expectedMoves);
+        std::printf("%s: %d claims checked on %d positions, %d expected moves legal, %d waits for a move scored, "
+                    "%d rejected moves checked\n",
+                    argv[i], summary.claims, summary.checks, summary.expectedMoves, summary.answerPositions,
+                    summary.rejectedMoves);
     }
     return status;
 }

@@ -114,7 +114,7 @@ TEST_F(TutorialScreenTest, TheTourFromTheListToItsEndWithTheMouse)
     Shot("04_your_turn.png");
 
     Drag("g1", "h3"); // not the move: the lesson says so and sets the knight back
-    EXPECT_EQ(Text().rfind("Not that one", 0), 0u) << Text();
+    EXPECT_EQ(Text().rfind("Let us follow the lesson", 0), 0u) << Text();
     Drag("g1", "f3");
     EXPECT_EQ(Text().rfind("Well done!", 0), 0u) << Text();
     Shot("05_click_a_square.png");
