@@ -12,10 +12,10 @@ int CDrillMessageBox::Create(const char *section, int id)
     return 1;
 }
 
-int CDrillMessageBox::StringEntry(int type)
+int CDrillMessageBox::StringEntry(int type, int drillKind)
 {
     switch (type) {
-    case 0: return 108;
+    case 0: return drillKind == 4 || drillKind == 8 || drillKind == 15 ? kMateStoppedEntry : 108;
     case 1: return 109;
     case 2: return 110;
     case 3: return 111;
@@ -28,13 +28,13 @@ int CDrillMessageBox::StringEntry(int type)
     }
 }
 
-void CDrillMessageBox::SetType(int type)
+void CDrillMessageBox::SetType(int type, int drillKind)
 {
     auto *text = GetControlAs<CDlgTextPane>(kText);
     if (!text)
         return;
     m_type = type;
-    const char *shown = CDisplay::GetString(StringEntry(type));
+    const char *shown = CDisplay::GetString(StringEntry(type, drillKind));
     text->SetText(shown ? shown : "");
 }
 

@@ -20,12 +20,14 @@ public:
 
     // Builds the box from the layout; 1, or 0 without the text control.
     int Create(const char *section, int id);
-    // Sets the text of the type; nothing (the old type kept) without the
-    // text control.
-    void SetType(int type);
+    // Sets the text of the type for a drill of `drillKind`; nothing (the old
+    // type kept) without the text control.
+    void SetType(int type, int drillKind = 0);
     int Type() const { return m_type; }
-    // The string-table entry of a message type (112 for unknown types).
-    static int StringEntry(int type);
+    // The string-table entry of a message type (112 for unknown types); the
+    // right answer of a drill that stops a mate in one says what it stopped.
+    static int StringEntry(int type, int drillKind = 0);
+    static constexpr int kMateStoppedEntry = 106;
 
     int BeginDrag(int x, int y) override;
     int OnChar(int character, intptr_t lParam) override;

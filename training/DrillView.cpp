@@ -110,7 +110,7 @@ int CDrillView::ShowMessage(int type)
     }
     box->SetLayer(kMessageLayer);
     box->SetModal(0);
-    box->SetType(type);
+    box->SetType(type, m_session ? m_session->Drill().kind : 0);
     box->Show(1);
     m_messageBox = box;
     if (Display())

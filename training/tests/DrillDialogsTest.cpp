@@ -118,8 +118,8 @@ TEST_F(DrillDialogs, TheStatusPanelShowsClockProgressAndNameAndForwardsOnePenalt
         const char *clock, *count, *name;
     } const cases[] = {
         {-5, 6, 5, 1, 0, "00:00", "1 of 6", nullptr},
-        {3725, 6, 0, 1, 1, "62:05", "6 of 6", "Easy Avoid Mate"},
-        {61, 3, 2, 0, 1, "01:01", nullptr, "Easy Avoid Mate"},
+        {3725, 6, 0, 1, 1, "62:05", "6 of 6", "Easy Stop Mate in One"},
+        {61, 3, 2, 0, 1, "01:01", nullptr, "Easy Stop Mate in One"},
         {0, 6, 6, 0, 0, "00:00", nullptr, nullptr},
     };
     for (const Case &c : cases) {
@@ -158,14 +158,15 @@ TEST_F(DrillDialogs, TheMessageBoxShowsItsTypesTextAndAPressClosesItWithoutACapt
     auto *box = Own(new CDrillMessageBox(h_.Display(), view_));
     ASSERT_EQ(box->Create("Message", 5004), 1);
     struct Case {
-        int type, entry;
-    } const cases[] = {{0, 108}, {1, 109}, {2, 110}, {3, 111}, {4, 220}, {5, 112},
-                       {6, 113}, {7, 147}, {8, 148}, {9, 112}, {-1, 112}};
+        int type, entry, kind = 0;
+    } const cases[] = {{0, 108},    {1, 109},    {2, 110},    {3, 111},    {4, 220},     {5, 112},   {6, 113},
+                       {7, 147},    {8, 148},    {9, 112},    {-1, 112},   {0, 106, 4},  {0, 106, 8}, {0, 106, 15},
+                       {1, 109, 4}, {0, 108, 3}, {0, 108, 2}};
     for (const Case &c : cases) {
-        box->SetType(c.type);
+        box->SetType(c.type, c.kind);
         EXPECT_EQ(box->Type(), c.type);
-        EXPECT_EQ(Shown(box, 5201), CDisplay::GetString(c.entry)) << c.type;
-        EXPECT_FALSE(Shown(box, 5201).empty()) << c.type;
+        EXPECT_EQ(Shown(box, 5201), CDisplay::GetString(c.entry)) << c.type << " " << c.kind;
+        EXPECT_FALSE(Shown(box, 5201).empty()) << c.type << " " << c.kind;
     }
     box->SetType(0);
 

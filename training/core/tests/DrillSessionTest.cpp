@@ -112,7 +112,7 @@ TEST(DrillTexts, ClockProgressNamesAndDates)
     EXPECT_EQ(FormatDrillProgress(6, 0), "6 of 6");
     EXPECT_STREQ(GetDrillName(1), "Mate in Two");
     EXPECT_STREQ(GetDrillName(9), "Tour Drill");
-    EXPECT_STREQ(GetDrillName(15), "KQRR Avoid Mate");
+    EXPECT_STREQ(GetDrillName(15), "KQRR Stop Mate in One");
     EXPECT_STREQ(GetDrillName(0), "Unknown Drill Type");
     EXPECT_STREQ(GetDrillName(16), "Unknown Drill Type");
     std::tm date{};
