@@ -34,12 +34,20 @@ int DrillSession::OnBoardDrop(int from, int to)
     m_playerMove.ZeroMoveData();
     m_playerMove.SetFromSquare(static_cast<unsigned char>(from));
     m_playerMove.SetToSquare(static_cast<unsigned char>(to));
+    // A drop that is no legal move is refused as on the game board: the
+    // piece goes back with the refusal sound, and the drill neither judges
+    // it nor charges time for it.
+    ChessMoveClass legal = m_playerMove;
+    if (!m_model.IsMoveLegal(legal)) {
+        m_host.PlaySound("EMove");
+        m_host.RefreshBoard();
+        return 1;
+    }
     OnMoveStarted();
     if (m_drill.kind == 9) {
         // A tour: every legal capture keeps the turn with the player; any
         // other move is refused and the piece goes back.
-        ChessMoveClass legal = m_playerMove;
-        if (m_model.IsMoveLegal(legal) && legal.GetCapture() && MakePlayerMove()) {
+        if (legal.GetCapture() && MakePlayerMove()) {
             m_host.PlaySound("CMove");
             OnTourCapture();
             m_state = kDrillMoved;

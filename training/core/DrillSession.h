@@ -87,7 +87,9 @@ public:
     // The frame tick: the state machine.
     virtual void OnTick() = 0;
     // A piece dropped on the board (0x88 squares); only a move while a
-    // drill is being solved counts. 1 when taken.
+    // drill is being solved counts. 1 when taken; a drop that is no legal
+    // move is taken only to be refused ("EMove", the board refreshed), and
+    // leaves the drill, its clock and its penalties as they were.
     int OnBoardDrop(int from, int to);
     // The player closed the message: the box's own click, or a click or key
     // on the view in state 3. With no box open nothing is closed.

@@ -213,6 +213,53 @@ TEST(SinglePlayerDrillSession, AWrongAnswerCostsTenSecondsAndTheAttemptCountsTwi
     (void)position;
 }
 
+// Drops that are no legal move on the drill board: the rook jumping like a
+// knight, the king two squares at once, the other side's king.
+std::vector<std::pair<int, int>> IllegalDrops(DrillSession const &session)
+{
+    int rook = session.Drill().answer.GetFromSquare();
+    return {{rook, rook + 33}, {MakeSquare(7, 0), MakeSquare(5, 0)}, {MakeSquare(0, 7), MakeSquare(0, 6)}};
+}
+
+// Each is refused as the game board refuses it, and costs nothing: no
+// judgement, no penalty, the clock and the position as they were.
+void ExpectIllegalDropsRefused(DrillSession &s, FakeHost &host)
+{
+    std::string position = Fen(s.Board());
+    for (auto [from, to] : IllegalDrops(s)) {
+        SCOPED_TRACE(std::to_string(from) + "-" + std::to_string(to));
+        int refreshes = host.refreshes;
+        size_t shown = host.shown.size();
+        ASSERT_EQ(s.OnBoardDrop(from, to), 1);
+        EXPECT_EQ(host.sounds.back(), "EMove");
+        EXPECT_EQ(host.refreshes, refreshes + 1) << "the piece goes back";
+        EXPECT_EQ(s.State(), kDrillSolving);
+        s.OnTick();
+        EXPECT_EQ(s.State(), kDrillSolving);
+        EXPECT_EQ(host.shown.size(), shown) << "no message";
+        EXPECT_EQ(Fen(s.Board()), position);
+    }
+}
+
+TEST(SinglePlayerDrillSession, AnIllegalDropIsRefusedAndCostsNothing)
+{
+    Fixture f;
+    SinglePlayerDrillSession s(f.host, f.store);
+    s.Choose(5, 1);
+    s.BeginDrills();
+    s.OnTick();
+    ASSERT_EQ(s.State(), kDrillSolving);
+    f.host.now += 2000;
+    ExpectIllegalDropsRefused(s, f.host);
+    EXPECT_EQ(s.PenaltySeconds(), 0);
+    EXPECT_EQ(s.ElapsedSeconds(), 0);
+    f.host.now += 1000;
+    Answer(s);
+    s.OnTick();
+    EXPECT_EQ(f.host.open, kDrillRight);
+    EXPECT_EQ(f.host.seconds, 3) << "only the drill's own time";
+}
+
 TEST(SinglePlayerDrillSession, PracticeShowsEachDrillsOwnTimeAndRunsOn)
 {
     Fixture f;
@@ -510,6 +557,19 @@ TEST(AdventureDrillSession, AfterThePenaltyCommandOnlyTheTimeAfterItCounts)
     EXPECT_TRUE(g.host.reports.empty());
     t.PenaltyCommand();
     EXPECT_EQ(g.host.reports, std::vector<int>{AdventureDrillSession::kFailed});
+}
+
+TEST(AdventureDrillSession, AnIllegalDropIsRefusedAndCostsNoPenalty)
+{
+    Fixture f;
+    AdventureDrillSession s(f.host, f.store, Terms(1, 60, 7));
+    s.OnTick();
+    f.host.now += 2000;
+    ExpectIllegalDropsRefused(s, f.host);
+    EXPECT_EQ(s.ElapsedSeconds(), 2) << "no penalty";
+    Answer(s);
+    s.OnTick();
+    EXPECT_EQ(f.host.open, kDrillRight);
 }
 
 TEST(AdventureDrillSession, WrongAnswersCostThePenaltyAndRestartTheDrill)

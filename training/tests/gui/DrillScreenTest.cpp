@@ -283,3 +283,68 @@ TEST_F(DrillScreenTest, TheAdventuresTourChallengeCountsDown)
     delete view;
     EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << Log();
 }
+
+// A drop that is no legal move (the king into check, a piece off its lines)
+// snaps back: no judgement, no message, no penalty, the same drill on.
+TEST_F(DrillScreenTest, AnIllegalDropSnapsBackAndCostsNothing)
+{
+    ASSERT_EQ(screen_->Launch(CMainScreen::kPuzzleViewId), 1);
+    CSinglePlayerPuzzleView *view = View();
+    ASSERT_NE(view, nullptr);
+    CPuzzleSelDlg *choose = view->SelectionDialog();
+    ASSERT_NE(choose, nullptr);
+    ClickPane(choose->GetControl(CPuzzleSelDlg::kFamilyMateIn1));
+    ClickPane(choose->GetControl(CPuzzleSelDlg::kNormal));
+    ClickPane(choose->GetControl(CPuzzleSelDlg::kTimedSet));
+    ClickPane(choose->GetControl(IDOK));
+    SinglePlayerDrillSession *trainer = view->Trainer();
+    ASSERT_NE(trainer, nullptr);
+    Run(100);
+    ASSERT_EQ(trainer->State(), kDrillSolving);
+
+    // Every own piece: the first square it cannot legally go to, the
+    // king's first (next to it, so most likely into check).
+    CChessModel &model = trainer->Model();
+    const unsigned char colour = trainer->Board().GetColorToMove();
+    std::vector<std::pair<int, int>> drops;
+    for (int from = 0; from < 128; ++from) {
+        if ((from & 0x88) || trainer->Board().GetPiece(static_cast<unsigned char>(from)) == 0 ||
+            trainer->Board().GetColor(static_cast<unsigned char>(from)) != colour)
+            continue;
+        const bool king = trainer->Board().GetPiece(static_cast<unsigned char>(from)) == 1;
+        for (int to = 0; to < 128; ++to) {
+            if ((to & 0x88) || to == from)
+                continue;
+            if (trainer->Board().GetPiece(static_cast<unsigned char>(to)) != 0 &&
+                trainer->Board().GetColor(static_cast<unsigned char>(to)) == colour)
+                continue;
+            ChessMoveClass move;
+            move.ZeroMoveData();
+            move.SetFromSquare(static_cast<unsigned char>(from));
+            move.SetToSquare(static_cast<unsigned char>(to));
+            if (model.IsMoveLegal(move))
+                continue;
+            if (king && (std::abs((to >> 4) - (from >> 4)) > 1 || std::abs((to & 7) - (from & 7)) > 1))
+                continue;
+            drops.insert(king ? drops.begin() : drops.end(), {from, to});
+            break;
+        }
+    }
+    ASSERT_FALSE(drops.empty());
+    Run(1100, 100);
+    for (auto [from, to] : drops) {
+        SCOPED_TRACE(std::to_string(from) + "-" + std::to_string(to));
+        const unsigned char piece = trainer->Board().GetPiece(static_cast<unsigned char>(from));
+        Drag(from, to);
+        EXPECT_EQ(trainer->State(), kDrillSolving);
+        EXPECT_EQ(view->MessageBox(), nullptr) << "not judged";
+        EXPECT_EQ(trainer->PenaltySeconds(), 0);
+        EXPECT_EQ(trainer->ElapsedSeconds(), 0) << "no attempt was counted";
+        EXPECT_EQ(trainer->Board().GetPiece(static_cast<unsigned char>(from)), piece) << "the piece is back";
+    }
+    Shot("10_illegal_drop.png");
+    const ChessMoveClass &answer = trainer->Drill().answer;
+    Drag(answer.GetFromSquare(), answer.GetToSquare());
+    EXPECT_EQ(trainer->MessageType(), kDrillRight);
+    EXPECT_EQ(trainer->PenaltySeconds(), 0) << "nothing was charged on the way";
+}
