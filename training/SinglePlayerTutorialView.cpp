@@ -91,7 +91,7 @@ int CSinglePlayerTutorialView::ShowTutorialSelection()
     return 1;
 }
 
-void CSinglePlayerTutorialView::StartTutorial(const std::string &file)
+void CSinglePlayerTutorialView::StartTutorial(std::string file)
 {
     std::string board, pieces;
     ReadTutorialSet(&board, &pieces);

@@ -40,7 +40,9 @@ public:
     static CPane *Make(CDisplay *display, CPane *parent);
     int ShowTutorialSelection();
     // Builds the board and panel and starts the lesson (an empty name: none).
-    void StartTutorial(const std::string &file);
+    // The name is taken by value: it takes the list down, and callers pass
+    // the name the list holds.
+    void StartTutorial(std::string file);
     void LoadTutorial(const std::string &file);
     // Takes the board and the panel down.
     void CloseTutorial();
