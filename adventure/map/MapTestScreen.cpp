@@ -298,6 +298,11 @@ int CMapTestScreen::ReceiveEvent(const PaneEvent &event)
                 m_display->Window()->Post(platform::WM_CLOSE);
         }
         return 1;
+    case UM_CHANGED:
+        // The store traded: the frame counts the goods anew.
+        if (event.wParam == CStoreDialog::kStoreId && m_frame)
+            m_frame->Refresh();
+        return 1;
     default: break;
     }
     if (IsMouseMessage(event.message)) {

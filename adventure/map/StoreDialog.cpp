@@ -375,6 +375,7 @@ void CStoreDialog::Buy()
     m_display->PlaySound("CashRegister", platform::SND_ASYNC | platform::SND_NODEFAULT);
     m_selected->Buy(*m_scenario);
     Fill(m_scenario);
+    PostToParent(UM_CHANGED, kStoreId, 0);
 }
 
 // ---- events and drawing -------------------------------------------------------------------------------

@@ -6,9 +6,10 @@
 // belongings (gold, retinue, artifacts) that he may sell, and, once an item
 // is picked, the single-item exchange for it shown as what the player gets
 // and what he gives. Buy performs the exchange on the player's inventory
-// and fills the dialog anew. The king is never bought nor sold. The player
-// leaves with Leave or the store's panel: UM_COMMAND (5003, 0) to the
-// parent, which deletes the dialog.
+// and fills the dialog anew, and tells the parent with UM_CHANGED (5003, 0)
+// so what shows the player's goods beside the store can follow. The king is
+// never bought nor sold. The player leaves with Leave or the store's panel:
+// UM_COMMAND (5003, 0) to the parent, which deletes the dialog.
 //
 // Layout "StoreDlg" of the application INI: the frame and shelf picture,
 // control 1 Buy (its looping animation [StoreDlg] AnimUp while an exchange

@@ -625,17 +625,6 @@ void CScenarioView::OnTick(const PaneEvent &event)
 {
     if (m_frame)
         m_frame->ReceiveEvent(event);
-    if (m_storeDlg && m_frame && m_scenario) {
-        // What was bought or sold shows in the frame at once.
-        const InventoryClass &inventory = m_scenario->GetPlayerInventory();
-        int goods = inventory.gold;
-        for (int kind = 1; kind <= 6; ++kind)
-            goods = goods * 31 + inventory.retinue[kind];
-        if (goods != m_storeGoods) {
-            m_storeGoods = goods;
-            m_frame->Refresh();
-        }
-    }
     if (!m_map || m_runningView)
         return;
     if (m_map->IsLoaded() && m_cutsceneDlg && Root() && Root()->GetCapturePane() != m_cutsceneDlg) {
@@ -706,6 +695,13 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
             DeleteWindow(m_acceptDlg);
             ChallengeFinished(2);
             ShowQuestLog(shown);
+            return 1;
+        }
+        return 0;
+    case UM_CHANGED:
+        // The store traded: what was bought or sold shows in the frame at once.
+        if (sender == kStoreId && m_frame) {
+            m_frame->Refresh();
             return 1;
         }
         return 0;

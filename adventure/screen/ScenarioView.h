@@ -266,6 +266,5 @@ private:
     PlayerStateClass m_beforeAccept;
     std::string m_scriptPath;
     int m_questLogWasShown = 0; // when the running view started
-    int m_storeGoods = 0;       // the purse and retinue the frame shows while the store is open
     int m_offerStart = 0;       // a new chapter: its start place's challenge follows the cut-scene
 };

@@ -201,16 +201,23 @@ TEST_F(StoreDialogTest, PickingShowsTheExchangeAndBuyingPerformsIt)
         gives += node.control->Id() == CStoreDialog::kGivesId;
     EXPECT_EQ(gives, 1);
     Click(shelf[0]->Id());
+    EXPECT_TRUE(parent_->Received(UM_CHANGED).empty()) << "a pick alone trades nothing";
     Click(1);
     EXPECT_EQ(Player().retinue[5], 1);
     EXPECT_EQ(Player().gold, 2);
     EXPECT_EQ(Player().retinue[6], 0);
     EXPECT_EQ(store_->Selection(), nullptr) << "a purchase fills the dialog anew";
-    // No longer affordable: Buy does nothing.
+    // The parent hears of the trade, so the goods it shows can follow.
+    h_.Pump();
+    EXPECT_EQ(parent_->Received(UM_CHANGED).size(), 1u);
+    EXPECT_TRUE(parent_->Got(UM_CHANGED, CStoreDialog::kStoreId, 0));
+    // No longer affordable: Buy does nothing, and tells nothing.
     Click(Items(0)[0]->Id());
     Click(1);
+    h_.Pump();
     EXPECT_EQ(Player().retinue[5], 1);
     EXPECT_EQ(Player().gold, 2);
+    EXPECT_EQ(parent_->Received(UM_CHANGED).size(), 1u);
 }
 
 TEST_F(StoreDialogTest, SellingPicksTheExchangeThatTakesOne)
