@@ -4,6 +4,7 @@
 
 #include "board/BoardControl2d.h"
 
+#include "BoardEvents.h"
 #include "TestChessSets.h"
 #include "board/BoardOverlay2d.h"
 #include "board/ChessPiece.h"
@@ -49,16 +50,7 @@ protected:
         return board_;
     }
     // The board events received so far (and forgets them).
-    std::vector<BoardEvent> Events()
-    {
-        h_.Pump();
-        std::vector<BoardEvent> out;
-        for (const PaneEvent &e : parent_->Received(UM_COMMAND))
-            if (e.wParam == CBoardControl::kPaneId)
-                out.push_back(BoardEvent::Unpack(e.lParam));
-        parent_->events.clear();
-        return out;
-    }
+    std::vector<BoardEvent> Events() { return TakeBoardEvents(h_, parent_); }
     // A point on the opaque middle of the flat piece standing on a square
     // (the disc's centre lies 14 pixels above the anchor).
     static PanePoint OnPiece(int row, int col) { return {145 + 50 * col, 95 + 50 * row - 14}; }

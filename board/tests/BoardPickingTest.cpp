@@ -7,6 +7,7 @@
 
 #include "board/BoardControl2d.h"
 
+#include "BoardEvents.h"
 #include "board/BoardOverlay2d.h"
 #include "board/ChessPiece.h"
 #include "chess/HistoryMove.h"
@@ -104,16 +105,7 @@ protected:
         }
         return false;
     }
-    std::vector<BoardEvent> Events()
-    {
-        h_.Pump();
-        std::vector<BoardEvent> out;
-        for (const PaneEvent &e : parent_->Received(UM_COMMAND))
-            if (e.wParam == CBoardControl::kPaneId)
-                out.push_back(BoardEvent::Unpack(e.lParam));
-        parent_->events.clear();
-        return out;
-    }
+    std::vector<BoardEvent> Events() { return TakeBoardEvents(h_, parent_); }
     void Release(PanePoint p)
     {
         h_.LButtonUp(p.x, p.y);
