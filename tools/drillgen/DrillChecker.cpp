@@ -281,20 +281,35 @@ private:
             return Fail("a king on the board");
         if (board_.CountPiecesOfColor(c_) != 1)
             return Fail("the drill side has more than its piece");
+        // What each legal move gains by static exchange: the drill piece is
+        // the side's only piece, so a capture the other side can answer on
+        // the same square gains the target less the drill piece, and any
+        // move to a square the other side attacks loses the drill piece.
         int attacked = 0, hanging = 0;
         bool answerHangs = false;
+        int answerGain = 0, bestOtherGain = -1000;
+        std::string bestOther;
         for (ChessMoveClass const &move : moves_) {
-            if (!move.GetCapture())
-                continue;
-            ++attacked;
             unsigned char square = move.GetToSquare();
-            bool defended = After(board_, move, [&] {
+            int target = move.GetCapture() ? board_.PieceValue(board_.GetPiece(square)) : 0;
+            bool answered = After(board_, move, [&] {
                 for (ChessMoveClass const &back : LegalMoves(board_, o_))
                     if (back.GetToSquare() == square)
                         return true;
                 return false;
             });
-            if (!defended) {
+            int gain = target - (answered ? board_.PieceValue(move.GetPiece()) : 0);
+            if (IsAnswer(move, from_, to_, promotion_)) {
+                answerGain = gain;
+            } else if (gain > bestOtherGain) {
+                bestOtherGain = gain;
+                char name[8] = {};
+                bestOther = ChessNotateClass::SquareName(move.GetToSquare(), name);
+            }
+            if (!move.GetCapture())
+                continue;
+            ++attacked;
+            if (!answered) {
                 ++hanging;
                 answerHangs |= IsAnswer(move, from_, to_, promotion_);
             }
@@ -303,6 +318,9 @@ private:
             return Fail(std::to_string(hanging) + " undefended pieces among the attacked");
         if (!answerHangs)
             return Fail("the answer does not take the undefended piece");
+        if (bestOtherGain >= answerGain)
+            return Fail("the move to " + bestOther + " gains " + std::to_string(bestOtherGain) + ", the answer " +
+                        std::to_string(answerGain));
         if (attacked != 4)
             return Fail(std::to_string(attacked) + " pieces attacked");
         int expected = kind_ == 3 ? 7 : 4;

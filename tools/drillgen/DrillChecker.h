@@ -13,7 +13,9 @@
 //                                    it gives no check
 //   hung piece (kinds 3, 7)          no kings; of the pieces the drill piece
 //                                    can take, the answer takes the only one
-//                                    nobody can take back
+//                                    nobody can take back, and by static
+//                                    exchange it gains more than any other
+//                                    legal move
 //   tour (kind 9)                    no kings; one order of captures takes
 //                                    every piece, and some other order ends
 //                                    short; the answer begins that order

@@ -7,8 +7,8 @@
 //   drillgen --cache FILE [--per-section N] [--kinds 1,2,...] [--colours 1,2]
 //            [--pieces 0,2,3,4,5] [--seed S]
 //       writes a whole drill cache: N checked drills in every section.
-//   drillgen --verify FILE
-//       checks every drill of a cache file.
+//   drillgen --verify FILE [--kinds 1,2,...] [--stockfish]
+//       checks every drill of a cache file (of the kinds given).
 //
 // With --check every drill is proved by the independent checker before it
 // is printed (cache files are always checked); --stockfish also has
@@ -22,6 +22,7 @@
 #include "training/core/DrillCacheFormat.h"
 #include "training/core/DrillFactory.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,18 @@
 #include <vector>
 
 namespace {
+
+// "e2e4", with the promotion letter ("e7e8q").
+std::string MoveCoordinate(int fromSquare, int toSquare, int promotion)
+{
+    char from[3], to[3];
+    ChessNotateClass::SquareName(static_cast<unsigned char>(fromSquare), from);
+    ChessNotateClass::SquareName(static_cast<unsigned char>(toSquare), to);
+    std::string move = std::string(from) + to;
+    if (promotion)
+        move += static_cast<char>(ChessNotateClass::PieceChar(static_cast<unsigned char>(promotion)) | 0x20);
+    return move;
+}
 
 struct Options {
     int kind = 0;
@@ -55,7 +68,7 @@ void Usage()
                          "                [--stockfish]\n"
                          "       drillgen --cache FILE [--per-section N] [--kinds LIST] [--colours LIST]\n"
                          "                [--pieces LIST] [--seed S]\n"
-                         "       drillgen --verify FILE\n");
+                         "       drillgen --verify FILE [--kinds LIST] [--stockfish]\n");
 }
 
 bool ParseNumber(char const *text, long long low, long long high, long long &out)
@@ -195,13 +208,8 @@ private:
     // The answer in coordinate form, "e7e8q".
     std::string Coordinate() const
     {
-        char from[3], to[3];
-        ChessNotateClass::SquareName(generator_->GetSolutionFrom(), from);
-        ChessNotateClass::SquareName(generator_->GetSolutionTo(), to);
-        std::string move = std::string(from) + to;
-        if (unsigned char promotion = generator_->GetSolutionPromotion())
-            move += static_cast<char>(ChessNotateClass::PieceChar(promotion) | 0x20);
-        return move;
+        return MoveCoordinate(generator_->GetSolutionFrom(), generator_->GetSolutionTo(),
+                              generator_->GetSolutionPromotion());
     }
 
     int kind_;
@@ -284,7 +292,7 @@ int RunCache(Options const &o, int seed, StockfishOracle *oracle)
     return 0;
 }
 
-int RunVerify(Options const &o)
+int RunVerify(Options const &o, StockfishOracle *oracle)
 {
     CIniFile ini;
     if (!ini.Load(nullptr, o.verify.c_str(), "", 1)) {
@@ -301,10 +309,18 @@ int RunVerify(Options const &o)
             DrillVerdict verdict;
             if (!line || !ParseDrillRecord(line, record, error))
                 verdict = {false, line ? error : "missing entry"};
+            else if (!o.kinds.empty() && std::find(o.kinds.begin(), o.kinds.end(), record.kind) == o.kinds.end())
+                continue;
             else if (DrillSectionName(record.kind, record.colour, record.piece) != section->name)
                 verdict = {false, "entry in another combination's section"};
             else
                 verdict = CheckDrillRecord(record);
+            if (verdict.ok && oracle) {
+                std::string seen =
+                    oracle->CrossCheck(record.kind, record.fen, MoveCoordinate(record.from, record.to, record.promotion));
+                if (!seen.empty())
+                    verdict = {false, "stockfish disagrees: " + seen};
+            }
             ++checked;
             if (!verdict.ok) {
                 ++failures;
@@ -326,8 +342,6 @@ int main(int argc, char **argv)
         return 64;
     }
     int seed = options.seed >= 0 ? static_cast<int>(options.seed) : static_cast<int>(std::time(nullptr) & 0x7FFFFFFF);
-    if (!options.verify.empty())
-        return RunVerify(options);
     StockfishOracle oracle;
     if (options.stockfish) {
         std::string program = StockfishOracle::FindProgram();
@@ -337,6 +351,8 @@ int main(int argc, char **argv)
         }
     }
     StockfishOracle *second = options.stockfish ? &oracle : nullptr;
+    if (!options.verify.empty())
+        return RunVerify(options, second);
     if (!options.cache.empty())
         return RunCache(options, seed, second);
     return RunPrint(options, seed, second);

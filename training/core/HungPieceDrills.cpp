@@ -33,10 +33,12 @@ int MakeFindHungPieceDrillClass::LevelHolds(int level) const
     switch (level) {
     case 0: return 1;
     case 1: return Attacks(1);
-    case 2: return Attacks(1) && Attacks(2) && !Defends(2, 1);
-    case 3: return Attacks(1) && Attacks(2) && Attacks(3) && !Defends(3, 1) && DefendedBy(3, {1, 2});
+    case 2: return Attacks(1) && Attacks(2) && !Defends(2, 1) && GainsLess(2);
+    case 3:
+        return Attacks(1) && Attacks(2) && Attacks(3) && !Defends(3, 1) && DefendedBy(3, {1, 2}) && GainsLess(3);
     case 4: {
-        int ok = Attacks(1) && Attacks(2) && Attacks(3) && Attacks(4) && !Defends(4, 1) && DefendedBy(4, {1, 2, 3});
+        int ok = Attacks(1) && Attacks(2) && Attacks(3) && Attacks(4) && !Defends(4, 1) && DefendedBy(4, {1, 2, 3}) &&
+                 GainsLess(4);
         if (m_lastLevel > 4)
             return ok;
         // D4 may stand in the line of a defence tested earlier: both other
@@ -47,6 +49,12 @@ int MakeFindHungPieceDrillClass::LevelHolds(int level) const
         return !Attacks(level) && !Defends(level, 1) && DefendedBy(2, {1, 3, 4, level}) &&
                DefendedBy(3, {1, 2, 4, level}) && DefendedBy(4, {1, 2, 3, level});
     }
+}
+
+int MakeFindHungPieceDrillClass::GainsLess(int level) const
+{
+    auto value = [&](int l) { return m_board.PieceValue(m_board.GetPiece(m_placed[l])); };
+    return value(level) - value(0) < value(1);
 }
 
 void MakeFindHungPieceDrillClass::Generate()

@@ -8,7 +8,8 @@
 //   kind 7  MakeEasierFindHungPieceDrillClass    only the four attacked pieces
 //
 // Levels: 0 X, 1 H, 2-4 the defended targets D2-D4, 5-7 further pieces.
-// X "attacks" with any piece blocking its line; a piece "defends" a square
+// Every defended target is worth less than H and X together, so no exchange
+// gains as much as taking H. X "attacks" with any piece blocking its line; a piece "defends" a square
 // through pieces of the drill's side, since X stands there after taking.
 
 #include "training/core/Drill.h"
@@ -29,6 +30,10 @@ protected:
     int Defends(int a, int b) const { return Influences(a, b, 1); }
     // The piece of `level` is defended by one of the pieces of `by`.
     int DefendedBy(int level, std::initializer_list<int> by) const;
+    // Taking the defended target of `level` costs the drill piece (its side
+    // has no other): that exchange gains less than the hung piece, so the
+    // answer is the best capture by static exchange, not only the safe one.
+    int GainsLess(int level) const;
     unsigned char DrawDefender() { return static_cast<unsigned char>(2 + m_random.Random(4)); }
 
     unsigned char m_hungKind = 2;

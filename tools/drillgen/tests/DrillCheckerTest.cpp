@@ -83,14 +83,17 @@ TEST(DrillChecker, AvertMate)
 TEST(DrillChecker, HungPiece)
 {
     Case const cases[] = {
-        {"7,1,0,6q1/8/2n5/3B4/8/1q6/6r1/8 w - -,51,34,0", 0, ""},
-        {"7,1,0,6q1/8/2n5/3B4/8/1q6/6r1/8 w - -,51,6,0", 0, "the answer does not take the undefended piece"},
+        {"7,1,0,6q1/8/2q5/3B4/8/1q6/6r1/8 w - -,51,34,0", 0, ""},
+        {"7,1,0,6q1/8/2q5/3B4/8/1q6/6r1/8 w - -,51,6,0", 0, "the answer does not take the undefended piece"},
+        // The shipped fault: the knight hangs, but the bishop that takes
+        // the guarded queen and is taken back gains more.
+        {"7,1,0,6q1/8/2n5/3B4/8/1q6/6r1/8 w - -,51,34,0", 0, "the move to g8 gains 6, the answer 3"},
         {"7,1,2,8/8/8/4r3/3Qn3/4n3/3r4/8 w - -,67,52,0", 0, "2 undefended pieces among the attacked"},
         {"3,1,0,8/7r/q1q5/8/bqr5/8/2Q4b/8 w - -,98,23,0", 0, ""},
         {"3,1,0,8/7r/q1q5/8/bqr5/8/2Q4b/8 w - -,98,23,0", 5, "the answer is not the drill piece's"},
-        {"7,1,0,6q1/8/2n5/3B4/8/1q6/6r1/7K w - -,51,34,0", 0, "a king on the board"},
-        {"3,1,0,6q1/8/2n5/3B4/8/1q6/6r1/8 w - -,51,34,0", 0, "not 7 pieces to take from"},
-        {"7,1,0,6q1/8/2n5/3B4/8/1q6/6r1/N7 w - -,51,34,0", 0, "the drill side has more than its piece"},
+        {"7,1,0,6q1/8/2q5/3B4/8/1q6/6r1/7K w - -,51,34,0", 0, "a king on the board"},
+        {"3,1,0,6q1/8/2q5/3B4/8/1q6/6r1/8 w - -,51,34,0", 0, "not 7 pieces to take from"},
+        {"7,1,0,6q1/8/2q5/3B4/8/1q6/6r1/N7 w - -,51,34,0", 0, "the drill side has more than its piece"},
     };
     for (Case const &c : cases)
         Expect(c);

@@ -218,3 +218,23 @@ TEST(DrillFinalTests, EasierHungPieceRejectsATargetWhoseDefenceTheLastPieceBlock
     full.PlaceLevels({"d4", "e5", "d2", "e3", "e4", "a8"});
     EXPECT_EQ(full.LevelHolds(5), 0);
 }
+
+TEST(DrillFinalTests, HungPieceRejectsATargetWhoseExchangeGainsAsMuch)
+{
+    // Bishop d5: the knight on c6 hangs (+3). The queen on b3, guarded by
+    // the rook on b8, would cost the bishop and still gain 9 - 3 = 6: it
+    // may not be a target. A guarded rook (5 - 3 = 2) may.
+    struct Case {
+        char const *fen;
+        int holds;
+    } const cases[] = {
+        {"1r6/8/2n5/3B4/8/1q6/8/8 w - -", 0},
+        {"1r6/8/2n5/3B4/8/1r6/8/8 w - -", 1},
+    };
+    for (Case const &c : cases) {
+        HungProbe<MakeFindHungPieceDrillClass> probe;
+        probe.Load(c.fen, kBishop);
+        probe.PlaceLevels({"d5", "c6", "b3"});
+        EXPECT_EQ(probe.LevelHolds(2), c.holds) << c.fen;
+    }
+}
