@@ -98,6 +98,20 @@ void PositionAnalysisClass::MarkAttacks()
     });
 }
 
+int PositionAnalysisClass::CanTake(unsigned char from, unsigned char to) const
+{
+    // A piece pinned to its own king attacks without threatening: taking
+    // would leave the king in check.
+    unsigned char kind = GetPiece(from), colour = GetColor(from);
+    if (kind == kKing || KingSquare(colour) == kNoSquare)
+        return 1;
+    ChessBoardClass taken = *this;
+    taken.RemovePiece(to);
+    taken.RemovePiece(from);
+    taken.AddPiece(to, kind, colour);
+    return !taken.KingIsThreatened(colour);
+}
+
 void PositionAnalysisClass::FindWinningAttackers(unsigned char kind, unsigned char square, unsigned char colour,
                                                  PieceOnSquareListClass &out, int limit)
 {
@@ -108,7 +122,8 @@ void PositionAnalysisClass::FindWinningAttackers(unsigned char kind, unsigned ch
     MakeListOfSquaresThatThreatenSquare(attackers, square, colour, -1);
     bool defended = Has(square, SquareDefended);
     for (int i = 0; i < attackers.count; ++i) {
-        if (!defended || PieceValue(attackers.kinds[i]) < PieceValue(kind))
+        if ((!defended || PieceValue(attackers.kinds[i]) < PieceValue(kind)) &&
+            CanTake(attackers.squares[i], square))
             out.Add(attackers.kinds[i], attackers.squares[i]);
         if (limit > 0 && out.count >= limit)
             return;

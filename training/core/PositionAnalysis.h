@@ -54,6 +54,9 @@ public:
     // `colour` on `square`: every attacker when the square is unguarded,
     // else the attackers cheaper than the piece. Uses this analysis's flags
     // for the square. limit <= 0: no limit.
+    // The piece on `from` may take on `to` without leaving its own king in
+    // check (a pinned piece's attack is no threat).
+    int CanTake(unsigned char from, unsigned char to) const;
     void FindWinningAttackers(unsigned char kind, unsigned char square, unsigned char colour,
                               PieceOnSquareListClass &out, int limit);
 

@@ -42,6 +42,10 @@ const FlagCase kFlagCases[] = {
     {"an enemy pawn on a neighbouring file ahead stops it", "7k/p5p1/3P4/3P4/7P/8/1P6/7K w - - 0 1", "b2", IsolatedPawn,
      ""},
     {"black pawns look south", "7k/p5p1/3P4/3P4/7P/8/1P6/7K w - - 0 1", "g7", IsolatedPawn | SquareDefended, ""},
+    {"a knight pinned to its king does not win the pawn it attacks", "4k3/8/8/1p6/1b6/2N5/8/4K3 w - - 0 1", "b5",
+     SquareAttacked | PassedPawn | IsolatedPawn, ""},
+    {"the same knight unpinned does", "4k3/8/8/1p6/6b1/2N5/8/4K3 w - - 0 1", "b5",
+     SquareAttacked | SquareEnPrise | PassedPawn | IsolatedPawn, "c3"},
 };
 
 TEST(PositionAnalysis, FlagsEachSquaresPiece)
