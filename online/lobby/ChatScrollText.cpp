@@ -105,6 +105,35 @@ CTextDX8 *CChatScrollText::MakeText()
 
 // ---- lines ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The longest start of the text (ending between two UTF-8 characters, one
+// character at least) that fits.
+template <class Fits> size_t WidestFit(const std::string &text, const Fits &fits)
+{
+    auto boundary = [&](size_t at) {
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;
+        return at;
+    };
+    size_t low = boundary(1), high = text.size(); // low always kept; the answer lies in [low, high)
+    if (!fits(text.substr(0, low)))
+        return low;
+    while (low < high) {
+        const size_t middle = boundary(low + (high - low + 1) / 2);
+        if (middle >= high) {
+            break;
+        }
+        if (fits(text.substr(0, middle)))
+            low = middle;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+} // namespace
+
 int CChatScrollText::WrapLine(const std::string &name, const std::string &message,
                               std::vector<std::string> *lines) const
 {
@@ -122,10 +151,29 @@ int CChatScrollText::WrapLine(const std::string &name, const std::string &messag
     size_t lastWord = 0; // where the last word of the current line starts
     const bool wrap = (m_format & DT_WORDBREAK) && m_measure;
     const DisplayRect box{0, 0, m_width, m_height};
+    auto fits = [&](const std::string &text) { return m_measure->MeasureText(text.c_str(), box) == m_lineHeight; };
+    auto narrow = [&](const std::string &text) {
+        const size_t end = text.find_last_not_of(' ');
+        const std::string shown = end == std::string::npos ? std::string() : text.substr(0, end + 1);
+        DisplayRect rect{0, 0, m_width * 4 + 1000, m_height};
+        if (!m_display->MeasureText(shown.c_str(), kDrawFormat, m_fontIni, m_fontName.c_str(), &rect))
+            return true;
+        return rect.right - rect.left <= m_width;
+    };
     for (size_t i = 1;; ++i) {
-        if (wrap && lastWord > 0 && m_measure->MeasureText(current.c_str(), box) != m_lineHeight) {
+        // A word goes to the next line, unless it is too wide for any line.
+        if (wrap && lastWord > 0 && !fits(current) && (!m_display || narrow(current.substr(lastWord)))) {
             out.push_back(current.substr(0, lastWord));
             current.erase(0, lastWord);
+        }
+        // A word wider than the line is cut where the line is full (its
+        // height alone does not tell: one word is never broken by the font).
+        while (wrap && m_display && !narrow(current)) {
+            const size_t cut = WidestFit(current, narrow);
+            if (cut == 0 || cut >= current.size())
+                break;
+            out.push_back(current.substr(0, cut));
+            current.erase(0, cut);
         }
         if (i >= words.size())
             break;

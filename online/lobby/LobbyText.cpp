@@ -3,6 +3,7 @@
 #include "app/IniFile.h"
 #include "display/Display.h"
 #include "display/TextDX8.h"
+#include "platform/Font.h"
 #include "ui/DlgTextPane.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
@@ -180,4 +181,82 @@ bool ForwardTableRightClick(CTableControl *table, const PaneEvent &event)
         return false;
     table->Body()->ReceiveEvent(event);
     return true;
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence at `at` (shortest form, no
+// surrogates, at most U+10FFFF), or 0.
+size_t Utf8Sequence(std::string_view text, size_t at)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                    : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
+    if (length == 0 || at + length > text.size())
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+    const unsigned char second = byte(at + 1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+        (lead == 0xF4 && second > 0x8F))
+        return 0;
+    return length;
+}
+
+void AppendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string ChatTextToSend(std::string_view typed)
+{
+    std::string out;
+    for (size_t at = 0; at < typed.size();) {
+        if (const size_t n = Utf8Sequence(typed, at)) {
+            out.append(typed.substr(at, n));
+            at += n;
+        } else {
+            for (char32_t c : platform::DecodeText(typed.substr(at, 1)))
+                AppendUtf8(out, c);
+            ++at;
+        }
+    }
+    return out;
+}
+
+std::string ChatTextToShow(std::string_view received)
+{
+    std::string out;
+    for (size_t at = 0; at < received.size();) {
+        if (const size_t n = Utf8Sequence(received, at)) {
+            out.append(received.substr(at, n));
+            at += n;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++at;
+        }
+    }
+    return out;
 }

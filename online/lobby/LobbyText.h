@@ -24,6 +24,14 @@ std::string StringEntry(int entry);
 // entry is missing or empty. Never reads past its arguments.
 std::string FormatEntry(int entry, const char *fallback, int first, int second);
 
+// Chat travels in UTF-8. A line as it goes out: valid UTF-8 as it is, any
+// other byte taken as Windows-1252 (as the game's texts are read) and
+// written in UTF-8.
+std::string ChatTextToSend(std::string_view typed);
+// A received line as it is shown: valid UTF-8 as it is, each byte that is
+// not part of a valid sequence as the replacement character U+FFFD.
+std::string ChatTextToShow(std::string_view received);
+
 // Non-empty and only the digits 0-9.
 bool AllDigits(std::string_view text);
 // The leading digits of a field as a number, saturated at 99999999 so no

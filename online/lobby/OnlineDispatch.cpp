@@ -140,8 +140,13 @@ void COnlineGameView::RcvError(Message &message)
     m_dotsOn = false;
     if (m_loginStatusDlg) {
         m_loginStatusDlg->OnLoginFailed();
-        if (message.message_data && message.message_data->GetType() == AT_StringMessage)
-            m_loginStatusDlg->AddLine(static_cast<StringMessage *>(message.message_data)->s);
+        if (message.message_data && message.message_data->GetType() == AT_StringMessage) {
+            // The server's reason, without the colon that starts it on the wire.
+            std::string reason = static_cast<StringMessage *>(message.message_data)->s;
+            if (!reason.empty() && reason[0] == ':')
+                reason.erase(0, 1);
+            m_loginStatusDlg->AddLine(reason);
+        }
     }
     AddStatusLine(379);
 }
@@ -366,5 +371,5 @@ void COnlineGameView::RcvActionResponse(Message &message)
 void COnlineGameView::RcvChatMessage(Message &message)
 {
     const ChatMessage &chat = *static_cast<ChatMessage *>(message.message_data);
-    ShowChatLine(chat.to, chat.from, chat.msg);
+    ShowChatLine(chat.to, chat.from, ChatTextToShow(chat.msg));
 }

@@ -206,8 +206,9 @@ bool COnlineGameView::AnswerPendingChallenge(bool accept, int reasonEntry)
     return true;
 }
 
-bool COnlineGameView::SendChat(const std::string &text)
+bool COnlineGameView::SendChat(const std::string &typed)
 {
+    const std::string text = ChatTextToSend(typed);
     const int selected = m_userDlg ? m_userDlg->SelectedKey() : -1;
     std::string player;
     if (selected != -1)

@@ -1,5 +1,6 @@
 // The chat window with a font of fixed metrics: wrapping once per line
-// (the sender's name starts the first display line), the rows that fit,
+// (the sender's name starts the first display line, a word wider than the
+// window is cut), the rows that fit,
 // the top line's clamp, following the end while the user has not scrolled
 // away, selecting the line clicked, and the bound on the lines kept.
 
@@ -84,8 +85,11 @@ TEST_F(ChatScrollTextTest, WrapsEachLineOnceWithTheNameAtItsStart)
         {"Anna", "hello there", {"hello there "}},
         // "Anna: " takes six columns of the first display line.
         {"Anna", "one two three four five six", {"one two three ", "four five six "}},
-        // A word wider than the window stays alone on its line.
-        {"Bo", "a averyveryveryverylongword b", {"a ", "averyveryveryverylongword ", "b "}},
+        // A word wider than the window is cut where the line is full.
+        {"Bo", "a averyveryveryverylongword b", {"a averyveryveryv", "erylongword b "}},
+        {"Bo",
+         "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+         {std::string(16, 'w'), std::string(20, 'w'), "wwwwwwwww "}},
         // Two blanks in a row make an empty word.
         {"Bo", "x  y", {"x  y "}},
     };

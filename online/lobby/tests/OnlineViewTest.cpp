@@ -324,6 +324,10 @@ TEST_F(OnlineView, AnAccountLogsInAndAWrongPasswordIsToldAndMayBeTriedAgain)
                 return true;
         return false;
     })) << "the failure is told in the status window";
+    bool reason = false;
+    for (int i = 0; i < 20; ++i)
+        reason = reason || status->LineText(i) == "Password incorrect";
+    EXPECT_TRUE(reason) << "the server's reason, without the wire's colon";
     EXPECT_EQ(view_->ViewState(), kViewLoginSent);
     EXPECT_TRUE(status->GetControl(CLoginStatusDlg::kRetry)->IsVisible());
 
@@ -529,6 +533,16 @@ TEST_F(OnlineView, ChatGoesToTheChannelAndToAPickedPlayerAndListedWordsStayHere)
     Press(chat, CChatDialog::kSend);
     EXPECT_TRUE(WaitFor([&] { return HasLine(server_.LinesFrom(nick), "privmsg #common :Good evening, everybody"); }));
     EXPECT_TRUE(HasLine(ChatLines(Channel("common")), nick + ": Good evening, everybody"));
+
+    // Chat travels in UTF-8: a line typed in the game's 8-bit text goes out
+    // in UTF-8, and received bytes that are no UTF-8 show as U+FFFD.
+    Type(chat, CChatDialog::kInput, "caf\xE9 \xC3\xA9t\xC3\xA9");
+    Press(chat, CChatDialog::kSend);
+    EXPECT_TRUE(
+        WaitFor([&] { return HasLine(server_.LinesFrom(nick), "privmsg #common :caf\xC3\xA9 \xC3\xA9t\xC3\xA9"); }));
+    ASSERT_TRUE(server_.Inject(nick, ":Chatty!u@x PRIVMSG #common :bad \xFF\xC3 bytes\r\n"));
+    EXPECT_TRUE(
+        WaitFor([&] { return HasLine(ChatLines(Channel("common")), "Chatty: bad \xEF\xBF\xBD\xEF\xBF\xBD bytes"); }));
 
     CBadWordFilter filter(data_.Display());
     const std::string rude = "you " + filter.Words().front();
