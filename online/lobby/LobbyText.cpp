@@ -228,35 +228,33 @@ void AppendUtf8(std::string &out, char32_t c)
     }
 }
 
-} // namespace
-
-std::string ChatTextToSend(std::string_view typed)
+// The text with its valid UTF-8 kept and each other byte given to `other`.
+template <class Other> std::string KeepUtf8(std::string_view text, const Other &other)
 {
     std::string out;
-    for (size_t at = 0; at < typed.size();) {
-        if (const size_t n = Utf8Sequence(typed, at)) {
-            out.append(typed.substr(at, n));
+    for (size_t at = 0; at < text.size();) {
+        if (const size_t n = Utf8Sequence(text, at)) {
+            out.append(text.substr(at, n));
             at += n;
         } else {
-            for (char32_t c : platform::DecodeText(typed.substr(at, 1)))
-                AppendUtf8(out, c);
+            other(out, text.substr(at, 1));
             ++at;
         }
     }
     return out;
 }
 
+} // namespace
+
+std::string ChatTextToSend(std::string_view typed)
+{
+    return KeepUtf8(typed, [](std::string &out, std::string_view byte) {
+        for (char32_t c : platform::DecodeText(byte))
+            AppendUtf8(out, c);
+    });
+}
+
 std::string ChatTextToShow(std::string_view received)
 {
-    std::string out;
-    for (size_t at = 0; at < received.size();) {
-        if (const size_t n = Utf8Sequence(received, at)) {
-            out.append(received.substr(at, n));
-            at += n;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++at;
-        }
-    }
-    return out;
+    return KeepUtf8(received, [](std::string &out, std::string_view) { out += "\xEF\xBF\xBD"; });
 }
