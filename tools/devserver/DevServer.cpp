@@ -271,6 +271,27 @@ void DevServer::Core::TakeLines(Connection &c, const char *bytes, size_t count)
     }
 }
 
+std::string DevServer::Core::Exchange(const std::string &bytes)
+{
+    Connection c;
+    c.id = m_nextConnection++;
+    c.opened = c.lastInput = Clock::now();
+    if (c.kind == Connection::kUnknown) {
+        c.in = bytes.substr(0, kMaxInput);
+        HandleInput(c);
+    }
+    FlushChunks(c);
+    std::string answer = c.out;
+    if (c.kind == Connection::kIrc && c.registered)
+        UserLeft(c);
+    if (!m_running) {
+        // Without the loop nothing would ever run these: they are dropped.
+        m_timers.clear();
+        m_passwords->TakeVerdicts();
+    }
+    return answer;
+}
+
 void DevServer::Core::SendRaw(Connection &c, const std::string &bytes)
 {
     if (c.dead)
@@ -442,6 +463,12 @@ std::vector<std::string> DevServer::OnlineNicks()
     for (const auto &[nick, user] : m_core->m_users)
         nicks.push_back(nick);
     return nicks;
+}
+
+std::string DevServer::Exchange(const std::string &bytes)
+{
+    std::lock_guard lock(m_core->m_mutex);
+    return m_core->Exchange(bytes);
 }
 
 int DevServer::ConnectionCount()

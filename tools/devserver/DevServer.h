@@ -119,6 +119,11 @@ public:
     std::vector<std::string> OnlineNicks();
     // Open connections of any kind, logged in or not.
     int ConnectionCount();
+    // Handles bytes as the whole input of one new connection, without a
+    // socket, on the caller's thread (for fuzzing; the server need not be
+    // started): returns what the server would answer at once; the
+    // connection then goes, as if it was closed.
+    std::string Exchange(const std::string &bytes);
     // Raw bytes to a nick's connection, as they are.
     bool Inject(const std::string &nick, const std::string &bytes);
     // Cuts a nick's connection without a word.

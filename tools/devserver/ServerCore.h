@@ -162,6 +162,7 @@ public:
     void Wait();
     bool Running() const { return m_running; }
     int OpenConnections() const { return int(m_connections.size()); }
+    std::string Exchange(const std::string &bytes);
     int Port() const { return m_port; }
 
     std::mutex m_mutex; // guards everything below

@@ -1,0 +1,57 @@
+// Feeds any bytes to the development server as the whole input of one
+// connection: IRC-style lines with the PDUs they carry, or an HTTP request.
+// The first byte picks the frame the rest is put in, so the fuzzer reaches
+// the services without having to find a login first: 0 as it is, 1 after a
+// guest login, 2 as the text of one PDU to the match broker after a guest
+// login, 3 as the body of a form post to the account pages. The same bytes
+// go to the server's own PDU and form readers. The server is never started:
+// the bytes are handled on this thread, without a socket.
+
+#include "tools/devserver/DevServer.h"
+#include "tools/devserver/ServerWire.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+devserver::DevServer &Server()
+{
+    static devserver::DevServer *server = [] {
+        devserver::Options options;
+        options.pbkdf2Iterations = 1; // a check costs nothing here
+        options.idleSeconds = 0;
+        auto *s = new devserver::DevServer(options);
+        s->AddAccount("anna", "anna-pw");
+        return s;
+    }();
+    return *server;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
+    const std::string guest = "NICK guest-0001\r\nUSER a b c :fuzz\r\n";
+    std::string input;
+    switch (data[0] % 4) {
+    case 0: input = text; break;
+    case 1: input = guest + text; break;
+    case 2: input = guest + "PRIVMSG MatchBroker :" + text + "\r\n"; break;
+    default:
+        input = "POST /edituser.php HTTP/1.1\r\nContent-Length: " + std::to_string(text.size()) + "\r\n\r\n" + text;
+        break;
+    }
+    Server().Exchange(input);
+    devserver::WirePdu pdu;
+    devserver::ReadPdu(text, pdu);
+    devserver::ReadForm(text);
+    devserver::ChunkJoin join;
+    for (const std::string &chunk : devserver::CutChunks(text, 16))
+        join.Add(chunk);
+    return 0;
+}
