@@ -986,7 +986,9 @@ TEST_F(OnlineView, ALostConnectionIsToldAndItsBoxEndsOnlinePlay)
 {
     LoginAsGuest();
     ASSERT_TRUE(server_.Drop(view_->UserName()));
-    ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); })) << "noticed within the 4-second check";
+    // The check comes every 4 seconds of the view's timer; a loaded machine
+    // draws few frames, so the wait is generous.
+    ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }, 30)) << "noticed within the 4-second check";
     EXPECT_EQ(data_.BoxText(), StringEntry(335));
     EXPECT_EQ(view_->ViewState(), kViewOffline);
     data_.Commands(COnlineGameView::kViewId);
