@@ -40,16 +40,23 @@ function(vc_library name)
   endif()
 endfunction()
 
-# vc_tests(<name> [DEPS <libs...>] [LABELS <labels...>])
+# vc_tests(<name> [DEPS <libs...>] [LABELS <labels...>] [SANITIZE_CASES <regex>])
 # One GoogleTest program from the .cpp files of the calling folder's tests/
 # folder; each test case becomes a ctest case. Tests run with the folder of
 # their program as working directory; VC_SOURCE_DIR names the repository root
 # for fixtures.
+#
+# The label `sanitize` marks what continuous integration runs in its
+# sanitizer build (ctest -L sanitize): every case of a unit test program,
+# and of a program with other labels the cases whose "Suite.Case" name
+# matches SANITIZE_CASES. The cases are known only once the program is
+# built, so ctest adds the label from a script read after the discovered
+# cases.
 function(vc_tests name)
   if(NOT VC_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "SANITIZE_CASES" "DEPS;LABELS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(srcs ${ARG_SOURCES})
   else()
@@ -74,6 +81,20 @@ function(vc_tests name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ${props}
     DISCOVERY_TIMEOUT 60)
+  set(cases ${ARG_SANITIZE_CASES})
+  if("unit" IN_LIST labels)
+    set(cases ".")
+  endif()
+  if(cases)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_sanitize.cmake)
+    file(WRITE ${script}
+         "foreach(test IN LISTS ${name}_TESTS)\n"
+         "  if(test MATCHES [==[${cases}]==])\n"
+         "    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels};sanitize\")\n"
+         "  endif()\n"
+         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  endif()
 endfunction()
 
 # vc_fuzz_target(<name> SOURCES <harness.cpp> DEPS <libs...> [CORPUS <dir>] [RUNS <n>])
@@ -107,7 +128,7 @@ function(vc_fuzz_target name)
       list(APPEND run_args ${ARG_CORPUS})
     endif()
     add_test(NAME fuzz.${name} COMMAND ${name} ${run_args})
-    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+    set_tests_properties(fuzz.${name} PROPERTIES LABELS "fuzz;sanitize" TIMEOUT 300)
   endif()
 endfunction()
 
