@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string reason;
     const std::string body = bodyStart == std::string::npos ? bytes : bytes.substr(bodyStart);
     if (JudgePostReply(body, &reason) == PostVerdict::Failed)
-        Require(reason.size() <= body.size(), "the reason comes from the body");
+        Require(!reason.empty() && reason.back() == '\n', "a failure has a reason ending in a line feed");
     HttpUrl url;
     ParseHttpUrl(bytes, url);
     return 0;
