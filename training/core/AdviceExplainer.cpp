@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace chess;
 
@@ -176,12 +179,20 @@ int AdviceExplainerClass::SelectRules(int chosenCount, BoundedText *out)
         if (rule->budgetCap >= 0 && budget >= rule->budgetCap)
             budget = rule->budgetCap;
         if (out) {
-            if (n > 1)
-                out->Append('\n');
             int position = PositionCode(n, chosenCount);
             chosenRules.push_back(i + 1);
             chosenPositions.push_back(position);
-            rule->Write(*this, position, *out);
+            // The rule writes into a scratch buffer first: a sentence the
+            // explanation already holds is not said again.
+            std::vector<char> scratch(static_cast<size_t>(out->Size() > 0 ? out->Size() : 1), '\0');
+            BoundedText written(scratch.data(), static_cast<int>(scratch.size()));
+            rule->Write(*this, position, written);
+            std::string fresh = NewSentences(out->Data(), written.Data());
+            if (!fresh.empty()) {
+                if (n > 1)
+                    out->Append('\n');
+                out->Append(fresh.c_str());
+            }
         }
     }
     return n;

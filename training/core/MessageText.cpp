@@ -105,3 +105,32 @@ void FillPlaceholders(BoundedText &out, char const *format, char const *const *v
         ++p;
     }
 }
+
+std::string NewSentences(std::string_view text, std::string_view added)
+{
+    std::string fresh;
+    size_t start = 0;
+    while (start < added.size()) {
+        // A sentence ends at a mark followed by a space or the end (not at
+        // the point of "0.5").
+        size_t end = start;
+        while (end < added.size() &&
+               !((added[end] == '.' || added[end] == '!' || added[end] == '?') &&
+                 (end + 1 == added.size() || added[end + 1] == ' ')))
+            ++end;
+        end = end < added.size() ? end + 1 : added.size();
+        while (end < added.size() && added[end] == ' ')
+            ++end;
+        std::string_view sentence = added.substr(start, end - start);
+        std::string_view bare = sentence;
+        while (!bare.empty() && bare.back() == ' ')
+            bare.remove_suffix(1);
+        if (!bare.empty() && text.find(bare) == std::string_view::npos && fresh.find(bare) == std::string::npos)
+            fresh.append(sentence);
+        start = end;
+    }
+    while (!fresh.empty() && fresh.back() == ' ')
+        fresh.pop_back();
+    return fresh;
+}
+

@@ -15,6 +15,8 @@
 // text too long for it is cut.
 
 #include <initializer_list>
+#include <string>
+#include <string_view>
 
 // Appends to a NUL-terminated text in a buffer of `size` bytes; the text
 // never grows past size - 1 characters, and what does not fit is dropped.
@@ -60,3 +62,8 @@ inline void FillPlaceholders(BoundedText &out, char const *format, std::initiali
 {
     FillPlaceholders(out, format, values.begin(), static_cast<int>(values.size()));
 }
+
+// The sentences of `added` (each up to and with its closing mark, a mark
+// followed by a space or the end, and the spaces after it) that `text` does
+// not hold yet, nor an earlier sentence of `added`, joined as written.
+std::string NewSentences(std::string_view text, std::string_view added);

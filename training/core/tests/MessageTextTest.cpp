@@ -69,3 +69,19 @@ TEST(MessageText, CountsPlaceholdersTheWayTheyAreFilled)
 }
 
 } // namespace
+
+TEST(MessageText, ASentenceAlreadySaidIsNotSaidAgain)
+{
+    struct Case {
+        char const *text, *added, *fresh;
+    } const cases[] = {
+        {"", "The knight is pinned. It cannot move.", "The knight is pinned. It cannot move."},
+        {"The knight is pinned.", "The knight is pinned. It cannot move.", "It cannot move."},
+        {"The knight is pinned.\nIt cannot move.", "The knight is pinned.", ""},
+        {"", "Twice. Twice. Once!", "Twice. Once!"},
+        {"It wins 0.5 pawns.", "It wins 0.5 pawns? It wins 1.5 pawns.", "It wins 0.5 pawns? It wins 1.5 pawns."},
+        {"Nxe5 wins a pawn.", "A text without a closing mark", "A text without a closing mark"},
+    };
+    for (Case const &c : cases)
+        EXPECT_EQ(NewSentences(c.text, c.added), c.fresh) << c.text << " | " << c.added;
+}
