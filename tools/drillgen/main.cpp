@@ -316,8 +316,8 @@ int RunVerify(Options const &o, StockfishOracle *oracle)
             else
                 verdict = CheckDrillRecord(record);
             if (verdict.ok && oracle) {
-                std::string seen =
-                    oracle->CrossCheck(record.kind, record.fen, MoveCoordinate(record.from, record.to, record.promotion));
+                std::string seen = oracle->CrossCheck(record.kind, record.fen,
+                                                      MoveCoordinate(record.from, record.to, record.promotion));
                 if (!seen.empty())
                     verdict = {false, "stockfish disagrees: " + seen};
             }

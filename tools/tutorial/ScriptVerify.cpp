@@ -28,8 +28,8 @@ constexpr int kAnswerMarginCentipawns = 70;
 constexpr int kDecisiveCentipawns = 300;
 // Words that call a move a failure; the answer to a move rejected for the
 // lesson's sake uses none of them.
-const char *const kFailureWords[] = {"not that", "wrong", "mistake", "does not save", "loses", "blunder",
-                                     "not quite", "bad move", "fails"};
+const char *const kFailureWords[] = {"not that", "wrong",     "mistake",  "does not save", "loses",
+                                     "blunder",  "not quite", "bad move", "fails"};
 
 bool IsMoveText(const std::string &move)
 {
@@ -84,10 +84,7 @@ std::string Describe(const UciEngine::Score &s)
     return s.mate ? "mate " + std::to_string(s.value) : std::to_string(s.value) + " centipawns";
 }
 
-long Value(const UciEngine::Score &s)
-{
-    return s.Rank();
-}
+long Value(const UciEngine::Score &s) { return s.Rank(); }
 
 bool Decisive(const UciEngine::Score &s) { return s.mate ? s.value > 0 : s.value >= kDecisiveCentipawns; }
 
@@ -305,8 +302,8 @@ void CheckAnswers(const TutorialScript &script, const std::map<int, std::vector<
                     unfair[line] += (unfair[line].empty() ? "" : ", ") + Describe(move, *s);
             }
             for (const auto &[line, list] : unfair)
-                fail(line, "answered as a failure, but as good as " + Describe(bestAcceptedMove, *bestAccepted) +
-                               ": " + list +
+                fail(line, "answered as a failure, but as good as " + Describe(bestAcceptedMove, *bestAccepted) + ": " +
+                               list +
                                " (accept them, answer them on their own, or mark the answer \"; verify: aside\")");
         }
     }
@@ -341,7 +338,8 @@ std::vector<VerifyMessage> VerifyScript(std::shared_ptr<const TutorialScript> sc
         if (claim.kind != "aside" && claim.kind != "wrong")
             continue;
         if (!IsMoveInput(lines[claim.lineIndex])) {
-            messages.push_back({claim.fileLine, true, "\"" + claim.kind + "\" belongs right before an INPUT,MOVE line"});
+            messages.push_back(
+                {claim.fileLine, true, "\"" + claim.kind + "\" belongs right before an INPUT,MOVE line"});
             continue;
         }
         (claim.kind == "aside" ? asideLines : wrongLines).insert(claim.lineIndex);

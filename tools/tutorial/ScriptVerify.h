@@ -60,8 +60,8 @@ std::vector<VerifyClaim> ReadClaims(const TutorialScript &script, std::vector<Ve
 
 struct VerifySummary {
     int claims = 0;
-    int checks = 0;        // claim and position pairs checked
-    int expectedMoves = 0; // expected and shown moves checked for legality
+    int checks = 0;          // claim and position pairs checked
+    int expectedMoves = 0;   // expected and shown moves checked for legality
     int answerPositions = 0; // waits for a move scored by stockfish
     int rejectedMoves = 0;   // moves answered as failures, checked
 };

@@ -5,10 +5,10 @@
 char const *GetDrillName(int kind)
 {
     static char const *const names[] = {
-        "Mate in Two",         "Mate in One",          "Unguarded Piece",     "Stop Mate in One",
-        "Easy Mate in Two",    "Easy Mate in One",     "Easy Unguarded Piece", "Easy Stop Mate in One",
-        "Tour Drill",          "KRR Mate in One",      "KQ Mate in One",      "KR Mate in One",
-        "Another Mate in One", "KR Mate in Two",       "KQRR Stop Mate in One",
+        "Mate in Two",         "Mate in One",      "Unguarded Piece",       "Stop Mate in One",
+        "Easy Mate in Two",    "Easy Mate in One", "Easy Unguarded Piece",  "Easy Stop Mate in One",
+        "Tour Drill",          "KRR Mate in One",  "KQ Mate in One",        "KR Mate in One",
+        "Another Mate in One", "KR Mate in Two",   "KQRR Stop Mate in One",
     };
     return kind >= 1 && kind <= 15 ? names[kind - 1] : "Unknown Drill Type";
 }

@@ -34,8 +34,7 @@ int MakeFindHungPieceDrillClass::LevelHolds(int level) const
     case 0: return 1;
     case 1: return Attacks(1);
     case 2: return Attacks(1) && Attacks(2) && !Defends(2, 1) && GainsLess(2);
-    case 3:
-        return Attacks(1) && Attacks(2) && Attacks(3) && !Defends(3, 1) && DefendedBy(3, {1, 2}) && GainsLess(3);
+    case 3: return Attacks(1) && Attacks(2) && Attacks(3) && !Defends(3, 1) && DefendedBy(3, {1, 2}) && GainsLess(3);
     case 4: {
         int ok = Attacks(1) && Attacks(2) && Attacks(3) && Attacks(4) && !Defends(4, 1) && DefendedBy(4, {1, 2, 3}) &&
                  GainsLess(4);

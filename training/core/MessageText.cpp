@@ -114,9 +114,8 @@ std::string NewSentences(std::string_view text, std::string_view added)
         // A sentence ends at a mark followed by a space or the end (not at
         // the point of "0.5").
         size_t end = start;
-        while (end < added.size() &&
-               !((added[end] == '.' || added[end] == '!' || added[end] == '?') &&
-                 (end + 1 == added.size() || added[end + 1] == ' ')))
+        while (end < added.size() && !((added[end] == '.' || added[end] == '!' || added[end] == '?') &&
+                                       (end + 1 == added.size() || added[end + 1] == ' ')))
             ++end;
         end = end < added.size() ? end + 1 : added.size();
         while (end < added.size() && added[end] == ' ')
@@ -133,4 +132,3 @@ std::string NewSentences(std::string_view text, std::string_view added)
         fresh.pop_back();
     return fresh;
 }
-

@@ -122,8 +122,7 @@ void PositionAnalysisClass::FindWinningAttackers(unsigned char kind, unsigned ch
     MakeListOfSquaresThatThreatenSquare(attackers, square, colour, -1);
     bool defended = Has(square, SquareDefended);
     for (int i = 0; i < attackers.count; ++i) {
-        if ((!defended || PieceValue(attackers.kinds[i]) < PieceValue(kind)) &&
-            CanTake(attackers.squares[i], square))
+        if ((!defended || PieceValue(attackers.kinds[i]) < PieceValue(kind)) && CanTake(attackers.squares[i], square))
             out.Add(attackers.kinds[i], attackers.squares[i]);
         if (limit > 0 && out.count >= limit)
             return;

@@ -159,9 +159,9 @@ TEST_F(DrillDialogs, TheMessageBoxShowsItsTypesTextAndAPressClosesItWithoutACapt
     ASSERT_EQ(box->Create("Message", 5004), 1);
     struct Case {
         int type, entry, kind = 0;
-    } const cases[] = {{0, 108},    {1, 109},    {2, 110},    {3, 111},    {4, 220},     {5, 112},   {6, 113},
-                       {7, 147},    {8, 148},    {9, 112},    {-1, 112},   {0, 106, 4},  {0, 106, 8}, {0, 106, 15},
-                       {1, 109, 4}, {0, 108, 3}, {0, 108, 2}};
+    } const cases[] = {{0, 108},    {1, 109},     {2, 110},    {3, 111},    {4, 220},   {5, 112},
+                       {6, 113},    {7, 147},     {8, 148},    {9, 112},    {-1, 112},  {0, 106, 4},
+                       {0, 106, 8}, {0, 106, 15}, {1, 109, 4}, {0, 108, 3}, {0, 108, 2}};
     for (const Case &c : cases) {
         box->SetType(c.type, c.kind);
         EXPECT_EQ(box->Type(), c.type);

@@ -102,9 +102,8 @@ TEST_F(StockfishAnswersTest, FairAnswersPassAndMarksAreHonoured)
     EXPECT_EQ(Errors(Lesson(backRank, {"INPUT,MOVE,e1e8,\"20\""}, "Not mate.")), "");
     // A move marked wrong must be worse: the mate is not; the move accepted
     // in its place keeps a win, and that is enough.
-    std::string wrongMate = Errors(Lesson(backRank, {"; verify: wrong\nINPUT,MOVE,e1e8,\"20\"",
-                                                     "INPUT,MOVE,e1e2,\"20\""},
-                                          "Not mate."));
+    std::string wrongMate =
+        Errors(Lesson(backRank, {"; verify: wrong\nINPUT,MOVE,e1e8,\"20\"", "INPUT,MOVE,e1e2,\"20\""}, "Not mate."));
     EXPECT_NE(wrongMate.find("answered as a failure, but as good as"), std::string::npos) << wrongMate;
     EXPECT_EQ(wrongMate.find("the lesson accepts e1e2"), std::string::npos) << "a rook up, e2 keeps the win";
     // An opening move: every other move is about as good, so the fallback
@@ -122,8 +121,9 @@ TEST_F(StockfishAnswersTest, FairAnswersPassAndMarksAreHonoured)
                             "Here we practise e4.", "; verify: aside\n")),
               "");
     // A mark anywhere else is an error.
-    EXPECT_NE(Errors(std::string(kBackRank) + "; verify: aside\nTEXT,\"a\"\n").find("belongs right before an INPUT,MOVE"),
-              std::string::npos);
+    EXPECT_NE(
+        Errors(std::string(kBackRank) + "; verify: aside\nTEXT,\"a\"\n").find("belongs right before an INPUT,MOVE"),
+        std::string::npos);
 }
 
 } // namespace
