@@ -122,6 +122,30 @@ protected:
         Run(100);
     }
     CSinglePlayerPuzzleView *View() { return dynamic_cast<CSinglePlayerPuzzleView *>(screen_->PuzzleView()); }
+    // The trainer from the main screen with mate in one, normal, a timed
+    // set chosen in its selection dialog (`shot`: the dialog's picture
+    // first); null, with the failure recorded, when a step fails.
+    CSinglePlayerPuzzleView *StartMateInOneSet(const char *shot = nullptr)
+    {
+        EXPECT_EQ(screen_->Launch(CMainScreen::kPuzzleViewId), 1);
+        CSinglePlayerPuzzleView *view = View();
+        CPuzzleSelDlg *choose = view ? view->SelectionDialog() : nullptr;
+        if (!choose) {
+            ADD_FAILURE() << "no trainer with its selection dialog";
+            return nullptr;
+        }
+        if (shot)
+            Shot(shot);
+        ClickPane(choose->GetControl(CPuzzleSelDlg::kFamilyMateIn1));
+        ClickPane(choose->GetControl(CPuzzleSelDlg::kNormal));
+        ClickPane(choose->GetControl(CPuzzleSelDlg::kTimedSet));
+        ClickPane(choose->GetControl(IDOK));
+        if (view->SelectionDialog() || !view->Trainer()) {
+            ADD_FAILURE() << "the set did not start";
+            return nullptr;
+        }
+        return view;
+    }
     std::string Status(int id)
     {
         auto *text = View()->StatusControl() ? View()->StatusControl()->GetControlAs<CDlgTextPane>(id) : nullptr;
@@ -140,19 +164,8 @@ protected:
 
 TEST_F(DrillScreenTest, ATimedSetWithTheMouseEndsWithANewBestTime)
 {
-    ASSERT_EQ(screen_->Launch(CMainScreen::kPuzzleViewId), 1);
-    CSinglePlayerPuzzleView *view = View();
+    CSinglePlayerPuzzleView *view = StartMateInOneSet("01_choose.png");
     ASSERT_NE(view, nullptr);
-    CPuzzleSelDlg *choose = view->SelectionDialog();
-    ASSERT_NE(choose, nullptr);
-    Shot("01_choose.png");
-
-    // Mate in one, normal, a timed set.
-    ClickPane(choose->GetControl(CPuzzleSelDlg::kFamilyMateIn1));
-    ClickPane(choose->GetControl(CPuzzleSelDlg::kNormal));
-    ClickPane(choose->GetControl(CPuzzleSelDlg::kTimedSet));
-    ClickPane(choose->GetControl(IDOK));
-    ASSERT_EQ(view->SelectionDialog(), nullptr);
     SinglePlayerDrillSession *trainer = view->Trainer();
     EXPECT_EQ(trainer->DrillKind(), 2);
     EXPECT_EQ(trainer->TimedSet(), 1);
@@ -288,15 +301,8 @@ TEST_F(DrillScreenTest, TheAdventuresTourChallengeCountsDown)
 // snaps back: no judgement, no message, no penalty, the same drill on.
 TEST_F(DrillScreenTest, AnIllegalDropSnapsBackAndCostsNothing)
 {
-    ASSERT_EQ(screen_->Launch(CMainScreen::kPuzzleViewId), 1);
-    CSinglePlayerPuzzleView *view = View();
+    CSinglePlayerPuzzleView *view = StartMateInOneSet();
     ASSERT_NE(view, nullptr);
-    CPuzzleSelDlg *choose = view->SelectionDialog();
-    ASSERT_NE(choose, nullptr);
-    ClickPane(choose->GetControl(CPuzzleSelDlg::kFamilyMateIn1));
-    ClickPane(choose->GetControl(CPuzzleSelDlg::kNormal));
-    ClickPane(choose->GetControl(CPuzzleSelDlg::kTimedSet));
-    ClickPane(choose->GetControl(IDOK));
     SinglePlayerDrillSession *trainer = view->Trainer();
     ASSERT_NE(trainer, nullptr);
     Run(100);
