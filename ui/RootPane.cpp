@@ -10,6 +10,7 @@
 #include "ui/IniValues.h"
 #include "ui/controls/PopupList.h"
 #include "ui/dialogs/ControlTypes.h"
+#include "ui/dialogs/DialogTimer.h"
 #include "ui/dialogs/MessageBox.h"
 
 #include <algorithm>
@@ -646,10 +647,21 @@ int CRootPane::ReceiveEvent(const PaneEvent &event)
         }
         RouteKey(event);
         return 0;
-    case WM_TIMER:
+    case WM_TIMER: {
         TickHousekeeping();
         Broadcast(event);
+        // Every dialog's delayed event, whether or not the tick reached the
+        // dialog (DialogTimer.h); the base handler, which answers only that.
+        std::vector<PaneRef> dialogs;
+        for (CPane *pane : m_registry)
+            if (dynamic_cast<CDialog *>(pane))
+                dialogs.push_back(Ref(pane));
+        const PaneEvent ask{UM_DIALOG_TIMER, event.wParam, 0};
+        for (const PaneRef &ref : dialogs)
+            if (IsAlive(ref))
+                static_cast<CDialog *>(ref.pane)->CDialog::ReceiveEvent(ask);
         return 0;
+    }
     case UM_MSGBOX_CLOSED:
         if (event.wParam == kMessageBoxId && m_messageBox) {
             // Only the box that ended goes: a notice from a box that was

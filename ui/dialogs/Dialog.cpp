@@ -12,8 +12,26 @@
 #include "ui/controls/ListControl.h"
 #include "ui/controls/Slider.h"
 #include "ui/controls/TableControl.h"
+#include "ui/dialogs/DialogTimer.h"
 
 #include <algorithm>
+
+namespace {
+
+// True when the focus is the dialog, one of its controls, or nowhere.
+bool HoldsFocus(const CDialog *dialog)
+{
+    const CRootPane *root = dialog->Root();
+    const CPane *focus = root ? root->FocusPane() : nullptr;
+    if (!focus || !root->IsAlive(focus))
+        return true;
+    for (int depth = 0; focus && depth < 64; ++depth, focus = focus->Parent())
+        if (focus == dialog)
+            return true;
+    return false;
+}
+
+} // namespace
 
 CDialog::CDialog(CDisplay *display, CPane *parent) : CFramePane(display)
 {
@@ -31,7 +49,11 @@ CDialog::CDialog(CDisplay *display, CPane *parent, const char *section, int id, 
 
 CDialog::~CDialog()
 {
-    RestoreFocus();
+    // The focus goes back where it was only when this dialog holds it: a
+    // window opened after this one (a box that shows while the dialog is
+    // taken down) keeps it.
+    if (HoldsFocus(this))
+        RestoreFocus();
     if (m_display && m_display->GetCapturePane() == this)
         m_display->ReleaseCapture();
     ResetControls();
@@ -535,6 +557,14 @@ int CDialog::ReceiveEvent(const PaneEvent &event)
     // notification (a table passes on a right click), never input to route
     // back to the controls.
     const bool queued = Root() && Root()->InQueuedDelivery();
+    // The delayed event, once it is due: from the frame tick when it
+    // reaches the dialog, else from the root pane's UM_DIALOG_TIMER.
+    auto FireTimerWhenDue = [this] {
+        if (m_timerArmed && int32_t(Now() - m_timerDue) > 0) {
+            m_timerArmed = false;
+            Post(m_timerTarget, m_timerMessage, m_timerWParam, m_timerLParam);
+        }
+    };
     switch (message) {
     case WM_KEYDOWN:
     case WM_KEYUP:
@@ -551,11 +581,9 @@ int CDialog::ReceiveEvent(const PaneEvent &event)
         if (OnChar(int(event.wParam), event.lParam))
             return 1;
         break;
+    case UM_DIALOG_TIMER: FireTimerWhenDue(); return 0;
     case WM_TIMER:
-        if (m_timerArmed && int32_t(Now() - m_timerDue) > 0) {
-            m_timerArmed = false;
-            Post(m_timerTarget, m_timerMessage, m_timerWParam, m_timerLParam);
-        }
+        FireTimerWhenDue();
         CFramePane::ReceiveEvent(event);
         break;
     case WM_MOUSEMOVE:
@@ -572,9 +600,12 @@ int CDialog::ReceiveEvent(const PaneEvent &event)
         break;
     case UM_COMMAND:
         if (event.wParam >= 1 && event.wParam <= 9) {
-            // Only push buttons end a dialog; radio buttons and other
-            // controls with such ids are left to the derived dialog.
-            if (IsPushButtonNode(FindControlNode(int(event.wParam)))) {
+            // Push buttons end a dialog, and so does a command no control
+            // sent (the dialog's own, as a delayed one that closes a box
+            // without buttons); radio buttons and other controls with such
+            // ids are left to the derived dialog.
+            const ControlNode *sender = FindControlNode(int(event.wParam));
+            if (!sender || IsPushButtonNode(sender)) {
                 if (event.lParam == 1)
                     EndDialog(int(event.wParam));
                 return 1;

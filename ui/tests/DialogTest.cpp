@@ -197,6 +197,49 @@ TEST_F(DialogTest, DelayedEventFiresOnceAfterItsTime)
     EXPECT_EQ(parent_->Received(UM_MENU_DONE).size(), 1u);
 }
 
+// The root pane's tick asks every dialog for its delayed event: a dialog
+// the frame tick does not reach (off the display's list, as one held by a
+// view) fires it too, once; arming again replaces it, and a dialog that
+// goes takes it along.
+TEST_F(DialogTest, DelayedEventFiresWhereTheFrameTickDoesNotReachAndGoesWithTheDialog)
+{
+    Load(std::string(kFrame) + "Controls=ok\nok=Ok,IDOK,0,0\n");
+    h_.Display()->RemovePane(dialog_);
+    dialog_->SetTimer(parent_, 500, UM_MENU_DONE, 1, 2);
+    h_.Run(600);
+    EXPECT_TRUE(parent_->Got(UM_MENU_DONE, 1, 2));
+
+    dialog_->SetTimer(parent_, 300, UM_MENU_DONE, 3, 4);
+    dialog_->SetTimer(parent_, 300, UM_MENU_DONE, 5, 6);
+    h_.Run(400);
+    EXPECT_FALSE(parent_->Got(UM_MENU_DONE, 3, 4)) << "replaced";
+    EXPECT_TRUE(parent_->Got(UM_MENU_DONE, 5, 6));
+
+    dialog_->SetTimer(parent_, 300, UM_MENU_DONE, 7, 8);
+    delete dialog_;
+    dialog_ = nullptr;
+    h_.Run(400);
+    EXPECT_FALSE(parent_->Got(UM_MENU_DONE, 7, 8));
+    EXPECT_EQ(parent_->Received(UM_MENU_DONE).size(), 2u);
+}
+
+// A dialog without buttons closes itself with a delayed command to itself;
+// a radio button with such an id still ends nothing.
+TEST_F(DialogTest, ItsOwnDelayedCommandEndsADialogWithoutButtons)
+{
+    Load(std::string(kFrame) + "Controls=label,radio\nlabel=Label,20,10,10\nradio=Radio,3,10,60\n");
+    dialog_->SetTimer(dialog_, 2000, UM_COMMAND, IDOK, 1);
+    h_.Run(1900);
+    h_.Pump();
+    EXPECT_TRUE(parent_->Received(UM_COMMAND).empty());
+    h_.Run(200);
+    h_.Pump();
+    EXPECT_TRUE(parent_->Got(UM_COMMAND, 9, IDOK));
+    dialog_->ReceiveEvent({UM_COMMAND, 3, 1});
+    h_.Pump();
+    EXPECT_FALSE(parent_->Got(UM_COMMAND, 9, 3));
+}
+
 TEST_F(DialogTest, RemovingAControlWithoutDeletingLeavesItAlive)
 {
     Load(std::string(kFrame) + "Controls=ok,other\nok=Ok,IDOK,0,0\nother=Push,12,0,40\n");

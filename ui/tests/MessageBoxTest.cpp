@@ -120,3 +120,37 @@ TEST_F(MessageBoxTest, AReplacedBoxAnswersCancelAndItsLateNoticeSparesTheNewBox)
     EXPECT_NE(Box(), nullptr);
     delete other;
 }
+
+// The saving box: shown while the file dialog that asked for it is taken
+// down, it keeps the focus (Escape reaches it) and closes itself with its
+// delayed command though it has no buttons.
+TEST_F(MessageBoxTest, ABoxWithoutButtonsKeepsTheFocusFromADialogTakenDownAndClosesItself)
+{
+    auto *files = new CDialog(h_.Display(), asker_, "MessageBox", 77, "Name?", nullptr);
+    h_.Display()->AddPane(files);
+    h_.Root()->Activate(files);
+    ASSERT_EQ(h_.Root()->ShowMessageBox(asker_, "Saving...", "Save", CMessageBox::kNone, -1), 1);
+    CMessageBox *box = Box();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetControl(IDOK), nullptr);
+    h_.Display()->RemovePane(files);
+    delete files;
+    EXPECT_EQ(h_.Root()->FocusPane(), box);
+    EXPECT_EQ(h_.Root()->ModalPane(), box);
+
+    box->SetTimer(box, 2000, UM_COMMAND, IDOK, 1);
+    h_.Run(1900);
+    h_.Pump();
+    EXPECT_EQ(Box(), box);
+    h_.Run(200);
+    h_.Pump();
+    EXPECT_EQ(Box(), nullptr) << "closed by its own delayed command";
+    EXPECT_EQ(h_.Root()->ModalPane(), nullptr);
+
+    // Escape answers such a box as well.
+    h_.Root()->ShowMessageBox(asker_, "Saving...", "Save", CMessageBox::kNone, UM_COMMAND);
+    h_.Char(platform::VK_ESCAPE);
+    h_.Pump();
+    EXPECT_TRUE(asker_->Got(UM_COMMAND, kMessageBoxId, IDCANCEL));
+    EXPECT_EQ(Box(), nullptr);
+}
