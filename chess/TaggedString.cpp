@@ -2,10 +2,6 @@
 
 #include "chess/StringUtil.h"
 
-namespace {
-constexpr int kAppendKeep = 1000;
-}
-
 TaggedStringClass::~TaggedStringClass() { Free(); }
 
 void TaggedStringClass::Free()

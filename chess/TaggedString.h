@@ -4,6 +4,9 @@
 
 class TaggedStringClass {
 public:
+    // What Append keeps of the held text before it appends.
+    static constexpr int kAppendKeep = 1000;
+
     TaggedStringClass() = default;
     TaggedStringClass(TaggedStringClass const &) = delete;
     TaggedStringClass &operator=(TaggedStringClass const &) = delete;

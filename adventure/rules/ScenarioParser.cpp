@@ -8,6 +8,9 @@
 #include "adventure/rules/Scenario.h"
 #include "adventure/rules/ScenarioKeywords.h"
 #include "adventure/rules/ScenarioParserText.h"
+#include "chess/TaggedString.h"
+
+#include <cstring>
 
 using scenario_text::Cut;
 using scenario_text::IsBlank;
@@ -45,6 +48,7 @@ int ScenarioParserClass::Parse(ScenarioClass *scenario, CStream *stream, char co
     errorSet_ = false;
     ClearSection();
     continuation_ = nullptr;
+    cuts_.clear();
     scenario_ = scenario;
     stream_ = stream;
     if (!scenario || !scenario->IsFresh())
@@ -101,8 +105,16 @@ void ScenarioParserClass::Continue(std::string const &line)
     bool closed = !piece.empty() && piece.back() == '"';
     if (closed)
         piece.pop_back();
-    if (!piece.empty())
+    if (!piece.empty()) {
+        const char *held = continuation_->Get();
+        const size_t heldLength = held ? std::strlen(held) : 0;
+        if (heldLength > size_t(TaggedStringClass::kAppendKeep))
+            cuts_.push_back("line " + std::to_string(line_) + ": the text of " + continuationKey_ + " (from line " +
+                            std::to_string(continuationLine_) + ") is cut: it holds " + std::to_string(heldLength) +
+                            " characters before this line, and only " +
+                            std::to_string(TaggedStringClass::kAppendKeep) + " are kept");
         continuation_->Append(piece.c_str(), 1, kMaxValue);
+    }
     if (closed)
         continuation_ = nullptr;
 }
@@ -266,6 +278,7 @@ int ScenarioParserClass::ParseProperty(std::string const &line)
     if (code == 0 && continuation_) {
         continuationLine_ = line_;
         continuationValue_ = value;
+        continuationKey_ = key;
     }
     return code;
 }

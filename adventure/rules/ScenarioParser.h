@@ -53,6 +53,13 @@ public:
     char const *GetErrorText() const { return error_.c_str(); }
     int GetLineNumber() const { return line_; }
 
+    // Where the reader cut a quoted text over several lines (it held more
+    // than TaggedStringClass::kAppendKeep characters when another line
+    // came): one note each, "line N: the text of KEY ...". The script still
+    // reads; a checker refuses it. (A line longer than the stream's line
+    // buffer is split and fails to parse.)
+    const std::vector<std::string> &Cuts() const { return cuts_; }
+
     // A keyword's position 0-155, or 157 for a text that is none.
     static int FindKeyword(char const *text);
 
@@ -148,4 +155,6 @@ private:
     TaggedStringClass *continuation_ = nullptr;
     int continuationLine_ = 0;
     std::string continuationValue_;
+    std::string continuationKey_;
+    std::vector<std::string> cuts_;
 };

@@ -4,6 +4,9 @@
 // takes. Each finding names its rule, so authors and tests can tell them
 // apart:
 //
+//   text          (found by the reader, advtool.cpp) a quoted text over
+//                 several lines holds at most 1000 characters before its
+//                 last line (the reader keeps no more)
 //   nickname      nicknames unique across locations, challenges, artifacts
 //                 and quests (without regard to case), none with "_"
 //   distance      every link shorter than 150 (neighbours stay in sight)

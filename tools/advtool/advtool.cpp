@@ -242,7 +242,11 @@ int ValidateFile(char const *path, ValidationData const &data)
         std::printf("%s: parse: %d %s\n", path, code, parser.GetErrorText());
         return 1;
     }
-    std::vector<ValidationFinding> findings = ValidateScenario(scenario, data);
+    std::vector<ValidationFinding> findings;
+    for (std::string const &cut : parser.Cuts())
+        findings.push_back({"text", cut});
+    for (ValidationFinding &finding : ValidateScenario(scenario, data))
+        findings.push_back(std::move(finding));
     if (const char *map = scenario.GetMapFile(); map && *map) {
         std::string res = data.resFolder.empty() ? FindResFolder(path) : data.resFolder;
         if (res.empty())
@@ -274,9 +278,10 @@ int Validate(int argc, char **argv)
         }
     }
     if (!data.resFolder.empty()) {
-        std::string ini = data.resFolder + "/VornalChess.ini";
-        if (!app.Load(nullptr, ini.c_str(), nullptr, 1)) {
-            std::printf("validate: cannot read %s\n", ini.c_str());
+        // Read as the game reads it, its #include lines with it ([Chapters]
+        // lives in an included file).
+        if (!app.Load(nullptr, "VornalChess.ini", data.resFolder.c_str(), 1)) {
+            std::printf("validate: cannot read %s/VornalChess.ini\n", data.resFolder.c_str());
             return 2;
         }
         data.appIni = &app;

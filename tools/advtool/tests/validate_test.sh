@@ -68,5 +68,23 @@ CASES
 out=$("$tool" validate "$scratch/many.txt" --res "$res") && { echo "store-index: passed although broken"; exit 1; }
 [[ $out == *": store-index: "* ]] || { echo "store-index: $out"; exit 1; }
 
+# A quoted text over several lines that holds more than 1000 characters
+# before its last line is cut by the reader; one just inside passes.
+word=$(printf 'word %.0s' $(seq 1 80))
+line=${word:0:390}
+sed "s/^Text=Welcome home.$/Text=\"$line\n$line\n$line\n$line\"/" "$good" > "$scratch/long.txt"
+out=$("$tool" validate "$scratch/long.txt" --res "$res") && { echo "text: a long text passed"; exit 1; }
+[[ $out == *": text: "*"the text of Text (from line 48) is cut"* ]] || { echo "text: $out"; exit 1; }
+sed "s/^Text=Welcome home.$/Text=\"$line\n$line\n${line:0:200}\"/" "$good" > "$scratch/fits.txt"
+out=$("$tool" validate "$scratch/fits.txt" --res "$res") || { echo "text: a text that fits failed: $out"; exit 1; }
+
+# Every chapter the game's data names, through the INI's #include lines.
+out=$("$tool" validate --chapters "$res") || { echo "chapters: $out"; exit 1; }
+[[ $out == *"Chapter1.txt: ok"* ]] || { echo "chapters: $out"; exit 1; }
+mkdir -p "$scratch/empty"
+printf '[App]\nName=x\n' > "$scratch/empty/VornalChess.ini"
+out=$("$tool" validate --chapters "$scratch/empty") && { echo "chapters: none named passed"; exit 1; }
+[[ $out == *"names no [Chapters]"* ]] || { echo "chapters: $out"; exit 1; }
+
 [[ $failures == 0 ]]
 echo "validate: all rules checked"
