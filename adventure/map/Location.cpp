@@ -306,6 +306,17 @@ int CLocation::HitTest(int x, int y)
 
 int CLocation::ReceiveEvent(const PaneEvent &event)
 {
+    // While a dialog holds the screen the place neither hovers nor shows
+    // its tooltip over the dialog.
+    if (Root() && Root()->ModalPane()) {
+        if (HoldsCapture() || m_hovered)
+            ReleaseCapture();
+        else if (m_tooltip && m_tooltip->State() != CToolTip::kIdle)
+            m_tooltip->ShowTip(0);
+        if (event.message == WM_TIMER)
+            Update();
+        return 1;
+    }
     if (m_tooltip && m_tooltip->State() != CToolTip::kShown)
         m_tooltip->ReceiveEvent(event);
     switch (event.message) {

@@ -213,11 +213,21 @@ int CMapControl::LoadNextKingAnim()
     return 1;
 }
 
-void CMapControl::FinishLoading()
+void CMapControl::Adopt(ScenarioClass *scenario)
 {
-    m_loaded = 1;
-    delete m_progress;
-    m_progress = nullptr;
+    m_scenario = scenario;
+    if (!m_loaded)
+        return;
+    for (CAnim *anim : m_graphicEvents)
+        delete anim;
+    m_graphicEvents.clear();
+    m_graphicEventPending = 0;
+    Refresh(1);
+    StandKingAtCurrentPlace();
+}
+
+void CMapControl::StandKingAtCurrentPlace()
+{
     LocationClass *here = m_scenario ? m_scenario->GetCurrentLocation() : nullptr;
     int current = here ? here->GetIndex() : 0;
     CenterOnLocation(current);
@@ -225,6 +235,15 @@ void CMapControl::FinishLoading()
     if (m_king)
         m_king->JumpToEnd();
 }
+
+void CMapControl::FinishLoading()
+{
+    m_loaded = 1;
+    delete m_progress;
+    m_progress = nullptr;
+    StandKingAtCurrentPlace();
+}
+
 
 int CMapControl::Refresh(int reset)
 {

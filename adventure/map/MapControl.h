@@ -73,6 +73,12 @@ public:
     // ticks. 0 when there is no map INI or no king (logged).
     int Create(ScenarioClass *scenario);
     void CreateProgressBar();
+    // Takes a restored scenario of the chapter it shows, without loading
+    // again: the graphic events it played go (the screen plays the restored
+    // ones again), every place shows as the scenario says with the fog of
+    // the hidden ones back, and the king stands at the scenario's current
+    // place. While the map still loads, loading just goes on with it.
+    void Adopt(ScenarioClass *scenario);
     // Shows each place the scenario shows (or whose fog is switched off);
     // with reset the fog of every hidden place comes back. The number of
     // scenario locations.
@@ -122,6 +128,7 @@ public:
 
 private:
     int LoadMapIni();
+    void StandKingAtCurrentPlace();
     int LoadNextLocation();
     int LoadNextBackgroundAnim();
     int LoadNextKingAnim();

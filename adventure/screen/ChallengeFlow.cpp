@@ -476,10 +476,16 @@ int CScenarioView::ChallengeFinished(int result)
     if (!challenge)
         return 1;
     m_resultText.clear();
+    m_resultCaption.clear();
     if (result != 2) {
         const char *text = result ? challenge->GetRewardText() : challenge->GetFailureText();
         if (text)
             m_resultText = text;
+        // The box is titled with the outcome and the challenge's name.
+        const char *outcome = CDisplay::GetString(result ? "IDS_CAPTION_CHALLENGEWON" : "IDS_CAPTION_CHALLENGELOST");
+        m_resultCaption = outcome ? outcome : "";
+        if (const char *name = challenge->GetDisplayName(); name && *name)
+            m_resultCaption += m_resultCaption.empty() ? name : std::string(": ") + name;
     }
     m_scenario->FinishChallenge(result > 0 ? 1 : 0);
     EndChallengeMusic();
@@ -526,11 +532,21 @@ void CScenarioView::CheckLandCompleted()
             }
             user->Save();
         }
+        // The finale: the last result's text and the chapter's score in
+        // the box titled with the won challenge, over the map and its
+        // fireworks; closing it leaves.
+        if (!m_resultText.empty()) {
+            const char *score = CDisplay::GetString("IDS_ADVENTURE_CHAPTERSCORE");
+            const std::string text = m_resultText + "\r\n\r\n" + (score && *score ? score : "Your score:") + " " +
+                                     std::to_string(m_scenario->GetPlayerScore());
+            ShowBox(text.c_str(), m_resultCaption.c_str(), CMessageBox::kOk, kFinaleClosed);
+            return;
+        }
         LeaveAfterCompletion();
         return;
     }
     if (!m_resultText.empty())
-        ShowBox(m_resultText.c_str(), "", CMessageBox::kOk, kAfterResult);
+        ShowBox(m_resultText.c_str(), m_resultCaption.c_str(), CMessageBox::kOk, kAfterResult);
     else
         Post(this, kAfterResult, 0, 0);
 }

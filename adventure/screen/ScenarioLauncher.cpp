@@ -5,10 +5,12 @@
 #include "app/IniFile.h"
 #include "display/Display.h"
 #include "platform/Window.h"
+#include "ui/RootPane.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 CScenarioLauncher::CScenarioLauncher(CDisplay *display) : CPane(display) { SetId(5098); }
 
@@ -46,6 +48,12 @@ std::unique_ptr<CScenarioLauncher> CScenarioLauncher::Start(CDisplay *display, c
         script = display->AppBaseDirectory() + "\\" + display->AppIni()->GetString("Chapters", what.c_str(), "");
     }
     LogPrintf(kLogError, "adventure started: %s\n", what.c_str());
+    // The main screen's menus stay out of the way: one of them on the
+    // screen's layer would take the clicks meant for the map and come to
+    // the front.
+    if (CRootPane *root = CRootPane::Of(display))
+        for (CPane *pane : std::vector<CPane *>(root->TopLevel()))
+            pane->Show(0);
     launcher->m_view = static_cast<CScenarioView *>(
         CScenarioView::Make(display, launcher.get(), script.c_str(), number, chapter ? "" : what.c_str()));
     return launcher;

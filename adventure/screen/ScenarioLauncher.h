@@ -6,7 +6,8 @@
 //   VornalChess --adventure NAME.vcg     a saved adventure
 //
 // The adventure screen is made as the main screen would make it, over the
-// main screen. When it closes (the player left, a failure box was closed,
+// main screen, whose menus are hidden (they would take the map's clicks).
+// When it closes (the player left, a failure box was closed,
 // or the chapter was completed) the program ends; the log says how:
 // "adventure ended: left" or "adventure ended: completed".
 

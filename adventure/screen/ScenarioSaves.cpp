@@ -142,8 +142,11 @@ int CScenarioView::LoadGame(const char *name)
         return 0;
     }
 
-    CloseScenario(0);
-    Reset(0);
+    // The map of the chapter already shown stays, loaded: no cut-scene,
+    // no second loading.
+    const int sameChapter = chapter == m_chapter && m_map && m_map->IsLoaded() ? 1 : 0;
+    CloseScenario(sameChapter);
+    Reset(sameChapter);
     m_scenario = std::move(loaded);
     if (!LoadScenario(nullptr, chapter))
         return 0;

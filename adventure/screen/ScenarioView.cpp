@@ -112,6 +112,7 @@ void CScenarioView::Reset(int keepMap)
     m_runningView = nullptr;
     m_entryPending = m_landCheckPending = 0;
     m_resultText.clear();
+    m_resultCaption.clear();
     SetCanFocus(1);
     if (Root()) {
         Root()->SetCaptureObserver(this);
@@ -169,7 +170,9 @@ int CScenarioView::LoadScenario(const char *scriptPath, int chapter)
     m_mapIni = mapFile && *mapFile ? display->LoadIni(mapFile, display->AppBaseDirectory().c_str(), 0) : nullptr;
     if (!m_mapIni)
         return FailBuild("the map INI");
-    if (!BuildMap(!parsed))
+    if (m_map && !parsed)
+        m_map->Adopt(m_scenario.get()); // a restore within the chapter shown
+    else if (!BuildMap(!parsed))
         return FailBuild("the map");
 
     CIniFile *app = display->AppIni();
@@ -752,6 +755,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
             ChallengeDeclined(1, challenge);
         return 1;
     }
+    case kFinaleClosed: LeaveAfterCompletion(); return 1;
     case kQuitAnswer:
         if (value == 6)
             PostToParent(UM_MSGBOX_CLOSED, Id(), 0);

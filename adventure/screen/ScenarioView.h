@@ -74,6 +74,7 @@ public:
         kFailureClosed = 5207,
         kAfterResult = 5208,
         kQuitAnswer = 5209,
+        kFinaleClosed = 5210,
     };
     enum OfferMode : int { kNothingOffered = 0, kChallengeOffered = 2, kStoreOffered = 3, kChallengeAccepted = 4 };
     enum FrameCommand : int { kLeaveCommand = 7000, kOptionsCommand = 7003 };
@@ -257,6 +258,7 @@ private:
     int m_walkTarget = -1;
     int m_currentLocation = -1;
     std::string m_resultText;
+    std::string m_resultCaption;
     int m_landCheckPending = 0;
     int m_entryPending = 0;
     // The length of the journey under way, measured from where the king

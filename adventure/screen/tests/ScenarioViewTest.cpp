@@ -17,6 +17,7 @@
 #include "adventure/screen/tests/ScreenFixture.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/TextDX8.h"
 #include "platform/Messages.h"
 #include "ui/DlgTextPane.h"
 #include "ui/controls/ButtonPanel.h"
@@ -662,6 +663,29 @@ TEST_F(ScenarioViewTest, CompletingAChapterWritesTheLandsAndAScoreLineAndLeaves)
     }
 }
 
+// The last game's reward text is the chapter's finale: it shows with the
+// score in a box titled with the challenge, and closing it leaves.
+TEST_F(ScenarioViewTest, AFinalBossWithARewardTextShowsItWithTheScoreBeforeLeaving)
+{
+    maptest::WriteChapterMap(h_);
+    Script("[GameChallenge]\nNickname=Toll\nDisplayName=The toll keeper\nLocation=Bridge\nAutoEnter=Yes\n"
+           "FinalBoss=Yes\nRewardText=The bridge is yours.\n");
+    Start();
+    Walk(1);
+    EndView(CScenarioView::kGameViewId, 1);
+    EXPECT_FALSE(parent_->Got(UM_MSGBOX_CLOSED, CScenarioView::kScreenId, 1)) << "the finale first";
+    const std::string text = BoxText();
+    EXPECT_NE(text.find("The bridge is yours."), std::string::npos) << text;
+    EXPECT_NE(text.find(std::to_string(view_->Scenario()->GetPlayerScore())), std::string::npos) << text;
+    auto *box = dynamic_cast<CFramePane *>(h_.Root()->MessageBoxPane());
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->GetCaption(), nullptr);
+    EXPECT_NE(box->GetCaption()->Text().find("The toll keeper"), std::string::npos) << box->GetCaption()->Text();
+    EXPECT_EQ(User()->GetInt("LandCompleted", "1", 0), 1) << "the chapter is won already";
+    CloseBox();
+    EXPECT_TRUE(parent_->Got(UM_MSGBOX_CLOSED, CScenarioView::kScreenId, 1));
+}
+
 // ---- travel -------------------------------------------------------------------------------------
 
 TEST_F(ScenarioViewTest, TheDistanceWalkedIsTheJourneysLength)
@@ -731,10 +755,25 @@ TEST_F(ScenarioSavesTest, ALoadRestoresWhereThePlayerStoodAndWhatHeHeld)
     ASSERT_EQ(view_->SaveGame(Saved("Here").c_str()), 1);
     Walk(1);
     Inventory().gold = 1;
+    // Within the chapter shown the map stays as it is, loaded: no cut-scene.
+    CMapControl *map = view_->Map();
     ASSERT_EQ(view_->LoadGame(Saved("Here").c_str()), 1);
     EXPECT_EQ(view_->Chapter(), 1);
     EXPECT_EQ(view_->CurrentLocation(), 2);
     EXPECT_EQ(Inventory().gold, gold);
+    EXPECT_EQ(view_->Map(), map);
+    EXPECT_TRUE(map->IsLoaded());
+    EXPECT_EQ(map->Scenario(), view_->Scenario());
+    EXPECT_EQ(view_->CutsceneDialog(), nullptr);
+    EXPECT_EQ(map->King()->Queue().size(), 0u);
+    EXPECT_EQ(h_.Root()->FocusPane(), view_);
+    Walk(1); // the map answers at once
+
+    // From the chooser (no chapter shown) the map loads behind the cut-scene.
+    delete view_;
+    Make();
+    ASSERT_EQ(view_->LoadGame(Saved("Here").c_str()), 1);
+    EXPECT_EQ(view_->CurrentLocation(), 2);
     ASSERT_NE(view_->CutsceneDialog(), nullptr);
     EXPECT_EQ(view_->CutsceneDialog()->GetControlAs<CDlgTextPane>(CCutsceneDlg::kTextId)->FullText(),
               h_.Display()->AppIni()->GetString("CutsceneDlg", "Restoring", "?"));

@@ -9,6 +9,7 @@
 // Clicks are sent where the buttons are drawn.
 
 #include "adventure/map/FrameControl.h"
+#include "adventure/map/Location.h"
 #include "adventure/map/MapControl.h"
 #include "adventure/map/StoreDialog.h"
 #include "adventure/rules/Artifact.h"
@@ -18,6 +19,7 @@
 #include "adventure/rules/Scenario.h"
 #include "adventure/screen/AcceptDlg.h"
 #include "adventure/screen/ChapterScores.h"
+#include "adventure/screen/ScenarioLauncher.h"
 #include "adventure/screen/ScenarioView.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"
@@ -34,7 +36,9 @@
 #include "training/ChessProblemView.h"
 #include "training/DrillMessageBox.h"
 #include "ui/RootPane.h"
+#include "ui/controls/ButtonPanel.h"
 #include "ui/controls/EditPane.h"
+#include "ui/controls/ListControl.h"
 #include "ui/dialogs/Dialog.h"
 #include "ui/testing/GameWindow.h"
 #include "ui/testing/ScratchGameFolder.h"
@@ -89,6 +93,7 @@ protected:
     void TearDown() override
     {
         unsetenv("STANDIN_MOVES");
+        launcher_.reset();
         if (main_)
             EndMainScreen(display_.get(), main_);
         if (!old_.empty())
@@ -142,6 +147,42 @@ protected:
         Send(WM_LBUTTONDOWN, 1, PackPoint(x, y));
         Send(WM_LBUTTONUP, 0, PackPoint(x, y));
         Tick();
+    }
+    // A click in the middle of a pane (a button of the frame).
+    void ClickMiddle(CPane *pane)
+    {
+        ASSERT_NE(pane, nullptr);
+        for (int i = 0; i < 10; ++i)
+            Tick();
+        Click(pane->X() + pane->Width() / 2, pane->Y() + pane->Height() / 2);
+    }
+    // A click on a row of a list (the popup menu).
+    void ClickRow(CPane *pane, int row)
+    {
+        auto *list = dynamic_cast<CListControl *>(pane);
+        ASSERT_NE(list, nullptr);
+        ASSERT_LT(row, list->RowCount());
+        const int y = list->Y() + list->TopMargin() + (row - list->TopRow()) * list->RowHeight() + list->RowHeight() / 2;
+        Click(list->X() + list->Width() / 2, y);
+    }
+    // The player's click on a place of the map, scrolled into sight: the
+    // first point of its picture that is not under the frame.
+    void ClickPlaceOnMap(const char *place)
+    {
+        LocationClass *location = View()->Scenario()->FindLocation(place);
+        ASSERT_NE(location, nullptr) << place;
+        View()->Map()->CenterOnLocation(location->GetIndex());
+        Tick();
+        CLocation *pane = View()->Map()->FindLocation(location->GetIndex());
+        ASSERT_NE(pane, nullptr) << place;
+        CRootPane *root = CRootPane::Of(display_.get());
+        for (int y = pane->Y(); y < pane->Y() + pane->Height(); y += 2)
+            for (int x = pane->X(); x < pane->X() + pane->Width(); x += 2)
+                if (pane->HitTest(x, y) && !View()->Frame()->HitTest(x, y) && root->FindTopPaneAt(x, y, nullptr)) {
+                    Click(x, y);
+                    return;
+                }
+        FAIL() << place << " cannot be clicked";
     }
     // A click in the middle of a dialog's control.
     void Press(CDialog *dialog, int id)
@@ -207,7 +248,12 @@ protected:
         ASSERT_NE(box, nullptr) << Log();
         Press(box, 1);
     }
-    CScenarioView *View() const { return dynamic_cast<CScenarioView *>(main_->ScenarioView()); }
+    CScenarioView *View() const
+    {
+        if (launcher_)
+            return launcher_->View();
+        return dynamic_cast<CScenarioView *>(main_->ScenarioView());
+    }
     // Waits out the cut-scene and closes it with a click.
     void EnterChapter()
     {
@@ -242,6 +288,7 @@ protected:
     std::unique_ptr<platform::Window> window_;
     std::unique_ptr<CDisplay> display_;
     CMainScreen *main_ = nullptr;
+    std::unique_ptr<CScenarioLauncher> launcher_; // the adventure switch's
     uint32_t now_ = 1000;
     int shots_ = 0;
 };
@@ -285,23 +332,46 @@ TEST_F(AdventureJourney, ChapterOneFromTheChooserToTheMarketSavedLeftLoadedThenA
     Press(store, IDCANCEL); // Leave
     ASSERT_EQ(View()->StoreDialog(), nullptr);
 
-    // Saved as "Journey" through the options menu's file dialog.
-    View()->ReceiveEvent({UM_COMMAND, CScenarioView::kFramePanelId, CScenarioView::kOptionsCommand});
-    EXPECT_NE(CRootPane::Of(display_.get())->PopupMenuPane(), nullptr);
-    View()->ReceiveEvent({UM_COMMAND, CScenarioView::kPopupMenuId, CScenarioView::kMenuSave});
+    // Saved as "Journey" with the player's clicks and keys: the frame's
+    // Options button, the menu's first row, the name typed, OK.
+    ClickMiddle(View()->Frame()->StrategicPanel()->Button(CScenarioView::kOptionsCommand));
+    CPane *menu = CRootPane::Of(display_.get())->PopupMenuPane();
+    ASSERT_NE(menu, nullptr);
+    ClickRow(menu, 0); // "Save the adventure"
     auto *save = dynamic_cast<CFileDlg *>(View()->FileDialog());
     ASSERT_NE(save, nullptr);
-    auto *name = save->GetControlAs<CEditPane>(CFileDlg::kNameId);
-    ASSERT_NE(name, nullptr);
-    name->SetText("Journey");
+    auto *nameField = save->GetControlAs<CEditPane>(CFileDlg::kNameId);
+    ASSERT_NE(nameField, nullptr);
+    for (size_t i = nameField->GetText().size(); i > 0; --i) // the suggested name goes
+        Send(WM_CHAR, platform::VK_BACK, 0);
+    for (const char c : std::string("Journey"))
+        Send(WM_CHAR, c, 0);
+    ASSERT_EQ(nameField->GetText(), std::string("Journey"));
     Press(save, IDOK);
     EXPECT_EQ(View()->FileDialog(), nullptr);
     EXPECT_TRUE(fs::exists(root_ / "Saved Games" / "Journey.vcg")) << Log();
-    for (int i = 0; i < 60; ++i) // the saving box closes by itself
-        Tick(50);
+    // The box that says so closes by itself two seconds later, and the map
+    // answers the next click: the king sets off for the mill.
+    CRootPane *root = CRootPane::Of(display_.get());
+    ASSERT_NE(root->MessageBoxPane(), nullptr);
+    EXPECT_EQ(root->FocusPane(), root->MessageBoxPane()) << "Escape and Enter reach it";
+    for (int i = 0; i < 19; ++i)
+        Tick(100);
+    EXPECT_NE(root->MessageBoxPane(), nullptr) << "shown for two seconds";
+    for (int i = 0; i < 3; ++i)
+        Tick(100);
+    ASSERT_EQ(root->MessageBoxPane(), nullptr) << "the saving box closed by itself";
+    EXPECT_EQ(root->ModalPane(), nullptr);
+    ClickPlaceOnMap("Millbrook");
+    const int mill = View()->Scenario()->FindLocation("Millbrook")->GetIndex();
+    EXPECT_EQ(View()->WalkTarget(), mill) << "the king walks";
+    for (int i = 0; i < 1500 && View()->CurrentLocation() != mill; ++i)
+        Tick(82);
+    ASSERT_EQ(View()->CurrentLocation(), mill);
+    Press(View()->AcceptDialog(), CAcceptDlg::kNoId);
 
     // Left with a Yes: back in the chooser.
-    View()->ReceiveEvent({UM_COMMAND, CScenarioView::kFramePanelId, CScenarioView::kLeaveCommand});
+    ClickMiddle(View()->Frame()->StrategicPanel()->Button(CScenarioView::kLeaveCommand));
     CDialog *question = dynamic_cast<CDialog *>(CRootPane::Of(display_.get())->MessageBoxPane());
     Press(question, 6);
     ASSERT_EQ(View(), nullptr);
@@ -474,13 +544,20 @@ TEST_F(AdventureJourney, ChapterOneFromTheMillToTheWardenBeatenAndTheChapterComp
     ASSERT_EQ(Fen(game), "rnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w KQkq -"); // all but one pawn
     WinGame(game, {"e2e4", "f1c4", "d1h5", "h5f7"});
 
-    // The fireworks over the keep, and the chapter is over: the land flags,
-    // the score line, and the closing screen.
-    for (int i = 0; i < 400 && View(); ++i) {
+    // The fireworks over the keep, then the finale (the Warden's reward
+    // text and the chapter's score), and the chapter is over: the land
+    // flags, the score line, and the closing screen.
+    CDialog *finale = nullptr;
+    for (int i = 0; i < 400 && !(finale = dynamic_cast<CDialog *>(CRootPane::Of(display_.get())->MessageBoxPane()));
+         ++i) {
         Tick(50);
         if (i % 20 == 10)
             Shot("fireworks");
     }
+    ASSERT_NE(finale, nullptr) << Log();
+    Press(finale, IDOK);
+    for (int i = 0; i < 20 && View(); ++i)
+        Tick(50);
     Shot("closing");
     ASSERT_EQ(View(), nullptr) << Log();
     EXPECT_NE(main_->ExitDialog(), nullptr);
@@ -504,4 +581,31 @@ TEST_F(AdventureJourney, ChapterOneFromTheMillToTheWardenBeatenAndTheChapterComp
     EXPECT_GT(entry.score, 0);
 
     ExpectCleanLog();
+}
+
+// The adventure switch ("--adventure 1") opens the screen over the main
+// menu as the program does: the player's clicks reach the story and the
+// map (not the menu under them), the king walks, and Leave asks before the
+// adventure ends with its line in the log.
+TEST_F(AdventureJourney, TheAdventureSwitchOverTheMainMenuTakesTheMapsClicksAndEndsWithLeave)
+{
+    EndMainScreen(display_.get(), main_); // the program's start: the main menu
+    main_ = static_cast<CMainScreen *>(StartMainScreen(display_.get(), 1024, 768, 0));
+    ASSERT_NE(main_->MainChooser(), nullptr);
+    launcher_ = CScenarioLauncher::Start(display_.get(), "1");
+    ASSERT_NE(View(), nullptr);
+    EnterChapter();
+    Press(View()->AcceptDialog(), CAcceptDlg::kYesId);
+    EXPECT_EQ(View()->Scenario()->GetPlayerInventory().gold, 60);
+
+    ClickPlaceOnMap("Millbrook");
+    const int mill = View()->Scenario()->FindLocation("Millbrook")->GetIndex();
+    EXPECT_EQ(View()->WalkTarget(), mill) << "the map took the click";
+    EXPECT_TRUE(View()->IsVisible());
+
+    ClickMiddle(View()->Frame()->StrategicPanel()->Button(CScenarioView::kLeaveCommand));
+    auto *question = dynamic_cast<CDialog *>(CRootPane::Of(display_.get())->MessageBoxPane());
+    ASSERT_NE(question, nullptr) << "Leave asks first";
+    Press(question, 6);
+    EXPECT_NE(Log().find("adventure ended: left"), std::string::npos) << Log();
 }
