@@ -558,12 +558,18 @@ int CDialog::ReceiveEvent(const PaneEvent &event)
     // back to the controls.
     const bool queued = Root() && Root()->InQueuedDelivery();
     // The delayed event, once it is due: from the frame tick when it
-    // reaches the dialog, else from the root pane's UM_DIALOG_TIMER.
+    // reaches the dialog, else from the root pane's UM_DIALOG_TIMER. A
+    // command 1-9 to itself that no control of it has (a box without
+    // buttons that closes itself) ends the dialog, as that button would.
     auto FireTimerWhenDue = [this] {
-        if (m_timerArmed && int32_t(Now() - m_timerDue) > 0) {
-            m_timerArmed = false;
+        if (!m_timerArmed || int32_t(Now() - m_timerDue) <= 0)
+            return;
+        m_timerArmed = false;
+        if (m_timerTarget == this && m_timerMessage == UM_COMMAND && m_timerWParam >= 1 && m_timerWParam <= 9 &&
+            m_timerLParam == 1 && !FindControlNode(int(m_timerWParam)))
+            EndDialog(int(m_timerWParam));
+        else
             Post(m_timerTarget, m_timerMessage, m_timerWParam, m_timerLParam);
-        }
     };
     switch (message) {
     case WM_KEYDOWN:
@@ -600,12 +606,9 @@ int CDialog::ReceiveEvent(const PaneEvent &event)
         break;
     case UM_COMMAND:
         if (event.wParam >= 1 && event.wParam <= 9) {
-            // Push buttons end a dialog, and so does a command no control
-            // sent (the dialog's own, as a delayed one that closes a box
-            // without buttons); radio buttons and other controls with such
-            // ids are left to the derived dialog.
-            const ControlNode *sender = FindControlNode(int(event.wParam));
-            if (!sender || IsPushButtonNode(sender)) {
+            // Only push buttons end a dialog; radio buttons and other
+            // controls with such ids are left to the derived dialog.
+            if (IsPushButtonNode(FindControlNode(int(event.wParam)))) {
                 if (event.lParam == 1)
                     EndDialog(int(event.wParam));
                 return 1;

@@ -223,8 +223,9 @@ TEST_F(DialogTest, DelayedEventFiresWhereTheFrameTickDoesNotReachAndGoesWithTheD
     EXPECT_EQ(parent_->Received(UM_MENU_DONE).size(), 2u);
 }
 
-// A dialog without buttons closes itself with a delayed command to itself;
-// a radio button with such an id still ends nothing.
+// A dialog without buttons closes itself with a delayed command to itself
+// (as the button of that id would); a radio button with such an id still
+// ends nothing.
 TEST_F(DialogTest, ItsOwnDelayedCommandEndsADialogWithoutButtons)
 {
     Load(std::string(kFrame) + "Controls=label,radio\nlabel=Label,20,10,10\nradio=Radio,3,10,60\n");
