@@ -244,7 +244,6 @@ void CMapControl::FinishLoading()
     StandKingAtCurrentPlace();
 }
 
-
 int CMapControl::Refresh(int reset)
 {
     int count = m_scenario ? m_scenario->GetLocationCount() : 0;

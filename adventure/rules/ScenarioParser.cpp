@@ -111,8 +111,8 @@ void ScenarioParserClass::Continue(std::string const &line)
         if (heldLength > size_t(TaggedStringClass::kAppendKeep))
             cuts_.push_back("line " + std::to_string(line_) + ": the text of " + continuationKey_ + " (from line " +
                             std::to_string(continuationLine_) + ") is cut: it holds " + std::to_string(heldLength) +
-                            " characters before this line, and only " +
-                            std::to_string(TaggedStringClass::kAppendKeep) + " are kept");
+                            " characters before this line, and only " + std::to_string(TaggedStringClass::kAppendKeep) +
+                            " are kept");
         continuation_->Append(piece.c_str(), 1, kMaxValue);
     }
     if (closed)

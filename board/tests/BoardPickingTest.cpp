@@ -130,14 +130,22 @@ TEST_F(BoardPickingTest, APressTakesTheSquaresOwnPieceBeforeATallerPictureOverIt
         BoardEvent expected;
     };
     const Case cases[] = {
-        {"e2 holds its pawn: the pawn, not the king drawn over it", {}, "e2", "e1",
+        {"e2 holds its pawn: the pawn, not the king drawn over it",
+         {},
+         "e2",
+         "e1",
          BoardEvent::Square(kBoardPiecePicked, 6, 4)},
-        {"e2 is empty: the king drawn over it", {"e2e4", "e7e5"}, "e2", "e1",
+        {"e2 is empty: the king drawn over it",
+         {"e2e4", "e7e5"},
+         "e2",
+         "e1",
          BoardEvent::Square(kBoardPiecePicked, 7, 4)},
-        {"d2 holds its pawn: the pawn, not the queen drawn over it", {}, "d2", "d1",
+        {"d2 holds its pawn: the pawn, not the queen drawn over it",
+         {},
+         "d2",
+         "d1",
          BoardEvent::Square(kBoardPiecePicked, 6, 3)},
-        {"an empty square without a picture over it", {}, "e4", nullptr,
-         BoardEvent::Square(kBoardSquarePressed, 4, 4)},
+        {"an empty square without a picture over it", {}, "e4", nullptr, BoardEvent::Square(kBoardSquarePressed, 4, 4)},
     };
     for (const Set &set : kSets)
         for (const Case &c : cases) {

@@ -245,12 +245,10 @@ TEST(PGNWriter, OtherProgramsReadEveryGameItWrites)
          {"exd6", "cxd8=Q+"},
          "e2e4 a7a6 e4e5 d7d5 e5d6 b8c6 d6c7 g8f6 c7d8q e8d8",
          nullptr},
-        {"a mate and its result", nullptr, {"f3", "e5", "g4", "Qh4#"}, {"Qh4#", "0-1"}, "f2f3 e7e5 g2g4 d8h4",
-         nullptr},
+        {"a mate and its result", nullptr, {"f3", "e5", "g4", "Qh4#"}, {"Qh4#", "0-1"}, "f2f3 e7e5 g2g4 d8h4", nullptr},
     };
 
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("vc_pgn_" + std::to_string(::getpid()));
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vc_pgn_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::filesystem::path const file = folder / "games.pgn";
     std::filesystem::remove(file);
@@ -283,8 +281,8 @@ TEST(PGNWriter, OtherProgramsReadEveryGameItWrites)
         for (size_t wrap; (wrap = moves.find("\r\n")) != std::string::npos;)
             moves.replace(wrap, 2, " ");
         for (char const *token : c.tokens)
-            EXPECT_NE(moves.find(std::string(" ") + token + " "), std::string::npos) << c.name << ": " << token
-                                                                                      << "\n" << text;
+            EXPECT_NE(moves.find(std::string(" ") + token + " "), std::string::npos) << c.name << ": " << token << "\n"
+                                                                                     << text;
         EXPECT_EQ(moves.find("ep"), std::string::npos) << c.name;
         ASSERT_EQ(SavePGNGame(file.c_str(), model, header), 1);
     }

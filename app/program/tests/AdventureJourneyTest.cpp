@@ -162,7 +162,8 @@ protected:
         auto *list = dynamic_cast<CListControl *>(pane);
         ASSERT_NE(list, nullptr);
         ASSERT_LT(row, list->RowCount());
-        const int y = list->Y() + list->TopMargin() + (row - list->TopRow()) * list->RowHeight() + list->RowHeight() / 2;
+        const int y =
+            list->Y() + list->TopMargin() + (row - list->TopRow()) * list->RowHeight() + list->RowHeight() / 2;
         Click(list->X() + list->Width() / 2, y);
     }
     // The player's click on a place of the map, scrolled into sight: the

@@ -178,9 +178,15 @@ TEST_F(Board3dTest, APressTakesTheSquaresOwnPieceBeforeATallerMeshOverIt)
         BoardEvent expected;
     };
     const Case cases[] = {
-        {"e2 holds its pawn: the pawn, not the king in front", {}, "e2", "e1",
+        {"e2 holds its pawn: the pawn, not the king in front",
+         {},
+         "e2",
+         "e1",
          BoardEvent::Square(kBoardPiecePicked, 6, 4)},
-        {"e2 is empty: the king reaching over it", {"e2e4", "e7e5"}, "e2", "e1",
+        {"e2 is empty: the king reaching over it",
+         {"e2e4", "e7e5"},
+         "e2",
+         "e1",
          BoardEvent::Square(kBoardPiecePicked, 7, 4)},
         {"e3 is empty: the pawn reaching over it", {}, "e3", "e2", BoardEvent::Square(kBoardPiecePicked, 6, 4)},
     };
@@ -215,8 +221,8 @@ TEST_F(Board3dTest, APressTakesTheSquaresOwnPieceBeforeATallerMeshOverIt)
     const double size = board_->Geometry().SquareSize();
     Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, OnSquare(Sq("e2"), testsets::kPieceHeight[6] * 0.9));
     Events();
-    const DisplayPoint nearEdge = Screen(board_->Geometry().SquareX(Sq("e4")), 0,
-                                         board_->Geometry().SquareZ(Sq("e4")) - size * 0.4);
+    const DisplayPoint nearEdge =
+        Screen(board_->Geometry().SquareX(Sq("e4")), 0, board_->Geometry().SquareZ(Sq("e4")) - size * 0.4);
     Send(WM_MOUSEMOVE, platform::MK_LBUTTON, nearEdge);
     Send(WM_LBUTTONUP, 0, nearEdge);
     EXPECT_EQ(Events(), (std::vector<BoardEvent>{BoardEvent::Move(kBoardPieceDropped, 6, 4, 4, 4)}));
