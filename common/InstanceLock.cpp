@@ -26,13 +26,18 @@ bool InstanceLock::Acquire()
 {
     if (fd_ >= 0)
         return true;
+    openError_ = 0;
     int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        openError_ = errno;
         return false;
+    }
     struct flock fl = {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     if (fcntl(fd, F_SETLK, &fl) != 0) {
+        const int error = errno;
+        openError_ = error == EACCES || error == EAGAIN ? 0 : error;
         close(fd);
         return false;
     }

@@ -26,8 +26,11 @@ public:
     InstanceLock &operator=(const InstanceLock &) = delete;
 
     // Takes the lock. False when another process holds it or the file cannot
-    // be opened; the lock is then not held.
+    // be opened; the lock is then not held and OpenError tells which.
     bool Acquire();
+    // After a failed Acquire: 0 when another process holds the lock, else
+    // the errno of opening or locking the file.
+    int OpenError() const { return openError_; }
     // Gives the lock up (also done by the destructor and by process exit).
     void Release();
     bool Held() const { return fd_ >= 0; }
@@ -36,6 +39,7 @@ public:
 private:
     std::string path_;
     int fd_ = -1;
+    int openError_ = 0;
 };
 
 // True when another process holds the lock at `path`. Takes nothing, so it

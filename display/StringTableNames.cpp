@@ -373,6 +373,7 @@ const StringTableName kStringTableNames[] = {
     {"IDS_VIEW_ENGINEGONE", 766},
     {"IDS_VIEW_ENGINEMISSING", 767},
     {"IDS_VIEW_PAUSED", 765},
+    {"IDS_VIEW_RESIGNQUESTION", 775},
     {"IDS_VIEW_THINKING", 764},
     {"IDS_VIEW_TOMOVE", 762},
 };

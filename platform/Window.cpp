@@ -45,8 +45,12 @@ bool Window::Create(const std::string &title, int clientWidth, int clientHeight,
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
+    // Full screen is asked for once the window exists (CoverScreen), so
+    // that where no window manager grants it the window can cover the screen
+    // itself.
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
-    flags |= windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (windowed)
+        flags |= SDL_WINDOW_RESIZABLE;
     native_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
                                        clientHeight, flags);
     if (!native_->window) {
@@ -55,11 +59,10 @@ bool Window::Create(const std::string &title, int clientWidth, int clientHeight,
     }
     native_->id = SDL_GetWindowID(native_->window);
     SDL_SetWindowMinimumSize(native_->window, 100, 100);
-    int x, y, w, h;
-    SDL_GetWindowPosition(native_->window, &x, &y);
-    SDL_GetWindowSize(native_->window, &w, &h);
     translator_.SetLogicalSize(clientWidth, clientHeight);
-    translator_.SetWindowGeometry(x, y, w, h);
+    if (!windowed)
+        CoverScreen();
+    ReadGeometry();
     pump_.Attach(this);
 
     // Take the keyboard focus even where no window manager hands it out.
@@ -112,6 +115,22 @@ void Window::Translate(const InputEvent &event, std::vector<WindowMessage> &out)
         return;
     // Where the window is now (SDL keeps it from the window system), so that
     // screen positions and client positions agree.
+    if (event.kind == InputEvent::WindowChange &&
+        (event.change == InputEvent::Resized || event.change == InputEvent::Maximized ||
+         event.change == InputEvent::Restored || event.change == InputEvent::Moved)) {
+        // The geometry the window really has now; the event carries SDL's
+        // idea of it.
+        ReadGeometry();
+        if (event.change == InputEvent::Moved)
+            return;
+        InputEvent real = event;
+        if (event.change == InputEvent::Resized) {
+            real.x = drawableWidth_;
+            real.y = drawableHeight_;
+        }
+        translator_.Translate(real, out);
+        return;
+    }
     int x = 0, y = 0;
     SDL_GetWindowPosition(native_->window, &x, &y);
     translator_.SetWindowPosition(x, y);
@@ -136,8 +155,39 @@ void Window::RestoreAndRaise()
 void Window::SetFullScreenStyle()
 {
     windowed_ = false;
-    if (native_->window && !(SDL_GetWindowFlags(native_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP))
-        SDL_SetWindowFullscreen(native_->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (native_->window) {
+        CoverScreen();
+        ReadGeometry();
+    }
+}
+
+void Window::CoverScreen()
+{
+    SDL_Window *window = native_->window;
+    if (coversScreenItself_ || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP))
+        return;
+    if (HasWindowManager(window)) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    // Nobody would grant full screen: the window takes the whole screen as a
+    // window without a frame (the X server places it as asked).
+    int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0)
+        return;
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+    coversScreenItself_ = true;
+}
+
+void Window::ReadGeometry()
+{
+    const RealGeometry g = ReadRealGeometry(native_->window);
+    drawableWidth_ = g.width;
+    drawableHeight_ = g.height;
+    translator_.SetWindowGeometry(g.x, g.y, g.width, g.height);
 }
 
 void Window::SetTitle(const std::string &title)
@@ -148,9 +198,8 @@ void Window::SetTitle(const std::string &title)
 
 void Window::GetDrawableSize(int *width, int *height) const
 {
-    *width = *height = 0;
-    if (native_->window)
-        SDL_GL_GetDrawableSize(native_->window, width, height);
+    *width = native_->window ? drawableWidth_ : 0;
+    *height = native_->window ? drawableHeight_ : 0;
 }
 
 void Window::SetSystemCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }

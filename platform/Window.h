@@ -39,7 +39,9 @@ public:
     // Opens the window with a client area of clientWidth x clientHeight:
     // captioned and resizable when windowed, else covering the screen (the
     // game's frame is then scaled into it and positions are reported in the
-    // asked-for client size). False when the video system or the window
+    // asked-for client size). Where no window manager grants full screen
+    // (a bare X server, some kiosks) the window covers the screen itself,
+    // without a frame. False when the video system or the window
     // cannot be made; the reason is in LastError.
     bool Create(const std::string &title, int clientWidth, int clientHeight, bool windowed, Procedure procedure);
     // Sends WM_DESTROY to the procedure, then closes the window (no more
@@ -69,7 +71,9 @@ public:
     // also while the real window is larger).
     int ClientWidth() const { return translator_.ClientWidth(); }
     int ClientHeight() const { return translator_.ClientHeight(); }
-    // The real size of the drawable area in pixels.
+    // The real size of the drawable area in pixels, as the window system
+    // reports it: read back after creation and on every change of size
+    // (never the size merely asked for).
     void GetDrawableSize(int *width, int *height) const;
 
     void SetSystemCursorVisible(bool visible);
@@ -99,12 +103,20 @@ public:
     Native *GetNative() const { return native_.get(); }
 
 private:
+    // Full screen: granted by the window manager, or made by the window
+    // itself where there is none.
+    void CoverScreen();
+    // Reads the real position and drawable size into the translator.
+    void ReadGeometry();
+
     MessagePump &pump_;
     std::unique_ptr<Native> native_;
     bool destroyed_ = false;
     Procedure procedure_;
     EventTranslator translator_;
     bool windowed_ = true;
+    bool coversScreenItself_ = false;
+    int drawableWidth_ = 0, drawableHeight_ = 0;
     bool videoStarted_ = false;
     std::string lastError_;
     std::unique_ptr<RaiseListener> raiseListener_;

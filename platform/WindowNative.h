@@ -18,4 +18,19 @@ struct Window::Native {
 
 inline SDL_Window *SdlWindowOf(const Window &window) { return window.GetNative()->window; }
 
+// What the window system itself says, which may differ from what SDL was
+// asked for: without a window manager a request for full screen is never
+// granted, and SDL still reports the size it asked for (WindowGeometry.cpp).
+struct RealGeometry {
+    int x = 0, y = 0;          // position on the screen
+    int width = 0, height = 0; // drawable size in pixels
+};
+// The window's real geometry; SDL's own idea of it where the window system
+// cannot be asked.
+RealGeometry ReadRealGeometry(SDL_Window *window);
+// True unless the window system is known to run without a window manager
+// (X without an EWMH manager); full screen is then only what the program
+// makes of its own window.
+bool HasWindowManager(SDL_Window *window);
+
 } // namespace platform

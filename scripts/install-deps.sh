@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libfreetype-dev libgl-dev libegl-dev libgl1-mesa-dri
   libpng-dev libjpeg-dev zlib1g-dev
-  xvfb xauth
+  xvfb xauth libxtst-dev
   fonts-dejavu-core
   sox libsox-fmt-all
   clang libclang-rt-14-dev clang-format

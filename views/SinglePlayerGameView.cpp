@@ -559,6 +559,21 @@ void CSinglePlayerGameView::DropEditsOfPanels()
     }
 }
 
+void CSinglePlayerGameView::OnResignConfirmed()
+{
+    // The game may have ended while the question was open.
+    if ((IsEngine(1) && IsEngine(0)) || IsDecided())
+        return;
+    CEngineControl *engine = EngineControl();
+    CWinboard *link = engine ? engine->GetWinboard() : nullptr;
+    const int whiteToMove = m_model.GetBoard().IsWhiteTurn();
+    const int resigningWhite = !IsEngine(whiteToMove) ? whiteToMove : !whiteToMove;
+    m_model.ResignPlayer(resigningWhite);
+    if (link)
+        link->Force();
+    EndGame();
+}
+
 void CSinglePlayerGameView::OnMenuCommand(int command)
 {
     if (command != 6009)
@@ -625,17 +640,12 @@ void CSinglePlayerGameView::OnMenuCommand(int command)
         if (link && !link->drawOffered && !IsDecided())
             link->OfferDraw();
         break;
-    case 6018: {
+    case 6018:
+        // A game is never given up on one click: the player is asked.
         if ((IsEngine(1) && IsEngine(0)) || IsDecided())
             break;
-        const int whiteToMove = m_model.GetBoard().IsWhiteTurn();
-        const int resigningWhite = !IsEngine(whiteToMove) ? whiteToMove : !whiteToMove;
-        m_model.ResignPlayer(resigningWhite);
-        if (link)
-            link->Force();
-        EndGame();
+        AskQuestion(CDisplay::GetString("IDS_VIEW_RESIGNQUESTION"), "Resign this game?", kResignQuestionId);
         break;
-    }
     case 6019: SwapSides(); break;
     case 6020:
         if (EngineToMove() || IsDecided())

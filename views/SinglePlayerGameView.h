@@ -59,6 +59,7 @@ public:
     int OnTimer(const PaneEvent &event) override;
     int OnChar(int code, intptr_t data) override;
     void OnMenuCommand(int command) override;
+    void OnResignConfirmed() override;
     void Pause(int pause) override;
     int OnBoardInput(intptr_t boardEvent) override;
     int OnPlayerPanelCommand(CPlayerDlg *panel, int command) override;

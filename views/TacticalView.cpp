@@ -293,6 +293,10 @@ int CTacticalView::ReceiveEvent(const PaneEvent &event)
         if (event.lParam == IDYES)
             ReportToParent(0);
         return 1;
+    case kResignQuestionId:
+        if (event.lParam == IDYES)
+            OnResignConfirmed();
+        return 1;
     default:
         if (message > WM_KEYDOWN && message < WM_TIMER)
             return 1;
@@ -390,7 +394,12 @@ int CTacticalView::OnChar(int code, intptr_t)
             ReportToParent(1);
         }
         return 1;
-    case 27: ReportToParent(0); return 1;
+    case 27:
+        // Nothing the player has is thrown away on one key: Escape closes
+        // an open menu first, else asks the Leave button's question.
+        if (!CloseOpenMenu())
+            AskToLeave();
+        return 1;
     case 'M':
     case 'm': {
         if (!display)
@@ -496,14 +505,40 @@ void CTacticalView::HideToSidePanel(CPane *window, int id, const char *caption)
     m_sidePanel->AddDynamicButton(caption ? caption : "", id);
 }
 
+bool CTacticalView::CloseOpenMenu()
+{
+    if (m_menu && m_menu->OpenSubmenu() && m_menu->OpenSubmenu()->IsVisible()) {
+        m_menu->OpenSubmenu()->Show(0);
+        return true;
+    }
+    CRootPane *root = Root();
+    if (root && root->PopupMenuPane()) {
+        root->ClosePopupMenu();
+        return true;
+    }
+    return false;
+}
+
+void CTacticalView::AskQuestion(const char *text, const char *fallback, int answerId)
+{
+    CRootPane *root = Root();
+    if (!root || root->MessageBoxPane())
+        return; // one question at a time
+    if (root->ShowMessageBox(this, text && *text ? text : fallback, "", CMessageBox::kYesNo, answerId))
+        if (auto *box = dynamic_cast<CMessageBox *>(root->MessageBoxPane()))
+            box->SetDefaultControl(IDNO);
+}
+
+void CTacticalView::AskToLeave()
+{
+    AskQuestion(CDisplay::GetString(kExitQuestionEntry), "Leave this game and go back to the main menu?",
+                kExitQuestionId);
+}
+
 void CTacticalView::OnSidePanelButton(int id)
 {
     if (id == kLeaveButton) {
-        CRootPane *root = Root();
-        const char *text = CDisplay::GetString(kExitQuestionEntry);
-        if (root && root->ShowMessageBox(this, text ? text : "", "", CMessageBox::kYesNo, kExitQuestionId))
-            if (auto *box = dynamic_cast<CMessageBox *>(root->MessageBoxPane()))
-                box->SetDefaultControl(IDNO);
+        AskToLeave();
         return;
     }
     if (id == kBoardStyleButton) {

@@ -88,6 +88,7 @@ public:
         kCreditsId = 7327,
         kVictoryId = 7350,
         kFailureId = 7351,
+        kResignQuestionId = 7995,
         kExitQuestionId = 7996,
         kSidePanelId = 7997,
         kEngineControlId = 8000,
@@ -111,6 +112,8 @@ public:
     virtual void OnMenuCommand(int command) { (void)command; }
     virtual void Pause(int pause) { (void)pause; }
     virtual void OnOptionsDialogClosed() {}
+    // The player answered Yes to "resign?".
+    virtual void OnResignConfirmed() {}
     virtual int LoadBackdrop(const char *name);
     virtual int OnBoardInput(intptr_t boardEvent) = 0;
     virtual int OnPlayerPanelCommand(CPlayerDlg *panel, int command)
@@ -301,6 +304,15 @@ protected:
     void HideToSidePanel(CPane *window, int id, const char *caption);
     // The side panel's button that brings a window back.
     void OnSidePanelButton(int id);
+    // Hides an open sub-menu of the view's menu or the root's popup menu;
+    // false when none was open.
+    bool CloseOpenMenu();
+    // Asks the player with a Yes/No box (No the default) whose answer comes
+    // back as message answerId; nothing while another box is open. The
+    // fallback stands in for a missing or empty text.
+    void AskQuestion(const char *text, const char *fallback, int answerId);
+    // The Leave button's question; Yes reports 0 to the parent.
+    void AskToLeave();
     // The window a side-panel id stands for.
     CPane *WindowOfId(int id) const;
     const char *CaptionOfId(int id) const;

@@ -84,7 +84,19 @@ int CTarvexApp::Init()
     // ends, leaving the first one's log alone.
     m_instanceLock = std::make_unique<vc::InstanceLock>();
     if (!m_instanceLock->Acquire()) {
-        SendRaiseRequest(RaiseSignalPath(m_instanceLock->Path()));
+        // One line on standard error, so that a start from a terminal or a
+        // launcher's log says why no window came (the log is the running
+        // copy's and stays untouched).
+        if (const int error = m_instanceLock->OpenError()) {
+            std::fprintf(stderr, "VornalChess: cannot take the single-instance lock %s: %s\n",
+                         m_instanceLock->Path().c_str(), std::strerror(error));
+            m_instanceLock.reset();
+            return kFail;
+        }
+        const bool raised = SendRaiseRequest(RaiseSignalPath(m_instanceLock->Path()));
+        std::fprintf(stderr, "VornalChess: another copy is running (it holds the lock %s); %s\n",
+                     m_instanceLock->Path().c_str(),
+                     raised ? "it was brought to the front" : "it did not answer the request to come forward");
         m_instanceLock.reset();
         m_secondInstance = true;
         return kFail;

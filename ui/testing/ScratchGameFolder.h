@@ -25,19 +25,25 @@ namespace scratch {
 
 namespace fs = std::filesystem;
 
-// Makes <temp>/<prefix>_<pid>_<test name>, with the game's data in
-// `gameFolder` below it (the folder itself when empty) and "xdg" beside.
-inline fs::path MakeGameFolder(const std::string &prefix, const fs::path &gameFolder = {})
+// Fills a new scratch folder `dir`: the game's data in `gameFolder` below
+// it (the folder itself when empty) and a private "xdg" beside.
+inline void FillGameFolder(const fs::path &dir, const fs::path &gameFolder = {})
 {
-    fs::path dir = fs::path(testing::TempDir()) / (prefix + "_" + std::to_string(getpid()) + "_" +
-                                                   testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
     fs::path res = dir / gameFolder / "res";
     fs::create_directories(res);
     fs::create_directories(dir / "xdg");
     fs::permissions(dir / "xdg", fs::perms::owner_all, fs::perm_options::replace);
     for (const char *name : {"VornalChess.ini", "Audio.ini", "Init3d.ini", "StringTable.txt"})
         fs::copy_file(fs::path(VC_SOURCE_DIR) / "res" / name, res / name);
+}
+
+// Makes <temp>/<prefix>_<pid>_<test name> and fills it (FillGameFolder).
+inline fs::path MakeGameFolder(const std::string &prefix, const fs::path &gameFolder = {})
+{
+    fs::path dir = fs::path(testing::TempDir()) / (prefix + "_" + std::to_string(getpid()) + "_" +
+                                                   testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    FillGameFolder(dir, gameFolder);
     return dir;
 }
 

@@ -17,6 +17,29 @@
 
 namespace {
 
+// The closing screen. Its leave button has the id a dialog's Escape
+// presses (2); here Escape goes back to the menu instead, as Escape on the
+// menu led to this screen.
+class CExitDialog : public CDialog {
+public:
+    static constexpr int kBackToMenu = 0;
+    CExitDialog(CDisplay *display, CPane *parent, const char *section, int id)
+        : CDialog(display, parent, section, id, nullptr, nullptr)
+    {}
+    int OnChar(int character, intptr_t lParam) override
+    {
+        if (character == 27 && IsVisible()) {
+            EndDialog(kBackToMenu);
+            return 1;
+        }
+        return CDialog::OnChar(character, lParam);
+    }
+};
+
+} // namespace
+
+namespace {
+
 constexpr const char *kCursorFile = "Interface\\Cursors\\Tactical_DefaultCursor.txt";
 constexpr const char *kDefaultWebLink = "https://vornal-chess.example/";
 
@@ -183,7 +206,7 @@ int CMainScreen::Launch(int menuId)
     case kLaunchExitToQuit: {
         Remove(m_exitDialog);
         const int id = menuId == kLaunchExit ? kExitDialogId : kExitDialogToQuitId;
-        auto *dialog = new CDialog(display, this, "ExitSS", id, nullptr, nullptr);
+        auto *dialog = new CExitDialog(display, this, "ExitSS", id);
         if (dialog->GetControlCount() == 0) {
             delete dialog;
             return 0;
@@ -320,7 +343,10 @@ int CMainScreen::ReceiveEvent(const PaneEvent &event)
             if (!Launch(kLaunchGame))
                 Die(1);
         } else if (sender == kExitDialogId || sender == kExitDialogToQuitId) {
-            if (value == IDCANCEL) {
+            if (value == CExitDialog::kBackToMenu) {
+                Remove(m_exitDialog);
+                ShowMainChooser();
+            } else if (value == IDCANCEL) {
                 Remove(m_exitDialog);
                 if (sender == kExitDialogToQuitId)
                     Quit();

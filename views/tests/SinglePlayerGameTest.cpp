@@ -159,6 +159,14 @@ protected:
         return n;
     }
     int Plies() { return view_->Model().GetMoveCount(); }
+    // The Resign command, answered "yes" as the player answers its question.
+    void Resign()
+    {
+        view_->OnMenuCommand(6018);
+        if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
+            box->EndDialog(IDYES);
+        Settle(20);
+    }
     bool BoxShown() { return data_.h.Root()->MessageBoxPane() != nullptr; }
     void CloseBox()
     {
@@ -292,7 +300,7 @@ TEST_F(SinglePlayerGameTest, TakebackHintAndAResignationOnTheEnginesTurn)
     // Resigning while the engine is to move resigns for the person.
     unsetenv("STANDIN_MOVES");
     Drag("c2", "c4");
-    view_->OnMenuCommand(6018);
+    Resign();
     EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusWhiteResigned);
     EXPECT_TRUE(BoxShown());
     CloseBox();
@@ -463,7 +471,7 @@ TEST_F(RealEngineGameTest, AWholeGameAgainstOstrelEndsAndTheEngineGoesWithTheVie
         ASSERT_TRUE(WaitFor([&] { return Plies() == before + 2 || view_->IsDecided(); }, 20)) << "turn " << turn;
     }
     if (!view_->IsDecided())
-        view_->OnMenuCommand(6018);
+        Resign();
     const int status = view_->Model().GetGameStatus();
     EXPECT_NE(status, GameStatusInPlay);
     EXPECT_TRUE(BoxShown()) << "the end is shown";

@@ -84,6 +84,14 @@ protected:
         data_.h.Send(UM_ENGINE_DATA, reinterpret_cast<intptr_t>(view_), CTacticalView::kEngineControlId);
         data_.h.Pump();
     }
+    // The Resign command, answered "yes" as the player answers its question.
+    void Resign()
+    {
+        view_->OnMenuCommand(6018);
+        if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
+            box->EndDialog(IDYES);
+        Settle(20);
+    }
     void Settle(int ms)
     {
         for (int t = 0; t < ms; t += 10)
@@ -586,9 +594,9 @@ TEST_F(SinglePlayerPositionsTest, CreditsAndTheProfileOpenFromTheMenuAndAResultI
     EXPECT_EQ(view_->CreditsDialog(), nullptr);
 
     CChooseScreen::WritePlayerName(data_.User(), "Ann");
-    view_->OnMenuCommand(6018); // resign
+    Resign(); // resign
     Settle(20);
-    view_->OnMenuCommand(6018); // a decided game is not counted twice
+    Resign(); // a decided game is not counted twice
     Settle(20);
     EXPECT_EQ(std::string(data_.User()->GetString("AnnSPProfile", "record", "")), "0,1");
     EXPECT_EQ(std::string(data_.User()->GetString("AnnSPProfile", "AIName", "")), "Grandmaster");

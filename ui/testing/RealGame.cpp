@@ -1,0 +1,406 @@
+#include "ui/testing/RealGame.h"
+
+#include "platform/process/ChildProcess.h"
+#include "ui/testing/ScratchGameFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace scratch {
+
+namespace {
+
+constexpr int kDesignWidth = 1024, kDesignHeight = 768;
+constexpr const char *kWindowTitle = "Vornal Chess Demo";
+
+// The full path of a program on PATH; empty when there is none.
+std::string ProgramOnPath(const char *name)
+{
+    const char *path = std::getenv("PATH");
+    std::string rest = path ? path : "";
+    size_t at = 0;
+    while (at <= rest.size()) {
+        size_t end = rest.find(':', at);
+        if (end == std::string::npos)
+            end = rest.size();
+        const std::string candidate = rest.substr(at, end - at) + "/" + name;
+        if (end > at && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        at = end + 1;
+    }
+    return {};
+}
+
+} // namespace
+
+// The test's own connection to the server.
+struct RealGame::X {
+    Display *display = nullptr;
+    ~X()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    // The game's top-level window: mapped and titled as the game titles it.
+    ::Window GameWindow() const
+    {
+        ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, found = 0;
+        unsigned count = 0;
+        if (!XQueryTree(display, root, &root, &parent, &children, &count))
+            return 0;
+        for (unsigned i = count; i-- > 0 && !found;) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable)
+                continue;
+            char *name = nullptr;
+            if (XFetchName(display, children[i], &name) && name) {
+                if (std::string(name) == kWindowTitle)
+                    found = children[i];
+                XFree(name);
+            }
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+};
+
+uint32_t RealGame::Shot::At(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
+    const uint8_t *p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+double RealGame::Shot::DifferenceIn(const Shot &other, int x0, int y0, int x1, int y1) const
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min({y1, height, other.height}); y += 2)
+        for (int x = std::max(0, x0); x < std::min({x1, width, other.width}); x += 2) {
+            const uint32_t a = At(x, y), b = other.At(x, y);
+            for (int shift : {16, 8, 0})
+                sum += std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff));
+            n += 3;
+        }
+    return n ? sum / n : 0;
+}
+
+RealGame::RealGame() = default;
+
+RealGame::~RealGame()
+{
+    if (game_ && Running())
+        Stop();
+    game_.reset();
+    x_.reset();
+    StopServer();
+    if (!dir_.empty()) {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+}
+
+bool RealGame::StartServer(const Options &options)
+{
+    // The server chooses a free display number and writes it on the pipe:
+    // no two runs can take the same one.
+    platform::ChildOptions server;
+    server.program = ProgramOnPath("Xvfb");
+    server.arguments = {"-displayfd",
+                        "1",
+                        "-screen",
+                        "0",
+                        std::to_string(options.screenWidth) + "x" + std::to_string(options.screenHeight) + "x24",
+                        "-nolisten",
+                        "tcp",
+                        "-noreset"};
+    server.joinStandardError = false;
+    server_ = std::make_unique<platform::ChildProcess>();
+    std::string why;
+    if (!server_->Start(server, &why)) {
+        ADD_FAILURE() << "cannot start Xvfb: " << why;
+        return false;
+    }
+    std::string number;
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+        if (!server_->WaitReadable(200))
+            continue;
+        char buffer[32];
+        const long n = server_->Read(buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        number.append(buffer, size_t(n));
+    }
+    if (number.find('\n') == std::string::npos) {
+        ADD_FAILURE() << "Xvfb named no display";
+        return false;
+    }
+    displayName_ = ":" + number.substr(0, number.find('\n'));
+    x_ = std::make_unique<X>();
+    x_->display = XOpenDisplay(displayName_.c_str());
+    // A window that goes while it is being looked at is no reason to end
+    // the test program (Xlib's default handler would).
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    if (!x_->display) {
+        ADD_FAILURE() << "cannot open " << displayName_;
+        return false;
+    }
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(x_->display, &event, &error, &major, &minor)) {
+        skipped_ = true;
+        return false;
+    }
+    return true;
+}
+
+void RealGame::StopServer()
+{
+    if (!server_)
+        return;
+    server_->Kill(SIGTERM);
+    if (server_->Wait(5000) < 0) {
+        server_->Kill(SIGKILL);
+        server_->Wait(-1);
+    }
+    server_.reset();
+}
+
+bool RealGame::Start(const std::string &program, const Options &options)
+{
+    if (ProgramOnPath("Xvfb").empty()) {
+        skipped_ = true;
+        return false;
+    }
+    if (!StartServer(options))
+        return false;
+
+    // The whole of the game's data, the engine beside the program.
+    // A folder of its own, also when started before any test runs
+    // (SetUpTestSuite).
+    std::string pattern = testing::TempDir() + "/realgameXXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        ADD_FAILURE() << "cannot make " << pattern;
+        return false;
+    }
+    dir_ = pattern;
+    FillGameFolder(dir_, "run");
+    LinkAllGameData(dir_ / "run" / "res");
+    const fs::path engine = fs::path(program).parent_path() / "engine";
+    if (fs::exists(engine))
+        fs::create_directory_symlink(engine, dir_ / "run" / "engine");
+    if (!options.userIni.empty())
+        std::ofstream(dir_ / "run" / "res" / "User.ini", std::ios::binary) << options.userIni;
+
+    platform::ChildOptions child = GameChildOptions(program, dir_, options.arguments, options.answerBoxes);
+    child.setEnvironment.emplace_back("DISPLAY", displayName_);
+    // The window is the only one on its server: focus stays with it, and a
+    // real loss of focus should count.
+    child.unsetEnvironment.push_back("VORNAL_KEEP_ACTIVE");
+    child.setEnvironment.erase(std::remove_if(child.setEnvironment.begin(), child.setEnvironment.end(),
+                                              [](const auto &kv) { return kv.first == "VORNAL_KEEP_ACTIVE"; }),
+                               child.setEnvironment.end());
+    if (options.answerBoxes.empty())
+        child.unsetEnvironment.push_back("VORNAL_MSGBOX_ANSWER");
+    game_ = std::make_unique<platform::ChildProcess>();
+    std::string why;
+    if (!game_->Start(child, &why)) {
+        ADD_FAILURE() << "cannot start the game: " << why;
+        return false;
+    }
+    // Up when its window is on the screen and its first frame is drawn.
+    int x, y, w, h;
+    const bool up = WaitFor([&] {
+        return !Running() || (WindowRect(&x, &y, &w, &h) && Log().find("[Perspective Transform]") != std::string::npos);
+    });
+    if (!up) {
+        ADD_FAILURE() << "the game's window did not appear\nlog:\n" << Log();
+        return false;
+    }
+    if (!Running()) {
+        ADD_FAILURE() << "the game ended at its start\nlog:\n" << Log();
+        return false;
+    }
+    return true;
+}
+
+bool RealGame::Running() const { return game_ && game_->Started() && !game_->Exited() && game_->Wait(0) < 0; }
+
+int RealGame::Stop()
+{
+    if (!game_)
+        return -1;
+    game_->Kill(SIGTERM);
+    const int code = WaitForGame(*game_, 30s);
+    game_.reset();
+    return code;
+}
+
+std::string RealGame::Log() const { return dir_.empty() ? std::string() : ReadFile(dir_ / "log.txt"); }
+
+bool RealGame::WindowRect(int *x, int *y, int *width, int *height) const
+{
+    if (!x_ || !x_->display)
+        return false;
+    const ::Window window = x_->GameWindow();
+    XWindowAttributes a;
+    ::Window child = 0;
+    if (!window || !XGetWindowAttributes(x_->display, window, &a) ||
+        !XTranslateCoordinates(x_->display, window, a.root, 0, 0, x, y, &child))
+        return false;
+    *width = a.width;
+    *height = a.height;
+    return true;
+}
+
+bool RealGame::ToScreen(int designX, int designY, int *screenX, int *screenY) const
+{
+    int wx, wy, ww, wh;
+    if (!WindowRect(&wx, &wy, &ww, &wh))
+        return false;
+    // The frame fills the window as far as its shape allows, centred.
+    const double scale = std::min(double(ww) / kDesignWidth, double(wh) / kDesignHeight);
+    const int dw = int(kDesignWidth * scale + 0.5), dh = int(kDesignHeight * scale + 0.5);
+    *screenX = wx + (ww - dw) / 2 + int((designX + 0.5) * scale);
+    *screenY = wy + (wh - dh) / 2 + int((designY + 0.5) * scale);
+    return true;
+}
+
+void RealGame::MoveToScreen(int screenX, int screenY)
+{
+    if (!x_ || !x_->display)
+        return;
+    XTestFakeMotionEvent(x_->display, -1, screenX, screenY, CurrentTime);
+    XSync(x_->display, False);
+}
+
+void RealGame::MoveTo(int designX, int designY)
+{
+    int sx, sy;
+    if (ToScreen(designX, designY, &sx, &sy))
+        MoveToScreen(sx, sy);
+    else
+        ADD_FAILURE() << "no game window to point into";
+}
+
+void RealGame::Press(int button)
+{
+    if (!x_ || !x_->display)
+        return;
+    XTestFakeButtonEvent(x_->display, unsigned(button), True, CurrentTime);
+    XSync(x_->display, False);
+}
+
+void RealGame::Release(int button)
+{
+    if (!x_ || !x_->display)
+        return;
+    XTestFakeButtonEvent(x_->display, unsigned(button), False, CurrentTime);
+    XSync(x_->display, False);
+}
+
+void RealGame::Click(int designX, int designY, int button)
+{
+    MoveTo(designX, designY);
+    // A press right after the move could reach the game before the move
+    // was drawn under the pointer; a player's hand is never that fast.
+    std::this_thread::sleep_for(50ms);
+    Press(button);
+    std::this_thread::sleep_for(30ms);
+    Release(button);
+}
+
+void RealGame::Key(const std::string &keyName)
+{
+    if (!x_ || !x_->display)
+        return;
+    const KeySym sym = XStringToKeysym(keyName.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(x_->display, sym);
+    if (!code) {
+        ADD_FAILURE() << "no key " << keyName;
+        return;
+    }
+    XTestFakeKeyEvent(x_->display, code, True, CurrentTime);
+    XSync(x_->display, False);
+    XTestFakeKeyEvent(x_->display, code, False, CurrentTime);
+    XSync(x_->display, False);
+}
+
+RealGame::Shot RealGame::Screen() const
+{
+    Shot shot;
+    if (!x_ || !x_->display)
+        return shot;
+    Display *d = x_->display;
+    const int w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d));
+    XImage *image = XGetImage(d, DefaultRootWindow(d), 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    if (!image)
+        return shot;
+    shot.width = w;
+    shot.height = h;
+    shot.rgb.resize(size_t(w) * size_t(h) * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            uint8_t *out = &shot.rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
+            out[0] = uint8_t((p & image->red_mask) >> 16);
+            out[1] = uint8_t((p & image->green_mask) >> 8);
+            out[2] = uint8_t(p & image->blue_mask);
+        }
+    XDestroyImage(image);
+    return shot;
+}
+
+uint32_t RealGame::DesignPixel(const Shot &shot, int designX, int designY) const
+{
+    int sx, sy;
+    return ToScreen(designX, designY, &sx, &sy) ? shot.At(sx, sy) : 0;
+}
+
+bool RealGame::WaitFor(const std::function<bool()> &done, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+RealGame::Shot RealGame::SettledScreen(std::chrono::milliseconds calm, std::chrono::milliseconds limit) const
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    Shot last = Screen();
+    auto since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(50ms);
+        Shot now = Screen();
+        if (now.rgb != last.rgb) {
+            last = std::move(now);
+            since = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - since >= calm) {
+            break;
+        }
+    }
+    return last;
+}
+
+} // namespace scratch
