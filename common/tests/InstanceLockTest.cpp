@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -80,6 +81,7 @@ TEST(InstanceLock, SecondProcessSeesHolderUntilItExits)
     vc::InstanceLock second(path);
     EXPECT_FALSE(second.Acquire());
     EXPECT_FALSE(second.Held());
+    EXPECT_EQ(second.OpenError(), 0) << "held by another: no error of its own";
 
     EndChild(h);
     EXPECT_FALSE(vc::IsInstanceRunning(path));
@@ -107,4 +109,11 @@ TEST(InstanceLock, WaitForInstanceEndBlocksWhileTheHolderLives)
     // The waiter gave its read lock up: a new game can take the lock.
     vc::InstanceLock next(path);
     EXPECT_TRUE(next.Acquire());
+}
+
+TEST(InstanceLock, AFileThatCannotBeMadeIsAnErrorNotAnotherCopy)
+{
+    vc::InstanceLock lock("/nonexistent-folder-of-vc/game.lock");
+    EXPECT_FALSE(lock.Acquire());
+    EXPECT_EQ(lock.OpenError(), ENOENT);
 }

@@ -228,10 +228,16 @@ TEST_F(SinglePlayerGameTest, AGameFromTheMenuAndBackWithTheExactEngineLines)
     EXPECT_EQ(Plies(), 4);
     EXPECT_EQ(Board()->SpriteAt(5, 5)->Kind(), chess::kKnight);
 
-    // Escape leaves the game: the menu comes back and the engine is gone.
+    // Escape asks, and "yes" leaves the game: the menu comes back and the
+    // engine is gone.
     const int pid = EnginePid();
     ASSERT_GT(pid, 0);
     data_.h.Char(27);
+    Settle(20);
+    EXPECT_NE(screen_->GameView(), nullptr) << "Escape alone leaves nothing";
+    auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
+    ASSERT_NE(box, nullptr);
+    box->EndDialog(IDYES);
     Settle(50);
     EXPECT_EQ(screen_->GameView(), nullptr);
     EXPECT_NE(screen_->MainChooser(), nullptr);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -144,8 +145,22 @@ TEST_F(Program, SecondStartGivesWayAndLeavesTheLogAlone)
     std::this_thread::sleep_for(200ms);
     std::string before = Log();
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Run({"--frames", "5"}), 0);
+    // The second start says why it gave way, naming the lock, in one line
+    // on standard error.
+    platform::ChildOptions options = scratch::GameChildOptions(VC_GAME_PROGRAM, dir_, {"--frames", "5"});
+    options.redirect = true;
+    platform::ChildProcess second;
+    std::string why;
+    ASSERT_TRUE(second.Start(options, &why)) << why;
+    std::string said;
+    char buffer[256];
+    for (long n; second.WaitReadable(10000) && (n = second.Read(buffer, sizeof buffer)) > 0;)
+        said.append(buffer, size_t(n));
+    EXPECT_EQ(Wait(second), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    const std::string lock = (dir_ / "xdg").string() + "/Winapp_Window_Class." + std::to_string(getuid()) + ".lock";
+    EXPECT_NE(said.find("another copy is running (it holds the lock " + lock + ")"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(Log(), before);
     // A challenge asked of a second start was not played: not a pass.
     EXPECT_EQ(Run({"--adventure-challenge", "Adventure\\Chapter1.txt", "Poachers"}), 2);
