@@ -152,7 +152,9 @@ int CSinglePlayerGameView::OnBoardInput(intptr_t value)
         if (!committed && Board())
             Board()->Refresh();
     } else if (e.kind == kBoardMoveAnimated) {
-        if (!m_pendingFromEngine || !TryMove()) {
+        // An engine move still sliding when the game was decided (the
+        // player confirmed a resignation meanwhile) is not played.
+        if (!m_pendingFromEngine || IsDecided() || !TryMove()) {
             if (Board())
                 Board()->Refresh();
         }
@@ -726,6 +728,13 @@ int CSinglePlayerGameView::OnChar(int code, intptr_t data)
             display->CreateMP3(&m_themeMusic);
         if (CIniFile *user = display->GetUserIni())
             user->SetValueAndSave("Settings", "Music", display->IsMusicOn() ? "1" : "0");
+        return 1;
+    }
+    if (key == 27) {
+        // A game is never thrown away on one key: Escape closes an open
+        // menu first, else asks the Leave button's question.
+        if (!CloseOpenMenu())
+            AskToLeave();
         return 1;
     }
     CTacticalView::OnChar(code, data);

@@ -394,12 +394,7 @@ int CTacticalView::OnChar(int code, intptr_t)
             ReportToParent(1);
         }
         return 1;
-    case 27:
-        // Nothing the player has is thrown away on one key: Escape closes
-        // an open menu first, else asks the Leave button's question.
-        if (!CloseOpenMenu())
-            AskToLeave();
-        return 1;
+    case 27: ReportToParent(0); return 1;
     case 'M':
     case 'm': {
         if (!display)

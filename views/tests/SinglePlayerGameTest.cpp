@@ -303,6 +303,15 @@ TEST_F(SinglePlayerGameTest, TakebackHintAndAResignationOnTheEnginesTurn)
     EXPECT_EQ(view_->Model().GetMoveCurrent(), 2) << "a hint plays nothing";
     ASSERT_TRUE(WaitFor([&] { return Count("protover 2") >= before + 2; })) << "a playing engine took over again";
 
+    // Resigning asks first: "no" keeps the game.
+    view_->OnMenuCommand(6018);
+    auto *question = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
+    ASSERT_NE(question, nullptr) << "Resign asks first";
+    question->EndDialog(IDNO);
+    Settle(20);
+    EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusInPlay);
+    EXPECT_FALSE(BoxShown());
+
     // Resigning while the engine is to move resigns for the person.
     unsetenv("STANDIN_MOVES");
     Drag("c2", "c4");

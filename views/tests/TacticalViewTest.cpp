@@ -18,7 +18,6 @@
 #include "ui/controls/ButtonPanel.h"
 #include "ui/controls/ListControl.h"
 #include "ui/controls/TableControl.h"
-#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/TabbedDialog.h"
 #include "views/MoveInfoPages.h"
 #include "views/PlayerDlg.h"
@@ -194,30 +193,17 @@ TEST_F(TacticalViewTest, PromotionDialogGivesThePieceAndGoes)
     EXPECT_EQ(view_->PromotionDialog(), nullptr);
 }
 
-TEST_F(TacticalViewTest, EscapeAndTheLeaveButtonAskBeforeReportingToTheParent)
+TEST_F(TacticalViewTest, EscapeAndTheLeaveQuestionReportToTheParent)
 {
-    // Escape and the Leave button ask the same question; only Yes reports 0
-    // with the view's id as message.
-    for (bool byEscape : {true, false}) {
-        SCOPED_TRACE(byEscape ? "Escape" : "the Leave button");
-        parent_->events.clear();
-        if (byEscape)
-            Route(WM_CHAR, 27, 0);
-        else
-            Route(UM_COMMAND, CTacticalView::kSidePanelId, CTacticalView::kLeaveButton);
-        auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
-        ASSERT_NE(box, nullptr) << "leaving asks first";
-        EXPECT_FALSE(parent_->Got(4242, 0, 0));
-        // A second Escape while the question is open asks nothing more.
-        Route(WM_CHAR, 27, 0);
-        EXPECT_EQ(data_.h.Root()->MessageBoxPane(), box);
-        Route(CTacticalView::kExitQuestionId, 5001, IDNO);
-        EXPECT_FALSE(parent_->Got(4242, 0, 0));
-        Route(CTacticalView::kExitQuestionId, 5001, IDYES);
-        EXPECT_TRUE(parent_->Got(4242, 0, 0));
-        box->EndDialog(IDNO);
-        data_.h.Pump();
-    }
+    Route(WM_CHAR, 27, 0);
+    EXPECT_TRUE(parent_->Got(4242, 0, 0)) << "Escape reports 0 with the view's id as message";
+    parent_->events.clear();
+    Route(UM_COMMAND, CTacticalView::kSidePanelId, CTacticalView::kLeaveButton);
+    EXPECT_NE(data_.h.Root()->MessageBoxPane(), nullptr) << "leaving asks first";
+    Route(CTacticalView::kExitQuestionId, 5001, IDNO);
+    EXPECT_FALSE(parent_->Got(4242, 0, 0));
+    Route(CTacticalView::kExitQuestionId, 5001, IDYES);
+    EXPECT_TRUE(parent_->Got(4242, 0, 0));
 }
 
 TEST_F(TacticalViewTest, ClosedWindowsWaitOnTheSidePanel)
