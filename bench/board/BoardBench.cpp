@@ -1,7 +1,7 @@
 // Frames per second of the board screens as a player sees them: the flat
 // board, the perspective board and the 3D board (at every shadow level,
 // with and without the board's reflection), each on its backdrop with a
-// move sliding across it all the time. The frames go through the whole
+// move sliding across it all the time, each from the start position. The frames go through the whole
 // display hub (pane tree, board control, scene) without pacing. Run it
 // pinned to two cores, as most players' software renderer runs:
 //
@@ -12,7 +12,9 @@
 
 #include "app/AppLog.h"
 #include "board/BoardControl.h"
+#include "bench/common/BenchSupport.h"
 #include "board/BoardTestScreen.h"
+#include "display/DX8Vars.h"
 #include "display/Display.h"
 #include "platform/MessagePump.h"
 #include "platform/Messages.h"
@@ -33,7 +35,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Result {
-    double fps = 0, msPerFrame = 0;
+    double fps = 0, msPerFrame = 0, cpuMsPerFrame = 0;
     int triangles = 0;
 };
 
@@ -52,10 +54,12 @@ Result Measure(CDisplay &display, CBoardTestScreen &screen, int frames)
     for (int i = 0; i < 10; ++i)
         frame();
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = bench::CpuSeconds();
     for (int i = 0; i < frames; ++i)
         frame();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {frames / seconds, 1000 * seconds / frames, display.GetTriangleCount()};
+    return {frames / seconds, 1000 * seconds / frames, 1000 * (bench::CpuSeconds() - cpu) / frames,
+            display.GetTriangleCount()};
 }
 
 } // namespace
@@ -91,11 +95,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_board: the display did not start (see %s)\n", log.c_str());
         return 1;
     }
+    // Slow frames are what is measured here: stencil shadows stay on.
+    display.Device()->SetShadowWatchdog(false);
     const char *const detail[3] = {"low", "medium", "high"};
     std::printf("bench_board: %d frames a configuration, a move always sliding; 3D pieces in %s detail\n", frames,
                 detail[display.GetModelResolution() % 3]);
-    std::printf("%-13s %-9s %-11s %9s %10s %10s\n", "board", "shadows", "reflection", "frames/s", "ms/frame",
-                "triangles");
+    std::printf("%-13s %-9s %-11s %9s %10s %10s %10s\n", "board", "shadows", "reflection", "frames/s", "ms/frame",
+                "cpu ms", "triangles");
     struct Mode {
         int mode;
         const char *name;
@@ -110,26 +116,39 @@ int main(int argc, char **argv)
         }
         if (m.mode != CBoardTestScreen::kThreeD) {
             const Result r = Measure(display, *screen, frames);
-            std::printf("%-13s %-9s %-11s %9.1f %10.2f %10s\n", m.name, "-", "-", r.fps, r.msPerFrame, "-");
+            std::printf("%-13s %-9s %-11s %9.1f %10.2f %10.2f %10s\n", m.name, "-", "-", r.fps, r.msPerFrame,
+                        r.cpuMsPerFrame, "-");
             continue;
         }
         const char *const shadowNames[4] = {"none", "simple", "volumes50", "volumes80"};
         for (int shadows = 0; shadows <= 3; ++shadows)
             for (int reflection = 0; reflection <= 1; ++reflection) {
+                // Each configuration from the start position: the slides
+                // play a game, and a later position with fewer pieces
+                // would make a level look cheaper than it is.
+                screen.reset();
+                screen = CBoardTestScreen::Start(&display, m.mode);
+                if (!screen)
+                    return 1;
                 display.SetShadowLevel(shadows);
                 display.SetReflections(reflection);
                 const Result r = Measure(display, *screen, frames);
-                std::printf("%-13s %-9s %-11s %9.1f %10.2f %10d\n", m.name, shadowNames[display.GetShadowLevel()],
-                            reflection ? "on" : "off", r.fps, r.msPerFrame, r.triangles);
+                std::printf("%-13s %-9s %-11s %9.1f %10.2f %10.2f %10d\n", m.name,
+                            shadowNames[display.GetShadowLevel()], reflection ? "on" : "off", r.fps, r.msPerFrame,
+                            r.cpuMsPerFrame, r.triangles);
             }
         // What a software renderer starts with: low-detail pieces, simple
         // shadows, no reflection.
+        screen.reset();
+        screen = CBoardTestScreen::Start(&display, m.mode);
+        if (!screen)
+            return 1;
         display.SetModelResolution(0);
         display.SetShadowLevel(1);
         display.SetReflections(0);
         const Result r = Measure(display, *screen, frames);
-        std::printf("%-13s %-9s %-11s %9.1f %10.2f %10d\n", "3d low", shadowNames[display.GetShadowLevel()], "off",
-                    r.fps, r.msPerFrame, r.triangles);
+        std::printf("%-13s %-9s %-11s %9.1f %10.2f %10.2f %10d\n", "3d low", shadowNames[display.GetShadowLevel()],
+                    "off", r.fps, r.msPerFrame, r.cpuMsPerFrame, r.triangles);
     }
     std::fflush(stdout);
     return 0;

@@ -221,6 +221,39 @@ TEST_F(ScenePasses, PassesComeInTheirOrderWithTheirStatesAndTheTrianglesAddUp)
     EXPECT_EQ(unsigned(device_.TrianglesDrawn()), recorder_.Triangles());
 }
 
+// The same scene at each shadow level, with and without the reflection:
+// each dearer level draws what the cheaper one does and more, never less
+// (the board bench shows the same order in time).
+TEST_F(ScenePasses, EachDearerShadowLevelDrawsMoreTriangles)
+{
+    device_.CreateShadowQuad();
+    device_.CreateBoardSurface(400, 0.4f, nullptr, nullptr, "set", 0, 0);
+    WriteFile(dir_ / "set/shadow.png", ReadFile(VC_SOURCE_DIR "/res/Textures/Shadow2d.png"));
+    ASSERT_TRUE(device_.SetShadowTexture((dir_ / "set/shadow.png").c_str()));
+    for (float x : {-150.0f, -50.0f, 50.0f, 150.0f})
+        Piece(x, 0);
+    for (bool reflection : {false, true}) {
+        device_.SetReflections(reflection);
+        int previous = -1;
+        for (int level = 0; level <= 3; ++level) {
+            device_.SetShadowLevel(level);
+            ASSERT_EQ(device_.ShadowLevel(), level);
+            recorder_.Reset();
+            device_.DrawScene();
+            const int triangles = device_.TrianglesDrawn();
+            EXPECT_EQ(unsigned(triangles), recorder_.Triangles());
+            // Volumes of 80 % of the faces may be no more than those of
+            // 50 % for a mesh that does not simplify further.
+            if (level == 3)
+                EXPECT_GE(triangles, previous) << (reflection ? "with" : "without") << " the reflection";
+            else
+                EXPECT_GT(triangles, previous) << "level " << level << (reflection ? " with" : " without")
+                                               << " the reflection";
+            previous = triangles;
+        }
+    }
+}
+
 TEST_F(ScenePasses, VolumesAreRebuiltOnlyWhenTheirObjectOrTheLightMoved)
 {
     device_.CreateShadowQuad();
