@@ -504,6 +504,42 @@ void CDX8Vars::Begin2DPass()
     }
 }
 
+void CDX8Vars::BeginRecord(FrameRecord *record, uint32_t clearColour)
+{
+    record->AddValue(clearColour);
+    record->AddValue(m_width);
+    record->AddValue(m_height);
+    record->AddValue(BuildViewMatrix());
+    GlDrawBackend *backend = m_drawBackend.get();
+    if (backend)
+        backend->RecordOnly(record);
+    if (m_d3d && !m_drawingDevice) {
+        m_recordDevice.Begin(record, m_d3d->State(),
+                             [backend](TextureHandle t) { return backend ? backend->TextureVersion(t) : 0; });
+        m_drawingDevice = m_d3d;
+        m_d3d = &m_recordDevice;
+    }
+}
+
+void CDX8Vars::EndRecord()
+{
+    if (m_drawingDevice) {
+        m_d3d = m_drawingDevice;
+        m_drawingDevice = nullptr;
+    }
+    if (m_drawBackend)
+        m_drawBackend->RecordOnly(nullptr);
+}
+
+void CDX8Vars::NoteSkippedFrame()
+{
+    ++m_framesSkipped;
+    if (m_device)
+        m_device->NoteFrameKept();
+    // The time spent waiting is no slow frame for the watchdog.
+    m_previousFrameTick = m_frameClock ? m_frameClock() : TickCount();
+}
+
 int CDX8Vars::EndFrame()
 {
     if (!m_device)

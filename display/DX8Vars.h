@@ -21,6 +21,7 @@
 #include "display/SceneSettings.h"
 #include "display/scene/MeshObject.h"
 #include "display/scene/MeshRecord.h"
+#include "platform/FrameRecord.h"
 #include "platform/GLDevice.h"
 #include "platform/ResultCodes.h"
 
@@ -86,6 +87,23 @@ public:
         m_resources.SetFileSet(files);
     }
     CFileSet *FileSet() const { return m_files; }
+
+    // ---- The frame record (a frame that would show the same picture as
+    // the last presented one is not drawn again).
+
+    // Between BeginRecord and EndRecord everything drawn (the 3D passes, the
+    // scene, the 2D elements) only goes into `record`, with the clear
+    // colour, the size and the camera; nothing is drawn.
+    void BeginRecord(platform::FrameRecord *record, uint32_t clearColour);
+    void EndRecord();
+    // A frame not drawn because it would have shown the last picture again.
+    void NoteSkippedFrame();
+    int FramesSkipped() const { return m_framesSkipped; }
+    // True once after the window lost its picture or the device was made
+    // again (see platform::GLDevice::TakeWindowDamage).
+    bool TakeWindowDamage() { return !m_device || m_device->TakeWindowDamage(); }
+    // Milliseconds between two paced frames; 0 when frames are not paced.
+    int FramePeriodMs() const { return m_device ? int((m_device->FramePeriodMicroseconds() + 999) / 1000) : 0; }
 
     // Writes the last presented frame as an opaque RGB PNG file, as the
     // player saw it (test hooks).
@@ -290,6 +308,9 @@ private:
     CFileSet *m_files = nullptr;
     int m_trianglesDrawn = 0;
     int m_framesPresented = 0;
+    int m_framesSkipped = 0;
+    platform::FrameRecordDevice m_recordDevice;
+    platform::Device3D *m_drawingDevice = nullptr; // m_d3d while a record is made
     int m_failedResets = 0; // in a row
     CSceneSettings m_scene;
     int m_depthBits = 0, m_stencilBits = 0;

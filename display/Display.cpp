@@ -213,6 +213,7 @@ int CDisplay::ReceiveEvent(PaneEvent *event)
         return 0;
     switch (event->message) {
     case platform::WM_SIZE:
+        m_picturePresented = false; // the next frame is drawn whatever it shows
         if (m_windowed && platform::SignedLowWord(event->lParam) > 0 && platform::SignedHighWord(event->lParam) > 0) {
             m_clientWidth = platform::SignedLowWord(event->lParam);
             m_clientHeight = platform::SignedHighWord(event->lParam);
@@ -267,9 +268,11 @@ void CDisplay::ShowDeviceFailure()
 
 void CDisplay::Render()
 {
+    m_frameSkipped = false;
     if (!m_active || !m_initialised || !m_device)
         return;
     m_frameTick = platform::TickCount();
+    ++m_frameNumber;
     if (m_headless) {
         if (m_rootPane)
             m_rootPane->Draw(m_width, m_height);
@@ -289,7 +292,35 @@ void CDisplay::Render()
         return;
     }
 
+    // The frame into a record first: when it is the picture already on the
+    // screen, nothing is drawn or presented.
+    platform::FrameRecord record;
+    m_device->BeginRecord(&record, m_clearColor);
+    DrawFrameContents();
+    m_device->EndRecord();
+    const bool damaged = m_device->TakeWindowDamage();
+    if (m_skipUnchanged && m_picturePresented && !damaged && record == m_lastFrame) {
+        m_device->NoteSkippedFrame();
+        m_frameSkipped = true;
+        return;
+    }
     m_device->BeginFrame(m_clearColor);
+    DrawFrameContents();
+    m_device->EndFrame();
+    m_lastFrame = record;
+    m_picturePresented = true;
+}
+
+int CDisplay::MillisecondsToNextFrame(uint32_t frameStart) const
+{
+    if (!m_frameSkipped || !m_device)
+        return 0;
+    const int left = m_device->FramePeriodMs() - int(platform::TicksBetween(frameStart, platform::TickCount()));
+    return left > 0 ? left : 0;
+}
+
+void CDisplay::DrawFrameContents()
+{
     if (m_backdrop) {
         m_device->Begin2DPass();
         m_backdrop->Draw(nullptr);
@@ -301,7 +332,6 @@ void CDisplay::Render()
     m_device->Begin2DPass();
     if (m_rootPane)
         m_rootPane->Draw(m_width, m_height);
-    m_device->EndFrame();
 }
 
 int CDisplay::PolygonsDrawn() const { return m_device ? m_device->TrianglesDrawn() : 0; }

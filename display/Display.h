@@ -21,6 +21,7 @@
 #include "app/IniFile.h"
 #include "app/MessageQueue.h"
 #include "display/DisplayElement.h"
+#include "platform/FrameRecord.h"
 #include "display/RootPaneLink.h"
 #include "display/SoundSystem.h"
 #include "display/StringTable.h"
@@ -82,8 +83,25 @@ public:
     // music (1134), queue wake-ups (9999); everything else goes to the root
     // pane. Always 0.
     int ReceiveEvent(PaneEvent *event);
-    // One frame, while active and initialised.
+    // One frame, while active and initialised. The frame is first drawn
+    // into a record (platform/FrameRecord.h); when the record equals the
+    // last presented frame's and nothing took the window's picture away
+    // (expose, resize, device reset), the frame is neither drawn nor
+    // presented: the picture on the screen is already the one it would show.
     void Render();
+    // Whether the last Render left the screen as it was (no new picture).
+    bool LastFrameSkipped() const { return m_frameSkipped; }
+    // After a frame left as it was (nothing presented, so the pacer did not
+    // wait): how long the loop may sleep, waking for any input, before the
+    // next frame of a tick that began at `frameStart` is due; 0 otherwise.
+    int MillisecondsToNextFrame(uint32_t frameStart) const;
+    // Frames ticked (drawn or found unchanged) since start-up.
+    unsigned FrameNumber() const { return m_frameNumber; }
+    // Draws every frame, changed or not (benchmarks of the drawing itself,
+    // tests that compare a kept frame with the same frame drawn).
+    void SetSkipUnchangedFrames(bool on) { m_skipUnchanged = on; }
+    // The record of the picture on the screen.
+    const platform::FrameRecord &PresentedFrame() const { return m_lastFrame; }
 
     int AddPane(CPane *pane);
     int RemovePane(CPane *pane);
@@ -325,6 +343,9 @@ private:
     void ReleaseAllKeys();
     CIniFile *InitFiles(const char *iniName, const char *rootDirectory);
     void ShowDeviceFailure();
+    // The backdrop, the 3D scene and the pane tree, on whatever the device
+    // draws with now (the GL device, or the record).
+    void DrawFrameContents();
 
     int m_coords[4] = {0, 0, 0, 0};
     platform::Window *m_window = nullptr;
@@ -356,4 +377,9 @@ private:
     uint32_t m_clearColor = 0xff000040;
     uint32_t m_startTick = 0;
     uint32_t m_frameTick = 0;
+    unsigned m_frameNumber = 0;
+    platform::FrameRecord m_lastFrame; // of the last presented frame
+    bool m_frameSkipped = false;
+    bool m_picturePresented = false; // m_lastFrame is on the screen
+    bool m_skipUnchanged = true;
 };

@@ -1,6 +1,7 @@
 #include "platform/Device3D.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace platform {
 
@@ -48,6 +49,12 @@ unsigned PrimitiveVertices(int type, unsigned count)
     case PT_TRIANGLEFAN: return count + 2;
     default: return 0;
     }
+}
+
+GpuBuffer::GpuBuffer(size_t bytes) : data_(bytes, 0)
+{
+    static std::atomic<uint64_t> s_serials{0};
+    serial_ = ++s_serials;
 }
 
 GpuBuffer::~GpuBuffer()

@@ -104,7 +104,7 @@ protected:
 // reading); Unlock marks them changed, so the driver copy is refreshed.
 class GpuBuffer {
 public:
-    explicit GpuBuffer(size_t bytes) : data_(bytes, 0) {}
+    explicit GpuBuffer(size_t bytes);
     virtual ~GpuBuffer();
     GpuBuffer(const GpuBuffer &) = delete;
     GpuBuffer &operator=(const GpuBuffer &) = delete;
@@ -116,6 +116,9 @@ public:
     size_t Size() const { return data_.size(); }
     // Grows every Unlock; the device compares it with its copy.
     uint64_t Version() const { return version_; }
+    // Tells this buffer from every other one made in the process, also
+    // from one made later at the same address.
+    uint64_t Serial() const { return serial_; }
 
     // For the device that holds a driver copy.
     mutable GpuBufferHost *host = nullptr;
@@ -125,6 +128,7 @@ public:
 private:
     std::vector<uint8_t> data_;
     uint64_t version_ = 1;
+    uint64_t serial_;
 };
 
 class VertexBuffer : public GpuBuffer {

@@ -246,7 +246,29 @@ Result GLDevice::Open(Window &window)
     }
     window_ = &window;
     context_ = c;
+    // SDL calls the watch as each event is queued, whoever takes it later.
+    SDL_AddEventWatch(&GLDevice::WatchWindow, this);
+    watching_ = true;
     return kOk;
+}
+
+int GLDevice::WatchWindow(void *device, SDL_Event *e)
+{
+    auto *self = static_cast<GLDevice *>(device);
+    if (e->type != SDL_WINDOWEVENT || !self->window_)
+        return 1;
+    SDL_Window *w = SdlWindowOf(*self->window_);
+    if (!w || e->window.windowID != SDL_GetWindowID(w))
+        return 1;
+    switch (e->window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: self->damaged_ = true; break;
+    default: break;
+    }
+    return 1;
 }
 
 Result GLDevice::GetAdapterDisplayMode(DisplayMode *mode) const
@@ -473,6 +495,10 @@ void GLDevice::ReleaseDevice()
 
 void GLDevice::Close()
 {
+    if (watching_) {
+        SDL_DelEventWatch(&GLDevice::WatchWindow, this);
+        watching_ = false;
+    }
     ReleaseDriverBuffers();
     ReleaseDevice();
     if (context_) {
@@ -487,7 +513,7 @@ Result GLDevice::TestCooperativeLevel()
     if (!fbo_)
         return kInvalidCall;
     std::lock_guard<std::mutex> lock(g_hookMutex);
-    return g_faultHook ? g_faultHook(framesPresented_) : kOk;
+    return g_faultHook ? g_faultHook(framesPresented_ + framesKept_) : kOk;
 }
 
 Result GLDevice::Reset(const PresentParameters &params)
@@ -495,6 +521,7 @@ Result GLDevice::Reset(const PresentParameters &params)
     PresentParameters copy = params;
     Result r = CreateDevice(0, copy);
     if (Succeeded(r)) {
+        damaged_ = true; // the new back buffer holds no picture yet
         std::lock_guard<std::mutex> lock(g_hookMutex);
         if (g_faultHook)
             g_faultHook(~0u);

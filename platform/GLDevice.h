@@ -37,6 +37,7 @@
 #include "platform/ResultCodes.h"
 
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -44,6 +45,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+union SDL_Event;
 
 namespace platform {
 
@@ -222,8 +225,8 @@ public:
                                 unsigned primitiveCount) override;
 
     // Fault injection for tests: TestCooperativeLevel asks the hook, with
-    // the number of frames presented so far, which result to give (kOk for
-    // none). A successful Reset is told to the hook by a call with
+    // the number of frames shown so far (presented or kept), which result
+    // to give (kOk for none). A successful Reset is told to the hook by a call with
     // frames = ~0u. An empty hook removes it.
     using FaultHook = std::function<Result(unsigned framesPresented)>;
     static void SetFaultHook(FaultHook hook);
@@ -233,6 +236,20 @@ public:
     static void SetCreateHook(CreateHook hook);
 
     unsigned FramesPresented() const { return framesPresented_; }
+    // A frame not presented because the screen already showed its picture.
+    // The fault hook counts it with the presented ones: frames the player saw.
+    void NoteFrameKept() { ++framesKept_; }
+
+    // True once after the window's picture may have been lost or changed
+    // size behind our back (exposed, shown, restored, resized) or the back
+    // buffer was made again: the next frame must be drawn and presented
+    // even when it would show the same picture as the last one.
+    bool TakeWindowDamage() { return damaged_.exchange(false); }
+    // The time between two presented frames the pacer keeps (0: unpaced).
+    int64_t FramePeriodMicroseconds() const
+    {
+        return pacer_.CurrentMode() == FramePacer::Mode::Off ? 0 : pacer_.PeriodMicroseconds();
+    }
 
     // Process-wide: false makes every device present immediately, whatever
     // interval it was made with (benchmarks of raw frame rates).
@@ -274,6 +291,7 @@ private:
     int samples_ = 0;
     bool inScene_ = false;
     unsigned framesPresented_ = 0;
+    unsigned framesKept_ = 0;
     FramePacer pacer_;
 
     // What GL holds of the Direct3D state, and what changed since.
@@ -286,6 +304,9 @@ private:
     std::array<bool, kMaxStages> texturedStages_{}; // stages that sample a texture
     bool bgraColours_ = false;                      // the driver takes Direct3D's colour byte order
     std::set<GpuBuffer *> buffers_;
+    std::atomic<bool> damaged_{true};
+    bool watching_ = false;
+    static int WatchWindow(void *device, SDL_Event *event);
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/GlDrawBackend.h"
 
+#include "platform/FrameRecord.h"
 #include "platform/GlShared.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -65,7 +66,7 @@ TextureHandle GlDrawBackend::CreateTexture(int width, int height)
         glDeleteTextures(1, &name);
         return 0;
     }
-    live_[name] = TextureInfo{width, height, {}};
+    live_[name] = TextureInfo{width, height, {}, ++versions_};
     return name;
 }
 
@@ -86,6 +87,7 @@ bool GlDrawBackend::UploadTexture(TextureHandle texture, int x, int y, int width
     GLenum error = glGetError();
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (TextureInfo *info = Info(texture)) {
+        info->version = ++versions_;
         // What is written over is no longer known to be opaque; what was
         // written is, when every texel of it has alpha 255.
         const Rect written{x, y, x + width, y + height};
@@ -154,10 +156,30 @@ constexpr size_t kMaxBatch = 6 * 8192;
 
 } // namespace
 
+void GlDrawBackend::RecordOnly(FrameRecord *record)
+{
+    Flush();
+    record_ = record;
+}
+
+uint64_t GlDrawBackend::TextureVersion(TextureHandle texture) const
+{
+    auto it = live_.find(texture);
+    return it == live_.end() ? 0 : it->second.version;
+}
+
 int GlDrawBackend::Draw(PrimitiveType type, const Vertex2D *vertices, int count, TextureHandle texture)
 {
     if (!vertices || count < 3)
         return 0;
+    if (record_) {
+        record_->NoteCall();
+        record_->AddValue(type);
+        record_->AddValue(texture);
+        record_->AddValue(TextureVersion(texture));
+        record_->Add(vertices, size_t(count) * sizeof(Vertex2D));
+        return 0;
+    }
     ++drawCalls_;
     const bool opaque = IsOpaque(vertices, count, texture);
     if (!pending_.empty() && (texture != pendingTexture_ || opaque != pendingOpaque_ || pending_.size() >= kMaxBatch))

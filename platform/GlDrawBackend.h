@@ -26,10 +26,13 @@
 
 #include "platform/DrawBackend.h"
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 namespace platform {
+
+class FrameRecord;
 
 class GlDrawBackend : public DrawBackend {
 public:
@@ -44,6 +47,14 @@ public:
 
     // Sends the pending batch to GL.
     void Flush();
+
+    // While a record is set, Draw only adds its call to it (primitive,
+    // vertices, texture and the version of its contents) and draws nothing;
+    // textures are still made and changed for real.
+    void RecordOnly(FrameRecord *record);
+    // The version of a texture's contents: new at each creation and upload,
+    // never the version of a released texture; 0 for no texture.
+    uint64_t TextureVersion(TextureHandle texture) const;
 
     void SetTargetSize(int width, int height);
     // Draw calls received, GL batches sent and those drawn without blending
@@ -60,6 +71,7 @@ private:
     struct TextureInfo {
         int width = 0, height = 0;
         std::vector<Rect> opaque; // uploaded with alpha 255 only, never written over since
+        uint64_t version = 0;
     };
 
     void SetUpState();
@@ -80,6 +92,8 @@ private:
     bool textured_ = false; // texturing switched on by the last batch
     bool blending_ = true;  // blending and the alpha test on in GL
     std::unordered_map<TextureHandle, TextureInfo> live_;
+    uint64_t versions_ = 0;
+    FrameRecord *record_ = nullptr;
 };
 
 } // namespace platform

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -127,6 +128,24 @@ void MessagePump::Wait(uint32_t timeoutMs)
     }
     std::unique_lock<std::mutex> lock(mutex_);
     wake_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !posted_.empty() || quit_; });
+}
+
+void MessagePump::WaitForMessage(uint32_t timeoutMs)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!posted_.empty() || quit_)
+            return;
+    }
+    if (!input_.empty())
+        return;
+    const uint32_t now = TickCount();
+    for (const auto &[id, timer] : timers_) {
+        const int32_t left = static_cast<int32_t>(timer.due - now);
+        timeoutMs = std::min(timeoutMs, static_cast<uint32_t>(std::max(left, 0)));
+    }
+    if (timeoutMs > 0)
+        Wait(timeoutMs);
 }
 
 bool MessagePump::Get(WindowMessage &out)

@@ -46,6 +46,9 @@ public:
     bool Peek(WindowMessage &out, bool remove);
     // Waits for the next message and takes it; false when it is WM_QUIT.
     bool Get(WindowMessage &out);
+    // Waits, without taking anything, until a message may be there (input,
+    // a post, a due timer) or `timeoutMs` pass. Input wakes it at once.
+    void WaitForMessage(uint32_t timeoutMs);
     // Hands a message to the attached window's procedure; 0 without window.
     intptr_t Dispatch(const WindowMessage &message);
 

@@ -27,6 +27,7 @@ AppOptions ParseAppOptions(int argc, char **argv)
     o.keepActive = Env("VORNAL_KEEP_ACTIVE") == "1";
     o.noPacing = Env("VORNAL_NO_PACING") == "1";
     o.noShadowWatchdog = Env("VORNAL_NO_SHADOW_WATCHDOG") == "1";
+    o.drawEveryFrame = Env("VORNAL_DRAW_EVERY_FRAME") == "1";
     o.launchId = std::atoi(Env("VORNAL_LAUNCH").c_str());
     for (const char *p = std::getenv("VORNAL_MENU"); p && *p;) {
         if (int command = std::atoi(p))
@@ -47,6 +48,10 @@ AppOptions ParseAppOptions(int argc, char **argv)
         }
         if (arg == "--no-shadow-watchdog") {
             o.noShadowWatchdog = true;
+            continue;
+        }
+        if (arg == "--draw-every-frame") {
+            o.drawEveryFrame = true;
             continue;
         }
         if (i + 1 >= argc)

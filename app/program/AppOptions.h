@@ -47,6 +47,9 @@ struct AppOptions {
     bool noPacing = false;
     int launchId = 0;
     bool noShadowWatchdog = false;
+    // Draws and presents every frame, also one that would show the picture
+    // already on the screen (to measure what keeping such frames saves).
+    bool drawEveryFrame = false;
     std::vector<int> menuCommands;
 };
 

@@ -144,6 +144,7 @@ int CTarvexApp::Init()
         return FatalError(r, 1);
     }
 
+    m_display->SetSkipUnchangedFrames(!m_options.drawEveryFrame);
     if (m_options.noShadowWatchdog && m_display->Device())
         m_display->Device()->SetShadowWatchdog(false);
     m_drawDemo = StartDrawDemo(*m_display);
@@ -188,7 +189,8 @@ void CTarvexApp::UpdateFrameRate(uint32_t now)
 void CTarvexApp::CheckTestHooks()
 {
     CDX8Vars *device = m_display->Device();
-    int frames = device ? device->FramesPresented() : 0;
+    // Frames found unchanged count too: the screen shows them.
+    int frames = device ? device->FramesPresented() + device->FramesSkipped() : 0;
     if (frames > 0 && m_firstFrameMs == 0)
         m_firstFrameMs = TicksBetween(m_initTick, TickCount());
     if (m_options.exitAfterFrames <= 0 || m_endRequested || frames < m_options.exitAfterFrames)
@@ -207,6 +209,10 @@ int CTarvexApp::IdleProcess()
     PaneEvent tick{static_cast<int>(WM_TIMER), static_cast<intptr_t>(now), 0};
     int r = m_display->ReceiveEvent(&tick);
     CheckTestHooks();
+    // A frame left as it was presented nothing, so the pacer did not wait:
+    // the loop sleeps until the next one is due, and input wakes it at once.
+    if (int ms = m_display->MillisecondsToNextFrame(now))
+        m_pump.WaitForMessage(static_cast<uint32_t>(ms));
     return r;
 }
 

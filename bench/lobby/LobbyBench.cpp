@@ -58,7 +58,10 @@ struct Frames {
 };
 
 // Frames, window messages first, until `done` holds or `seconds` pass.
-Frames Run(CDisplay &display, platform::MessagePump &pump, double seconds, const std::function<bool()> &done = {})
+// With `likeTheGame` the loop also sleeps after a frame that was kept (the
+// picture unchanged) until the next one is due, as the game's loop does.
+Frames Run(CDisplay &display, platform::MessagePump &pump, double seconds, const std::function<bool()> &done = {},
+           bool likeTheGame = false)
 {
     Frames f;
     const uint32_t start = platform::TickCount();
@@ -70,8 +73,12 @@ Frames Run(CDisplay &display, platform::MessagePump &pump, double seconds, const
         platform::WindowMessage message;
         while (pump.Peek(message, true))
             pump.Dispatch(message);
-        PaneEvent tick{WM_TIMER, intptr_t(platform::TickCount()), 0};
+        const uint32_t tickStart = platform::TickCount();
+        PaneEvent tick{WM_TIMER, intptr_t(tickStart), 0};
         display.ReceiveEvent(&tick);
+        if (likeTheGame)
+            if (int ms = display.MillisecondsToNextFrame(tickStart))
+                pump.WaitForMessage(uint32_t(ms));
         const uint32_t now = platform::TickCount();
         f.worstMs = std::max(f.worstMs, double(platform::TicksBetween(last, now)));
         last = now;
@@ -266,6 +273,9 @@ int main(int argc, char **argv)
             Print("the lobby at rest, unpaced", Run(display, pump, seconds));
             platform::GLDevice::SetPacing(true);
             Print("the lobby at rest, paced", Run(display, pump, seconds));
+            const Frames still = Run(display, pump, seconds, {}, true);
+            Print("the lobby at rest, as the game loops", still);
+            std::printf("%-34s %6.3f of a core\n", "  processor while at rest", still.cpu / still.seconds);
         }
         delete screen;
         displayPtr = nullptr;

@@ -720,9 +720,15 @@ void CEditPane::Draw(const DisplayRect &area)
         box->Draw(nullptr);
     if (m_readOnly || !m_caretEnabled)
         return;
-    if (++m_blinkCounter > kBlinkDraws) {
-        m_caretShown = !m_caretShown;
-        m_blinkCounter = 0;
+    // The caret blinks by frames. The hub draws a frame twice when it has
+    // changed (once into its record): only the first draw of a frame counts.
+    const unsigned frame = Display() ? Display()->FrameNumber() : m_blinkFrame + 1;
+    if (frame != m_blinkFrame || !Display() || frame == 0) {
+        m_blinkFrame = frame;
+        if (++m_blinkCounter > kBlinkDraws) {
+            m_caretShown = !m_caretShown;
+            m_blinkCounter = 0;
+        }
     }
     if (m_caretShown && m_caretElement)
         m_caretElement->Draw(nullptr);

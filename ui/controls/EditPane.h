@@ -110,6 +110,7 @@ private:
     int m_caretShown = 0;
     int m_modified = 0;
     int m_blinkCounter = 0;
+    unsigned m_blinkFrame = 0; // the frame whose draw last counted
     int m_maxLength = -1;
     std::string m_allowed, m_forbidden;
     ElementPtr<CTextDX8> m_caretElement;
