@@ -653,7 +653,7 @@ void CChessGameView::InitEngine(uint32_t challenge)
     }
     if (m_model.GetGameStatus() == GameStatusInPlay && mover.isComputer && m_answered) {
         if (!link->hintRequested)
-            link->SetTime(0, m_model.GetTimeLeftInMS(whiteToMove) / 10);
+            link->SetTime(0, m_model.GetTimeLeftInMS(1) / 10);
         link->Go();
     }
 }

@@ -16,6 +16,7 @@
 #include "board/BoardControl.h"
 #include "board/BoardEvent.h"
 #include "chess/ChessNotate.h"
+#include "chess/GameTimer.h"
 #include "enginelink/EngineControl.h"
 #include "enginelink/PersonalityList.h"
 #include "ui/DlgTextPane.h"
@@ -26,7 +27,9 @@
 #include "views/PlayerDlg.h"
 #include "views/tests/GameData.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -480,4 +483,49 @@ TEST_F(ChessGameEngineTest, TheHintArtifactShowsAGoodMoveAndTheGameGoesOn)
     ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 3; }));
     Drop("e2", "e4");
     ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 2; }));
+}
+
+namespace {
+// The chess clock stands still while it is installed.
+struct FrozenChessClock {
+    FrozenChessClock() { CGameTimer::SetTickSource([] { return uint32_t(1000); }); }
+    ~FrozenChessClock() { CGameTimer::SetTickSource(nullptr); }
+};
+} // namespace
+
+TEST_F(ChessGameEngineTest, TheTimeLineCarriesTheClockOfTheEngineToMoveInEitherColour)
+{
+    // White has three minutes, black five; the chess clock stands still, so
+    // the engine's clock is whole when it is told it ("time" carries half
+    // the centiseconds). The engine plays white from the start, or black
+    // once the hammer took a black rook and the engine moves first.
+    const FrozenChessClock frozen;
+    const struct {
+        const char *position, *human;
+        bool hammer;
+        const char *time;
+    } cases[] = {
+        {"r3k3/8/8/8/8/8/8/R3K3 w", "Black", false, "time 9000"},
+        {"r3k3/8/8/8/8/8/8/R3K3 w", "White", true, "time 15000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.human);
+        std::remove(log_.c_str());
+        scenario_ = Parsed(Chapter(std::string("TimeControl=White,MinutesPerGame,3,Black,MinutesPerGame,5\n") +
+                                       "Forsythe=" + c.position + "\nHumanColor=" + c.human + "\n",
+                                   "StudyChallenge"));
+        ASSERT_NE(Make(), nullptr);
+        ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+        if (c.hammer) {
+            UseArtifact(kHammer);
+            Pick("a8");
+            ASSERT_EQ(Position(view_->Model().GetBoard()), "4k3/8/8/8/8/8/8/R3K3 b");
+        }
+        ASSERT_TRUE(WaitFor([&] { return Count("go") == 1; })) << ::testing::PrintToString(EngineLines());
+        const std::vector<std::string> lines = EngineLines();
+        const auto go = std::find(lines.begin(), lines.end(), "go");
+        ASSERT_NE(go, lines.begin());
+        EXPECT_EQ(*(go - 1), c.time) << "the clock of the side the engine plays";
+        Drop();
+    }
 }

@@ -525,3 +525,59 @@ TEST_F(FlagFallTest, ThePersonsFlagFallsOnceAndEndsTheGame)
     Drag("d2", "d4");
     EXPECT_EQ(Plies(), 2) << "the game is over";
 }
+
+// White has three minutes and black five; the engine plays one colour.
+struct TimeLineCase {
+    const char *players;
+    int engineWhite;
+};
+
+class TimeLineTest : public SinglePlayerGameTest, public ::testing::WithParamInterface<TimeLineCase> {
+protected:
+    TimeLineTest() : SinglePlayerGameTest(UserIni(std::string("TCType=2\nTCMinsPerGame=3,0,5,0\n") + GetParam().players))
+    {
+    }
+    // The numbers of every "time" line sent so far.
+    std::vector<int> Times()
+    {
+        std::vector<int> out;
+        for (const std::string &line : EngineLines())
+            if (line.rfind("time ", 0) == 0)
+                out.push_back(std::atoi(line.c_str() + 5));
+        return out;
+    }
+};
+
+TEST_P(TimeLineTest, EveryTimeLineCarriesTheClockOfTheEngineToMove)
+{
+    const bool engineWhite = GetParam().engineWhite;
+    setenv("STANDIN_MOVES", engineWhite ? "e2e4,g1f3" : "e7e5,b8c6", 1);
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    if (engineWhite) {
+        ASSERT_TRUE(WaitFor([&] { return Plies() == 1; }));
+        Drag("e7", "e5");
+        ASSERT_TRUE(WaitFor([&] { return Plies() == 3; }));
+    } else {
+        Drag("e2", "e4");
+        ASSERT_TRUE(WaitFor([&] { return Plies() == 2; }));
+        Drag("g1", "f3");
+        ASSERT_TRUE(WaitFor([&] { return Plies() == 4; }));
+    }
+    // Half the centiseconds left: 9000 for white's three minutes, 15000 for
+    // black's five, less what the engine spent on its own move.
+    const int whole = engineWhite ? 9000 : 15000;
+    const std::vector<int> times = Times();
+    ASSERT_EQ(times.size(), 2u);
+    for (int t : times) {
+        EXPECT_LE(t, whole);
+        EXPECT_GT(t, whole - 500) << "not the other side's clock";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothColours, TimeLineTest,
+                         ::testing::Values(TimeLineCase{"WhitePlayer=\"Player\",Avatar9,Grandmaster,1\n"
+                                                        "BlackPlayer=\"Tester\",Avatar9,Grandmaster,0\n",
+                                                        1},
+                                           TimeLineCase{"", 0}),
+                         [](const auto &info) { return info.param.engineWhite ? "EngineWhite" : "EngineBlack"; });
