@@ -19,8 +19,8 @@
 #include "board/SetupControl.h"
 #include "chess/ChessNotate.h"
 #include "display/Display.h"
-#include "enginelink/EngineControl.h"
 #include "enginelink/PersonalityList.h"
+#include "enginelink/Winboard.h"
 #include "platform/Paths.h"
 #include "platform/Window.h"
 #include "training/ChessDrillView.h"
@@ -64,33 +64,13 @@ bool ParseCoordinateMove(const std::string &text, ChessMoveClass *move)
     return true;
 }
 
-// The move of an engine line: "move e2e4" or "12. ... e2e4".
-bool EngineLineMove(const char *line, ChessMoveClass *move)
-{
-    const char *at = nullptr;
-    if (const char *dots = std::strstr(line, "..."))
-        at = dots + 4;
-    else if (std::strncmp(line, "move ", 5) == 0)
-        at = line + 5;
-    if (!at || at > line + std::strlen(line))
-        return false;
-    std::string text;
-    while (*at && !std::isspace(static_cast<unsigned char>(*at)))
-        text += *at++;
-    return ParseCoordinateMove(text, move);
-}
-
 } // namespace
 
 CChallengeRunner::CChallengeRunner(CDisplay *display) : CPane(display) { SetId(5099); }
 
 CChallengeRunner::~CChallengeRunner()
 {
-    if (m_playerEngine) {
-        if (Display())
-            Display()->RemovePane(m_playerEngine);
-        delete m_playerEngine;
-    }
+    m_playerEngine.reset();
     if (m_view) {
         if (Display())
             Display()->RemovePane(m_view);
@@ -198,16 +178,13 @@ int CChallengeRunner::Begin(const Options &options)
     if (options.autoplay) {
         CIniFile *app = display->AppIni();
         const std::string path = app ? app->GetStringN("App", "Engine", 0, "") : "";
-        auto *engine = new CEngineControl(display, "DlgTest");
-        engine->SetParent(this);
-        if (path.empty() || !engine->Create(path.c_str(), kPlayerEngineId)) {
-            delete engine;
+        m_personalities.Reload(app, nullptr);
+        m_playerEngine = std::make_unique<CEngineGame>(static_cast<IEngineGameHost *>(this));
+        m_playerEngine->Configure(display, this, kPlayerEngineId, path, 0);
+        if (!m_playerEngine->Restart()) {
+            m_playerEngine.reset();
             return Fail("the engine that plays for the player did not start");
         }
-        m_playerEngine = engine;
-        display->AddPane(engine);
-        engine->Show(0);
-        engine->GetWinboard()->ProtocolVersion();
     }
     std::string start;
     if (auto *game = dynamic_cast<CChessGameView *>(m_view)) {
@@ -296,8 +273,8 @@ int CChallengeRunner::ReceiveEvent(const PaneEvent &event)
         return 0;
     }
     if (event.message == UM_ENGINE_DATA) {
-        if (event.wParam == reinterpret_cast<intptr_t>(this))
-            OnPlayerEngineLines();
+        if (event.wParam == reinterpret_cast<intptr_t>(this) && m_playerEngine)
+            m_playerEngine->PumpLines();
         return 0;
     }
     if (m_view && event.message == m_view->Id()) {
@@ -460,12 +437,12 @@ void CChallengeRunner::FeedMove(const ChessMoveClass &move)
 void CChallengeRunner::AskPlayerEngine()
 {
     auto *game = dynamic_cast<CChessGameView *>(m_view);
-    if (!game || !m_playerEngineReady)
+    CWinboard *link = m_playerEngine ? m_playerEngine->Link() : nullptr;
+    if (!game || !link || !m_playerEngine->IsSetUp())
         return;
     const int ply = game->Model().GetMoveCurrent() + 1000 * game->Model().GetBoard().GetColorToMove();
     if (m_playerEngineAsked && ply == m_playerEnginePly)
         return;
-    CWinboard *link = m_playerEngine->GetWinboard();
     link->Force();
     link->SetBoard(&game->Model().GetBoard());
     link->Go();
@@ -473,45 +450,52 @@ void CChallengeRunner::AskPlayerEngine()
     m_playerEnginePly = ply;
 }
 
-void CChallengeRunner::OnPlayerEngineLines()
+// The engine thinks from the position it is given, at full strength, a
+// second a move, and never on its own.
+CChessModel &CChallengeRunner::EngineModel()
 {
-    if (!m_playerEngine)
+    auto *game = dynamic_cast<CChessGameView *>(m_view);
+    return game ? game->Model() : m_noGame;
+}
+
+void CChallengeRunner::EnginePlayers(PlayerSetup *white, PlayerSetup *black)
+{
+    PlayerSetup strongest;
+    strongest.name = "Grandmaster";
+    strongest.isComputer = 1;
+    strongest.timeControlKind = TimeSecondsPerMove;
+    strongest.timeValue1 = 1;
+    strongest.timeValue2 = 0;
+    *white = *black = strongest;
+}
+
+const CPersonality *CChallengeRunner::EnginePersonality(const std::string &name)
+{
+    return m_personalities.FindByName(name.c_str());
+}
+
+EngineGamePolicy CChallengeRunner::EnginePolicy()
+{
+    EngineGamePolicy policy;
+    policy.neverPonder = true;
+    return policy;
+}
+
+void CChallengeRunner::OnEngineSetUp()
+{
+    if (CWinboard *link = m_playerEngine ? m_playerEngine->Link() : nullptr)
+        link->Force();
+}
+
+void CChallengeRunner::OnEngineMove(const ChessMoveClass &move)
+{
+    auto *game = dynamic_cast<CChessGameView *>(m_view);
+    if (!m_playerEngineAsked || !game)
         return;
-    const char *line = nullptr;
-    while (m_playerEngine && m_playerEngine->GetLine(&line)) {
-        CWinboard *link = m_playerEngine->GetWinboard();
-        if (std::strstr(line, "feature"))
-            continue;
-        if (std::strstr(line, "QUORLIX") && std::strstr(line, "SK=") && !m_playerEngineReady) {
-            uint32_t challenge = 0;
-            CWinboard::ReadChallenge(line, &challenge);
-            CPersonalityList personalities;
-            personalities.Reload(Display() ? Display()->AppIni() : nullptr, nullptr);
-            CPersonality *strongest = personalities.FindByName("Grandmaster");
-            CPersonality fallback;
-            PlayerSetup level;
-            level.timeControlKind = TimeSecondsPerMove;
-            level.timeValue1 = 1;
-            level.timeValue2 = 0;
-            link->SendRaw("tdelay=1\n");
-            link->NewGame();
-            link->SetPersonality(strongest ? strongest : &fallback, challenge);
-            link->SetLevel(level);
-            link->SetPonder(0);
-            link->SetLearning(0);
-            link->SetPost(0);
-            link->Force();
-            m_playerEngineReady = 1;
-            continue;
-        }
-        ChessMoveClass move;
-        auto *game = dynamic_cast<CChessGameView *>(m_view);
-        if (!m_playerEngineAsked || !EngineLineMove(line, &move) || !game)
-            continue;
-        m_playerEngineAsked = 0;
-        if (game->HumanToMove() && !game->IsDecided() && game->Model().IsMoveLegal(move))
-            FeedMove(move);
-    }
+    m_playerEngineAsked = 0;
+    ChessMoveClass played = move;
+    if (game->HumanToMove() && !game->IsDecided() && game->Model().IsMoveLegal(played))
+        FeedMove(played);
 }
 
 // ---- the end ----------------------------------------------------------------------------------------------

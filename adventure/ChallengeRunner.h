@@ -27,7 +27,10 @@
 // and ends the program with exit code 0 (passed), 1 (failed) or 2 (the
 // challenge could not be played).
 
+#include "chess/ChessModel.h"
 #include "chess/ChessMove.h"
+#include "enginelink/EngineGame.h"
+#include "enginelink/PersonalityList.h"
 #include "ui/Pane.h"
 
 #include <memory>
@@ -35,14 +38,13 @@
 #include <vector>
 
 class CChessGameView;
-class CEngineControl;
 class CIniFile;
 class CPuzzleView;
 class CTacticalView;
 class ChallengeClass;
 class ScenarioClass;
 
-class CChallengeRunner : public CPane {
+class CChallengeRunner : public CPane, private IEngineGameHost {
 public:
     struct Options {
         std::string script;
@@ -93,7 +95,15 @@ private:
     // "Qa8" or "pb7" with that piece), and at its end the board handed in.
     void SetUpForPlayer(CPuzzleView *puzzle);
     void AskPlayerEngine();
-    void OnPlayerEngineLines();
+    // ---- the host of the engine that plays for the player
+    CChessModel &EngineModel() override;
+    void EnginePlayers(PlayerSetup *white, PlayerSetup *black) override;
+    const CPersonality *EnginePersonality(const std::string &name) override;
+    EngineGamePolicy EnginePolicy() override;
+    bool EngineMoveAwaited() override { return false; }
+    bool EngineMayStart() override { return false; }
+    void OnEngineSetUp() override;
+    void OnEngineMove(const ChessMoveClass &move) override;
     int GiveArtifacts(const std::vector<std::string> &names);
 
     std::unique_ptr<ScenarioClass> m_scenario;
@@ -110,8 +120,9 @@ private:
     uint32_t m_resultShown = 0;
     std::string m_outcome;
     // The second engine that plays for the player.
-    CEngineControl *m_playerEngine = nullptr;
-    int m_playerEngineReady = 0;
+    std::unique_ptr<CEngineGame> m_playerEngine;
+    CPersonalityList m_personalities;
+    CChessModel m_noGame; // what it plays when the challenge is no game
     int m_playerEngineAsked = 0;
     int m_playerEnginePly = -1;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-// The pane through which a game view owns its engine.
+// The pane that holds a running engine (owned by a CEngineGame).
 //
 // CEngineControl holds the CWinboard link, starts the engine program when
 // it is created, and hands the view the engine's lines one at a time
@@ -69,10 +69,6 @@ public:
 
     // Keeps only what follows the n-th line of the shown text.
     void ShowFromLine(int n);
-
-    // Set by the views once they ran the engine's set-up sequence, so that
-    // it runs once per engine control.
-    int setupDone = 0;
 
     CDlgTextPane *TextPane() const { return m_textPane.get(); }
     CSlider *Slider() const { return m_slider.get(); }

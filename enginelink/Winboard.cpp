@@ -25,8 +25,6 @@ CWinboard::~CWinboard()
         process_->Stop("quit\n\n");
     }
     StopProcess();
-    delete hintMove;
-    hintMove = nullptr;
 }
 
 void CWinboard::StopProcess()
@@ -42,7 +40,7 @@ int CWinboard::Start(CDisplay *display, CPane *parent, int paneId, const char *p
     display_ = display;
     parentPane_ = parent;
     paneId_ = paneId;
-    drawOffered = 0;
+    drawOffered_ = false;
     if (process_) {
         // A replaced engine is not asked to quit: it is ended at once.
         process_->SetStopWaitMs(0);
@@ -105,7 +103,7 @@ int CWinboard::ProtocolVersion()
 {
     int n = Send("protover 2\n");
     if (n)
-        drawOffered = 0;
+        drawOffered_ = false;
     return n;
 }
 
@@ -113,11 +111,13 @@ int CWinboard::NewGame()
 {
     int n = Send("new\n");
     if (n)
-        drawOffered = forceMode = 0;
+        drawOffered_ = forceMode_ = false;
     return n;
 }
 
 int CWinboard::SendRaw(const char *text) { return Send(text); }
+
+int CWinboard::SetTimeDelay() { return Send("tdelay=1\n"); }
 
 int CWinboard::SetPersonality(const CPersonality *personality, std::uint32_t challenge)
 {
@@ -171,7 +171,7 @@ int CWinboard::Force()
 {
     int n = Send("force\n");
     if (n)
-        forceMode = 1;
+        forceMode_ = true;
     return n;
 }
 
@@ -179,7 +179,7 @@ int CWinboard::Go()
 {
     int n = Send("go\n");
     if (n)
-        forceMode = 0;
+        forceMode_ = false;
     return n;
 }
 
@@ -187,7 +187,7 @@ int CWinboard::PlayOther()
 {
     int n = Send("playother\n");
     if (n)
-        forceMode = 0;
+        forceMode_ = false;
     return n;
 }
 
@@ -216,7 +216,7 @@ int CWinboard::SendMove(const ChessMoveClass &move)
 {
     int n = Send((MoveText(move) + "\n").c_str());
     if (n)
-        drawOffered = 0;
+        drawOffered_ = false;
     return n;
 }
 
@@ -232,7 +232,7 @@ int CWinboard::OfferDraw()
 {
     int n = Send("draw\n");
     if (n)
-        drawOffered = 1;
+        drawOffered_ = true;
     return n;
 }
 
@@ -240,27 +240,27 @@ int CWinboard::Undo()
 {
     int n = Send("undo\n");
     if (n)
-        drawOffered = 0;
+        drawOffered_ = false;
     return n;
 }
 
 int CWinboard::Analyze()
 {
-    if (analyzing)
+    if (analyzing_)
         return 0;
     int n = Send("analyze\n");
     if (n)
-        analyzing = 1;
+        analyzing_ = true;
     return n;
 }
 
-int CWinboard::AnalyzeUpdate() { return analyzing ? Send(".\n") : 0; }
+int CWinboard::AnalyzeUpdate() { return analyzing_ ? Send(".\n") : 0; }
 
 int CWinboard::ExitAnalyze()
 {
     int n = Send("exit\n");
     if (n)
-        analyzing = 0;
+        analyzing_ = false;
     return n;
 }
 
@@ -273,7 +273,7 @@ int CWinboard::StartDefault()
         n = Send("level 1 0:01 0\n");
     if (n)
         n = Go();
-    forceMode = 0;
+    forceMode_ = false;
     return n;
 }
 
@@ -285,6 +285,13 @@ CWinboard::ReplyKind CWinboard::ReadReply(const char *line, ChessMoveClass *move
     if (const char *dots = std::strstr(line, "...")) {
         const size_t offset = size_t(dots - line) + 4;
         if (offset > std::strlen(line) || !ChessNotateClass::ReadCoordinateMove(line + offset, read))
+            return kReplyUnreadableMove;
+        if (move)
+            *move = read;
+        return kReplyMove;
+    }
+    if (std::strncmp(line, "move ", 5) == 0) {
+        if (!ChessNotateClass::ReadCoordinateMove(line + 5, read))
             return kReplyUnreadableMove;
         if (move)
             *move = read;

@@ -29,7 +29,6 @@ class CPane;
 class CPersonality;
 class ChessBoardClass;
 class ChessMoveClass;
-class HistoryMoveClass;
 class PlayerSetup;
 
 namespace platform {
@@ -76,7 +75,8 @@ public:
 
     int ProtocolVersion();         // "protover 2"
     int NewGame();                 // "new"
-    int SendRaw(const char *text); // the text unchanged
+    int SendRaw(const char *text); // the text unchanged (tests and tools)
+    int SetTimeDelay();            // "tdelay=1"
     int SetPersonality(const CPersonality *personality, std::uint32_t challenge);
     int SetLevel(const PlayerSetup &setup);        // "level ..."
     int SetPonder(int on);                         // "allpvs","hard" / "easy"
@@ -109,7 +109,7 @@ public:
     // What a line of the engine says to a game view.
     enum ReplyKind {
         kReplyOther,          // thinking, draw answers, anything else
-        kReplyMove,           // "<n>. ... <move>": the engine's move
+        kReplyMove,           // "<n>. ... <move>" or "move <move>": the engine's move
         kReplyUnreadableMove, // a move line whose move cannot be read
         kReplyHint,           // "Hint: <move>"
         kReplyUnreadableHint,
@@ -120,14 +120,16 @@ public:
     // for a move or a hint, `challenge` for the handshake.
     static ReplyKind ReadReply(const char *line, ChessMoveClass *move, std::uint32_t *challenge);
 
-    // ---- Flags the game views keep here ----
-    int hintRequested = 0;
-    int adviceRequested = 0;
-    int drawOffered = 0;
-    int analyzing = 0;
-    int forceMode = 0;
-    // The engine's latest hint move (owned; the views replace it).
-    HistoryMoveClass *hintMove = nullptr;
+    // ---- What the commands sent so far left the engine in ----
+    // "force" was sent and no "go", "playother" or "new" since.
+    bool IsForceMode() const { return forceMode_; }
+    // "analyze" was sent and no "exit" since.
+    bool IsAnalyzing() const { return analyzing_; }
+    // "draw" was sent and the engine has not answered, nor has the game
+    // moved on ("new", "undo", "protover").
+    bool IsDrawOffered() const { return drawOffered_; }
+    // The engine answered the offer.
+    void ClearDrawOffer() { drawOffered_ = false; }
 
     // ---- Observer operations (reading thread) ----
     void OnRead(const char *text, int length) override;
@@ -145,4 +147,7 @@ private:
     std::unique_ptr<CChildProcess> process_;
     CLineQueue lines_;
     std::atomic<bool> engineGone_{false};
+    bool drawOffered_ = false;
+    bool analyzing_ = false;
+    bool forceMode_ = false;
 };

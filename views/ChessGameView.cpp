@@ -70,6 +70,7 @@ const char *Entry(int n)
 
 CChessGameView::CChessGameView(CDisplay *display) : CTacticalView(display)
 {
+    EngineGame().SetHost(this);
     SetType(kPaneChessGameView);
     SetId(kViewId);
     m_pendingMove.ZeroMoveData();
@@ -293,8 +294,8 @@ int CChessGameView::ReceiveEvent(const PaneEvent &event)
         }
         SelectArtifact(index, m_playerSide);
         if (m_befuddleArmed)
-            if (CEngineControl *engine = EngineControl())
-                engine->GetWinboard()->Force();
+            if (CWinboard *link = EngineGame().Link())
+                link->Force();
         return 1;
     }
     if (event.message == kSideQuestionEvent) {
@@ -402,11 +403,7 @@ void CChessGameView::AddMove()
         Display()->PlaySound(m_model.IsMoveCapture(m_pendingMove) ? "CMove" : "HMove", kMoveSoundFlags);
     if (!m_model.AddMove(m_pendingMove))
         return;
-    if (CEngineControl *engine = EngineControl()) {
-        CWinboard *link = engine->GetWinboard();
-        delete link->hintMove;
-        link->hintMove = nullptr;
-    }
+    EngineGame().ClearHint();
     if (Board()) {
         if (Board()->GetOverlay())
             Board()->GetOverlay()->ClearArrows();
@@ -500,7 +497,7 @@ int CChessGameView::CheckGameOver()
 
 int CChessGameView::OnTimer(const PaneEvent &event)
 {
-    YieldToEngine();
+    YieldToEngine(EngineGame().IsSetUp() && !HumanToMove() && !IsDecided() && !EngineGame().IsForceMode());
     if (m_model.GetGameStatus() == GameStatusInPlay && HumanToMove()) {
         const int white = m_playerSide == chess::kWhite;
         const int kind = white ? m_header.white.timeControlKind : m_header.black.timeControlKind;
@@ -510,189 +507,68 @@ int CChessGameView::OnTimer(const PaneEvent &event)
             CheckGameOver();
         }
     }
-    WatchEngine();
+    if (!IsDecided())
+        EngineGame().Watch(Now());
     return CTacticalView::OnTimer(event);
 }
 
-void CChessGameView::YieldToEngine()
+// ---- the engine game's host ----------------------------------------------------------------------------------
+
+CChessModel &CChessGameView::EngineModel() { return m_model; }
+
+void CChessGameView::EnginePlayers(PlayerSetup *white, PlayerSetup *black)
 {
-    const uint32_t now = platform::TickCount();
-    CEngineControl *engine = EngineControl();
-    const bool thinking =
-        engine && engine->setupDone && !HumanToMove() && !IsDecided() && !engine->GetWinboard()->forceMode;
-    if (Display() && !Display()->IsHeadless() && thinking) {
-        const uint32_t elapsed = platform::TicksBetween(m_lastFrameTick, now);
-        if (m_lastFrameTick != 0 && elapsed < kThinkingFrameMs)
-            std::this_thread::sleep_for(std::chrono::milliseconds(kThinkingFrameMs - elapsed));
-    }
-    m_lastFrameTick = platform::TickCount();
+    *white = m_header.white;
+    *black = m_header.black;
 }
 
-// ---- the engine -------------------------------------------------------------------------------------------------
-
-int CChessGameView::RestartEngine()
+const CPersonality *CChessGameView::EnginePersonality(const std::string &name)
 {
-    m_engineStarted = Now();
-    if (CreateEngineControl())
-        return 1;
-    ++m_restartsInARow;
-    return 0;
-}
-
-void CChessGameView::WatchEngine()
-{
-    CEngineControl *engine = EngineControl();
-    if (!engine || IsDecided())
-        return;
-    const bool gone = engine->GetWinboard()->EngineGone() != 0;
-    const bool silent = !engine->setupDone && Now() - m_engineStarted > kHandshakeMs;
-    if (!gone && !silent)
-        return;
-    LogPrintf(kLogError, "CChessGameView, the engine %s; it is replaced\n",
-              gone ? "stopped" : "did not introduce itself");
-    if (++m_restartsInARow > kMaxRestarts) {
-        DeleteEngineControl();
-        return;
-    }
-    const int restarts = m_restartsInARow;
-    RestartEngine();
-    m_restartsInARow = restarts;
-}
-
-int CChessGameView::OnEngineOutput(intptr_t)
-{
-    const char *line = nullptr;
-    while (CEngineControl *engine = EngineControl()) {
-        if (!engine->GetLine(&line))
-            break;
-        HandleWinboardMessage(line);
-    }
-    return 0;
-}
-
-void CChessGameView::HandleWinboardMessage(const char *line)
-{
-    CEngineControl *engine = EngineControl();
-    if (!line || !engine)
-        return;
-    CWinboard *link = engine->GetWinboard();
-    ChessMoveClass move;
-    uint32_t challenge = 0;
-    switch (CWinboard::ReadReply(line, &move, &challenge)) {
-    case CWinboard::kReplyUnreadableMove:
-        LogPrintf(kLogError, "CChessGameView, the engine's move cannot be read: %.80s\n", line);
-        if (!link->hintRequested && !HumanToMove() && !IsDecided())
-            RestartEngine();
-        return;
-    case CWinboard::kReplyMove:
-        m_restartsInARow = 0;
-        if (link->hintRequested)
-            ShowHintMove(move);
-        else
-            OnEngineMove(move);
-        return;
-    case CWinboard::kReplyHint:
-        delete link->hintMove;
-        link->hintMove = new HistoryMoveClass(move);
-        return;
-    case CWinboard::kReplyHandshake: InitEngine(challenge); return;
-    default: return; // thinking lines and everything else mean nothing here
-    }
-}
-
-void CChessGameView::InitEngine(uint32_t challenge)
-{
-    CEngineControl *engine = EngineControl();
-    if (!engine || engine->setupDone)
-        return;
-    engine->setupDone = 1;
-    CWinboard *link = engine->GetWinboard();
-    PlayerSetup w = m_header.white, b = m_header.black;
-    if (link->hintRequested) {
-        w.name = "Grandmaster";
-        w.isComputer = 1;
-        w.timeControlKind = TimeSecondsPerMove;
-        w.timeValue1 = 1;
-        w.timeValue2 = 0;
-        b = w;
-    }
-    const int whiteToMove = m_model.GetBoard().IsWhiteTurn();
-    const PlayerSetup &mover = whiteToMove ? w : b;
-    const PlayerSetup &other = whiteToMove ? b : w;
-    const std::string name = mover.isComputer ? mover.name : other.isComputer ? other.name : std::string();
     CPersonality *personality = name.empty() ? nullptr : m_personalities.FindByName(name.c_str());
-    if (!personality)
-        personality = m_personalities.GetAt(0);
-    CPersonality fallback;
-    if (!personality)
-        personality = &fallback;
-
-    link->SendRaw("tdelay=1\n");
-    link->NewGame();
-    link->SetPersonality(personality, challenge);
-    link->SetLevel(mover);
-    link->SetPonder(personality->easy ? 0 : 1);
-    link->SetLearning(0);
-    link->SetPost(0);
-    ChessBoardClass standard;
-    standard.SetupInitialPosition();
-    char initial[ChessNotateClass::kForsytheSize] = "", usual[ChessNotateClass::kForsytheSize] = "";
-    ChessNotateClass::GenerateForsytheString(m_model.GetInitialBoard(), initial);
-    ChessNotateClass::GenerateForsytheString(standard, usual);
-    if (std::strcmp(initial, usual) != 0)
-        link->SetBoard(&m_model.GetInitialBoard());
-    const int ply = m_model.GetMoveCurrent();
-    if (ply > 0) {
-        link->Force();
-        for (int i = 1; i <= ply; ++i) {
-            HistoryMoveClass move;
-            if (!m_model.GetMove(move, i))
-                break;
-            link->SendMove(move);
-        }
-    }
-    if (m_model.GetGameStatus() == GameStatusInPlay && mover.isComputer && m_answered) {
-        if (!link->hintRequested)
-            link->SetTime(0, m_model.GetTimeLeftInMS(1) / 10);
-        link->Go();
-    }
+    return personality ? personality : m_personalities.GetAt(0);
 }
+
+EngineGamePolicy CChessGameView::EnginePolicy() { return {}; }
+
+bool CChessGameView::EngineMoveAwaited() { return !HumanToMove() && !IsDecided(); }
+
+bool CChessGameView::EngineMayStart() { return m_model.GetGameStatus() == GameStatusInPlay && m_answered; }
 
 int CChessGameView::SendMoveToEngine()
 {
-    CEngineControl *engine = EngineControl();
+    CEngineGame &engine = EngineGame();
+    CWinboard *link = engine.Link();
     if (m_pendingFromEngine) {
         m_pendingFromEngine = 0;
         return 1;
     }
     const int ply = m_model.GetMoveCurrent();
-    if (!engine || ply == 0 || m_model.GetGameStatus() != GameStatusInPlay)
+    if (!link || ply == 0 || m_model.GetGameStatus() != GameStatusInPlay)
         return 0;
     // An engine that has not answered yet knows no game: the set-up its
     // answer brings gives it every move made so far.
-    if (!engine->setupDone)
+    if (!engine.IsSetUp())
         return 1;
-    CWinboard *link = engine->GetWinboard();
     HistoryMoveClass move;
     if (!m_model.GetMove(move, ply))
         return 0;
     if (!HumanToMove()) {
-        link->SendMove(move);
+        engine.SendMove(move, true);
         if (m_befuddleArmed) {
             const int index = PendingArtifact();
             if (ApplyBefuddle(0))
                 ConsumeArtifact(index);
-        } else if (link->forceMode) {
+        } else if (link->IsForceMode()) {
             link->Go();
         }
     } else {
         link->Force();
-        link->SendMove(move);
+        engine.SendMove(move, false);
     }
     return 1;
 }
 
-void CChessGameView::ShowHintMove(const ChessMoveClass &move)
+void CChessGameView::OnEngineHint(const ChessMoveClass &move)
 {
     if (Board()) {
         if (CBoardOverlay *overlay = Board()->GetOverlay()) {

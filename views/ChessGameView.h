@@ -35,7 +35,7 @@ class GameChallengeClass;
 class CIniFile;
 class InventoryClass;
 
-class CChessGameView : public CTacticalView {
+class CChessGameView : public CTacticalView, private IEngineGameHost {
 public:
     static constexpr int kViewId = 5020;
     static constexpr const char *kSection = "ChessGameView";
@@ -47,9 +47,6 @@ public:
     static constexpr int kHintEntry = 233;
     static constexpr int kEarthquakeFailedEntry = 239;
     static constexpr int kResultTextBase = 291;
-    static constexpr uint32_t kHandshakeMs = 15000;
-    static constexpr int kMaxRestarts = 3;
-    static constexpr uint32_t kThinkingFrameMs = 33;
 
     explicit CChessGameView(CDisplay *display);
     ~CChessGameView() override;
@@ -73,7 +70,6 @@ public:
     int OnTimer(const PaneEvent &event) override;
     int OnBoardInput(intptr_t boardEvent) override;
     int OnPromotionChosen(int kind) override;
-    int OnEngineOutput(intptr_t value) override;
     int ShowArtifactTargets(ArtifactClass *artifact) override;
     int IsArtifactTarget(ArtifactClass *artifact, int square, int value) override;
     int UseMoveHintArtifact() override;
@@ -97,11 +93,7 @@ public:
     int CheckGameOver();
     // The challenge's verdict on the game as it stands.
     int EvaluateChallenge(int *passed, int *ended, int attempted, int repetition, int fiftyMoves);
-    void OnEngineMove(const ChessMoveClass &move);
     int SendMoveToEngine();
-    void HandleWinboardMessage(const char *line);
-    void InitEngine(uint32_t challenge);
-    void ShowHintMove(const ChessMoveClass &move);
     void SetupOpponent(int playerIsWhite);
     // The player's colour was chosen in the side question (1 white, 2 black).
     void OnSideChosen(int side);
@@ -122,12 +114,20 @@ public:
     int IsAnswered() const { return m_answered; }
     // The random source of the artifacts; tests seed it.
     RandomClass &Random() { return m_random; }
-    int EngineRestarts() const { return m_restartsInARow; }
+    int EngineRestarts() const { return EngineGame().RestartsInARow(); }
 
 private:
-    int RestartEngine();
-    void WatchEngine();
-    void YieldToEngine();
+    // ---- the engine game's host
+    CChessModel &EngineModel() override;
+    void EnginePlayers(PlayerSetup *white, PlayerSetup *black) override;
+    const CPersonality *EnginePersonality(const std::string &name) override;
+    EngineGamePolicy EnginePolicy() override;
+    bool EngineMoveAwaited() override;
+    bool EngineMayStart() override;
+    void OnEngineMove(const ChessMoveClass &move) override;
+    // The hint artifact's move, shown in a message box.
+    void OnEngineHint(const ChessMoveClass &move) override;
+
     void ApplyEditedBoard(const ChessBoardClass &board);
     void ShowSideQuestion();
     ArtifactClass *PendingArtifactObject();
@@ -145,7 +145,4 @@ private:
     int m_answered = 1;    // the player's colour is known
     int m_lastVerdict = 0; // the challenge's last verdict
     RandomClass m_random;
-    uint32_t m_engineStarted = 0;
-    int m_restartsInARow = 0;
-    uint32_t m_lastFrameTick = 0;
 };

@@ -13,7 +13,7 @@
 #include "board/BoardOverlay.h"
 #include "board/MoveList.h"
 #include "display/Display.h"
-#include "enginelink/EngineControl.h"
+#include "enginelink/Winboard.h"
 #include "ui/RootPane.h"
 #include "ui/dialogs/MessageBox.h"
 #include "views/ArtifactControl.h"
@@ -103,8 +103,8 @@ int CChessGameView::IsArtifactTarget(ArtifactClass *artifact, int square, int)
 
 int CChessGameView::UseMoveHintArtifact()
 {
-    if (HumanToMove() && !IsDecided() && RestartEngine())
-        EngineControl()->GetWinboard()->hintRequested = 1;
+    if (HumanToMove() && !IsDecided())
+        RestartEngine(CEngineGame::Run::kHint);
     return 1;
 }
 
@@ -116,10 +116,9 @@ int CChessGameView::OnMoveHintShown(int)
 
 int CChessGameView::UseTakebackArtifact(int)
 {
-    CEngineControl *engine = EngineControl();
-    if (!engine || m_model.GetMoveCurrent() < 2)
+    CWinboard *link = EngineGame().Link();
+    if (!link || m_model.GetMoveCurrent() < 2)
         return ShowArtifactRefused();
-    CWinboard *link = engine->GetWinboard();
     link->Force();
     if (!m_model.Takeback())
         return ShowArtifactRefused();
@@ -212,15 +211,15 @@ int CChessGameView::UseEarthquakeArtifact(int)
 
 int CChessGameView::ApplyBefuddle(int)
 {
-    CEngineControl *engine = EngineControl();
-    const int count = engine ? m_model.GetLegalMoveCount() : 0;
+    CWinboard *link = EngineGame().Link();
+    const int count = link ? m_model.GetLegalMoveCount() : 0;
     m_befuddleArmed = 0;
     if (count <= 0)
         return ShowArtifactRefused();
     ChessMoveClass move;
     if (!m_model.GetLegalMove(m_random.Random(count), move))
         return ShowArtifactRefused();
-    engine->GetWinboard()->SendMove(move);
+    link->SendMove(move);
     OnEngineMove(move);
     return 1;
 }

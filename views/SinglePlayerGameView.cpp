@@ -67,6 +67,7 @@ const char *StringOr(const char *name, const char *fallback)
 
 CSinglePlayerGameView::CSinglePlayerGameView(CDisplay *display) : CTacticalView(display)
 {
+    EngineGame().SetHost(this);
     SetType(kPaneSinglePlayerGameView);
     SetId(kViewId);
     m_pendingMove.ZeroMoveData();
@@ -219,11 +220,8 @@ void CSinglePlayerGameView::AddMove()
         m_model.Pause(0);
     if (CapturedView())
         CapturedView()->UpdateCaptured(&m_model);
-    if (CEngineControl *engine = EngineControl(); engine && !IsEngine(moverIsWhite)) {
-        CWinboard *link = engine->GetWinboard();
-        delete link->hintMove;
-        link->hintMove = nullptr;
-    }
+    if (!IsEngine(moverIsWhite))
+        EngineGame().ClearHint();
     if (Board()) {
         if (Board()->GetOverlay())
             Board()->GetOverlay()->ClearArrows();
@@ -290,31 +288,17 @@ void CSinglePlayerGameView::OnEngineMove(const ChessMoveClass &move)
 
 int CSinglePlayerGameView::IsEngineThinking()
 {
-    CEngineControl *engine = EngineControl();
-    if (!engine || !engine->setupDone)
+    const CEngineGame &engine = EngineGame();
+    if (!engine.IsSetUp())
         return 0;
-    const CWinboard *link = engine->GetWinboard();
-    if (link->analyzing || link->hintRequested || link->adviceRequested)
+    if (engine.IsAnalyzing() || engine.IsHintRun() || engine.IsAdviceRun())
         return 1;
-    return EngineToMove() && !link->forceMode && !IsDecided() && !m_userPaused ? 1 : 0;
-}
-
-void CSinglePlayerGameView::YieldToEngine()
-{
-    // Real time, not the panes' clock: this is about the processor. A view
-    // without a window (tests) never waits.
-    const uint32_t now = platform::TickCount();
-    if (Display() && !Display()->IsHeadless() && IsEngineThinking()) {
-        const uint32_t elapsed = platform::TicksBetween(m_lastFrameTick, now);
-        if (m_lastFrameTick != 0 && elapsed < kThinkingFrameMs)
-            std::this_thread::sleep_for(std::chrono::milliseconds(kThinkingFrameMs - elapsed));
-    }
-    m_lastFrameTick = platform::TickCount();
+    return EngineToMove() && !engine.IsForceMode() && !IsDecided() && !m_userPaused ? 1 : 0;
 }
 
 int CSinglePlayerGameView::OnTimer(const PaneEvent &event)
 {
-    YieldToEngine();
+    YieldToEngine(IsEngineThinking());
     const uint32_t now = Now();
     if (now - s_lastFlagCheck > kFlagCheckMs) {
         s_lastFlagCheck = now;
@@ -334,13 +318,13 @@ int CSinglePlayerGameView::OnTimer(const PaneEvent &event)
                                      : white                                              ? GameStatusWhiteOutOfTime
                                                                                           : GameStatusBlackOutOfTime;
                 m_model.SetGameStatus(status);
-                if (CEngineControl *engine = EngineControl())
-                    engine->GetWinboard()->Force();
+                if (CWinboard *link = EngineGame().Link())
+                    link->Force();
                 EndGame();
             }
         }
     }
-    WatchEngine();
+    EngineGame().Watch(Now());
     return CTacticalView::OnTimer(event);
 }
 
@@ -356,8 +340,8 @@ int CSinglePlayerGameView::OnMoveListCommand(intptr_t value)
     case kMoveListStart: GotoMove(0); break;
     case kMoveListGoToPly: GotoMove(e.ply); break;
     case kMoveListVariation: {
-        if (CEngineControl *engine = EngineControl())
-            engine->GetWinboard()->Force();
+        if (CWinboard *link = EngineGame().Link())
+            link->Force();
         const int p = m_model.GetMoveCurrent();
         const int count = p > 0 ? m_model.GetMoveListPointer()->GetPossibleMoves(p - 1) : 0;
         if (count >= 2) {
@@ -403,9 +387,8 @@ int CSinglePlayerGameView::Takeback()
         m_model.SetGameStatus(GameStatusNotComputed);
     if (!m_model.IsPaused())
         m_model.Pause(1);
-    if (CEngineControl *engine = EngineControl()) {
-        CWinboard *link = engine->GetWinboard();
-        if (!link->analyzing)
+    if (CWinboard *link = EngineGame().Link()) {
+        if (!link->IsAnalyzing())
             link->Force();
         link->Undo();
     }
@@ -422,9 +405,8 @@ void CSinglePlayerGameView::Forward()
     CommitAnnotation();
     if (!m_model.Forward())
         return;
-    if (CEngineControl *engine = EngineControl()) {
-        CWinboard *link = engine->GetWinboard();
-        if (!link->analyzing)
+    if (CWinboard *link = EngineGame().Link()) {
+        if (!link->IsAnalyzing())
             link->Force();
         HistoryMoveClass move;
         if (m_model.GetMove(move, m_model.GetMoveCurrent()))
@@ -438,8 +420,8 @@ void CSinglePlayerGameView::GotoMove(int ply)
     CommitAnnotation();
     if (ply < 0 || ply > m_model.GetMoveCount())
         return;
-    CWinboard *link = EngineControl() ? EngineControl()->GetWinboard() : nullptr;
-    if (link && !link->analyzing)
+    CWinboard *link = EngineGame().Link();
+    if (link && !link->IsAnalyzing())
         link->Force();
     const int status = m_model.GetGameStatus();
     bool movedBack = false;
@@ -580,8 +562,7 @@ void CSinglePlayerGameView::OnMenuCommand(int command)
 {
     if (command != 6009)
         DropEditsOfPanels();
-    CEngineControl *engine = EngineControl();
-    CWinboard *link = engine ? engine->GetWinboard() : nullptr;
+    CWinboard *link = EngineGame().Link();
     switch (command) {
     case 6002:
         CommitAnnotation();
@@ -616,8 +597,8 @@ void CSinglePlayerGameView::OnMenuCommand(int command)
     case 6014:
         if (!EngineToMove() || (m_model.IsAtEndOfMoveList() && IsDecided()) || !link)
             break;
-        if (link->forceMode) {
-            link->SetTime(0, m_model.GetTimeLeftInMS(1) / 10);
+        if (link->IsForceMode()) {
+            EngineGame().SendTime();
             link->Go();
         } else {
             link->MoveNow();
@@ -639,7 +620,7 @@ void CSinglePlayerGameView::OnMenuCommand(int command)
     case 6017:
         if (IsEngine(1) && IsEngine(0))
             break;
-        if (link && !link->drawOffered && !IsDecided())
+        if (link && !link->IsDrawOffered() && !IsDecided())
             link->OfferDraw();
         break;
     case 6018:
@@ -653,8 +634,7 @@ void CSinglePlayerGameView::OnMenuCommand(int command)
         if (EngineToMove() || IsDecided())
             break;
         UpdateInfoPane();
-        if (RestartEngine())
-            EngineControl()->GetWinboard()->hintRequested = 1;
+        RestartEngine(CEngineGame::Run::kHint);
         break;
     case 6021: ShowNLTTab(); break;
     case 6023: ShowThinkingTab(); break;

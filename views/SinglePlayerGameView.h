@@ -36,18 +36,11 @@
 
 class CPersonality;
 
-class CSinglePlayerGameView : public CTacticalView {
+class CSinglePlayerGameView : public CTacticalView, private IEngineGameHost {
 public:
     static constexpr int kViewId = 8999;
     static constexpr const char *kSection = "SinglePlayerGameView";
     static constexpr uint32_t kFlagCheckMs = 400;
-    // How long an engine may take to introduce itself, and how often in a
-    // row a failing engine is replaced before the player is told it is gone.
-    static constexpr uint32_t kHandshakeMs = 15000;
-    static constexpr int kMaxRestarts = 3;
-    // While the engine thinks the view draws at most one frame in this
-    // many milliseconds, so the engine keeps a processor of its own.
-    static constexpr uint32_t kThinkingFrameMs = 33;
 
     explicit CSinglePlayerGameView(CDisplay *display);
     ~CSinglePlayerGameView() override;
@@ -67,7 +60,6 @@ public:
     int OnAdviceRequest(int seconds) override;
     int OnAnnotationCommand(int command) override;
     int ShowThinking(int show) override;
-    int OnEngineOutput(intptr_t value) override;
     int OnPromotionChosen(int kind) override;
     // The main screen acts on "closed": leaving the game closes the view.
     void ReportToParent(int result) override;
@@ -76,8 +68,9 @@ public:
     int TryMove();
     void AddMove();
     int EndGame();
-    void OnEngineMove(const ChessMoveClass &move);
     int SendMoveToEngine();
+    // The engine's move: it slides across the board, then is played.
+    void OnEngineMove(const ChessMoveClass &move) override;
     void NewGame();
     int Takeback();
     void Forward();
@@ -87,12 +80,6 @@ public:
     void UpdateInfoPane();
 
     // ---- the engine (SinglePlayerEngine.cpp)
-    void HandleWinboardMessage(const char *line);
-    void InitEngine(uint32_t challenge);
-    void ShowHintMove(const ChessMoveClass &move);
-    void OnAdviceMove(const ChessMoveClass &move);
-    // Replaces the engine; 1 when one runs.
-    int RestartEngine();
     // Restarts a playing engine when a player is an engine or the thinking
     // page is shown, else lets the engine go.
     void RestartOrDropEngine();
@@ -141,21 +128,31 @@ public:
     // The game is decided and takes no more moves.
     int IsDecided();
     int PendingFromEngine() const { return m_pendingFromEngine; }
-    const std::string &LastEngineLine() const { return m_lastEngineLine; }
-    int EngineRestarts() const { return m_restartsInARow; }
+    int EngineRestarts() const { return EngineGame().RestartsInARow(); }
     // The engine is searching: for its move, a hint, advice or analysis.
     int IsEngineThinking();
 
 private:
+    // ---- the engine game's host (SinglePlayerEngine.cpp)
+    CChessModel &EngineModel() override;
+    void EnginePlayers(PlayerSetup *white, PlayerSetup *black) override;
+    const CPersonality *EnginePersonality(const std::string &name) override;
+    EngineGamePolicy EnginePolicy() override;
+    bool EngineMoveAwaited() override;
+    bool EngineMayStart() override;
+    void OnEngineHint(const ChessMoveClass &move) override;
+    void OnEngineAdvice(const ChessMoveClass &move, const std::string &lastLine) override;
+    void OnEngineThinking(const char *line, const HistoryMoveClass *hint) override;
+    void OnEngineDrawAnswer(bool accepted) override;
+    void OnEngineSetUp() override;
+    void OnEngineLost(EngineLoss loss, int inARow) override;
+
     void RefreshAfterNavigation();
     void DropEditsOfPanels();
     void SwapSides();
     void UpdateStatusLine();
     CPersonality *PersonalityOf(const PlayerSetup &player);
-    void WatchEngine();
     void TellPlayer(const char *entryName, const char *fallback);
-    // Waits out the rest of the frame interval while the engine thinks.
-    void YieldToEngine();
 
     int m_hiddenPanels = 0;
     CGameSetup m_gameSetup;
@@ -166,17 +163,9 @@ private:
     int m_promotionPending = 0;
     int m_userPaused = 0;            // the clock was stopped by the pause command
     int m_flagFallArmed[2] = {0, 0}; // white, black
-    std::string m_lastEngineLine;
-    int m_adviceSeconds = 0;
     int m_notation = 2;
     MusicTrack m_themeMusic;
     int m_themeIndex = 0;
-    // The engine watch: when the current engine was started, and how many
-    // engines in a row failed.
-    uint32_t m_engineStarted = 0;
-    int m_restartsInARow = 0;
-    int m_engineReported = 0;
-    uint32_t m_lastFrameTick = 0; // real time, for YieldToEngine
     // What a load reads into until it succeeds, and whether opening the
     // dialog stopped the clock and the engine (SinglePlayerPositions.cpp).
     CChessModel m_loadedModel;

@@ -46,9 +46,9 @@ void CSinglePlayerGameView::StopForDialog()
     if (m_model.IsPaused())
         return;
     m_model.Pause(1);
-    if (CEngineControl *engine = EngineControl())
-        if (!engine->GetWinboard()->analyzing)
-            engine->GetWinboard()->Force();
+    if (CWinboard *link = EngineGame().Link())
+        if (!link->IsAnalyzing())
+            link->Force();
     m_stoppedForDialog = 1;
     UpdateStatusLine();
 }
@@ -59,9 +59,9 @@ void CSinglePlayerGameView::ResumeAfterDialog()
         return;
     m_stoppedForDialog = 0;
     m_model.Pause(0);
-    if (CEngineControl *engine = EngineControl())
-        if (!engine->GetWinboard()->analyzing && EngineToMove() && !IsDecided())
-            engine->GetWinboard()->Go();
+    if (CWinboard *link = EngineGame().Link())
+        if (!link->IsAnalyzing() && EngineToMove() && !IsDecided())
+            link->Go();
     UpdateStatusLine();
 }
 

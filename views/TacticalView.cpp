@@ -17,6 +17,7 @@
 #include "display/PictureDX8.h"
 #include "enginelink/EngineControl.h"
 #include "platform/Audio.h"
+#include "platform/Time.h"
 #include "ui/RootPane.h"
 #include "ui/controls/ButtonMenu.h"
 #include "ui/controls/ButtonPanel.h"
@@ -28,8 +29,10 @@
 #include "views/PlayerDlg.h"
 #include "views/ThinkingDlg.h"
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 CTacticalView *CTacticalView::s_backdropOwner = nullptr;
 CTacticalView::Board3dFactory CTacticalView::s_board3dFactory = nullptr;
@@ -154,15 +157,15 @@ void CTacticalView::DeleteTopLevel(CPane *window)
     delete window;
 }
 
-void CTacticalView::DeleteEngineControl()
+void CTacticalView::YieldToEngine(bool thinking)
 {
-    if (!m_engineControl)
-        return;
-    CEngineControl *control = m_engineControl;
-    m_engineControl = nullptr;
-    if (Display())
-        Display()->RemovePane(control);
-    delete control;
+    const uint32_t now = platform::TickCount();
+    if (Display() && !Display()->IsHeadless() && thinking) {
+        const uint32_t elapsed = platform::TicksBetween(m_lastFrameTick, now);
+        if (m_lastFrameTick != 0 && elapsed < kThinkingFrameMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kThinkingFrameMs - elapsed));
+    }
+    m_lastFrameTick = platform::TickCount();
 }
 
 void CTacticalView::ReportToParent(int result)
@@ -467,7 +470,7 @@ CPane *CTacticalView::WindowOfId(int id) const
     case kPlayer2Id: return m_playerPanel2;
     case kCapturedId: return m_capturedView;
     case kMoveInfoId: return m_moveInfo;
-    case kEngineControlId: return m_engineControl;
+    case kEngineControlId: return EngineControl();
     default: return nullptr;
     }
 }

@@ -30,6 +30,7 @@
 
 #include "display/AnimList.h"
 #include "display/MusicTrack.h"
+#include "enginelink/EngineGame.h"
 #include "enginelink/Personality.h"
 #include "enginelink/PersonalityList.h"
 #include "ui/Pane.h"
@@ -98,6 +99,9 @@ public:
     enum SideButtons : int { kLeaveButton = 7000, kBoardStyleButton = 7001 };
     static constexpr int kTextId = 5201;
     static constexpr uint32_t kPanelRefreshMs = 500;
+    // While the engine thinks the view draws at most one frame in this
+    // many milliseconds, so the engine keeps a processor of its own.
+    static constexpr uint32_t kThinkingFrameMs = 33;
 
     explicit CTacticalView(CDisplay *display);
     ~CTacticalView() override;
@@ -146,9 +150,11 @@ public:
         (void)result;
         return 0;
     }
+    // The engine's lines reach the engine game.
     virtual int OnEngineOutput(intptr_t value)
     {
         (void)value;
+        m_engineGame.PumpLines();
         return 0;
     }
     virtual int CreateChallengeBox(ScenarioClass *scenario);
@@ -198,9 +204,12 @@ public:
     int CreatePlayerPanels(CChessModel *model, const PlayerSetup players[2], int panel1IsWhite);
     int CreateMoveInfo(int largeTabs, int tabsRightAligned);
     void DestroyMoveInfo();
-    int CreateEngineControl();
-    // Deletes the engine control (its engine ends); nothing without one.
-    void DeleteEngineControl();
+    // A new engine for the view's engine game ([App] Engine of the
+    // application INI), in place of any that runs; 1 when it runs.
+    int CreateEngineControl() { return RestartEngine(); }
+    int RestartEngine(CEngineGame::Run run = CEngineGame::Run::kPlay, int adviceSeconds = 0);
+    // Ends the engine; nothing without one.
+    void DeleteEngineControl() { m_engineGame.Stop(); }
 
     // ---- the move-information window
     void ShowNLTTab() { ShowTab(kNltPageId); }
@@ -280,7 +289,10 @@ public:
     CAnnotationDlg *AnnotationPage() const { return m_annotationPage; }
     CNLTDisplayDlg *NltPage() const { return m_nltPage; }
     CDialog *OpeningBookPage() const { return m_openingBookPage; }
-    CEngineControl *EngineControl() const { return m_engineControl; }
+    CEngineControl *EngineControl() const { return m_engineGame.Control(); }
+    // The engine the view plays with (views that play give it their host).
+    CEngineGame &EngineGame() { return m_engineGame; }
+    const CEngineGame &EngineGame() const { return m_engineGame; }
     CDialog *PromotionDialog() const { return m_promotionDialog; }
     CDialog *ResultDialog() const { return m_resultDialog; }
     CSetupControl *SetupControl() const { return m_setupControl; }
@@ -331,6 +343,9 @@ protected:
         window = nullptr;
         DeleteTopLevel(gone);
     }
+    // Waits out the rest of the frame interval while the engine thinks
+    // (real time: this is about the processor; a headless view never waits).
+    void YieldToEngine(bool thinking);
     // The commands of the children, by the sender's id.
     virtual int OnCommand(int id, intptr_t value);
 
@@ -355,7 +370,7 @@ protected:
     CNLTDisplayDlg *m_nltPage = nullptr;
     CDialog *m_resultDialog = nullptr;
     CSetupControl *m_setupControl = nullptr;
-    CEngineControl *m_engineControl = nullptr;
+    CEngineGame m_engineGame;
     CPersonalityList m_personalities;
     CPersonality m_personality;
     CDialog *m_createOpponentDialog = nullptr;
@@ -374,6 +389,7 @@ protected:
     CDialog *m_historicalGameDialog = nullptr;
     CDialog *m_creditsDialog = nullptr;
     uint32_t m_lastPanelRefresh = 0;
+    uint32_t m_lastFrameTick = 0; // real time, for YieldToEngine
 
     static CTacticalView *s_backdropOwner;
     static Board3dFactory s_board3dFactory;

@@ -548,32 +548,13 @@ void CTacticalView::SetOpeningBookText(const char *text)
 
 // ---- the engine control -------------------------------------------------------------------------------------
 
-int CTacticalView::CreateEngineControl()
+int CTacticalView::RestartEngine(CEngineGame::Run run, int adviceSeconds)
 {
-    DeleteEngineControl();
     CIniFile *app = Display() ? Display()->AppIni() : nullptr;
     // The engine's path is relative to the game's folder.
     const std::string path = app ? app->GetStringN("App", "Engine", 0, "") : "";
-    if (path.empty()) {
-        DebugTrace("CChessGameView::CreateEngineControl - engine name not found\n");
-        return 0;
-    }
-    auto *control = new CEngineControl(Display(), "DlgTest");
-    control->SetParent(this);
-    control->MoveTo(0, 0);
-    control->SetLayer(kWindowLayer);
-    if (!control->Create(path.c_str(), kEngineControlId)) {
-        DebugTrace("CChessGameView::CreateEngineControl - engine control create failed\n");
-        LogPrintf(kLogError, "CTacticalView::CreateEngineControl, the engine %s did not start\n", path.c_str());
-        delete control;
-        return 0;
-    }
-    m_engineControl = control;
-    if (Display())
-        Display()->AddPane(control);
-    control->Show(0);
-    control->GetWinboard()->ProtocolVersion();
-    return 1;
+    m_engineGame.Configure(Display(), this, kEngineControlId, path, kWindowLayer);
+    return m_engineGame.Restart(run, adviceSeconds);
 }
 
 // ---- dialogs ------------------------------------------------------------------------------------------------

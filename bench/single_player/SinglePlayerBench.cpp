@@ -254,8 +254,7 @@ int main(int argc, char **argv)
                 [&](CDisplay &display, platform::MessagePump &pump, CSinglePlayerGameView &view, const fs::path &) {
                     PlayMove(view, "e2e4");
                     Run(display, pump, 1.5); // the engine introduces itself and starts
-                    CEngineControl *control = view.EngineControl();
-                    const bool analysing = control && control->GetWinboard()->analyzing;
+                    const bool analysing = view.EngineGame().IsAnalyzing();
                     Frames f = Run(display, pump, seconds);
                     std::printf("%-5s board, %-8s engine %s: %5d frames %7.1f fps  worst %6.1f ms "
                                 "(%5.1f ms main thread), %d over 125 ms  %6.2f ms cpu/frame  %d thinking rows\n",

@@ -89,6 +89,7 @@ TEST_F(EngineLinkTest, EveryCommandBuilderWritesItsLines)
          {"protover 2", "feature done=1", "QUORLIX SK=12345 VE=standin EL=1"}},
         {"new", [](CWinboard &w) { return w.NewGame(); }, {"new"}},
         {"raw", [](CWinboard &w) { return w.SendRaw("tdelay=1\n"); }, {"tdelay=1"}},
+        {"time delay", [](CWinboard &w) { return w.SetTimeDelay(); }, {"tdelay=1"}},
         {"personality",
          [&](CWinboard &w) { return w.SetPersonality(&personality, 0); },
          {"QUORLIX OP= 1 OQ= 9 ON= 3 OB= 3 OR= 5 CP= 1 CQ= 9 CN= 3 CB= 3 CR= 5 EL=40 KS=100 PW=100 FD=0 MP=0 CD=0"}},
@@ -147,26 +148,26 @@ TEST_F(EngineLinkTest, FlagsMirrorWhatWasSent)
     WakeUps wake;
     ASSERT_TRUE(StartStandIn(link, wake));
     link.OfferDraw();
-    EXPECT_EQ(link.drawOffered, 1);
+    EXPECT_EQ(link.IsDrawOffered(), true);
     link.SendMove(Move("e2", "e4"));
-    EXPECT_EQ(link.drawOffered, 0);
+    EXPECT_EQ(link.IsDrawOffered(), false);
     for (auto clears : {&CWinboard::NewGame, &CWinboard::Undo, &CWinboard::ProtocolVersion}) {
         link.OfferDraw();
         (link.*clears)();
-        EXPECT_EQ(link.drawOffered, 0);
+        EXPECT_EQ(link.IsDrawOffered(), false);
     }
     link.Force();
-    EXPECT_EQ(link.forceMode, 1);
+    EXPECT_EQ(link.IsForceMode(), true);
     link.Go();
-    EXPECT_EQ(link.forceMode, 0);
+    EXPECT_EQ(link.IsForceMode(), false);
     for (auto clears : {&CWinboard::PlayOther, &CWinboard::NewGame, &CWinboard::StartDefault}) {
         link.Force();
         (link.*clears)();
-        EXPECT_EQ(link.forceMode, 0);
+        EXPECT_EQ(link.IsForceMode(), false);
     }
     link.OfferDraw();
     ASSERT_TRUE(StartStandIn(link, wake)); // a new engine: no draw pending
-    EXPECT_EQ(link.drawOffered, 0);
+    EXPECT_EQ(link.IsDrawOffered(), false);
 }
 
 TEST_F(EngineLinkTest, NothingIsWrittenWithoutAnEngine)
@@ -192,7 +193,7 @@ TEST_F(EngineLinkTest, NothingIsWrittenWithoutAnEngine)
     CPersonality p;
     EXPECT_EQ(link.SetPersonality(&p, 1), 0);
     EXPECT_EQ(link.SetPersonality(nullptr, 1), 1);
-    EXPECT_EQ(link.forceMode + link.drawOffered + link.analyzing, 0);
+    EXPECT_FALSE(link.IsForceMode() || link.IsDrawOffered() || link.IsAnalyzing());
     const char *line = "x";
     EXPECT_EQ(link.GetLine(&line), 0);
     EXPECT_EQ(line, nullptr);
@@ -511,6 +512,9 @@ TEST_F(EngineLinkTest, RepliesAreReadAsTheViewsTakeThem)
         {"3. ... ", CWinboard::kReplyUnreadableMove, "", 0},
         {"3. ...", CWinboard::kReplyUnreadableMove, "", 0}, // nothing after the dots
         {"3. ... z9z9", CWinboard::kReplyUnreadableMove, "", 0},
+        {"move g8f6", CWinboard::kReplyMove, "g8f6", 0},
+        {"move ", CWinboard::kReplyUnreadableMove, "", 0},
+        {"moves e2e4", CWinboard::kReplyOther, "", 0},
         {"Hint: g1f3", CWinboard::kReplyHint, "g1f3", 0},
         {"Hint: nonsense", CWinboard::kReplyUnreadableHint, "", 0},
         {"feature done=1", CWinboard::kReplyProtocol, "", 0},

@@ -52,7 +52,7 @@ protected:
         EXPECT_TRUE(LinesUntil(link, wake, "QUORLIX.*SK=", lines));
         std::uint32_t challenge = 0;
         EXPECT_TRUE(CWinboard::ReadChallenge(lines.empty() ? "" : lines.back().c_str(), &challenge));
-        link.SendRaw("tdelay=1\n");
+        link.SetTimeDelay();
         link.NewGame();
         CPersonality p;
         p.fixedDepth = 3;

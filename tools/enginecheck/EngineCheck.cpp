@@ -172,7 +172,7 @@ int Run(const Options &o)
 
         // The game's set-up sequence, the engine playing black.
         PlayerSetup level = opponent->player;
-        Say(link.SendRaw("tdelay=1\n"), "tdelay=1", o.quiet);
+        Say(link.SetTimeDelay(), "tdelay=1", o.quiet);
         Say(link.NewGame(), "new", o.quiet);
         Say(link.SetPersonality(opponent, challenge), opponent->FormatEngineLine(challenge), o.quiet);
         Say(link.SetLevel(level), CWinboard::LevelLine(level), o.quiet);

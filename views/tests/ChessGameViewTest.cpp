@@ -488,7 +488,10 @@ TEST_F(ChessGameEngineTest, TheHintArtifactShowsAGoodMoveAndTheGameGoesOn)
 namespace {
 // The chess clock stands still while it is installed.
 struct FrozenChessClock {
-    FrozenChessClock() { CGameTimer::SetTickSource([] { return uint32_t(1000); }); }
+    FrozenChessClock()
+    {
+        CGameTimer::SetTickSource([] { return uint32_t(1000); });
+    }
     ~FrozenChessClock() { CGameTimer::SetTickSource(nullptr); }
 };
 } // namespace

@@ -344,7 +344,7 @@ TEST_F(SinglePlayerGameTest, DrawOffersAreSentOnceAndAnAgreedDrawStays)
     HistoryMoveClass late;
     ChessNotateClass::ConvSimpleStringToMove("g1f3", late);
     view_->OnEngineMove(late);
-    view_->HandleWinboardMessage("accepted");
+    view_->EngineGame().HandleLine("accepted");
     Settle(100);
     EXPECT_EQ(Plies(), 2);
     EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusDrawAgreed);
@@ -386,10 +386,10 @@ TEST_F(SinglePlayerGameTest, AnEngineThatDiesOrNeverAnswersIsShownAndReplaced)
     view_->OnMenuCommand(6008);
     Settle(100);
     EXPECT_FALSE(BoxShown());
-    Settle(int(CSinglePlayerGameView::kHandshakeMs));
+    Settle(int(CEngineGame::kHandshakeMs));
     EXPECT_TRUE(BoxShown()) << "silence is told to the player";
     CloseBox();
-    ASSERT_TRUE(WaitFor([&] { return view_->EngineControl() && view_->EngineControl()->setupDone; }));
+    ASSERT_TRUE(WaitFor([&] { return view_->EngineGame().IsSetUp(); }));
 }
 
 // A move made while the engine has not answered yet is not sent on its
@@ -403,7 +403,7 @@ TEST_F(SinglePlayerGameTest, AMoveMadeBeforeTheEngineAnswersReachesItOnlyInTheSe
     ASSERT_EQ(Plies(), 1);
     Settle(100);
     EXPECT_EQ(EngineLines(), std::vector<std::string>{"protover 2"});
-    Settle(int(CSinglePlayerGameView::kHandshakeMs));
+    Settle(int(CEngineGame::kHandshakeMs));
     CloseBox(); // the silent engine was replaced
     ASSERT_TRUE(WaitFor([&] { return Plies() == 2; })) << "the new engine answered the move";
     const std::vector<std::string> lines = EngineLines();
@@ -468,7 +468,7 @@ TEST_F(RealEngineGameTest, AWholeGameAgainstOstrelEndsAndTheEngineGoesWithTheVie
 {
     ASSERT_NE(StartFromTheMenu(), nullptr);
     EXPECT_EQ(view_->Header().black.name, "Quick");
-    ASSERT_TRUE(WaitFor([&] { return view_->EngineControl() && view_->EngineControl()->setupDone; }, 20));
+    ASSERT_TRUE(WaitFor([&] { return view_->EngineGame().IsSetUp(); }, 20));
     // The person plays the first legal move each time; the engine wins or
     // the game reaches its end another way.
     for (int turn = 0; turn < 120 && view_->Model().GetGameStatus() == GameStatusInPlay; ++turn) {
@@ -534,9 +534,9 @@ struct TimeLineCase {
 
 class TimeLineTest : public SinglePlayerGameTest, public ::testing::WithParamInterface<TimeLineCase> {
 protected:
-    TimeLineTest() : SinglePlayerGameTest(UserIni(std::string("TCType=2\nTCMinsPerGame=3,0,5,0\n") + GetParam().players))
-    {
-    }
+    TimeLineTest()
+        : SinglePlayerGameTest(UserIni(std::string("TCType=2\nTCMinsPerGame=3,0,5,0\n") + GetParam().players))
+    {}
     // The numbers of every "time" line sent so far.
     std::vector<int> Times()
     {

@@ -308,7 +308,7 @@ TEST_F(SinglePlayerPositionsTest, CancellingTheSetUpKeepsTheGame)
     EXPECT_EQ(view_->Model().GetMoveCount(), 4);
     EXPECT_EQ(Board()->BoardSprites().size(), 32u);
     EXPECT_FALSE(view_->Model().IsPaused()) << "the clock goes on";
-    EXPECT_TRUE(WaitFor([&] { return view_->EngineControl() && view_->EngineControl()->setupDone; }));
+    EXPECT_TRUE(WaitFor([&] { return view_->EngineGame().IsSetUp(); }));
 
     // Leaving the view while a position is made keeps the windows shown
     // next time.

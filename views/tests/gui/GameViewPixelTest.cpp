@@ -163,7 +163,7 @@ protected:
 
 TEST_F(GameViewPixelTest, AMoveTheEditFormAndThePromotionChoiceShow)
 {
-    const bool setUp = FramesUntil([&] { return view_->EngineControl() && view_->EngineControl()->setupDone; });
+    const bool setUp = FramesUntil([&] { return view_->EngineGame().IsSetUp(); });
     if (!setUp) {
         std::ifstream log(root_ / "log.txt"), engine(root_ / "engine.txt");
         std::cerr << "control " << view_->EngineControl() << " wake-ups " << wakeUps_ << "\n"

@@ -1,0 +1,304 @@
+// One engine game: starting and replacing the engine, reading its lines,
+// the set-up sequence from the host's game, and the moves sent on.
+
+#include "enginelink/EngineGame.h"
+
+#include "app/AppLog.h"
+#include "chess/ChessModel.h"
+#include "chess/ChessNotate.h"
+#include "display/Display.h"
+#include "enginelink/EngineControl.h"
+#include "enginelink/Personality.h"
+#include "ui/Pane.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The position differs from the usual start.
+bool NonStandardStart(const CChessModel &model)
+{
+    if (!model.NonDefaultStartingPosition())
+        return false;
+    ChessBoardClass standard;
+    standard.SetupInitialPosition();
+    char initial[ChessNotateClass::kForsytheSize] = "", usual[ChessNotateClass::kForsytheSize] = "";
+    ChessNotateClass::GenerateForsytheString(model.GetInitialBoard(), initial);
+    ChessNotateClass::GenerateForsytheString(standard, usual);
+    return std::strcmp(initial, usual) != 0;
+}
+
+} // namespace
+
+void CEngineGame::ControlDeleter::operator()(CEngineControl *control) const
+{
+    if (!control)
+        return;
+    if (CDisplay *display = control->Display())
+        display->RemovePane(control);
+    delete control;
+}
+
+CEngineGame::CEngineGame(IEngineGameHost *host) : m_host(host) {}
+
+CEngineGame::~CEngineGame() = default;
+
+CWinboard *CEngineGame::Link() const { return m_control ? m_control->GetWinboard() : nullptr; }
+
+bool CEngineGame::IsSetUp() const { return m_control && m_setUp; }
+
+bool CEngineGame::IsForceMode() const { return m_control && m_control->GetWinboard()->IsForceMode(); }
+
+bool CEngineGame::IsAnalyzing() const { return m_control && m_control->GetWinboard()->IsAnalyzing(); }
+
+bool CEngineGame::IsDrawOffered() const { return m_control && m_control->GetWinboard()->IsDrawOffered(); }
+
+// ---- starting and stopping ----------------------------------------------------------------------------------
+
+void CEngineGame::Configure(CDisplay *display, CPane *parent, int paneId, const std::string &programPath, int layer)
+{
+    m_display = display;
+    m_parent = parent;
+    m_paneId = paneId;
+    m_programPath = programPath;
+    m_layer = layer;
+}
+
+int CEngineGame::StartControl()
+{
+    Stop();
+    if (m_programPath.empty()) {
+        LogPrintf(kLogError, "CEngineGame, no engine is named in [App] Engine\n");
+        return 0;
+    }
+    std::unique_ptr<CEngineControl, ControlDeleter> control(new CEngineControl(m_display, "DlgTest"));
+    control->SetParent(m_parent);
+    control->MoveTo(0, 0);
+    if (m_layer)
+        control->SetLayer(m_layer);
+    if (!control->Create(m_programPath.c_str(), m_paneId)) {
+        LogPrintf(kLogError, "CEngineGame, the engine %s did not start\n", m_programPath.c_str());
+        return 0;
+    }
+    if (m_display)
+        m_display->AddPane(control.get());
+    control->Show(0);
+    control->GetWinboard()->ProtocolVersion();
+    m_control = std::move(control);
+    return 1;
+}
+
+int CEngineGame::Restart(Run run, int adviceSeconds)
+{
+    m_started = m_parent ? m_parent->Now() : 0;
+    if (StartControl()) {
+        m_run = run;
+        m_adviceSeconds = adviceSeconds;
+        m_lastAdviceLine.clear();
+        return 1;
+    }
+    ++m_restartsInARow;
+    if (m_host)
+        m_host->OnEngineLost(IEngineGameHost::EngineLoss::kNotStarted, m_restartsInARow);
+    return 0;
+}
+
+void CEngineGame::Stop()
+{
+    m_control.reset();
+    m_setUp = false;
+    m_run = Run::kPlay;
+}
+
+void CEngineGame::Watch(std::uint32_t now)
+{
+    if (!m_control)
+        return;
+    const bool gone = m_control->GetWinboard()->EngineGone() != 0;
+    const bool silent = !m_setUp && now - m_started > kHandshakeMs;
+    if (!gone && !silent)
+        return;
+    LogPrintf(kLogError, "CEngineGame, the engine %s; it is replaced\n", gone ? "stopped" : "did not introduce itself");
+    if (++m_restartsInARow > kMaxRestarts) {
+        Stop();
+        if (m_host)
+            m_host->OnEngineLost(IEngineGameHost::EngineLoss::kGivenUp, m_restartsInARow);
+        return;
+    }
+    if (m_host)
+        m_host->OnEngineLost(IEngineGameHost::EngineLoss::kReplaced, m_restartsInARow);
+    const int restarts = m_restartsInARow;
+    Restart();
+    m_restartsInARow = restarts;
+}
+
+// ---- lines --------------------------------------------------------------------------------------------------
+
+void CEngineGame::PumpLines()
+{
+    const char *line = nullptr;
+    // A line's handling may replace or end the engine: look again before
+    // every line.
+    while (m_control && m_control->GetLine(&line))
+        HandleLine(line);
+}
+
+void CEngineGame::HandleLine(const char *line)
+{
+    if (!line || !m_control)
+        return;
+    ChessMoveClass move;
+    std::uint32_t challenge = 0;
+    switch (CWinboard::ReadReply(line, &move, &challenge)) {
+    case CWinboard::kReplyUnreadableMove:
+        LogPrintf(kLogError, "CEngineGame, the engine's move cannot be read: %.80s\n", line);
+        if (m_run == Run::kPlay && m_host && m_host->EngineMoveAwaited())
+            Restart();
+        break;
+    case CWinboard::kReplyMove:
+        m_restartsInARow = 0;
+        if (!m_host)
+            break;
+        if (m_run == Run::kHint)
+            m_host->OnEngineHint(move);
+        else if (m_run == Run::kAdvice)
+            m_host->OnEngineAdvice(move, m_lastAdviceLine);
+        else
+            m_host->OnEngineMove(move);
+        break;
+    case CWinboard::kReplyHint:
+        m_hint = HistoryMoveClass(move);
+        m_hasHint = true;
+        break;
+    case CWinboard::kReplyUnreadableHint:
+        LogPrintf(kLogError, "CEngineGame, the engine's hint cannot be read: %.80s\n", line);
+        break;
+    case CWinboard::kReplyProtocol: break;
+    case CWinboard::kReplyHandshake: SetUp(challenge); break;
+    case CWinboard::kReplyOther: OnOtherLine(line); break;
+    }
+}
+
+void CEngineGame::OnOtherLine(const char *line)
+{
+    CWinboard *link = Link();
+    if (!link || !m_host)
+        return;
+    if (std::strpbrk(line, ".~><") || std::strstr(line, "stat")) {
+        if (m_run == Run::kAdvice)
+            m_lastAdviceLine = line;
+        else if (m_run == Run::kPlay)
+            m_host->OnEngineThinking(line, Hint());
+        return;
+    }
+    if (std::strstr(line, "offer draw"))
+        return;
+    // Only an answer to the player's own offer counts.
+    if (std::strstr(line, "accepted")) {
+        if (link->IsDrawOffered()) {
+            link->ClearDrawOffer();
+            m_host->OnEngineDrawAnswer(true);
+        }
+        return;
+    }
+    if (std::strstr(line, "declined")) {
+        link->ClearDrawOffer();
+        m_host->OnEngineDrawAnswer(false);
+    }
+}
+
+// ---- the set-up sequence ------------------------------------------------------------------------------------
+
+void CEngineGame::SetUp(std::uint32_t challenge)
+{
+    if (!m_control || m_setUp || !m_host)
+        return;
+    m_setUp = true;
+    CWinboard *link = m_control->GetWinboard();
+    CChessModel &model = m_host->EngineModel();
+    const EngineGamePolicy policy = m_host->EnginePolicy();
+    const bool advice = m_run == Run::kAdvice, hint = m_run == Run::kHint;
+
+    PlayerSetup w, b;
+    m_host->EnginePlayers(&w, &b);
+    if (!w.isComputer && !b.isComputer) {
+        for (PlayerSetup *p : {&w, &b}) {
+            p->timeControlKind = TimeSecondsPerMove;
+            p->timeValue1 = 10000;
+            p->timeValue2 = 0;
+        }
+    }
+    if (advice || hint) {
+        // The strongest opponent thinks for the player.
+        w.name = "Grandmaster";
+        w.isComputer = 1;
+        w.timeControlKind = TimeSecondsPerMove;
+        w.timeValue1 = advice ? std::max(m_adviceSeconds, 1) : 1;
+        w.timeValue2 = 0;
+        b = w;
+    }
+    const int whiteToMove = model.GetBoard().IsWhiteTurn();
+    const PlayerSetup &mover = whiteToMove ? w : b;
+    const PlayerSetup &other = whiteToMove ? b : w;
+    const std::string name = mover.isComputer ? mover.name : other.isComputer ? other.name : std::string();
+    const CPersonality *personality = m_host->EnginePersonality(name);
+    CPersonality fallback;
+    if (!personality)
+        personality = &fallback;
+    const bool anyEngine = w.isComputer || b.isComputer;
+
+    link->SetTimeDelay();
+    link->NewGame();
+    link->SetPersonality(personality, challenge);
+    link->SetLevel(mover);
+    link->SetPonder(personality->easy || policy.neverPonder ? 0 : 1);
+    link->SetLearning(policy.learning && personality->GetName() == "Grandmaster" && !advice && anyEngine ? 1 : 0);
+    link->SetPost(policy.post || advice ? 1 : 0);
+    if (NonStandardStart(model))
+        link->SetBoard(&model.GetInitialBoard());
+    const int ply = model.GetMoveCurrent();
+    const bool analyse = !anyEngine && policy.analyseWithoutEngine;
+    if (ply > 0) {
+        if (analyse)
+            link->Analyze();
+        else
+            link->Force();
+        for (int i = 1; i <= ply; ++i) {
+            HistoryMoveClass move;
+            if (!model.GetMove(move, i))
+                break;
+            link->SendMove(move);
+        }
+    }
+    if (analyse) {
+        if (!link->IsAnalyzing())
+            link->Analyze();
+    } else if (advice || hint) {
+        link->Go();
+    } else if (mover.isComputer && m_host->EngineMayStart()) {
+        SendTime();
+        link->Go();
+    }
+    m_host->OnEngineSetUp();
+}
+
+// ---- a game under way ---------------------------------------------------------------------------------------
+
+int CEngineGame::SendTime()
+{
+    CWinboard *link = Link();
+    if (!link || !m_host)
+        return 0;
+    return link->SetTime(0, m_host->EngineModel().GetTimeLeftInMS(1) / 10);
+}
+
+int CEngineGame::SendMove(const ChessMoveClass &move, bool answers)
+{
+    CWinboard *link = Link();
+    if (!link)
+        return 0;
+    if (answers && m_host && m_host->EnginePolicy().timeWithMove)
+        SendTime();
+    return link->SendMove(move);
+}

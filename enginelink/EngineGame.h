@@ -1,0 +1,174 @@
+#pragma once
+
+// One engine game: the engine a game view (or a tool) plays with.
+//
+// CEngineGame owns the engine control (the hidden pane that holds the
+// CWinboard link) and everything that lives as long as one engine does: its
+// set-up, the hint or advice run it was started for, the engine's latest
+// hint, and the watch that replaces an engine that died or never introduced
+// itself, with the count of engines that failed in a row. The game it plays
+// belongs to its host (IEngineGameHost): the session asks the host for the
+// game, the players, the opponent and the policy, and tells it what the
+// engine said.
+//
+//   CEngineGame engine(&host);
+//   engine.Configure(display, view, 8000, "engine/Ostrel", layer);
+//   engine.Restart();                  // a running engine, "protover 2"
+//   ... on message 1135:        engine.PumpLines();
+//   ... every frame:            engine.Watch(now);
+//   ... after a committed move: engine.SendMove(move, answers);
+//
+// An engine is never repaired: whatever it can no longer follow (a new
+// game, the end of a hint or advice run, an illegal move) starts a new one
+// (Restart), which is set up from the game as it stands when it introduces
+// itself. Every line goes through CWinboard::ReadReply, and every line
+// written through CWinboard's command builders.
+
+#include "chess/HistoryMove.h"
+#include "chess/PlayerSetup.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CChessModel;
+class CDisplay;
+class CEngineControl;
+class CPane;
+class CPersonality;
+class CWinboard;
+
+// What a host decides about the engine's game.
+struct EngineGamePolicy {
+    // "learnon" when the Grandmaster plays a game with an engine in it.
+    bool learning = false;
+    // Thinking lines wanted ("post").
+    bool post = false;
+    // Two people at the board: the engine analyses the game.
+    bool analyseWithoutEngine = false;
+    // A "time" line with the engine's clock before each move it answers.
+    bool timeWithMove = false;
+    // "easy" for every opponent (else as the opponent wants).
+    bool neverPonder = false;
+};
+
+class IEngineGameHost {
+public:
+    virtual ~IEngineGameHost() = default;
+
+    // ---- what the session asks
+    // The game the engine plays (its start, its moves up to the current one,
+    // its clocks).
+    virtual CChessModel &EngineModel() = 0;
+    // Who plays: a player with isComputer set is the engine.
+    virtual void EnginePlayers(PlayerSetup *white, PlayerSetup *black) = 0;
+    // The opponent a player's name stands for; null for the first of the list.
+    virtual const CPersonality *EnginePersonality(const std::string &name) = 0;
+    virtual EngineGamePolicy EnginePolicy() = 0;
+    // The engine's side is to move in a game that goes on (a move the engine
+    // cannot make clear then costs the engine).
+    virtual bool EngineMoveAwaited() = 0;
+    // The engine may start thinking at its set-up when its side is to move
+    // (the game goes on, is not paused, is at its last move).
+    virtual bool EngineMayStart() = 0;
+
+    // ---- what the engine said
+    virtual void OnEngineMove(const ChessMoveClass &move) = 0;
+    // The move of a hint run.
+    virtual void OnEngineHint(const ChessMoveClass &move) { (void)move; }
+    // The move of an advice run, with the last thinking line before it.
+    virtual void OnEngineAdvice(const ChessMoveClass &move, const std::string &lastLine) { (void)move, (void)lastLine; }
+    // A thinking line of a playing engine, with its latest hint (or null).
+    virtual void OnEngineThinking(const char *line, const HistoryMoveClass *hint) { (void)line, (void)hint; }
+    // The engine's answer to the player's draw offer.
+    virtual void OnEngineDrawAnswer(bool accepted) { (void)accepted; }
+    // The engine was set up.
+    virtual void OnEngineSetUp() {}
+    // An engine did not start (kNotStarted), stopped or never introduced
+    // itself and was replaced (kReplaced), or failed too often in a row and
+    // is gone (kGivenUp); `inARow` counts the failures.
+    enum class EngineLoss { kNotStarted, kReplaced, kGivenUp };
+    virtual void OnEngineLost(EngineLoss loss, int inARow) { (void)loss, (void)inARow; }
+};
+
+class CEngineGame {
+public:
+    static constexpr std::uint32_t kHandshakeMs = 15000;
+    static constexpr int kMaxRestarts = 3;
+    // What an engine was started for.
+    enum class Run { kPlay, kHint, kAdvice };
+
+    explicit CEngineGame(IEngineGameHost *host = nullptr);
+    ~CEngineGame();
+    CEngineGame(const CEngineGame &) = delete;
+    CEngineGame &operator=(const CEngineGame &) = delete;
+
+    void SetHost(IEngineGameHost *host) { m_host = host; }
+    // Where engines start: the program, and the pane and id message 1135
+    // carries (the engine control is a top-level pane, on `layer` unless 0).
+    void Configure(CDisplay *display, CPane *parent, int paneId, const std::string &programPath, int layer);
+    // A new engine in place of any that runs, for a run; its first line is
+    // "protover 2". 1 when it runs, else the host is told (kNotStarted).
+    int Restart(Run run = Run::kPlay, int adviceSeconds = 0);
+    // Ends the engine (it is told "quit"; bounded).
+    void Stop();
+
+    // The engine's lines, each through CWinboard::ReadReply, until none is
+    // left or the engine is gone (a callback may restart or stop it).
+    void PumpLines();
+    // One line of the engine, as PumpLines takes it (nothing without an engine).
+    void HandleLine(const char *line);
+    // Replaces an engine that stopped or did not introduce itself in time.
+    void Watch(std::uint32_t now);
+    // The set-up sequence, once per engine, from the host's game.
+    void SetUp(std::uint32_t challenge);
+
+    // ---- a game under way (nothing without an engine)
+    // A committed move; with `answers` the engine is to answer it (a "time"
+    // line first when the policy wants one).
+    int SendMove(const ChessMoveClass &move, bool answers);
+    // The engine's own clock ("time"), that of the side to move.
+    int SendTime();
+    int RequestHint() { return Restart(Run::kHint); }
+    int RequestAdvice(int seconds) { return Restart(Run::kAdvice, seconds); }
+
+    // ---- reading the session
+    CEngineControl *Control() const { return m_control.get(); }
+    // The link for command builders; null without an engine.
+    CWinboard *Link() const;
+    bool IsSetUp() const;
+    Run CurrentRun() const { return m_run; }
+    bool IsHintRun() const { return m_control && m_run == Run::kHint; }
+    bool IsAdviceRun() const { return m_control && m_run == Run::kAdvice; }
+    bool IsForceMode() const;
+    bool IsAnalyzing() const;
+    bool IsDrawOffered() const;
+    // The engine's latest hint (kept until a move of the other side).
+    const HistoryMoveClass *Hint() const { return m_hasHint ? &m_hint : nullptr; }
+    void ClearHint() { m_hasHint = false; }
+    int RestartsInARow() const { return m_restartsInARow; }
+    void SetRestartsInARow(int n) { m_restartsInARow = n; }
+
+private:
+    struct ControlDeleter {
+        void operator()(CEngineControl *control) const;
+    };
+    int StartControl();
+    void OnOtherLine(const char *line);
+
+    IEngineGameHost *m_host;
+    std::unique_ptr<CEngineControl, ControlDeleter> m_control;
+    CDisplay *m_display = nullptr;
+    CPane *m_parent = nullptr;
+    int m_paneId = 0;
+    int m_layer = 0;
+    std::string m_programPath;
+    Run m_run = Run::kPlay;
+    int m_adviceSeconds = 0;
+    bool m_setUp = false;
+    HistoryMoveClass m_hint;
+    bool m_hasHint = false;
+    std::string m_lastAdviceLine;
+    std::uint32_t m_started = 0;
+    int m_restartsInARow = 0;
+};
