@@ -311,7 +311,7 @@ private:
     int m_framesSkipped = 0;
     platform::FrameRecordDevice m_recordDevice;
     platform::Device3D *m_drawingDevice = nullptr; // m_d3d while a record is made
-    int m_failedResets = 0; // in a row
+    int m_failedResets = 0;                        // in a row
     CSceneSettings m_scene;
     int m_depthBits = 0, m_stencilBits = 0;
 

@@ -21,10 +21,10 @@
 #include "app/IniFile.h"
 #include "app/MessageQueue.h"
 #include "display/DisplayElement.h"
-#include "platform/FrameRecord.h"
 #include "display/RootPaneLink.h"
 #include "display/SoundSystem.h"
 #include "display/StringTable.h"
+#include "platform/FrameRecord.h"
 
 #include <array>
 #include <cstdint>

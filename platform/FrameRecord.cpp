@@ -210,8 +210,8 @@ Result FrameRecordDevice::DrawPrimitive(int type, unsigned startVertex, unsigned
     return kOk;
 }
 
-Result FrameRecordDevice::DrawIndexedPrimitive(int type, unsigned minIndex, unsigned vertexCount,
-                                               unsigned startIndex, unsigned primitiveCount)
+Result FrameRecordDevice::DrawIndexedPrimitive(int type, unsigned minIndex, unsigned vertexCount, unsigned startIndex,
+                                               unsigned primitiveCount)
 {
     if (!IndexedDrawFits(type, startIndex, primitiveCount))
         return kInvalidCall;

@@ -11,8 +11,8 @@
 //   --frames N   frames per configuration (default 200)
 
 #include "app/AppLog.h"
-#include "board/BoardControl.h"
 #include "bench/common/BenchSupport.h"
+#include "board/BoardControl.h"
 #include "board/BoardTestScreen.h"
 #include "display/DX8Vars.h"
 #include "display/Display.h"

@@ -247,8 +247,8 @@ TEST_F(ScenePasses, EachDearerShadowLevelDrawsMoreTriangles)
             if (level == 3)
                 EXPECT_GE(triangles, previous) << (reflection ? "with" : "without") << " the reflection";
             else
-                EXPECT_GT(triangles, previous) << "level " << level << (reflection ? " with" : " without")
-                                               << " the reflection";
+                EXPECT_GT(triangles, previous)
+                    << "level " << level << (reflection ? " with" : " without") << " the reflection";
             previous = triangles;
         }
     }

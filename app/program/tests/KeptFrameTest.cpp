@@ -63,8 +63,8 @@ TEST_F(KeptFrames, AKeptFrameIsThePictureOnTheScreen)
     const struct {
         const char *name;
         int launch;
-    } screens[] = {{"main menu", 0},          {"game view", 5603}, {"adventure chooser", 5602},
-                   {"lessons page", 5607},    {"intro", 8996}};
+    } screens[] = {
+        {"main menu", 0}, {"game view", 5603}, {"adventure chooser", 5602}, {"lessons page", 5607}, {"intro", 8996}};
     for (const auto &screen : screens) {
         AppOptions options;
         options.keepActive = true;
