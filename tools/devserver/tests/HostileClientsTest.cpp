@@ -200,6 +200,14 @@ TEST(HostileClientsServer, NamesIgnoreCaseAndHugeClocksAreRefused)
 // A login is served at once while eight clients guess passwords without
 // pause: their checks wait their growing delays behind the player's. The
 // bound is loose for a loaded machine; bench_lobby measures the real time.
+// Under AddressSanitizer every password hash costs several times as much,
+// so there only the reply's own deadline holds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kLoginBoundMs = 5000;
+#else
+constexpr long kLoginBoundMs = 1000;
+#endif
+
 TEST(HostileClientsServer, ALoginIsServedWhileEightClientsGuessPasswords)
 {
     devserver::Options o = HostileServer();
@@ -238,7 +246,7 @@ TEST(HostileClientsServer, ALoginIsServedWhileEightClientsGuessPasswords)
     for (std::thread &t : guessers)
         t.join();
     EXPECT_GT(guesses.load(), 8);
-    EXPECT_LT(took, 1000) << "the login waited behind the guesses";
+    EXPECT_LT(took, kLoginBoundMs) << "the login waited behind the guesses";
 }
 
 // A thousand players connecting at once are all taken within a moment.
