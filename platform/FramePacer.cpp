@@ -8,7 +8,12 @@ namespace platform {
 
 FramePacer::FramePacer()
 {
-    clock_ = [] { return PerformanceCounter() * 1000000 / PerformanceFrequency(); };
+    // Whole seconds and the rest apart: the counter times a million passes
+    // the 64-bit range once a machine has been up for a few hours.
+    clock_ = [] {
+        const int64_t counter = PerformanceCounter(), frequency = PerformanceFrequency();
+        return counter / frequency * 1000000 + counter % frequency * 1000000 / frequency;
+    };
     sleeper_ = [](int64_t us) { std::this_thread::sleep_for(std::chrono::microseconds(us)); };
 }
 
