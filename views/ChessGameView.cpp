@@ -570,14 +570,7 @@ int CChessGameView::SendMoveToEngine()
 
 void CChessGameView::OnEngineHint(const ChessMoveClass &move)
 {
-    if (Board()) {
-        if (CBoardOverlay *overlay = Board()->GetOverlay()) {
-            overlay->ClearArrows();
-            overlay->AddArrow(move.GetSourceRow() * 8 + move.GetSourceCol(), move.GetDestRow() * 8 + move.GetDestCol(),
-                              0);
-        }
-        Board()->Refresh();
-    }
+    ShowHintArrow(move);
     ChessMoveClass notated = move;
     ChessBoardClass position = m_model.GetBoard();
     ChessNotateClass::Notate(ShortAlgebraicNotation, notated, position);

@@ -176,14 +176,7 @@ void CSinglePlayerGameView::RestartOrDropEngine()
 
 void CSinglePlayerGameView::OnEngineHint(const ChessMoveClass &move)
 {
-    if (Board()) {
-        if (CBoardOverlay *overlay = Board()->GetOverlay()) {
-            overlay->ClearArrows();
-            overlay->AddArrow(move.GetSourceRow() * 8 + move.GetSourceCol(), move.GetDestRow() * 8 + move.GetDestCol(),
-                              0);
-        }
-        Board()->Refresh();
-    }
+    ShowHintArrow(move);
     if (MoveInfo() && NltPage()) {
         ChessMoveClass notated = move;
         ChessBoardClass position = m_model.GetBoard();

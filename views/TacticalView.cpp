@@ -742,3 +742,15 @@ void CTacticalView::MarkArtifactTargets(const ChessBoardClass *current, const Ch
         ShowArtifactRefused();
     }
 }
+
+void CTacticalView::ShowHintArrow(const ChessMoveClass &move)
+{
+    if (Board()) {
+        if (CBoardOverlay *overlay = Board()->GetOverlay()) {
+            overlay->ClearArrows();
+            overlay->AddArrow(move.GetSourceRow() * 8 + move.GetSourceCol(), move.GetDestRow() * 8 + move.GetDestCol(),
+                              0);
+        }
+        Board()->Refresh();
+    }
+}

@@ -210,6 +210,8 @@ public:
     int RestartEngine(CEngineGame::Run run = CEngineGame::Run::kPlay, int adviceSeconds = 0);
     // Ends the engine; nothing without one.
     void DeleteEngineControl() { m_engineGame.Stop(); }
+    // Draws the engine's suggested move as the board's one arrow.
+    void ShowHintArrow(const ChessMoveClass &move);
 
     // ---- the move-information window
     void ShowNLTTab() { ShowTab(kNltPageId); }
