@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
@@ -21,10 +22,8 @@ extern char **environ;
 namespace {
 
 constexpr int kAnswerTimeoutMs = 60'000;
-// Search depths: mates in one are found at once; a mate in two behind a
-// quiet sacrifice can need a deeper search to be seen.
+// The depth of the all-moves search that judges averted mates.
 constexpr int kDepth = 8;
-constexpr int kMateInTwoDepth = 12;
 
 bool Runnable(std::string const &path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
 
@@ -228,16 +227,46 @@ std::vector<StockfishOracle::MoveScore> StockfishOracle::ScoreMoves(std::string 
     return {};
 }
 
-bool StockfishOracle::AfterMoveIsMateIn(std::string const &fen, std::string const &move, int mateIn)
+void StockfishOracle::SetPosition(std::string const &fen, std::vector<std::string> const &moves)
 {
-    if (!Running() || !Send("setoption name MultiPV value 1") || !Send("ucinewgame") ||
-        !Send("position fen " + fen + " moves " + move) || !Send("isready") || !WaitFor("readyok", kAnswerTimeoutMs) ||
-        !Send("go depth " + std::to_string(kMateInTwoDepth)))
-        return false;
+    std::string line = "position fen " + fen;
+    if (!moves.empty()) {
+        line += " moves";
+        for (std::string const &move : moves)
+            line += " " + move;
+    }
+    Send(line);
+}
+
+std::optional<std::vector<std::string>> StockfishOracle::LegalMoves(std::string const &fen,
+                                                                    std::vector<std::string> const &moves)
+{
+    SetPosition(fen, moves);
+    if (!Send("go perft 1"))
+        return std::nullopt;
+    // "e2e4: 1" for each move, then "Nodes searched: N".
+    std::vector<std::string> legal;
+    std::string line;
+    while (ReadLine(line, kAnswerTimeoutMs)) {
+        if (line.compare(0, 14, "Nodes searched") == 0)
+            return legal;
+        size_t colon = line.find(": ");
+        if (colon != std::string::npos && colon >= 4 && colon <= 5)
+            legal.push_back(line.substr(0, colon));
+    }
+    Stop();
+    return std::nullopt;
+}
+
+std::optional<std::string> StockfishOracle::ShallowScore(std::string const &fen, std::vector<std::string> const &moves)
+{
+    SetPosition(fen, moves);
+    if (!Send("go depth 1"))
+        return std::nullopt;
     std::string line, score;
     while (ReadLine(line, kAnswerTimeoutMs)) {
         if (line.compare(0, 8, "bestmove") == 0)
-            return score == "mate " + std::to_string(mateIn);
+            return score;
         size_t at = line.find(" score ");
         if (line.compare(0, 5, "info ") == 0 && at != std::string::npos && line.find("bound") == std::string::npos) {
             std::istringstream words(line.substr(at + 7));
@@ -247,7 +276,45 @@ bool StockfishOracle::AfterMoveIsMateIn(std::string const &fen, std::string cons
         }
     }
     Stop();
-    return false;
+    return std::nullopt;
+}
+
+std::optional<StockfishOracle::MateKeys> StockfishOracle::Mates(std::string const &fen, bool inTwo)
+{
+    if (!Running() || !Send("setoption name MultiPV value 1") || !Send("ucinewgame"))
+        return std::nullopt;
+    auto const first = LegalMoves(fen, {});
+    if (!first)
+        return std::nullopt;
+    MateKeys found;
+    for (std::string const &move : *first) {
+        auto const replies = LegalMoves(fen, {move});
+        if (!replies)
+            return std::nullopt;
+        if (replies->empty()) {
+            auto const score = ShallowScore(fen, {move});
+            if (!score)
+                return std::nullopt;
+            if (*score == "mate 0")
+                found.inOne.push_back(move); // stalemate scores "cp 0"
+            continue;
+        }
+        if (!inTwo)
+            continue;
+        bool key = true;
+        for (std::string const &reply : *replies) {
+            auto const score = ShallowScore(fen, {move, reply});
+            if (!score)
+                return std::nullopt;
+            if (*score != "mate 1") {
+                key = false;
+                break;
+            }
+        }
+        if (key)
+            found.inTwo.push_back(move);
+    }
+    return found;
 }
 
 std::string StockfishOracle::CrossCheck(int kind, std::string const &fen, std::string const &answer)
@@ -263,53 +330,30 @@ std::string StockfishOracle::CrossCheck(int kind, std::string const &fen, std::s
     MoveListClass list;
     MoveGeneratorClass generator;
     generator.Generate(board, board.GetColorToMove(), list, 1, 0, 0, -1, 0);
-    bool mateInTwo = kind == 1 || kind == 5 || kind == 14;
-    std::vector<MoveScore> scores = ScoreMoves(fen, list.GetNumMoves(), mateInTwo ? kMateInTwoDepth : kDepth);
+    if (kind == 1 || kind == 5 || kind == 14) {
+        auto const keys = Mates(fen, true);
+        if (!keys)
+            return "stockfish did not answer";
+        if (!keys->inOne.empty())
+            return "stockfish mates at once";
+        if (keys->inTwo.size() != 1)
+            return std::to_string(keys->inTwo.size()) + " moves mate in two";
+        return keys->inTwo.front() == answer ? "" : "stockfish mates in two with " + keys->inTwo.front();
+    }
+    if (kind == 2 || kind == 6 || (kind >= 10 && kind <= 13)) {
+        auto const keys = Mates(fen, false);
+        if (!keys)
+            return "stockfish did not answer";
+        if (keys->inOne.size() != 1)
+            return std::to_string(keys->inOne.size()) + " moves mate at once";
+        return keys->inOne.front() == answer ? "" : "stockfish mates with " + keys->inOne.front();
+    }
+    std::vector<MoveScore> scores = ScoreMoves(fen, list.GetNumMoves(), kDepth);
     if (static_cast<int>(scores.size()) != list.GetNumMoves())
         return "stockfish scored " + std::to_string(scores.size()) + " of " + std::to_string(list.GetNumMoves()) +
                " moves";
-    auto count = [&](int mateIn, std::string *which) {
-        int n = 0;
-        for (MoveScore const &s : scores)
-            if (s.mate && s.value == mateIn) {
-                ++n;
-                if (which)
-                    *which = s.move;
-            }
-        return n;
-    };
     std::string found;
     switch (kind) {
-    case 2:
-    case 6:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-        if (count(1, &found) != 1)
-            return std::to_string(count(1, nullptr)) + " moves mate at once";
-        return found == answer ? "" : "stockfish mates with " + found;
-    case 1:
-    case 5:
-    case 14: {
-        if (count(1, nullptr) != 0)
-            return "stockfish mates at once";
-        // Mates stockfish reports are real, but its pruning can miss one
-        // (a quiet sacrifice, say): an answer scored otherwise is searched
-        // again on its own, from the position after it.
-        bool answerMates = false;
-        for (MoveScore &s : scores)
-            if (s.move == answer && !(s.mate && s.value == 2) && AfterMoveIsMateIn(fen, answer, -1)) {
-                s.mate = true;
-                s.value = 2;
-            }
-        int keys = count(2, &found);
-        for (MoveScore const &s : scores)
-            answerMates |= s.move == answer && s.mate && s.value == 2;
-        if (keys != 1)
-            return std::to_string(keys) + " moves mate in two";
-        return answerMates ? "" : "stockfish mates in two with " + found;
-    }
     case 4:
     case 8:
     case 15: {

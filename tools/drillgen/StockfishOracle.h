@@ -4,16 +4,20 @@
 // "stockfish"), driven over UCI through pipes. Only tools and tests use it;
 // the game never starts it.
 //
-// Every legal move is scored in one search with one principal variation
-// per move (MultiPV), and the scores decide:
-//   mate in one    the answer is the only move scored "mate 1"
-//   mate in two    nothing is scored "mate 1", the answer is the only "mate 2"
-//                  (an answer scored otherwise is searched again on its own:
-//                  stockfish's pruning can miss a mate behind a quiet move)
-//   avert mate     every move but the answer is scored "mate -1"
+// Mates are proved move by move from stockfish's own move lists ("go perft
+// 1"): a move mates at once when it leaves no reply and a search scores the
+// position "mate 0"; it is a key of a mate in two when a one-ply search
+// after each reply scores "mate 1" (the root moves of a search are never
+// pruned, so such a mate is never missed, where a deep search can miss one
+// behind a quiet sacrifice).
+//   mate in one    the answer is the only move that mates
+//   mate in two    no move mates, and the answer is the only key
+//   avert mate     every move but the answer is scored "mate -1" in one
+//                  search with a principal variation per move (MultiPV)
 // Drills without kings are not positions stockfish accepts; they are left
 // to our own checker.
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -53,9 +57,16 @@ private:
     // The next line, waiting at most `timeoutMs`; false at the end or on timeout.
     bool ReadLine(std::string &line, int timeoutMs);
     bool WaitFor(std::string const &start, int timeoutMs);
-    // Searches the position after the move: the side then to move is mated
-    // in `mateIn` moves (negative) or mates (positive).
-    bool AfterMoveIsMateIn(std::string const &fen, std::string const &move, int mateIn);
+    struct MateKeys {
+        std::vector<std::string> inOne, inTwo;
+    };
+    // Every move that mates at once and, with `inTwo`, every move after
+    // which each reply is mated at once; nothing when stockfish fails.
+    std::optional<MateKeys> Mates(std::string const &fen, bool inTwo);
+    void SetPosition(std::string const &fen, std::vector<std::string> const &moves);
+    std::optional<std::vector<std::string>> LegalMoves(std::string const &fen, std::vector<std::string> const &moves);
+    // The score of a one-ply search ("mate 1", "mate 0" when mated, "cp 0").
+    std::optional<std::string> ShallowScore(std::string const &fen, std::vector<std::string> const &moves);
     void Stop();
 
     pid_t pid_ = -1;
