@@ -234,11 +234,16 @@ def finish_music(m, path, reverb='60 40 90 80 20 -3', quality=3):
 def effects(out):
     rng = random.Random(11)
     e = {}
+    # The three move sounds of the game views ([Sounds] HMove, CMove, EMove):
+    # a plain move is one knock; a capture is a hard clack of piece on piece,
+    # the knock, and the taken piece rattling away; a refused move is a low
+    # two-note buzz with no knock in it at all.
     e['move_player'] = mix_of(0.35, [(0, wood(820), 0, 1.0)])
-    e['move_computer'] = mix_of(0.35, [(0, wood(700), 0, 1.0)])
-    e['move_opponent'] = mix_of(0.35, [(0, wood(610), 0, 1.0)])
-    e['capture'] = mix_of(0.5, [(0, wood(760), 0, 0.8), (0.07, wood(540), 0, 1.0),
-                                (0.07, tone(110, 0.3, SOFT, attack=0.002, decay=0.07), 0, 0.5)])
+    taken = [(0.16 + t, wood(f, length=0.12), 0.3, g)
+             for t, f, g in ((0.0, 1500, 0.55), (0.07, 1750, 0.4), (0.11, 1650, 0.3), (0.14, 1900, 0.2))]
+    e['capture'] = mix_of(0.6, [(0, wood(2100, length=0.1), 0, 0.9), (0, noise(0.08, 0.01, 0.9), 0, 0.35),
+                                (0.035, wood(600), 0, 1.0),
+                                (0.035, tone(110, 0.3, SOFT, attack=0.002, decay=0.07), 0, 0.5)] + taken)
     e['check'] = mix_of(1.4, [(0, chime(midi_hz(n('E5')), 1.2, 0.35), 0, 0.8),
                               (0.14, chime(midi_hz(n('B5')), 1.2, 0.4), 0, 0.7)])
     e['game_start'] = mix_of(2.0, [(0.11 * i, chime(midi_hz(n(p)), 1.6, 0.5), 0, 0.7)
