@@ -80,7 +80,7 @@ def flat_board(res, style, square, border, white_on_top):
     size = 8 * square + 2 * border
     frame = st['frame'](size, size, 70)
     bevel(frame, 0, 0, size, size, max(3, border // 8))
-    sq = textures.squares(style, square)
+    sq = textures.squares(style, square, flat=True)
     if white_on_top:
         sq = sq[::-1, ::-1]
     # a groove and an inlay line round the squares

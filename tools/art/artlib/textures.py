@@ -102,7 +102,8 @@ def piece_texture(style, colour, size=256):
     if style == 'Classic':
         if colour == 'White':
             return wood(size, size, 11, (232, 210, 166), (204, 172, 120), rings=5, wobble=0.6, fibre=0.1)
-        return wood(size, size, 12, (72, 50, 38), (22, 14, 10), rings=9, wobble=0.7, fibre=0.22)
+        # few, soft growth lines: many sharp ones read as ribs (corduroy) on a turned piece
+        return wood(size, size, 12, (70, 50, 38), (38, 25, 18), rings=2.5, wobble=1.4, fibre=0.3)
     if colour == 'White':
         return lacquer(size, size, 13, (222, 214, 196), 0.04)
     return lacquer(size, size, 14, (52, 30, 30), 0.08)
@@ -117,24 +118,31 @@ BOARD_STYLES = {
                                           fibre=0.22, tile=False),
              'frame': lambda w, h, s: wood(w, h, s + 90, (104, 60, 34), (48, 26, 14), rings=14, wobble=1.2,
                                            fibre=0.2, tile=False),
+             # the flat board's light squares: a deeper honey, so the ivory
+             # pieces seen from above stand out on them
+             'flat_light': lambda w, h, s: wood(w, h, s, (218, 178, 118), (186, 142, 86), rings=4, wobble=0.5,
+                                                fibre=0.2, tile=False),
              'ink': (238, 214, 166), 'inlay': (214, 178, 116)},
     'Marble': {'light': lambda w, h, s: marble(w, h, s, (238, 234, 224), (150, 146, 140), 1.0),
                'dark': lambda w, h, s: marble(w, h, s + 50, (46, 74, 64), (150, 172, 160), 1.0, 4.0),
                'frame': lambda w, h, s: marble(w, h, s + 90, (36, 36, 40), (128, 124, 116), 2.0, 5.0),
+               'flat_light': lambda w, h, s: marble(w, h, s, (214, 214, 210), (140, 138, 134), 1.0),
                'ink': (228, 222, 206), 'inlay': (190, 168, 110)},
 }
 
 
-def squares(style, square, seed=5):
+def squares(style, square, seed=5, flat=False):
     """An 8 x 8 board of squares, square pixels each, a8 at the top left; each
-    square cut from its own piece of material, the grain turned alternately."""
+    square cut from its own piece of material, the grain turned alternately.
+    `flat`: the 2D view's board, whose light squares are a shade deeper."""
     st = BOARD_STYLES[style]
     size = square * 8
     out = np.zeros((size, size, 3))
     for row in range(8):
         for col in range(8):
             light = (row + col) % 2 == 0
-            tex = st['light' if light else 'dark'](square, square, seed + row * 8 + col)
+            kind = ('flat_light' if flat and 'flat_light' in st else 'light') if light else 'dark'
+            tex = st[kind](square, square, seed + row * 8 + col)
             if (row * 3 + col) % 2:
                 tex = np.transpose(tex, (1, 0, 2))
             out[row * square:(row + 1) * square, col * square:(col + 1) * square] = tex
