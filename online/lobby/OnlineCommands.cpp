@@ -424,8 +424,7 @@ bool COnlineGameView::OnDialogCommand(int sender, intptr_t value)
         return true;
     case kPatchId:
         if (v == IDCANCEL) {
-            if (m_patches.FindByState(kPatchDownloading) && client)
-                client->CloseDownload();
+            CancelDownload();
             LeaveOnlinePlay();
         } else if (v == CPatchControlDlg::kDownload) {
             m_patches.SetDownloading(true);

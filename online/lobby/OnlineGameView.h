@@ -26,6 +26,7 @@
 #include "chess/HistoryMove.h"
 #include "chess/PGNHeader.h"
 #include "display/MusicTrack.h"
+#include "online/lobby/PatchFetch.h"
 #include "online/lobby/PatchList.h"
 #include "online/protocol/ProtocolRecords.h"
 #include "online/protocol/WebRequest.h"
@@ -231,8 +232,12 @@ public:
     void RequestPatcherPatches();
     void RequestAppPatches();
     void DownloadNextPatch();
+    // Follows the download under way, a frame at a time, and starts the
+    // next; the download itself runs on a worker.
     void DownloadStep();
-    bool OnDownloadProgress(long long bytes);
+    void FollowDownload(PatchEntry &entry);
+    // Stops the download under way; its files go.
+    void CancelDownload();
     // Writes Path and Return and starts the patcher in place of the
     // program; returns only when it could not be started.
     void RunPatcher();
@@ -397,6 +402,7 @@ private:
     int m_webRequestKind = 0;
     std::string m_pendingUserName;
     CPatchList m_patches;
+    std::unique_ptr<CPatchFetch> m_patchFetch; // the patch on its way
     int m_notation = 2;
     CButton *m_menuButton = nullptr;
     bool m_tabsPutAway = false; // the lobby's tabs were put away for a game

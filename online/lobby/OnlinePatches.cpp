@@ -1,5 +1,5 @@
 // Updates: the two patch queries after login, their replies, the update
-// dialog, the download a block per frame, the check of every downloaded
+// dialog, the downloads (on a worker, followed each frame), the check of every downloaded
 // file against the installed public key, "Patches.ini", and the patcher.
 //
 // A download goes to a hidden file (".<name>.part") beside the program and
@@ -145,17 +145,10 @@ void COnlineGameView::RcvPatchData(Message &message)
 
 // ---- the downloads -----------------------------------------------------------------------------------------
 
-bool COnlineGameView::OnDownloadProgress(long long bytes)
-{
-    Post(this, UM_COMMAND, kDownloadProgressId, intptr_t(bytes));
-    return true;
-}
-
 void COnlineGameView::DownloadNextPatch()
 {
-    COnlineSender *client = GetOnlineClient();
     PatchEntry *entry = m_patches.FindByState(kPatchPending);
-    if (!client || !entry)
+    if (!GetOnlineClient() || !entry)
         return;
     HttpUrl url;
     if (!IsSafePatchName(entry->localFile, m_programFile)) {
@@ -170,31 +163,50 @@ void COnlineGameView::DownloadNextPatch()
         return;
     }
     entry->state = kPatchDownloading;
-    std::string error;
-    const bool whole = client->HttpDownload(
-        error, entry->url, m_programFolder + PartName(entry->localFile), entry->bytes,
-        [this](long long n) { return OnDownloadProgress(n); }, entry->size);
-    if (whole) {
-        CompleteDownload(*entry);
-    } else if (error != "Suspended\n") {
-        LogPrintf(kLogError, "COnlineGameView::DownloadNextPatch, %s: %s", entry->url.c_str(), error.c_str());
-        std::remove((m_programFolder + PartName(entry->localFile)).c_str());
-        entry->state = kPatchFailed;
+    entry->bytes = 0;
+    m_patchFetch = std::make_unique<CPatchFetch>(entry->url, m_programFolder + PartName(entry->localFile),
+                                                 m_programFolder + PartName(entry->localFile + kSignatureSuffix),
+                                                 entry->size);
+}
+
+void COnlineGameView::FollowDownload(PatchEntry &entry)
+{
+    if (!m_patchFetch) {
+        entry.state = kPatchFailed;
+        return;
     }
+    std::string error;
+    const long long before = entry.bytes;
+    const CPatchFetch::State state = m_patchFetch->Poll(&entry.bytes, &error);
+    if (entry.bytes != before)
+        Post(this, UM_COMMAND, kDownloadProgressId, intptr_t(entry.bytes));
+    if (state == CPatchFetch::State::Running)
+        return;
+    m_patchFetch.reset();
+    if (state == CPatchFetch::State::Failed) {
+        LogPrintf(kLogError, "COnlineGameView::DownloadStep, %s: %s", entry.url.c_str(), error.c_str());
+        entry.failure = error;
+        entry.state = kPatchFailed;
+        return;
+    }
+    CompleteDownload(entry);
+}
+
+void COnlineGameView::CancelDownload()
+{
+    if (!m_patchFetch)
+        return;
+    m_patchFetch.reset();
+    if (PatchEntry *entry = m_patches.FindByState(kPatchDownloading))
+        entry->state = kPatchFailed;
 }
 
 void COnlineGameView::CompleteDownload(PatchEntry &entry)
 {
-    COnlineSender *client = GetOnlineClient();
     const std::string part = m_programFolder + PartName(entry.localFile);
     const std::string signaturePart = m_programFolder + PartName(entry.localFile + kSignatureSuffix);
-    std::string error;
-    long long signatureBytes = 0;
-    bool passed = client && client->HttpDownload(error, entry.url + kSignatureSuffix, signaturePart, signatureBytes,
-                                                 nullptr, kMaxSignatureBytes);
-    std::string why = error;
-    if (passed)
-        passed = VerifyPatchFile(part, signaturePart, PublicKeyPath(), &why);
+    std::string why;
+    bool passed = VerifyPatchFile(part, signaturePart, PublicKeyPath(), &why);
     const std::string final = m_programFolder + entry.localFile;
     if (passed)
         passed = std::rename(part.c_str(), final.c_str()) == 0 &&
@@ -204,6 +216,7 @@ void COnlineGameView::CompleteDownload(PatchEntry &entry)
                   entry.localFile.c_str(), why.c_str());
         std::remove(part.c_str());
         std::remove(signaturePart.c_str());
+        entry.failure = why.empty() || why.back() == '\n' ? why : why + "\n";
         entry.state = kPatchFailed;
         return;
     }
@@ -216,27 +229,15 @@ void COnlineGameView::CompleteDownload(PatchEntry &entry)
 
 void COnlineGameView::DownloadStep()
 {
-    COnlineSender *client = GetOnlineClient();
     if (PatchEntry *entry = m_patches.FindByState(kPatchDownloading)) {
-        std::string error;
-        if (!client) {
-            entry->state = kPatchFailed;
-            return;
-        }
-        const bool whole =
-            client->ContinueDownload(error, entry->bytes, [this](long long n) { return OnDownloadProgress(n); });
-        if (whole) {
-            CompleteDownload(*entry);
-        } else if (error != "Suspended\n") {
-            LogPrintf(kLogError, "COnlineGameView::DownloadStep, %s: %s", entry->url.c_str(), error.c_str());
-            std::remove((m_programFolder + PartName(entry->localFile)).c_str());
-            entry->state = kPatchFailed;
-        }
+        FollowDownload(*entry);
         return;
     }
-    if (m_patches.FindByState(kPatchFailed)) {
+    if (const PatchEntry *failed = m_patches.FindByState(kPatchFailed)) {
         m_patches.SetDownloading(false);
-        ShowMessage(StringEntry(219), StringEntry(21), CMessageBox::kOk, kFatalBox);
+        // The reason goes with the box, so a silent server is told as one.
+        const std::string why = failed->failure.empty() ? "" : "\n" + failed->failure;
+        ShowMessage(StringEntry(219) + why, StringEntry(21), CMessageBox::kOk, kFatalBox);
         return;
     }
     if (m_patches.HasPending()) {

@@ -30,6 +30,7 @@ struct PatchEntry {
     int state = kPatchPending;
     long long bytes = 0; // written so far
     int kind = kAppPatch;
+    std::string failure; // why it failed, ending in a line feed
 };
 
 // The patcher and the files around it, in the program folder.

@@ -1,15 +1,12 @@
 // The sender's HTTP side: patch downloads by GET that run a block at a time
 // and can be suspended between blocks, and the account forms by POST.
 //
-// One request per connection ("Connection: close"), no proxy, redirects,
-// chunked or compressed bodies. A download counts as complete only with
-// status 200 and, when the server gives a length, exactly that many body
-// bytes; it is never more than the size the offer announced (or a hard
-// cap), and its partial file goes whenever it does not complete. Every
-// reply's header and body have caps, every read is bounded by the socket's
-// receive time-out, and a post's reply by a deadline, so the window thread
-// never waits long on a web server that stalls or never stops.
+// The download itself is CHttpFileFetch (FileDownload.h): here it runs on
+// the caller's thread until it ends or the progress callback suspends it.
+// The lobby runs its downloads and posts on worker threads instead
+// (CFileDownload, CWebRequest), so the window never waits on a web server.
 
+#include "online/protocol/FileDownload.h"
 #include "online/protocol/HttpText.h"
 #include "online/protocol/OnlineConnection.h"
 #include "online/protocol/OnlineReceiver.h"
@@ -25,33 +22,11 @@
 
 namespace {
 
-constexpr int kBlock = 16384;
-constexpr size_t kMaxReplyHead = COnlineSender::kMaxReplyHead;
-
-bool SendRequest(CTcpSocket &socket, const std::string &request)
-{
-    return socket.Write(request.data(), int(request.size())) == int(request.size());
-}
+constexpr int kSliceMs = 50;
 
 } // namespace
 
-struct COnlineSender::Download {
-    CTcpSocket socket;
-    std::FILE *file = nullptr;
-    std::vector<char> block = std::vector<char>(kBlock + 5);
-    std::string path;
-    long long remaining = -1; // body bytes still due, -1 when the server gave no length
-    long long cap = COnlineSender::kMaxDownloadBytes;
-    bool complete = false;
-
-    ~Download()
-    {
-        if (file)
-            std::fclose(file);
-        if (!complete && !path.empty())
-            std::remove(path.c_str());
-    }
-};
+struct COnlineSender::Download : CHttpFileFetch {};
 
 // Here, where the download state is complete.
 COnlineSender::COnlineSender(COnlineConnection &connection) : m_connection(connection) {}
@@ -60,59 +35,20 @@ COnlineSender::~COnlineSender() { CloseDownload(); }
 
 void COnlineSender::CloseDownload() { m_download.reset(); }
 
-// Writes one block of body bytes; then lets the progress callback suspend.
-// Returns true to go on reading; false with `done` set when the body is
-// complete, or with an error text.
-static bool TakeBody(COnlineConnection &connection, std::FILE *file, const char *data, long long count,
-                     long long &remaining, long long cap, long long &bytes, const std::string &writeError,
-                     std::string &error, bool &done)
-{
-    if (remaining >= 0 && count > remaining)
-        count = remaining; // anything past the announced length is not the file's
-    if (count > 0) {
-        if (bytes > LLONG_MAX - count || bytes + count > cap) {
-            error = "Download larger than announced\n";
-            return false;
-        }
-        bytes += count;
-        connection.Receiver().Poll(); // the game connection is kept alive meanwhile
-        if (std::fwrite(data, 1, size_t(count), file) != size_t(count)) {
-            error = writeError;
-            return false;
-        }
-        if (remaining >= 0)
-            remaining -= count;
-    }
-    if (remaining == 0) {
-        done = true;
-        return false;
-    }
-    return true;
-}
-
 bool COnlineSender::ReadDownloadBlocks(std::string &error, long long &bytes, const HttpProgress &progress)
 {
     Download &d = *m_download;
     for (;;) {
-        int n = d.socket.Read(d.block.data(), kBlock);
-        if (n < 0) {
-            error = "Connection lost\n";
-            CloseDownload();
-            return false;
+        const long long before = d.Bytes();
+        const CHttpFileFetch::Step step = d.Pump(error, kSliceMs);
+        bytes = d.Bytes();
+        if (step != CHttpFileFetch::Step::More) {
+            CloseDownload(); // a finished file stays, any other goes
+            return step == CHttpFileFetch::Step::Done;
         }
-        if (n == 0) {
-            if (d.remaining > 0) {
-                error = "Download incomplete\n";
-                CloseDownload();
-                return false;
-            }
-            return FinishDownload(true);
-        }
-        bool done = false;
-        if (!TakeBody(m_connection, d.file, d.block.data(), n, d.remaining, d.cap, bytes, "Error writing file\n", error,
-                      done)) {
-            return FinishDownload(done);
-        }
+        if (bytes == before)
+            continue;
+        m_connection.Receiver().Poll(); // the game connection is kept alive meanwhile
         if (progress && progress(bytes)) {
             error = "Suspended\n";
             return false;
@@ -120,103 +56,16 @@ bool COnlineSender::ReadDownloadBlocks(std::string &error, long long &bytes, con
     }
 }
 
-bool COnlineSender::FinishDownload(bool complete)
-{
-    if (complete && m_download) {
-        // The file is whole only once it is closed without an error.
-        m_download->complete = std::fclose(m_download->file) == 0;
-        m_download->file = nullptr;
-        complete = m_download->complete;
-    }
-    CloseDownload();
-    return complete;
-}
-
 bool COnlineSender::HttpDownload(std::string &error, const std::string &url, const std::string &path, long long &bytes,
                                  const HttpProgress &progress, long long expected)
 {
     CloseDownload();
     bytes = 0;
-    error.clear();
-    HttpUrl parsed;
-    if (!ParseHttpUrl(url, parsed)) {
-        error = "Cannot parse URL into host plus path\n";
-        return false;
-    }
-    const std::string request =
-        "GET " + parsed.path + " HTTP/1.1\r\nHost: " + parsed.host + "\r\nConnection: close\r\n\r\n";
-    if (request.size() > size_t(kBlock)) {
-        error = "Cannot parse URL into host plus path\n";
-        return false;
-    }
     m_download = std::make_unique<Download>();
-    Download &d = *m_download;
-    if (expected > 0)
-        d.cap = std::min(expected, kMaxDownloadBytes);
-    d.file = std::fopen(path.c_str(), "wb");
-    if (!d.file) {
-        error = "Cannot open file " + path + "\n";
+    const long long cap = expected > 0 ? std::min(expected, kMaxDownloadBytes) : kMaxDownloadBytes;
+    if (!m_download->Start(error, url, path, WebServerPort(), cap, CTcpSocket::ReceiveTimeoutMs())) {
         CloseDownload();
         return false;
-    }
-    d.path = path;
-    if (!d.socket.Connect(parsed.host, WebServerPort()) || !SendRequest(d.socket, request)) {
-        error = "Cannot open TCP/IP connection\n";
-        CloseDownload();
-        return false;
-    }
-
-    // The header: only a whole "200" reply is the file.
-    CHttpHeaderScanner scanner;
-    std::string head;
-    for (;;) {
-        int n = d.socket.Read(d.block.data(), kBlock);
-        if (n <= 0) {
-            error = "Cannot parse HTML response\n";
-            CloseDownload();
-            return false;
-        }
-        int body = -1;
-        for (int i = 0; i < n && body < 0; ++i) {
-            head += d.block[size_t(i)];
-            if (scanner.Feed(d.block[size_t(i)]))
-                body = i + 1;
-        }
-        if (body < 0) {
-            if (head.size() > kMaxReplyHead) {
-                error = "Cannot parse HTML response\n";
-                CloseDownload();
-                return false;
-            }
-            continue;
-        }
-        HttpReplyHead reply;
-        if (!ParseReplyHead(head, reply)) {
-            error = "Cannot parse HTML response\n";
-            CloseDownload();
-            return false;
-        }
-        if (reply.status != 200) {
-            error = "Server answered " + std::to_string(reply.status) + "\n";
-            CloseDownload();
-            return false;
-        }
-        if (reply.contentLength > d.cap) {
-            error = "Download larger than announced\n";
-            CloseDownload();
-            return false;
-        }
-        d.remaining = reply.contentLength;
-        bool done = false;
-        if (!TakeBody(m_connection, d.file, d.block.data() + body, n - body, d.remaining, d.cap, bytes,
-                      "Error writing file " + path + "\n", error, done)) {
-            return FinishDownload(done);
-        }
-        if (n > body && progress && progress(bytes)) {
-            error = "Suspended\n";
-            return false;
-        }
-        break;
     }
     return ReadDownloadBlocks(error, bytes, progress);
 }
@@ -224,7 +73,7 @@ bool COnlineSender::HttpDownload(std::string &error, const std::string &url, con
 bool COnlineSender::ContinueDownload(std::string &error, long long &bytes, const HttpProgress &progress)
 {
     error.clear();
-    if (!m_download || !m_download->file || !m_download->socket.IsOpen()) {
+    if (!m_download || !m_download->IsOpen()) {
         error = "Resume error\n";
         return false;
     }

@@ -128,9 +128,6 @@ private:
     void AddRatingRange(int ratingType, const RatingRange &range);
     void SendLine(const std::string &line, const char *logFormat);
     bool ReadDownloadBlocks(std::string &error, long long &bytes, const HttpProgress &progress);
-    // Ends the download, keeping its file only when it is complete and
-    // closes cleanly; returns whether it was kept.
-    bool FinishDownload(bool complete);
 
     COnlineConnection &m_connection;
     CPdu m_outgoing;

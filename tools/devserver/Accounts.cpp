@@ -69,21 +69,34 @@ bool AccountStore::Matches(const std::string &password, const std::string &salt,
            CRYPTO_memcmp(computed.data(), hash.data(), hash.size()) == 0;
 }
 
+bool AccountStore::MakeSecret(const std::string &password, int iterations, std::string *salt, std::string *hash)
+{
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        return false;
+    *salt = Hex(bytes, sizeof bytes);
+    *hash = Hash(password, *salt, iterations);
+    return !hash->empty();
+}
+
 bool AccountStore::Create(const std::string &name, const std::string &password, int uid)
 {
-    if (FindFolded(name))
-        return false;
-    unsigned char salt[16];
-    if (RAND_bytes(salt, sizeof salt) != 1)
+    std::string salt, hash;
+    return !FindFolded(name) && MakeSecret(password, m_iterations, &salt, &hash) &&
+           CreateHashed(name, salt, hash, m_iterations, uid);
+}
+
+bool AccountStore::CreateHashed(const std::string &name, const std::string &salt, const std::string &hash,
+                                int iterations, int uid)
+{
+    if (FindFolded(name) || hash.empty())
         return false;
     Account account;
     account.name = name;
-    account.salt = Hex(salt, sizeof salt);
-    account.iterations = m_iterations;
-    account.hash = Hash(password, account.salt, account.iterations);
+    account.salt = salt;
+    account.hash = hash;
+    account.iterations = iterations;
     account.uid = uid;
-    if (account.hash.empty())
-        return false;
     m_accounts.emplace(name, std::move(account));
     return true;
 }
@@ -99,14 +112,12 @@ bool AccountStore::Check(const std::string &name, const std::string &password) c
 bool AccountStore::SetPassword(const std::string &name, const std::string &password)
 {
     Account *account = Find(name);
-    if (!account)
+    std::string salt, hash;
+    if (!account || !MakeSecret(password, m_iterations, &salt, &hash))
         return false;
-    unsigned char salt[16];
-    if (RAND_bytes(salt, sizeof salt) != 1)
-        return false;
-    account->salt = Hex(salt, sizeof salt);
+    account->salt = salt;
+    account->hash = hash;
     account->iterations = m_iterations;
-    account->hash = Hash(password, account->salt, account->iterations);
     return true;
 }
 

@@ -37,10 +37,16 @@ public:
 
     // False when the name is taken, in any mix of cases.
     bool Create(const std::string &name, const std::string &password, int uid);
+    // The same with a salt and hash made before (MakeSecret, off the loop).
+    bool CreateHashed(const std::string &name, const std::string &salt, const std::string &hash, int iterations,
+                      int uid);
     bool Check(const std::string &name, const std::string &password) const;
     // Whether the password matches a stored salt, cost and hash. Slow on
     // purpose (PBKDF2): the server runs it off its loop.
     static bool Matches(const std::string &password, const std::string &salt, int iterations, const std::string &hash);
+    // A fresh salt and the password's hash with it; slow like Matches.
+    static bool MakeSecret(const std::string &password, int iterations, std::string *salt, std::string *hash);
+    int Iterations() const { return m_iterations; }
     // An account whose name differs from `name` in case only, or null.
     const Account *FindFolded(const std::string &name) const;
     bool SetPassword(const std::string &name, const std::string &password);

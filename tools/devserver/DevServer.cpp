@@ -379,7 +379,7 @@ void DevServer::Core::Deadlines()
             continue;
         const char *why = nullptr;
         if (c->kind == Connection::kHttp) {
-            if (!c->closing && now - c->opened > handshake)
+            if (!c->closing && !c->loginPending && now - c->opened > handshake)
                 why = "did not finish its request in time";
         } else if (!c->registered) {
             if (!c->loginPending && now - c->opened > handshake)

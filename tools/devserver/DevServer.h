@@ -62,6 +62,7 @@ struct Options {
     int closeAfterBytes = 0;       // an IRC connection is cut after this many bytes sent (0: never)
     bool endlessHttp = false;      // HTTP replies that never end
     int cutHttpBodyAt = -1;        // downloads end after this many body bytes (-1: whole)
+    int stallHttpBodyAt = -1;      // downloads stop, open and silent, after this many body bytes
 };
 
 struct HttpRecord {

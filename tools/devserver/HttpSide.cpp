@@ -85,6 +85,8 @@ std::string Page(bool success, const std::string &line)
 
 void DevServer::Core::HandleHttp(Connection &c)
 {
+    if (c.loginPending)
+        return; // one request a connection; its answer waits for a password worker
     size_t end = c.in.find("\r\n\r\n");
     size_t headLength = end == std::string::npos ? std::string::npos : end + 4;
     if (end == std::string::npos) {
@@ -116,22 +118,78 @@ void DevServer::Core::HandleHttp(Connection &c)
     size_t pathStart = line.find(' ') + 1;
     record.path = line.substr(pathStart, line.find(' ', pathStart) - pathStart);
 
-    std::string body;
-    std::string contentType = "text/html";
-    int status = 200;
+    if (record.method == "POST" && (record.path == "/createuser.php" || record.path == "/edituser.php")) {
+        AccountPage(c, std::move(record));
+    } else if (record.method == "GET" && record.path.compare(0, 9, "/patches/") == 0) {
+        ServePatch(c, std::move(record));
+    } else {
+        ReplyHttp(c, std::move(record), 404, "<html><body>Not found</body></html>\r\n", "text/html");
+    }
+}
+
+// The pages' checks on the loop; the passwords go to the workers, and the
+// page is answered when their verdict comes (PageVerdict).
+void DevServer::Core::AccountPage(Connection &c, HttpRecord record)
+{
     const auto form = ReadForm(record.body);
     auto field = [&](const char *name) {
         const std::string *v = FormValue(form, name);
         return v ? *v : std::string();
     };
-    if (record.method == "POST" && record.path == "/createuser.php") {
-        const std::string nick = field("NICKNAME"), password = field("PASSWORD");
-        if (!ValidName(nick) || strncasecmp(nick.c_str(), "guest-", 6) == 0 || IsReservedName(nick)) {
-            body = Page(false, "Nickname not allowed");
-        } else if (password.empty()) {
-            body = Page(false, "Password missing");
-        } else if (!m_accounts.Create(nick, password, m_nextUid)) {
-            body = Page(false, "Nickname in use");
+    const std::string nick = field("NICKNAME");
+    PasswordWorker::Job job;
+    job.connection = c.id;
+    job.nick = nick;
+    job.page = true;
+    job.newIterations = m_options.pbkdf2Iterations;
+    if (record.path == "/createuser.php") {
+        const char *refusal = nullptr;
+        if (!ValidName(nick) || strncasecmp(nick.c_str(), "guest-", 6) == 0 || IsReservedName(nick))
+            refusal = "Nickname not allowed";
+        else if (field("PASSWORD").empty())
+            refusal = "Password missing";
+        else if (m_accounts.FindFolded(nick))
+            refusal = "Nickname in use";
+        if (refusal) {
+            ReplyHttp(c, std::move(record), 200, Page(false, refusal), "text/html");
+            return;
+        }
+        job.check = false;
+        job.newPassword = field("PASSWORD");
+    } else {
+        job.password = field("PASSWORD");
+        job.newPassword = field("NEWPASSWORD");
+        if (const Account *a = m_accounts.Find(nick)) {
+            job.salt = a->salt;
+            job.hash = a->hash;
+            job.iterations = a->iterations;
+        } else {
+            // An unknown name costs the same as a known one.
+            job.salt = "00";
+            job.iterations = m_options.pbkdf2Iterations;
+        }
+        auto failed = m_failedNames.find(Lower(nick));
+        job.suspect = failed != m_failedNames.end() && failed->second.count > 0;
+    }
+    c.loginPending = true;
+    c.page = std::move(record);
+    m_passwords->Submit(std::move(job));
+}
+
+void DevServer::Core::PageVerdict(Connection &c, const PasswordWorker::Verdict &v)
+{
+    HttpRecord record = std::move(c.page);
+    c.page = {};
+    const auto form = ReadForm(record.body);
+    auto field = [&](const char *name) {
+        const std::string *v = FormValue(form, name);
+        return v ? *v : std::string();
+    };
+    const std::string &nick = v.nick;
+    std::string body;
+    if (record.path == "/createuser.php") {
+        if (!v.matches || !m_accounts.CreateHashed(nick, v.newSalt, v.newHash, v.newIterations, m_nextUid)) {
+            body = Page(false, "Nickname in use"); // taken while the password was hashed
         } else {
             ++m_nextUid;
             Account &a = *m_accounts.Find(nick);
@@ -144,10 +202,12 @@ void DevServer::Core::HandleHttp(Connection &c)
             SaveAccounts();
             body = Page(true, "Account created");
         }
-    } else if (record.method == "POST" && record.path == "/edituser.php") {
-        const std::string nick = field("NICKNAME");
+    } else {
         Account *a = m_accounts.Find(nick);
-        if (!a || !m_accounts.Check(nick, field("PASSWORD"))) {
+        if (!a || !v.matches) {
+            Failures &name = m_failedNames[Lower(nick)];
+            ++name.count;
+            name.last = Clock::now();
             body = Page(false, "Nickname or password wrong");
         } else {
             if (FormValue(form, "EMAIL"))
@@ -156,33 +216,39 @@ void DevServer::Core::HandleHttp(Connection &c)
                 a->description = field("DESCRIPTION");
             if (FormValue(form, "AVATAR"))
                 a->avatar = field("AVATAR");
-            if (!field("NEWPASSWORD").empty())
-                m_accounts.SetPassword(nick, field("NEWPASSWORD"));
+            if (!v.newHash.empty()) {
+                a->salt = v.newSalt;
+                a->hash = v.newHash;
+                a->iterations = v.newIterations;
+            }
             Event("account changed: " + nick);
             SaveAccounts();
             body = Page(true, "Account changed");
         }
-    } else if (record.method == "GET" && record.path.compare(0, 9, "/patches/") == 0) {
-        // "<file>.sig" is the detached signature of "<file>", when the
-        // server has a key to sign with.
-        const bool signature = record.path.size() > 4 && record.path.compare(record.path.size() - 4, 4, ".sig") == 0;
-        const std::string file = signature ? record.path.substr(0, record.path.size() - 4) : record.path;
-        auto patch = std::find_if(m_patches.begin(), m_patches.end(),
-                                  [&](const PatchInfo &p) { return "/patches/" + p.file == file; });
-        std::string signed_;
-        if (patch != m_patches.end() && signature && !SignEd25519(m_options.signingKeyPem, patch->content, &signed_))
-            patch = m_patches.end();
-        if (patch == m_patches.end()) {
-            status = 404;
-            body = "<html><body>Not found</body></html>\r\n";
-        } else {
-            body = signature ? signed_ : patch->content;
-            contentType = "application/octet-stream";
-        }
-    } else {
-        status = 404;
-        body = "<html><body>Not found</body></html>\r\n";
     }
+    ReplyHttp(c, std::move(record), 200, body, "text/html");
+}
+
+void DevServer::Core::ServePatch(Connection &c, HttpRecord record)
+{
+    // "<file>.sig" is the detached signature of "<file>", when the
+    // server has a key to sign with.
+    const bool signature = record.path.size() > 4 && record.path.compare(record.path.size() - 4, 4, ".sig") == 0;
+    const std::string file = signature ? record.path.substr(0, record.path.size() - 4) : record.path;
+    auto patch = std::find_if(m_patches.begin(), m_patches.end(),
+                              [&](const PatchInfo &p) { return "/patches/" + p.file == file; });
+    std::string signed_;
+    if (patch != m_patches.end() && signature && !SignEd25519(m_options.signingKeyPem, patch->content, &signed_))
+        patch = m_patches.end();
+    if (patch == m_patches.end())
+        ReplyHttp(c, std::move(record), 404, "<html><body>Not found</body></html>\r\n", "text/html");
+    else
+        ReplyHttp(c, std::move(record), 200, signature ? signed_ : patch->content, "application/octet-stream");
+}
+
+void DevServer::Core::ReplyHttp(Connection &c, HttpRecord record, int status, std::string body,
+                                const std::string &contentType)
+{
     record.status = status;
     Event("HTTP " + record.method + " " + record.path + " " + std::to_string(status));
     if (m_http.size() < 1000)
@@ -195,11 +261,20 @@ void DevServer::Core::HandleHttp(Connection &c)
         c.endless = true;
         return;
     }
-    // The length announced is the whole body's; the cut knob sends less.
+    // The length announced is the whole body's; the cut and stall knobs
+    // send less.
     const size_t announced = body.size();
+    const bool patch = contentType == "application/octet-stream";
     if (m_options.cutHttpBodyAt >= 0 && size_t(m_options.cutHttpBodyAt) < body.size())
         body.resize(size_t(m_options.cutHttpBodyAt));
+    const bool stall = patch && m_options.stallHttpBodyAt >= 0 && size_t(m_options.stallHttpBodyAt) < body.size();
+    if (stall)
+        body.resize(size_t(m_options.stallHttpBodyAt));
     SendRaw(c, head + "Content-Length: " + std::to_string(announced) + "\r\n\r\n" + body);
+    if (stall) {
+        c.stalled = true; // open and silent until the other side gives up
+        return;
+    }
     c.closing = true;
 }
 

@@ -29,13 +29,6 @@ bool IsServiceNick(const std::string &nick)
     return (nick.compare(0, 2, "GM") == 0 || nick.compare(0, 2, "TM") == 0) && Digits(nick, 2, 8);
 }
 
-std::string Lower(std::string s)
-{
-    for (char &c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 int LoginDelayMs(int failures)
 {
     if (failures <= 0)
@@ -70,6 +63,13 @@ std::string Upper(std::string s)
 }
 
 } // namespace
+
+std::string Lower(std::string s)
+{
+    for (char &c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
 
 bool IsReservedName(const std::string &name)
 {
@@ -158,6 +158,10 @@ void DevServer::Core::LoginVerdicts()
         if (!c || !c->loginPending)
             continue;
         c->loginPending = false;
+        if (v.page) {
+            PageVerdict(*c, v);
+            continue;
+        }
         if (!v.matches || !m_accounts.Find(v.nick) || c->nick != v.nick) {
             LoginFailed(*c, v.nick);
         } else if (FindUserFolded(v.nick)) {

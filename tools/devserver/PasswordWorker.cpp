@@ -51,8 +51,15 @@ void PasswordWorker::Work()
             job = std::move(queue.front());
             queue.pop_front();
         }
-        Verdict verdict{job.connection, job.nick,
-                        AccountStore::Matches(job.password, job.salt, job.iterations, job.hash)};
+        Verdict verdict;
+        verdict.connection = job.connection;
+        verdict.nick = job.nick;
+        verdict.page = job.page;
+        verdict.newIterations = job.newIterations;
+        verdict.matches = !job.check || AccountStore::Matches(job.password, job.salt, job.iterations, job.hash);
+        if (verdict.matches && !job.newPassword.empty() &&
+            !AccountStore::MakeSecret(job.newPassword, job.newIterations, &verdict.newSalt, &verdict.newHash))
+            verdict.matches = false;
         {
             std::lock_guard lock(m_mutex);
             m_verdicts.push_back(std::move(verdict));

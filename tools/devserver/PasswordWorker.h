@@ -6,7 +6,8 @@
 // done on the loop, a few guessers would hold up every other player. The
 // loop hands a check over with a copy of the account's salt and hash, goes
 // on serving everyone, and takes the verdicts back when the worker wakes
-// it. Checks of connections and names that failed before wait behind the
+// it. The account pages hand over their checks and new passwords the same
+// way. Checks of connections and names that failed before wait behind the
 // others, so a guesser never stands in front of a player.
 
 #include <condition_variable>
@@ -28,11 +29,21 @@ public:
         std::string salt, hash;
         int iterations = 0;
         bool suspect = false; // failed before: served after the others
+        // For an account page rather than a login: whether the password
+        // is checked at all (not for a new account), and a new password
+        // to hash with a fresh salt once it matches.
+        bool page = false;
+        bool check = true;
+        std::string newPassword;
+        int newIterations = 0;
     };
     struct Verdict {
         int connection = 0;
         std::string nick;
         bool matches = false;
+        bool page = false;
+        std::string newSalt, newHash; // when a new password was hashed
+        int newIterations = 0;
     };
 
     // `wake` is called from a worker thread after each verdict.

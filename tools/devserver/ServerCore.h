@@ -55,6 +55,8 @@ constexpr size_t kMaxPendingOutput = 32u << 20;
 // game and tournament managers "GM" and "TM" with digits...) and its bots,
 // in any mix of cases. Nobody may log in or make an account with one.
 bool IsReservedName(const std::string &name);
+// The name in lower case (ASCII), as failed logins are counted by.
+std::string Lower(std::string s);
 
 struct Connection {
     int id = 0;
@@ -86,6 +88,8 @@ struct Connection {
 
     // HTTP
     bool endless = false;
+    bool stalled = false; // sent part of its reply and says nothing more
+    HttpRecord page;      // an account page waiting for its password verdict
 };
 
 struct User {
@@ -240,6 +244,11 @@ public:
 
     // HttpSide.cpp
     void HandleHttp(Connection &connection);
+    void AccountPage(Connection &connection, HttpRecord record);
+    void PageVerdict(Connection &connection, const PasswordWorker::Verdict &verdict);
+    void ServePatch(Connection &connection, HttpRecord record);
+    void ReplyHttp(Connection &connection, HttpRecord record, int status, std::string body,
+                   const std::string &contentType);
     void PumpEndless(Connection &connection);
 
     // Bots.cpp

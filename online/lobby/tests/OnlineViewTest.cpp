@@ -1226,6 +1226,7 @@ TEST_F(OnlineUpdates, AFileThatFailsItsCheckIsDeletedAndOnlinePlayEnds)
     struct Case {
         const char *what;
         std::function<void(OnlineUpdates &)> spoil;
+        const char *reason; // told after the box's text (null: the checker's own words)
     };
     const Case cases[] = {
         {"signed with another key",
@@ -1233,17 +1234,23 @@ TEST_F(OnlineUpdates, AFileThatFailsItsCheckIsDeletedAndOnlinePlayEnds)
              std::string otherPrivate, otherPublic;
              devserver::MakeEd25519Keys(&otherPrivate, &otherPublic);
              std::ofstream(folder_ / "PatchKey.pem") << otherPublic;
-         }},
+         },
+         nullptr},
         {"cut short",
-         [this](OnlineUpdates &) { server_.SetOptions([](devserver::Options &o) { o.cutHttpBodyAt = 1000; }); }},
+         [this](OnlineUpdates &) { server_.SetOptions([](devserver::Options &o) { o.cutHttpBodyAt = 1000; }); },
+         "Download incomplete\n"},
         {"no signature",
-         [this](OnlineUpdates &) { server_.SetOptions([](devserver::Options &o) { o.signingKeyPem.clear(); }); }},
+         [this](OnlineUpdates &) { server_.SetOptions([](devserver::Options &o) { o.signingKeyPem.clear(); }); },
+         "Server answered 404\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         c.spoil(*this);
         Download();
-        EXPECT_EQ(data_.BoxText(), StringEntry(219));
+        const std::string box = data_.BoxText();
+        EXPECT_EQ(box.substr(0, StringEntry(219).size() + 1), StringEntry(219) + "\n");
+        if (c.reason)
+            EXPECT_EQ(box, StringEntry(219) + "\n" + c.reason);
         EXPECT_FALSE(fs::exists(folder_ / patch_.file));
         EXPECT_FALSE(fs::exists(folder_ / ("." + patch_.file + ".part")));
         EXPECT_FALSE(fs::exists(folder_ / ("." + patch_.file + ".sig.part")));
@@ -1266,6 +1273,53 @@ TEST_F(OnlineUpdates, OnlyTheGameServerMayServeUpdates)
     EXPECT_EQ(data_.BoxText(), StringEntry(219));
     for (const devserver::HttpRecord &r : server_.HttpRequests())
         EXPECT_NE(r.path.find("/patches/"), 0u) << "nothing was downloaded";
+}
+
+// A web server that stops in the middle of an update: the download runs
+// off the window, so every frame goes on at once; the silence fails the
+// download with the failure box, and nothing of it is left. Cancel in the
+// middle of a download stops it and leaves no file either.
+TEST_F(OnlineUpdates, AStalledDownloadFreezesNothingAndCancelLeavesNoFile)
+{
+    server_.SetOptions([](devserver::Options &o) { o.stallHttpBodyAt = 20000; });
+    CTcpSocket::SetTimeouts(2000, 500, 2000);
+    const fs::path part = folder_ / ("." + patch_.file + ".part");
+    auto longestFrameUntil = [&](const std::function<bool()> &done) {
+        std::chrono::steady_clock::duration longest{};
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            const auto start = std::chrono::steady_clock::now();
+            Step();
+            longest = std::max(longest, std::chrono::steady_clock::now() - start);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
+    };
+
+    Download(); // waits until the download has ended
+    EXPECT_EQ(data_.BoxText(), StringEntry(219) + "\nTimed out\n");
+    EXPECT_FALSE(fs::exists(part));
+    EXPECT_FALSE(fs::exists(folder_ / patch_.file));
+    PressBox(IDOK);
+    CloseView();
+
+    Open();
+    Press(view_->LoginStatusDialog(), CLoginStatusDlg::kGuest);
+    ASSERT_TRUE(WaitFor([&] { return view_->PatchDialog() != nullptr; }));
+    Press(view_->PatchDialog(), CPatchControlDlg::kDownload);
+    const long longest = longestFrameUntil([&] {
+        return view_->Patches().Entries().empty() || view_->Patches().Entries()[0].bytes >= 20000;
+    });
+    ASSERT_EQ(view_->Patches().Entries()[0].bytes, 20000) << "the part before the stall came";
+    EXPECT_LT(longest, 100) << "a frame waited on the web server";
+    EXPECT_TRUE(fs::exists(part));
+    view_->ReceiveEvent({UM_COMMAND, COnlineGameView::kPatchId, IDCANCEL});
+    data_.h.Pump();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (fs::exists(part) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(fs::exists(part)) << "the cancelled download's file stayed";
+    CTcpSocket::SetTimeouts(10000, 15000, 5000);
 }
 
 } // namespace

@@ -6,11 +6,13 @@
 #include "online/protocol/OnlineConnection.h"
 #include "online/protocol/OnlineReceiver.h"
 #include "online/protocol/OnlineSender.h"
+#include "online/protocol/WebRequest.h"
 #include "online/protocol/tests/LogCapture.h"
 #include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -750,8 +752,10 @@ TEST_F(EndToEnd, MegabytesOfChatDelayNoMove)
     CoordMove e4 = MakeCoordMove("e2e4");
     ASSERT_NE(anna->Send().SendMove(gid, 30000, e4, ""), nullptr);
     EXPECT_TRUE(frames(*bert, [](const Seen &s) { return s.code == Message::GameUpdate && s.game.count == 1; }));
+    // (The bots chat meanwhile; only anna's lines count.)
     for (const Seen &s : bert->seen)
-        EXPECT_NE(s.code, Message::ChatString) << "an overlong line was relayed: " << s.chat.msg.size() << " bytes";
+        EXPECT_FALSE(s.code == Message::ChatString && s.chat.msg.find("xxxxxxxx") != std::string::npos)
+            << "an overlong line was relayed: " << s.chat.msg.size() << " bytes";
     EXPECT_TRUE(HasText(server.Events(), "sent a line over 1019 bytes, refused"));
     // Anna stays in the game.
     EXPECT_NE(anna->Await(Message::GameUpdate, {}, 100), nullptr);
@@ -771,6 +775,72 @@ TEST_F(EndToEnd, MegabytesOfChatDelayNoMove)
     for (const Seen &s : bert->seen)
         cut += s.code == Message::ChatString && s.chat.msg == shown;
     EXPECT_EQ(cut, 5);
+}
+
+// The account pages hash their passwords on the server's workers, as the
+// logins do: a game's moves keep flowing while eight web clients keep the
+// pages busy making accounts. (With the hashes on the server's loop each
+// move waited behind several of them.)
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMoveBoundMs = 1500;
+#else
+constexpr long kMoveBoundMs = 300;
+#endif
+
+class EndToEndSlowHashes : public EndToEnd {
+protected:
+    static devserver::Options SlowHashes()
+    {
+        devserver::Options o = QuickServer();
+        o.pbkdf2Iterations = 200000;
+        o.bots = false;
+        return o;
+    }
+    EndToEndSlowHashes() : EndToEnd(SlowHashes()) {}
+};
+
+TEST_F(EndToEndSlowHashes, MovesFlowWhileAccountPagesHash)
+{
+    auto anna = Connect(), bert = Connect();
+    ASSERT_TRUE(anna->LogIn("anna", "anna-pw"));
+    ASSERT_TRUE(bert->LogIn("bert", "bert-pw"));
+    const int gid = StartGame(*anna, "bert", MRIG_WillBeWhite, bert.get());
+    ASSERT_GT(gid, 0);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> made{0};
+    std::vector<std::thread> web;
+    for (int i = 0; i < 8; ++i)
+        web.emplace_back([&, i] {
+            for (int n = 0; !stop; ++n) {
+                std::string error;
+                const std::string nick = "page" + std::to_string(i) + "x" + std::to_string(n);
+                if (PostAccountForm(error, "http://127.0.0.1/createuser.php", {{"NICKNAME", nick}, {"PASSWORD", "pw"}},
+                                    server.Port()))
+                    ++made;
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the pages' hashes are under way
+
+    const char *moves[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6"};
+    long worst = 0;
+    for (int ply = 0; ply < 6; ++ply) {
+        Player &mover = ply % 2 ? *bert : *anna, &other = ply % 2 ? *anna : *bert;
+        CoordMove move = MakeCoordMove(moves[ply]);
+        const size_t mark = other.seen.size();
+        const auto sent = Clock::now();
+        ASSERT_NE(mover.Send().SendMove(gid, 30000, move, ""), nullptr);
+        const Seen *update = other.Await(
+            Message::GameUpdate, [&](const Seen &s) { return s.game.count == ply + 1; }, 8000, mark);
+        ASSERT_NE(update, nullptr) << moves[ply];
+        worst = std::max(worst, long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count()));
+    }
+    stop = true;
+    for (std::thread &t : web)
+        t.join();
+    EXPECT_LT(worst, kMoveBoundMs) << "a move waited behind the account pages";
+    EXPECT_GT(made.load(), 0) << "the pages made accounts meanwhile";
+    EXPECT_TRUE(HasText(server.Events(), "account made: page"));
 }
 
 // Accounts reach the disk the moment they change: a server killed without

@@ -276,7 +276,7 @@ TEST_F(Http, DownloadsCompleteOnlyWhole)
     // A server that stops answering: the wait has its bound.
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(client.Sender().HttpDownload(error, "http://127.0.0.1/p.bin", file, bytes, nullptr));
-    EXPECT_EQ(error, "Cannot parse HTML response\n");
+    EXPECT_EQ(error, "Timed out\n");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_FALSE(client.Sender().DownloadOpen());
 
