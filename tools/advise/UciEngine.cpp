@@ -50,11 +50,14 @@ bool UciEngine::WaitFor(std::string const &start, int timeoutMs)
     return false;
 }
 
-std::vector<UciEngine::Analysis> UciEngine::Analyse(std::string const &fen, int depth, int lines)
+bool UciEngine::NewGame() { return Send("ucinewgame") && Send("isready") && WaitFor("readyok", kAnswerTimeoutMs); }
+
+std::vector<UciEngine::Analysis> UciEngine::Analyse(std::string const &fen, int depth, int lines,
+                                                    std::string const &only)
 {
     std::vector<Analysis> result(static_cast<size_t>(lines < 1 ? 1 : lines));
     if (!Send("setoption name MultiPV value " + std::to_string(result.size())) || !Send("position fen " + fen) ||
-        !Send("go depth " + std::to_string(depth)))
+        !Send("go depth " + std::to_string(depth) + (only.empty() ? "" : " searchmoves " + only)))
         return {};
     for (std::string line; ReadLine(line, kAnswerTimeoutMs);) {
         if (line.compare(0, 8, "bestmove") == 0)

@@ -24,8 +24,12 @@ public:
     bool Start(std::string const &program);
 
     // The deepest principal variation of line 1 (or of every line with
-    // `lines` > 1, best first).
-    std::vector<Analysis> Analyse(std::string const &fen, int depth, int lines = 1);
+    // `lines` > 1, best first); with `only`, a coordinate move, the search
+    // looks at that move alone.
+    std::vector<Analysis> Analyse(std::string const &fen, int depth, int lines = 1, std::string const &only = "");
+    // Forgets what earlier searches learnt (a fresh hash), so that the
+    // next answer depends on its position alone.
+    bool NewGame();
 
 private:
     bool Send(std::string const &line);

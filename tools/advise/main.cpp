@@ -4,14 +4,26 @@
 //       Explains the first of MOVES (a line in coordinate form "e2e4" or
 //       short algebraic "e4", separated by blanks) on the position, with the
 //       engine's SCORE in pawns and a BOOK text when given.
-//   advise --corpus FILE.pgn... [--out REVIEW] [--depth N] [--every K] [--db BASE]
-//       Takes every K-th position of every game of the files, asks stockfish
-//       for its principal variation and score at depth N, explains the first
-//       move and writes every explanation to the review file (default
-//       advice_review.txt) with a count of the rules that spoke. A text that
-//       is empty, holds an empty sentence or a percent sign, or starts a
-//       sentence in lower case is a fault; the exit status is 1 when there
-//       was one.
+//   advise --corpus FILE... [--out REVIEW] [--depth N] [--every K] [--db BASE]
+//          [--golden GOLDEN] [--stockfish [--margin CP]] [--freeze LIST]
+//       Explains positions and writes every explanation to the review file
+//       (default advice_review.txt) with a count of the rules that spoke.
+//       From a PGN file (FILE.pgn) it takes every K-th position of every
+//       game with stockfish's principal variation and score at depth N. Any
+//       other file is a list of positions, one a line:
+//           theme | FEN | line | score
+//       where the line (short algebraic or coordinate moves) and its score
+//       ("+0.35" pawns, "#3" or "#-2" moves to mate) are stockfish's, asked
+//       for when missing; --freeze writes the list back with every line
+//       filled in. Faults, and the exit status 1: a text that is empty,
+//       holds an empty sentence or a percent sign, or starts a sentence in
+//       lower case; in a listed position, a sentence naming a threat or a
+//       gain that the position does not hold (ClaimCheck.h; in games these
+//       are doubts, written to the review, for a person to weigh); with --golden, an entry that differs
+//       from that review, which a person has read; with --stockfish, a
+//       listed line whose first move stockfish at depth N (one thread, a
+//       fresh hash for every search) rates more than CP centipawns (default
+//       30) below its best move, unless both win.
 //   advise --play-games N --out FILE.pgn [--depth N] [--seed S] FROM.pgn
 //       Plays N games of stockfish against itself, each from the end of a
 //       line of FROM.pgn, choosing at random among moves that lose little, to
@@ -26,6 +38,7 @@
 #include "chess/MoveGenerator.h"
 #include "chess/PGNImpEx.h"
 #include "platform/Paths.h"
+#include "tools/advise/ClaimCheck.h"
 #include "tools/advise/UciEngine.h"
 #include "tools/drillgen/StockfishOracle.h"
 #include "training/core/AdviceExplainer.h"
@@ -54,13 +67,18 @@ struct Options {
     int games = 0;
     int seed = 1;
     bool rules = false;
+    bool stockfish = false;
+    int margin = 30;
+    std::string golden;
+    std::string freeze;
     std::vector<std::string> arguments;
 };
 
 int Usage()
 {
     std::fprintf(stderr, "usage: advise [--db BASE] [--rules] FEN MOVES [SCORE] [BOOK]\n"
-                         "       advise --corpus FILE.pgn... [--out REVIEW] [--depth N] [--every K] [--db BASE]\n"
+                         "       advise --corpus FILE... [--out REVIEW] [--depth N] [--every K] [--db BASE]\n"
+                         "              [--golden GOLDEN] [--stockfish [--margin CP]] [--freeze LIST]\n"
                          "       advise --play-games N --out FILE.pgn [--depth N] [--seed S] FROM.pgn\n");
     return 2;
 }
@@ -216,59 +234,299 @@ struct CorpusTotals {
     int positions = 0;
     int faults = 0;
     int skipped = 0;
+    int doubts = 0;
     std::map<int, int> rules;
 };
+
+// One position of a position list: "theme | FEN [| line | score]".
+struct ListedPosition {
+    std::string where;
+    std::string fen;
+    std::string line;  // short algebraic or coordinate moves, or empty
+    std::string score; // "+0.35" pawns, "#3" or "#-2" moves to mate, or empty
+};
+
+std::string Trim(std::string text)
+{
+    size_t first = text.find_first_not_of(" \t\r");
+    size_t last = text.find_last_not_of(" \t\r");
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+// The positions of a list; a line that is no position is reported and
+// skipped, so the review counts it as a fault.
+std::vector<ListedPosition> ReadPositions(std::string const &path, int &faults)
+{
+    std::vector<ListedPosition> positions;
+    std::istringstream lines(ReadText(path));
+    int number = 0;
+    for (std::string text; std::getline(lines, text);) {
+        ++number;
+        text = Trim(text);
+        if (text.empty() || text[0] == '#')
+            continue;
+        std::vector<std::string> fields;
+        std::istringstream parts(text);
+        for (std::string field; std::getline(parts, field, '|');)
+            fields.push_back(Trim(field));
+        ChessBoardClass board;
+        if (fields.size() < 2 || fields.size() > 4 || !ReadBoard(fields[1], board)) {
+            std::fprintf(stderr, "advise: %s:%d: not \"theme | FEN [| line | score]\"\n", path.c_str(), number);
+            ++faults;
+            continue;
+        }
+        fields.resize(4);
+        positions.push_back({fields[0], fields[1], fields[2], fields[3]});
+    }
+    return positions;
+}
+
+// The engine's score as a list writes it, and in pawns for the explainer.
+std::string ScoreText(UciEngine::Analysis const &analysis)
+{
+    if (analysis.mate)
+        return "#" + std::to_string(analysis.score);
+    char text[32];
+    std::snprintf(text, sizeof text, "%+.2f", analysis.score * 0.01);
+    return text;
+}
+
+float ScorePawns(std::string const &text)
+{
+    if (!text.empty() && text[0] == '#')
+        return std::atoi(text.c_str() + 1) > 0 ? 100.0f : -100.0f;
+    return std::strtof(text.c_str(), nullptr);
+}
+
+// A score to compare: mates beyond every pawn count, sooner ones higher.
+int Comparable(UciEngine::Analysis const &analysis)
+{
+    if (!analysis.mate)
+        return analysis.score;
+    return analysis.score > 0 ? 100000 - analysis.score : -100000 - analysis.score;
+}
+
+std::string Coordinates(ChessMoveClass const &move)
+{
+    char from[3] = {}, to[3] = {};
+    std::string text = std::string(ChessNotateClass::SquareName(move.GetFromSquare(), from)) +
+                       ChessNotateClass::SquareName(move.GetToSquare(), to);
+    static char const promotions[] = " kqrbnp";
+    if (move.GetPiecePromotedTo() > 1 && move.GetPiecePromotedTo() < 6)
+        text += promotions[move.GetPiecePromotedTo()];
+    return text;
+}
+
+std::string ShortLine(ChessBoardClass const &board, MoveListClass const &line)
+{
+    std::string text;
+    ChessBoardClass copy = board;
+    for (int i = 0; i < line.GetNumMoves(); ++i) {
+        ChessMoveClass move = *line.GetExistingMove(i);
+        char const *notation = ChessNotateClass::Notate(ShortAlgebraicNotation, move, copy);
+        text += (i ? " " : "") + std::string(notation ? notation : "?");
+        copy.MakeMove(move);
+    }
+    return text;
+}
+
+// Explains the line's first move and writes the review's entry; every
+// sentence that names a threat or a gain is checked against the position.
+void Review(AdviceExplainerClass &explainer, ChessBoardClass const &position, MoveListClass const &line,
+            std::string const &scoreText, std::string const &where, std::ofstream &review, CorpusTotals &totals,
+            bool claimsAreFaults)
+{
+    std::string const fen = Fen(position);
+    ChessBoardClass board = position;
+    char text[kTextSize];
+    // The same wording for the same position, whatever was explained before.
+    explainer.language.Random().Seed(1);
+    if (scoreText.empty())
+        explainer.ExplainMove(board, line, "", text, sizeof text);
+    else
+        explainer.ExplainMoveWithScore(board, line, ScorePawns(scoreText), "", text, sizeof text);
+    ++totals.positions;
+    for (int rule : explainer.ChosenRules())
+        ++totals.rules[rule];
+    std::vector<std::string> faults;
+    if (Fen(board) != fen)
+        faults.push_back("the board changed");
+    if (std::string fault = Fault(text); !fault.empty())
+        faults.push_back(fault);
+    std::vector<std::string> doubts;
+    for (std::string const &claim : advise::CheckClaims(explainer, position, line))
+        (claimsAreFaults ? faults : doubts).push_back("a false claim: " + claim);
+    review << "## " << where << "\n"
+           << fen << "\nline: " << ShortLine(position, line) << "  (" << (scoreText.empty() ? "no score" : scoreText)
+           << ")  rules: " << RuleList(explainer.ChosenRules()) << "\n";
+    for (std::string const &fault : faults) {
+        ++totals.faults;
+        review << "FAULT: " << fault << "\n";
+        std::fprintf(stderr, "advise: %s: %s\n", where.c_str(), fault.c_str());
+    }
+    for (std::string const &doubt : doubts) {
+        ++totals.doubts;
+        review << "DOUBT: " << doubt << "\n";
+        std::fprintf(stderr, "advise: %s: %s\n", where.c_str(), doubt.c_str());
+    }
+    review << text << "\n\n";
+}
 
 void ReviewPosition(Options const &options, UciEngine &engine, AdviceExplainerClass &explainer,
                     ChessBoardClass const &position, std::string const &where, std::ofstream &review,
                     CorpusTotals &totals)
 {
-    std::string const fen = Fen(position);
-    std::vector<UciEngine::Analysis> analysis = engine.Analyse(fen, options.depth);
+    engine.NewGame();
+    std::vector<UciEngine::Analysis> analysis = engine.Analyse(Fen(position), options.depth);
     if (analysis.empty() || !analysis[0].ok) {
         ++totals.skipped;
         return;
     }
-    ChessBoardClass board = position;
-    MoveListClass line = ReadLine(board, analysis[0].pv, nullptr);
+    MoveListClass line = ReadLine(position, analysis[0].pv, nullptr);
     if (line.GetNumMoves() == 0) {
         ++totals.skipped;
         return;
     }
-    float const score = analysis[0].mate ? (analysis[0].score > 0 ? 100.0f : -100.0f) : analysis[0].score * 0.01f;
-    char text[kTextSize];
-    explainer.ExplainMoveWithScore(board, line, score, "", text, sizeof text);
-    ++totals.positions;
-    for (int rule : explainer.ChosenRules())
-        ++totals.rules[rule];
-    std::string const fault = Fault(text);
-    if (Fen(board) != fen)
-        totals.faults++, review << "FAULT: the board changed\n";
-    review << "## " << where << "\n" << fen << "\nline:";
-    ChessBoardClass copy = board;
-    for (int i = 0; i < line.GetNumMoves(); ++i) {
-        ChessMoveClass move = *line.GetExistingMove(i);
-        char const *notation = ChessNotateClass::Notate(ShortAlgebraicNotation, move, copy);
-        review << " " << (notation ? notation : "?");
-        copy.MakeMove(move);
+    Review(explainer, position, line, ScoreText(analysis[0]), where, review, totals, false);
+}
+
+// The games of a PGN file, every K-th position explained from stockfish's
+// line.
+void ReviewGames(Options const &options, UciEngine &engine, AdviceExplainerClass &explainer, std::string const &file,
+                 std::ofstream &review, CorpusTotals &totals)
+{
+    std::string const text = ReadText(file);
+    int const games = CountPGNGamesInText(text.c_str(), -1);
+    ResetPGNReader();
+    for (int n = 0; n < games; ++n) {
+        CChessModel game;
+        PGNHeaderClass header;
+        if (LoadPGNGameFromText(text.c_str(), game, header, n, 1) != 0)
+            continue;
+        CChessModel replay;
+        replay.Reset(game.GetInitialBoard());
+        for (int ply = 1; ply <= game.GetMoveCount(); ++ply) {
+            HistoryMoveClass move;
+            if (!game.GetMove(move, ply) || !replay.AddMove(move))
+                break;
+            if (ply % options.every == 0 && !CChessModel::IsGameOver(replay.GetGameStatus()))
+                ReviewPosition(options, engine, explainer, replay.GetBoard(),
+                               file + ", game " + std::to_string(n + 1) + ", ply " + std::to_string(ply), review,
+                               totals);
+        }
     }
-    review << (analysis[0].mate ? "  (mate " : "  (") << analysis[0].score
-           << ")  rules: " << RuleList(explainer.ChosenRules()) << "\n";
-    if (!fault.empty()) {
-        ++totals.faults;
-        review << "FAULT: " << fault << "\n";
-        std::fprintf(stderr, "advise: %s: %s\n", where.c_str(), fault.c_str());
+}
+
+// With --stockfish: the listed line's first move is stockfish's best, or
+// within the margin of it, or keeps a win as the best does.
+std::string MarginFault(Options const &options, UciEngine &engine, std::string const &fen, ChessMoveClass const &move)
+{
+    std::vector<UciEngine::Analysis> best, chosen;
+    if (!engine.NewGame() || (best = engine.Analyse(fen, options.depth)).empty() || !best[0].ok || !engine.NewGame() ||
+        (chosen = engine.Analyse(fen, options.depth, 1, Coordinates(move))).empty() || !chosen[0].ok)
+        return "stockfish gave no answer";
+    int const top = Comparable(best[0]), mine = Comparable(chosen[0]);
+    constexpr int kWinning = 300;
+    if (top - mine <= options.margin || (top >= kWinning && mine >= kWinning && !best[0].mate) ||
+        (best[0].mate && best[0].score > 0 && chosen[0].mate && chosen[0].score > 0))
+        return "";
+    return "the advised move scores " + ScoreText(chosen[0]) + ", the best (" + best[0].pv[0] + ") " +
+           ScoreText(best[0]);
+}
+
+// A list of positions; a position without a line is given stockfish's.
+void ReviewList(Options const &options, UciEngine *engine, AdviceExplainerClass &explainer, std::string const &file,
+                std::ofstream &review, CorpusTotals &totals, std::string &frozen)
+{
+    for (ListedPosition listed : ReadPositions(file, totals.faults)) {
+        ChessBoardClass board;
+        ReadBoard(listed.fen, board);
+        std::string const fen = Fen(board);
+        if (listed.line.empty() && engine) {
+            engine->NewGame();
+            std::vector<UciEngine::Analysis> analysis = engine->Analyse(fen, options.depth);
+            if (!analysis.empty() && analysis[0].ok) {
+                listed.line.clear();
+                for (std::string const &move : analysis[0].pv)
+                    listed.line += (listed.line.empty() ? "" : " ") + move;
+                listed.score = ScoreText(analysis[0]);
+            }
+        }
+        std::string stopped;
+        MoveListClass line = ReadLine(board, Words(listed.line), &stopped);
+        if (line.GetNumMoves() == 0 || !stopped.empty()) {
+            ++totals.faults;
+            review << "## " << listed.where << "\nFAULT: no legal line" << (stopped.empty() ? "" : " at " + stopped)
+                   << "\n\n";
+            std::fprintf(stderr, "advise: %s: no legal line\n", listed.where.c_str());
+            continue;
+        }
+        frozen += listed.where + " | " + fen + " | " + ShortLine(board, line) + " | " + listed.score + "\n";
+        if (options.stockfish && engine) {
+            std::string fault = MarginFault(options, *engine, fen, *line.GetExistingMove(0));
+            if (!fault.empty()) {
+                ++totals.faults;
+                std::fprintf(stderr, "advise: %s: %s\n", listed.where.c_str(), fault.c_str());
+            }
+        }
+        Review(explainer, board, line, listed.score, listed.where, review, totals, true);
     }
-    review << text << "\n\n";
+}
+
+bool IsPgn(std::string const &file) { return file.size() > 4 && file.compare(file.size() - 4, 4, ".pgn") == 0; }
+
+// The entries ("## ..." paragraphs) of two reviews that differ.
+std::vector<std::string> Differences(std::string const &review, std::string const &golden)
+{
+    auto entries = [](std::string const &text) {
+        std::map<std::string, std::string> byTitle;
+        std::vector<std::string> order;
+        std::istringstream in(text);
+        std::string title, body;
+        for (std::string line; std::getline(in, line);) {
+            if (line.compare(0, 3, "## ") == 0 || line.compare(0, 2, "# ") == 0) {
+                if (!title.empty())
+                    byTitle[title] = body;
+                title = line, body.clear();
+                order.push_back(title);
+            } else {
+                body += line + "\n";
+            }
+        }
+        if (!title.empty())
+            byTitle[title] = body;
+        return std::make_pair(byTitle, order);
+    };
+    auto [mine, mineOrder] = entries(review);
+    auto [theirs, theirOrder] = entries(golden);
+    std::vector<std::string> differ;
+    for (std::string const &title : theirOrder)
+        if (!mine.count(title))
+            differ.push_back(title + " (missing)");
+        else if (mine[title] != theirs[title])
+            differ.push_back(title);
+    for (std::string const &title : mineOrder)
+        if (!theirs.count(title))
+            differ.push_back(title + " (new)");
+    return differ;
 }
 
 int Corpus(Options const &options)
 {
     if (options.arguments.empty())
         return Usage();
-    std::string const program = StockfishOracle::FindProgram();
+    bool needsEngine = options.stockfish;
+    for (std::string const &file : options.arguments)
+        needsEngine |= IsPgn(file) || [&] {
+            int ignored = 0;
+            for (ListedPosition const &listed : ReadPositions(file, ignored))
+                if (listed.line.empty())
+                    return true;
+            return false;
+        }();
     UciEngine engine;
-    if (program.empty() || !engine.Start(program)) {
+    std::string const program = needsEngine ? StockfishOracle::FindProgram() : "";
+    if (needsEngine && (program.empty() || !engine.Start(program))) {
         std::fprintf(stderr, "advise: stockfish cannot be started\n");
         return 2;
     }
@@ -281,35 +539,43 @@ int Corpus(Options const &options)
     std::string const out = options.out.empty() ? "advice_review.txt" : options.out;
     std::ofstream review(out);
     CorpusTotals totals;
+    std::string frozen;
     for (std::string const &file : options.arguments) {
-        std::string const text = ReadText(file);
-        int const games = CountPGNGamesInText(text.c_str(), -1);
-        ResetPGNReader();
-        for (int n = 0; n < games; ++n) {
-            CChessModel game;
-            PGNHeaderClass header;
-            if (LoadPGNGameFromText(text.c_str(), game, header, n, 1) != 0)
-                continue;
-            CChessModel replay;
-            replay.Reset(game.GetInitialBoard());
-            for (int ply = 1; ply <= game.GetMoveCount(); ++ply) {
-                HistoryMoveClass move;
-                if (!game.GetMove(move, ply) || !replay.AddMove(move))
-                    break;
-                if (ply % options.every == 0 && !CChessModel::IsGameOver(replay.GetGameStatus()))
-                    ReviewPosition(options, engine, explainer, replay.GetBoard(),
-                                   file + ", game " + std::to_string(n + 1) + ", ply " + std::to_string(ply), review,
-                                   totals);
-            }
-        }
+        if (IsPgn(file))
+            ReviewGames(options, engine, explainer, file, review, totals);
+        else
+            ReviewList(options, needsEngine ? &engine : nullptr, explainer, file, review, totals, frozen);
     }
     review << "# " << totals.positions << " positions explained, " << totals.skipped << " skipped, " << totals.faults
-           << " faults\n# rules spoken:";
+           << " faults" << (totals.doubts ? ", " + std::to_string(totals.doubts) + " doubts" : "")
+           << "\n# rules spoken:";
     for (auto const &[rule, count] : totals.rules)
         review << " " << rule << ":" << count;
     review << "\n";
-    std::printf("%s: %d positions explained, %d skipped, %d faults\n", out.c_str(), totals.positions, totals.skipped,
-                totals.faults);
+    review.close();
+    if (!options.freeze.empty()) {
+        std::string const header = [&] {
+            std::string kept;
+            std::istringstream in(ReadText(options.freeze));
+            for (std::string line; std::getline(in, line) && !line.empty() && line[0] == '#';)
+                kept += line + "\n";
+            return kept;
+        }();
+        std::ofstream(options.freeze, std::ios::binary) << header << frozen;
+    }
+    if (!options.golden.empty()) {
+        std::vector<std::string> differ = Differences(ReadText(out), ReadText(options.golden));
+        for (std::string const &title : differ)
+            std::fprintf(stderr, "advise: the review differs from %s at %s\n", options.golden.c_str(), title.c_str());
+        if (!differ.empty())
+            std::fprintf(stderr,
+                         "advise: compare %s with %s; when the new text is right, read it whole and copy it "
+                         "over the golden review\n",
+                         out.c_str(), options.golden.c_str());
+        totals.faults += static_cast<int>(differ.size());
+    }
+    std::printf("%s: %d positions explained, %d skipped, %d faults, %d doubts\n", out.c_str(), totals.positions,
+                totals.skipped, totals.faults, totals.doubts);
     return totals.faults == 0 && totals.positions > 0 ? 0 : 1;
 }
 
@@ -389,6 +655,14 @@ int main(int argc, char **argv)
             options.seed = std::atoi(value().c_str());
         else if (a == "--rules")
             options.rules = true;
+        else if (a == "--stockfish")
+            options.stockfish = true;
+        else if (a == "--margin")
+            options.margin = std::atoi(value().c_str());
+        else if (a == "--golden")
+            options.golden = value();
+        else if (a == "--freeze")
+            options.freeze = value();
         else if (a.size() > 1 && a[0] == '-' && a[1] == '-')
             return Usage();
         else

@@ -78,6 +78,7 @@ void AdviceExplainerClass::CreateRules()
         new FreePiecesRule(3, -1, 2),
         new RestrictPiecesRule(3, -1, 2),
         new MaterialRule(3, -1, 2),
+        new OppositionRule(-1, -1, 3),
         new EndgameRule(-1, -1, 2),
         new GeneralRemarkRule(2, -1, 1),
     };

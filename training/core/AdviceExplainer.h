@@ -7,7 +7,7 @@
 // sentences on what the move does: mates, wins or attacks material,
 // rescues a piece, pins, skewers, forks, makes passed pawns, takes an
 // outpost, castles, improves a piece, changes the balance. The sentences
-// come from a table of 31 rules (AdviceRules.h), each with a condition, a
+// come from a table of 32 rules (AdviceRules.h), each with a condition, a
 // writer and three numbers: while the cost of the rules chosen so far is at
 // most a rule's `maxPriorCost` (-1: always) and its condition holds, the
 // rule is chosen, its `cost` is taken from the budget, and the budget drops
@@ -137,7 +137,7 @@ public:
     int LineLength() const { return line ? line->GetNumMoves() : 0; }
     ChessMoveClass const &LineMove(int i) const { return *line->GetExistingMove(i); }
 
-    // The rules chosen by the last explanation (numbers 1-31 of the table)
+    // The rules chosen by the last explanation (numbers 1-32 of the table)
     // and the place each one was told.
     std::vector<int> const &ChosenRules() const { return chosenRules; }
     std::vector<int> const &ChosenPositions() const { return chosenPositions; }

@@ -226,6 +226,7 @@ std::vector<MessageRequest> BuildRequests()
         {kQueenOutOfCorner, {"0", "0", "0"}, F::None, 0, 0, "a queen leaves the corner"},
         {kFreePieces, {"pos", "1-16", "0"}, F::Texts, 1, 1, "own pieces gain moves"},
         {kRestrictPieces, {"pos", "1-16", "colour"}, F::Texts, 1, 1, "enemy pieces lose moves"},
+        {kOpposition, {"pos", "1,2", "0"}, F::None, 0, 0, "the kings face each other (1: one square between, 2: more)"},
         {kGeneralRemark, {"0", "0", "0"}, F::None, 0, 0, "a general remark on a quiet move"},
         // Fallbacks for what the analysis cannot name.
         {kAttackNoLine, {"0", "0", "0"}, F::None, 0, 0, "a piece lost its defender along no line"},

@@ -148,9 +148,10 @@ enum MessageId : int {
     kRescueManyAttackers = 115,
     kPinNoAttacker = 116,
     kNoLineName = 117,
+    kOpposition = 118,
 };
 
-constexpr int kMessageCount = 118;
+constexpr int kMessageCount = 119;
 
 // What the advisor puts into a message's placeholders.
 enum class Fill {

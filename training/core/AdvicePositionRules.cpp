@@ -1,5 +1,5 @@
-// Rules 16-31: outposts, unpinning, pawns, castling, piece activity,
-// material, endings and the general remark.
+// Rules 16-32: outposts, unpinning, pawns, castling, piece activity,
+// material, the opposition, endings and the general remark.
 
 #include "chess/BoardGeometry.h"
 #include "chess/ChessNotate.h"
@@ -258,6 +258,40 @@ void MaterialRule::Write(AdviceExplainerClass &e, int, BoundedText &out)
 
 // ---- 30
 
+namespace {
+
+// In a pawn ending after a quiet king move: 1 when the kings stand on one
+// file or rank with one square between them, 2 with three or five, else 0.
+// The opponent is to move, so the mover holds the opposition.
+int Opposition(AdviceExplainerClass &e)
+{
+    if (e.move->GetPiece() != kKing || e.move->GetCapture())
+        return 0;
+    for (unsigned char colour : {kWhite, kBlack})
+        for (unsigned char kind : {kQueen, kRook, kBishop, kKnight})
+            if (e.after.CountSpecificPieceKind(kind, colour) != 0)
+                return 0;
+    unsigned char const own = e.after.KingSquare(e.Mover());
+    unsigned char const enemy = e.after.KingSquare(e.Opponent());
+    int const rows = std::abs(RowOf(own) - RowOf(enemy));
+    int const cols = std::abs(ColOf(own) - ColOf(enemy));
+    int const apart = rows == 0 ? cols : cols == 0 ? rows : 0;
+    if (apart == 2)
+        return 1;
+    return apart == 4 || apart == 6 ? 2 : 0;
+}
+
+} // namespace
+
+int OppositionRule::Applies(AdviceExplainerClass &e) { return Opposition(e) != 0; }
+
+void OppositionRule::Write(AdviceExplainerClass &e, int position, BoundedText &out)
+{
+    e.Say(out, kOpposition, position, Opposition(e), 0);
+}
+
+// ---- 31
+
 int EndgameRule::Applies(AdviceExplainerClass &e)
 {
     return e.lineEndBoard.CalcEndGameStatus() != 3 && (e.before.CalcEndGameStatus() != 3 || e.move->GetCapture());
@@ -275,7 +309,7 @@ void EndgameRule::Write(AdviceExplainerClass &e, int, BoundedText &out)
           {e.Counts(strongCounts.counts, 1), e.Counts(weakCounts.counts, 1)});
 }
 
-// ---- 31
+// ---- 32
 
 int GeneralRemarkRule::Applies(AdviceExplainerClass &) { return 1; }
 

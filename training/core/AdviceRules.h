@@ -1,6 +1,6 @@
 #pragma once
 
-// The 31 rules of the move advisor, in the order of its table
+// The 32 rules of the move advisor, in the order of its table
 // (AdviceExplainerClass::CreateRules holds their three numbers). Each says
 // when it applies and writes its sentences from the message database; the
 // message ids and the values each fills in are listed in AdviceMessages.h.
@@ -36,8 +36,9 @@
 // 27 FreePiecesRule        other own pieces gain scope
 // 28 RestrictPiecesRule    enemy pieces lose scope
 // 29 MaterialRule          the material balance after the move
-// 30 EndgameRule           an ending where one side has mating material
-// 31 GeneralRemarkRule     a general remark on a quiet move
+// 30 OppositionRule        in a pawn ending the king takes the opposition
+// 31 EndgameRule           an ending where one side has mating material
+// 32 GeneralRemarkRule     a general remark on a quiet move
 
 #include "training/core/AdviceExplainer.h"
 
@@ -79,7 +80,12 @@ VC_ADVICE_RULE(ImprovePieceRule);
 VC_ADVICE_RULE(FreePiecesRule);
 VC_ADVICE_RULE(RestrictPiecesRule);
 VC_ADVICE_RULE(MaterialRule);
+VC_ADVICE_RULE(OppositionRule);
 VC_ADVICE_RULE(EndgameRule);
 VC_ADVICE_RULE(GeneralRemarkRule);
 
 #undef VC_ADVICE_RULE
+
+// What EscapeRule tells of the moved piece's new square: true when an enemy
+// piece can take it there with a legal move.
+bool EscapeSquareAttacked(AdviceExplainerClass &explainer);

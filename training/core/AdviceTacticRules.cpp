@@ -125,6 +125,17 @@ int EscapeRule::Applies(AdviceExplainerClass &e)
     return e.effects.ownNoLongerEnPrise.count == 1 && e.effects.escapeSquare != kNoSquare;
 }
 
+bool EscapeSquareAttacked(AdviceExplainerClass &e)
+{
+    // A piece pinned to its king attacks the square without threatening it.
+    PieceOnSquareListClass attackers;
+    e.after.MakeListOfSquaresThatThreatenSquare(attackers, e.Destination(), e.Mover(), -1);
+    for (int i = 0; i < attackers.count; ++i)
+        if (e.after.CanTake(attackers.squares[i], e.Destination()))
+            return true;
+    return false;
+}
+
 void EscapeRule::Write(AdviceExplainerClass &e, int position, BoundedText &out)
 {
     unsigned char const moved = e.move->GetPiece();
@@ -142,7 +153,7 @@ void EscapeRule::Write(AdviceExplainerClass &e, int position, BoundedText &out)
         e.Say(out, kEscape, position, opponent, 0, {e.Own(moved, origin), e.SquareName(origin), bare, attackerList});
 
     out.Append(' ');
-    if (e.after.Has(destination, SquareAttacked)) {
+    if (EscapeSquareAttacked(e)) {
         PieceOnSquareListClass guards;
         e.after.MakeListOfSquaresThatThreatenSquare(guards, destination, e.Opponent(), -1);
         if (guards.count == 0)

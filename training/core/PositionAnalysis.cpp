@@ -153,6 +153,10 @@ void PositionAnalysisClass::FindPinsAndSkewers()
             unsigned char attacker = copy.WinningAttacker(behind);
             if (!SameDirection(attacker, behind, front) || KingSteps(attacker, front) >= KingSteps(attacker, behind))
                 return;
+            // Two pieces of one value on a line are neither: taking the
+            // front one gains as much as taking the one behind.
+            if (PieceValue(frontKind) == PieceValue(GetPiece(behind)))
+                return;
             found = true;
             int index = AnalysisIndex(front);
             if (PieceValue(frontKind) < PieceValue(GetPiece(behind))) {

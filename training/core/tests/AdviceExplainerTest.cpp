@@ -124,6 +124,45 @@ TEST(AdviceExplainer, AQuietMoveGetsTheGeneralRemark)
     EXPECT_EQ(e.positions, std::vector<int>{1});
 }
 
+// A king move in a pawn ending that sets the kings face to face is told as
+// the opposition (one square between: 1; three or five: 2), never as a
+// general remark; with a piece on the board, or kings not on one file or
+// rank, it is not.
+TEST(AdviceExplainer, AKingThatFacesTheOtherInAPawnEndingTakesTheOpposition)
+{
+    struct Case {
+        char const *fen;
+        char const *move;
+        int opposition; // 0: the rule is silent
+    } const cases[] = {
+        {"4k3/8/3K4/4P3/8/8/8/8 w - - 0 1", "d6e6", 1},  // Ke6: e6 against e8
+        {"8/8/3k4/8/4K3/4P3/8/8 b - - 0 1", "d6e6", 1},  // the defender's Ke6
+        {"4k3/8/8/8/3K4/4P3/8/8 w - - 0 1", "d4e4", 2},  // e4 against e8: distant
+        {"8/4k3/8/8/4K3/4P3/8/8 w - - 0 1", "e4f5", 0},  // f5 and e7 share no line
+        {"4k3/8/3K4/4P3/8/8/8/7R w - - 0 1", "d6e6", 0}, // a rook: no pawn ending
+    };
+    for (Case const &c : cases) {
+        Explained e = Explain(c.fen, c.move);
+        auto const at = std::find(e.rules.begin(), e.rules.end(), 30);
+        EXPECT_EQ(at != e.rules.end(), c.opposition != 0) << c.fen << " " << c.move << "\n" << e.text;
+        if (c.opposition && at != e.rules.end()) {
+            int const position = e.positions[static_cast<size_t>(at - e.rules.begin())];
+            EXPECT_NE(e.text.find(N(118, position, c.opposition)), std::string::npos) << e.text;
+            EXPECT_EQ(std::find(e.rules.begin(), e.rules.end(), 32), e.rules.end()) << "no general remark";
+        }
+    }
+}
+
+// A rook that escapes to a square only a pinned piece attacks stands safely
+// there: the knight pinned to its king cannot take it.
+TEST(AdviceExplainer, AnEscapeSquareAttackedOnlyByAPinnedPieceIsSafe)
+{
+    Explained e = Explain("4k3/pp6/2n5/1B6/3r4/8/5PPP/3R2K1 w - - 0 1", "d1d4");
+    ASSERT_NE(std::find(e.rules.begin(), e.rules.end(), 9), e.rules.end()) << e.text;
+    EXPECT_NE(e.text.find(N(50, 2)), std::string::npos) << e.text;
+    EXPECT_EQ(e.text.find(N(113)), std::string::npos) << e.text;
+}
+
 TEST(AdviceExplainer, ACaptureAndItsRecaptureInTwoMoves)
 {
     // The d5 pawn also guarded c4, which the black pieces lose as an outpost.

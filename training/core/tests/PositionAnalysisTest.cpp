@@ -77,6 +77,15 @@ TEST(PositionAnalysis, AValuablePieceInFrontOfALesserOneIsSkewered)
     EXPECT_EQ(analysis->PinAttacker(Sq("d1")), 255);
 }
 
+// Two loose pawns on a queen's rank are neither pinned nor skewered: the
+// queen gains as much by taking the front one.
+TEST(PositionAnalysis, TwoPiecesOfOneValueOnALineAreNeitherPinnedNorSkewered)
+{
+    auto analysis = Analyse("6k1/8/8/8/8/8/5PPq/1K6 w - - 0 1");
+    EXPECT_EQ(analysis->SkewerAttacker(Sq("g2")), 255);
+    EXPECT_EQ(analysis->PinAttacker(Sq("g2")), 255);
+}
+
 TEST(PositionAnalysis, OutpostsAreGuardedSquaresNoEnemyPawnCanReach)
 {
     // h4 is not passed (g7 is ahead on the next file) but still guards g5,

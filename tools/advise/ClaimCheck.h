@@ -1,0 +1,31 @@
+#pragma once
+
+// The review's second opinion on an explanation: every sentence the
+// advisor chose that names a threat or a gain (a mate, a mate threat, a
+// piece attacked or rescued, a fork, a pin, a skewer, a capture, a passed
+// pawn, the material balance, the opposition) is checked against the
+// position with the legal moves and a static exchange of its own, never
+// with the advisor's analysis. A pinned piece's capture is no capture here,
+// because it is no legal move.
+
+#include "chess/ChessBoard.h"
+#include "chess/MoveList.h"
+#include "training/core/AdviceExplainer.h"
+
+#include <string>
+#include <vector>
+
+namespace advise {
+
+// What the last explanation of `explainer` claimed that the position does
+// not hold, one text per false claim. `board` is the position before the
+// advised move, `line` the line explained (its first move the advised one).
+std::vector<std::string> CheckClaims(AdviceExplainerClass &explainer, ChessBoardClass const &board,
+                                     MoveListClass const &line);
+
+// What the side can win by capturing first on the square, both sides then
+// taking back with their cheapest legal capture while it pays: 0 when no
+// capture there pays. The board is the same position afterwards.
+int ExchangeGain(ChessBoardClass &board, unsigned char square, unsigned char side);
+
+} // namespace advise
