@@ -132,6 +132,34 @@ function(vc_fuzz_target name)
   endif()
 endfunction()
 
+# vc_sanitizer_programs([<dir>])
+# In the sanitizer build, links cmake/sanitize/KeepLoaded.c into every program
+# of the tree (called once, after the last folder is added): libraries opened
+# at run time stay loaded until exit, so the leak check still sees the GL
+# driver's globals and names the driver in what it reports.
+function(vc_sanitizer_programs)
+  if(NOT VC_SANITIZE)
+    return()
+  endif()
+  set(dir ${ARGV0})
+  if(NOT dir)
+    set(dir ${PROJECT_SOURCE_DIR})
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitize/KeepLoaded.c)
+      # Exported, so libraries opened at run time find it too.
+      target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=dlopen)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    vc_sanitizer_programs(${subdir})
+  endforeach()
+endfunction()
+
 # Rebuilds of several checkouts share compiled objects when ccache is there.
 find_program(VC_CCACHE ccache)
 if(VC_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
