@@ -41,29 +41,6 @@ int Value(ChessBoardClass const &board, unsigned char square)
     return kind == kKing ? 1000 : board.PieceValue(kind);
 }
 
-// Takes back on the square while it pays, cheapest piece first.
-int Recapture(ChessBoardClass &board, unsigned char square, unsigned char side)
-{
-    ChessMoveClass cheapest;
-    int cheapestValue = 100000;
-    for (ChessMoveClass const &move : LegalMoves(board, side))
-        if (move.GetToSquare() == square && move.GetCapture() && !move.GetEnPassant()) {
-            int value = Value(board, move.GetFromSquare());
-            if (value < cheapestValue)
-                cheapestValue = value, cheapest = move;
-        }
-    if (cheapestValue == 100000)
-        return 0;
-    int const taken = Value(board, square);
-    unsigned char const toMove = board.GetColorToMove();
-    board.SetColorToMove(side);
-    board.MakeMove(cheapest);
-    int const answer = Recapture(board, square, Other(side));
-    board.UnMakeMove(cheapest);
-    board.SetColorToMove(toMove);
-    return std::max(0, taken - answer);
-}
-
 // The piece on `from` gives check to a king on the square, or can take
 // what stands there with a legal move.
 bool Attacks(ChessBoardClass &board, unsigned char from, unsigned char square)
@@ -294,25 +271,6 @@ private:
 };
 
 } // namespace
-
-int ExchangeGain(ChessBoardClass &board, unsigned char square, unsigned char side)
-{
-    int best = 0;
-    int const taken = board.GetPiece(square) == kEmpty || board.GetColor(square) == side ? 0 : Value(board, square);
-    if (taken == 0)
-        return 0;
-    unsigned char const toMove = board.GetColorToMove();
-    for (ChessMoveClass move : LegalMoves(board, side)) {
-        if (move.GetToSquare() != square || !move.GetCapture())
-            continue;
-        board.SetColorToMove(side);
-        board.MakeMove(move);
-        best = std::max(best, taken - Recapture(board, square, Other(side)));
-        board.UnMakeMove(move);
-        board.SetColorToMove(toMove);
-    }
-    return best;
-}
 
 std::vector<std::string> CheckClaims(AdviceExplainerClass &explainer, ChessBoardClass const &board,
                                      MoveListClass const &line)

@@ -4,8 +4,8 @@
 // advisor chose that names a threat or a gain (a mate, a mate threat, a
 // piece attacked or rescued, a fork, a pin, a skewer, a capture, a passed
 // pawn, the material balance, the opposition) is checked against the
-// position with the legal moves and a static exchange of its own, never
-// with the advisor's analysis. A pinned piece's capture is no capture here,
+// position with the legal moves and an exchange played out with them
+// (ExchangeGain), never with the advisor's attack tables. A pinned piece's capture is no capture here,
 // because it is no legal move.
 
 #include "chess/ChessBoard.h"
@@ -22,10 +22,5 @@ namespace advise {
 // advised move, `line` the line explained (its first move the advised one).
 std::vector<std::string> CheckClaims(AdviceExplainerClass &explainer, ChessBoardClass const &board,
                                      MoveListClass const &line);
-
-// What the side can win by capturing first on the square, both sides then
-// taking back with their cheapest legal capture while it pays: 0 when no
-// capture there pays. The board is the same position afterwards.
-int ExchangeGain(ChessBoardClass &board, unsigned char square, unsigned char side);
 
 } // namespace advise

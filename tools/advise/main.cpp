@@ -17,9 +17,8 @@
 //       for when missing; --freeze writes the list back with every line
 //       filled in. Faults, and the exit status 1: a text that is empty,
 //       holds an empty sentence or a percent sign, or starts a sentence in
-//       lower case; in a listed position, a sentence naming a threat or a
-//       gain that the position does not hold (ClaimCheck.h; in games these
-//       are doubts, written to the review, for a person to weigh); with --golden, an entry that differs
+//       lower case; a sentence naming a threat or a gain that the position
+//       does not hold (ClaimCheck.h); with --golden, an entry that differs
 //       from that review, which a person has read; with --stockfish, a
 //       listed line whose first move stockfish at depth N (one thread, a
 //       fresh hash for every search) rates more than CP centipawns (default
@@ -234,7 +233,6 @@ struct CorpusTotals {
     int positions = 0;
     int faults = 0;
     int skipped = 0;
-    int doubts = 0;
     std::map<int, int> rules;
 };
 
@@ -333,8 +331,7 @@ std::string ShortLine(ChessBoardClass const &board, MoveListClass const &line)
 // Explains the line's first move and writes the review's entry; every
 // sentence that names a threat or a gain is checked against the position.
 void Review(AdviceExplainerClass &explainer, ChessBoardClass const &position, MoveListClass const &line,
-            std::string const &scoreText, std::string const &where, std::ofstream &review, CorpusTotals &totals,
-            bool claimsAreFaults)
+            std::string const &scoreText, std::string const &where, std::ofstream &review, CorpusTotals &totals)
 {
     std::string const fen = Fen(position);
     ChessBoardClass board = position;
@@ -353,9 +350,8 @@ void Review(AdviceExplainerClass &explainer, ChessBoardClass const &position, Mo
         faults.push_back("the board changed");
     if (std::string fault = Fault(text); !fault.empty())
         faults.push_back(fault);
-    std::vector<std::string> doubts;
     for (std::string const &claim : advise::CheckClaims(explainer, position, line))
-        (claimsAreFaults ? faults : doubts).push_back("a false claim: " + claim);
+        faults.push_back("a false claim: " + claim);
     review << "## " << where << "\n"
            << fen << "\nline: " << ShortLine(position, line) << "  (" << (scoreText.empty() ? "no score" : scoreText)
            << ")  rules: " << RuleList(explainer.ChosenRules()) << "\n";
@@ -363,11 +359,6 @@ void Review(AdviceExplainerClass &explainer, ChessBoardClass const &position, Mo
         ++totals.faults;
         review << "FAULT: " << fault << "\n";
         std::fprintf(stderr, "advise: %s: %s\n", where.c_str(), fault.c_str());
-    }
-    for (std::string const &doubt : doubts) {
-        ++totals.doubts;
-        review << "DOUBT: " << doubt << "\n";
-        std::fprintf(stderr, "advise: %s: %s\n", where.c_str(), doubt.c_str());
     }
     review << text << "\n\n";
 }
@@ -387,7 +378,7 @@ void ReviewPosition(Options const &options, UciEngine &engine, AdviceExplainerCl
         ++totals.skipped;
         return;
     }
-    Review(explainer, position, line, ScoreText(analysis[0]), where, review, totals, false);
+    Review(explainer, position, line, ScoreText(analysis[0]), where, review, totals);
 }
 
 // The games of a PGN file, every K-th position explained from stockfish's
@@ -469,7 +460,7 @@ void ReviewList(Options const &options, UciEngine *engine, AdviceExplainerClass 
                 std::fprintf(stderr, "advise: %s: %s\n", listed.where.c_str(), fault.c_str());
             }
         }
-        Review(explainer, board, line, listed.score, listed.where, review, totals, true);
+        Review(explainer, board, line, listed.score, listed.where, review, totals);
     }
 }
 
@@ -547,8 +538,7 @@ int Corpus(Options const &options)
             ReviewList(options, needsEngine ? &engine : nullptr, explainer, file, review, totals, frozen);
     }
     review << "# " << totals.positions << " positions explained, " << totals.skipped << " skipped, " << totals.faults
-           << " faults" << (totals.doubts ? ", " + std::to_string(totals.doubts) + " doubts" : "")
-           << "\n# rules spoken:";
+           << " faults\n# rules spoken:";
     for (auto const &[rule, count] : totals.rules)
         review << " " << rule << ":" << count;
     review << "\n";
@@ -574,8 +564,8 @@ int Corpus(Options const &options)
                          out.c_str(), options.golden.c_str());
         totals.faults += static_cast<int>(differ.size());
     }
-    std::printf("%s: %d positions explained, %d skipped, %d faults, %d doubts\n", out.c_str(), totals.positions,
-                totals.skipped, totals.faults, totals.doubts);
+    std::printf("%s: %d positions explained, %d skipped, %d faults\n", out.c_str(), totals.positions, totals.skipped,
+                totals.faults);
     return totals.faults == 0 && totals.positions > 0 ? 0 : 1;
 }
 

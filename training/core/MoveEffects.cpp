@@ -57,6 +57,8 @@ void MoveEffectsClass::Compare(ChessMoveClass const &move, PositionAnalysisClass
     if (moved != kKing && moved != kPawn && after.Mobility(destination) - before.Mobility(origin) >= 2)
         movedPieceMobilityGained = 1;
 
+    KeepWhatTheExchangeBearsOut(move, before, after, mover);
+
     PieceOnSquareListClass winners;
     for (int i = 0; i < enemyNewlyEnPrise.count; ++i) {
         after.FindWinningAttackers(enemyNewlyEnPrise.kinds[i], enemyNewlyEnPrise.squares[i], enemy, winners, 0);
@@ -75,6 +77,34 @@ void MoveEffectsClass::Compare(ChessMoveClass const &move, PositionAnalysisClass
             after.GetColor(static_cast<unsigned char>(ahead)) == enemy)
             blockadeSquare = static_cast<unsigned char>(ahead);
     }
+}
+
+void MoveEffectsClass::KeepWhatTheExchangeBearsOut(ChessMoveClass const &move, PositionAnalysisClass const &before,
+                                                   PositionAnalysisClass const &after, unsigned char mover)
+{
+    // The attack tables see neither a defender standing behind an attacker
+    // nor a capture that only opens a line for a recapture; the exchange,
+    // played out with legal moves, does. A king stays: it is never taken,
+    // and an attack on it is a check.
+    unsigned char const enemy = static_cast<unsigned char>(3 - mover);
+    ChessBoardClass beforeBoard = before, afterBoard = after;
+    PieceOnSquareListClass kept;
+    for (int i = 0; i < enemyNewlyEnPrise.count; ++i) {
+        unsigned char const square = enemyNewlyEnPrise.squares[i];
+        if (enemyNewlyEnPrise.kinds[i] == kKing || ExchangeGain(afterBoard, square, mover) > 0)
+            kept.Add(enemyNewlyEnPrise.kinds[i], square);
+    }
+    enemyNewlyEnPrise = kept;
+    kept.Clear();
+    for (int i = 0; i < ownNoLongerEnPrise.count; ++i) {
+        // Lost before the move, and, unless it moved away, safe after it.
+        unsigned char const square = ownNoLongerEnPrise.squares[i];
+        bool const moved = square == move.GetFromSquare();
+        if (ownNoLongerEnPrise.kinds[i] == kKing ||
+            (ExchangeGain(beforeBoard, square, enemy) > 0 && (moved || ExchangeGain(afterBoard, square, enemy) == 0)))
+            kept.Add(ownNoLongerEnPrise.kinds[i], square);
+    }
+    ownNoLongerEnPrise = kept;
 }
 
 void MoveEffectsClass::CompareSquare(unsigned char square, ChessMoveClass const &move,

@@ -54,4 +54,9 @@ private:
     void CompareSquare(unsigned char square, ChessMoveClass const &move, PositionAnalysisClass const &before,
                        PositionAnalysisClass const &after, unsigned char mover);
     void FindMateThreat(PositionAnalysisClass &after, unsigned char mover);
+    // Drops the enemy pieces newly en prise that no exchange wins, and the
+    // own pieces no longer en prise that no exchange won before or that an
+    // exchange still wins where they stayed.
+    void KeepWhatTheExchangeBearsOut(ChessMoveClass const &move, PositionAnalysisClass const &before,
+                                     PositionAnalysisClass const &after, unsigned char mover);
 };

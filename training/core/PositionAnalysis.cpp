@@ -6,8 +6,77 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 using namespace chess;
+
+namespace {
+
+unsigned char Other(unsigned char colour) { return static_cast<unsigned char>(3 - colour); }
+
+std::vector<ChessMoveClass> LegalMoves(ChessBoardClass &board, unsigned char colour)
+{
+    unsigned char const toMove = board.GetColorToMove();
+    board.SetColorToMove(colour);
+    MoveListClass list;
+    MoveGeneratorClass generator;
+    generator.Generate(board, colour, list, 1, 1, 1, -1, 0);
+    board.SetColorToMove(toMove);
+    std::vector<ChessMoveClass> moves;
+    for (int i = 0; i < list.GetNumMoves(); ++i)
+        moves.push_back(*list.GetExistingMove(i));
+    return moves;
+}
+
+int Value(ChessBoardClass const &board, unsigned char square)
+{
+    unsigned char kind = board.GetPiece(square);
+    return kind == kKing ? 1000 : board.PieceValue(kind);
+}
+
+// Takes back on the square while it pays, cheapest piece first.
+int Recapture(ChessBoardClass &board, unsigned char square, unsigned char side)
+{
+    ChessMoveClass cheapest;
+    int cheapestValue = 100000;
+    for (ChessMoveClass const &move : LegalMoves(board, side))
+        if (move.GetToSquare() == square && move.GetCapture() && !move.GetEnPassant()) {
+            int value = Value(board, move.GetFromSquare());
+            if (value < cheapestValue)
+                cheapestValue = value, cheapest = move;
+        }
+    if (cheapestValue == 100000)
+        return 0;
+    int const taken = Value(board, square);
+    unsigned char const toMove = board.GetColorToMove();
+    board.SetColorToMove(side);
+    board.MakeMove(cheapest);
+    int const answer = Recapture(board, square, Other(side));
+    board.UnMakeMove(cheapest);
+    board.SetColorToMove(toMove);
+    return std::max(0, taken - answer);
+}
+
+} // namespace
+
+int ExchangeGain(ChessBoardClass &board, unsigned char square, unsigned char side)
+{
+    int best = 0;
+    int const taken = board.GetPiece(square) == kEmpty || board.GetColor(square) == side ? 0 : Value(board, square);
+    if (taken == 0)
+        return 0;
+    unsigned char const toMove = board.GetColorToMove();
+    for (ChessMoveClass move : LegalMoves(board, side)) {
+        if (move.GetToSquare() != square || !move.GetCapture())
+            continue;
+        board.SetColorToMove(side);
+        board.MakeMove(move);
+        best = std::max(best, taken - Recapture(board, square, Other(side)));
+        board.UnMakeMove(move);
+        board.SetColorToMove(toMove);
+    }
+    return best;
+}
 
 int KingSteps(int a, int b) { return std::max(std::abs(RowOf(a) - RowOf(b)), std::abs(ColOf(a) - ColOf(b))); }
 

@@ -34,6 +34,12 @@ int KingSteps(int a, int b);
 // True when b and c lie in the same direction (along a rank, file or
 // diagonal) from a; false when b is a itself or off every line through a.
 bool SameDirection(int a, int b, int c);
+// What `side` wins by taking first on the square with a legal move, both
+// sides then taking back with their cheapest legal capture while it pays
+// (so a defender behind the capturer counts, and a pinned piece takes
+// nothing): 0 when no capture there pays. Kings count 1000. The board is
+// the same position afterwards.
+int ExchangeGain(ChessBoardClass &board, unsigned char square, unsigned char side);
 
 class PositionAnalysisClass : public ChessBoardClass {
 public:

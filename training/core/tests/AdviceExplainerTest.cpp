@@ -163,6 +163,26 @@ TEST(AdviceExplainer, AnEscapeSquareAttackedOnlyByAPinnedPieceIsSafe)
     EXPECT_EQ(e.text.find(N(113)), std::string::npos) << e.text;
 }
 
+// What the attack tables alone would claim, and the exchange played out
+// with legal moves refutes: a pawn "won" whose taker opens the line for a
+// bishop behind it to take back, and a bishop "rescued" that a queen could
+// never have taken because a rook stood behind her on the back rank.
+TEST(AdviceExplainer, NoGainOrRescueThatTheExchangeRefutes)
+{
+    struct Case {
+        char const *fen;
+        char const *line;
+        int silent; // the rule that must not speak
+    } const cases[] = {
+        {"8/8/p2k1pB1/K3p2p/P3P1bP/8/1P6/8 b - - 0 1", "f6f5 e4f5", 7},
+        {"2rR1rk1/6p1/p3pb1p/8/4p3/4P3/P4PPP/3Q1RK1 b - - 0 1", "f8d8 d1g4", 10},
+    };
+    for (Case const &c : cases) {
+        Explained e = Explain(c.fen, c.line);
+        EXPECT_EQ(std::find(e.rules.begin(), e.rules.end(), c.silent), e.rules.end()) << c.fen << "\n" << e.text;
+    }
+}
+
 TEST(AdviceExplainer, ACaptureAndItsRecaptureInTwoMoves)
 {
     // The d5 pawn also guarded c4, which the black pieces lose as an outpost.
