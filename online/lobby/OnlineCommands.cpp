@@ -158,6 +158,11 @@ void COnlineGameView::OnBoxResult(int event, int button)
         }
         break;
     case kLeaveBox:
+        if (button == IDYES && IsPlaying() && m_leaveAdjourns) {
+            // Asked for; the server adjourns the game when the player goes.
+            SendGameRequest(R_Adjourn, GetTimeLeftToMove());
+            m_adjourned = true;
+        }
         if (button == IDYES)
             LeaveOnlinePlay();
         break;
@@ -482,9 +487,12 @@ void COnlineGameView::OnMenuCommand(int command)
     switch (command) {
     case 6003:
     case 6022:
-        // Leaving a game in play resigns it; the question says so.
-        ShowMessage(IsPlaying() ? StringEntry(CStringTable::FindName("IDS_ONLINE_LEAVERESIGNS")) : StringEntry(114), "",
-                    CMessageBox::kYesNo, kLeaveBox);
+        // Leaving a game in play adjourns it where the server keeps such
+        // games, and resigns it elsewhere; the question says which.
+        ShowMessage(!IsPlaying()      ? StringEntry(114)
+                    : m_leaveAdjourns ? StringEntry(CStringTable::FindName("IDS_ONLINE_LEAVEADJOURNS"))
+                                      : StringEntry(CStringTable::FindName("IDS_ONLINE_LEAVERESIGNS")),
+                    "", CMessageBox::kYesNo, kLeaveBox);
         break;
     case 6004:
         if (!IsPlaying())

@@ -75,7 +75,8 @@ COnlineGameView::~COnlineGameView()
             if (name.size() >= 5 && strncasecmp(name.c_str(), "guest", 5) == 0)
                 GetOnlineClient()->RemoveSquelchByName(name, "");
     }
-    SendGameRequest(R_Resign, 0);
+    if (!m_adjourned)
+        SendGameRequest(R_Resign, 0);
     if (CIniFile *user = display ? display->GetUserIni() : nullptr) {
         user->SetValue(kSection, "Notation", std::to_string(m_notation).c_str());
         user->SetValue(kSection, "Windows", m_playerInfo ? "1" : "0");
@@ -186,6 +187,7 @@ int COnlineGameView::OnCreate()
 
     m_host = app ? app->GetString("MultiPlayer", "Server", kDefaultServer) : kDefaultServer;
     m_port = app ? app->GetInt("MultiPlayer", "Port", kDefaultPort) : kDefaultPort;
+    m_leaveAdjourns = !app || app->GetInt("MultiPlayer", "Adjourn", 1) != 0;
     SetWebServerPort(app ? app->GetInt("MultiPlayer", "WebPort", 80) : 80);
     m_notation = user ? user->GetInt(kSection, "Notation", 2) : 2;
 

@@ -406,6 +406,10 @@ private:
     int m_notation = 2;
     CButton *m_menuButton = nullptr;
     bool m_tabsPutAway = false; // the lobby's tabs were put away for a game
+    // The server keeps a game a player leaves as adjourned ([MultiPlayer]
+    // Adjourn), so leaving adjourns it instead of resigning it.
+    bool m_leaveAdjourns = true;
+    bool m_adjourned = false; // the player left the game adjourned
 
     CLoginDlg *m_loginDlg = nullptr;
     CLoginStatusDlg *m_loginStatusDlg = nullptr;

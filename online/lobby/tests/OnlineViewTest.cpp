@@ -12,6 +12,7 @@
 #include "board/MoveList.h"
 #include "display/StringTable.h"
 #include "display/TextDX8.h"
+#include "online/lobby/AdjournedListDlg.h"
 #include "online/lobby/BadWordFilter.h"
 #include "online/lobby/ChatDialog.h"
 #include "online/lobby/ChatScrollText.h"
@@ -997,10 +998,12 @@ TEST_F(OnlineView, ALostConnectionIsToldAndItsBoxEndsOnlinePlay)
     EXPECT_TRUE(data_.parent->Got(UM_MSGBOX_CLOSED, COnlineGameView::kViewId, 0)) << "the main screen takes it away";
 }
 
-// Leaving asks first, and while a game is in play the question says the
-// game is lost; after a resignation the status line says who resigned.
+// Leaving asks first, and while a game is in play on a server that keeps
+// no adjourned games the question says the game is lost; after a
+// resignation the status line says who resigned.
 TEST_F(OnlineView, TheLeaveQuestionSaysTheGameIsLostAndTheEndIsTold)
 {
+    data_.App()->SetValue("MultiPlayer", "Adjourn", "0");
     LoginAsGuest();
     const std::string nick = view_->UserName();
     ChallengeRookieAsWhite();
@@ -1027,6 +1030,100 @@ TEST_F(OnlineView, LeavingWhilePlayingResignsTheGame)
     const int gid = view_->CurrentGame();
     CloseView();
     EXPECT_TRUE(WaitFor([&] { return server_.GameResult(gid) == "0-1 BWR"; }));
+}
+
+// Two players and the server: erin (this screen) and otto (a client of
+// his own). Leaving a game in play adjourns it, and the question says so;
+// otto is told. Back in the lobby, the adjourned list shows the game with
+// otto online, and once his challenge resumes it the list drops it.
+TEST_F(OnlineView, LeavingAGameAdjournsItAndTheAdjournedListFollowsItsResumption)
+{
+    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
+    ASSERT_TRUE(server_.AddAccount("otto", "otto-pw"));
+    COnlineConnection otto("127.0.0.1", server_.Port());
+    otto.Sender().Login(false, "otto", "otto-pw");
+    std::vector<int> ottoResults;
+    auto drain = [&] {
+        otto.Receiver().Poll();
+        while (Message *m = otto.Receiver().PopMessage())
+            if (m->message_data && m->message_data->GetType() == AT_GameState) {
+                auto *state = static_cast<GameState *>(m->message_data);
+                if (state->sop == SOP_Result)
+                    ottoResults.push_back(state->result_code);
+            }
+    };
+    auto challengeErin = [&] {
+        Challenge c;
+        c.cid = 1;
+        c.uname_opponent = "erin";
+        c.variant = V_Standard;
+        c.tcontrol = {30000, 300};
+        c.mrig = MRIG_WillBeBlack;
+        c.cmask = CM_Unrated;
+        c.rtype = RT_Unrated;
+        otto.Sender().SendChallenge(c, "");
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return view_->RespondDialog() != nullptr;
+        })) << "otto's challenge";
+        Press(view_->RespondDialog(), COnlineRespondChallengeDlg::kAccept);
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return view_->IsPlaying() && view_->Opponent() == "otto";
+        }));
+    };
+    auto logIn = [&] {
+        Open();
+        LoginAs("erin", "erin-pw3");
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return view_->LoginStage() == 9;
+        }));
+    };
+
+    logIn();
+    challengeErin();
+    const int gid = view_->CurrentGame();
+    Move("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        return server_.GameMoves(gid).size() == 1;
+    }));
+    Menu(6022);
+    EXPECT_EQ(data_.BoxText(), StringEntry(CStringTable::FindName("IDS_ONLINE_LEAVEADJOURNS")));
+    PressBox(IDYES);
+    CloseView(); // as the main screen does when the view reports
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        return !ottoResults.empty();
+    })) << "otto is told";
+    EXPECT_EQ(ottoResults[0], RC_Adjourned);
+    EXPECT_EQ(server_.GameResult(gid), "* A") << "adjourned, not resigned";
+
+    logIn();
+    ASSERT_TRUE(view_->CreatePlayerInfoDialog());
+    CAdjournedListDlg *list = view_->AdjournedDialog();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        return list->Games().size() == 1;
+    })) << "the adjourned game is listed";
+    EXPECT_EQ(list->Games()[0].gid, gid);
+    // The players' list comes with the first refresh; otto is on it.
+    data_.h.Advance(COnlineGameView::kFirstRefreshMs);
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        return Listed("otto") && list->OnlineText(0) == StringEntry(328);
+    })) << "otto shown online: \""
+        << list->OnlineText(0) << "\"";
+
+    challengeErin();
+    EXPECT_EQ(view_->CurrentGame(), gid) << "the same game goes on";
+    EXPECT_EQ(view_->Model().GetMoveCount(), 1);
+    EXPECT_TRUE(WaitFor([&] {
+        drain();
+        return list->Games().empty();
+    })) << "the resumed game left the list";
 }
 
 // What a broken or hostile server sends never breaks the screen: split
@@ -1307,9 +1404,8 @@ TEST_F(OnlineUpdates, AStalledDownloadFreezesNothingAndCancelLeavesNoFile)
     Press(view_->LoginStatusDialog(), CLoginStatusDlg::kGuest);
     ASSERT_TRUE(WaitFor([&] { return view_->PatchDialog() != nullptr; }));
     Press(view_->PatchDialog(), CPatchControlDlg::kDownload);
-    const long longest = longestFrameUntil([&] {
-        return view_->Patches().Entries().empty() || view_->Patches().Entries()[0].bytes >= 20000;
-    });
+    const long longest = longestFrameUntil(
+        [&] { return view_->Patches().Entries().empty() || view_->Patches().Entries()[0].bytes >= 20000; });
     ASSERT_EQ(view_->Patches().Entries()[0].bytes, 20000) << "the part before the stall came";
     EXPECT_LT(longest, 100) << "a frame waited on the web server";
     EXPECT_TRUE(fs::exists(part));
