@@ -164,9 +164,9 @@ void COnlineGameView::DownloadNextPatch()
     }
     entry->state = kPatchDownloading;
     entry->bytes = 0;
-    m_patchFetch = std::make_unique<CPatchFetch>(entry->url, m_programFolder + PartName(entry->localFile),
-                                                 m_programFolder + PartName(entry->localFile + kSignatureSuffix),
-                                                 entry->size);
+    m_patchFetch =
+        std::make_unique<CPatchFetch>(entry->url, m_programFolder + PartName(entry->localFile),
+                                      m_programFolder + PartName(entry->localFile + kSignatureSuffix), entry->size);
 }
 
 void COnlineGameView::FollowDownload(PatchEntry &entry)

@@ -8,11 +8,10 @@
 
 CPatchFetch::CPatchFetch(std::string url, std::string part, std::string signaturePart, long long size)
     : m_url(std::move(url)), m_part(std::move(part)), m_signaturePart(std::move(signaturePart)),
-      m_download(std::make_unique<CFileDownload>(
-          m_url, m_part,
-          size > 0 ? std::min(size, COnlineSender::kMaxDownloadBytes) : COnlineSender::kMaxDownloadBytes))
-{
-}
+      m_download(std::make_unique<CFileDownload>(m_url, m_part,
+                                                 size > 0 ? std::min(size, COnlineSender::kMaxDownloadBytes)
+                                                          : COnlineSender::kMaxDownloadBytes))
+{}
 
 CPatchFetch::~CPatchFetch()
 {

@@ -833,7 +833,8 @@ TEST_F(EndToEndSlowHashes, MovesFlowWhileAccountPagesHash)
         const Seen *update = other.Await(
             Message::GameUpdate, [&](const Seen &s) { return s.game.count == ply + 1; }, 8000, mark);
         ASSERT_NE(update, nullptr) << moves[ply];
-        worst = std::max(worst, long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count()));
+        worst =
+            std::max(worst, long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count()));
     }
     stop = true;
     for (std::thread &t : web)
