@@ -159,15 +159,7 @@ void DevServer::Core::AccountPage(Connection &c, HttpRecord record)
     } else {
         job.password = field("PASSWORD");
         job.newPassword = field("NEWPASSWORD");
-        if (const Account *a = m_accounts.Find(nick)) {
-            job.salt = a->salt;
-            job.hash = a->hash;
-            job.iterations = a->iterations;
-        } else {
-            // An unknown name costs the same as a known one.
-            job.salt = "00";
-            job.iterations = m_options.pbkdf2Iterations;
-        }
+        StoredSecret(nick, job);
         auto failed = m_failedNames.find(Lower(nick));
         job.suspect = failed != m_failedNames.end() && failed->second.count > 0;
     }

@@ -125,15 +125,7 @@ void DevServer::Core::JudgeLogin(Connection &c)
     job.nick = nick;
     job.password = c.password;
     c.password.clear();
-    if (const Account *a = m_accounts.Find(nick)) {
-        job.salt = a->salt;
-        job.hash = a->hash;
-        job.iterations = a->iterations;
-    } else {
-        // An unknown name costs the same as a known one.
-        job.salt = "00";
-        job.iterations = m_options.pbkdf2Iterations;
-    }
+    StoredSecret(nick, job);
     const Failures &name = m_failedNames[Lower(nick)];
     job.suspect = c.failedLogins > 0 || name.count > 0;
     const auto now = Clock::now();
@@ -149,6 +141,19 @@ void DevServer::Core::JudgeLogin(Connection &c)
         if (FindConnectionById(job.connection))
             m_passwords->Submit(std::move(job));
     });
+}
+
+void DevServer::Core::StoredSecret(const std::string &nick, PasswordWorker::Job &job)
+{
+    if (const Account *a = m_accounts.Find(nick)) {
+        job.salt = a->salt;
+        job.hash = a->hash;
+        job.iterations = a->iterations;
+    } else {
+        // An unknown name costs the same as a known one.
+        job.salt = "00";
+        job.iterations = m_options.pbkdf2Iterations;
+    }
 }
 
 void DevServer::Core::LoginVerdicts()

@@ -192,6 +192,9 @@ public:
     void HandleIrcLine(Connection &connection, const std::string &line);
     void JudgeLogin(Connection &connection);
     void CompleteLogin(Connection &connection, bool guest);
+    // The account's salt, cost and hash for a password check, or a dummy
+    // of the same cost for an unknown name.
+    void StoredSecret(const std::string &nick, PasswordWorker::Job &job);
     void LoginVerdicts();
     void LoginFailed(Connection &connection, const std::string &nick);
     Connection *FindConnectionById(int id);
