@@ -73,8 +73,9 @@ function(vc_tests name)
   endif()
   set(props LABELS "${labels}")
   if(VC_SANITIZE AND "gui" IN_LIST labels)
-    # Mesa's drivers are unloaded before the leak check runs, so what they
-    # keep cannot be told from our own leaks: window tests skip the check.
+    # Window tests skip the leak check. Since the GL driver stays loaded
+    # (vc_sanitizer_programs) its blocks are no longer reported from unmapped
+    # code, but not every window test has been run with the check yet.
     list(APPEND props ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
   gtest_discover_tests(${name}
