@@ -149,7 +149,7 @@ Result CDX8Vars::Init(int width, int height, Window *window, int windowed, bool 
     m_device = std::make_unique<GLDevice>();
     Result r = window ? m_device->Open(*window) : kInvalidCall;
     if (Failed(r)) {
-        VC_LOG_ERROR("failed to create D3D8 object ");
+        VC_LOG_ERROR("failed to create D3D8 object ", {"Reason", m_device->OpenError().c_str()});
         ReleaseAll();
         return kFail;
     }

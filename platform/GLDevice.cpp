@@ -233,14 +233,24 @@ Result GLDevice::Open(Window &window)
         return kOk;
     if (!SdlWindowOf(window))
         return kInvalidCall;
-    SDL_GLContext c = SDL_GL_CreateContext(SdlWindowOf(window));
-    if (!c) {
-        Trace("GLDevice: no GL context: %s\n", SDL_GetError());
-        return kNotAvailable;
+    // A busy X server can refuse a context for a moment (seen with many
+    // programs starting at once): a few tries, a short pause apart.
+    SDL_GLContext c = nullptr;
+    for (int attempt = 0; attempt < kContextAttempts && !c; ++attempt) {
+        if (attempt)
+            SDL_Delay(kContextRetryMs);
+        c = SDL_GL_CreateContext(SdlWindowOf(window));
+        if (!c) {
+            openError_ = std::string("no GL context: ") + SDL_GetError();
+            Trace("GLDevice: %s (try %d)\n", openError_.c_str(), attempt + 1);
+        }
     }
+    if (!c)
+        return kNotAvailable;
     SDL_GL_MakeCurrent(SdlWindowOf(window), c);
     if (!g_fbo.Load()) {
-        Trace("GLDevice: the driver has no frame buffer objects\n");
+        openError_ = "the driver has no frame buffer objects";
+        Trace("GLDevice: %s\n", openError_.c_str());
         SDL_GL_DeleteContext(c);
         return kNotAvailable;
     }

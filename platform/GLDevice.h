@@ -171,6 +171,8 @@ public:
     // The "Direct3D object": a GL 2.1 context on the window.
     Result Open(Window &window);
     bool IsOpen() const { return context_ != nullptr; }
+    // Why the last Open failed, for the log.
+    const std::string &OpenError() const { return openError_; }
 
     Result GetAdapterDisplayMode(DisplayMode *mode) const;
     Result GetAdapterIdentifier(AdapterIdentifier *id) const;
@@ -285,6 +287,8 @@ private:
 
     Window *window_ = nullptr;
     void *context_ = nullptr;
+    std::string openError_;
+    static constexpr int kContextAttempts = 3, kContextRetryMs = 250;
     PresentParameters params_;
     unsigned fbo_ = 0, colourRb_ = 0, depthRb_ = 0;
     unsigned resolveFbo_ = 0, resolveRb_ = 0;
