@@ -4,6 +4,9 @@
 #include "online/protocol/OnlineReceiver.h"
 #include "online/protocol/OnlineSender.h"
 
+#include <algorithm>
+#include <cerrno>
+
 COnlineConnection::COnlineConnection(const std::string &host, int port) : m_host(host), m_port(port)
 {
     m_sender = std::make_unique<COnlineSender>(*this);
@@ -46,13 +49,36 @@ bool COnlineConnection::Send(const std::string &bytes)
 {
     if (!m_socket || !m_socket->IsOpen())
         return false;
-    return m_socket->Write(bytes.data(), int(bytes.size())) == int(bytes.size());
+    if (m_unsent.size() + bytes.size() > kMaxUnsent) {
+        OnlineLog("<!>The server takes no more of what is sent (%zu bytes waiting); connection closed\n",
+                  m_unsent.size());
+        Disconnect();
+        return false;
+    }
+    m_unsent += bytes;
+    SendUnsent();
+    return m_socket != nullptr;
+}
+
+void COnlineConnection::SendUnsent()
+{
+    if (m_unsent.empty() || !m_socket || !m_socket->IsOpen())
+        return;
+    errno = 0;
+    const int sent = m_socket->Write(m_unsent.data(), int(m_unsent.size()));
+    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+        OnlineLog("<!>Writing to the server failed; connection closed\n");
+        Disconnect();
+        return;
+    }
+    m_unsent.erase(0, size_t(std::max(sent, 0)));
 }
 
 void COnlineConnection::Disconnect()
 {
     if (!m_socket)
         return;
+    m_unsent.clear();
     m_socket.reset();
     m_state = kNotOperational;
 }

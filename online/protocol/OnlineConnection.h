@@ -46,8 +46,14 @@ public:
     void SetState(int state) { m_state = state; }
     // The socket, or null after Disconnect.
     CTcpSocket *GetSocket() { return m_socket.get(); }
-    // Writes to the socket when there is one; false otherwise.
+    // Writes to the socket when there is one; false otherwise. Bytes a
+    // timed-out write left behind are kept and go first on the next Send or
+    // poll, so a slow server never sees half a line glued to the next one.
+    // A backlog over kMaxUnsent closes the connection.
     bool Send(const std::string &bytes);
+    // Writes what an earlier Send left behind, if anything.
+    void SendUnsent();
+    static constexpr size_t kMaxUnsent = 8u << 20;
 
     // Closes and drops the socket (state 0); nothing without one.
     void Disconnect();
@@ -75,6 +81,7 @@ private:
     int m_port = 0;
     unsigned m_generation = 0;
     std::unique_ptr<CTcpSocket> m_socket;
+    std::string m_unsent;
     std::map<int, std::unique_ptr<GameState>> m_games;
     std::map<int, std::unique_ptr<CCompactPosition>> m_positions;
     std::unique_ptr<COnlineSender> m_sender;

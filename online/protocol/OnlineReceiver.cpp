@@ -114,6 +114,7 @@ void COnlineReceiver::ReadSocket()
     // a window frame is never held long.
     const auto start = std::chrono::steady_clock::now();
     const unsigned generation = m_connection.Generation();
+    m_connection.SendUnsent();
     for (;;) {
         CTcpSocket *socket = m_connection.GetSocket();
         if (!socket || !socket->CanRead())

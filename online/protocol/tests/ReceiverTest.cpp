@@ -5,9 +5,14 @@
 #include "online/protocol/tests/ClientFixture.h"
 #include "online/protocol/tests/LogCapture.h"
 
+#include "online/protocol/TcpSocket.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -292,6 +297,59 @@ TEST(Receiver, TheServerClosing)
     client.Sender().SendChannelText("#common", "anyone?");
     client.Sender().GetBuddyList(0, 100, "bs");
     EXPECT_EQ(client.Receiver().Poll(), 0);
+}
+
+// A server too slow for what the client sends: a write that times out
+// keeps the rest of its line, which goes before anything sent later, so
+// the server never sees half a line glued to the next one; a backlog past
+// its bound closes the connection instead of growing.
+TEST(Receiver, ASlowServerGetsWholeLinesInOrder)
+{
+    struct ShortSendTimeout {
+        ShortSendTimeout() { CTcpSocket::SetTimeouts(10000, 15000, 50); }
+        ~ShortSendTimeout() { CTcpSocket::SetTimeouts(10000, 15000, 5000); }
+    } timeouts;
+    LogCapture log;
+    {
+        ClientOnPair client;
+        const std::string first = "privmsg bert :" + std::string(1 << 20, 'x') + "\n";
+        const std::string second = "privmsg bert :after\n";
+        // Nobody reads yet: the first write stops part way, after its time-out.
+        EXPECT_TRUE(client.connection->Send(first));
+        EXPECT_TRUE(client.connection->Send(second));
+        std::string seen;
+        std::atomic<bool> done{false};
+        std::thread server([&] {
+            char buffer[65536];
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (seen.size() < first.size() + second.size() && std::chrono::steady_clock::now() < end) {
+                if (!platform::WaitReadable(client.server, 20))
+                    continue;
+                const long n = platform::SocketRead(client.server, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                seen.append(buffer, size_t(n));
+            }
+            done = true;
+        });
+        while (!done) {
+            client.connection->SendUnsent();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        server.join();
+        EXPECT_TRUE(seen == first + second) << seen.size() << " bytes of " << first.size() + second.size();
+        EXPECT_EQ(client.connection->GetState(), kConnected);
+    }
+    {
+        ClientOnPair client;
+        const std::string line = "privmsg bert :" + std::string(1 << 20, 'x') + "\n";
+        int sends = 0;
+        while (client.connection->Send(line) && ++sends < 20) {
+        }
+        EXPECT_LT(sends, 20);
+        EXPECT_EQ(client.connection->GetSocket(), nullptr);
+        EXPECT_NE(log.Text().find("The server takes no more of what is sent"), std::string::npos);
+    }
 }
 
 TEST(Receiver, TwoClientsInOneProcess)
