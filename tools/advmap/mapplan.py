@@ -31,6 +31,7 @@ ROAD_WIDTH = 7.0     # world units across the road's bed
 GRID = 2.0           # world units between height samples
 TEXEL = 1.0          # world units per texel of the colour map
 COARSE = 4           # texels between samples of the smooth masks
+LEVEL_EDGE = 1.9     # how far (in pad radii) a place's levelled pad reaches back to the land
 
 
 def ground_bounds(layout):
@@ -49,6 +50,7 @@ class Plan:
         self.places = []
         self.roads = []
         self.bridges = []
+        self.pads = []       # (x, y, radius) of the ground levelled under each place
 
     # ---- places and roads -------------------------------------------------------------------
 
@@ -163,13 +165,16 @@ class Plan:
         """Levels the grid round a place's foot (the plateau it stands on)."""
         XX, YY = np.meshgrid(self.gx, self.gy)
         d = np.sqrt(((XX - gx) / r) ** 2 + ((YY - gy - r * 0.45) / (r * 0.9)) ** 2)
-        w = 1 - ml.smoothstep(0.75, 1.3, d)
+        # a long, gentle rise back to the land round the pad: a short one made
+        # a steep ring that the paint took for rock, a pale round scar
+        w = 1 - ml.smoothstep(0.75, LEVEL_EDGE, d)
         inside, _ = self.land.water_depth(XX[w > 0], YY[w > 0]) if (w > 0).any() else (None, None)
         dry = np.ones_like(w)
         if inside is not None:
             dry[w > 0] = 1 - ml.smoothstep(-12, 0, inside)
         w = (w * dry).astype(np.float32)
         self.H = self.H * (1 - w) + np.float32(z) * w
+        self.pads.append((gx, gy, r))
 
     def height_at(self, X, Y):
         """Bilinear height from the grid (matches the mesh Blender renders)."""
@@ -215,7 +220,7 @@ class Plan:
         mnoise = up(ml.fbm(CX, CY, 25, s + 21, 2))
         fields = up(self.area_mask('Fields', CX, CY, 0.2) * (1 - self.forest_density(CX, CY)) *
                     ml.smoothstep(20, 50, self.place_distance(CX, CY)))
-        green = up(1 - ml.smoothstep(30, 70, self.place_distance(CX, CY)))
+        pads = up(self.pad_mask(CX, CY))
         fine = ml.value_noise(XX, YY, 3.0, s + 13)
 
         def rgb(c):
@@ -233,9 +238,6 @@ class Plan:
         col = col * (1 - 0.35 * np.clip(wood, 0, 1)[..., None])
 
         col = self.paint_fields(XX, YY, col, fields)
-        # trodden ground round the places
-        gcol = rgb((140, 140, 86)) * (1 + 0.1 * mid[..., None])
-        col = col * (1 - 0.45 * green[..., None]) + gcol * 0.45 * green[..., None]
 
         mcol = rgb((98, 104, 58)) * (1 + 0.15 * mid[..., None])
         col = col * (1 - marsh[..., None]) + mcol * marsh[..., None]
@@ -243,7 +245,8 @@ class Plan:
         col[pools] = rgb((52, 70, 62))
 
         # rock and snow by height and slope
-        rock = np.clip(ml.smoothstep(0.45, 0.9, slope) + ml.smoothstep(120, 200, H), 0, 1)
+        # (the slope of a levelled pad's rim is grass, not a cliff)
+        rock = np.clip(ml.smoothstep(0.45, 0.9, slope) * (1 - pads) + ml.smoothstep(120, 200, H), 0, 1)
         rcol = rgb((118, 112, 104)) * (1 + 0.18 * mid[..., None]) * (1 + 0.1 * fine[..., None])
         col = col * (1 - rock[..., None]) + rcol * rock[..., None]
         snow = ml.smoothstep(260, 320, H + 40 * big) * (1 - ml.smoothstep(0.9, 1.8, slope))
@@ -269,6 +272,14 @@ class Plan:
             out = np.maximum(out, 1 - ml.smoothstep(1 - edge, 1, d + wob))
         return out
 
+    def pad_mask(self, XX, YY):
+        """1 on the places' levelled pads and their rims, fading to 0 beyond."""
+        out = np.zeros_like(np.asarray(XX, np.float64))
+        for gx, gy, r in self.pads:
+            d = np.sqrt(((XX - gx) / r) ** 2 + ((YY - gy - r * 0.45) / (r * 0.9)) ** 2)
+            out = np.maximum(out, 1 - ml.smoothstep(LEVEL_EDGE, LEVEL_EDGE + 0.4, d))
+        return out
+
     def forest_density(self, XX, YY, kind='woods'):
         out = np.zeros_like(np.asarray(XX, np.float64))
         for px, py, r, dens in self.layout.groups('Forests', kind, 4):
@@ -281,7 +292,10 @@ class Plan:
     def paint_fields(self, XX, YY, col, mask):
         """A patchwork of fields: the cells of a jittered grid's Voronoi
         diagram, each with a crop and furrows of its own, hedges between."""
-        where = mask > 0.01
+        # every texel of a cell the mask touches (a cell is about 52 texels)
+        small = Image.fromarray(((mask > 0.01) * 255).astype(np.uint8)).reduce(8)
+        small = small.filter(ImageFilter.MaxFilter(15)).resize(mask.shape[::-1], Image.NEAREST)
+        where = np.asarray(small) > 0
         if not where.any():
             return col
         X = XX[where]
@@ -313,9 +327,13 @@ class Plan:
         fcol = fcol * (1 + 0.08 * stripes[:, None])
         hedge = (second - best) < 3.2
         fcol[hedge] = np.array((58, 84, 40)) / 255.0
-        m = mask[where][:, None]
+        # a cell is a field or grass as a whole (by the mask over most of
+        # it), so the patchwork ends at hedges and never fades into the grass
+        cells, inverse = np.unique(owner, return_inverse=True)
+        share = np.bincount(inverse, weights=mask[where]) / np.bincount(inverse)
+        m = (share[inverse] > 0.5)[:, None]
         out = col.copy()
-        out[where] = col[where] * (1 - m) + fcol * m
+        out[where] = np.where(m, fcol, col[where])
         return out
 
     def ground_texel(self, X, Y, y1):

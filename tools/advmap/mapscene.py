@@ -26,7 +26,11 @@ def cycles(width, height, samples, transparent):
     scene.cycles.samples = samples
     scene.cycles.use_adaptive_sampling = True
     scene.cycles.adaptive_threshold = 0.02
-    scene.cycles.use_denoising = False
+    scene.cycles.use_denoising = False  # Debian's Blender has no OpenImageDenoise
+    # Speckle on dark surfaces comes from rare bright indirect paths: clamp
+    # them and blur sharp glossy bounces (both cost nothing per sample).
+    scene.cycles.sample_clamp_indirect = 4.0
+    scene.cycles.blur_glossy = 1.0
     scene.cycles.max_bounces = 6
     scene.cycles.diffuse_bounces = 2
     scene.cycles.glossy_bounces = 2
