@@ -3,7 +3,7 @@ style a large set, its "_small" variant, and the small pieces of the
 captured-pieces window. Runs inside Blender:
 
     blender -b --factory-startup --python tools/art/render_sprites.py -- [--res res] [--out DIR]
-                                                 [--style Classic] [--samples 96] [--only King]
+                                                 [--style Classic] [--samples 64] [--only King]
 
 Each piece is rendered alone, seen from 60 degrees above (high enough that
 a king stands within its square and does not hide the piece behind it),
@@ -31,7 +31,7 @@ ELEVATION = 45.0
 # pixels per board unit of the large set, and each size's share of it
 PX_PER_UNIT = 1.2
 SIZES = {'': 1.0, '_small': 0.7}
-CAPTURED = 0.42
+CAPTURED = 0.55           # the captured-pieces window's share: large enough to tell the pieces apart
 SUPERSAMPLE = 2
 FRAME_UNITS = (80, 110)   # width, height of the rendered frame in board units
 ORIGIN_BELOW = 30         # board units from the frame's bottom edge up to the foot
@@ -83,7 +83,7 @@ def main():
     ap.add_argument('--res', default=os.path.join(here, '..', '..', 'res'), help='where the 3D sets are read')
     ap.add_argument('--out', help='where the sets are written (default: --res)')
     ap.add_argument('--style', action='append')
-    ap.add_argument('--samples', type=int, default=96)
+    ap.add_argument('--samples', type=int, default=64)
     ap.add_argument('--only', action='append')
     args = ap.parse_args(bl.script_args())
     res = os.path.abspath(args.res)

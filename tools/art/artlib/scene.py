@@ -27,7 +27,11 @@ def setup_cycles(width, height, samples, transparent=True):
     scene.cycles.samples = samples
     scene.cycles.use_adaptive_sampling = True
     scene.cycles.adaptive_threshold = 0.01
-    scene.cycles.use_denoising = False
+    scene.cycles.use_denoising = False  # Debian's Blender has no OpenImageDenoise
+    # Speckle on dark surfaces comes from rare bright indirect paths: clamp
+    # them and blur sharp glossy bounces (both cost nothing per sample).
+    scene.cycles.sample_clamp_indirect = 3.0
+    scene.cycles.blur_glossy = 1.0
     scene.cycles.max_bounces = 6
     scene.cycles.diffuse_bounces = 3
     scene.cycles.glossy_bounces = 3
@@ -74,15 +78,19 @@ def area_light(name, location, target, power, size, colour=(1, 1, 1), shadow=Tru
     return obj
 
 
-def studio(scale=1.0):
+def studio(scale=1.0, rim_glints=True):
     """Key light high at the front left, a fill at the right, a rim behind:
-    shadows fall to the back right, as the skin's bevels are lit."""
+    shadows fall to the back right, as the skin's bevels are lit. Without
+    `rim_glints` the rim light lights but is not mirrored: on a board seen
+    in perspective the flat top of a piece at the back right mirrors it
+    straight into the camera, a white patch."""
     s = scale
     area_light('Key', (-110 * s, -150 * s, 380 * s), (0, 0, 30 * s), 1.7e6 * s * s, 120 * s, (1.0, 0.97, 0.92))
     area_light('Fill', (220 * s, -150 * s, 90 * s), (0, 0, 35 * s), 6.0e5 * s * s, 200 * s, (0.9, 0.95, 1.0),
                shadow=False)
-    area_light('Rim', (60 * s, 230 * s, 160 * s), (0, 0, 45 * s), 1.0e6 * s * s, 80 * s, (1.0, 0.98, 0.95),
-               shadow=False)
+    rim = area_light('Rim', (60 * s, 230 * s, 160 * s), (0, 0, 45 * s), 1.0e6 * s * s, 80 * s, (1.0, 0.98, 0.95),
+                     shadow=False)
+    rim.visible_glossy = rim_glints
 
 
 def shadow_catcher(size=2000, z=0.0):

@@ -26,7 +26,7 @@ def to_image(rgba):
     return Image.fromarray(np.clip(rgba * 255 + 0.5, 0, 255).astype(np.uint8), 'RGBA')
 
 
-def outline(img, colour=(24, 18, 14), opacity=0.55):
+def outline(img, colour=(24, 18, 14), opacity=0.8):
     """A thin dark edge round the piece, so a light piece stands out on a
     light square. The shadow (faint alpha) is left as it is."""
     arr = np.asarray(img, np.float64) / 255.0
