@@ -2,7 +2,7 @@
 geometry. Runs inside Blender:
 
     blender -b --factory-startup --python tools/art/render_perspective.py -- [--res res] [--out DIR]
-                                                     [--style Classic] [--samples 96] [--only King]
+                                                     [--style Classic] [--samples 96] [--only King] [--colour Black]
 
 A piece looks different near the front and the back and at the sides of a
 board seen in perspective, so each piece is rendered standing on the centre
@@ -53,18 +53,45 @@ def cut(part, anchor, margin=2):
     return img, (int(round(anchor[0] - bx0)), int(round(anchor[1] - by0)))
 
 
-def render_style(res, out_root, style, samples, only):
+def kept_sprites(out_root, style, rendered):
+    """The pictures of the set already written that this run does not render
+    again (a run with --only or --colour), so the set is written whole."""
+    from artlib.sheetread import SheetCache, read_ini
+    from artlib.sprites import WORDS
+    folder = os.path.join(out_root, 'ChessSets', 'pers', style)
+    cache = SheetCache(out_root)
+    out = {}
+    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        if not (name.startswith('Pieces') and name.endswith('.txt')):
+            continue
+        path = os.path.join(folder, name)
+        for section, keys in read_ini(path).items():
+            if section == 'description':
+                continue
+            parts = section.split('_')
+            colour, word, block = parts[0].capitalize(), parts[1], int(parts[-1])
+            variant = '_'.join(parts[2:-1])
+            kind = next(k for k, w in WORDS.items() if w == word)
+            key = (kind, colour, variant, block)
+            if (kind, colour) in rendered:
+                continue
+            off = tuple(int(v) for v in keys['off'].split(','))
+            out[key] = (cache.picture(path, section), off)
+    return out
+
+
+def render_style(res, out_root, style, samples, only, colours):
     bl.reset_scene()
     sc = scene.setup_cycles(rooms.WIDTH, rooms.HEIGHT, samples)
     scene.world()
-    scene.studio(LIGHT_SCALE)
+    scene.studio(LIGHT_SCALE, rim_glints=False)
     catcher = scene.shadow_catcher(4000)
     cam = rooms.camera()
     tmp = tempfile.mkdtemp(prefix='pers')
     sprites = {}
     sc.render.use_border = True
     sc.render.use_crop_to_border = True
-    for colour in ('White', 'Black'):
+    for colour in colours or ('White', 'Black'):
         mat = scene.piece_material(res, style, colour)
         for kind in pieces.KINDS:
             if only and kind not in only:
@@ -94,6 +121,8 @@ def render_style(res, out_root, style, samples, only):
                 sprites[(kind, colour, 'glow', block)] = haloed(*sprites[(kind, colour, 'no_shadow', block)])
             print('rendered %s %s %s' % (style, colour, kind))
             bpy_unlink(obj)
+    if only or colours:
+        sprites.update(kept_sprites(out_root, style, {(k, c) for k, c, _, _ in sprites}))
     write_piece_set(os.path.join(out_root, 'ChessSets', 'pers', style), sprites, 'pers')
     return cam
 
@@ -127,13 +156,14 @@ def main():
     ap.add_argument('--out')
     ap.add_argument('--style', action='append')
     ap.add_argument('--samples', type=int, default=48)
-    ap.add_argument('--only', action='append')
+    ap.add_argument('--only', action='append', help='render only these kinds, keep the rest of the set')
+    ap.add_argument('--colour', action='append', help='render only this colour, keep the other')
     args = ap.parse_args(bl.script_args())
     res = os.path.abspath(args.res)
     out_root = os.path.abspath(args.out or args.res)
     cam = None
     for style in args.style or list(pieces.BUILDERS):
-        cam = render_style(res, out_root, style, args.samples, args.only)
+        cam = render_style(res, out_root, style, args.samples, args.only, args.colour)
     write_board(out_root, cam)
 
 
