@@ -24,6 +24,6 @@ if [[ $what == store || $what == all ]]; then
   "$python" "$here/make_map.py" ui --res "$res" --work "$work"
 fi
 if [[ $what == king || $what == all ]]; then
-  blender -b --factory-startup --python "$here/render_king.py" -- --work "$work" --res "$res" --samples 24
+  blender -b --factory-startup --python "$here/render_king.py" -- --work "$work" --res "$res" --samples 16
   "$python" "$here/make_map.py" king --res "$res" --work "$work"
 fi

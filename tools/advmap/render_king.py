@@ -4,7 +4,7 @@ camera at the sixteen headings, walking, standing and at five idle
 fidgets. Runs inside Blender:
 
     blender -b --factory-startup --python tools/advmap/render_king.py -- --work DIR
-            [--res res] [--samples 24] [--only Run --only N]
+            [--res res] [--samples 16] [--only Run --only N]
 
 Writes DIR/king/<set>_<direction>_<frame>.png and DIR/king/king.json (the
 foot's pixel in every frame); make_map.py cuts them into the animation
@@ -37,7 +37,10 @@ DIRECTIONS = ['N', 'NNE', 'NE', 'NEE', 'E', 'EES', 'SE', 'SSE', 'S', 'SSW', 'SW'
 SETS = [('Idle1', 16, 0), ('Idle2', 24, 0), ('Idle3', 14, 0), ('Idle4', 18, 0), ('Idle5', 18, 0), ('Start', 12, 1),
         ('Run', 12, 1)]
 HEIGHT = 70.0        # the height of the king's piece in world units (his crown sits on it)
-FRAME = (100, 120)   # render size; the foot stands at FOOT in it (room for his shadow to the right)
+# render size; the foot stands at FOOT in it. The map's sun throws the
+# shadow of his cross, even in mid-jump, about 125 pixels right and 65 down
+# from his foot: the frame holds all of it, so no frame cuts it off.
+FRAME = (164, 168)
 FOOT = (34, 96)
 
 
@@ -168,13 +171,18 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--work', required=True)
     ap.add_argument('--res', default=os.path.join(here, '..', '..', 'res'))
-    ap.add_argument('--samples', type=int, default=24)
+    ap.add_argument('--samples', type=int, default=16)
     ap.add_argument('--only', action='append')
     args = ap.parse_args(sys.argv[sys.argv.index('--') + 1:] if '--' in sys.argv else [])
     out = os.path.join(os.path.abspath(args.work), 'king')
     os.makedirs(out, exist_ok=True)
     ms.reset()
-    ms.cycles(FRAME[0], FRAME[1], args.samples, transparent=True)
+    sc = ms.cycles(FRAME[0], FRAME[1], args.samples, transparent=True)
+    # a small figure over a shadow catcher: one bounce of each kind is all
+    # that shows, and 1,824 frames of the large frame cost half as much
+    sc.cycles.diffuse_bounces = 1
+    sc.cycles.glossy_bounces = 1
+    sc.cycles.max_bounces = 3
     ms.sky()
     ms.sun()
     artscene.shadow_catcher(400)
