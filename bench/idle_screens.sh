@@ -16,6 +16,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build/test}" && pwd)
 seconds=${2:-10}
 settle=${SETTLE:-8}
+# The adventure map loads behind its progress bar for several seconds first.
+settle_map=${SETTLE_MAP:-25}
 game=$build/game/VornalChess
 [ -x "$game" ] || { echo "no game at $game" >&2; exit 1; }
 [ -n "${DISPLAY:-}" ] || { echo "needs an X server (try xvfb-run)" >&2; exit 1; }
@@ -60,7 +62,7 @@ measure() {
     (cd "$work/run" && XDG_RUNTIME_DIR="$work/xdg" VORNAL_LOG_FILE="$work/log.txt" SDL_AUDIODRIVER=dummy \
         VORNAL_KEEP_ACTIVE=1 VORNAL_MSGBOX_ANSWER=no exec "$game" "$@") &
     pid=$!
-    sleep "$settle"
+    sleep "${wait_for:-$settle}"
     local c0 c1
     c0=$(tree_ticks "$pid")
     sleep "$seconds"
@@ -75,4 +77,4 @@ measure() {
 echo "still screens: $game"
 measure "main menu" --keep-active
 measure "game view, the player to move" --keep-active --launch 5603
-measure "adventure map, the king standing" --keep-active --adventure-map 1
+wait_for=$settle_map measure "adventure map, the king standing" --keep-active --adventure-map 1

@@ -423,6 +423,15 @@ Result CDX8Vars::BeginFrame(uint32_t clearColour)
     Result r = m_device->BeginScene();
     if (Failed(r))
         return r;
+    return ClearFrame(clearColour);
+}
+
+Result CDX8Vars::ClearFrame(uint32_t clearColour)
+{
+    if (!m_device)
+        return kInvalidCall;
+    if (m_drawBackend)
+        m_drawBackend->Flush();
     uint32_t flags = CLEAR_TARGET;
     if (m_depthBits > 0)
         flags |= CLEAR_ZBUFFER;
@@ -531,6 +540,14 @@ void CDX8Vars::EndRecord()
         m_drawBackend->RecordOnly(nullptr);
 }
 
+void CDX8Vars::SetFrameClip(const platform::ScreenRect *clip)
+{
+    if (m_drawBackend)
+        m_drawBackend->SetClip(clip); // what was drawn so far goes first
+    if (m_device)
+        m_device->SetClip(clip);
+}
+
 void CDX8Vars::NoteSkippedFrame()
 {
     ++m_framesSkipped;
@@ -546,10 +563,28 @@ int CDX8Vars::EndFrame()
         return m_framesPresented;
     if (m_drawBackend)
         m_drawBackend->Flush(); // the last batch of 2D drawing
+    SetFrameClip(nullptr);
     // A failure here shows at the next CheckDevice.
     m_device->EndScene();
     m_device->Present();
     return ++m_framesPresented;
+}
+
+bool CDX8Vars::EndFrameIn(const std::vector<platform::ScreenRect> &rects)
+{
+    if (!m_device)
+        return false;
+    if (m_drawBackend)
+        m_drawBackend->Flush();
+    SetFrameClip(nullptr);
+    m_device->EndScene();
+    if (!m_device->PresentRegions(rects)) {
+        m_device->Present();
+        ++m_framesPresented;
+        return false;
+    }
+    ++m_framesPresented;
+    return true;
 }
 
 bool CDX8Vars::DumpBackBuffer(const std::string &path)

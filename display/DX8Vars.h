@@ -73,6 +73,8 @@ public:
     platform::Result RestoreDeviceObjects();
 
     platform::Result BeginFrame(uint32_t clearColour);
+    // Clears the back buffer (inside the frame's clip) as BeginFrame does.
+    platform::Result ClearFrame(uint32_t clearColour);
     void Begin3DPass();
     // The 3D scene (DX8Scene.cpp): group 1, the board with its reflection,
     // group 0, simple shadows, the depth-sorted objects, stencil shadows.
@@ -80,6 +82,10 @@ public:
     void Begin2DPass();
     // Ends the scene and presents it; the number of frames presented.
     int EndFrame();
+    // Ends a frame drawn only inside these rectangles and shows only them
+    // when the window system can (see platform::GLDevice::PresentRegions);
+    // true then. Otherwise the whole frame is shown as EndFrame does.
+    bool EndFrameIn(const std::vector<platform::ScreenRect> &rects);
 
     void SetFileSet(CFileSet *files)
     {
@@ -98,6 +104,10 @@ public:
     void EndRecord();
     // A frame not drawn because it would have shown the last picture again.
     void NoteSkippedFrame();
+    // Until EndFrame, drawing and clears touch only this rectangle of the
+    // back buffer (screen pixels); the rest keeps the last frame's picture.
+    // Null: the whole back buffer again.
+    void SetFrameClip(const platform::ScreenRect *clip);
     int FramesSkipped() const { return m_framesSkipped; }
     // True once after the window lost its picture or the device was made
     // again (see platform::GLDevice::TakeWindowDamage).

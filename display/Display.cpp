@@ -269,6 +269,7 @@ void CDisplay::ShowDeviceFailure()
 void CDisplay::Render()
 {
     m_frameSkipped = false;
+    m_framePartial = false;
     if (!m_active || !m_initialised || !m_device)
         return;
     m_frameTick = platform::TickCount();
@@ -304,16 +305,50 @@ void CDisplay::Render()
         m_frameSkipped = true;
         return;
     }
+    // When only some 2D drawing changed (an animation stepped, a caret
+    // blinked), only the rectangles it covers are drawn again; the back
+    // buffer keeps the rest of the last picture.
+    std::vector<platform::ScreenRect> dirty;
+    const platform::ScreenRect screen{0, 0, m_width, m_height};
+    // With a 3D scene in the frame, each rectangle would transform the scene
+    // again: one rectangle then.
+    const size_t most = record.Calls() > record.Pieces().size() ? 1 : kMostDirtyRectangles;
+    bool partial = m_skipUnchanged && m_drawChangesOnly && m_picturePresented && !damaged &&
+                   platform::DirtyRectangles(m_lastFrame, record, screen, most, &dirty);
+    long area = 0;
+    for (const platform::ScreenRect &rect : dirty)
+        area += rect.Area();
+    partial = partial && area * 2 <= screen.Area();
+    m_lastDirtyArea = partial ? area : screen.Area();
+    if (partial && dirty.empty()) {
+        // Equal pictures after all (their calls only moved within the record).
+        m_device->NoteSkippedFrame();
+        m_frameSkipped = true;
+        m_lastFrame = std::move(record);
+        return;
+    }
+    if (partial)
+        m_device->SetFrameClip(&dirty[0]);
     m_device->BeginFrame(m_clearColor);
     DrawFrameContents();
-    m_device->EndFrame();
-    m_lastFrame = record;
+    for (size_t i = 1; partial && i < dirty.size(); ++i) {
+        m_device->SetFrameClip(&dirty[i]);
+        m_device->ClearFrame(m_clearColor);
+        DrawFrameContents();
+    }
+    // A part shown on its own is not paced by the presentation: the loop
+    // waits for the next frame as after a kept one.
+    if (partial)
+        m_framePartial = m_device->EndFrameIn(dirty);
+    else
+        m_device->EndFrame();
+    m_lastFrame = std::move(record);
     m_picturePresented = true;
 }
 
 int CDisplay::MillisecondsToNextFrame(uint32_t frameStart) const
 {
-    if (!m_frameSkipped || !m_device)
+    if ((!m_frameSkipped && !m_framePartial) || !m_device)
         return 0;
     const int left = m_device->FramePeriodMs() - int(platform::TicksBetween(frameStart, platform::TickCount()));
     return left > 0 ? left : 0;

@@ -88,7 +88,11 @@ public:
     // last presented frame's and nothing took the window's picture away
     // (expose, resize, device reset), the frame is neither drawn nor
     // presented: the picture on the screen is already the one it would show.
+    // When the two differ only in some 2D drawing calls, only the screen
+    // rectangles those calls cover are drawn again (at most
+    // kMostDirtyRectangles of them, half the screen in all).
     void Render();
+    static constexpr size_t kMostDirtyRectangles = 4;
     // Whether the last Render left the screen as it was (no new picture).
     bool LastFrameSkipped() const { return m_frameSkipped; }
     // After a frame left as it was (nothing presented, so the pacer did not
@@ -100,6 +104,10 @@ public:
     // Draws every frame, changed or not (benchmarks of the drawing itself,
     // tests that compare a kept frame with the same frame drawn).
     void SetSkipUnchangedFrames(bool on) { m_skipUnchanged = on; }
+    // Draws every changed frame whole (tests that compare the two ways).
+    void SetDrawChangesOnly(bool on) { m_drawChangesOnly = on; }
+    // Pixels the last presented frame drew (the screen's area when whole).
+    long LastDrawnArea() const { return m_lastDirtyArea; }
     // The record of the picture on the screen.
     const platform::FrameRecord &PresentedFrame() const { return m_lastFrame; }
 
@@ -382,4 +390,7 @@ private:
     bool m_frameSkipped = false;
     bool m_picturePresented = false; // m_lastFrame is on the screen
     bool m_skipUnchanged = true;
+    bool m_drawChangesOnly = true;
+    bool m_framePartial = false; // the last frame showed only its changed parts
+    long m_lastDirtyArea = 0;    // pixels drawn by the last presented frame
 };

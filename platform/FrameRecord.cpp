@@ -1,5 +1,6 @@
 #include "platform/FrameRecord.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -35,10 +36,12 @@ inline uint64_t Mix(uint64_t h, uint64_t word)
 
 } // namespace
 
-void FrameRecord::Add(const void *bytes, size_t size)
+namespace {
+
+uint64_t Fold(uint64_t h, const void *bytes, size_t size)
 {
     const auto *p = static_cast<const uint8_t *>(bytes);
-    uint64_t h = Mix(digest_, size);
+    h = Mix(h, size);
     for (; size >= 8; p += 8, size -= 8) {
         uint64_t word;
         std::memcpy(&word, p, 8);
@@ -49,7 +52,95 @@ void FrameRecord::Add(const void *bytes, size_t size)
         std::memcpy(&word, p, size);
         h = Mix(h, word);
     }
-    digest_ = h;
+    return h;
+}
+
+ScreenRect Union(const ScreenRect &a, const ScreenRect &b)
+{
+    if (a.Empty())
+        return b;
+    if (b.Empty())
+        return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+} // namespace
+
+void FrameRecord::Add(const void *bytes, size_t size)
+{
+    digest_ = Fold(digest_, bytes, size);
+    rest_ = Fold(rest_, bytes, size);
+}
+
+void FrameRecord::AddPiece(const void *bytes, size_t size, const ScreenRect &covers)
+{
+    const uint64_t piece = Fold(0x243F6A8885A308D3ull, bytes, size);
+    digest_ = Mix(digest_, piece);
+    rest_ = Mix(rest_, 1); // where the call stands among the others
+    pieces_.push_back({piece, covers});
+}
+
+bool DirtyRectangles(const FrameRecord &before, const FrameRecord &after, const ScreenRect &screen, size_t most,
+                     std::vector<ScreenRect> *out)
+{
+    out->clear();
+    if (before.rest_ != after.rest_ || before.calls_ != after.calls_ || before.pieces_.size() != after.pieces_.size() ||
+        most == 0)
+        return false;
+    for (size_t i = 0; i < before.pieces_.size(); ++i) {
+        const FrameRecord::Piece &a = before.pieces_[i], &b = after.pieces_[i];
+        if (a.digest == b.digest && a.covers == b.covers)
+            continue;
+        for (ScreenRect r : {a.covers, b.covers}) {
+            r = {std::max(r.left, screen.left), std::max(r.top, screen.top), std::min(r.right, screen.right),
+                 std::min(r.bottom, screen.bottom)};
+            if (r.Empty())
+                continue;
+            // Folded into an overlapping rectangle, or kept on its own.
+            bool merged = false;
+            for (ScreenRect &o : *out) {
+                if (r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom) {
+                    o = Union(o, r);
+                    merged = true;
+                    break;
+                }
+            }
+            if (!merged)
+                out->push_back(r);
+        }
+    }
+    // Rectangles that grew into each other are one; beyond `most`, the pair
+    // whose union adds the least area is joined.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t i = 0; i < out->size() && !changed; ++i)
+            for (size_t j = i + 1; j < out->size() && !changed; ++j) {
+                const ScreenRect &a = (*out)[i], &b = (*out)[j];
+                if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) {
+                    (*out)[i] = Union(a, b);
+                    out->erase(out->begin() + long(j));
+                    changed = true;
+                }
+            }
+        if (!changed && out->size() > most) {
+            size_t bi = 0, bj = 1;
+            long best = -1;
+            for (size_t i = 0; i < out->size(); ++i)
+                for (size_t j = i + 1; j < out->size(); ++j) {
+                    const ScreenRect &a = (*out)[i], &b = (*out)[j];
+                    long grow = Union(a, b).Area() - a.Area() - b.Area();
+                    if (best < 0 || grow < best) {
+                        best = grow;
+                        bi = i;
+                        bj = j;
+                    }
+                }
+            (*out)[bi] = Union((*out)[bi], (*out)[bj]);
+            out->erase(out->begin() + long(bj));
+            changed = true;
+        }
+    }
+    return true;
 }
 
 void RecordBuffer(FrameRecord &record, const GpuBuffer *buffer)

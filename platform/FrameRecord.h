@@ -9,6 +9,11 @@
 // a count of calls. Two frames with equal records show the same picture, so
 // the second one need not be drawn or presented again.
 //
+// The 2D drawing calls are also kept one by one with the screen rectangle
+// they cover: when two records differ only in some of those calls, the
+// rectangles those calls cover (before and after) are all that changed on
+// the screen, and only they need drawing again (DirtyRectangles).
+//
 // FrameRecordDevice is the 3D device of that pass: it keeps the state a
 // real device would have (the scene reads some of it back) and draws
 // nothing.
@@ -18,25 +23,55 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace platform {
+
+// A screen rectangle in pixels, right and bottom excluded.
+struct ScreenRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return right <= left || bottom <= top; }
+    long Area() const { return Empty() ? 0 : long(right - left) * (bottom - top); }
+    bool operator==(const ScreenRect &other) const = default;
+};
 
 class FrameRecord {
 public:
     void Reset() { *this = FrameRecord(); }
+    // Everything but a 2D drawing call: state, 3D calls, the frame's size.
     void Add(const void *bytes, size_t size);
     template <class T> void AddValue(const T &value) { Add(&value, sizeof value); }
     // One draw call (counted apart from the digest).
     void NoteCall() { ++calls_; }
+    // One 2D drawing call: its bytes and the screen rectangle it covers.
+    void AddPiece(const void *bytes, size_t size, const ScreenRect &covers);
 
     uint64_t Digest() const { return digest_; }
     unsigned Calls() const { return calls_; }
-    bool operator==(const FrameRecord &other) const = default;
+    bool operator==(const FrameRecord &other) const { return digest_ == other.digest_ && calls_ == other.calls_; }
+
+    struct Piece {
+        uint64_t digest;
+        ScreenRect covers;
+    };
+    const std::vector<Piece> &Pieces() const { return pieces_; }
 
 private:
     uint64_t digest_ = 0x6A09E667F3BCC908ull;
+    uint64_t rest_ = 0x6A09E667F3BCC908ull; // the digest without the 2D calls' contents
     unsigned calls_ = 0;
+    std::vector<Piece> pieces_;
+
+    friend bool DirtyRectangles(const FrameRecord &, const FrameRecord &, const ScreenRect &, size_t,
+                                std::vector<ScreenRect> *);
 };
+
+// The screen rectangles to draw again to turn the picture of `before` into
+// that of `after`, at most `most` of them, clipped to `screen`: false when
+// the two records differ in more than their 2D drawing calls (the whole
+// frame must be drawn). Empty when the records are equal.
+bool DirtyRectangles(const FrameRecord &before, const FrameRecord &after, const ScreenRect &screen, size_t most,
+                     std::vector<ScreenRect> *out);
 
 // The version of a texture's contents (changes with every upload; a new
 // texture never has the version of a released one).

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <numeric>
+#include <string>
 
 namespace platform {
 
@@ -62,6 +64,62 @@ struct FboFunctions {
 };
 
 FboFunctions g_fbo;
+
+// GLX's copy of a part of the back buffer to the window (Mesa's
+// GLX_MESA_copy_sub_buffer), reached without GLX's headers: the display and
+// drawable stay opaque.
+struct SubBufferCopy {
+    using CurrentDisplay = void *(*)();
+    using CurrentDrawable = unsigned long (*)();
+    using CurrentContext = void *(*)();
+    using QueryContext = int (*)(void *, void *, int, int *);
+    using QueryExtensions = const char *(*)(void *, int);
+    using Copy = void (*)(void *, unsigned long, int, int, int, int);
+    static constexpr int kScreen = 0x800C; // GLX_SCREEN
+
+    int state = 0; // 0 not looked for yet, 1 there, -1 not there
+    CurrentDisplay currentDisplay = nullptr;
+    CurrentDrawable currentDrawable = nullptr;
+    Copy copy = nullptr;
+
+    bool Available()
+    {
+        if (state == 0)
+            state = Look() ? 1 : -1;
+        return state > 0;
+    }
+    bool Look()
+    {
+        const char *driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::string(driver) != "x11" || SDL_getenv("VORNAL_PRESENT_WHOLE"))
+            return false;
+        currentDisplay = reinterpret_cast<CurrentDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+        currentDrawable = reinterpret_cast<CurrentDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+        auto context = reinterpret_cast<CurrentContext>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+        auto query = reinterpret_cast<QueryContext>(SDL_GL_GetProcAddress("glXQueryContext"));
+        auto extensions = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+        copy = reinterpret_cast<Copy>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+        if (!currentDisplay || !currentDrawable || !context || !query || !extensions || !copy)
+            return false;
+        void *display = currentDisplay();
+        void *ctx = context();
+        int screen = 0;
+        if (!display || !ctx || query(display, ctx, kScreen, &screen) != 0)
+            return false;
+        const char *list = extensions(display, screen);
+        if (!list)
+            return false;
+        // A whole word of the list.
+        const char name[] = "GLX_MESA_copy_sub_buffer";
+        const size_t length = sizeof name - 1;
+        for (const char *at = std::strstr(list, name); at; at = std::strstr(at + 1, name))
+            if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+                return true;
+        return false;
+    }
+};
+
+SubBufferCopy g_subBufferCopy;
 
 std::atomic<bool> g_pacing{true};
 std::mutex g_hookMutex;
@@ -582,12 +640,97 @@ Result GLDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
         glStencilMask(~0u);
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    // A clear ignores the scissor and write masks, as the device's does;
-    // whoever draws next sets their state up again.
-    glDisable(GL_SCISSOR_TEST);
+    // A clear ignores the scissor and write masks, as the device's does,
+    // but not the frame's clip; whoever draws next sets their state up again.
+    ApplyClip();
     glClear(mask);
     TakeGlState(GlStateUser::Nobody);
     return kOk;
+}
+
+void GLDevice::SetClip(const ScreenRect *clip)
+{
+    hasClip_ = clip != nullptr;
+    if (clip)
+        clip_ = *clip;
+    ApplyClip();
+}
+
+void GLDevice::ApplyClip()
+{
+    if (!hasClip_) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const int h = static_cast<int>(params_.backBufferHeight);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(clip_.left, h - clip_.bottom, std::max(0, clip_.right - clip_.left),
+              std::max(0, clip_.bottom - clip_.top));
+}
+
+bool GLDevice::PresentRegions(const std::vector<ScreenRect> &rects)
+{
+    if (!fbo_ || !window_ || rects.empty() || !g_subBufferCopy.Available())
+        return false;
+    const int bw = static_cast<int>(params_.backBufferWidth), bh = static_cast<int>(params_.backBufferHeight);
+    int ww = 0, wh = 0;
+    window_->GetDrawableSize(&ww, &wh);
+    if (ww <= 0 || wh <= 0 || bw <= 0 || bh <= 0)
+        return false;
+    // The same placing as Present's. A part is copied with exactly the
+    // whole copy's mapping of back buffer to window pixels: its edges fall
+    // on back buffer pixels that map to whole window pixels.
+    const double scale = std::min(double(ww) / bw, double(wh) / bh);
+    const int dw = static_cast<int>(bw * scale + 0.5), dh = static_cast<int>(bh * scale + 0.5);
+    const int dx = (ww - dw) / 2, dy = (wh - dh) / 2;
+    const int gx = std::gcd(dw, bw), gy = std::gcd(dh, bh);
+    const int qx = bw / gx, px = dw / gx, qy = bh / gy, py = dh / gy;
+    if (qx > 64 || qy > 64)
+        return false;
+    const bool same = dw == bw && dh == bh;
+    const int margin = same ? 0 : 2; // what a filtered pixel reads around it
+    auto down = [](int v, int q) { return v / q * q; };
+    auto up = [](int v, int q) { return (v + q - 1) / q * q; };
+    auto toX = [&](int v) { return dx + v / qx * px; };
+    auto toY = [&](int v) { return dy + v / qy * py; };
+    GLuint source = fbo_;
+    void *display = g_subBufferCopy.currentDisplay();
+    unsigned long drawable = g_subBufferCopy.currentDrawable();
+    if (!display || !drawable)
+        return false;
+    for (const ScreenRect &rect : rects) {
+        // Back buffer rows counted from the bottom, as GL does.
+        const int x0 = std::clamp(rect.left, 0, bw), x1 = std::clamp(rect.right, 0, bw);
+        const int y0 = std::clamp(bh - rect.bottom, 0, bh), y1 = std::clamp(bh - rect.top, 0, bh);
+        if (x1 <= x0 || y1 <= y0)
+            continue;
+        const int ix0 = down(x0, qx), ix1 = up(x1, qx), iy0 = down(y0, qy), iy1 = up(y1, qy);
+        const int ox0 = std::max(0, down(x0 - margin, qx)), ox1 = std::min(bw, up(x1 + margin, qx));
+        const int oy0 = std::max(0, down(y0 - margin, qy)), oy1 = std::min(bh, up(y1 + margin, qy));
+        if (resolveFbo_) {
+            g_fbo.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+            g_fbo.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+            glDisable(GL_SCISSOR_TEST);
+            g_fbo.BlitFramebuffer(ox0, oy0, ox1, oy1, ox0, oy0, ox1, oy1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            source = resolveFbo_;
+        }
+        g_fbo.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        g_fbo.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glViewport(0, 0, ww, wh);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(toX(ix0), toY(iy0), toX(ix1) - toX(ix0), toY(iy1) - toY(iy0));
+        g_fbo.BlitFramebuffer(ox0, oy0, ox1, oy1, toX(ox0), toY(oy0), toX(ox1), toY(oy1), GL_COLOR_BUFFER_BIT,
+                              same ? GL_NEAREST : GL_LINEAR);
+        glDisable(GL_SCISSOR_TEST);
+        g_subBufferCopy.copy(display, drawable, toX(ix0), toY(iy0), toX(ix1) - toX(ix0), toY(iy1) - toY(iy0));
+    }
+    TakeGlState(GlStateUser::Nobody);
+    g_fbo.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, bw, bh);
+    ++framesPresented_;
+    GLenum error = glGetError();
+    return error != GL_OUT_OF_MEMORY;
 }
 
 Result GLDevice::Present()

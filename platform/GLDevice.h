@@ -34,6 +34,7 @@
 
 #include "platform/Device3D.h"
 #include "platform/FramePacer.h"
+#include "platform/FrameRecord.h"
 #include "platform/ResultCodes.h"
 
 #include <array>
@@ -198,6 +199,15 @@ public:
     Result EndScene();
     Result Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
     Result Present();
+    // Shows only these rectangles of the back buffer (screen pixels, top
+    // row 0) on the window, whose other pixels keep the last picture. False
+    // (nothing shown) where the window system cannot copy a part of the
+    // picture, or the window's scale gives no whole-pixel edges: Present
+    // then. Frames shown this way are not paced (the caller waits).
+    bool PresentRegions(const std::vector<ScreenRect> &rects);
+    // Clears and 3D drawing touch only this rectangle of the back buffer
+    // (screen pixels, top row 0) until the next call; null: all of it.
+    void SetClip(const ScreenRect *clip);
 
     int DepthStencilFormat() const
     {
@@ -260,6 +270,9 @@ public:
     FramePacer::Mode PacingMode() const { return pacer_.CurrentMode(); }
 
 private:
+    void ApplyClip();
+    bool hasClip_ = false;
+    ScreenRect clip_;
     struct Targets {
         unsigned fbo = 0, colourRb = 0, depthRb = 0, resolveFbo = 0, resolveRb = 0;
         int samples = 0;

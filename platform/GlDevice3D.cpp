@@ -513,7 +513,7 @@ void GLDevice::ApplyState(const VertexLayout &layout)
     if (TakeGlState(GlStateUser::Device3D) != GlStateUser::Device3D) {
         MarkAllChanged();
         glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
-        glDisable(GL_SCISSOR_TEST);
+        ApplyClip();
         glDisable(GL_FOG);
         glViewport(0, 0, GLsizei(params_.backBufferWidth), GLsizei(params_.backBufferHeight));
         glMatrixMode(GL_TEXTURE);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -156,6 +157,42 @@ constexpr size_t kMaxBatch = 6 * 8192;
 
 } // namespace
 
+ScreenRect GlDrawBackend::Covers(const Vertex2D *vertices, int count)
+{
+    // The vertices' box, a pixel wider for the half-pixel shift and rounding.
+    float x0 = vertices[0].x, x1 = x0, y0 = vertices[0].y, y1 = y0;
+    for (int i = 1; i < count; ++i) {
+        x0 = std::min(x0, vertices[i].x);
+        x1 = std::max(x1, vertices[i].x);
+        y0 = std::min(y0, vertices[i].y);
+        y1 = std::max(y1, vertices[i].y);
+    }
+    auto whole = [](float v) { return int(std::clamp(v, -1.0e6f, 1.0e6f)); };
+    return {whole(std::floor(x0)) - 1, whole(std::floor(y0)) - 1, whole(std::ceil(x1)) + 2, whole(std::ceil(y1)) + 2};
+}
+
+void GlDrawBackend::SetClip(const ScreenRect *clip)
+{
+    Flush();
+    hasClip_ = clip != nullptr;
+    if (clip)
+        clip_ = *clip;
+    if (!record_)
+        ApplyClip();
+}
+
+void GlDrawBackend::ApplyClip()
+{
+    if (!hasClip_) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    // GL counts rows from the bottom.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(clip_.left, height_ - clip_.bottom, std::max(0, clip_.right - clip_.left),
+              std::max(0, clip_.bottom - clip_.top));
+}
+
 void GlDrawBackend::RecordOnly(FrameRecord *record)
 {
     Flush();
@@ -174,11 +211,23 @@ int GlDrawBackend::Draw(PrimitiveType type, const Vertex2D *vertices, int count,
         return 0;
     if (record_) {
         record_->NoteCall();
-        record_->AddValue(type);
-        record_->AddValue(texture);
-        record_->AddValue(TextureVersion(texture));
-        record_->Add(vertices, size_t(count) * sizeof(Vertex2D));
+        const uint64_t version = TextureVersion(texture);
+        const size_t head = sizeof type + sizeof texture + sizeof version;
+        recordBytes_.resize(head + size_t(count) * sizeof(Vertex2D));
+        uint8_t *at = recordBytes_.data();
+        std::memcpy(at, &type, sizeof type);
+        std::memcpy(at + sizeof type, &texture, sizeof texture);
+        std::memcpy(at + sizeof type + sizeof texture, &version, sizeof version);
+        std::memcpy(at + head, vertices, size_t(count) * sizeof(Vertex2D));
+        record_->AddPiece(recordBytes_.data(), recordBytes_.size(), Covers(vertices, count));
         return 0;
+    }
+    if (hasClip_) {
+        // Nothing of a call outside the clip would show: it is not sent.
+        const ScreenRect covers = Covers(vertices, count);
+        if (covers.right <= clip_.left || clip_.right <= covers.left || covers.bottom <= clip_.top ||
+            clip_.bottom <= covers.top)
+            return 0;
     }
     ++drawCalls_;
     const bool opaque = IsOpaque(vertices, count, texture);
@@ -239,9 +288,10 @@ void GlDrawBackend::SetUpState()
     glOrtho(0.0, double(width_), double(height_), 0.0, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glViewport(0, 0, width_, height_);
-    for (GLenum cap : {GL_DEPTH_TEST, GL_CULL_FACE, GL_LIGHTING, GL_FOG, GL_STENCIL_TEST, GL_COLOR_MATERIAL,
-                       GL_NORMALIZE, GL_SCISSOR_TEST})
+    for (GLenum cap :
+         {GL_DEPTH_TEST, GL_CULL_FACE, GL_LIGHTING, GL_FOG, GL_STENCIL_TEST, GL_COLOR_MATERIAL, GL_NORMALIZE})
         glDisable(cap);
+    ApplyClip();
     for (int plane = 0; plane < 6; ++plane)
         glDisable(GLenum(GL_CLIP_PLANE0 + plane));
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);

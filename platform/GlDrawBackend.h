@@ -25,14 +25,13 @@
 // pixels are the same either way (source alpha 1 blends to the source).
 
 #include "platform/DrawBackend.h"
+#include "platform/FrameRecord.h"
 
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 namespace platform {
-
-class FrameRecord;
 
 class GlDrawBackend : public DrawBackend {
 public:
@@ -52,6 +51,10 @@ public:
     // vertices, texture and the version of its contents) and draws nothing;
     // textures are still made and changed for real.
     void RecordOnly(FrameRecord *record);
+    // Draws only inside the rectangle (screen pixels) until the next call,
+    // and sends GL no call that lies wholly outside it; null: the whole
+    // target.
+    void SetClip(const ScreenRect *clip);
     // The version of a texture's contents: new at each creation and upload,
     // never the version of a released texture; 0 for no texture.
     uint64_t TextureVersion(TextureHandle texture) const;
@@ -75,6 +78,9 @@ private:
     };
 
     void SetUpState();
+    void ApplyClip();
+    // The screen pixels a call may touch.
+    static ScreenRect Covers(const Vertex2D *vertices, int count);
     TextureInfo *Info(TextureHandle texture);
     bool IsOpaque(const Vertex2D *vertices, int count, TextureHandle texture);
 
@@ -94,6 +100,9 @@ private:
     std::unordered_map<TextureHandle, TextureInfo> live_;
     uint64_t versions_ = 0;
     FrameRecord *record_ = nullptr;
+    std::vector<uint8_t> recordBytes_; // one call's bytes, for the record
+    bool hasClip_ = false;
+    ScreenRect clip_;
 };
 
 } // namespace platform

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 using namespace platform;
 
@@ -92,4 +95,73 @@ TEST(FrameRecord, TheStartingStateIsPartOfTheRecord)
     EXPECT_EQ(device.GetRenderState(RS_AMBIENT), 0xFF404040u);
     device.SetRenderState(RS_AMBIENT, 0);
     EXPECT_EQ(device.GetRenderState(RS_AMBIENT), 0u);
+}
+
+// Two records that differ only in some 2D calls give the rectangles those
+// calls cover, before and after; anything else needs the whole frame.
+TEST(FrameRecord, DirtyRectanglesAreWhatTheChangedCallsCover)
+{
+    struct Call {
+        int id;
+        ScreenRect covers;
+    };
+    auto record = [](const std::vector<Call> &calls, int state = 0) {
+        FrameRecord r;
+        r.AddValue(state);
+        for (const Call &c : calls) {
+            r.NoteCall();
+            r.AddPiece(&c, sizeof c, c.covers);
+        }
+        return r;
+    };
+    const ScreenRect screen{0, 0, 1024, 768};
+    const ScreenRect a{10, 10, 50, 50}, b{600, 400, 640, 440}, c{45, 45, 90, 90}, d{300, 10, 340, 50};
+    const std::vector<Call> still = {{1, {0, 0, 1024, 768}}, {2, a}, {3, b}};
+    const struct {
+        const char *name;
+        std::vector<Call> after;
+        int state;
+        size_t most;
+        bool partial;
+        std::vector<ScreenRect> dirty;
+    } cases[] = {
+        {"nothing changed", still, 0, 4, true, {}},
+        {"one call's contents", {{1, {0, 0, 1024, 768}}, {9, a}, {3, b}}, 0, 4, true, {a}},
+        {"a call moved: where it was and where it is", {{1, {0, 0, 1024, 768}}, {2, d}, {3, b}}, 0, 4, true, {a, d}},
+        {"overlapping changes are one rectangle",
+         {{1, {0, 0, 1024, 768}}, {2, c}, {3, b}},
+         0,
+         4,
+         true,
+         {{10, 10, 90, 90}}},
+        {"beyond the most, the nearest are joined",
+         {{1, {0, 0, 1024, 768}}, {2, d}, {8, b}},
+         0,
+         2,
+         true,
+         {{10, 10, 340, 50}, b}},
+        {"clipped to the screen",
+         {{1, {0, 0, 1024, 768}}, {2, a}, {3, {1000, 700, 1100, 800}}},
+         0,
+         4,
+         true,
+         {b, {1000, 700, 1024, 768}}},
+        {"other state changed", still, 1, 4, false, {}},
+        {"a call more", {{1, {0, 0, 1024, 768}}, {2, a}, {3, b}, {4, d}}, 0, 4, false, {}},
+    };
+    const FrameRecord before = record(still);
+    for (const auto &test : cases) {
+        std::vector<ScreenRect> dirty{{1, 2, 3, 4}};
+        const FrameRecord after = record(test.after, test.state);
+        EXPECT_EQ(DirtyRectangles(before, after, screen, test.most, &dirty), test.partial) << test.name;
+        if (!test.partial)
+            continue;
+        auto key = [](const ScreenRect &r) { return std::make_tuple(r.left, r.top, r.right, r.bottom); };
+        auto sorted = [&](std::vector<ScreenRect> v) {
+            std::sort(v.begin(), v.end(), [&](const ScreenRect &x, const ScreenRect &y) { return key(x) < key(y); });
+            return v;
+        };
+        EXPECT_EQ(sorted(dirty), sorted(test.dirty)) << test.name;
+        EXPECT_EQ(after == before, test.dirty.empty()) << test.name;
+    }
 }

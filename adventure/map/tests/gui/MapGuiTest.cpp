@@ -265,3 +265,44 @@ TEST(MapSwitchTest, TheProgramShowsAChaptersMapAndItsFrame)
     EXPECT_EQ(text.find("[ERROR]"), std::string::npos) << text;
     fs::remove_all(dir);
 }
+
+// The map's ambient animations (smoke, banners, birds, the standing king)
+// change a few small parts of the picture at a time: only those parts are
+// drawn again, and the back buffer then holds exactly the picture a whole
+// frame draws.
+TEST_F(MapGuiTest, AFrameDrawnInPartsIsTheWholeFrame)
+{
+    Frame();
+    const long screen = long(width_) * height_;
+    int parts = 0, compared = 0;
+    long drawn = 0;
+    for (int i = 0; i < 300 && compared < 4; ++i) {
+        Tick(40);
+        display_->Render();
+        if (display_->LastFrameSkipped() || display_->LastDrawnArea() >= screen)
+            continue;
+        ++parts;
+        drawn += display_->LastDrawnArea();
+        std::vector<uint8_t> shown;
+        int w = 0, h = 0;
+        ASSERT_TRUE(display_->Device()->Device()->ReadBackBuffer(shown, &w, &h));
+        const platform::FrameRecord before = display_->PresentedFrame();
+        // The same frame again, drawn whole.
+        display_->SetDrawChangesOnly(false);
+        display_->SetSkipUnchangedFrames(false);
+        Frame();
+        display_->SetSkipUnchangedFrames(true);
+        display_->SetDrawChangesOnly(true);
+        if (!(display_->PresentedFrame() == before))
+            continue; // something moved in between: not the same frame
+        ++compared;
+        size_t apart = 0;
+        for (size_t p = 0; p + 3 < shown.size() && shown.size() == rgba_.size(); p += 4)
+            apart += shown[p] != rgba_[p] || shown[p + 1] != rgba_[p + 1] || shown[p + 2] != rgba_[p + 2];
+        EXPECT_EQ(shown.size(), rgba_.size());
+        EXPECT_EQ(apart, 0u) << "frame " << i;
+    }
+    EXPECT_GT(compared, 0) << "the map's animations drew parts of frames";
+    ASSERT_GT(parts, 0);
+    EXPECT_LT(drawn / parts, screen / 8) << "a frame of the resting map draws a small part of the screen";
+}
