@@ -326,7 +326,7 @@ protected:
     // fallback stands in for a missing or empty text.
     void AskQuestion(const char *text, const char *fallback, int answerId);
     // The Leave button's question; Yes reports 0 to the parent.
-    void AskToLeave();
+    virtual void AskToLeave();
     // The window a side-panel id stands for.
     CPane *WindowOfId(int id) const;
     const char *CaptionOfId(int id) const;

@@ -153,6 +153,8 @@ public:
     void BuildLobby();
     // Leaves online play: the main screen deletes the view.
     void LeaveOnlinePlay();
+    // The Exit button asks the leave question of the menu's Leave.
+    void AskToLeave() override { OnMenuCommand(6022); }
 
     // ---- messages (OnlineDispatch.cpp)
     // Takes messages until none waits or the time budget is spent; true

@@ -1089,7 +1089,13 @@ TEST_F(OnlineView, LeavingAGameAdjournsItAndTheAdjournedListFollowsItsResumption
         drain();
         return server_.GameMoves(gid).size() == 1;
     }));
-    Menu(6022);
+    // The Exit button, as a player leaves, asks the menu's question.
+    CButton *exit = view_->SidePanel() ? view_->SidePanel()->Button(CTacticalView::kLeaveButton) : nullptr;
+    ASSERT_NE(exit, nullptr);
+    const int x = exit->X() + exit->Width() / 2, y = exit->Y() + exit->Height() / 2;
+    data_.h.MouseMove(x, y);
+    data_.h.Click(x, y);
+    data_.h.Pump();
     EXPECT_EQ(data_.BoxText(), StringEntry(CStringTable::FindName("IDS_ONLINE_LEAVEADJOURNS")));
     PressBox(IDYES);
     CloseView(); // as the main screen does when the view reports
