@@ -58,7 +58,9 @@ int CWinboard::Start(CDisplay *display, CPane *parent, int paneId, const char *p
 
 int CWinboard::Send(const char *text)
 {
-    if (!process_ || !text)
+    // Nothing goes to an engine known to be gone: its input can still take
+    // a line for a moment after its output has ended, while it exits.
+    if (!process_ || !text || engineGone_)
         return 0;
     platform::Trace("msg to eng:(%s)\n", text);
     return process_->Write(text, static_cast<int>(std::strlen(text)));

@@ -55,7 +55,7 @@ public:
     // runs.
     int Start(CDisplay *display, CPane *parent, int paneId, const char *programPath);
     // Writes the text as it stands; the number of bytes written, 0 without
-    // an engine or when the write fails.
+    // an engine, once it is gone, or when the write fails.
     int Send(const char *text);
     // 1 and the next complete line, or 0 (and null) when none waits or
     // `line` is null. The text stays valid until the next call.

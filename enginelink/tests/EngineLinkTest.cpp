@@ -312,7 +312,7 @@ TEST_F(EngineLinkTest, AnEngineThatEndsIsReportedOnceAndWritesFailCleanly)
             for (int i = 0; i < 500 && !link.EngineGone(); ++i)
                 usleep(10000);
             EXPECT_EQ(link.EngineGone(), 1) << arguments;
-            EXPECT_EQ(link.Go(), 0) << arguments; // no SIGPIPE: the test goes on
+            EXPECT_EQ(link.Go(), 0) << arguments; // nothing is written to a gone engine
             usleep(50000);                        // a reader that spun would report again
         }
         EXPECT_EQ(CountOf(Log(), "CWinboard::HandleError()"), 1) << arguments;
