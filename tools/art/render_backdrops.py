@@ -5,7 +5,7 @@ perspective camera, in three forms: as seen from white, as seen from black
 and the main menu's picture. Runs inside Blender:
 
     blender -b --factory-startup --python tools/art/render_backdrops.py -- [--res res] [--out DIR]
-                                                   [--only Library] [--samples 160] [--scale 1.0]
+                                                   [--only Library] [--samples 160] [--menu-samples 256] [--scale 1.0]
 
 --scale renders smaller for a quick look. Each backdrop is written as a
 description file (section [Back], key "images") naming the tiles of the
@@ -101,7 +101,9 @@ def main_menu(res, out_root, samples, scale):
     scene.setup_cycles(int(1024 * scale), int(768 * scale), samples, transparent=False)
     scene.world((0.06, 0.045, 0.035), 1.0)
     bpy.context.scene.view_settings.exposure = -0.2
-    scene.studio(LIGHT_SCALE)
+    # no rim glints: out of focus, the black pieces' thin rim highlights
+    # turned into white speckle round them
+    scene.studio(LIGHT_SCALE, rim_glints=False)
     lamp('Lamp', (-700, 200, 500), 5.0e6, (1.0, 0.75, 0.45), 200)
     props.table(props.wood_material('Walnut', (96, 58, 34), (52, 30, 16), 401, 0.4, rings=28))
     rooms.board_objects(res, 'Wood', False)
@@ -134,6 +136,8 @@ def main():
     ap.add_argument('--out')
     ap.add_argument('--only', action='append')
     ap.add_argument('--samples', type=int, default=96)
+    # the main menu's far pieces are out of focus and dark: they need more
+    ap.add_argument('--menu-samples', type=int, default=256)
     ap.add_argument('--scale', type=float, default=1.0)
     args = ap.parse_args(bl.script_args())
     res = os.path.abspath(args.res)
@@ -142,7 +146,7 @@ def main():
         if args.only and name not in args.only:
             continue
         if name == 'MainMenu':
-            main_menu(res, out_root, args.samples, args.scale)
+            main_menu(res, out_root, args.menu_samples, args.scale)
         else:
             render_room(res, out_root, name, args.samples, args.scale)
 
