@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -412,6 +414,30 @@ TEST(HostWatch, RunningGameKeepsTheEngineAlive)
 // ---- At rest ---------------------------------------------------------------------------
 
 // Times the engine's threads were switched to, all threads together: one per wake.
+// The processor time of all the process's threads, in clock ticks.
+long CpuTicks(pid_t pid)
+{
+    long total = 0;
+    std::error_code error;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        // Fields after the command's closing parenthesis: state is the 3rd
+        // field, utime and stime the 14th and 15th.
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14)
+                utime = std::atol(field.c_str());
+            if (i == 15)
+                stime = std::atol(field.c_str());
+        }
+        total += utime + stime;
+    }
+    return total;
+}
+
 long Wakes(pid_t pid)
 {
     long total = 0;
@@ -450,7 +476,14 @@ TEST(AtRest, TheEngineSleepsUntilALineComes)
             engine.Send("QUORLIX");
             ASSERT_TRUE(engine.WaitFor("^QUORLIX VE=", 5000)) << commands.back();
         }
-        usleep(300000); // a ponder search reaches its depth
+        // A ponder search reaches its depth: the engine's processor time
+        // stops growing, however long a loaded machine makes that take (an
+        // engine that never rests fails below after 10 s).
+        long last = -1, now = CpuTicks(engine.Pid());
+        for (int i = 0; i < 50 && now != last; ++i, now = CpuTicks(engine.Pid())) {
+            last = now;
+            usleep(200000);
+        }
         const long before = Wakes(engine.Pid());
         usleep(500000);
         EXPECT_LT(Wakes(engine.Pid()) - before, 10) << commands.back();
