@@ -68,12 +68,12 @@ const char *Entry(int n)
 
 } // namespace
 
-CChessGameView::CChessGameView(CDisplay *display) : CTacticalView(display)
+CChessGameView::CChessGameView(CDisplay *display) : CPlayedGameView(display)
 {
     EngineGame().SetHost(this);
     SetType(kPaneChessGameView);
     SetId(kViewId);
-    m_pendingMove.ZeroMoveData();
+    ForgetPendingMove();
     for (PlayerSetup *player : {&m_header.white, &m_header.black}) {
         player->name = "Player";
         player->secondText.clear();
@@ -319,31 +319,11 @@ int CChessGameView::IsDecided()
 
 // ---- moves ----------------------------------------------------------------------------------------------------
 
-int CChessGameView::OnBoardInput(intptr_t value)
+void CChessGameView::OnBoardEvent(const BoardEvent &e)
 {
-    const BoardEvent e = BoardEvent::Unpack(value);
     switch (e.kind) {
-    case kBoardPieceDropped: {
-        const bool moved = e.fromRow != e.toRow || e.fromCol != e.toCol;
-        int committed = 0;
-        if (moved && HumanToMove() && !IsDecided() && !m_promotionPending) {
-            m_pendingMove.ZeroMoveData();
-            m_pendingMove.SetSource(e.fromRow, e.fromCol);
-            m_pendingMove.SetDestination(e.toRow, e.toCol);
-            m_pendingMove.SetMoveTime(m_model.GetGameTimer()->GetTimeOnTheMove());
-            m_pendingFromEngine = 0;
-            committed = TryMove();
-        }
-        if (!committed && Board())
-            Board()->Refresh();
-        EndArtifactMode(1, 1);
-        break;
-    }
+    case kBoardPieceDropped: EndArtifactMode(1, 1); break;
     case kBoardMoveAnimated:
-        if (!m_pendingFromEngine || !TryMove())
-            if (Board())
-                Board()->Refresh();
-        break;
     case kBoardSquarePressed: break;
     default:
         // A square picked while an artifact waits for its target.
@@ -351,99 +331,27 @@ int CChessGameView::OnBoardInput(intptr_t value)
             OnArtifactTarget(e.fromRow * 8 + e.fromCol, m_playerSide);
         break;
     }
-    return 1;
 }
 
-int CChessGameView::TryMove()
+void CChessGameView::AfterMove(int fromOpponent)
 {
-    if (!m_model.IsMoveLegal(m_pendingMove)) {
-        if (m_pendingFromEngine) {
-            LogPrintf(kLogError, "CChessGameView::TryMove, the engine's move %s is not legal here\n",
-                      CWinboard::MoveText(m_pendingMove).c_str());
-            m_pendingFromEngine = 0;
-            RestartEngine();
-        } else {
-            PlayViewSound("EMove");
-        }
-        return 0;
-    }
-    if (!m_pendingFromEngine && m_model.IsMovePromotion(m_pendingMove)) {
-        m_promotionPending = 1;
-        const int shown = ShowPromotionDialog();
-        if (!shown)
-            m_promotionPending = 0;
-        return shown;
-    }
-    AddMove();
     CheckGameOver();
-    SendMoveToEngine();
-    return 1;
+    SendMoveToEngine(fromOpponent);
 }
 
-int CChessGameView::OnPromotionChosen(int kind)
-{
-    const int waiting = m_promotionPending;
-    m_promotionPending = 0;
-    if (!waiting || kind < chess::kQueen || kind > chess::kKnight || IsDecided() || !HumanToMove()) {
-        if (Board())
-            Board()->Refresh();
-        return 0;
-    }
-    m_pendingMove.SetPiecePromotedTo(static_cast<unsigned char>(kind));
-    m_pendingMove.SetMoveTime(m_model.GetGameTimer()->GetTimeOnTheMove());
-    AddMove();
-    CheckGameOver();
-    SendMoveToEngine();
-    return 1;
-}
-
-void CChessGameView::AddMove()
+void CChessGameView::PlayMoveSound(const char *key)
 {
     if (Display())
-        Display()->PlaySound(m_model.IsMoveCapture(m_pendingMove) ? "CMove" : "HMove", kMoveSoundFlags);
-    if (!m_model.AddMove(m_pendingMove))
-        return;
-    EngineGame().ClearHint();
-    if (Board()) {
-        if (Board()->GetOverlay())
-            Board()->GetOverlay()->ClearArrows();
-        Board()->Refresh();
-    }
-    if (MoveList())
-        MoveList()->UpdateMoves();
-    for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
-        if (panel)
-            panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame);
+        Display()->PlaySound(key, kMoveSoundFlags);
 }
 
-void CChessGameView::OnEngineMove(const ChessMoveClass &move)
+void CChessGameView::OnMoveAdded(int moverIsWhite)
 {
-    // A move that arrives when the game no longer wants one is dropped; the
-    // engine no longer knows the game then, so a new one takes over.
-    if (IsDecided() || HumanToMove() || m_promotionPending || (Board() && Board()->IsAnimating())) {
-        LogPrintf(kLogError, "CChessGameView::OnEngineMove, a late engine move %s was dropped\n",
-                  CWinboard::MoveText(move).c_str());
-        if (!IsDecided())
-            RestartEngine();
-        return;
-    }
-    const ChessBoardClass &board = m_model.GetBoard();
-    if (!chess::OnBoard(move.GetFromSquare()) || !chess::OnBoard(move.GetToSquare()) ||
-        board.GetPiece(move.GetFromSquare()) == chess::kEmpty ||
-        board.GetColor(move.GetFromSquare()) != board.GetColorToMove()) {
-        LogPrintf(kLogError, "CChessGameView::OnEngineMove, the engine moved no piece of its own: %s\n",
-                  CWinboard::MoveText(move).c_str());
-        RestartEngine();
-        return;
-    }
-    m_pendingMove = move;
-    m_pendingMove.SetMoveTime(m_model.GetGameTimer()->GetTimeOnTheMove());
-    m_pendingFromEngine = 1;
-    if (Board())
-        Board()->AnimateMove(move.GetSourceRow(), move.GetSourceCol(), move.GetDestRow(), move.GetDestCol());
-    else
-        TryMove();
+    (void)moverIsWhite;
+    EngineGame().ClearHint();
 }
+
+void CChessGameView::OnEngineMove(const ChessMoveClass &move) { AcceptEngineMove(move); }
 
 // ---- judging ----------------------------------------------------------------------------------------------------
 
@@ -534,14 +442,12 @@ bool CChessGameView::EngineMoveAwaited() { return !HumanToMove() && !IsDecided()
 
 bool CChessGameView::EngineMayStart() { return m_model.GetGameStatus() == GameStatusInPlay && m_answered; }
 
-int CChessGameView::SendMoveToEngine()
+int CChessGameView::SendMoveToEngine(int fromEngine)
 {
     CEngineGame &engine = EngineGame();
     CWinboard *link = engine.Link();
-    if (m_pendingFromEngine) {
-        m_pendingFromEngine = 0;
+    if (fromEngine)
         return 1;
-    }
     const int ply = m_model.GetMoveCurrent();
     if (!link || ply == 0 || m_model.GetGameStatus() != GameStatusInPlay)
         return 0;

@@ -9,11 +9,9 @@
 // failed or abandoned one when the player closes the result dialog (or at
 // once for the auto-win artifact), and the screen deletes it.
 //
-// Moves travel as in the game against the computer:
-//   board drop -> OnBoardInput -> TryMove -> (promotion) -> AddMove
-//   -> CheckGameOver -> SendMoveToEngine
-// and the engine's move slides across the board before it is committed.
-// After every committed move the challenge judges the game
+// Moves travel the played game's move path (PlayedGameView.h), as in the
+// game against the computer; the engine's move slides across the board
+// before it is committed. After every committed move the challenge judges the game
 // (EvaluateChallenge); a verdict ends it: status 14, the engine gone, the
 // result dialog with the verdict's text and music. A game that ends by the
 // rules without a verdict is passed when the player's side won.
@@ -28,14 +26,14 @@
 #include "chess/HistoryMove.h"
 #include "chess/PGNHeader.h"
 #include "chess/Random.h"
-#include "views/TacticalView.h"
+#include "views/PlayedGameView.h"
 
 class ChallengeClass;
 class GameChallengeClass;
 class CIniFile;
 class InventoryClass;
 
-class CChessGameView : public CTacticalView, private IEngineGameHost {
+class CChessGameView : public CPlayedGameView, private IEngineGameHost {
 public:
     static constexpr int kViewId = 5020;
     static constexpr const char *kSection = "ChessGameView";
@@ -68,8 +66,6 @@ public:
     // ---- the base's operations
     int ReceiveEvent(const PaneEvent &event) override;
     int OnTimer(const PaneEvent &event) override;
-    int OnBoardInput(intptr_t boardEvent) override;
-    int OnPromotionChosen(int kind) override;
     int ShowArtifactTargets(ArtifactClass *artifact) override;
     int IsArtifactTarget(ArtifactClass *artifact, int square, int value) override;
     int UseMoveHintArtifact() override;
@@ -87,13 +83,12 @@ public:
     int UseAutoWinArtifact(int index) override;
 
     // ---- the game
-    int TryMove();
-    void AddMove();
     // Judges the game; 1 when it ended (by a verdict or by the rules).
     int CheckGameOver();
     // The challenge's verdict on the game as it stands.
     int EvaluateChallenge(int *passed, int *ended, int attempted, int repetition, int fiftyMoves);
-    int SendMoveToEngine();
+    // The move just added reaches the engine (fromEngine: the engine made it).
+    int SendMoveToEngine(int fromEngine);
     void SetupOpponent(int playerIsWhite);
     // The player's colour was chosen in the side question (1 white, 2 black).
     void OnSideChosen(int side);
@@ -107,8 +102,9 @@ public:
     int PlayerSide() const { return m_playerSide; }
     int EngineSide() const { return m_playerSide == 2 ? 1 : 2; }
     int HumanToMove();
-    int IsDecided();
-    int PendingFromEngine() const { return m_pendingFromEngine; }
+    int IsDecided() override;
+    int PersonToMove() override { return HumanToMove(); }
+    int PendingFromEngine() const { return PendingFromOpponent(); }
     int IsBefuddleArmed() const { return m_befuddleArmed; }
     int LastVerdict() const { return m_lastVerdict; }
     int IsAnswered() const { return m_answered; }
@@ -117,6 +113,14 @@ public:
     int EngineRestarts() const { return EngineGame().RestartsInARow(); }
 
 private:
+    // ---- the move path's hooks
+    CChessModel &PlayedModel() override { return m_model; }
+    void AfterMove(int fromOpponent) override;
+    void OnMoveAdded(int moverIsWhite) override;
+    void OnBoardEvent(const BoardEvent &e) override;
+    void PlayMoveSound(const char *key) override;
+    const char *LogName() const override { return "CChessGameView"; }
+
     // ---- the engine game's host
     CChessModel &EngineModel() override;
     void EnginePlayers(PlayerSetup *white, PlayerSetup *black) override;
@@ -139,9 +143,6 @@ private:
     CChessModel m_model;
     PGNHeaderClass m_header;
     ChessBoardClass m_startBoard;
-    HistoryMoveClass m_pendingMove;
-    int m_pendingFromEngine = 0;
-    int m_promotionPending = 0;
     int m_answered = 1;    // the player's colour is known
     int m_lastVerdict = 0; // the challenge's last verdict
     RandomClass m_random;

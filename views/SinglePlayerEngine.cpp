@@ -105,7 +105,7 @@ void CSinglePlayerGameView::OnEngineLost(EngineLoss loss, int inARow)
 
 // ---- a committed move -------------------------------------------------------------------------------------
 
-int CSinglePlayerGameView::SendMoveToEngine()
+int CSinglePlayerGameView::SendMoveToEngine(int fromEngine)
 {
     CEngineGame &engine = EngineGame();
     CWinboard *link = engine.Link();
@@ -127,8 +127,7 @@ int CSinglePlayerGameView::SendMoveToEngine()
     const int whiteToMove = m_model.GetBoard().IsWhiteTurn();
     PlayerSetup &mover = whiteToMove ? m_header.white : m_header.black;
     PlayerSetup &other = whiteToMove ? m_header.black : m_header.white;
-    if (m_pendingFromEngine) {
-        m_pendingFromEngine = 0;
+    if (fromEngine) {
         if (!(mover.isComputer && other.isComputer) || over)
             return 1;
         // One engine plays both sides: it takes the other's personality and clock.

@@ -65,12 +65,12 @@ const char *StringOr(const char *name, const char *fallback)
 
 } // namespace
 
-CSinglePlayerGameView::CSinglePlayerGameView(CDisplay *display) : CTacticalView(display)
+CSinglePlayerGameView::CSinglePlayerGameView(CDisplay *display) : CPlayedGameView(display)
 {
     EngineGame().SetHost(this);
     SetType(kPaneSinglePlayerGameView);
     SetId(kViewId);
-    m_pendingMove.ZeroMoveData();
+    ForgetPendingMove();
 }
 
 CSinglePlayerGameView::~CSinglePlayerGameView()
@@ -132,107 +132,22 @@ void CSinglePlayerGameView::ReportToParent(int result)
 
 int CSinglePlayerGameView::EngineToMove() { return IsEngine(m_model.GetBoard().IsWhiteTurn()); }
 
-int CSinglePlayerGameView::IsDecided() { return m_model.GetGameStatus() != GameStatusInPlay ? 1 : 0; }
-
 // ---- moves ------------------------------------------------------------------------------------------------
 
-int CSinglePlayerGameView::OnBoardInput(intptr_t value)
+void CSinglePlayerGameView::AfterMove(int fromOpponent)
 {
-    const BoardEvent e = BoardEvent::Unpack(value);
-    if (e.kind == kBoardPieceDropped) {
-        const bool moved = e.fromRow != e.toRow || e.fromCol != e.toCol;
-        int committed = 0;
-        if (moved && !EngineToMove() && !IsDecided() && !m_promotionPending) {
-            m_pendingMove.ZeroMoveData();
-            m_pendingMove.SetSource(e.fromRow, e.fromCol);
-            m_pendingMove.SetDestination(e.toRow, e.toCol);
-            m_pendingMove.SetMoveTime(m_model.GetGameTimer()->GetTimeOnTheMove());
-            m_pendingFromEngine = 0;
-            committed = TryMove();
-        }
-        if (!committed && Board())
-            Board()->Refresh();
-    } else if (e.kind == kBoardMoveAnimated) {
-        // An engine move still sliding when the game was decided (the
-        // player confirmed a resignation meanwhile) is not played.
-        if (!m_pendingFromEngine || IsDecided() || !TryMove()) {
-            if (Board())
-                Board()->Refresh();
-        }
-    }
-    return 1;
-}
-
-int CSinglePlayerGameView::TryMove()
-{
-    if (!m_model.IsMoveLegal(m_pendingMove)) {
-        if (m_pendingFromEngine) {
-            // The engine is out of step with the game: a new one replays it.
-            LogPrintf(kLogError, "CSinglePlayerGameView::TryMove, the engine's move %s is not legal here\n",
-                      CWinboard::MoveText(m_pendingMove).c_str());
-            m_pendingFromEngine = 0;
-            RestartEngine();
-        } else {
-            PlayViewSound("EMove");
-        }
-        return 0;
-    }
-    if (!m_pendingFromEngine && m_model.IsMovePromotion(m_pendingMove)) {
-        m_promotionPending = 1;
-        const int shown = ShowPromotionDialog();
-        if (!shown)
-            m_promotionPending = 0;
-        return shown;
-    }
-    AddMove();
     EndGame();
-    SendMoveToEngine();
-    return 1;
+    SendMoveToEngine(fromOpponent);
 }
 
-int CSinglePlayerGameView::OnPromotionChosen(int kind)
+void CSinglePlayerGameView::OnMoveAdded(int moverIsWhite)
 {
-    // Only a promotion that waits, and only to a piece a pawn may become;
-    // anything else is dropped and never plays a move again.
-    const int waiting = m_promotionPending;
-    m_promotionPending = 0;
-    if (!waiting || kind < chess::kQueen || kind > chess::kKnight || IsDecided() || EngineToMove()) {
-        if (Board())
-            Board()->Refresh();
-        return 0;
-    }
-    m_pendingMove.SetPiecePromotedTo(static_cast<unsigned char>(kind));
-    m_pendingMove.SetMoveTime(m_model.GetGameTimer()->GetTimeOnTheMove());
-    AddMove();
-    EndGame();
-    SendMoveToEngine();
-    return 1;
-}
-
-void CSinglePlayerGameView::AddMove()
-{
-    PlayViewSound(m_model.IsMoveCapture(m_pendingMove) ? "CMove" : "HMove");
-    const int moverIsWhite = m_model.GetBoard().IsWhiteTurn();
-    if (!m_model.AddMove(m_pendingMove))
-        return;
     // A clock stopped to go through the moves runs again with the game.
     if (m_model.IsPaused() && !m_userPaused)
         m_model.Pause(0);
-    if (CapturedView())
-        CapturedView()->UpdateCaptured(&m_model);
     if (!IsEngine(moverIsWhite))
         EngineGame().ClearHint();
-    if (Board()) {
-        if (Board()->GetOverlay())
-            Board()->GetOverlay()->ClearArrows();
-        Board()->Refresh();
-    }
     UpdateInfoPane();
-    if (MoveList())
-        MoveList()->UpdateMoves();
-    for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
-        if (panel)
-            panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame);
     UpdateStatusLine();
 }
 
@@ -252,37 +167,7 @@ int CSinglePlayerGameView::EndGame()
     return 1;
 }
 
-void CSinglePlayerGameView::OnEngineMove(const ChessMoveClass &move)
-{
-    // A move that arrives when the game no longer wants one (decided, the
-    // person to move, a slide or a promotion under way) is dropped; the
-    // engine then no longer knows the game, so a new one takes over.
-    if (IsDecided() || !EngineToMove() || m_promotionPending || (Board() && Board()->IsAnimating())) {
-        LogPrintf(kLogError, "CSinglePlayerGameView::OnEngineMove, a late engine move %s was dropped\n",
-                  CWinboard::MoveText(move).c_str());
-        if (!IsDecided())
-            RestartOrDropEngine();
-        return;
-    }
-    const int fromRow = move.GetSourceRow(), fromCol = move.GetSourceCol();
-    const int toRow = move.GetDestRow(), toCol = move.GetDestCol();
-    const ChessBoardClass &board = m_model.GetBoard();
-    if (!chess::OnBoard(move.GetFromSquare()) || !chess::OnBoard(move.GetToSquare()) ||
-        board.GetPiece(move.GetFromSquare()) == chess::kEmpty ||
-        board.GetColor(move.GetFromSquare()) != board.GetColorToMove()) {
-        LogPrintf(kLogError, "CSinglePlayerGameView::OnEngineMove, the engine moved no piece of its own: %s\n",
-                  CWinboard::MoveText(move).c_str());
-        RestartEngine();
-        return;
-    }
-    m_pendingMove = move;
-    m_pendingMove.SetMoveTime(m_model.GetGameTimer()->GetTimeOnTheMove());
-    m_pendingFromEngine = 1;
-    if (Board())
-        Board()->AnimateMove(fromRow, fromCol, toRow, toCol);
-    else
-        TryMove();
-}
+void CSinglePlayerGameView::OnEngineMove(const ChessMoveClass &move) { AcceptEngineMove(move); }
 
 // ---- the end of the game and the clock --------------------------------------------------------------------
 
@@ -461,14 +346,12 @@ void CSinglePlayerGameView::NewGame()
     CIniFile *user = display ? display->GetUserIni() : nullptr;
     CommitAnnotation();
     m_flagFallArmed[0] = m_flagFallArmed[1] = 1;
-    m_promotionPending = 0;
     m_userPaused = 0;
     m_gameSetup.LoadSetup(user, kSection);
     m_header.gameType = m_gameSetup.gameType;
     m_resultRecorded = 0;
     m_header.comment.clear();
-    m_pendingMove.ZeroMoveData();
-    m_pendingFromEngine = 0;
+    ForgetPendingMove();
 
     auto setUp = [&](PlayerSetup &player, int &isComputer, const std::string &computerName, const std::string &name,
                      const std::string &avatar, const CGameSetup::TimeControl *table) {

@@ -5,12 +5,10 @@
 //
 // The view holds the game (CChessModel with its clock), both players'
 // set-ups and the record of the last set-up (CGameSetup, section
-// "SinglePlayerGameView" of User.ini). A move of the player travels
-//   board drop -> OnBoardInput -> TryMove -> (promotion dialog) -> AddMove
-//   -> EndGame -> SendMoveToEngine
-// and a move of the engine
-//   engine line -> OnEngineMove -> slide on the board -> OnBoardInput
-//   (slide ended) -> TryMove -> AddMove -> EndGame -> SendMoveToEngine.
+// "SinglePlayerGameView" of User.ini). Moves travel the played game's move
+// path (PlayedGameView.h); after each one the view judges the end of the
+// game (EndGame) and tells the engine (SendMoveToEngine). The engine's
+// move comes to OnEngineMove and slides across the board first.
 //
 // The engine is restarted rather than repaired: whenever the game changes
 // in a way "undo" and moves cannot follow (new game, swapped sides, edited
@@ -30,13 +28,13 @@
 #include "chess/PGNHeader.h"
 #include "display/MusicTrack.h"
 #include "views/GameSetup.h"
-#include "views/TacticalView.h"
+#include "views/PlayedGameView.h"
 
 #include <string>
 
 class CPersonality;
 
-class CSinglePlayerGameView : public CTacticalView, private IEngineGameHost {
+class CSinglePlayerGameView : public CPlayedGameView, private IEngineGameHost {
 public:
     static constexpr int kViewId = 8999;
     static constexpr const char *kSection = "SinglePlayerGameView";
@@ -54,21 +52,18 @@ public:
     void OnMenuCommand(int command) override;
     void OnResignConfirmed() override;
     void Pause(int pause) override;
-    int OnBoardInput(intptr_t boardEvent) override;
     int OnPlayerPanelCommand(CPlayerDlg *panel, int command) override;
     int OnMoveListCommand(intptr_t moveListEvent) override;
     int OnAdviceRequest(int seconds) override;
     int OnAnnotationCommand(int command) override;
     int ShowThinking(int show) override;
-    int OnPromotionChosen(int kind) override;
     // The main screen acts on "closed": leaving the game closes the view.
     void ReportToParent(int result) override;
 
     // ---- the game
-    int TryMove();
-    void AddMove();
     int EndGame();
-    int SendMoveToEngine();
+    // The move just added reaches the engine (fromEngine: the engine made it).
+    int SendMoveToEngine(int fromEngine);
     // The engine's move: it slides across the board, then is played.
     void OnEngineMove(const ChessMoveClass &move) override;
     void NewGame();
@@ -125,14 +120,20 @@ public:
     int IsEngine(int white) const { return white ? m_header.white.isComputer : m_header.black.isComputer; }
     // The side to move is played by the engine.
     int EngineToMove();
-    // The game is decided and takes no more moves.
-    int IsDecided();
-    int PendingFromEngine() const { return m_pendingFromEngine; }
+    int PendingFromEngine() const { return PendingFromOpponent(); }
     int EngineRestarts() const { return EngineGame().RestartsInARow(); }
     // The engine is searching: for its move, a hint, advice or analysis.
     int IsEngineThinking();
 
 private:
+    // ---- the move path's hooks
+    int PersonToMove() override { return !EngineToMove(); }
+    CChessModel &PlayedModel() override { return m_model; }
+    void AfterMove(int fromOpponent) override;
+    void OnMoveAdded(int moverIsWhite) override;
+    void OnLateEngineMove() override { RestartOrDropEngine(); }
+    const char *LogName() const override { return "CSinglePlayerGameView"; }
+
     // ---- the engine game's host (SinglePlayerEngine.cpp)
     CChessModel &EngineModel() override;
     void EnginePlayers(PlayerSetup *white, PlayerSetup *black) override;
@@ -158,9 +159,6 @@ private:
     CGameSetup m_gameSetup;
     PGNHeaderClass m_header;
     CChessModel m_model;
-    int m_pendingFromEngine = 0;
-    HistoryMoveClass m_pendingMove;
-    int m_promotionPending = 0;
     int m_userPaused = 0;            // the clock was stopped by the pause command
     int m_flagFallArmed[2] = {0, 0}; // white, black
     int m_notation = 2;

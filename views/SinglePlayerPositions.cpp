@@ -108,9 +108,7 @@ int CSinglePlayerGameView::OnSetupCommand(int result)
         m_model.Reset(position);
         m_resultRecorded = 0;
         m_flagFallArmed[0] = m_flagFallArmed[1] = 1;
-        m_pendingMove.ZeroMoveData();
-        m_pendingFromEngine = 0;
-        m_promotionPending = 0;
+        ForgetPendingMove();
     }
     SaveWindow(m_setupControl, "SetupControl");
     DeleteWindow(m_setupControl);
@@ -188,9 +186,7 @@ void CSinglePlayerGameView::TakeOverGame(int showClocks)
     m_userPaused = 0;
     m_resultRecorded = 0;
     m_flagFallArmed[0] = m_flagFallArmed[1] = 1;
-    m_pendingMove.ZeroMoveData();
-    m_pendingFromEngine = 0;
-    m_promotionPending = 0;
+    ForgetPendingMove();
     SaveGameSetup(m_header);
     if (Board()) {
         Board()->SetModel(&m_model);

@@ -233,7 +233,7 @@ void COnlineGameView::RcvGameUpdate(GameState &state)
         } else if (state.history.state == MoveHistory::kExtended) {
             ClearRequestMark(kDrawOffered);
             ClearRequestMark(kTakebackAsked);
-            const bool sliding = m_remoteMove && Board() && Board()->IsAnimating();
+            const bool sliding = PendingFromOpponent() && Board() && Board()->IsAnimating();
             for (size_t i = size_t(m_model.GetMoveCurrent()); !sliding && i < state.history.moves.size(); ++i) {
                 const PlayerSetup &mover = m_model.GetBoard().IsWhiteTurn() ? m_header.white : m_header.black;
                 if (mover.isComputer == 0) {
@@ -364,97 +364,35 @@ void COnlineGameView::ShowGameResult()
 
 // ---- moves ---------------------------------------------------------------------------------------------------
 
-int COnlineGameView::OnBoardInput(intptr_t value)
+int COnlineGameView::PersonToMove()
 {
-    const BoardEvent e = BoardEvent::Unpack(value);
-    if (e.kind == kBoardSquarePressed) {
-        if (Root())
-            Root()->SetFocus(this);
-        return 1;
-    }
-    if (e.kind == kBoardPieceDropped) {
-        const PlayerSetup &toMove = m_model.GetBoard().IsWhiteTurn() ? m_header.white : m_header.black;
-        if (toMove.isComputer != 0 || m_promotionPending) {
-            if (Board())
-                Board()->Refresh();
-            return 1;
-        }
-        m_pendingMove.ZeroMoveData();
-        m_pendingMove.SetSource(e.fromRow, e.fromCol);
-        m_pendingMove.SetDestination(e.toRow, e.toCol);
-        m_pendingMove.SetMoveTime(m_model.GetGameTimer()->GetTimeOnTheMove());
-        m_remoteMove = false;
-        if (!TryMove() && Board())
-            Board()->Refresh();
-    } else if (e.kind == kBoardMoveAnimated) {
-        if (!m_remoteMove || !TryMove()) {
-            if (Board())
-                Board()->Refresh();
-        }
-    }
-    return 1;
+    const PlayerSetup &toMove = m_model.GetBoard().IsWhiteTurn() ? m_header.white : m_header.black;
+    return toMove.isComputer == 0 ? 1 : 0;
 }
 
-int COnlineGameView::TryMove()
+void COnlineGameView::OnBoardEvent(const BoardEvent &e)
 {
-    if (!m_model.IsMoveLegal(m_pendingMove)) {
-        if (!m_remoteMove)
-            PlayViewSound("EMove");
-        else
-            DebugTrace("Received illegal move from remote\n");
-        m_remoteMove = false;
-        return 0;
-    }
-    if (!m_remoteMove && m_model.IsMovePromotion(m_pendingMove)) {
-        m_promotionPending = ShowPromotionDialog() != 0;
-        return m_promotionPending ? 1 : 0;
-    }
-    AddMove();
-    SendLocalMove();
-    m_remoteMove = false;
-    return 1;
+    if (e.kind == kBoardSquarePressed && Root())
+        Root()->SetFocus(this);
 }
 
-int COnlineGameView::OnPromotionChosen(int kind)
+void COnlineGameView::OnMoveAdded(int moverIsWhite)
 {
-    const bool waiting = m_promotionPending;
-    m_promotionPending = false;
-    if (!waiting || kind < chess::kQueen || kind > chess::kKnight) {
-        if (Board())
-            Board()->Refresh();
-        return 0;
-    }
-    m_pendingMove.SetPiecePromotedTo(static_cast<unsigned char>(kind));
-    m_pendingMove.SetMoveTime(m_model.GetGameTimer()->GetTimeOnTheMove());
-    AddMove();
-    ShowGameResult();
-    SendLocalMove();
-    return 1;
-}
-
-void COnlineGameView::AddMove()
-{
-    PlayViewSound(m_model.IsMoveCapture(m_pendingMove) ? "CMove" : "HMove");
-    if (!m_model.AddMove(m_pendingMove)) {
-        DebugTrace("CSinglePlayerGameView::AddMove - add move failed\n");
-        return;
-    }
+    (void)moverIsWhite;
+    // Going through a finished game moves no clock.
     if (!IsInGame() && !m_model.IsPaused())
         m_model.Pause(1);
-    if (CapturedView())
-        CapturedView()->UpdateCaptured(&m_model);
-    if (Board())
-        Board()->Refresh();
-    if (MoveList())
-        MoveList()->UpdateMoves();
-    for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
-        if (panel)
-            panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame);
+}
+
+void COnlineGameView::AfterMove(int fromOpponent)
+{
+    if (!fromOpponent)
+        SendLocalMove();
 }
 
 void COnlineGameView::SendLocalMove()
 {
-    if (m_remoteMove || !IsPlaying())
+    if (!IsPlaying())
         return;
     const int mover = m_model.GetBoard().IsWhiteTurn() ? 0 : 1; // the side that has just moved
     const PlayerSetup &side = mover ? m_header.white : m_header.black;
@@ -469,14 +407,8 @@ void COnlineGameView::SendLocalMove()
 
 void COnlineGameView::PlayRemoteMove(int, const ChessMoveClass &move, int moveTime)
 {
-    m_pendingMove = HistoryMoveClass(move);
-    m_pendingMove.SetMoveTime(moveTime);
-    m_remoteMove = true;
-    if (IsObserving() || !Board()) {
-        TryMove();
-        return;
-    }
-    Board()->AnimateMove(move.GetSourceRow(), move.GetSourceCol(), move.GetDestRow(), move.GetDestCol());
+    // An observer's view plays the moves at once.
+    PlayOpponentMove(move, moveTime, !IsObserving());
 }
 
 // ---- the clocks --------------------------------------------------------------------------------------------------

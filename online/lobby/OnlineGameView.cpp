@@ -50,12 +50,12 @@ constexpr int kLoginTries = 3;
 
 } // namespace
 
-COnlineGameView::COnlineGameView(CDisplay *display) : CTacticalView(display)
+COnlineGameView::COnlineGameView(CDisplay *display) : CPlayedGameView(display)
 {
     SetType(kPaneOnlineGameView);
     SetId(kViewId);
     SetCanFocus(1);
-    m_pendingMove.ZeroMoveData();
+    ForgetPendingMove();
     m_refreshDeadline = m_checkDeadline = Now();
 }
 

@@ -30,7 +30,7 @@
 #include "online/lobby/PatchList.h"
 #include "online/protocol/ProtocolRecords.h"
 #include "online/protocol/WebRequest.h"
-#include "views/TacticalView.h"
+#include "views/PlayedGameView.h"
 
 #include <cstdint>
 #include <memory>
@@ -61,7 +61,7 @@ struct OnlinePlayerRecord;
 
 enum OnlineViewState : int { kViewOffline = 5, kViewLoginSent = 6, kViewLoggedIn = 7, kViewOperational = 8 };
 
-class COnlineGameView : public CTacticalView {
+class COnlineGameView : public CPlayedGameView {
 public:
     static constexpr int kViewId = 8998;
     static constexpr const char *kSection = "OnlineGameView";
@@ -129,9 +129,7 @@ public:
     int OnTimer(const PaneEvent &event) override;
     int OnChar(int code, intptr_t data) override;
     void OnMenuCommand(int command) override;
-    int OnBoardInput(intptr_t boardEvent) override;
     int OnMoveListCommand(intptr_t moveListEvent) override;
-    int OnPromotionChosen(int kind) override;
     void ReportToParent(int result) override;
     void OnOptionsDialogClosed() override;
     void OnLoadGameResult(int result) override;
@@ -177,8 +175,6 @@ public:
 
     // ---- games (OnlineGamePlay.cpp)
     void RcvGameUpdate(GameState &state);
-    int TryMove();
-    void AddMove();
     void SendLocalMove();
     void PlayRemoteMove(int gameId, const ChessMoveClass &move, int moveTime);
     void ShowGameResult();
@@ -327,6 +323,18 @@ public:
 
 protected:
     int OnCommand(int id, intptr_t value) override;
+    // ---- the move path's hooks (OnlineGamePlay.cpp): the person moves the
+    // side that is not the remote player's (both after a game, to go
+    // through it), and a remote move that is not legal is only logged.
+    int PersonToMove() override;
+    int PersonMayMove() override { return PersonToMove(); }
+    int OpponentMoveWanted() override { return 1; }
+    CChessModel &PlayedModel() override { return m_model; }
+    void AfterMove(int fromOpponent) override;
+    void OnMoveAdded(int moverIsWhite) override;
+    void OnOpponentMoveIllegal() override {}
+    void OnBoardEvent(const BoardEvent &e) override;
+    const char *LogName() const override { return "COnlineGameView"; }
 
 private:
     struct RequestMark {
@@ -377,7 +385,6 @@ private:
     std::string m_opponent;
     PGNHeaderClass m_header;
     CChessModel m_model;
-    HistoryMoveClass m_pendingMove;
     MusicTrack m_themeMusic;
     int m_theme = 0;
     int m_viewState = kViewOffline;
@@ -387,8 +394,6 @@ private:
     int m_currentGame = -1;
     int m_role = 0;
     std::vector<RequestMark> m_requestMarks;
-    bool m_remoteMove = false;
-    bool m_promotionPending = false;
     int m_takebackPly = 0;
     int m_challengeCounter = 1;
     int m_ratings[5] = {0, 0, 0, 0, 0};

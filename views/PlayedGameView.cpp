@@ -1,0 +1,151 @@
+// The move path of the views in which a game is played (see the header).
+
+#include "views/PlayedGameView.h"
+
+#include "app/AppLog.h"
+#include "board/BoardControl.h"
+#include "board/BoardEvent.h"
+#include "board/BoardOverlay.h"
+#include "board/CapturedPieces.h"
+#include "board/MoveList.h"
+#include "chess/ChessTypes.h"
+#include "enginelink/Winboard.h"
+#include "views/PlayerDlg.h"
+
+int CPlayedGameView::IsDecided() { return PlayedModel().GetGameStatus() != GameStatusInPlay ? 1 : 0; }
+
+int CPlayedGameView::OnBoardInput(intptr_t value)
+{
+    const BoardEvent e = BoardEvent::Unpack(value);
+    if (e.kind == kBoardPieceDropped) {
+        const bool moved = e.fromRow != e.toRow || e.fromCol != e.toCol;
+        int committed = 0;
+        if (moved && PersonMayMove() && !m_promotionPending) {
+            m_pendingMove.ZeroMoveData();
+            m_pendingMove.SetSource(e.fromRow, e.fromCol);
+            m_pendingMove.SetDestination(e.toRow, e.toCol);
+            m_pendingMove.SetMoveTime(PlayedModel().GetGameTimer()->GetTimeOnTheMove());
+            m_pendingFromOpponent = 0;
+            committed = TryMove();
+        }
+        if (!committed && Board())
+            Board()->Refresh();
+    } else if (e.kind == kBoardMoveAnimated) {
+        // A move of the other side still sliding when the game was decided
+        // (a resignation confirmed meanwhile, a flag fall) is not played.
+        if (!m_pendingFromOpponent || !OpponentMoveWanted() || !TryMove()) {
+            if (Board())
+                Board()->Refresh();
+        }
+    }
+    OnBoardEvent(e);
+    return 1;
+}
+
+int CPlayedGameView::TryMove()
+{
+    CChessModel &model = PlayedModel();
+    if (!model.IsMoveLegal(m_pendingMove)) {
+        if (m_pendingFromOpponent) {
+            LogPrintf(kLogError, "%s::TryMove, the other side's move %s is not legal here\n", LogName(),
+                      CWinboard::MoveText(m_pendingMove).c_str());
+            m_pendingFromOpponent = 0;
+            OnOpponentMoveIllegal();
+        } else {
+            PlayViewSound("EMove");
+        }
+        return 0;
+    }
+    if (!m_pendingFromOpponent && model.IsMovePromotion(m_pendingMove)) {
+        m_promotionPending = 1;
+        const int shown = ShowPromotionDialog();
+        if (!shown)
+            m_promotionPending = 0;
+        return shown;
+    }
+    const int fromOpponent = m_pendingFromOpponent;
+    m_pendingFromOpponent = 0;
+    AddMove();
+    AfterMove(fromOpponent);
+    return 1;
+}
+
+int CPlayedGameView::OnPromotionChosen(int kind)
+{
+    // Only a promotion that waits, and only to a piece a pawn may become;
+    // anything else is dropped and never plays a move again.
+    const int waiting = m_promotionPending;
+    m_promotionPending = 0;
+    if (!waiting || kind < chess::kQueen || kind > chess::kKnight || !PersonMayMove()) {
+        if (Board())
+            Board()->Refresh();
+        return 0;
+    }
+    m_pendingMove.SetPiecePromotedTo(static_cast<unsigned char>(kind));
+    m_pendingMove.SetMoveTime(PlayedModel().GetGameTimer()->GetTimeOnTheMove());
+    m_pendingFromOpponent = 0;
+    AddMove();
+    AfterMove(0);
+    return 1;
+}
+
+void CPlayedGameView::AddMove()
+{
+    CChessModel &model = PlayedModel();
+    PlayMoveSound(model.IsMoveCapture(m_pendingMove) ? "CMove" : "HMove");
+    const int moverIsWhite = model.GetBoard().IsWhiteTurn();
+    if (!model.AddMove(m_pendingMove)) {
+        LogPrintf(kLogError, "%s::AddMove, the game refused the move %s\n", LogName(),
+                  CWinboard::MoveText(m_pendingMove).c_str());
+        return;
+    }
+    OnMoveAdded(moverIsWhite);
+    if (CapturedView())
+        CapturedView()->UpdateCaptured(&model);
+    if (Board()) {
+        if (Board()->GetOverlay())
+            Board()->GetOverlay()->ClearArrows();
+        Board()->Refresh();
+    }
+    if (MoveList())
+        MoveList()->UpdateMoves();
+    for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
+        if (panel)
+            panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame);
+}
+
+void CPlayedGameView::PlayOpponentMove(const ChessMoveClass &move, int moveTime, bool slide)
+{
+    m_pendingMove = HistoryMoveClass(move);
+    m_pendingMove.SetMoveTime(moveTime);
+    m_pendingFromOpponent = 1;
+    if (slide && Board())
+        Board()->AnimateMove(move.GetSourceRow(), move.GetSourceCol(), move.GetDestRow(), move.GetDestCol());
+    else
+        TryMove();
+}
+
+void CPlayedGameView::AcceptEngineMove(const ChessMoveClass &move)
+{
+    // A move that arrives when the game no longer wants one (decided, the
+    // person to move, a slide or a promotion under way) is dropped; the
+    // engine then no longer knows the game, so a new one takes over.
+    if (IsDecided() || PersonToMove() || m_promotionPending || (Board() && Board()->IsAnimating())) {
+        LogPrintf(kLogError, "%s::OnEngineMove, a late engine move %s was dropped\n", LogName(),
+                  CWinboard::MoveText(move).c_str());
+        if (!IsDecided())
+            OnLateEngineMove();
+        return;
+    }
+    CChessModel &model = PlayedModel();
+    const ChessBoardClass &board = model.GetBoard();
+    if (!chess::OnBoard(move.GetFromSquare()) || !chess::OnBoard(move.GetToSquare()) ||
+        board.GetPiece(move.GetFromSquare()) == chess::kEmpty ||
+        board.GetColor(move.GetFromSquare()) != board.GetColorToMove()) {
+        LogPrintf(kLogError, "%s::OnEngineMove, the engine moved no piece of its own: %s\n", LogName(),
+                  CWinboard::MoveText(move).c_str());
+        RestartEngine();
+        return;
+    }
+    PlayOpponentMove(move, model.GetGameTimer()->GetTimeOnTheMove());
+}
