@@ -7,7 +7,8 @@
 #include "display/Display.h"
 #include "views/ArtifactControl.h"
 
-CChessDrillView::CChessDrillView(CDisplay *display) : CDrillView(display, kMessageBoxId, kStatusLayout)
+CChessDrillView::CChessDrillView(CDisplay *display)
+    : CDrillView(display, kMessageBoxId, kStatusLayout), CArtifactPlay(this)
 {
     SetId(kViewId);
 }

@@ -15,12 +15,13 @@
 
 #include "training/DrillView.h"
 #include "training/core/AdventureDrillSession.h"
+#include "views/ArtifactPlay.h"
 
 class CIniFile;
 class DrillChallengeClass;
 class ScenarioClass;
 
-class CChessDrillView : public CDrillView {
+class CChessDrillView : public CDrillView, public CArtifactPlay {
 public:
     enum : int { kViewId = 5030, kMessageBoxId = 5202 };
     static constexpr const char *kSection = "ChessDrillView";

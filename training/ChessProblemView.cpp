@@ -11,7 +11,7 @@
 
 #include <string>
 
-CChessProblemView::CChessProblemView(CDisplay *display) : CTacticalView(display)
+CChessProblemView::CChessProblemView(CDisplay *display) : CTacticalView(display), CArtifactPlay(this)
 {
     SetId(kViewId);
     Reset();

@@ -19,12 +19,13 @@
 #include "chess/ChessModel.h"
 #include "chess/HistoryMove.h"
 #include "views/TacticalView.h"
+#include "views/ArtifactPlay.h"
 
 class CIniFile;
 class ProblemChallengeClass;
 class ScenarioClass;
 
-class CChessProblemView : public CTacticalView {
+class CChessProblemView : public CTacticalView, public CArtifactPlay {
 public:
     enum : int { kViewId = 5060 };
     static constexpr const char *kSection = "ChessProblemView";

@@ -19,7 +19,7 @@ constexpr const char *kCursorFile = "Interface\\Cursors\\cursor.txt";
 
 } // namespace
 
-CPuzzleView::CPuzzleView(CDisplay *display) : CTacticalView(display)
+CPuzzleView::CPuzzleView(CDisplay *display) : CTacticalView(display), CArtifactPlay(this)
 {
     SetId(kViewId);
     SetType(kPanePuzzleView);

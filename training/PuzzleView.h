@@ -20,12 +20,13 @@
 #include "chess/ChessBoard.h"
 #include "chess/ChessModel.h"
 #include "views/TacticalView.h"
+#include "views/ArtifactPlay.h"
 
 class CIniFile;
 class PuzzleChallengeClass;
 class ScenarioClass;
 
-class CPuzzleView : public CTacticalView {
+class CPuzzleView : public CTacticalView, public CArtifactPlay {
 public:
     enum : int { kViewId = 5040 };
     static constexpr const char *kSection = "PuzzleView";

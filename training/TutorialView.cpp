@@ -25,7 +25,7 @@ int ResultTextEntry(int verdict)
 
 } // namespace
 
-CTutorialView::CTutorialView(CDisplay *display) : CTutorialViewBase(display)
+CTutorialView::CTutorialView(CDisplay *display) : CTutorialViewBase(display), CArtifactPlay(this)
 {
     SetType(kPaneTutorialView);
     SetId(kViewId);

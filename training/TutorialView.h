@@ -14,10 +14,11 @@
 // after the result, a second judgement) are dropped.
 
 #include "training/TutorialViewBase.h"
+#include "views/ArtifactPlay.h"
 
 class ScenarioClass;
 
-class CTutorialView : public CTutorialViewBase {
+class CTutorialView : public CTutorialViewBase, public CArtifactPlay {
 public:
     enum : int { kViewId = 5010, kPanelId = 9000 };
     static constexpr const char *kSection = "TutorialView";

@@ -68,7 +68,7 @@ const char *Entry(int n)
 
 } // namespace
 
-CChessGameView::CChessGameView(CDisplay *display) : CPlayedGameView(display)
+CChessGameView::CChessGameView(CDisplay *display) : CPlayedGameView(display), CArtifactPlay(this)
 {
     EngineGame().SetHost(this);
     SetType(kPaneChessGameView);

@@ -27,13 +27,14 @@
 #include "chess/PGNHeader.h"
 #include "chess/Random.h"
 #include "views/PlayedGameView.h"
+#include "views/ArtifactPlay.h"
 
 class ChallengeClass;
 class GameChallengeClass;
 class CIniFile;
 class InventoryClass;
 
-class CChessGameView : public CPlayedGameView, private IEngineGameHost {
+class CChessGameView : public CPlayedGameView, public CArtifactPlay, private IEngineGameHost {
 public:
     static constexpr int kViewId = 5020;
     static constexpr const char *kSection = "ChessGameView";

@@ -35,13 +35,7 @@ void CChessGameView::ResetBoardViews(int engineToMove)
         m_model.Reset(board);
     }
     RestartEngine();
-    if (Board()) {
-        if (Board()->GetOverlay())
-            Board()->GetOverlay()->ClearArrows();
-        Board()->Refresh();
-    }
-    if (MoveList())
-        MoveList()->UpdateMoves();
+    RefreshGameWindows();
 }
 
 void CChessGameView::ApplyEditedBoard(const ChessBoardClass &board)

@@ -100,8 +100,13 @@ void CPlayedGameView::AddMove()
         return;
     }
     OnMoveAdded(moverIsWhite);
+    RefreshGameWindows();
+}
+
+void CPlayedGameView::RefreshGameWindows()
+{
     if (CapturedView())
-        CapturedView()->UpdateCaptured(&model);
+        CapturedView()->UpdateCaptured(&PlayedModel());
     if (Board()) {
         if (Board()->GetOverlay())
             Board()->GetOverlay()->ClearArrows();

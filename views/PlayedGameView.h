@@ -38,6 +38,9 @@ public:
     int TryMove();
     // Adds the pending move to the game and redraws what shows the game.
     void AddMove();
+    // Redraws what shows the game: the board (without arrows), the move
+    // list, the captured pieces and the player panels' clocks.
+    void RefreshGameWindows();
 
     // The game is decided and takes no more moves.
     virtual int IsDecided();

@@ -244,18 +244,7 @@ int CSinglePlayerGameView::OnMoveListCommand(intptr_t value)
 
 void CSinglePlayerGameView::RefreshAfterNavigation()
 {
-    if (Board()) {
-        if (Board()->GetOverlay())
-            Board()->GetOverlay()->ClearArrows();
-        Board()->Refresh();
-    }
-    if (MoveList())
-        MoveList()->UpdateMoves();
-    for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
-        if (panel)
-            panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame);
-    if (CapturedView())
-        CapturedView()->UpdateCaptured(&m_model);
+    RefreshGameWindows();
     UpdateInfoPane();
     UpdateStatusLine();
 }

@@ -4,8 +4,6 @@
 
 #include "views/TacticalView.h"
 
-#include "adventure/rules/Artifact.h"
-#include "adventure/rules/Scenario.h"
 #include "app/AppLog.h"
 #include "board/BoardControl.h"
 #include "board/BoardOverlay.h"
@@ -25,6 +23,7 @@
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/TabbedDialog.h"
 #include "views/ArtifactControl.h"
+#include "views/ArtifactPlay.h"
 #include "views/MoveInfoPages.h"
 #include "views/PlayerDlg.h"
 #include "views/ThinkingDlg.h"
@@ -40,8 +39,6 @@ CTacticalView::Board3dFactory CTacticalView::s_board3dFactory = nullptr;
 namespace {
 
 constexpr int kExitQuestionEntry = 114;
-constexpr int kRefusedEntry = 237;
-constexpr int kFailedEntry = 238;
 constexpr const char *kCursorFile = "Interface\\Cursors\\cursor.txt";
 constexpr const char *kDefaultCursorFile = "Interface\\Cursors\\Tactical_DefaultCursor.txt";
 
@@ -66,7 +63,6 @@ CTacticalView::CTacticalView(CDisplay *display) : CPane(display), m_settings(dis
     SaveFocus();
     if (Root())
         Root()->SetFocus(this);
-    EndArtifactMode(0, 1);
     m_appActive = 1;
     m_lastPanelRefresh = Now();
     if (Root())
@@ -577,7 +573,8 @@ void CTacticalView::ToggleTutorialBoard()
         LoadBackdrop(backdrop.c_str());
     }
     SetBoardStyleCaption();
-    EndArtifactMode(1, 1);
+    if (m_artifactPlay)
+        m_artifactPlay->EndArtifactMode(1, 1);
 }
 
 // ---- the artifacts ----------------------------------------------------------------------------------------
@@ -591,157 +588,6 @@ void CTacticalView::SetArtifactIndex(int index)
 }
 
 int CTacticalView::GetArtifactIndex() { return m_artifactControl ? m_artifactControl->SelectedIndex() : -1; }
-
-void CTacticalView::PlayArtifactSound(int type)
-{
-    static const char *const kSounds[] = {nullptr,        "Clock",      "Slayer",     "Hint",
-                                          "Takeback",     nullptr,      "Trapdoor",   "Polymorph",
-                                          "Resurrection", "Hyperspace", "Earthquake", "Befuddle"};
-    if (type >= 1 && type <= 11 && kSounds[type])
-        PlayViewSound(kSounds[type]);
-}
-
-void CTacticalView::SelectArtifact(int index, int)
-{
-    EndArtifactMode(0, 1);
-    ScenarioClass *scenario = m_artifactControl ? m_artifactControl->Scenario() : nullptr;
-    ArtifactClass *artifact = scenario ? scenario->GetArtifact(index) : nullptr;
-    if (!artifact)
-        return;
-    if (Root())
-        Root()->LoadCursor("cursor2", kCursorFile);
-    m_artifactCursor = "cursor1";
-    int r = 0;
-    switch (artifact->GetType()) {
-    case BlowUpArtifact:
-    case Eye4EyeArtifact:
-    case TrapdoorArtifact:
-    case PolymorphArtifact:
-    case ResurrectionArtifact:
-        m_pendingArtifact = index;
-        ShowArtifactTargets(artifact);
-        return;
-    case MoveHintArtifact:
-        m_pendingArtifact = index;
-        UseMoveHintArtifact();
-        return;
-    case BefuddleArtifact:
-        m_pendingArtifact = index;
-        m_befuddleArmed = 1;
-        PlayArtifactSound(BefuddleArtifact);
-        return;
-    case TimeSlowerArtifact: r = UseTimeSlowerArtifact(index); break;
-    case TakebackArtifact: r = UseTakebackArtifact(index); break;
-    case HyperspaceArtifact: r = UseHyperspaceArtifact(index); break;
-    case EarthquakeArtifact: r = UseEarthquakeArtifact(index); break;
-    case AutoWinArtifact: r = UseAutoWinArtifact(index); break;
-    default: r = ShowArtifactRefused(); break;
-    }
-    if (r)
-        ConsumeArtifact(index);
-    else
-        EndArtifactMode(1, 1);
-}
-
-void CTacticalView::OnArtifactTarget(int square, int value)
-{
-    ScenarioClass *scenario = m_artifactControl ? m_artifactControl->Scenario() : nullptr;
-    ArtifactClass *artifact = scenario ? scenario->GetArtifact(m_pendingArtifact) : nullptr;
-    if (!artifact || !IsArtifactTarget(artifact, square, value))
-        return;
-    int r = 0;
-    switch (artifact->GetType()) {
-    case BlowUpArtifact: r = UseBlowUpArtifact(m_pendingArtifact, square); break;
-    case Eye4EyeArtifact:
-        if (m_firstTargetSquare == -1) {
-            m_firstTargetSquare = square;
-            return;
-        }
-        r = UseEye4EyeArtifact(m_pendingArtifact, square);
-        break;
-    case TrapdoorArtifact: r = UseTrapdoorArtifact(m_pendingArtifact, square); break;
-    case PolymorphArtifact: r = UsePolymorphArtifact(m_pendingArtifact, square); break;
-    case ResurrectionArtifact: r = UseResurrectionArtifact(m_pendingArtifact, square); break;
-    default: EndArtifactMode(1, 1); return;
-    }
-    if (r)
-        ConsumeArtifact(m_pendingArtifact);
-    else
-        EndArtifactMode(1, 1);
-}
-
-void CTacticalView::ConsumeArtifact(int index)
-{
-    ScenarioClass *scenario = m_artifactControl ? m_artifactControl->Scenario() : nullptr;
-    ArtifactClass *artifact = scenario ? scenario->GetArtifact(index) : nullptr;
-    const int type = artifact ? artifact->GetType() : -1;
-    if (artifact)
-        PlayArtifactSound(type);
-    if (scenario)
-        scenario->UseArtifact(index);
-    if (m_artifactControl)
-        m_artifactControl->ShowArtifact(scenario);
-    EndArtifactMode(1, type == MoveHintArtifact ? 0 : 1);
-}
-
-int CTacticalView::EndArtifactMode(int restoreCursor, int clearMarks)
-{
-    if (clearMarks && m_board && m_board->GetOverlay())
-        m_board->GetOverlay()->ClearAllGhosts();
-    m_befuddleArmed = 0;
-    m_pendingArtifact = -1;
-    m_firstTargetSquare = -1;
-    if (!restoreCursor)
-        return 0;
-    if (Root())
-        Root()->LoadCursor(m_artifactCursor.empty() ? "cursor1" : m_artifactCursor.c_str(), kCursorFile);
-    return 1;
-}
-
-int CTacticalView::ShowArtifactTargets(ArtifactClass *)
-{
-    EndArtifactMode(1, 1);
-    return ShowArtifactRefused();
-}
-
-int CTacticalView::IsArtifactTarget(ArtifactClass *, int, int) { return 0; }
-
-int CTacticalView::ShowArtifactRefused()
-{
-    if (Root())
-        Root()->ShowMessageBox(this, CDisplay::GetString(kRefusedEntry), nullptr, CMessageBox::kOk, -1);
-    return 0;
-}
-
-int CTacticalView::ShowArtifactFailed()
-{
-    if (Root())
-        Root()->ShowMessageBox(this, CDisplay::GetString(kFailedEntry), nullptr, CMessageBox::kOk, -1);
-    return 0;
-}
-
-void CTacticalView::MarkArtifactTargets(const ChessBoardClass *current, const ChessBoardClass *start,
-                                        ArtifactClass *artifact, int colour)
-{
-    if (!artifact || !current || !start)
-        return;
-    CBoardOverlay *overlay = m_board ? m_board->GetOverlay() : nullptr;
-    if (overlay)
-        overlay->Reset();
-    int marked = 0;
-    for (int row = 0; row < 8; ++row)
-        for (int col = 0; col < 8; ++col)
-            if (artifact->CanApplyAt(static_cast<unsigned char>(row * 16 + col), *current, *start,
-                                     static_cast<unsigned char>(colour))) {
-                ++marked;
-                if (overlay)
-                    overlay->SetGhost(row * 8 + col, 0xff00);
-            }
-    if (marked == 0) {
-        EndArtifactMode(1, 1);
-        ShowArtifactRefused();
-    }
-}
 
 void CTacticalView::ShowHintArrow(const ChessMoveClass &move)
 {

@@ -5,7 +5,8 @@
 // CTacticalView owns the board and every window around it: two player
 // panels, the move list, the captured pieces, the tabbed move-information
 // window, the engine control, the adventure's artifact control and
-// challenge box, a side panel of buttons along the bottom, the view's
+// challenge box (their use is the adventure views' CArtifactPlay,
+// views/ArtifactPlay.h), a side panel of buttons along the bottom, the view's
 // button menu, and the dialogs a game opens. It routes what the view
 // receives (Route below): mouse input to the side panel, the set-up control
 // or the board; keys to the board or OnChar; the commands of its children
@@ -39,8 +40,8 @@
 #include <cstdint>
 #include <string>
 
-class ArtifactClass;
 class CArtifactControl;
+class CArtifactPlay;
 class CBoardControl;
 class CButtonMenu;
 class CButtonPanel;
@@ -157,36 +158,11 @@ public:
         m_engineGame.PumpLines();
         return 0;
     }
-    virtual int CreateChallengeBox(ScenarioClass *scenario);
     virtual int OnPromotionChosen(int kind)
     {
         (void)kind;
         return 0;
     }
-    // ---- the adventure's artifacts
-    virtual void SetArtifactIndex(int index);
-    virtual int GetArtifactIndex();
-    virtual void SelectArtifact(int index, int value);
-    virtual void OnArtifactTarget(int square, int value);
-    virtual void ConsumeArtifact(int index);
-    virtual int EndArtifactMode(int restoreCursor, int clearMarks);
-    virtual int ShowArtifactTargets(ArtifactClass *artifact);
-    virtual int IsArtifactTarget(ArtifactClass *artifact, int square, int value);
-    virtual int ShowArtifactRefused();
-    virtual int ShowArtifactFailed();
-    virtual int UseMoveHintArtifact() { return ShowArtifactRefused(); }
-    virtual int OnMoveHintShown(int) { return ShowArtifactRefused(); }
-    virtual int UseTakebackArtifact(int) { return ShowArtifactRefused(); }
-    virtual int UseTimeSlowerArtifact(int) { return ShowArtifactRefused(); }
-    virtual int UseBlowUpArtifact(int, int) { return ShowArtifactRefused(); }
-    virtual int UseEye4EyeArtifact(int, int) { return ShowArtifactRefused(); }
-    virtual int UseTrapdoorArtifact(int, int) { return ShowArtifactRefused(); }
-    virtual int UsePolymorphArtifact(int, int) { return ShowArtifactRefused(); }
-    virtual int UseResurrectionArtifact(int, int) { return ShowArtifactRefused(); }
-    virtual int UseHyperspaceArtifact(int) { return ShowArtifactRefused(); }
-    virtual int UseEarthquakeArtifact(int) { return ShowArtifactRefused(); }
-    virtual int ApplyBefuddle(int) { return ShowArtifactRefused(); }
-    virtual int UseAutoWinArtifact(int) { return ShowArtifactRefused(); }
     virtual void OnLoadGameResult(int result) { (void)result; }
     virtual void OnHistoricalGameChosen(int number) { (void)number; }
 
@@ -198,6 +174,18 @@ public:
     int CreateMoveList(CChessModel *model, const char *section);
     int CreateCapturedView(CChessModel *model);
     int CreateArtifactControl(ScenarioClass *scenario);
+    // The artifact control's choice (the adventure screen keeps it between
+    // challenges); -1 without a control.
+    void SetArtifactIndex(int index);
+    int GetArtifactIndex();
+    // The challenge box with a description (null: the box's own text).
+    int CreateChallengeBoxWith(const char *description);
+    // The music of a place (a section of `ini`: "Music", "music_win",
+    // "music_lose"); 1 when it plays.
+    int LoadPlaceMusic(CIniFile *ini, const char *section);
+    // The adventure's artifacts in this view, told when the board changes
+    // under them (set by CArtifactPlay itself).
+    void SetArtifactPlay(CArtifactPlay *play) { m_artifactPlay = play; }
     // The set-up palette over the board, editing `start` (null: an empty
     // board); its optional buttons start hidden (TacticalViewDialogs.cpp).
     int CreateSetupControl(const ChessBoardClass *start);
@@ -260,16 +248,10 @@ public:
     int ShowGameDialog(PGNHeaderClass *header);
     CDialog *GameDialog() const { return m_gameDialog; }
     CDialog *CreditsDialog() const { return m_creditsDialog; }
-    int LoadMusic(ScenarioClass *scenario, CIniFile *ini);
     // The place's result music, won or lost, in place of its music when the
     // track names a file; a place without one stays as it is.
     void StartResultMusic(int passed);
     int LoadAnims(CIniFile *ini, const char *section);
-    void PlayArtifactSound(int type);
-    // Ghosts on every square the artifact may act on (the positions now and
-    // at the challenge's start, the player's colour); none: the mode ends.
-    void MarkArtifactTargets(const ChessBoardClass *current, const ChessBoardClass *start, ArtifactClass *artifact,
-                             int colour);
 
     // Posts (own id, result, 0) to the parent; nothing without one.
     virtual void ReportToParent(int result);
@@ -305,7 +287,6 @@ public:
     CPictureDX8 *BackdropPicture() const { return m_backdropPicture; }
     MusicTrack &Music() { return m_music; }
     int IsAppActive() const { return m_appActive; }
-    int PendingArtifact() const { return m_pendingArtifact; }
     static CTacticalView *BackdropOwner() { return s_backdropOwner; }
 
     // Where a 3D board comes from: a CBoardControl3d unless a test installs
@@ -354,8 +335,6 @@ protected:
     CTacticalViewSettings m_settings;
     CButtonPanel *m_sidePanel = nullptr; // a child
     CButtonMenu *m_menu = nullptr;
-    std::string m_artifactCursor;
-    std::string m_savedCursor;
     CDialog *m_optionsDialog = nullptr;
     CPictureDX8 *m_backdropPicture = nullptr;
     CAnimList m_backdropAnims;
@@ -382,10 +361,8 @@ protected:
     MusicTrack m_musicLose;
     MusicTrack m_musicWin;
     CDialog *m_gameDialog = nullptr;
-    int m_pendingArtifact = -1;
-    int m_firstTargetSquare = -1;
     CArtifactControl *m_artifactControl = nullptr;
-    int m_befuddleArmed = 0;
+    CArtifactPlay *m_artifactPlay = nullptr; // not owned
     int m_appActive = 1;
     CDialog *m_pgnFileDialog = nullptr;
     CDialog *m_historicalGameDialog = nullptr;

@@ -4,9 +4,6 @@
 
 #include "views/TacticalView.h"
 
-#include "adventure/rules/Challenge.h"
-#include "adventure/rules/Location.h"
-#include "adventure/rules/Scenario.h"
 #include "app/AppLog.h"
 #include "board/BoardControl.h"
 #include "board/BoardControl2d.h"
@@ -359,19 +356,14 @@ int CTacticalView::CreateArtifactControl(ScenarioClass *scenario)
     return 1;
 }
 
-int CTacticalView::CreateChallengeBox(ScenarioClass *scenario)
+int CTacticalView::CreateChallengeBoxWith(const char *description)
 {
     DeleteWindow(m_challengeBox);
     auto *box = new CDialog(Display(), this, "ChallengeBox", kChallengeBoxId, nullptr, nullptr);
     box->SetModal(0);
-    if (scenario) {
-        ChallengeClass *challenge = scenario->GetCurrentChallenge();
-        if (!challenge)
-            challenge = scenario->GetLocationChallenge();
-        const char *text = challenge ? challenge->GetDescription(scenario->GetPlayerInventory()) : nullptr;
+    if (description)
         if (auto *pane = box->GetControlAs<CDlgTextPane>(kTextId))
-            pane->SetText(text ? text : "");
-    }
+            pane->SetText(description);
     box->SetCaption(Entry(kChallengeCaptionEntry));
     box->LinkScrollControls(kTextId, 5901, 5902, 5904, 1);
     m_challengeBox = box;
@@ -594,13 +586,9 @@ int CTacticalView::ShowChallengeResult(int passed, const char *text)
     return 1;
 }
 
-int CTacticalView::LoadMusic(ScenarioClass *scenario, CIniFile *ini)
+int CTacticalView::LoadPlaceMusic(CIniFile *ini, const char *section)
 {
-    if (!scenario || !ini)
-        return 0;
-    LocationClass *location = scenario->GetCurrentLocation();
-    const char *section = location ? location->GetNickname() : nullptr;
-    if (!section)
+    if (!ini || !section)
         return 0;
     auto read = [&](MusicTrack *track, const char *key) {
         *track = MusicTrack();

@@ -539,15 +539,7 @@ void COnlineGameView::GotoPly(int ply)
     }
     while (m_model.GetMoveCurrent() < ply && m_model.Forward()) {
     }
-    if (Board())
-        Board()->Refresh();
-    if (MoveList())
-        MoveList()->UpdateMoves();
-    for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
-        if (panel)
-            panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame);
-    if (CapturedView())
-        CapturedView()->UpdateCaptured(&m_model);
+    RefreshGameWindows();
 }
 
 void COnlineGameView::StepBack()

@@ -4,6 +4,7 @@
 // refusing), on the game's own layouts and pictures.
 
 #include "views/ArtifactControl.h"
+#include "views/ArtifactPlay.h"
 #include "views/TacticalView.h"
 
 #include "adventure/rules/Artifact.h"
@@ -194,15 +195,16 @@ TEST_F(ArtifactControlTest, TheButtonAsksToUseAHeldArtifactAndSaysWhenNoneIsLeft
     EXPECT_EQ(Text(box, 5201), CDisplay::GetString(62));
 }
 
-// ---- the base's artifact mode --------------------------------------------------------------------------------
+// ---- the artifact mode --------------------------------------------------------------------------------
 
 namespace {
 
 // A view whose artifact operations write down that they ran and answer as
 // the test says; the targets are the upper half of the board.
-class CArtifactTestView : public CTacticalView {
+class CArtifactTestView : public CTacticalView, public CArtifactPlay {
 public:
-    explicit CArtifactTestView(CDisplay *display, bool overrides) : CTacticalView(display), m_overrides(overrides)
+    explicit CArtifactTestView(CDisplay *display, bool overrides)
+        : CTacticalView(display), CArtifactPlay(this), m_overrides(overrides)
     {
         SetId(4343);
     }
@@ -218,19 +220,19 @@ public:
     int ShowArtifactTargets(ArtifactClass *artifact) override
     {
         if (!m_overrides)
-            return CTacticalView::ShowArtifactTargets(artifact);
+            return CArtifactPlay::ShowArtifactTargets(artifact);
         Board()->GetOverlay()->SetGhost(0, 0xff00);
         return 1;
     }
     int IsArtifactTarget(ArtifactClass *artifact, int square, int value) override
     {
-        return m_overrides ? square < 32 : CTacticalView::IsArtifactTarget(artifact, square, value);
+        return m_overrides ? square < 32 : CArtifactPlay::IsArtifactTarget(artifact, square, value);
     }
 #define TEST_USE(name, ...)                                                                                            \
     int name(__VA_ARGS__) override                                                                                     \
     {                                                                                                                  \
         if (!m_overrides)                                                                                              \
-            return CTacticalView::ShowArtifactRefused();                                                               \
+            return CArtifactPlay::ShowArtifactRefused();                                                               \
         calls.push_back(#name);                                                                                        \
         return result;                                                                                                 \
     }
