@@ -5,6 +5,8 @@
 #include "display/StringTable.h"
 
 const StringTableName kStringTableNames[] = {
+    {"IDS_ADVENTURE_CHAPTERSCORE", 774},
+    {"IDS_ADVENTURE_LEAVECHALLENGE", 776},
     {"IDS_BTNTIP_ACCEPTTRANSACTION", 454},
     {"IDS_BTNTIP_ADDGAME", 463},
     {"IDS_BTNTIP_CANCELANNOTATION", 470},
@@ -82,6 +84,8 @@ const StringTableName kStringTableNames[] = {
     {"IDS_BTNTXT_VIEW", 423},
     {"IDS_BTNTXT_WEB", 402},
     {"IDS_BTNTXT_YES", 400},
+    {"IDS_CAPTION_CHALLENGELOST", 773},
+    {"IDS_CAPTION_CHALLENGEWON", 772},
     {"IDS_CAPTION_LOADADVENTURE", 768},
     {"IDS_CAPTION_SAVEADVENTURE", 769},
     {"IDS_EDTTXT_EDITME", 587},

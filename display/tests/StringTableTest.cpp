@@ -105,6 +105,19 @@ TEST(StringTable, TheShippedFileNamesEveryEntry)
         const char *value = table.Get(kStringTableNames[i].name);
         ASSERT_NE(value, nullptr) << kStringTableNames[i].name;
     }
+    // The other way round: a name written after an entry's text reaches
+    // that entry (a name the program asks for and the list lacks gives
+    // nothing, and the screen shows an empty title).
+    std::istringstream lines(text);
+    std::string line;
+    for (int entry = 0; std::getline(lines, line); ++entry) {
+        const size_t quote = line.rfind('"'), name = line.find("IDS_", quote == std::string::npos ? 0 : quote);
+        if (name == std::string::npos)
+            continue;
+        std::string id = line.substr(name);
+        id.erase(id.find_last_not_of(" \t\r") + 1);
+        EXPECT_EQ(CStringTable::FindName(id.c_str()), entry) << id;
+    }
     EXPECT_STREQ(table.Get("IDS_BTNTXT_OK"), "OK");
     EXPECT_STRNE(table.Get(241), "");
     EXPECT_STRNE(table.Get(242), "");
