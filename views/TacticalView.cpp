@@ -525,6 +525,10 @@ void CTacticalView::AskQuestion(const char *text, const char *fallback, int answ
 
 void CTacticalView::AskToLeave()
 {
+    if (!m_exitQuestion.empty()) {
+        AskQuestion(m_exitQuestion.c_str(), nullptr, kExitQuestionId);
+        return;
+    }
     AskQuestion(CDisplay::GetString(kExitQuestionEntry), "Leave this game and go back to the main menu?",
                 kExitQuestionId);
 }

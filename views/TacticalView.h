@@ -308,6 +308,14 @@ protected:
     void AskQuestion(const char *text, const char *fallback, int answerId);
     // The Leave button's question; Yes reports 0 to the parent.
     virtual void AskToLeave();
+
+public:
+    // The exit question's text in place of the game's own ("go back to the
+    // main menu"): an adventure's challenge goes back to the map.
+    void SetExitQuestion(std::string text) { m_exitQuestion = std::move(text); }
+    const std::string &ExitQuestion() const { return m_exitQuestion; }
+
+protected:
     // The window a side-panel id stands for.
     CPane *WindowOfId(int id) const;
     const char *CaptionOfId(int id) const;
@@ -356,6 +364,7 @@ protected:
     CPersonality m_personality;
     CDialog *m_createOpponentDialog = nullptr;
     CDialog *m_challengeBox = nullptr;
+    std::string m_exitQuestion;
     CDialog *m_promotionDialog = nullptr;
     MusicTrack m_music;
     MusicTrack m_musicLose;
