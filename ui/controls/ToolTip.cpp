@@ -91,8 +91,10 @@ int CToolTip::MoveTo(int x, int y)
     m_anchorY = y;
     CFramePane::MoveTo(x, y);
     if (m_textPane) {
+        // Inside the bubble: past the frame's left strip, as SetText put it
+        // (the strip holds the tail, not the bubble's body).
         if (m_styled)
-            m_textPane->MoveTo(x + kStyledTextX, y + m_textOffY);
+            m_textPane->MoveTo(x + m_leftWidth + kStyledTextX, y + m_textOffY);
         else
             m_textPane->MoveTo(x, y);
     }

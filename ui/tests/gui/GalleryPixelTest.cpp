@@ -12,6 +12,7 @@
 #include "platform/Time.h"
 #include "platform/Window.h"
 #include "ui/RootPane.h"
+#include "ui/TextPane.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ButtonMenu.h"
 #include "ui/controls/ListControl.h"
@@ -235,6 +236,10 @@ TEST_F(GalleryPixelTest, TheButtonMenuRisesAndATooltipComesAfterARest)
     Dump("tooltip");
     EXPECT_TRUE(button->Tooltip()->IsShown());
     CPane *tip = button->Tooltip();
-    // The parchment bubble is light.
-    EXPECT_GT(Brightness(At(tip->X() + tip->Width() / 2, tip->Y() + tip->Height() / 2)), 450);
+    // The parchment bubble is light (between its left edge and the text).
+    auto *bubble = button->Tooltip();
+    EXPECT_GT(Brightness(At(bubble->X() + bubble->LeftWidth() + 6, tip->Y() + tip->Height() / 2)), 450);
+    // Its text starts inside it.
+    ASSERT_NE(bubble->TextPane(), nullptr);
+    EXPECT_GT(bubble->TextPane()->X(), bubble->X() + bubble->LeftWidth());
 }
