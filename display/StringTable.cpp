@@ -73,3 +73,27 @@ int CStringTable::FindName(const char *name)
 }
 
 const char *CStringTable::Get(const char *name) const { return Get(FindName(name)); }
+
+std::string FillText(std::string_view text, std::initializer_list<std::string_view> values)
+{
+    std::string out;
+    auto next = values.begin();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%' || i + 1 >= text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char kind = text[i + 1];
+        if (kind == '%') {
+            out += '%';
+            ++i;
+        } else if (kind == 's' || kind == 'd' || kind == 'i') {
+            if (next != values.end())
+                out += *next++;
+            ++i;
+        } else {
+            out += '%';
+        }
+    }
+    return out;
+}

@@ -15,6 +15,7 @@
 // gives at most its first quoted text. Texts have no escapes.
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,3 +53,11 @@ public:
 private:
     std::unique_ptr<std::string> m_entries[kEntries];
 };
+
+// The one way to fill a table text that holds values: each "%s", "%d" or
+// "%i" takes the next value as it is (values left over are dropped, a
+// conversion without one gives nothing), "%%" is a percent sign and any
+// other '%' stays as it stands. A text from the table is never used as a
+// printf format, so a stray conversion in the file cannot read past the
+// values given.
+std::string FillText(std::string_view text, std::initializer_list<std::string_view> values);

@@ -42,23 +42,7 @@ int CChessDrillView::Create(ScenarioClass *scenario, DrillChallengeClass *challe
     m_drills = session.get();
     SetSession(std::move(session));
 
-    std::string backdrop = kDefaultBackdrop;
-    if (locationIni) {
-        LocationClass *location = scenario->GetCurrentLocation();
-        const char *nickname = location ? location->GetNickname() : nullptr;
-        if (nickname)
-            backdrop = locationIni->GetString(nickname, "Background", backdrop.c_str());
-    }
-    SetViewSettings(kSection, CTacticalViewSettings::kNotRead, nullptr, nullptr, nullptr);
-    CreateBoard(&m_drills->Model());
-    if (Settings().GetViewMode() == CTacticalViewSettings::k2d)
-        backdrop += "_noboard";
-    // A room the art does not have gives way to the view mode's own.
-    if (!LoadBackdrop(backdrop.c_str())) {
-        Settings().CycleBackdrop(1); // a name not in the catalogue steps to its first
-        LoadBackdrop(nullptr);
-    }
-    CreatePanel("TacticalPanel");
+    BuildRoom(kSection, &m_drills->Model(), scenario, locationIni, kDefaultBackdrop);
     CreateChallengeBox(scenario);
     CreateArtifactControl(scenario);
     OpenStore();

@@ -44,21 +44,7 @@ int CPuzzleView::Create(ScenarioClass *scenario, CIniFile *locationIni)
     m_board.ConvertToChessBoardKind(ExtendedChessBoard);
     m_model.Reset(m_board);
 
-    std::string backdrop = kDefaultBackdrop;
-    LocationClass *location = scenario->GetCurrentLocation();
-    if (locationIni && location && location->GetNickname())
-        backdrop = locationIni->GetString(location->GetNickname(), "Background", kDefaultBackdrop);
-
-    SetViewSettings(kSection, CTacticalViewSettings::kNotRead, nullptr, nullptr, nullptr);
-    CreateBoard(&m_model);
-    if (Settings().GetViewMode() == CTacticalViewSettings::k2d)
-        backdrop += "_noboard";
-    // A room the art does not have gives way to the view mode's own.
-    if (!LoadBackdrop(backdrop.c_str())) {
-        Settings().CycleBackdrop(1);
-        LoadBackdrop(nullptr);
-    }
-    CreatePanel("TacticalPanel");
+    BuildRoom(kSection, &m_model, scenario, locationIni, kDefaultBackdrop);
 
     SeedSetupPlace();
     if (CreateSetupControl(&m_board)) {

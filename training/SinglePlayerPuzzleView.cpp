@@ -47,15 +47,7 @@ int CSinglePlayerPuzzleView::OnCreate()
     CreateMenu("SinglePlayerPuzzleMenu", kMenuX, barTop - 2);
 
     // Sound, theme and music are the single-player screens' shared settings.
-    if (display) {
-        CIniFile *user = display->GetUserIni();
-        display->SetSoundOn(user && user->GetInt("Settings", "Sound", 1) == 0 ? 0 : 1);
-        m_themeIndex = user ? user->GetInt("Settings", "Theme", 0) : 0;
-        if (user && user->GetInt("Settings", "Music", 1) == 0 && display->IsMusicOn())
-            display->SetMusicOn(0);
-        else if (LoadTheme(&m_theme))
-            display->CreateMP3(&m_theme);
-    }
+    StartThemeMusic(&m_themeIndex, &m_theme, [this] { return LoadTheme(&m_theme) != 0; });
     return m_trainer->ShowSelection() ? 1 : 0;
 }
 
@@ -182,16 +174,8 @@ void CSinglePlayerPuzzleView::OnMenuCommand(int command)
 int CSinglePlayerPuzzleView::OnChar(int code, intptr_t data)
 {
     const int key = code & 0xFF;
-    CDisplay *display = Display();
     if (key == 'M' || key == 'm') {
-        if (!display)
-            return 1;
-        display->SetMusicOn(display->IsMusicOn() ? 0 : 1);
-        display->DeleteMP3(&m_theme);
-        if (LoadTheme(&m_theme))
-            display->CreateMP3(&m_theme);
-        if (CIniFile *user = display->GetUserIni())
-            user->SetValueAndSave("Settings", "Music", display->IsMusicOn() ? "1" : "0");
+        ToggleThemeMusic(&m_theme, [this] { return LoadTheme(&m_theme) != 0; });
         return 1;
     }
     if (m_trainer->State() == kDrillMessage) {

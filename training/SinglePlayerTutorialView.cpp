@@ -50,15 +50,7 @@ int CSinglePlayerTutorialView::OnCreate()
     const int barTop = SidePanel() ? SidePanel()->Y() : (display ? display->Height() : 768) - 48;
     CreateMenu("SinglePlayerTutorialMenu", kMenuX, barTop - 2);
 
-    if (display) {
-        CIniFile *user = display->GetUserIni();
-        display->SetSoundOn(user && user->GetInt("Settings", "Sound", 1) == 0 ? 0 : 1);
-        m_themeIndex = user ? user->GetInt("Settings", "Theme", 0) : 0;
-        if (user && user->GetInt("Settings", "Music", 1) == 0 && display->IsMusicOn())
-            display->SetMusicOn(0);
-        else if (LoadTheme(&m_theme))
-            display->CreateMP3(&m_theme);
-    }
+    StartThemeMusic(&m_themeIndex, &m_theme, [this] { return LoadTheme(&m_theme) != 0; });
     return ShowTutorialSelection();
 }
 
@@ -182,15 +174,7 @@ int CSinglePlayerTutorialView::OnChar(int code, intptr_t data)
 {
     const int key = code & 0xFF;
     if (key == 'M' || key == 'm') {
-        CDisplay *display = Display();
-        if (!display)
-            return 1;
-        display->SetMusicOn(display->IsMusicOn() ? 0 : 1);
-        display->DeleteMP3(&m_theme);
-        if (LoadTheme(&m_theme))
-            display->CreateMP3(&m_theme);
-        if (CIniFile *user = display->GetUserIni())
-            user->SetValueAndSave("Settings", "Music", display->IsMusicOn() ? "1" : "0");
+        ToggleThemeMusic(&m_theme, [this] { return LoadTheme(&m_theme) != 0; });
         return 1;
     }
     return CTacticalView::OnChar(code, data);

@@ -7,6 +7,7 @@
 #include "adventure/rules/Challenge.h"
 #include "adventure/rules/Location.h"
 #include "adventure/rules/Scenario.h"
+#include "app/IniFile.h"
 #include "board/BoardControl.h"
 #include "board/BoardOverlay.h"
 #include "display/Display.h"
@@ -34,6 +35,26 @@ ScenarioClass *CArtifactPlay::ArtifactScenario() const
 }
 
 // ---- the room ---------------------------------------------------------------------------------------------
+
+void CArtifactPlay::BuildRoom(const char *section, CChessModel *model, ScenarioClass *scenario, CIniFile *locationIni,
+                              const char *defaultBackdrop)
+{
+    std::string backdrop = defaultBackdrop;
+    LocationClass *location = scenario ? scenario->GetCurrentLocation() : nullptr;
+    const char *nickname = location ? location->GetNickname() : nullptr;
+    if (locationIni && nickname)
+        backdrop = locationIni->GetString(nickname, "Background", defaultBackdrop);
+    CTacticalView &view = m_artifactView;
+    view.SetViewSettings(section, CTacticalViewSettings::kNotRead, nullptr, nullptr, nullptr);
+    view.CreateBoard(model);
+    if (view.Settings().GetViewMode() == CTacticalViewSettings::k2d)
+        backdrop += "_noboard";
+    if (!view.LoadBackdrop(backdrop.c_str())) {
+        view.Settings().CycleBackdrop(1); // a name not in the catalogue steps to its first
+        view.LoadBackdrop(nullptr);
+    }
+    view.CreatePanel("TacticalPanel");
+}
 
 int CArtifactPlay::CreateChallengeBox(ScenarioClass *scenario)
 {

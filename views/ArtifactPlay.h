@@ -19,6 +19,7 @@
 #include <string>
 
 class ArtifactClass;
+class CChessModel;
 class ChessBoardClass;
 class CIniFile;
 class CTacticalView;
@@ -32,6 +33,13 @@ public:
     CArtifactPlay &operator=(const CArtifactPlay &) = delete;
 
     // ---- the room
+    // The room of the scenario's current place: the view's settings under
+    // `section`, the board on `model`, the backdrop ("Background" of the
+    // place in the location INI, else `defaultBackdrop`; "_noboard" on the
+    // flat board; a room the art does not have gives way to the view
+    // mode's own) and the side panel.
+    void BuildRoom(const char *section, CChessModel *model, ScenarioClass *scenario, CIniFile *locationIni,
+                   const char *defaultBackdrop);
     // The challenge box with the current challenge's description.
     int CreateChallengeBox(ScenarioClass *scenario);
     // The music of the scenario's current place (section of `ini`), with its

@@ -125,27 +125,11 @@ int CChessGameView::Create(ScenarioClass *scenario, ChallengeClass *challenge, C
     m_startBoard = start;
     m_model.Reset(m_startBoard);
 
-    // 3. The room: the location's backdrop.
-    std::string backdrop = kDefaultBackdrop;
-    LocationClass *location = scenario->GetCurrentLocation();
-    const char *nickname = location ? location->GetNickname() : nullptr;
-    if (locationIni && nickname)
-        backdrop = locationIni->GetString(nickname, "Background", kDefaultBackdrop);
-
-    // 4. The windows.
+    // 3-4. The room (the location's backdrop) and the windows.
     MoveTo(0, 0);
     if (display)
         SetPaneSize(display->Width(), display->Height());
-    SetViewSettings(kSection, CTacticalViewSettings::kNotRead, nullptr, nullptr, nullptr);
-    CreateBoard(&m_model);
-    if (Settings().GetViewMode() == CTacticalViewSettings::k2d)
-        backdrop += "_noboard";
-    // A room the art does not have gives way to the view mode's own.
-    if (!LoadBackdrop(backdrop.c_str())) {
-        Settings().CycleBackdrop(1);
-        LoadBackdrop(nullptr);
-    }
-    CreatePanel("TacticalPanel");
+    BuildRoom(kSection, &m_model, scenario, locationIni, kDefaultBackdrop);
     CreateArtifactControl(scenario);
     CreateChallengeBox(scenario);
     LoadMusic(scenario, locationIni);

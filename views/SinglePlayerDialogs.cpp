@@ -41,6 +41,10 @@ int CSinglePlayerGameView::ShowNewGameDialog()
 {
     CommitAnnotation();
     m_loadedHeader = m_header;
+    // A loaded or famous game's players are not the player's: the dialog
+    // starts from the player's own last set-up.
+    if (m_gameIsLoaded)
+        PlayersFromSetup(&m_loadedHeader);
     // The dialog offers the opponents by their keys.
     for (PlayerSetup *player : {&m_loadedHeader.white, &m_loadedHeader.black})
         if (player->isComputer)

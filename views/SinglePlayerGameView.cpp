@@ -24,7 +24,6 @@
 #include "views/ThinkingDlg.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -111,14 +110,7 @@ int CSinglePlayerGameView::OnCreate()
     CreateMenu("SinglePlayerGameMenu", 10, barTop - 2);
 
     SetNotation(user ? user->GetInt(kSection, "Notation", 2) : 2);
-    if (display) {
-        display->SetSoundOn(user && user->GetInt("Settings", "Sound", 1) == 0 ? 0 : 1);
-        m_themeIndex = user ? user->GetInt("Settings", "Theme", 0) : 0;
-        if (user && user->GetInt("Settings", "Music", 1) == 0 && display->IsMusicOn())
-            display->SetMusicOn(0);
-        else if (SelectMusicTheme(&m_themeMusic))
-            display->CreateMP3(&m_themeMusic);
-    }
+    StartThemeMusic(&m_themeIndex, &m_themeMusic, [this] { return SelectMusicTheme(&m_themeMusic) != 0; });
     NewGame();
     return Board() ? 1 : 0;
 }
@@ -329,19 +321,11 @@ int CSinglePlayerGameView::SetNotation(int notation)
 
 // ---- new games ----------------------------------------------------------------------------------------------
 
-void CSinglePlayerGameView::NewGame()
+void CSinglePlayerGameView::PlayersFromSetup(PGNHeaderClass *header)
 {
-    CDisplay *display = Display();
-    CIniFile *user = display ? display->GetUserIni() : nullptr;
-    CommitAnnotation();
-    m_flagFallArmed[0] = m_flagFallArmed[1] = 1;
-    m_userPaused = 0;
+    CIniFile *user = Display() ? Display()->GetUserIni() : nullptr;
     m_gameSetup.LoadSetup(user, kSection);
-    m_header.gameType = m_gameSetup.gameType;
-    m_resultRecorded = 0;
-    m_header.comment.clear();
-    ForgetPendingMove();
-
+    header->gameType = m_gameSetup.gameType;
     auto setUp = [&](PlayerSetup &player, int &isComputer, const std::string &computerName, const std::string &name,
                      const std::string &avatar, const CGameSetup::TimeControl *table) {
         player = PlayerSetup();
@@ -370,10 +354,24 @@ void CSinglePlayerGameView::NewGame()
         player.timeValue1 = table[kind].value1;
         player.timeValue2 = table[kind].value2;
     };
-    setUp(m_header.white, m_gameSetup.whiteIsComputer, m_gameSetup.whiteComputerName, m_gameSetup.whiteName,
+    setUp(header->white, m_gameSetup.whiteIsComputer, m_gameSetup.whiteComputerName, m_gameSetup.whiteName,
           m_gameSetup.whiteAvatar, m_gameSetup.whiteTimeControls);
-    setUp(m_header.black, m_gameSetup.blackIsComputer, m_gameSetup.blackComputerName, m_gameSetup.blackName,
+    setUp(header->black, m_gameSetup.blackIsComputer, m_gameSetup.blackComputerName, m_gameSetup.blackName,
           m_gameSetup.blackAvatar, m_gameSetup.blackTimeControls);
+}
+
+void CSinglePlayerGameView::NewGame()
+{
+    CDisplay *display = Display();
+    CIniFile *user = display ? display->GetUserIni() : nullptr;
+    CommitAnnotation();
+    m_flagFallArmed[0] = m_flagFallArmed[1] = 1;
+    m_userPaused = 0;
+    m_resultRecorded = 0;
+    m_header.comment.clear();
+    ForgetPendingMove();
+    PlayersFromSetup(&m_header);
+    m_gameIsLoaded = 0;
 
     m_model.Reset();
     m_model.SetTimeControl(
@@ -557,7 +555,8 @@ void CSinglePlayerGameView::SwapSides()
             panel->SetWhite(!panel->IsWhite());
             panel->UpdatePlayer(CPlayerDlg::kUpdateAll);
         }
-    SaveGameSetup(m_header);
+    if (!m_gameIsLoaded)
+        SaveGameSetup(m_header);
     if (IsEngine(1) || IsEngine(0) || IsThinkingTabSelected())
         RestartEngine();
     else
@@ -571,15 +570,7 @@ int CSinglePlayerGameView::OnChar(int code, intptr_t data)
 {
     const int key = code & 0xFF;
     if (key == 'M' || key == 'm') {
-        CDisplay *display = Display();
-        if (!display)
-            return 1;
-        display->SetMusicOn(display->IsMusicOn() ? 0 : 1);
-        display->DeleteMP3(&m_themeMusic);
-        if (SelectMusicTheme(&m_themeMusic))
-            display->CreateMP3(&m_themeMusic);
-        if (CIniFile *user = display->GetUserIni())
-            user->SetValueAndSave("Settings", "Music", display->IsMusicOn() ? "1" : "0");
+        ToggleThemeMusic(&m_themeMusic, [this] { return SelectMusicTheme(&m_themeMusic) != 0; });
         return 1;
     }
     if (key == 27) {
@@ -624,9 +615,7 @@ void CSinglePlayerGameView::UpdateStatusLine()
         first = text ? text : "";
     } else {
         const PlayerSetup &mover = m_model.GetBoard().IsWhiteTurn() ? m_header.white : m_header.black;
-        char line[96];
-        std::snprintf(line, sizeof line, StringOr("IDS_VIEW_TOMOVE", "%s to move"), mover.name.c_str());
-        first = line;
+        first = FillText(StringOr("IDS_VIEW_TOMOVE", "%s to move"), {mover.name});
         if (m_model.GetBoard().KingIsThreatened(m_model.GetBoard().GetColorToMove()))
             second = StringOr("IDS_VIEW_CHECK", "Check!");
         else if (m_model.IsPaused() && m_userPaused)

@@ -116,6 +116,7 @@ public:
     CChessModel &Model() { return m_model; }
     PGNHeaderClass &Header() { return m_header; }
     CGameSetup &GameSetup() { return m_gameSetup; }
+    int IsGameLoaded() const { return m_gameIsLoaded; }
     int Notation() const { return m_notation; }
     int IsEngine(int white) const { return white ? m_header.white.isComputer : m_header.black.isComputer; }
     // The side to move is played by the engine.
@@ -172,6 +173,12 @@ private:
     int m_resultRecorded = 0; // the profile counted this game's end
     CDialog *m_profileDialog = nullptr;
     void RecordResult();
+    // The players, their clocks and the game type of the player's own last
+    // set-up (User.ini) into a header.
+    void PlayersFromSetup(PGNHeaderClass *header);
+    // A loaded or famous game is shown: its players are that game's and are
+    // never written to the player's set-up.
+    int m_gameIsLoaded = 0;
     // TakeOverGame: a loaded or famous game becomes the game.
     void TakeOverGame(int showClocks);
     void StopForDialog();

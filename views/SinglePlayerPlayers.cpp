@@ -86,7 +86,8 @@ int CSinglePlayerGameView::OnPlayerPanelCommand(CPlayerDlg *panel, int command)
         black->ApplyEdits();
         m_header.white = white->Player();
         m_header.black = black->Player();
-        SaveGameSetup(m_header);
+        if (!m_gameIsLoaded)
+            SaveGameSetup(m_header);
         if (user)
             user->SetValueAndSave(kSection, "whiteFirst", first->IsWhite() ? "1" : "0");
         for (CPlayerDlg *p : {first, second}) {

@@ -187,7 +187,7 @@ void CSinglePlayerGameView::TakeOverGame(int showClocks)
     m_resultRecorded = 0;
     m_flagFallArmed[0] = m_flagFallArmed[1] = 1;
     ForgetPendingMove();
-    SaveGameSetup(m_header);
+    m_gameIsLoaded = 1;
     if (Board()) {
         Board()->SetModel(&m_model);
         if (Board()->GetOverlay())

@@ -177,6 +177,33 @@ void CTacticalView::PlayViewSound(const char *key)
                                       platform::SND_FILENAME);
 }
 
+void CTacticalView::StartThemeMusic(int *themeIndex, MusicTrack *track, const ThemeLoader &load)
+{
+    CDisplay *display = Display();
+    if (!display)
+        return;
+    CIniFile *user = display->GetUserIni();
+    display->SetSoundOn(user && user->GetInt("Settings", "Sound", 1) == 0 ? 0 : 1);
+    *themeIndex = user ? user->GetInt("Settings", "Theme", 0) : 0;
+    if (user && user->GetInt("Settings", "Music", 1) == 0)
+        display->SetMusicOn(0);
+    else if (load())
+        display->CreateMP3(track);
+}
+
+void CTacticalView::ToggleThemeMusic(MusicTrack *track, const ThemeLoader &load)
+{
+    CDisplay *display = Display();
+    if (!display)
+        return;
+    display->SetMusicOn(display->IsMusicOn() ? 0 : 1);
+    display->DeleteMP3(track);
+    if (load())
+        display->CreateMP3(track);
+    if (CIniFile *user = display->GetUserIni())
+        user->SetValueAndSave("Settings", "Music", display->IsMusicOn() ? "1" : "0");
+}
+
 void CTacticalView::SetViewSettings(const char *section, int viewMode, const char *backdrop, const char *board,
                                     const char *pieces)
 {

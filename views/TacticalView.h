@@ -38,6 +38,7 @@
 #include "views/TacticalViewSettings.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CArtifactControl;
@@ -252,6 +253,15 @@ public:
     // track names a file; a place without one stays as it is.
     void StartResultMusic(int passed);
     int LoadAnims(CIniFile *ini, const char *section);
+
+    // The player's switches of User.ini [Settings]: "Sound" taken, "Theme"
+    // into *themeIndex; with "Music" off the music stops, else `load` fills
+    // the theme's track and it starts.
+    using ThemeLoader = std::function<bool()>;
+    void StartThemeMusic(int *themeIndex, MusicTrack *track, const ThemeLoader &load);
+    // The music key: the music on or off, the theme's track reloaded, the
+    // switch saved in [Settings] "Music".
+    void ToggleThemeMusic(MusicTrack *track, const ThemeLoader &load);
 
     // Posts (own id, result, 0) to the parent; nothing without one.
     virtual void ReportToParent(int result);

@@ -122,3 +122,33 @@ TEST(StringTable, TheShippedFileNamesEveryEntry)
     EXPECT_STRNE(table.Get(241), "");
     EXPECT_STRNE(table.Get(242), "");
 }
+
+TEST(FillText, ValuesTakeTheirPlacesAndNoConversionReadsPastThem)
+{
+    struct FillCase {
+        const char *text;
+        std::vector<std::string> values;
+        const char *expected;
+    };
+    const std::vector<FillCase> cases = {
+        {"%s to move", {"Anna"}, "Anna to move"},
+        {"%d of %d", {"3", "7"}, "3 of 7"},
+        {"%i%%", {"42"}, "42%"},
+        {"a name with %d in it: %s", {"%d", "x"}, "a name with %d in it: x"},
+        {"%s %s %s %n %p", {"one"}, "one   %n %p"},
+        {"extra values are dropped", {"a", "b"}, "extra values are dropped"},
+        {"trailing %", {}, "trailing %"},
+        {"", {"a"}, ""},
+    };
+    for (const FillCase &c : cases) {
+        const std::string_view first = c.values.size() > 0 ? std::string_view(c.values[0]) : std::string_view();
+        const std::string_view second = c.values.size() > 1 ? std::string_view(c.values[1]) : std::string_view();
+        std::string filled;
+        switch (c.values.size()) {
+        case 0: filled = FillText(c.text, {}); break;
+        case 1: filled = FillText(c.text, {first}); break;
+        default: filled = FillText(c.text, {first, second}); break;
+        }
+        EXPECT_EQ(filled, c.expected) << c.text;
+    }
+}

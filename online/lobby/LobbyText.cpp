@@ -23,27 +23,7 @@ std::string FormatEntry(int entry, const char *fallback, int first, int second)
     std::string format = StringEntry(entry);
     if (format.empty())
         format = fallback ? fallback : "";
-    const int values[2] = {first, second};
-    int used = 0;
-    std::string out;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%' || i + 1 >= format.size()) {
-            out += format[i];
-            continue;
-        }
-        const char next = format[i + 1];
-        if (next == '%') {
-            out += '%';
-            ++i;
-        } else if (next == 'd' || next == 'i') {
-            if (used < 2)
-                out += std::to_string(values[used++]);
-            ++i;
-        } else {
-            out += '%';
-        }
-    }
-    return out;
+    return FillText(format, {std::to_string(first), std::to_string(second)});
 }
 
 bool AllDigits(std::string_view text)

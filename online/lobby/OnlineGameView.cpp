@@ -157,14 +157,7 @@ int COnlineGameView::OnCreate()
     CreateBoard(&m_model);
     LoadBackdrop(nullptr);
 
-    if (display) {
-        display->SetSoundOn(user && user->GetInt("Settings", "Sound", 1) == 0 ? 0 : 1);
-        m_theme = user ? user->GetInt("Settings", "Theme", 0) : 0;
-        if (user && user->GetInt("Settings", "Music", 1) == 0)
-            display->SetMusicOn(0);
-        else if (LoadThemeMusic())
-            display->CreateMP3(&m_themeMusic);
-    }
+    StartThemeMusic(&m_theme, &m_themeMusic, [this] { return LoadThemeMusic(); });
 
     if (Root())
         Root()->SetFocus(this);
@@ -504,15 +497,7 @@ void COnlineGameView::OnLoadGameResult(int) {}
 int COnlineGameView::OnChar(int code, intptr_t data)
 {
     if (code == 'M' || code == 'm') {
-        CDisplay *display = Display();
-        if (!display)
-            return 1;
-        display->SetMusicOn(display->IsMusicOn() ? 0 : 1);
-        display->DeleteMP3(&m_themeMusic);
-        if (LoadThemeMusic())
-            display->CreateMP3(&m_themeMusic);
-        if (CIniFile *user = display->GetUserIni())
-            user->SetValueAndSave("Settings", "Music", display->IsMusicOn() ? "1" : "0");
+        ToggleThemeMusic(&m_themeMusic, [this] { return LoadThemeMusic(); });
         return 1;
     }
     return CTacticalView::OnChar(code, data);

@@ -455,6 +455,41 @@ TEST_F(SinglePlayerPositionsTest, AFamousGameOpensAtItsStartWithItsStory)
     EXPECT_EQ(view_->Model().GetBoard().GetPiece(1, 4), chess::kBishop) << "the mate: Be7";
 }
 
+// A famous game's players are that game's: neither showing it, nor swapping
+// its sides, nor the new-game dialog after it writes them to the player's
+// own set-up, and the next game is the player's again.
+TEST_F(SinglePlayerPositionsTest, AFamousGamesPlayersNeverBecomeThePlayersOwnSetUp)
+{
+    const std::string ownWhite = view_->Header().white.name;
+    const std::string ownBlack = view_->Header().black.name;
+    const std::string savedWhite = data_.User()->GetString("SinglePlayerGameView", "WhitePlayer", "");
+    const std::string savedBlack = data_.User()->GetString("SinglePlayerGameView", "BlackPlayer", "");
+    view_->OnMenuCommand(6039);
+    auto *list = TopLevel<CPGNGameDlg>();
+    ASSERT_NE(list, nullptr);
+    list->Table()->Body()->SelectRow(1, 0, kListClick);
+    Settle(10);
+    list->ReceiveEvent({UM_COMMAND, CPGNGameDlg::kLoadId, 1});
+    Settle(30);
+    ASSERT_EQ(view_->Header().white.name, "Adolf Anderssen");
+    view_->OnMenuCommand(6019); // swap sides
+    Settle(10);
+    for (const char *stage : {"shown", "swapped"}) {
+        EXPECT_EQ(view_->GameSetup().whiteName, ownWhite) << stage;
+        EXPECT_NE(view_->GameSetup().blackName, "Adolf Anderssen") << stage;
+        EXPECT_EQ(std::string(data_.User()->GetString("SinglePlayerGameView", "WhitePlayer", "")), savedWhite) << stage;
+        EXPECT_EQ(std::string(data_.User()->GetString("SinglePlayerGameView", "BlackPlayer", "")), savedBlack) << stage;
+    }
+
+    view_->OnMenuCommand(6040);
+    ASSERT_NE(view_->GameDialog(), nullptr);
+    Press(view_->GameDialog(), IDOK);
+    EXPECT_EQ(view_->Model().GetMoveCount(), 0) << "a new game";
+    EXPECT_EQ(view_->Header().white.name, ownWhite);
+    EXPECT_EQ(view_->Header().black.name, ownBlack);
+    EXPECT_FALSE(view_->IsGameLoaded());
+}
+
 TEST_F(SinglePlayerPositionsTest, TheOptionsSwitchSoundAndMusicAndTheLastThemeIsSilence)
 {
     view_->OnMenuCommand(6029);
