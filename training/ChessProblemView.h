@@ -18,8 +18,8 @@
 #include "chess/ChessBoard.h"
 #include "chess/ChessModel.h"
 #include "chess/HistoryMove.h"
-#include "views/TacticalView.h"
 #include "views/ArtifactPlay.h"
+#include "views/TacticalView.h"
 
 class CIniFile;
 class ProblemChallengeClass;

@@ -19,8 +19,8 @@
 
 #include "chess/ChessBoard.h"
 #include "chess/ChessModel.h"
-#include "views/TacticalView.h"
 #include "views/ArtifactPlay.h"
+#include "views/TacticalView.h"
 
 class CIniFile;
 class PuzzleChallengeClass;

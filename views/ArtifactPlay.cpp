@@ -182,8 +182,7 @@ int CArtifactPlay::EndArtifactMode(int restoreCursor, int clearMarks)
     if (!restoreCursor)
         return 0;
     if (m_artifactView.Root())
-        m_artifactView.Root()->LoadCursor(m_artifactCursor.empty() ? "cursor1" : m_artifactCursor.c_str(),
-                                          kCursorFile);
+        m_artifactView.Root()->LoadCursor(m_artifactCursor.empty() ? "cursor1" : m_artifactCursor.c_str(), kCursorFile);
     return 1;
 }
 

@@ -26,8 +26,8 @@
 #include "chess/HistoryMove.h"
 #include "chess/PGNHeader.h"
 #include "chess/Random.h"
-#include "views/PlayedGameView.h"
 #include "views/ArtifactPlay.h"
+#include "views/PlayedGameView.h"
 
 class ChallengeClass;
 class GameChallengeClass;
