@@ -3,6 +3,7 @@
 #include "chess/ChessNotate.h"
 #include "chess/MoveGenerator.h"
 #include "training/core/AdviceRules.h"
+#include "training/core/PositionAnalysis.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,20 +15,6 @@ namespace advise {
 namespace {
 
 unsigned char Other(unsigned char colour) { return static_cast<unsigned char>(3 - colour); }
-
-std::vector<ChessMoveClass> LegalMoves(ChessBoardClass &board, unsigned char colour)
-{
-    unsigned char const toMove = board.GetColorToMove();
-    board.SetColorToMove(colour);
-    MoveListClass list;
-    MoveGeneratorClass generator;
-    generator.Generate(board, colour, list, 1, 1, 1, -1, 0);
-    board.SetColorToMove(toMove);
-    std::vector<ChessMoveClass> moves;
-    for (int i = 0; i < list.GetNumMoves(); ++i)
-        moves.push_back(*list.GetExistingMove(i));
-    return moves;
-}
 
 std::string Name(unsigned char square)
 {

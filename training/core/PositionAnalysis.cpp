@@ -14,20 +14,6 @@ namespace {
 
 unsigned char Other(unsigned char colour) { return static_cast<unsigned char>(3 - colour); }
 
-std::vector<ChessMoveClass> LegalMoves(ChessBoardClass &board, unsigned char colour)
-{
-    unsigned char const toMove = board.GetColorToMove();
-    board.SetColorToMove(colour);
-    MoveListClass list;
-    MoveGeneratorClass generator;
-    generator.Generate(board, colour, list, 1, 1, 1, -1, 0);
-    board.SetColorToMove(toMove);
-    std::vector<ChessMoveClass> moves;
-    for (int i = 0; i < list.GetNumMoves(); ++i)
-        moves.push_back(*list.GetExistingMove(i));
-    return moves;
-}
-
 int Value(ChessBoardClass const &board, unsigned char square)
 {
     unsigned char kind = board.GetPiece(square);
@@ -58,6 +44,20 @@ int Recapture(ChessBoardClass &board, unsigned char square, unsigned char side)
 }
 
 } // namespace
+
+std::vector<ChessMoveClass> LegalMoves(ChessBoardClass &board, unsigned char colour)
+{
+    unsigned char const toMove = board.GetColorToMove();
+    board.SetColorToMove(colour);
+    MoveListClass list;
+    MoveGeneratorClass generator;
+    generator.Generate(board, colour, list, 1, 1, 1, -1, 0);
+    board.SetColorToMove(toMove);
+    std::vector<ChessMoveClass> moves;
+    for (int i = 0; i < list.GetNumMoves(); ++i)
+        moves.push_back(*list.GetExistingMove(i));
+    return moves;
+}
 
 int ExchangeGain(ChessBoardClass &board, unsigned char square, unsigned char side)
 {

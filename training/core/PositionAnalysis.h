@@ -17,6 +17,8 @@
 #include "chess/MoveList.h"
 #include "chess/PieceOnSquareList.h"
 
+#include <vector>
+
 // squareFlags bits.
 enum SquareFlag : int {
     SquareAttacked = 1, // an enemy piece attacks the piece on the square
@@ -40,6 +42,9 @@ bool SameDirection(int a, int b, int c);
 // nothing): 0 when no capture there pays. Kings count 1000. The board is
 // the same position afterwards.
 int ExchangeGain(ChessBoardClass &board, unsigned char square, unsigned char side);
+// Every legal move of `colour` on the board, whoever is to move (the side to
+// move is put back afterwards).
+std::vector<ChessMoveClass> LegalMoves(ChessBoardClass &board, unsigned char colour);
 
 class PositionAnalysisClass : public ChessBoardClass {
 public:
