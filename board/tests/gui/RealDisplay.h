@@ -58,7 +58,7 @@ protected:
         RootPaneServices services;
         services.tickCount = [this] { return now_; };
         display_->SetRootPaneFactory(CRootPane::Factory(services));
-        ASSERT_EQ(display_->Init(window_.get(), "VornalChess.ini", (root_ / "res").c_str(), "test", "1"), 0);
+        ASSERT_EQ(display_->Init(window_.get(), "VornalChess.ini", (root_ / "res").c_str(), "test", "1"), 0) << Log();
         parent_ = new CRecordingPane(display_.get());
         display_->AddPane(parent_);
     }
