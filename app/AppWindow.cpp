@@ -2,6 +2,7 @@
 
 #include "app/AppLog.h"
 #include "app/FatalError.h"
+#include "platform/QuitSignal.h"
 #include "platform/ResultCodes.h"
 
 #include <cstring>
@@ -74,6 +75,10 @@ intptr_t CAppWindow::WndProc(const WindowMessage &message)
             m_timerId = 0;
         return 0;
     case WM_CLOSE:
+        // A close asked for by a signal says so: it reads like the window's
+        // close button otherwise.
+        if (const std::string sender = platform::QuitSignalSender(); !sender.empty())
+            LogPrintf(kLogError, "closing: asked by %s\r\n", sender.c_str());
         m_window.Destroy();
         m_pump.PostQuit(0);
         return 0;

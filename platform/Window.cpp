@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/QuitSignal.h"
 #include "platform/RaiseSignal.h"
 #include "platform/Trace.h"
 #include "platform/WindowNative.h"
@@ -32,6 +33,8 @@ bool Window::Create(const std::string &title, int clientWidth, int clientHeight,
             return false;
         }
         videoStarted_ = true;
+        // SDL now turns SIGINT and SIGTERM into a quit; note who sends one.
+        WatchQuitSignals();
     }
     procedure_ = std::move(procedure);
     windowed_ = windowed;
