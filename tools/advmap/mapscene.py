@@ -5,12 +5,16 @@ buildings share."""
 
 import math
 import os
+import sys
 
 import bpy
 import numpy as np
 from mathutils import Vector
 
 import maplib as ml
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'art'))
+from artlib import scene as art_scene  # noqa: E402
 
 THREADS = 3
 
@@ -20,37 +24,11 @@ def reset():
 
 
 def cycles(width, height, samples, transparent):
-    scene = bpy.context.scene
-    scene.render.engine = 'CYCLES'
-    scene.cycles.device = 'CPU'
-    scene.cycles.samples = samples
-    scene.cycles.use_adaptive_sampling = True
-    scene.cycles.adaptive_threshold = 0.02
-    scene.cycles.use_denoising = False  # Debian's Blender has no OpenImageDenoise
-    # Speckle on dark surfaces comes from rare bright indirect paths: clamp
-    # them and blur sharp glossy bounces (both cost nothing per sample).
-    scene.cycles.sample_clamp_indirect = 4.0
-    scene.cycles.blur_glossy = 1.0
-    scene.cycles.max_bounces = 6
-    scene.cycles.diffuse_bounces = 2
-    scene.cycles.glossy_bounces = 2
-    scene.cycles.transmission_bounces = 4
-    scene.cycles.transparent_max_bounces = 8
-    scene.cycles.filter_width = 1.2
-    scene.cycles.seed = 11
-    scene.render.threads_mode = 'FIXED'
-    scene.render.threads = THREADS
-    scene.render.resolution_x = max(1, int(round(width)))
-    scene.render.resolution_y = max(1, int(round(height)))
-    scene.render.resolution_percentage = 100
-    scene.render.film_transparent = transparent
-    scene.render.image_settings.file_format = 'PNG'
-    scene.render.image_settings.color_mode = 'RGBA'
-    scene.render.image_settings.color_depth = '8'
-    scene.view_settings.view_transform = 'Filmic'
-    scene.view_settings.look = 'Medium High Contrast'
-    scene.view_settings.exposure = 0.0
-    return scene
+    """The studio's Cycles set-up with the map's looser sampling."""
+    return art_scene.setup_cycles(width, height, samples, transparent, threads=THREADS,
+                                  adaptive_threshold=0.02, sample_clamp_indirect=4.0, diffuse_bounces=2,
+                                  glossy_bounces=2, transmission_bounces=4, transparent_max_bounces=8,
+                                  filter_width=1.2, seed=11)
 
 
 def camera(cx, cy, width, height, scale=1.0):

@@ -20,29 +20,42 @@ FINISH = {
 }
 
 
-def setup_cycles(width, height, samples, transparent=True):
+# The studio's sampling; a caller may change any of these by name (the
+# chapter map samples its wide scenes more loosely).
+CYCLES = {
+    'adaptive_threshold': 0.01,
+    'sample_clamp_indirect': 3.0,
+    'diffuse_bounces': 3,
+    'glossy_bounces': 3,
+    'transmission_bounces': 2,
+    'transparent_max_bounces': 4,
+    'filter_width': 1.3,
+    'seed': 7,
+}
+
+
+def setup_cycles(width, height, samples, transparent=True, threads=THREADS, **settings):
+    unknown = set(settings) - set(CYCLES)
+    if unknown:
+        raise ValueError('unknown Cycles settings: ' + ', '.join(sorted(unknown)))
+    chosen = dict(CYCLES, **settings)
     scene = bpy.context.scene
     scene.render.engine = 'CYCLES'
     scene.cycles.device = 'CPU'
     scene.cycles.samples = samples
     scene.cycles.use_adaptive_sampling = True
-    scene.cycles.adaptive_threshold = 0.01
     scene.cycles.use_denoising = False  # Debian's Blender has no OpenImageDenoise
     # Speckle on dark surfaces comes from rare bright indirect paths: clamp
-    # them and blur sharp glossy bounces (both cost nothing per sample).
-    scene.cycles.sample_clamp_indirect = 3.0
+    # them (sample_clamp_indirect) and blur sharp glossy bounces (both cost
+    # nothing per sample).
     scene.cycles.blur_glossy = 1.0
     scene.cycles.max_bounces = 6
-    scene.cycles.diffuse_bounces = 3
-    scene.cycles.glossy_bounces = 3
-    scene.cycles.transmission_bounces = 2
-    scene.cycles.transparent_max_bounces = 4
-    scene.cycles.filter_width = 1.3
-    scene.cycles.seed = 7
+    for name, value in chosen.items():
+        setattr(scene.cycles, name, value)
     scene.render.threads_mode = 'FIXED'
-    scene.render.threads = THREADS
-    scene.render.resolution_x = width
-    scene.render.resolution_y = height
+    scene.render.threads = threads
+    scene.render.resolution_x = max(1, int(round(width)))
+    scene.render.resolution_y = max(1, int(round(height)))
     scene.render.resolution_percentage = 100
     scene.render.film_transparent = transparent
     scene.render.image_settings.file_format = 'PNG'
