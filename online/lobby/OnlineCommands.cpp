@@ -26,6 +26,7 @@
 #include "online/lobby/OnlineSeekChallengeDlg.h"
 #include "online/lobby/OnlineUserDlg.h"
 #include "online/lobby/PatchControlDlg.h"
+#include "online/lobby/PatchUpdater.h"
 #include "online/protocol/OnlineConnection.h"
 #include "online/protocol/OnlineSender.h"
 #include "platform/MessageBox.h"
@@ -138,7 +139,7 @@ void COnlineGameView::OnBoxResult(int event, int button)
         break;
     case kApplyPatchesBox:
         if (button == IDYES)
-            ApplyPatches();
+            m_updater->ApplyPatches();
         else
             LeaveOnlinePlay();
         break;
@@ -427,17 +428,7 @@ bool COnlineGameView::OnDialogCommand(int sender, intptr_t value)
             AnswerPendingChallenge(false, 285);
         }
         return true;
-    case kPatchId:
-        if (v == IDCANCEL) {
-            CancelDownload();
-            LeaveOnlinePlay();
-        } else if (v == CPatchControlDlg::kDownload) {
-            m_patches.SetDownloading(true);
-        } else if (v == CPatchControlDlg::kApply) {
-            CloseDialog(m_patchDlg);
-            ApplyPatches();
-        }
-        return true;
+    case kPatchId: m_updater->OnDialogCommand(v); return true;
     case kNewUserId:
         if (v == IDCANCEL) {
             m_webRequest.reset(); // a form on its way is dropped
@@ -469,12 +460,7 @@ bool COnlineGameView::OnDialogCommand(int sender, intptr_t value)
             CloseDialog(m_otherProfileDlg);
         }
         return true;
-    case kDownloadProgressId: {
-        PatchEntry *entry = m_patches.FindByState(kPatchDownloading);
-        if (m_patchDlg && entry && entry->row != -1 && entry->size != -1)
-            m_patchDlg->SetProgress(value, false);
-        return true;
-    }
+    case kDownloadProgressId: m_updater->OnProgress(value); return true;
     case kChatTextId: SendChat(value ? reinterpret_cast<const char *>(value) : ""); return true;
     default: return false;
     }

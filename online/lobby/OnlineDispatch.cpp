@@ -18,6 +18,7 @@
 #include "online/lobby/OnlineRespondChallengeDlg.h"
 #include "online/lobby/OnlineSeekChallengeDlg.h"
 #include "online/lobby/OnlineUserDlg.h"
+#include "online/lobby/PatchUpdater.h"
 #include "online/protocol/OnlineConnection.h"
 #include "online/protocol/OnlineReceiver.h"
 #include "online/protocol/OnlineSender.h"
@@ -88,7 +89,7 @@ bool COnlineGameView::Dispatch(Message &message)
         if (m_chatDlg)
             RcvChatMessage(message);
         break;
-    case AT_PatchData: RcvPatchData(message); break;
+    case AT_PatchData: m_updater->OnPatchData(message); break;
     default: break;
     }
     return true;
@@ -101,8 +102,8 @@ void COnlineGameView::RcvLoginSuccessful(Message &message)
         m_loginStatusDlg->SetStatusLine(StringEntry(139));
     m_viewState = kViewLoggedIn;
     SetLoginStage(4);
-    RequestPatcherPatches();
-    RequestAppPatches();
+    m_updater->RequestPatcherPatches();
+    m_updater->RequestAppPatches();
     if (message.message_data && message.message_data->GetType() == AT_StringMessage) {
         const std::string &name = static_cast<StringMessage *>(message.message_data)->s;
         if (m_guest) {

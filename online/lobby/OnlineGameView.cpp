@@ -27,6 +27,7 @@
 #include "online/lobby/OnlineSeekChallengeDlg.h"
 #include "online/lobby/OnlineUserDlg.h"
 #include "online/lobby/PatchControlDlg.h"
+#include "online/lobby/PatchUpdater.h"
 #include "online/lobby/ProgramFolder.h"
 #include "online/protocol/HttpText.h"
 #include "online/protocol/OnlineConnection.h"
@@ -50,7 +51,8 @@ constexpr int kLoginTries = 3;
 
 } // namespace
 
-COnlineGameView::COnlineGameView(CDisplay *display) : CPlayedGameView(display)
+COnlineGameView::COnlineGameView(CDisplay *display)
+    : CPlayedGameView(display), m_updater(std::make_unique<CPatchUpdater>(*this))
 {
     SetType(kPaneOnlineGameView);
     SetId(kViewId);
@@ -98,7 +100,7 @@ COnlineGameView::~COnlineGameView()
     CloseDialog(m_createChallengeDlg);
     CloseDialog(m_respondDlg);
     CloseDialog(m_newUserDlg);
-    CloseDialog(m_patchDlg);
+    m_updater->CloseDialog();
     if (m_menuButton) {
         if (display)
             display->RemovePane(m_menuButton);
@@ -135,13 +137,7 @@ int COnlineGameView::OnCreate()
     m_defaultChallenge.tcontrol = {30000, 300};
 
     // Updates downloaded earlier and not yet installed wait for a yes.
-    m_patches.LoadFromIni(
-        m_programFolder, m_programFile,
-        [](const std::string &path, void *view) {
-            return static_cast<COnlineGameView *>(view)->VerifyPatch(path, nullptr);
-        },
-        this);
-    if (m_patches.FilesPresent())
+    if (m_updater->LoadWaiting())
         ShowMessage(StringEntry(215), StringEntry(218), CMessageBox::kYesNo, kApplyPatchesBox);
 
     if (user)
@@ -186,7 +182,7 @@ int COnlineGameView::OnCreate()
 
     m_guest = true;
     m_guestAllowed = true;
-    if (m_patches.FilesPresent()) {
+    if (m_updater->Patches().FilesPresent()) {
         m_guestAllowed = false;
         return 1;
     }
@@ -356,6 +352,23 @@ void COnlineGameView::ResetBoard()
         MoveList()->UpdateMoves();
 }
 
+void COnlineGameView::EnterLobby()
+{
+    m_viewState = kViewOperational;
+    SetLoginStage(9);
+}
+
+void COnlineGameView::ReleaseForPatcher()
+{
+    CloseOnlineLog();
+    m_connection.reset();
+    DeleteEngineControl();
+}
+
+CPatchControlDlg *COnlineGameView::PatchDialog() const { return m_updater->Dialog(); }
+
+CPatchList &COnlineGameView::Patches() { return m_updater->Patches(); }
+
 void COnlineGameView::LeaveOnlinePlay() { ReportToParent(0); }
 
 void COnlineGameView::ReportToParent(int) { PostToParent(UM_MSGBOX_CLOSED, Id(), 0); }
@@ -428,8 +441,7 @@ int COnlineGameView::OnTimer(const PaneEvent &event)
     PollWebRequest();
     if (SetupControl())
         return 0;
-    if (m_patches.Downloading())
-        DownloadStep();
+    m_updater->Step();
     CheckConnection();
     RefreshLists();
     UpdateDots();

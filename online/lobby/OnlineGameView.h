@@ -17,7 +17,7 @@
 //                         dialog factories
 //   OnlineRequests.cpp    searches, challenges, seeks and chat sent
 //   OnlineAccounts.cpp    new accounts and saving the own profile
-//   OnlinePatches.cpp     updates: queries, downloads, checks, the patcher
+// Updates (queries, downloads, checks, the patcher) are CPatchUpdater's.
 //
 // Deadlines compare tick differences, so a tick count that wraps never
 // stops the timers. Everything runs on the window thread.
@@ -26,7 +26,6 @@
 #include "chess/HistoryMove.h"
 #include "chess/PGNHeader.h"
 #include "display/MusicTrack.h"
-#include "online/lobby/PatchFetch.h"
 #include "online/lobby/PatchList.h"
 #include "online/protocol/ProtocolRecords.h"
 #include "online/protocol/WebRequest.h"
@@ -56,6 +55,7 @@ class COnlineSeekChallengeDlg;
 class COnlineSender;
 class COnlineUserDlg;
 class CPatchControlDlg;
+class CPatchUpdater;
 class CTabbedDialog;
 struct OnlinePlayerRecord;
 
@@ -171,7 +171,6 @@ public:
     void RcvChallenge(Message &message);
     void RcvActionResponse(Message &message);
     void RcvChatMessage(Message &message);
-    void RcvPatchData(Message &message);
 
     // ---- games (OnlineGamePlay.cpp)
     void RcvGameUpdate(GameState &state);
@@ -226,24 +225,15 @@ public:
     void PollWebRequest();
     bool WebRequestRunning() const { return m_webRequest != nullptr; }
 
-    // ---- patches (OnlinePatches.cpp)
-    void RequestPatcherPatches();
-    void RequestAppPatches();
-    void DownloadNextPatch();
-    // Follows the download under way, a frame at a time, and starts the
-    // next; the download itself runs on a worker.
-    void DownloadStep();
-    void FollowDownload(PatchEntry &entry);
-    // Stops the download under way; its files go.
-    void CancelDownload();
-    // Writes Path and Return and starts the patcher in place of the
-    // program; returns only when it could not be started.
-    void RunPatcher();
-    // A downloaded file's check against the installed key.
-    bool VerifyPatch(const std::string &path, std::string *why);
-    std::string PublicKeyPath() const;
-    void ApplyPatches();
-    CPatchList &Patches() { return m_patches; }
+    // ---- updates (PatchUpdater.h)
+    CPatchList &Patches();
+    CPatchUpdater &Updater() { return *m_updater; }
+    // The update queries are answered: the view is operational and the
+    // lobby is built.
+    void EnterLobby();
+    // Before the patcher replaces the program: the logs closed, the
+    // connection cut and any engine ended.
+    void ReleaseForPatcher();
 
     // ---- dialog factories (OnlineCommands.cpp)
     bool CreateLoginDialog();
@@ -268,6 +258,16 @@ public:
     // listed.
     void ChallengeListedPlayer(int userId);
 
+    // Takes a dialog off the screen and deletes it once the event being
+    // handled is done; the pointer is cleared at once.
+    template <class T> void CloseDialog(T *&dialog)
+    {
+        CDialog *gone = dialog;
+        dialog = nullptr;
+        DeleteDialog(gone);
+    }
+    void DeleteDialog(CDialog *dialog);
+
     // ---- reading the view
     int ViewState() const { return m_viewState; }
     int LoginStage() const { return m_loginStage; }
@@ -286,6 +286,8 @@ public:
     PGNHeaderClass &Header() { return m_header; }
     bool SearchPending(int which) const { return m_pending[which]; }
     const std::string &ProgramFolder() const { return m_programFolder; }
+    const std::string &ProgramFile() const { return m_programFile; }
+    const std::string &Host() const { return m_host; }
     void SetProgramFolder(const std::string &folder, const std::string &file)
     {
         m_programFolder = folder;
@@ -306,7 +308,7 @@ public:
     COnlinePlayerDlg *OtherProfileDialog() const { return m_otherProfileDlg; }
     COnlineCreateChallengeDlg *ChallengeFormDialog() const { return m_createChallengeDlg; }
     COnlineRespondChallengeDlg *RespondDialog() const { return m_respondDlg; }
-    CPatchControlDlg *PatchDialog() const { return m_patchDlg; }
+    CPatchControlDlg *PatchDialog() const;
     CTabbedDialog *OnlineTabs() const { return m_onlineTabs; }
     CTabbedDialog *PlayerInfo() const { return m_playerInfo; }
 
@@ -350,15 +352,6 @@ private:
     // Puts a shown window away to the side panel, or brings a hidden one back.
     void ToggleWindow(CPane *window, int id);
     void ShowDialogAgain(int id);
-    // Takes a dialog off the screen and deletes it once the event being
-    // handled is done; the pointer is cleared at once.
-    template <class T> void CloseDialog(T *&dialog)
-    {
-        CDialog *gone = dialog;
-        dialog = nullptr;
-        DeleteDialog(gone);
-    }
-    void DeleteDialog(CDialog *dialog);
     void EnableMenuItem(int command, bool enable);
     void StartDots();
     void UpdateDots();
@@ -367,8 +360,6 @@ private:
     void SetPlayerPanels();
     void ProfileInto(COnlinePlayerDlg *dialog, const UserExtendedData &profile, const std::string &name, int rating);
     int StandardEntry(const UserExtendedData &profile) const;
-    void CompleteDownload(PatchEntry &entry);
-    void FinishDownloads();
     bool Passed(uint32_t deadline) const { return int32_t(Now() - deadline) > 0; }
     OnlinePlayerRecord *RowOfName(const std::string &name);
     OnlinePlayerRecord *SelectedRow();
@@ -408,8 +399,7 @@ private:
     std::unique_ptr<CWebRequest> m_webRequest; // an account form on its way
     int m_webRequestKind = 0;
     std::string m_pendingUserName;
-    CPatchList m_patches;
-    std::unique_ptr<CPatchFetch> m_patchFetch; // the patch on its way
+    std::unique_ptr<CPatchUpdater> m_updater;
     int m_notation = 2;
     CButton *m_menuButton = nullptr;
     bool m_tabsPutAway = false; // the lobby's tabs were put away for a game
@@ -435,5 +425,4 @@ private:
     COnlineChannelDlg *m_channelDlg = nullptr;
     COnlineCreateChallengeDlg *m_createChallengeDlg = nullptr;
     COnlineRespondChallengeDlg *m_respondDlg = nullptr;
-    CPatchControlDlg *m_patchDlg = nullptr;
 };
