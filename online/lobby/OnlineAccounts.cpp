@@ -24,7 +24,7 @@ void COnlineGameView::CreateAccount()
         return;
     }
     const CNewOnlineUserDlg &form_ = *m_newUserDlg;
-    const std::string webBase = "http://" + m_host;
+    const std::string webBase = "http://" + m_session.Host();
     const bool guestName = form_.nickname.size() >= 5 && strncasecmp(form_.nickname.c_str(), "guest", 5) == 0;
     const bool rude =
         m_filter && (m_filter->ContainsBadWord(form_.nickname) || m_filter->ContainsBadWord(form_.firstName) ||
@@ -48,13 +48,13 @@ void COnlineGameView::SaveOwnProfile()
     COnlineSender *client = GetOnlineClient();
     if (!client || !m_ownProfileDlg)
         return;
-    const std::string webBase = "http://" + m_host;
+    const std::string webBase = "http://" + m_session.Host();
     m_avatar = m_ownProfileDlg->Avatar();
     const std::string email = m_ownProfileDlg->GetEmail();
     const std::string text = m_ownProfileDlg->GetProfileText();
     // The password stays as it is: it is given as the new one too.
     const auto form =
-        COnlineSender::AccountEditForm(webBase, m_userName, m_password, m_password, email, m_avatar, text);
+        COnlineSender::AccountEditForm(webBase, m_session.UserName(), m_session.Password(), m_session.Password(), email, m_avatar, text);
     if (form.second.empty()) {
         ShowMessage(StringEntry(374), StringEntry(336), CMessageBox::kOk, -1);
         return;
@@ -78,7 +78,7 @@ void COnlineGameView::PollWebRequest()
     const bool ok = state == CWebRequest::State::Succeeded;
     if (kind == kCreatingAccount) {
         if (ok)
-            m_userName = m_pendingUserName;
+            m_session.SetUserName(m_pendingUserName);
         ShowMessage(ok ? StringEntry(354) : StringEntry(355) + "\n" + error, StringEntry(353), CMessageBox::kOk,
                     ok ? kAccountMadeBox : kAccountFailedBox);
     } else {

@@ -181,7 +181,7 @@ void COnlineGameView::ToggleWindow(CPane *window, int id)
 
 bool COnlineGameView::GuestRefused()
 {
-    if (!m_guest)
+    if (!m_session.IsGuest())
         return false;
     if (Root())
         Root()->ShowMessageBox(nullptr, StringEntry(397).c_str(), nullptr, CMessageBox::kOk, -1);
@@ -207,7 +207,7 @@ void COnlineGameView::ChallengeListedPlayer(int userId)
     if (IsPlaying() || !m_userDlg || userId == -1)
         return;
     OnlinePlayerRecord *row = m_userDlg->FindByKey(userId);
-    if (row && row->name != m_userName)
+    if (row && row->name != m_session.UserName())
         RunCreateChallenge(*row);
 }
 
@@ -241,7 +241,7 @@ bool COnlineGameView::OnDialogCommand(int sender, intptr_t value)
     case kAdvertListId:
         if (v == COnlineChallengeDlg::kAccept && client && m_advertDlg)
             client->AcceptAdvertisement(m_advertDlg->SelectedAdvertiser(), m_advertDlg->SelectedAid(), "");
-        else if (v == COnlineChallengeDlg::kRefresh && !m_pending[kAdvertsPending] && SearchAdvertisements() &&
+        else if (v == COnlineChallengeDlg::kRefresh && !m_session.SearchPending(kAdvertsPending) && SearchAdvertisements() &&
                  m_advertDlg)
             m_advertDlg->ClearListedMarks();
         return true;
@@ -252,14 +252,14 @@ bool COnlineGameView::OnDialogCommand(int sender, intptr_t value)
             const std::string name = m_buddyDlg->SelectedBuddyName();
             if (!name.empty() && client) {
                 client->RemoveBuddyByName(name, "");
-                if (!m_pending[kBuddiesPending])
+                if (!m_session.SearchPending(kBuddiesPending))
                     SearchBuddies();
             }
         } else if (v == CBuddyListDlg::kRemoveSquelch) {
             const std::string name = m_buddyDlg->SelectedSquelchName();
             if (!name.empty() && client) {
                 client->RemoveSquelchByName(name, "");
-                if (!m_pending[kSquelchesPending])
+                if (!m_session.SearchPending(kSquelchesPending))
                     SearchSquelches();
             }
         } else if (v == CBuddyListDlg::kChallengeBuddy) {
@@ -272,9 +272,9 @@ bool COnlineGameView::OnDialogCommand(int sender, intptr_t value)
         if (v == IDCANCEL) {
             LeaveOnlinePlay();
         } else if (v == CLoginDlg::kLogin && m_loginDlg) {
-            m_guest = false;
-            m_userName.clear();
-            m_password = m_loginDlg->Password();
+            m_session.SetGuest(false);
+            m_session.SetUserName("");
+            m_session.SetPassword(m_loginDlg->Password());
             if (m_loginStatusDlg && !m_loginStatusDlg->IsVisible()) {
                 m_loginStatusDlg->Show(1);
                 if (Display())
@@ -282,8 +282,8 @@ bool COnlineGameView::OnDialogCommand(int sender, intptr_t value)
                 m_loginStatusDlg->SetModal(1);
             }
             const std::string name = m_loginDlg->Name();
-            if (Login(false, name, m_password)) {
-                m_userName = name;
+            if (Login(false, name, m_session.Password())) {
+                m_session.SetUserName(name);
                 CloseDialog(m_loginDlg);
                 SetLoginStage(3);
             } else {
@@ -303,11 +303,11 @@ bool COnlineGameView::OnDialogCommand(int sender, intptr_t value)
                 return true;
             if (v == COnlineUserDlg::kAddBuddy) {
                 client->AddBuddyByName(row->name, "");
-                if (!m_pending[kBuddiesPending])
+                if (!m_session.SearchPending(kBuddiesPending))
                     SearchBuddies();
             } else {
                 client->AddSquelchByName(row->name, "");
-                if (!m_pending[kSquelchesPending])
+                if (!m_session.SearchPending(kSquelchesPending))
                     SearchSquelches();
                 if (m_userDlg)
                     m_userDlg->SelectById(-1);
@@ -315,10 +315,10 @@ bool COnlineGameView::OnDialogCommand(int sender, intptr_t value)
                     m_channelDlg->SelectChannel(m_channelDlg->Table().FindChannelId("common"));
             }
         } else if (v == COnlineUserDlg::kMenuChallenge) {
-            if (!IsPlaying() && row && row->name != m_userName)
+            if (!IsPlaying() && row && row->name != m_session.UserName())
                 RunCreateChallenge(*row);
         } else if (v == COnlineUserDlg::kProfile && row && client) {
-            client->GetUserExtendedData(row->name, kProfileTagPrefix + row->name);
+            client->GetUserExtendedData(row->name, COnlineSession::ProfileTag(row->name));
         }
         return true;
     }
@@ -346,14 +346,14 @@ bool COnlineGameView::OnDialogCommand(int sender, intptr_t value)
         case COnlineUserDlg::kAddBuddy:
             if (!GuestRefused() && row && client) {
                 client->AddBuddyByName(row->name, "");
-                if (!m_pending[kBuddiesPending])
+                if (!m_session.SearchPending(kBuddiesPending))
                     SearchBuddies();
             }
             break;
         case COnlineUserDlg::kIgnore:
             if (!GuestRefused() && row && client) {
                 client->AddSquelchByName(row->name, "");
-                if (!m_pending[kSquelchesPending])
+                if (!m_session.SearchPending(kSquelchesPending))
                     SearchSquelches();
                 m_userDlg->SelectById(-1);
                 if (m_channelDlg)
@@ -362,7 +362,7 @@ bool COnlineGameView::OnDialogCommand(int sender, intptr_t value)
             break;
         case COnlineUserDlg::kProfile:
             if (row && client)
-                client->GetUserExtendedData(row->name, kProfileTagPrefix + row->name);
+                client->GetUserExtendedData(row->name, COnlineSession::ProfileTag(row->name));
             break;
         case COnlineUserDlg::kList:
             if (row) {
@@ -381,7 +381,7 @@ bool COnlineGameView::OnDialogCommand(int sender, intptr_t value)
             }
             break;
         case COnlineUserDlg::kChallenge:
-            if (!IsPlaying() && row && row->name != m_userName)
+            if (!IsPlaying() && row && row->name != m_session.UserName())
                 RunCreateChallenge(*row);
             break;
         case COnlineUserDlg::kFindOpponent:
@@ -482,7 +482,7 @@ void COnlineGameView::OnMenuCommand(int command)
         break;
     case 6004:
         if (!IsPlaying())
-            if (OnlinePlayerRecord *row = SelectedRow(); row && row->name != m_userName)
+            if (OnlinePlayerRecord *row = SelectedRow(); row && row->name != m_session.UserName())
                 RunCreateChallenge(*row);
         break;
     case 6006: AskTakeback(); break;
@@ -520,7 +520,7 @@ void COnlineGameView::OnMenuCommand(int command)
         }
         break;
     case 6019:
-        if (m_viewState != kViewLoggedIn && m_viewState != kViewOperational) {
+        if (m_session.State() != kViewLoggedIn && m_session.State() != kViewOperational) {
             Login(true, "", "");
             SetLoginStage(2);
         }
@@ -553,9 +553,9 @@ void COnlineGameView::OnMenuCommand(int command)
         if (m_playerInfo && Root())
             Root()->Activate(m_playerInfo);
         if (m_buddyDlg) {
-            if (!m_pending[kBuddiesPending])
+            if (!m_session.SearchPending(kBuddiesPending))
                 SearchBuddies();
-            if (!m_pending[kSquelchesPending])
+            if (!m_session.SearchPending(kSquelchesPending))
                 SearchSquelches();
         }
         break;
@@ -593,9 +593,9 @@ bool COnlineGameView::CreateLoginDialog()
         return false;
     if (Root())
         Root()->Activate(dialog);
-    if (!m_guest) {
+    if (!m_session.IsGuest()) {
         CIniFile *user = Display() ? Display()->GetUserIni() : nullptr;
-        dialog->SetName(!m_userName.empty() ? m_userName : user ? user->GetString("User", "MultiName", "") : "");
+        dialog->SetName(!m_session.UserName().empty() ? m_session.UserName() : user ? user->GetString("User", "MultiName", "") : "");
     }
     return true;
 }
@@ -648,18 +648,18 @@ bool COnlineGameView::CreateGameListDialog()
 
 bool COnlineGameView::CreateChatDialog()
 {
-    if (m_viewState != kViewOperational)
+    if (m_session.State() != kViewOperational)
         return false;
     CloseDialog(m_chatDlg);
     if (SidePanel())
         SidePanel()->RemoveButton(kChatId);
     auto *dialog = new CChatDialog(Display(), this);
-    if (!dialog->Create("ChatDlg", nullptr, kChatId, m_userName)) {
+    if (!dialog->Create("ChatDlg", nullptr, kChatId, m_session.UserName())) {
         DebugTrace("COnlineGameView::OnChar - failed to alloc chat dialog\n");
         delete dialog;
         return false;
     }
-    dialog->SetGuest(m_guest);
+    dialog->SetGuest(m_session.IsGuest());
     dialog->SetLayer(kDialogLayer);
     m_chatDlg = dialog;
     return true;
@@ -667,13 +667,13 @@ bool COnlineGameView::CreateChatDialog()
 
 bool COnlineGameView::CreateChallengeDialog()
 {
-    if (m_viewState != kViewOperational)
+    if (m_session.State() != kViewOperational)
         return false;
     CloseDialog(m_advertDlg);
     if (SidePanel())
         SidePanel()->RemoveButton(kAdvertListId);
     auto *dialog = new COnlineChallengeDlg(Display(), this);
-    if (!dialog->Create("OnlineChallengeDlg", kAdvertListId, nullptr, m_userName, m_guest)) {
+    if (!dialog->Create("OnlineChallengeDlg", kAdvertListId, nullptr, m_session.UserName(), m_session.IsGuest())) {
         DebugTrace("COnlineGameView::OnChar - failed to alloc challenge dialog\n");
         delete dialog;
         return false;
@@ -687,13 +687,13 @@ bool COnlineGameView::CreateChallengeDialog()
 
 bool COnlineGameView::CreateSeekChallengeDialog()
 {
-    if (m_viewState != kViewOperational)
+    if (m_session.State() != kViewOperational)
         return false;
     CloseDialog(m_seekDlg);
     if (SidePanel())
         SidePanel()->RemoveButton(kSeekListId);
     auto *dialog = new COnlineSeekChallengeDlg(Display(), this);
-    if (!dialog->Create("OnlineSeekChallengeDlg", kSeekListId, nullptr, m_userName, m_guest)) {
+    if (!dialog->Create("OnlineSeekChallengeDlg", kSeekListId, nullptr, m_session.UserName(), m_session.IsGuest())) {
         DebugTrace("COnlineGameView::OnChar - failed to alloc seek dialog\n");
         delete dialog;
         return false;
@@ -758,7 +758,7 @@ bool COnlineGameView::CreateAdjournedDialog()
     if (m_adjournedDlg)
         return true;
     auto *dialog = new CAdjournedListDlg(Display(), this);
-    if (!dialog->Create("AdjournedListDlg", kAdjournedId, nullptr, m_userName)) {
+    if (!dialog->Create("AdjournedListDlg", kAdjournedId, nullptr, m_session.UserName())) {
         DebugTrace("COnlineGameView - Failed to create adjourn games dlg\n");
         delete dialog;
         return false;
@@ -779,12 +779,12 @@ bool COnlineGameView::CreateOwnProfileDialog()
         return false;
     }
     dialog->SetModal(0);
-    dialog->SetEditable(!m_guest);
-    dialog->SetName(m_userName);
+    dialog->SetEditable(!m_session.IsGuest());
+    dialog->SetName(m_session.UserName());
     dialog->SetAvatar(m_avatar);
     m_ownProfileDlg = dialog;
     if (COnlineSender *client = GetOnlineClient())
-        client->GetUserExtendedData(m_userName, "edl");
+        client->GetUserExtendedData(m_session.UserName(), "edl");
     return true;
 }
 
@@ -804,7 +804,7 @@ bool COnlineGameView::CreatePlayerInfoDialog()
     tabs->Create("OnlinePlayerInfo", nullptr, kPlayerInfoId);
     tabs->SetParent(this);
     tabs->SetTabsRightAligned(0);
-    tabs->SetCaption(m_userName.c_str());
+    tabs->SetCaption(m_session.UserName().c_str());
     if (m_ownProfileDlg)
         tabs->AddTab(m_ownProfileDlg, StringEntry(367).c_str());
     tabs->AddTab(m_buddyDlg, StringEntry(136).c_str());
@@ -824,20 +824,20 @@ bool COnlineGameView::CreatePlayerInfoDialog()
 
 bool COnlineGameView::CreateUserListDialog()
 {
-    if (m_viewState != kViewOperational)
+    if (m_session.State() != kViewOperational)
         return false;
     CloseDialog(m_userDlg);
     auto *dialog = new COnlineUserDlg(Display(), this);
     if (!Adopt(Display(), dialog, dialog->Create(), &m_userDlg, kDialogLayer,
                "CChatDialog::Create failed to create player display\n"))
         return false;
-    dialog->SetGuest(m_guest);
+    dialog->SetGuest(m_session.IsGuest());
     return true;
 }
 
 bool COnlineGameView::CreateChannelDialog()
 {
-    if (m_viewState != kViewOperational)
+    if (m_session.State() != kViewOperational)
         return false;
     CloseDialog(m_channelDlg);
     auto *dialog = new COnlineChannelDlg(Display(), this);
@@ -860,7 +860,7 @@ bool COnlineGameView::RunCreateChallenge(const OnlinePlayerRecord &opponent)
     CloseDialog(m_createChallengeDlg);
     auto *dialog = new COnlineCreateChallengeDlg(Display(), this);
     if (!Adopt(Display(), dialog,
-               dialog->Create("OnlineCreateChallengeDlg", kCreateChallengeId, nullptr, &opponent, m_guest),
+               dialog->Create("OnlineCreateChallengeDlg", kCreateChallengeId, nullptr, &opponent, m_session.IsGuest()),
                &m_createChallengeDlg, kFrontLayer, "RunCreateChallenge failed to create dialog\n"))
         return false;
     dialog->SetModal(1);

@@ -31,7 +31,7 @@
 
 namespace {
 
-bool TagIs(const Message &message, const char *tag) { return strcasecmp(message.MessageId.c_str(), tag) == 0; }
+bool TagIs(const Message &message, const char *tag) { return COnlineSession::TagIs(message, tag); }
 
 constexpr size_t kMaxMotd = 1020;
 
@@ -39,23 +39,7 @@ constexpr size_t kMaxMotd = 1020;
 
 bool COnlineGameView::PollMsgs()
 {
-    if (!m_connection || m_viewState == kViewOffline)
-        return false;
-    // One message a frame made a long list take seconds: take them until
-    // none waits or the frame's share of time is spent.
-    const auto start = std::chrono::steady_clock::now();
-    bool handled = false;
-    while (m_connection) {
-        if (m_connection->Receiver().Poll() <= 0)
-            break;
-        Message *message = m_connection->Receiver().PopMessage();
-        if (!message)
-            break;
-        handled = Dispatch(*message) || handled;
-        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kPollBudgetMs))
-            break;
-    }
-    return handled;
+    return m_session.Poll([this](Message &message) { return Dispatch(message); });
 }
 
 bool COnlineGameView::Dispatch(Message &message)
@@ -97,16 +81,16 @@ bool COnlineGameView::Dispatch(Message &message)
 
 void COnlineGameView::RcvLoginSuccessful(Message &message)
 {
-    m_dotsOn = false;
+    m_session.SetLoginAwaited(false);
     if (m_loginStatusDlg)
         m_loginStatusDlg->SetStatusLine(StringEntry(139));
-    m_viewState = kViewLoggedIn;
+    m_session.SetState(kViewLoggedIn);
     SetLoginStage(4);
     m_updater->RequestPatcherPatches();
     m_updater->RequestAppPatches();
     if (message.message_data && message.message_data->GetType() == AT_StringMessage) {
         const std::string &name = static_cast<StringMessage *>(message.message_data)->s;
-        if (m_guest) {
+        if (m_session.IsGuest()) {
             SetUserName(name);
         } else if (CIniFile *user = Display() ? Display()->GetUserIni() : nullptr) {
             user->SetValueAndSave("User", "MultiName", name.c_str());
@@ -138,7 +122,7 @@ void COnlineGameView::RcvError(Message &message)
 {
     if (message.ErrorCode != ErrorLoginFailed)
         return;
-    m_dotsOn = false;
+    m_session.SetLoginAwaited(false);
     if (m_loginStatusDlg) {
         m_loginStatusDlg->OnLoginFailed();
         if (message.message_data && message.message_data->GetType() == AT_StringMessage) {
@@ -157,7 +141,7 @@ void COnlineGameView::RcvUserData(Message &message)
     const UserData &user = *static_cast<UserData *>(message.message_data);
     if (user.uid == -1) {
         if (TagIs(message, "os")) {
-            m_pending[kUsersPending] = false;
+            m_session.EndSearch(kUsersPending);
             if (m_userDlg)
                 m_userDlg->SweepUnmarked();
             if (m_adjournedDlg && m_userDlg)
@@ -165,13 +149,13 @@ void COnlineGameView::RcvUserData(Message &message)
             if (m_createChallengeDlg && !m_challengeTarget.empty())
                 m_createChallengeDlg->ShowResponse(StringEntry(287));
         } else if (TagIs(message, "bs")) {
-            m_pending[kBuddiesPending] = false;
+            m_session.EndSearch(kBuddiesPending);
         } else if (TagIs(message, "ss")) {
-            m_pending[kSquelchesPending] = false;
+            m_session.EndSearch(kSquelchesPending);
         }
         return;
     }
-    const bool own = user.uname == m_userName;
+    const bool own = user.uname == m_session.UserName();
     if (TagIs(message, "os")) {
         if (!m_userDlg || !user.online)
             return;
@@ -222,7 +206,7 @@ void COnlineGameView::ProfileInto(COnlinePlayerDlg *dialog, const UserExtendedDa
 void COnlineGameView::RcvUserExtendedData(Message &message)
 {
     const UserExtendedData &profile = *static_cast<UserExtendedData *>(message.message_data);
-    const int defaultRating = m_guest ? 0 : 1200;
+    const int defaultRating = m_session.IsGuest() ? 0 : 1200;
     int bullet = -1, blitz = -1, standard = -1;
     const int n = profile.EntriesInUse();
     for (int i = 0; i < n; ++i) {
@@ -249,7 +233,7 @@ void COnlineGameView::RcvUserExtendedData(Message &message)
             m_seekDlg->SetRatings(m_ratings);
         m_avatar = profile.avatar.empty() ? kDefaultAvatar : profile.avatar;
         if (m_ownProfileDlg) {
-            ProfileInto(m_ownProfileDlg, profile, m_userName, m_ratings[1]);
+            ProfileInto(m_ownProfileDlg, profile, m_session.UserName(), m_ratings[1]);
             m_ownProfileDlg->SetAvatar(m_avatar);
         }
         return;
@@ -267,9 +251,9 @@ void COnlineGameView::RcvUserExtendedData(Message &message)
     }
     // Another player's profile comes back under "u:" and the name, so no
     // name can pass for one of the fixed tags.
-    if (message.MessageId.compare(0, 2, kProfileTagPrefix) != 0 || message.MessageId.size() <= 2)
+    std::string name;
+    if (!COnlineSession::NameOfProfileTag(message, &name))
         return;
-    const std::string name = message.MessageId.substr(2);
     if (!m_otherProfileDlg) {
         auto *dialog = new COnlinePlayerDlg(Display(), this);
         if (!dialog->Create("OnlinePlayerDlg", kOtherProfileId, nullptr, true)) {
@@ -299,14 +283,14 @@ void COnlineGameView::RcvGameData(Message &message)
     const GameData &game = *static_cast<GameData *>(message.message_data);
     if (TagIs(message, "pl")) {
         if (game.gid == -1) {
-            m_pending[kPlayingPending] = false;
+            m_session.EndSearch(kPlayingPending);
             m_gameListDlg->RemoveUnlisted();
         } else {
             m_gameListDlg->AddGame(game);
         }
     } else if (TagIs(message, "sv")) {
         if (game.gid == -1) {
-            m_pending[kAdjournedPending] = false;
+            m_session.EndSearch(kAdjournedPending);
             // Opponents who are online now are shown so at once.
             if (m_adjournedDlg && m_userDlg)
                 m_adjournedDlg->UpdateOnline(m_userDlg->Table());
@@ -315,7 +299,7 @@ void COnlineGameView::RcvGameData(Message &message)
         }
     } else if (TagIs(message, "fn")) {
         if (game.gid == -1)
-            m_pending[kFinishedPending] = false;
+            m_session.EndSearch(kFinishedPending);
     }
 }
 
@@ -327,10 +311,10 @@ void COnlineGameView::RcvAdvertisement(Message &message)
     if (ad.aid == -1) {
         if (m_advertDlg)
             m_advertDlg->RemoveUnlisted();
-        m_pending[kAdvertsPending] = false;
+        m_session.EndSearch(kAdvertsPending);
         return;
     }
-    const int ownId = m_userDlg ? m_userDlg->KeyByName(m_userName) : -1;
+    const int ownId = m_userDlg ? m_userDlg->KeyByName(m_session.UserName()) : -1;
     if (m_advertDlg && (ownId == -1 || ad.uid != ownId))
         m_advertDlg->AddAdvertisement(ad);
 }
@@ -362,7 +346,7 @@ void COnlineGameView::RcvActionResponse(Message &message)
         CloseDialog(m_createChallengeDlg);
         break;
     case RESPONSE_DeclineChallenge:
-        if (m_createChallengeDlg && response.uname != m_userName)
+        if (m_createChallengeDlg && response.uname != m_session.UserName())
             m_createChallengeDlg->ShowResponse(response.information);
         break;
     default: break;

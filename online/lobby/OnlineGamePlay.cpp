@@ -324,7 +324,7 @@ void COnlineGameView::RcvGameUpdate(GameState &state)
     for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()}) {
         if (!panel)
             continue;
-        if (m_guest) {
+        if (m_session.IsGuest()) {
             panel->Player().avatar = kDefaultAvatar;
             panel->SetPlayer(&panel->Player());
         }
@@ -469,8 +469,8 @@ void COnlineGameView::LeaveGameChannel(int statusEntry)
         char line[64];
         std::snprintf(line, sizeof line, "part #GD%08d\n", m_currentGame);
         client->SendRawLine(line);
-        m_connection->RemoveGame(m_currentGame);
-        client->GetUserExtendedData(m_userName, "edl");
+        m_session.Connection()->RemoveGame(m_currentGame);
+        client->GetUserExtendedData(m_session.UserName(), "edl");
         SearchGames(kAdjournedGames);
     } else if ((IsObserving() || IsObserveRequested()) && client) {
         client->PartGameChannels(m_currentGame);

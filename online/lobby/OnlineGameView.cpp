@@ -45,12 +45,6 @@
 
 #include <strings.h>
 
-namespace {
-
-constexpr int kLoginTries = 3;
-
-} // namespace
-
 COnlineGameView::COnlineGameView(CDisplay *display)
     : CPlayedGameView(display), m_updater(std::make_unique<CPatchUpdater>(*this))
 {
@@ -107,7 +101,7 @@ COnlineGameView::~COnlineGameView()
         delete m_menuButton;
         m_menuButton = nullptr;
     }
-    m_connection.reset();
+    m_session.Disconnect();
 }
 
 void COnlineGameView::DeleteDialog(CDialog *gone)
@@ -169,21 +163,22 @@ int COnlineGameView::OnCreate()
         m_menuButton->SetTooltip(StringEntry(395).c_str(), "TooltipFrame");
         display->AddPane(m_menuButton);
     }
-    m_userName.clear();
-    m_password.clear();
+    m_session.SetUserName("");
+    m_session.SetPassword("");
     for (int command : {6030, 6008, 6007, 6002, 6006})
         EnableMenuItem(command, false);
 
-    m_host = app ? app->GetString("MultiPlayer", "Server", kDefaultServer) : kDefaultServer;
-    m_port = app ? app->GetInt("MultiPlayer", "Port", kDefaultPort) : kDefaultPort;
+    m_session.SetServer(
+        app ? app->GetString("MultiPlayer", "Server", COnlineSession::kDefaultServer) : COnlineSession::kDefaultServer,
+        app ? app->GetInt("MultiPlayer", "Port", COnlineSession::kDefaultPort) : COnlineSession::kDefaultPort);
     m_leaveAdjourns = !app || app->GetInt("MultiPlayer", "Adjourn", 1) != 0;
     SetWebServerPort(app ? app->GetInt("MultiPlayer", "WebPort", 80) : 80);
     m_notation = user ? user->GetInt(kSection, "Notation", 2) : 2;
 
-    m_guest = true;
-    m_guestAllowed = true;
+    m_session.SetGuest(true);
+    m_session.SetGuestAllowed(true);
     if (m_updater->Patches().FilesPresent()) {
-        m_guestAllowed = false;
+        m_session.SetGuestAllowed(false);
         return 1;
     }
     CreateLoginStatusDialog(true);
@@ -208,14 +203,9 @@ void COnlineGameView::EnableMenuItem(int command, bool enable)
 
 // ---- connection and login ----------------------------------------------------------------------------------
 
-bool COnlineGameView::Connect()
-{
-    m_connection.reset();
-    m_connection = std::make_unique<COnlineConnection>(m_host, m_port);
-    return m_connection != nullptr;
-}
+bool COnlineGameView::Connect() { return m_session.Connect(); }
 
-COnlineSender *COnlineGameView::GetOnlineClient() { return m_connection ? &m_connection->Sender() : nullptr; }
+COnlineSender *COnlineGameView::GetOnlineClient() { return m_session.Sender(); }
 
 bool COnlineGameView::Login(bool asGuest, const std::string &name, const std::string &password)
 {
@@ -224,37 +214,12 @@ bool COnlineGameView::Login(bool asGuest, const std::string &name, const std::st
         ShowMessage(StringEntry(337), StringEntry(336), CMessageBox::kOk, -1);
         return false;
     }
-    // A login still waiting for its answer is given up with its connection:
-    // a second login on it would be taken for a change of name.
-    if (m_viewState == kViewLoginSent && m_dotsOn && m_connection) {
-        m_connection.reset();
-        m_dotsOn = false;
-    }
-    bool connected = false;
-    for (int attempt = 0; attempt < kLoginTries && !connected; ++attempt) {
-        const int state = m_connection ? m_connection->GetState() : kNotOperational;
-        if (state == kLoggedIn)
-            return true;
-        if (state == kConnected) {
-            connected = true;
-            break;
-        }
-        if (!Connect())
-            return false;
-        connected = m_connection->GetState() == kConnected;
-    }
-    if (!connected || !GetOnlineClient()) {
-        DebugTrace("  Login Failed\n");
-        return false;
-    }
-    m_connection->Receiver().Login(true, asGuest, name, password);
-    m_viewState = kViewLoginSent;
-    return true;
+    return m_session.Login(asGuest, name, password);
 }
 
 void COnlineGameView::StartLogin()
 {
-    if (!m_guestAllowed) {
+    if (!m_session.GuestAllowed()) {
         SetLoginStage(1);
         return;
     }
@@ -264,7 +229,7 @@ void COnlineGameView::StartLogin()
         return;
     }
     AddStatusLine(379);
-    const int state = m_connection ? m_connection->GetState() : kNotOperational;
+    const int state = m_session.ConnectionState();
     if (state == kConnected || state == kLoggedIn)
         SetLoginStage(1);
     else
@@ -299,14 +264,14 @@ bool COnlineGameView::SetLoginStage(int stage)
 
 void COnlineGameView::StartDots()
 {
-    m_dotsOn = true;
+    m_session.SetLoginAwaited(true);
     m_dotsDeadline = Now() + 500;
     m_dotCount = 1;
 }
 
 void COnlineGameView::UpdateDots()
 {
-    if (!m_loginStatusDlg || !m_dotsOn || !Passed(m_dotsDeadline))
+    if (!m_loginStatusDlg || !m_session.LoginAwaited() || !Passed(m_dotsDeadline))
         return;
     std::string line = StringEntry(180);
     for (int i = 0; i < m_dotCount; ++i)
@@ -318,14 +283,14 @@ void COnlineGameView::UpdateDots()
 
 void COnlineGameView::SetUserName(const std::string &name)
 {
-    m_userName = name;
+    m_session.SetUserName(name);
     AddStatusLine(139);
 }
 
 void COnlineGameView::AddStatusLine(int entry)
 {
     if (SidePanel())
-        SidePanel()->SetStatusText((m_userName + " : " + StringEntry(entry)).c_str(), 0);
+        SidePanel()->SetStatusText((m_session.UserName() + " : " + StringEntry(entry)).c_str(), 0);
 }
 
 void COnlineGameView::ShowMessage(const std::string &text, const std::string &caption, int buttons, int resultEvent)
@@ -354,14 +319,14 @@ void COnlineGameView::ResetBoard()
 
 void COnlineGameView::EnterLobby()
 {
-    m_viewState = kViewOperational;
+    m_session.SetState(kViewOperational);
     SetLoginStage(9);
 }
 
 void COnlineGameView::ReleaseForPatcher()
 {
     CloseOnlineLog();
-    m_connection.reset();
+    m_session.Disconnect();
     DeleteEngineControl();
 }
 
@@ -393,16 +358,16 @@ void COnlineGameView::BuildLobby()
         CreateChannelDialog();
     m_refreshDeadline = Now() + kFirstRefreshMs;
     m_checkDeadline = Now() + 5000;
-    if (m_userDlg && !m_pending[kUsersPending])
+    if (m_userDlg && !m_session.SearchPending(kUsersPending))
         SearchUsers(true);
     if (m_buddyDlg) {
-        if (!m_pending[kBuddiesPending])
+        if (!m_session.SearchPending(kBuddiesPending))
             SearchBuddies();
-        if (!m_pending[kSquelchesPending])
+        if (!m_session.SearchPending(kSquelchesPending))
             SearchSquelches();
     }
     if (COnlineSender *client = GetOnlineClient())
-        client->GetUserExtendedData(m_userName, "edl");
+        client->GetUserExtendedData(m_session.UserName(), "edl");
     SetPlayerPanels();
     if (Root())
         Root()->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1);
@@ -416,7 +381,7 @@ void COnlineGameView::SetPlayerPanels()
         p.timeControlKind = TimeNone;
         p.timeValue1 = 1;
         p.timeValue2 = 0;
-        if (m_guest || p.avatar.empty())
+        if (m_session.IsGuest() || p.avatar.empty())
             p.avatar = kDefaultAvatar;
     }
     // Before a game the panels name the sides only.
@@ -453,29 +418,20 @@ void COnlineGameView::CheckConnection()
     if (!Passed(m_checkDeadline))
         return;
     m_checkDeadline = Now() + kCheckMs;
-    if (!m_connection)
-        return;
-    const int state = m_connection->GetState();
-    const bool lost = state == kNotOperational || state == 3;
-    // A connection lost while the login waits for its answer would leave
-    // the dots going for ever: it is told as a failed login, which Retry
-    // tries again on a new connection.
-    if (lost && m_viewState == kViewLoginSent && m_dotsOn) {
-        m_dotsOn = false;
+    switch (m_session.CheckConnection()) {
+    case COnlineSession::Check::kLostWhileLoggingIn:
+        // A connection lost while the login waits for its answer would leave
+        // the dots going for ever: it is told as a failed login, which Retry
+        // tries again on a new connection.
         if (m_loginStatusDlg) {
             m_loginStatusDlg->OnLoginFailed();
             m_loginStatusDlg->AddLine(StringEntry(335));
         }
         AddStatusLine(379);
-        return;
+        break;
+    case COnlineSession::Check::kLost: ShowMessage(StringEntry(335), StringEntry(336), CMessageBox::kOk, kFatalBox); break;
+    case COnlineSession::Check::kNothing: break;
     }
-    if (!lost || (m_viewState != kViewLoggedIn && m_viewState != kViewOperational))
-        return;
-    m_viewState = kViewOffline;
-    for (int flag :
-         {kUsersPending, kBuddiesPending, kSquelchesPending, kPlayingPending, kAdjournedPending, kFinishedPending})
-        m_pending[flag] = false;
-    ShowMessage(StringEntry(335), StringEntry(336), CMessageBox::kOk, kFatalBox);
 }
 
 void COnlineGameView::RefreshLists()
@@ -483,9 +439,9 @@ void COnlineGameView::RefreshLists()
     if (!Passed(m_refreshDeadline))
         return;
     m_refreshDeadline = Now() + kRefreshMs;
-    if (!m_connection || m_viewState != kViewOperational)
+    if (!m_session.Connection() || m_session.State() != kViewOperational)
         return;
-    if (m_userDlg && !m_pending[kUsersPending])
+    if (m_userDlg && !m_session.SearchPending(kUsersPending))
         SearchUsers(true);
     if (m_gameListDlg)
         SearchGames(kPlayingGames);

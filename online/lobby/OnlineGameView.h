@@ -4,12 +4,11 @@
 // board, and the games the user plays or watches against people on the game
 // server.
 //
-// The view owns the one server connection (re-made on every reconnect) and
-// every online dialog; the dialogs only post to it, and it does all the
-// protocol work. A small state machine takes the user from "offline"
-// through "login sent" and "logged in" to "operational" (the lobby built),
-// with login stages for the dialogs in between. Its work is split by
-// concern:
+// The session (COnlineSession) holds the one server connection, the login's
+// state, the searches waiting and the request tags; the updater
+// (CPatchUpdater) the updates. The view owns every online dialog; the
+// dialogs only post to it. Login stages for the dialogs lie between the
+// session's states. Its work is split by concern:
 //   OnlineGameView.cpp    creation, states, login, the lobby, the timer
 //   OnlineDispatch.cpp    received messages to their handlers
 //   OnlineGamePlay.cpp    games: start, moves both ways, clocks, the end
@@ -17,7 +16,6 @@
 //                         dialog factories
 //   OnlineRequests.cpp    searches, challenges, seeks and chat sent
 //   OnlineAccounts.cpp    new accounts and saving the own profile
-// Updates (queries, downloads, checks, the patcher) are CPatchUpdater's.
 //
 // Deadlines compare tick differences, so a tick count that wraps never
 // stops the timers. Everything runs on the window thread.
@@ -27,6 +25,7 @@
 #include "chess/PGNHeader.h"
 #include "display/MusicTrack.h"
 #include "online/lobby/PatchList.h"
+#include "online/protocol/OnlineSession.h"
 #include "online/protocol/ProtocolRecords.h"
 #include "online/protocol/WebRequest.h"
 #include "views/PlayedGameView.h"
@@ -59,18 +58,12 @@ class CPatchUpdater;
 class CTabbedDialog;
 struct OnlinePlayerRecord;
 
-enum OnlineViewState : int { kViewOffline = 5, kViewLoginSent = 6, kViewLoggedIn = 7, kViewOperational = 8 };
-
 class COnlineGameView : public CPlayedGameView {
 public:
     static constexpr int kViewId = 8998;
     static constexpr const char *kSection = "OnlineGameView";
-    static constexpr const char *kDefaultServer = "127.0.0.1";
-    static constexpr int kDefaultPort = 7000;
     static constexpr const char *kDefaultAvatar = "Avatar11";
     static constexpr const char *kMoveListLayout = "MoveListDlgOnline";
-    // The tag of a request for another player's profile: this and the name.
-    static constexpr const char *kProfileTagPrefix = "u:";
 
     // Dialog ids (also their side-panel buttons and notifications' senders).
     enum DialogIds : int {
@@ -109,11 +102,11 @@ public:
     // How the user takes part in the current game.
     enum Role : int { kPlaying = 1, kObserving = 2, kRated = 4, kObserveRequested = 8 };
     enum RequestKind : int { kDrawOffered = 1, kTakebackAsked = 2, kDrawClaimed = 3 };
-    enum SearchKind : int { kPlayingGames = 0, kAdjournedGames = 1, kFinishedGames = 2 };
+    using enum COnlineSession::SearchKind;
+    using enum COnlineSession::Pending;
     static constexpr uint32_t kCheckMs = 4000;
     static constexpr uint32_t kRefreshMs = 20000;
     static constexpr uint32_t kFirstRefreshMs = 15000;
-    static constexpr uint32_t kPollBudgetMs = 4;
 
     explicit COnlineGameView(CDisplay *display);
     ~COnlineGameView() override;
@@ -139,7 +132,8 @@ public:
     // ---- connection and login (OnlineGameView.cpp)
     bool Connect();
     COnlineSender *GetOnlineClient();
-    COnlineConnection *Connection() const { return m_connection.get(); }
+    COnlineConnection *Connection() const { return m_session.Connection(); }
+    COnlineSession &Session() { return m_session; }
     bool Login(bool asGuest, const std::string &name, const std::string &password);
     void StartLogin();
     bool SetLoginStage(int stage);
@@ -269,11 +263,11 @@ public:
     void DeleteDialog(CDialog *dialog);
 
     // ---- reading the view
-    int ViewState() const { return m_viewState; }
+    int ViewState() const { return m_session.State(); }
     int LoginStage() const { return m_loginStage; }
-    bool IsGuest() const { return m_guest; }
-    bool GuestLoginAllowed() const { return m_guestAllowed; }
-    const std::string &UserName() const { return m_userName; }
+    bool IsGuest() const { return m_session.IsGuest(); }
+    bool GuestLoginAllowed() const { return m_session.GuestAllowed(); }
+    const std::string &UserName() const { return m_session.UserName(); }
     const std::string &Opponent() const { return m_opponent; }
     int CurrentGame() const { return m_currentGame; }
     int Role() const { return m_role; }
@@ -284,10 +278,10 @@ public:
     const Challenge &DefaultChallenge() const { return m_defaultChallenge; }
     CChessModel &Model() { return m_model; }
     PGNHeaderClass &Header() { return m_header; }
-    bool SearchPending(int which) const { return m_pending[which]; }
+    bool SearchPending(int which) const { return m_session.SearchPending(which); }
     const std::string &ProgramFolder() const { return m_programFolder; }
     const std::string &ProgramFile() const { return m_programFile; }
-    const std::string &Host() const { return m_host; }
+    const std::string &Host() const { return m_session.Host(); }
     void SetProgramFolder(const std::string &folder, const std::string &file)
     {
         m_programFolder = folder;
@@ -312,16 +306,6 @@ public:
     CTabbedDialog *OnlineTabs() const { return m_onlineTabs; }
     CTabbedDialog *PlayerInfo() const { return m_playerInfo; }
 
-    // Search pending flags.
-    enum Pending : int {
-        kUsersPending = 0,
-        kBuddiesPending = 1,
-        kSquelchesPending = 2,
-        kAdvertsPending = 3,
-        kPlayingPending = 4,
-        kAdjournedPending = 5,
-        kFinishedPending = 6,
-    };
 
 protected:
     int OnCommand(int id, intptr_t value) override;
@@ -366,11 +350,7 @@ private:
 
     std::string m_programFolder;
     std::string m_programFile;
-    std::string m_host;
-    int m_port = kDefaultPort;
-    std::unique_ptr<COnlineConnection> m_connection;
-    std::string m_userName;
-    std::string m_password;
+    COnlineSession m_session;
     std::string m_avatar = kDefaultAvatar;
     std::string m_challengeTarget;
     std::string m_opponent;
@@ -378,10 +358,7 @@ private:
     CChessModel m_model;
     MusicTrack m_themeMusic;
     int m_theme = 0;
-    int m_viewState = kViewOffline;
     int m_loginStage = 0;
-    bool m_guest = true;
-    bool m_guestAllowed = true;
     int m_currentGame = -1;
     int m_role = 0;
     std::vector<RequestMark> m_requestMarks;
@@ -389,10 +366,8 @@ private:
     int m_challengeCounter = 1;
     int m_ratings[5] = {0, 0, 0, 0, 0};
     Challenge m_defaultChallenge;
-    bool m_pending[7] = {};
     uint32_t m_refreshDeadline = 0, m_checkDeadline = 0;
     uint32_t m_dotsDeadline = 0;
-    bool m_dotsOn = false;
     int m_dotCount = 1;
     std::unique_ptr<CBadWordFilter> m_filter;
     enum WebRequestKind { kCreatingAccount = 1, kSavingProfile = 2 };

@@ -17,33 +17,24 @@
 #include "online/lobby/OnlineUserDlg.h"
 #include "online/protocol/OnlineSender.h"
 
+// The searches are the session's; the lists they fill are readied here.
+
 bool COnlineGameView::SearchUsers(bool onlineOnly)
 {
     if (m_userDlg)
         m_userDlg->ClearMarks();
-    UserCriteria criteria;
-    criteria.rrange = {0, 9999};
-    criteria.cmask = onlineOnly ? CM_OnlineOnly : 0;
     if (m_createChallengeDlg) {
         std::string name;
         m_createChallengeDlg->GetOpponentName(&name);
         m_challengeTarget = name;
     }
-    COnlineSender *client = GetOnlineClient();
-    if (!client)
-        return false;
-    client->SearchUsers(criteria, 0, 1000, "os");
-    m_pending[kUsersPending] = true;
-    return true;
+    return m_session.SearchUsers(onlineOnly);
 }
 
 bool COnlineGameView::SearchBuddies()
 {
-    COnlineSender *client = GetOnlineClient();
-    if (!client)
+    if (!m_session.SearchBuddies())
         return false;
-    client->GetBuddyList(0, 100, "bs");
-    m_pending[kBuddiesPending] = true;
     if (m_buddyDlg)
         m_buddyDlg->ClearBuddies();
     return true;
@@ -51,11 +42,8 @@ bool COnlineGameView::SearchBuddies()
 
 bool COnlineGameView::SearchSquelches()
 {
-    COnlineSender *client = GetOnlineClient();
-    if (!client)
+    if (!m_session.SearchSquelches())
         return false;
-    client->GetSquelchList(0, 100, "ss");
-    m_pending[kSquelchesPending] = true;
     if (m_buddyDlg)
         m_buddyDlg->ClearSquelches();
     return true;
@@ -63,53 +51,16 @@ bool COnlineGameView::SearchSquelches()
 
 bool COnlineGameView::SearchGames(int kind)
 {
-    const int flag = kind == kPlayingGames     ? kPlayingPending
-                     : kind == kAdjournedGames ? kAdjournedPending
-                                               : kFinishedPending;
-    if (m_pending[flag])
+    if (m_session.SearchPending(COnlineSession::PendingOfGames(kind)))
         return false;
-    GameCriteria criteria;
-    criteria.variant = 0;
-    criteria.tcontrol = {-1, -1};
-    criteria.rrange = {0, 10000};
-    std::string tag;
-    if (kind == kPlayingGames) {
-        criteria.gs = GS_Playing;
-        tag = "pl";
-        if (m_gameListDlg)
-            m_gameListDlg->ClearListedMarks();
-    } else if (kind == kAdjournedGames) {
-        criteria.gs = GS_Adjourned;
-        criteria.uname = m_userName;
-        criteria.cmask = CM_WhiteOnly | CM_BlackOnly | CM_Adjourned;
-        tag = "sv";
-        if (m_adjournedDlg)
-            m_adjournedDlg->Clear(true);
-    } else {
-        criteria.gs = GS_Finished;
-        criteria.uname = m_userName;
-        criteria.cmask = CM_WhiteOnly | CM_BlackOnly | CM_Complete;
-        tag = "fn";
-    }
-    COnlineSender *client = GetOnlineClient();
-    if (!client)
-        return false;
-    client->SearchGames(criteria, 0, 100, tag);
-    m_pending[flag] = true;
-    return true;
+    if (kind == kPlayingGames && m_gameListDlg)
+        m_gameListDlg->ClearListedMarks();
+    else if (kind == kAdjournedGames && m_adjournedDlg)
+        m_adjournedDlg->Clear(true);
+    return m_session.SearchGames(kind);
 }
 
-bool COnlineGameView::SearchAdvertisements()
-{
-    COnlineSender *client = GetOnlineClient();
-    if (m_pending[kAdvertsPending] || !client)
-        return false;
-    Advertisement criteria;
-    criteria.rating_advertiser = 0;
-    client->SearchAdvertisements(criteria, 0, 25, "");
-    m_pending[kAdvertsPending] = true;
-    return true;
-}
+bool COnlineGameView::SearchAdvertisements() { return m_session.SearchAdvertisements(); }
 
 bool COnlineGameView::SendChallenge(const Challenge &challenge)
 {
@@ -129,8 +80,8 @@ void COnlineGameView::SendCreatedChallenge()
     if (!m_createChallengeDlg->FillChallenge(&challenge))
         return;
     challenge.cid = m_challengeCounter++;
-    challenge.uname = m_userName;
-    challenge.uid = m_userDlg->KeyByName(m_userName);
+    challenge.uname = m_session.UserName();
+    challenge.uid = m_userDlg->KeyByName(m_session.UserName());
     challenge.rating_challenger = m_ratings[1];
     if (!SendChallenge(challenge))
         return;
@@ -170,8 +121,8 @@ void COnlineGameView::PostSeek()
         return;
     CancelOwnAdvertisements();
     seek.aid = m_challengeCounter++;
-    seek.uid = m_userDlg ? m_userDlg->KeyByName(m_userName) : -1;
-    seek.uname = m_userName;
+    seek.uid = m_userDlg ? m_userDlg->KeyByName(m_session.UserName()) : -1;
+    seek.uname = m_session.UserName();
     if (!PostAdvertisement(seek))
         return;
     seek.rating_advertiser = m_ratings[1];
@@ -214,7 +165,7 @@ bool COnlineGameView::SendChat(const std::string &typed)
     if (selected != -1)
         m_userDlg->NameOfKey(selected, &player);
     const int channel = m_channelDlg ? m_channelDlg->SelectedChannel() : -1;
-    if (selected != -1 && player == m_userName)
+    if (selected != -1 && player == m_session.UserName())
         return false;
     COnlineSender *client = GetOnlineClient();
     // A line with a listed word is shown here but never sent.
@@ -227,7 +178,7 @@ bool COnlineGameView::SendChat(const std::string &typed)
         m_channelDlg->SelectChannel(m_channelDlg->Table().FindChannelId("common"));
         if (client && clean)
             client->SendChannelText("#common", text);
-        ShowChatLine("#common", m_userName, text);
+        ShowChatLine("#common", m_session.UserName(), text);
         return true;
     }
     std::string channelName;
@@ -236,13 +187,13 @@ bool COnlineGameView::SendChat(const std::string &typed)
     if (selected == -1) {
         if (client && clean)
             client->SendChannelText("#" + channelName, text);
-        ShowChatLine("#" + channelName, m_userName, text);
+        ShowChatLine("#" + channelName, m_session.UserName(), text);
         return true;
     }
     if (client && clean)
         client->SendUserText(player, text);
     // The echo of a private line: shown where the user looks.
-    ShowChatLine(player, m_userName, text);
+    ShowChatLine(player, m_session.UserName(), text);
     return true;
 }
 
@@ -254,7 +205,7 @@ void COnlineGameView::ShowChatLine(const std::string &destination, const std::st
     // or the echo of one to a player) registers none.
     const bool isChannel = !destination.empty() && destination[0] == '#';
     const std::string channel = isChannel ? destination.substr(1) : destination;
-    if (isChannel && channel != m_userName && m_channelDlg) {
+    if (isChannel && channel != m_session.UserName() && m_channelDlg) {
         int id = -1;
         if (m_channelDlg->AddChannel(channel, &id))
             m_chatDlg->AddChatWindow(id);
