@@ -14,9 +14,8 @@ constexpr int kCaptionEntry = 168;
 constexpr int kWhiteLabelEntry = 228;
 constexpr int kBlackLabelEntry = 229;
 constexpr const char *kPositionKey = "Captured";
-// The kinds in the order they are shown, with the count each side starts with.
+// The kinds in the order they are shown.
 constexpr int kShownKinds[5] = {chess::kQueen, chess::kRook, chess::kBishop, chess::kKnight, chess::kPawn};
-constexpr int kStartCounts[5] = {1, 2, 2, 2, 8};
 // Sprites stand above the window's own controls.
 constexpr int kSpriteLayerOffset = 2;
 // The two labels are quieter than the pieces but must stay readable over any
@@ -76,12 +75,13 @@ void CCapturedView::AddSprite(std::unique_ptr<CChessPiece> sprite)
     PlacePieces();
 }
 
-void CCapturedView::CountLost(const ChessBoardClass &board, int colour, int lost[5])
+void CCapturedView::CountLost(const ChessBoardClass &start, const ChessBoardClass &board, int colour, int lost[5])
 {
     int balance = 0;
     for (int k = 0; k < 5; ++k) {
-        int missing = kStartCounts[k] - board.CountSpecificPieceKind(static_cast<unsigned char>(kShownKinds[k]),
-                                                                     static_cast<unsigned char>(colour));
+        const auto kind = static_cast<unsigned char>(kShownKinds[k]);
+        const auto side = static_cast<unsigned char>(colour);
+        int missing = start.CountSpecificPieceKind(kind, side) - board.CountSpecificPieceKind(kind, side);
         if (kShownKinds[k] == chess::kPawn)
             missing += balance;
         else if (missing < 0)
@@ -92,12 +92,18 @@ void CCapturedView::CountLost(const ChessBoardClass &board, int colour, int lost
 
 void CCapturedView::UpdateCaptured(CChessModel *model)
 {
+    if (model)
+        UpdateCaptured(model->GetInitialBoard(), model->GetBoard());
+    else
+        ClearPieces();
+}
+
+void CCapturedView::UpdateCaptured(const ChessBoardClass &start, const ChessBoardClass &now)
+{
     ClearPieces();
-    if (!model)
-        return;
     for (int colour : {int(chess::kWhite), int(chess::kBlack)}) {
         int lost[5];
-        CountLost(model->GetBoard(), colour, lost);
+        CountLost(start, now, colour, lost);
         for (int k = 0; k < 5; ++k)
             for (int i = 0; i < lost[k]; ++i)
                 Create(kShownKinds[k], colour);

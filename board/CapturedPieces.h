@@ -4,10 +4,11 @@
 // small piece pictures beside the board.
 //
 // It does not follow the moves: after every change of the game the view
-// calls UpdateCaptured with its model, and the window works out from the
-// position which pieces are missing. A promoted pawn counts as lost only
-// when no extra piece stands for it (white with two queens and seven pawns
-// has lost nothing).
+// calls UpdateCaptured with its model, and the window works out which
+// pieces are missing from the position the game began with (the start
+// position, or the one the player set up: pieces a set-up left out were
+// never captured). A promoted pawn counts as lost only when no extra piece
+// stands for it (white with two queens and seven pawns has lost nothing).
 //
 // CCapturedView lays the pieces out; CCapturedView2D makes them from the
 // captured-piece sheets of the flat chess sets:
@@ -54,6 +55,8 @@ public:
 
     // The sprites again from the model's current position.
     void UpdateCaptured(CChessModel *model);
+    // The same from the position the game began with and the one it has now.
+    void UpdateCaptured(const class ChessBoardClass &start, const class ChessBoardClass &now);
     void ClearPieces();
     // Removes the first shown piece of that kind and colour.
     void RemovePiece(int kind, int colour);
@@ -70,8 +73,10 @@ public:
     const std::vector<std::unique_ptr<CChessPiece>> &Sprites() const { return m_sprites; }
 
     // How many pieces of each kind (queen .. pawn, index kind - 2) a colour
-    // has lost on a board; kings never count.
-    static void CountLost(const class ChessBoardClass &board, int colour, int lost[5]);
+    // has lost between the position a game began with and a later one;
+    // kings never count.
+    static void CountLost(const class ChessBoardClass &start, const class ChessBoardClass &board, int colour,
+                          int lost[5]);
 
 protected:
     void AddSprite(std::unique_ptr<CChessPiece> sprite);

@@ -2,7 +2,8 @@
 
 // The single-player profile the profile dialog shows: one section of
 // User.ini per player, "<name>SPProfile", kept up by the single-player
-// view whenever a game between the player and a computer opponent ends.
+// view whenever a game between the player and a computer opponent, played
+// from the start position, ends (a set-up or a loaded game is not rated).
 //
 //   [AnnSPProfile]
 //   record=12,7          games won, games lost (draws count in games)

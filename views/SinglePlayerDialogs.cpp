@@ -76,7 +76,9 @@ int CSinglePlayerGameView::ShowProfile()
 
 void CSinglePlayerGameView::RecordResult()
 {
-    if (m_resultRecorded)
+    // Only a game played from the start position is a rated result: a set-up
+    // or a loaded game proves nothing about the player.
+    if (m_resultRecorded || m_gameIsLoaded || m_model.NonDefaultStartingPosition())
         return;
     CIniFile *user = Display() ? Display()->GetUserIni() : nullptr;
     if (RecordSinglePlayerResult(user, m_header, m_model.GetGameStatus())) {

@@ -54,10 +54,10 @@ protected:
         delete view_;
         delete parent_;
     }
+    // A game that began at the start position and stands at fen.
     void Show(const char *fen)
     {
-        model_.Reset(Position(fen));
-        view_->UpdateCaptured(&model_);
+        view_->UpdateCaptured(Position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"), Position(fen));
     }
     // Kind letter and colour of each sprite, in the order they were made.
     std::vector<std::string> Sprites() const
@@ -80,27 +80,39 @@ protected:
 
 TEST(CapturedCount, LostPiecesFromATableOfPositions)
 {
+    const char *const start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    // A set-up: white without queen and rooks, black without its a-pawn.
+    const char *const setUp = "rnbqkbnr/1ppppppp/8/8/8/8/PPPPPPPP/1NB1KBN1 w kq - 0 1";
     struct Case {
+        const char *began; // the position the game began with
         const char *fen;
         int colour;
         int lost[5]; // queen, rook, bishop, knight, pawn
     } cases[] = {
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1, {0, 0, 0, 0, 0}},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 2, {0, 0, 0, 0, 0}},
-        {"rnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/R1BQKBNR w KQkq - 0 1", 1, {0, 0, 0, 1, 1}},
+        {start, start, 1, {0, 0, 0, 0, 0}},
+        {start, start, 2, {0, 0, 0, 0, 0}},
+        {start, "rnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/R1BQKBNR w KQkq - 0 1", 1, {0, 0, 0, 1, 1}},
         // Two queens and seven pawns: the promoted pawn stands as the queen.
-        {"rnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w KQkq - 0 1", 1, {0, 0, 0, 0, 1}},
-        {"rnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKQNR w KQkq - 0 1", 1, {0, 0, 1, 0, 0}},
-        {"Q3k3/8/8/8/8/8/1PPPPPPP/RNBQKBNR w KQ - 0 1", 1, {0, 0, 0, 0, 0}},
+        {start, "rnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w KQkq - 0 1", 1, {0, 0, 0, 0, 1}},
+        {start, "rnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKQNR w KQkq - 0 1", 1, {0, 0, 1, 0, 0}},
+        {start, "Q3k3/8/8/8/8/8/1PPPPPPP/RNBQKBNR w KQ - 0 1", 1, {0, 0, 0, 0, 0}},
         // Black without queen, with a third rook and seven pawns: only the queen.
-        {"rnbrkbnr/ppppppp1/8/8/8/8/PPPPPPPP/RNBQKBN1 w Qkq - 0 1", 2, {1, 0, 0, 0, 0}},
-        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 2, {1, 2, 2, 2, 8}},
+        {start, "rnbrkbnr/ppppppp1/8/8/8/8/PPPPPPPP/RNBQKBN1 w Qkq - 0 1", 2, {1, 0, 0, 0, 0}},
+        {start, "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 2, {1, 2, 2, 2, 8}},
+        // After a set-up only what was taken since counts.
+        {setUp, setUp, 1, {0, 0, 0, 0, 0}},
+        {setUp, setUp, 2, {0, 0, 0, 0, 0}},
+        {setUp, "rnbqkbnr/1ppppppp/8/8/8/8/1PPPPPPP/1NB1KBN1 w kq - 0 1", 1, {0, 0, 0, 0, 1}},
+        {setUp, "r1bqkbnr/1ppppppp/8/8/8/8/PPPPPPPP/1NB1KBN1 w kq - 0 1", 2, {0, 0, 0, 1, 0}},
+        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "Q3k3/8/8/8/8/8/8/4K3 b - - 0 1", 1, {0, 0, 0, 0, 0}},
+        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 1, {0, 0, 0, 0, 1}},
     };
     for (const Case &c : cases) {
         int lost[5];
-        CCapturedView::CountLost(Position(c.fen), c.colour, lost);
+        CCapturedView::CountLost(Position(c.began), Position(c.fen), c.colour, lost);
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(lost[k], c.lost[k]) << c.fen << " colour " << c.colour << " kind index " << k;
+            EXPECT_EQ(lost[k], c.lost[k])
+                << c.began << " -> " << c.fen << " colour " << c.colour << " kind index " << k;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "views/SinglePlayerGameView.h"
 
 #include "board/BoardControl2d.h"
+#include "board/CapturedPieces.h"
 #include "board/ChessPiece.h"
 #include "board/MoveList.h"
 #include "board/SetupControl.h"
@@ -642,4 +643,95 @@ TEST_F(SinglePlayerPositionsTest, CreditsAndTheProfileOpenFromTheMenuAndAResultI
     EXPECT_EQ(lost->FullText(), "1");
     Press(view_->ProfileDialog(), IDCANCEL);
     EXPECT_EQ(view_->ProfileDialog(), nullptr);
+}
+
+TEST_F(SinglePlayerPositionsTest, OnlyGamesFromTheStartPositionAreRatedAndASetUpShowsOnlyWhatWasTaken)
+{
+    CChooseScreen::WritePlayerName(data_.User(), "Ann");
+    std::ofstream(folder_ / "saved.pgn") << "[White \"Player\"]\n[Black \"Grandmaster\"]\n[WhiteType \"human\"]\n"
+                                            "[BlackType \"program\"]\n\n1. e4 e5 *\n";
+    enum Begin { kStart, kSetUp, kLoaded };
+    struct Case {
+        const char *how;
+        Begin begin;
+        const char *recordAfter; // won,lost of Ann's profile once the game is resigned
+    } cases[] = {
+        {"a game from the start position", kStart, "0,1"},
+        {"a game from a set-up position", kSetUp, "0,1"},
+        {"a loaded game played on", kLoaded, "0,1"},
+        {"a second game from the start position", kStart, "0,2"},
+    };
+    for (const Case &c : cases) {
+        if (c.begin == kStart) {
+            view_->OnMenuCommand(6008);
+            Settle(50);
+        } else if (c.begin == kSetUp) {
+            view_->OnMenuCommand(6010);
+            CSetupControl *setup = view_->SetupControl();
+            ASSERT_NE(setup, nullptr);
+            // The palette holds its position as the palette's board kind.
+            ChessBoardClass position;
+            int error = 0;
+            const char *at = nullptr;
+            ChessNotateClass::ConvertForsytheStringToBoard("r3k3/8/8/8/8/8/8/R3K3 w Q - 0 1", position, error, at);
+            ASSERT_EQ(error, 0);
+            position.ConvertToChessBoardKind(ExtendedChessBoard);
+            setup->Position() = position;
+            Press(setup, CSetupControl::kAccept);
+            ASSERT_EQ(view_->SetupControl(), nullptr);
+            ASSERT_TRUE(WaitFor([&] { return view_->EngineGame().IsSetUp(); }));
+            ASSERT_NE(view_->CapturedView(), nullptr);
+            EXPECT_TRUE(view_->CapturedView()->Sprites().empty()) << "the pieces the set-up left out were not taken";
+            Drag("a1", "a8");
+            ASSERT_EQ(view_->Model().GetMoveCount(), 1);
+            const auto &taken = view_->CapturedView()->Sprites();
+            ASSERT_EQ(taken.size(), 1u) << "only the rook taken in this game";
+            EXPECT_EQ(taken[0]->Kind(), chess::kRook);
+            EXPECT_EQ(taken[0]->Colour(), chess::kBlack);
+        } else {
+            view_->OnMenuCommand(6006);
+            DoubleClickFile("saved.pgn");
+            ASSERT_EQ(view_->IsGameLoaded(), 1);
+            ASSERT_EQ(view_->Header().black.isComputer, 1) << "a game against the computer";
+            view_->OnMenuCommand(6013);
+            view_->OnMenuCommand(6013);
+        }
+        Resign();
+        ASSERT_TRUE(view_->IsDecided()) << c.how;
+        BoxText(); // the end of the game is told; OK
+        EXPECT_EQ(std::string(data_.User()->GetString("AnnSPProfile", "record", "")), c.recordAfter) << c.how;
+    }
+    // The shipped layout holds all fifteen pieces a side can lose, each
+    // group on its own side of the rule and inside the window.
+    CCapturedView *captured = view_->CapturedView();
+    ChessBoardClass start, bare;
+    start.SetupInitialPosition();
+    int error = 0;
+    const char *at = nullptr;
+    ChessNotateClass::ConvertForsytheStringToBoard("4k3/8/8/8/8/8/8/4K3 w - - 0 1", bare, error, at);
+    captured->UpdateCaptured(start, bare);
+    ASSERT_EQ(captured->Sprites().size(), 30u);
+    const CPane *rule = captured->GetControl(CCapturedView::kDecorationId);
+    const CPane *upper = captured->GetControl(CCapturedView::kUpperLabelId);
+    const CPane *lower = captured->GetControl(CCapturedView::kLowerLabelId);
+    ASSERT_TRUE(rule && upper && lower);
+    for (const auto &sprite : captured->Sprites()) {
+        const bool above = (sprite->Colour() == chess::kWhite) == (captured->WhiteAtTop() != 0);
+        EXPECT_GE(sprite->X(), captured->X());
+        EXPECT_LE(sprite->X() + sprite->Width(), captured->X() + captured->Width());
+        if (above) {
+            EXPECT_GE(sprite->Y(), upper->Y() + upper->Height()) << "below the upper label";
+            EXPECT_LE(sprite->Y() + sprite->Height(), rule->Y()) << "above the rule";
+        } else {
+            EXPECT_GE(sprite->Y(), rule->Y() + rule->Height()) << "below the rule";
+            EXPECT_LE(sprite->Y() + sprite->Height(), lower->Y()) << "above the lower label";
+        }
+    }
+
+    // The profile says which games count.
+    view_->OnMenuCommand(6041);
+    ASSERT_NE(view_->ProfileDialog(), nullptr);
+    auto *note = view_->ProfileDialog()->GetControlAs<CDlgTextPane>(26819);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->FullText(), CDisplay::GetString("IDS_PROFILE_RATEDGAMES"));
 }
