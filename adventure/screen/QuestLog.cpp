@@ -77,9 +77,13 @@ void CScenarioView::ShowQuestLog(int shown)
         list->SetMouseSelectionDisabled(1);
         list->SetLineHeight(app->GetInt("QuestLogList", "LineHeight", 0));
         const int pictureWidth = app->GetIntN("QuestLogList", "ColumnWidth", 0, 0);
-        const int textWidth = app->GetIntN("QuestLogList", "ColumnWidth", 1, 0);
+        const int columnWidth = app->GetIntN("QuestLogList", "ColumnWidth", 1, 0);
         list->SetColumnWidth(0, pictureWidth);
-        list->SetColumnWidth(1, textWidth);
+        list->SetColumnWidth(1, columnWidth);
+        // The text wraps where the list's box ends: the list sets a text
+        // cell in from its column's edge, and the right edge keeps as much.
+        const int textWidth =
+            std::max(std::min(columnWidth, list->InnerWidth() - pictureWidth) - 2 * CListControl::kTextIndent, 0);
         const std::string font = app->GetString("QuestLogList", "Font", "Font1");
         int n = 0;
         for (int i = 0; i < m_scenario->GetQuestCount(); ++i) {

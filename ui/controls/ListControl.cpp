@@ -527,7 +527,11 @@ void CListControl::LayoutRows()
             box->SetVisible(0);
     for (int r = m_topRow; r < RowCount(); ++r) {
         CListRow *row = m_rows[size_t(r)].get();
-        if (y + m_rowHeight > m_y + m_height)
+        // Whole rows only, each of its own height (a row of wrapped text is
+        // taller than the line height); the top row shows all the same
+        // when a line of it fits.
+        const int height = r == m_topRow ? m_rowHeight : std::max(row->Height(), m_rowHeight);
+        if (y + height > m_y + m_height)
             break;
         ++m_visibleRows;
         const bool selected = row->Key() == m_selectedKey;
@@ -548,7 +552,7 @@ void CListControl::LayoutRows()
                 m_hoverBox->SetVisible(1);
             }
             if (cell->Text()) {
-                cell->Text()->SetPos(x + 5, y);
+                cell->Text()->SetPos(x + kTextIndent, y);
                 if (selected && m_selectedTextColor)
                     cell->Text()->SetColor(m_selectedTextColor);
             } else if (cell->Picture()) {
@@ -586,8 +590,20 @@ int CListControl::RowAt(int y) const
     int offset = y - m_y - m_topMargin;
     if (offset < 0 || m_rowHeight <= 0)
         return -1;
-    int r = offset / m_rowHeight;
-    return r < RowCount() ? r : -1;
+    // Rows may be taller than the line height: walk them from the top row.
+    for (int r = m_topRow; r < RowCount(); ++r) {
+        const int height = std::max(m_rows[size_t(r)]->Height(), m_rowHeight);
+        if (offset < height)
+            return r - m_topRow;
+        offset -= height;
+    }
+    return -1;
+}
+
+int CListControl::InnerWidth() const
+{
+    const int border = m_backgroundBox ? m_backgroundBox->GetBorderWidth() : 0;
+    return std::max(m_width - m_leftMargin - m_rightMargin - 2 * border, 0);
 }
 
 int CListControl::ColumnAt(int x) const

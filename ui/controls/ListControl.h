@@ -143,10 +143,14 @@ public:
     int SetCellText(int row, int column, const char *text, uint32_t color = 0xFFFFFF);
 
     // ---- look and metrics
+    // How far a text cell stands right of its column's left edge.
+    static constexpr int kTextIndent = 5;
     void SetLineHeight(int height);
     int RowHeight() const { return m_rowHeight; }
     void SetColumnWidth(int column, int width);
     int ColumnWidth(int column) const;
+    // The width inside the border and margins, where the columns stand.
+    int InnerWidth() const;
     void SetBgColor(uint32_t colorRef, int alpha);
     void SetBorderColor(uint32_t colorRef);
     void SetHighlightColor(uint32_t colorRef, int alpha);

@@ -11,12 +11,15 @@
 #include "adventure/map/tests/MapFixture.h"
 #include "adventure/rules/Location.h"
 #include "adventure/rules/Quest.h"
+#include "adventure/rules/ScenarioParser.h"
 #include "adventure/screen/AcceptDlg.h"
 #include "adventure/screen/ChapterScores.h"
 #include "adventure/screen/CutsceneDlg.h"
 #include "adventure/screen/tests/ScreenFixture.h"
 #include "app/IniFile.h"
+#include "app/StdioStream.h"
 #include "display/Display.h"
+#include "display/RectDX8.h"
 #include "display/TextDX8.h"
 #include "platform/Messages.h"
 #include "ui/DlgTextPane.h"
@@ -722,6 +725,66 @@ TEST_F(ScenarioViewTest, TheQuestLogSwitchesBetweenWindowAndButtonAndKeepsItsPla
     EXPECT_EQ(view_->QuestLog()->X(), 300);
     EXPECT_EQ(view_->QuestLog()->Y(), 200);
     EXPECT_EQ(std::string(User()->GetString("ScenarioView", "QuestLog", "")).substr(0, 7), "300,200");
+}
+
+// The shipped chapter's quests, and a short one, wrap inside the quest
+// log's list; a quest that does not fit below another waits for the scroll
+// buttons, which show.
+TEST_F(ScenarioViewTest, TheQuestLogsTextsStayInsideItsListWhereverItIsScrolled)
+{
+    ScenarioClass chapter;
+    CStdioStream stream;
+    ScenarioParserClass parser;
+    const std::string path = std::string(VC_SOURCE_DIR) + "/res/Adventure/Chapter1.txt";
+    ASSERT_EQ(parser.Parse(&chapter, &stream, path.c_str()), 0) << parser.GetErrorText();
+    std::vector<std::string> descriptions = {"Cross the bridge"};
+    for (int i = 0; i < chapter.GetQuestCount(); ++i)
+        descriptions.push_back(chapter.GetQuest(i)->GetDescription());
+    ASSERT_GE(descriptions.size(), 3u);
+    const int count = int(descriptions.size());
+    std::string quests, visible;
+    for (int i = 0; i < count; ++i) {
+        quests += "[Quest]\nNickname=Shown" + std::to_string(i) + "\nDescription=\"" + descriptions[size_t(i)] + "\"\n";
+        visible += std::string(i ? ", " : "") + "QuestVisible=Shown" + std::to_string(i);
+    }
+    Script(quests + "[SignpostChallenge]\nNickname=Toll\nLocation=Bridge\nText=Pass.\nSuccessTrigger=" + visible +
+           "\n");
+    Start();
+    Walk(1);
+    for (int i = 0; i < 3 && view_->AcceptDialog(); ++i)
+        Answer(1);
+    view_->ShowQuestLog(1);
+    h_.Tick();
+    h_.Pump();
+    CDialog *log = view_->QuestLog();
+    auto *list = log->GetControlAs<CListControl>(6969);
+    ASSERT_EQ(list->RowCount(), count);
+    const int border = list->BackgroundBox() ? list->BackgroundBox()->GetBorderWidth() : 0;
+    const int left = list->X() + border, right = list->X() + border + list->InnerWidth();
+    const int bottom = list->Y() + list->Height();
+    std::vector<bool> seen(size_t(count), false);
+    for (int top = 0; top < list->RowCount(); ++top) {
+        SCOPED_TRACE(top);
+        list->SetTopRow(top);
+        h_.Pump();
+        ASSERT_GE(list->VisibleRows(), 1);
+        for (int r = top; r < top + list->VisibleRows(); ++r) {
+            CTextDX8 *text = list->GetRow(r, 0)->GetCell(1, 0)->Text();
+            ASSERT_NE(text, nullptr);
+            EXPECT_GE(text->GetX(), left) << r;
+            EXPECT_LE(text->GetX() + text->GetWidth(), right) << r;
+            EXPECT_LE(text->GetY() + text->GetHeight(), bottom) << r;
+            EXPECT_GE(text->GetHeight(), text->MeasureText(text->Text().c_str(), {0, 0, text->GetWidth(), 0}))
+                << "the row holds all of its text: " << r;
+            seen[size_t(r)] = true;
+        }
+        if (top == 0) {
+            EXPECT_LT(list->VisibleRows(), list->RowCount()) << "the long quests do not all fit";
+            for (int id : {5901, 5902, 5904})
+                EXPECT_FALSE(log->GetControl(id)->IsLockedHidden()) << "the scroll controls show: " << id;
+        }
+    }
+    EXPECT_EQ(seen, std::vector<bool>(size_t(count), true));
 }
 
 // ---- saving and loading -------------------------------------------------------------------------
