@@ -257,9 +257,25 @@ private:
         }
     }
 
+    // A board challenge's view shows its description in the Challenge box
+    // all through the attempt, so the description says what to do.
+    void Task(ChallengeClass &c)
+    {
+        const int kind = c.GetKind();
+        if (kind != GameChallengeKind && kind != DrillChallengeKind && kind != PuzzleChallengeKind &&
+            kind != ProblemChallengeKind)
+            return;
+        if (!HasText(c.description))
+            Add("task", Name(&c) + " has no description: its Challenge box is empty while it is played");
+        else if (Lower(c.description.Get()).find("your task") == std::string::npos)
+            Add("task", Name(&c) + ": the description, which its Challenge box shows while it is played, says no "
+                                   "\"Your task: ...\"");
+    }
+
     void Challenge(ChallengeClass &c)
     {
         KingRules(c);
+        Task(c);
         if (auto *store = dynamic_cast<StoreChallengeClass *>(&c))
             Store(*store);
         Replacement(c);

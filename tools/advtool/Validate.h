@@ -24,6 +24,8 @@
 //                 the edge ranks, the side not to move not in check (a game
 //                 challenge's board: the opponent's single king)
 //   solution      a problem's solution is a legal move of its position
+//   task          a game, drill, puzzle or problem has a description that
+//                 says "Your task: ..." (its Challenge box shows it in play)
 //   opponent      (with the game's data) a game's opponent is a factory
 //                 personality
 //   tutorial      (with the game's data) a tutorial file exists

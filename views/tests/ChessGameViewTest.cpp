@@ -252,6 +252,43 @@ TEST_F(ChessGameViewTest, TheStartIsTheChallengesPiecesWithTheRetinueAndAnUnplay
     EXPECT_EQ(Make(drill), nullptr);
 }
 
+// Every board challenge the game ships says its task in its description,
+// and the Challenge box (the one the game, drill, problem and puzzle views
+// share) shows the whole of it without scrolling.
+TEST_F(ChessGameViewTest, TheChallengeBoxShowsEveryShippedTaskWhole)
+{
+    ASSERT_NE(MakeFrom("Forsythe=4k3/pppppppp/8/8/8/8/8/8 w\nHumanColor=White\n"), nullptr);
+    int boards = 0;
+    for (const auto &entry : fs::directory_iterator(fs::path(VC_SOURCE_DIR) / "res" / "Adventure")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Chapter", 0) != 0 || entry.path().extension() != ".txt")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string script((std::istreambuf_iterator<char>(in)), {});
+        ScenarioClass chapter;
+        CByteStream stream(script.data(), script.size());
+        ScenarioParserClass parser;
+        ASSERT_EQ(parser.Parse(&chapter, &stream, name.c_str()), 0) << name << ": " << parser.GetErrorText();
+        for (int i = 0; i < chapter.GetChallengeCount(); ++i) {
+            ChallengeClass *challenge = chapter.GetChallenge(i);
+            const int kind = challenge->GetKind();
+            if (kind < GameChallengeKind || kind > ProblemChallengeKind)
+                continue;
+            SCOPED_TRACE(name + " " + challenge->GetNickname());
+            ++boards;
+            const char *description = challenge->GetDescription(chapter.GetPlayerInventory());
+            ASSERT_NE(description, nullptr);
+            EXPECT_NE(std::string(description).find("Your task"), std::string::npos) << description;
+            ASSERT_EQ(view_->CreateChallengeBoxWith(description), 1);
+            auto *text = view_->ChallengeBox()->GetControlAs<CDlgTextPane>(5201);
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->FullText(), description);
+            EXPECT_LE(text->LineCount(), text->VisibleLines()) << description;
+        }
+    }
+    EXPECT_GE(boards, 10) << "the shipped chapters were read";
+}
+
 TEST_F(ChessGameViewTest, TheColourQuestionAndAFixedColour)
 {
     for (int answer : {IDYES, IDNO}) {

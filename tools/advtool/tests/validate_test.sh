@@ -57,6 +57,8 @@ position|s|^Forsythe=6k1/5ppp/8/8/8/8/5PPP/3R2K1 w$|Forsythe=6k1/5ppp/7N/8/8/8/5
 solution|s/^Solution=Rd8#$/Solution=Qd8/
 solution|s/^Solution=Rd8#$/Solution=Rd9/
 opponent|s/^Personality=Pip$/Personality=Nobody/
+task|/^Description=A riddle on the gate. Your task: mate in one.$/d
+task|s/^Description=The keeper waits. Your task: capture his pawns or checkmate him.$/Description=The keeper waits./
 tutorial|s/^Text=Home again.$/&\n[TutorialChallenge]\nNickname=Lesson\nLocation=Market\nTutorialFile=NoSuchLesson.txt\nSuccessTrigger=ActivateChallenge=Market:Shop/
 CASES
 
