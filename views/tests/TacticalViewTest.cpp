@@ -257,7 +257,7 @@ TEST_F(TacticalViewTest, PlacesAndTheSelectedTabSurviveARestart)
 {
     view_->MoveList()->MoveTo(700, 300);
     Route(UM_DIALOG_CLOSED, CTacticalView::kMoveListId, 0);
-    view_->CapturedView()->MoveTo(20, 500);
+    view_->CapturedView()->MoveTo(20, 400);
     view_->ShowThinkingTab();
     view_->MoveInfo()->MoveTo(100, 200);
     Restart();
@@ -267,7 +267,7 @@ TEST_F(TacticalViewTest, PlacesAndTheSelectedTabSurviveARestart)
     EXPECT_FALSE(view_->MoveList()->IsVisible());
     EXPECT_TRUE(HasSideButton(CTacticalView::kMoveListId)) << "hidden again, offered again";
     EXPECT_EQ(view_->CapturedView()->X(), 20);
-    EXPECT_EQ(view_->CapturedView()->Y(), 500);
+    EXPECT_EQ(view_->CapturedView()->Y(), 400);
     EXPECT_TRUE(view_->MoveInfo()->IsVisible());
     EXPECT_EQ(view_->MoveInfo()->X(), 100);
     EXPECT_TRUE(view_->IsThinkingTabSelected());
