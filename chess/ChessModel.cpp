@@ -156,6 +156,10 @@ int CChessModel::Forward()
     board_.MakeMove(*move);
     legalMoveCount_ = 0;
     ++currentPly_;
+    // "In play" was worked out for the position left behind; the one reached
+    // may be a mate or a draw.
+    if (status_ == GameStatusInPlay)
+        status_ = GameStatusNotComputed;
     return 1;
 }
 

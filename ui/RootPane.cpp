@@ -507,11 +507,10 @@ int CRootPane::ShowMessageBox(CPane *notifyTarget, const char *text, const char 
     if (!text && !caption)
         return 0;
     auto *box = new CMessageBox(m_display, this, this, text, caption, buttons);
+    // The box opens where it stays: a box that slid into place made the
+    // first click miss its buttons.
     box->CentreOnScreen();
     box->SetNotify(notifyTarget, notifyEvent);
-    const int x = box->X(), y = box->Y();
-    box->MoveBy(-50, -50);
-    box->StartSlide(x, y, 3, 3, 10);
     if (!m_display || !m_display->AddPane(box)) {
         delete box;
         return 0;

@@ -490,8 +490,10 @@ void CSinglePlayerGameView::OnMenuCommand(int command)
     case 6017:
         if (IsEngine(1) && IsEngine(0))
             break;
-        if (link && !link->IsDrawOffered() && !IsDecided())
+        if (link && !link->IsDrawOffered() && !IsDecided()) {
             link->OfferDraw();
+            UpdateStatusLine(); // the offer is shown until the engine answers
+        }
         break;
     case 6018:
         // A game is never given up on one click: the player is asked.
@@ -618,6 +620,8 @@ void CSinglePlayerGameView::UpdateStatusLine()
         first = FillText(StringOr("IDS_VIEW_TOMOVE", "%s to move"), {mover.name});
         if (m_model.GetBoard().KingIsThreatened(m_model.GetBoard().GetColorToMove()))
             second = StringOr("IDS_VIEW_CHECK", "Check!");
+        else if (EngineGame().IsDrawOffered())
+            second = StringOr("IDS_VIEW_DRAWOFFERED", "Draw offered");
         else if (m_model.IsPaused() && m_userPaused)
             second = StringOr("IDS_VIEW_PAUSED", "Paused");
         else if (mover.isComputer)

@@ -17,6 +17,7 @@
 #include "platform/Audio.h"
 #include "platform/Time.h"
 #include "ui/RootPane.h"
+#include "ui/controls/Button.h"
 #include "ui/controls/ButtonMenu.h"
 #include "ui/controls/ButtonPanel.h"
 #include "ui/dialogs/Dialog.h"
@@ -27,6 +28,7 @@
 #include "views/MoveInfoPages.h"
 #include "views/PlayerDlg.h"
 #include "views/ThinkingDlg.h"
+#include "views/dialogs/SetChooserDlg.h"
 
 #include <chrono>
 #include <cstring>
@@ -39,6 +41,8 @@ CTacticalView::Board3dFactory CTacticalView::s_board3dFactory = nullptr;
 namespace {
 
 constexpr int kExitQuestionEntry = 114;
+constexpr int kFlatBoardEntry = 268; // "2D Board"
+constexpr int k3dViewEntry = 269;    // "3D View"
 constexpr const char *kCursorFile = "Interface\\Cursors\\cursor.txt";
 constexpr const char *kDefaultCursorFile = "Interface\\Cursors\\Tactical_DefaultCursor.txt";
 
@@ -479,8 +483,17 @@ void CTacticalView::SetBoardStyleCaption()
 {
     if (!m_sidePanel)
         return;
-    const char *caption = CDisplay::GetString(m_settings.GetViewMode() == CTacticalViewSettings::k2d ? 269 : 268);
+    // Each button is captioned for what it does: from the perspective board
+    // 7001 goes to the flat board, from the others to the perspective one.
+    const int mode = m_settings.GetViewMode();
+    const char *caption = mode == CTacticalViewSettings::kPerspective ? CDisplay::GetString(kFlatBoardEntry)
+                                                                      : CDisplay::GetString("IDS_BTNTXT_PERSPECTIVE");
     m_sidePanel->SetButtonText(caption ? caption : "", kBoardStyleButton, nullptr);
+    if (CButton *button3d = m_sidePanel->Button(k3dViewButton)) {
+        const char *view3d = CDisplay::GetString(k3dViewEntry);
+        m_sidePanel->SetButtonText(view3d ? view3d : "", k3dViewButton, nullptr);
+        button3d->SetState(mode == CTacticalViewSettings::k3d ? CButton::kDisabled : CButton::kUp, 1);
+    }
 }
 
 CPane *CTacticalView::WindowOfId(int id) const
@@ -568,6 +581,12 @@ void CTacticalView::OnSidePanelButton(int id)
     }
     if (id == kBoardStyleButton) {
         ToggleTutorialBoard();
+        return;
+    }
+    if (id == k3dViewButton) {
+        OnSetChooserCommand(CSetChooserDlg::kMode3d);
+        if (m_artifactPlay)
+            m_artifactPlay->EndArtifactMode(1, 1);
         return;
     }
     CPane *window = WindowOfId(id);

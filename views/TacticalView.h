@@ -98,7 +98,9 @@ public:
         kHistoricalGameId = 9102,
     };
     // The side panel's fixed buttons.
-    enum SideButtons : int { kLeaveButton = 7000, kBoardStyleButton = 7001 };
+    // 7001 switches between the perspective board and the flat one (from
+    // the 3D board it goes to the perspective one); 7002 shows the 3D board.
+    enum SideButtons : int { kLeaveButton = 7000, kBoardStyleButton = 7001, k3dViewButton = 7002 };
     static constexpr int kTextId = 5201;
     static constexpr uint32_t kPanelRefreshMs = 500;
     // While the engine thinks the view draws at most one frame in this

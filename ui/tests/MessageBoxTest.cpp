@@ -57,6 +57,26 @@ TEST_F(MessageBoxTest, OkAnswersTheRootAndTheAsker)
     EXPECT_EQ(h_.Root()->ModalPane(), nullptr);
 }
 
+TEST_F(MessageBoxTest, OpensCentredWhereItStaysSoTheFirstClickCounts)
+{
+    ASSERT_EQ(h_.Root()->ShowMessageBox(asker_, "Resign this game?", "", 4, UM_COMMAND), 1);
+    CMessageBox *box = Box();
+    ASSERT_NE(box, nullptr);
+    const int x = box->X(), y = box->Y();
+    EXPECT_EQ(x, (1024 - box->Width()) / 2);
+    EXPECT_EQ(y, (768 - box->Height()) / 2);
+    // A click on Yes at once, where the box was drawn when it opened.
+    CPane *yes = box->GetControl(IDYES);
+    ASSERT_NE(yes, nullptr);
+    const int yesX = yes->X() + yes->Width() / 2, yesY = yes->Y() + yes->Height() / 2;
+    h_.Run(400);
+    EXPECT_EQ(box->X(), x) << "it does not move after opening";
+    EXPECT_EQ(box->Y(), y);
+    h_.Click(yesX, yesY);
+    h_.Pump();
+    EXPECT_TRUE(asker_->Got(UM_COMMAND, kMessageBoxId, IDYES));
+}
+
 TEST_F(MessageBoxTest, YesNoHasNoDefaultAndEscapeAnswersCancel)
 {
     ASSERT_EQ(h_.Root()->ShowMessageBox(asker_, "Resign?", nullptr, 4, UM_COMMAND), 1);

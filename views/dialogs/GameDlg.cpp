@@ -108,9 +108,12 @@ void CGameDlg::FillPlayerTypes()
 void CGameDlg::FillPersonalities()
 {
     for (int n = 0; n < m_personalities.GetCount(); ++n) {
+        // Listed by the name as the player typed it ("Tester Tom"); the
+        // rows stand for the keys ("TesterTom") the header keeps.
         const std::string key = m_personalities.GetAt(n)->GetKey();
-        AddRow(kWhiteOpponentList, n, kWhiteOpponentRow + n, key.c_str());
-        AddRow(kBlackOpponentList, n, kBlackOpponentRow + n, key.c_str());
+        const std::string name = m_personalities.GetAt(n)->GetName();
+        AddRow(kWhiteOpponentList, n, kWhiteOpponentRow + n, name.c_str());
+        AddRow(kBlackOpponentList, n, kBlackOpponentRow + n, name.c_str());
         if (m_header && m_header->white.isComputer && m_header->white.name == key)
             if (CComboBox *combo = Combo(kWhiteOpponentList))
                 combo->SetSelectedKey(kWhiteOpponentRow + n);

@@ -17,6 +17,8 @@
 #include "views/screens/ChooseScreen.h"
 #include "views/tests/GameData.h"
 
+#include "display/TextDX8.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -159,6 +161,32 @@ TEST_F(GameDialogsTest, OkWritesTheChoicesIntoTheHeaderOnce)
     dialog_->ReceiveEvent({UM_COMMAND, IDOK, 1});
     EXPECT_EQ(header_.white.isComputer, 1);
     EXPECT_EQ(header_.white.name, dialog_->Personalities().GetAt(0)->GetKey());
+}
+
+class WithAnOpponentOfTheirOwn : public GameDialogsTest {
+protected:
+    WithAnOpponentOfTheirOwn()
+        : GameDialogsTest(
+              "[Personalities]\nNames=TesterTom\nTesterTom=5,QUORLIX EL=40,Tester Tom,Careful,Avatar1,0,1\n")
+    {}
+};
+
+TEST_F(WithAnOpponentOfTheirOwn, IsListedByTheNameAsTypedAndChosenByItsKey)
+{
+    Open();
+    CComboBox *combo = dialog_->Combo(CGameDlg::kBlackOpponentList);
+    ASSERT_NE(combo, nullptr);
+    int row = -1;
+    for (int n = 0; n < dialog_->Personalities().GetCount(); ++n)
+        if (dialog_->Personalities().GetAt(n)->GetKey() == "TesterTom")
+            row = n;
+    ASSERT_GE(row, 0);
+    CListRow *shown = combo->GetRow(row, 0);
+    ASSERT_TRUE(shown && shown->GetCell(0, 0) && shown->GetCell(0, 0)->Text());
+    EXPECT_EQ(shown->GetCell(0, 0)->Text()->Text(), "Tester Tom");
+    Choose(CGameDlg::kBlackOpponentList, row);
+    dialog_->ReceiveEvent({UM_COMMAND, IDOK, 1});
+    EXPECT_EQ(header_.black.name, "TesterTom") << "the view takes the key back to the name";
 }
 
 TEST_F(WithAProfile, TheProfileShowsItsSectionAndTheRecordInTwoParts)

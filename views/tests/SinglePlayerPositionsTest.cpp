@@ -14,9 +14,12 @@
 #include "chess/ChessNotate.h"
 #include "chess/OpeningBook.h"
 #include "chess/PGNImpEx.h"
+#include "display/TextDX8.h"
 #include "enginelink/EngineControl.h"
 #include "ui/DlgTextPane.h"
+#include "ui/TextPane.h"
 #include "ui/controls/ButtonMenu.h"
+#include "ui/controls/ButtonPanel.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/EditPane.h"
 #include "ui/controls/ListControl.h"
@@ -734,4 +737,31 @@ TEST_F(SinglePlayerPositionsTest, OnlyGamesFromTheStartPositionAreRatedAndASetUp
     auto *note = view_->ProfileDialog()->GetControlAs<CDlgTextPane>(26819);
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->FullText(), CDisplay::GetString("IDS_PROFILE_RATEDGAMES"));
+}
+
+TEST_F(SinglePlayerPositionsTest, TheStatusLineSaysMateWhenAGameIsGoneThroughAndADrawOfferAtOnce)
+{
+    auto line = [&](int n) {
+        CTextPane *pane = view_->SidePanel() ? view_->SidePanel()->StatusLine(n) : nullptr;
+        return pane && pane->TextElement() ? pane->TextElement()->Text() : std::string();
+    };
+    const std::string mated = CDisplay::GetString(70);
+    std::ofstream(folder_ / "mate.pgn") << "[White \"Ann\"]\n[Black \"Bob\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n";
+    view_->OnMenuCommand(6006);
+    DoubleClickFile("mate.pgn");
+    ASSERT_EQ(view_->IsGameLoaded(), 1);
+    ASSERT_EQ(view_->Model().GetMoveCurrent(), 0);
+    for (int ply = 1; ply <= 4; ++ply)
+        view_->OnMenuCommand(6013); // forward, one move at a time
+    EXPECT_EQ(line(0), mated);
+    EXPECT_EQ(line(1), "") << "not \"Check!\"";
+    view_->OnMoveListCommand(MoveListEvent{kMoveListStart, 0}.Pack());
+    view_->OnMoveListCommand(MoveListEvent{kMoveListEnd, 0}.Pack());
+    EXPECT_EQ(line(0), mated) << "straight to the end";
+
+    view_->OnMenuCommand(6008);
+    Settle(50);
+    ASSERT_TRUE(WaitFor([&] { return view_->EngineGame().IsSetUp(); }));
+    view_->OnMenuCommand(6017);
+    EXPECT_EQ(line(1), CDisplay::GetString("IDS_VIEW_DRAWOFFERED")) << "the offer is shown at once";
 }
