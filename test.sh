@@ -1,29 +1,57 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite.
-#   ./test.sh              optimised build with assertions (build/test)
-#   ./test.sh --sanitize   AddressSanitizer + UBSan build (build/asan)
-#   ./test.sh -R Chess     extra arguments go to ctest
+# Installs what is missing, builds, and runs the test suite.
+#   ./test.sh                   the whole suite in the optimised build with
+#                               assertions (build/test)
+#   ./test.sh --sanitize-label  the tests labelled `sanitize` in the
+#                               AddressSanitizer + UBSan build (build/asan),
+#                               which builds only what they run
+#   ./test.sh --both            the first, then the second
+#   ./test.sh --sanitize        the whole suite in the AddressSanitizer + UBSan build
+#   ./test.sh -R Chess          extra arguments go to ctest (in every pass)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$here"
-preset=test
-if [[ ${1:-} == --sanitize ]]; then
-  preset=asan
-  shift
-fi
+mode=plain
+case ${1:-} in
+  --sanitize) mode=sanitize; shift ;;
+  --sanitize-label) mode=label; shift ;;
+  --both) mode=both; shift ;;
+esac
 scripts/install-deps.sh
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
-cd "build/$preset"
+
 export SDL_AUDIODRIVER=dummy
-# Scratch files of the tests stay inside this build folder, so suites of
-# several checkouts running at once never meet in /tmp.
-export TEST_TMPDIR="$PWD/tmp" TMPDIR="$PWD/tmp"
-rm -rf "$TEST_TMPDIR" && mkdir -p "$TEST_TMPDIR"
-if [[ $preset == asan ]]; then
-  export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-fi
-# One virtual X server for the whole run; GUI tests find it through DISPLAY.
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"
+
+# run <preset> <build target or ""> <ctest arguments...>
+run() {
+  local preset=$1 target=$2
+  shift 2
+  cmake --preset "$preset" >/dev/null || return
+  cmake --build --preset "$preset" ${target:+--target "$target"} || return
+  (
+    cd "build/$preset"
+    if [[ $preset == asan ]]; then
+      export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
+      export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    fi
+    # Scratch files of the tests stay inside this build folder, so suites
+    # of several checkouts running at once never meet in /tmp.
+    export TEST_TMPDIR="$PWD/tmp" TMPDIR="$PWD/tmp"
+    rm -rf "$TEST_TMPDIR" && mkdir -p "$TEST_TMPDIR"
+    # One virtual X server per pass; GUI tests find it through DISPLAY.
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+      ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"
+  )
+}
+
+case $mode in
+  plain) run test "" "$@" ;;
+  sanitize) run asan "" "$@" ;;
+  label) run asan sanitize_tests -L sanitize "$@" ;;
+  both)
+    status=0
+    run test "" "$@" || status=$?
+    echo "== The tests labelled sanitize, under AddressSanitizer and UBSan (build/asan)"
+    run asan sanitize_tests -L sanitize "$@" || status=$?
+    exit $status
+    ;;
+esac

@@ -40,23 +40,24 @@ function(vc_library name)
   endif()
 endfunction()
 
-# vc_tests(<name> [DEPS <libs...>] [LABELS <labels...>] [SANITIZE_CASES <regex>])
+# vc_tests(<name> [DEPS <libs...>] [LABELS <labels...>] [SANITIZE] [SANITIZE_CASES <regex>])
 # One GoogleTest program from the .cpp files of the calling folder's tests/
 # folder; each test case becomes a ctest case. Tests run with the folder of
 # their program as working directory; VC_SOURCE_DIR names the repository root
 # for fixtures.
 #
-# The label `sanitize` marks what continuous integration runs in its
-# sanitizer build (ctest -L sanitize): every case of a unit test program,
-# and of a program with other labels the cases whose "Suite.Case" name
-# matches SANITIZE_CASES. The cases are known only once the program is
-# built, so ctest adds the label from a script read after the discovered
-# cases.
+# The label `sanitize` marks what ./test.sh --sanitize-label (and --both)
+# runs in the sanitizer build: with SANITIZE every case of the program, with
+# SANITIZE_CASES the cases whose "Suite.Case" name matches. The cases are
+# known only once the program is built, so ctest adds the label from a
+# script read after the discovered cases. A labelled program is built by the
+# target sanitize_tests (vc_sanitize_target), which builds nothing the label
+# does not run.
 function(vc_tests name)
   if(NOT VC_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "SANITIZE_CASES" "DEPS;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "SANITIZE" "SANITIZE_CASES" "DEPS;LABELS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(srcs ${ARG_SOURCES})
   else()
@@ -67,6 +68,13 @@ function(vc_tests name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE VC_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              VC_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  if(VC_SANITIZE)
+    # The code under test is in the libraries, optimised as the build type
+    # says; the tests' own files are compiled without optimisation, which
+    # halves their compile time under the sanitizers (GoogleTest's macros
+    # make large functions) and checks them just the same.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   set(labels ${ARG_LABELS})
   if(NOT labels)
     set(labels unit)
@@ -83,10 +91,11 @@ function(vc_tests name)
     PROPERTIES ${props}
     DISCOVERY_TIMEOUT 60)
   set(cases ${ARG_SANITIZE_CASES})
-  if("unit" IN_LIST labels)
+  if(ARG_SANITIZE)
     set(cases ".")
   endif()
   if(cases)
+    set_property(GLOBAL APPEND PROPERTY VC_SANITIZE_TARGETS ${name})
     set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_sanitize.cmake)
     file(WRITE ${script}
          "foreach(test IN LISTS ${name}_TESTS)\n"
@@ -130,7 +139,41 @@ function(vc_fuzz_target name)
     endif()
     add_test(NAME fuzz.${name} COMMAND ${name} ${run_args})
     set_tests_properties(fuzz.${name} PROPERTIES LABELS "fuzz;sanitize" TIMEOUT 300)
+    set_property(GLOBAL APPEND PROPERTY VC_SANITIZE_TARGETS ${name})
   endif()
+endfunction()
+
+# vc_sanitize_check(<test>... TARGETS <target>...)
+# Puts checks made with add_test (in the calling folder) under the label
+# `sanitize`, and the programs and data they need into sanitize_tests.
+function(vc_sanitize_check)
+  if(NOT VC_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "TARGETS" ${ARGN})
+  set_property(TEST ${ARG_UNPARSED_ARGUMENTS} APPEND PROPERTY LABELS sanitize)
+  set_property(GLOBAL APPEND PROPERTY VC_SANITIZE_TARGETS ${ARG_TARGETS})
+endfunction()
+
+# vc_sanitize_target()
+# The target sanitize_tests (called once, after the last folder is added):
+# every program the label `sanitize` runs, with the data the game and the
+# engine read beside them, and nothing else. ./test.sh builds it in the
+# sanitizer build; a labelled test whose program it left out fails there
+# as not found.
+function(vc_sanitize_target)
+  if(NOT VC_TESTS)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY VC_SANITIZE_TARGETS)
+  foreach(data vc_game_data vc_language_data vc_advice_debug_data vc_book_data openbk_book egtb_small)
+    if(TARGET ${data})
+      list(APPEND targets ${data})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES targets)
+  add_custom_target(sanitize_tests)
+  add_dependencies(sanitize_tests ${targets})
 endfunction()
 
 # vc_sanitizer_programs([<dir>])
