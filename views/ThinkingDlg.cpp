@@ -90,6 +90,7 @@ void CThinkingDlg::Clear()
 {
     if (m_table)
         m_table->Clear();
+    m_lastCells = {};
 }
 
 CThinkingDlg::Parse CThinkingDlg::ParseLine(const char *line, ThinkingRow *row)
@@ -170,10 +171,11 @@ std::array<std::string, CThinkingDlg::kColumns> CThinkingDlg::Cells(const Thinki
     char text[64];
     std::snprintf(text, sizeof text, "%2d", row.depth);
     cells[0] = text;
+    // A mate carries its side's sign, as the scores do: "+M2" for White.
     if (row.score <= -9900)
-        std::snprintf(text, sizeof text, "m%2d", (row.score + 10002) / 2);
+        std::snprintf(text, sizeof text, "-M%d", (row.score + 10002) / 2);
     else if (row.score >= 9900)
-        std::snprintf(text, sizeof text, "M%2d", (10002 - row.score) / 2);
+        std::snprintf(text, sizeof text, "+M%d", (10002 - row.score) / 2);
     else
         std::snprintf(text, sizeof text, "%3.02f", row.score * 0.01);
     cells[1] = text;
@@ -189,20 +191,56 @@ std::array<std::string, CThinkingDlg::kColumns> CThinkingDlg::Cells(const Thinki
     return cells;
 }
 
+std::string CThinkingDlg::FitLine(const std::string &line, const std::function<bool(const std::string &)> &fits)
+{
+    if (fits(line))
+        return line;
+    // Whole moves only, then a mark that the line goes on.
+    std::string cut = line;
+    while (!cut.empty()) {
+        const size_t blank = cut.find_last_of(' ');
+        if (blank == std::string::npos || cut.find_first_not_of(' ') >= blank)
+            break;
+        cut.erase(blank);
+        if (fits(cut + " ..."))
+            return cut + " ...";
+    }
+    return cut;
+}
+
+void CThinkingDlg::FitToColumn(CTextDX8 *text, int width)
+{
+    // One line of the column's width: a text that wraps to a second line is
+    // taller than one line.
+    const DisplayRect column{0, 0, width, 1000};
+    const int oneLine = text->MeasureText("Ag", column);
+    const std::string fitted = FitLine(text->Text(), [&](const std::string &candidate) {
+        return text->MeasureText(candidate.c_str(), column) <= oneLine;
+    });
+    if (fitted != text->Text())
+        text->SetText(fitted.c_str());
+}
+
 void CThinkingDlg::FormatThinkingLine(const ThinkingRow &row)
 {
     CListControl *body = m_table ? m_table->Body() : nullptr;
     CDisplay *display = Display();
     if (!body || !display)
         return;
-    const std::array<std::string, kColumns> cells = Cells(row);
-    CListRow *r = body->GetRow(body->RowCount(), 1);
+    std::array<std::string, kColumns> cells = Cells(row);
+    // The engine posts its last line again when it moves (and a line again
+    // with new counts): the same depth and line take the last row's place.
+    const bool again = body->RowCount() > 0 && cells[0] == m_lastCells[0] && cells[4] == m_lastCells[4];
+    m_lastCells = cells;
+    CListRow *r = body->GetRow(again ? body->RowCount() - 1 : body->RowCount(), 1);
     for (int c = 0; c < kColumns; ++c) {
         CTextDX8 *text = nullptr;
         if (!display->CreateButtonText(&text, cells[size_t(c)].c_str(), {body->ColumnWidth(c), body->RowHeight()}))
             continue;
         text->SetColor(0xFFFFFF);
         text->SetFormat(DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+        if (c == kColumns - 1)
+            FitToColumn(text, body->ColumnWidth(c));
         r->SetCellText(c, text);
     }
     const int visible = body->RowsThatFit();

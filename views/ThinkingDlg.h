@@ -6,10 +6,12 @@
 // A thinking line is the WinBoard "post" form:
 //     depth score time nodes principal-variation
 // e.g. "9 -34 120 15678 e2e4 e7e5 g1f3". Each row shows the depth, the
-// score in pawns from White's point of view (mates as "M 3" for White,
-// "m 2" against), the node count shortened ("15k", "2m") and the
+// score in pawns from White's point of view (mates as "+M3" for White,
+// "-M2" for Black), the node count shortened ("15k", "2m") and the
 // variation, preceded by the move the engine expects from the person while
-// it thinks on the person's time.
+// it thinks on the person's time. A line posted again (the same depth and
+// moves) takes its last row's place, and a variation longer than its column
+// is cut after a whole move and marked " ...".
 //
 // A line that does not read as depth, score, time and node count (text the
 // engine prints for other reasons, or a line cut short) adds no row; it is
@@ -18,12 +20,14 @@
 #include "ui/dialogs/Dialog.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 class ChessBoardClass;
 class ChessMoveClass;
 class PGNHeaderClass;
 class CTableControl;
+class CTextDX8;
 
 struct ThinkingRow {
     int depth = 0;
@@ -63,7 +67,13 @@ public:
     static Parse ParseLine(const char *line, ThinkingRow *row);
     // The five cell texts of a row.
     static std::array<std::string, kColumns> Cells(const ThinkingRow &row);
+    // The line cut after whole moves until it fits (the mark " ..." then
+    // follows it).
+    static std::string FitLine(const std::string &line, const std::function<bool(const std::string &)> &fits);
 
 private:
+    void FitToColumn(CTextDX8 *text, int width);
+
     CTableControl *m_table = nullptr; // a control of the page
+    std::array<std::string, kColumns> m_lastCells;
 };

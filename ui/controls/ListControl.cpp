@@ -423,6 +423,20 @@ void CListControl::SetTopRow(int n)
     PostToParent(UM_SCROLLED, m_id, m_topRow);
 }
 
+int CListControl::LastTopRow() const
+{
+    const int inner = m_height - m_topMargin - m_bottomMargin;
+    int used = 0, top = RowCount();
+    while (top > 0) {
+        const int height = std::max(m_rows[size_t(top - 1)]->Height(), m_rowHeight);
+        if (used + height > inner)
+            break;
+        used += height;
+        --top;
+    }
+    return std::min(top, std::max(RowCount() - 1, 0));
+}
+
 int CListControl::RowsThatFit() const
 {
     int inner = m_height - m_topMargin - m_bottomMargin;
@@ -732,7 +746,16 @@ int CListControl::ReceiveEvent(const PaneEvent &event)
         SelectRow(m_topRow + r, c, click & 0xFF);
         return 0;
     }
-    case WM_MOUSEWHEEL: SetTopRow(m_topRow + WheelLines(event)); return 0;
+    case WM_MOUSEWHEEL: {
+        // The wheel stops at either end: the last row stays at the bottom.
+        const int lines = WheelLines(event);
+        const int wanted = m_topRow + lines;
+        if (lines > 0 && wanted > LastTopRow())
+            SetTopRow(std::max(LastTopRow(), std::min(m_topRow, RowCount())));
+        else
+            SetTopRow(wanted);
+        return 0;
+    }
     default: return 0;
     }
 }

@@ -174,6 +174,9 @@ public:
     int VisibleRows();
     // The number of whole rows that fit (from the size, not the rows).
     int RowsThatFit() const;
+    // The lowest top row that still fills the list: the wheel stops there,
+    // with the last row at the bottom.
+    int LastTopRow() const;
     void EnsureSelectedVisible();
     int SelectedKey() const { return m_selectedKey; }
     void SetSelectedKey(int key) { m_selectedKey = key, m_layoutDirty = true; }

@@ -124,6 +124,15 @@ TEST_F(ListControlTest, TopRowIsClampedAndTheWheelScrolls)
     EXPECT_EQ(list->TopRow(), 2);
     h_.Pump();
     EXPECT_TRUE(parent_->Got(UM_SCROLLED, 5, 2));
+    // The wheel stops at the end with the last row at the bottom, however
+    // far it turns, and at the start going back.
+    ASSERT_GT(list->RowsThatFit(), 1);
+    for (int turn = 0; turn < 3; ++turn) {
+        h_.Wheel(150, 150, -20);
+        EXPECT_EQ(list->TopRow(), 12 - list->RowsThatFit()) << "turn " << turn;
+    }
+    h_.Wheel(150, 150, 40);
+    EXPECT_EQ(list->TopRow(), 0);
     CListControl *empty = MakeList(0);
     empty->SetTopRow(3);
     EXPECT_EQ(empty->TopRow(), 0);

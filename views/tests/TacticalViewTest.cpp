@@ -313,8 +313,9 @@ TEST(ThinkingTable, CellsFromATableOfRows)
     } cases[] = {
         {5, -34, 15678, nullptr, {" 5", "-0.34", " 15k", " ", "  e2e4"}},
         {12, 34, 999, "Nf3", {"12", "0.34", " 999", " ", "  Nf3 e2e4"}},
-        {3, 9997, 1000, nullptr, {" 3", "M 2", "  1k", " ", "  e2e4"}},
-        {3, -9999, 2500000, nullptr, {" 3", "m 1", "  2m", " ", "  e2e4"}},
+        {3, 9997, 1000, nullptr, {" 3", "+M2", "  1k", " ", "  e2e4"}},
+        {3, -9999, 2500000, nullptr, {" 3", "-M1", "  2m", " ", "  e2e4"}},
+        {9, -9982, 2500, nullptr, {" 9", "-M10", "  2k", " ", "  e2e4"}},
         {3, 9899, 0, nullptr, {" 3", "98.99", "   0", " ", "  e2e4"}},
     };
     for (const Case &c : cases) {
@@ -401,5 +402,33 @@ TEST(ThinkingTable, ScoresTurnToWhitesViewAndTheExpectedMoveShowsOnThePersonsTim
     row = page->Table()->Body()->GetRow(1, 0);
     EXPECT_EQ(row->GetCell(1, 0)->Text()->Text(), "0.34");
     EXPECT_EQ(row->GetCell(4, 0)->Text()->Text(), "  e7e5") << "the computer is to move: no expected move";
+
+    // The line the engine posts again when it moves is shown once, with
+    // its last numbers.
+    page->AddEngineLine(model.GetBoard(), header, &expected, "5 40 130 16000 e7e5");
+    ASSERT_EQ(page->RowCount(), 2);
+    EXPECT_EQ(row->GetCell(1, 0)->Text()->Text(), "0.40");
+    // A variation longer than its column ends after a whole move that fits.
+    std::string longLine = "6 40 130 16000";
+    for (int i = 0; i < 12; ++i)
+        longLine += " g8f6 f3g1 f6g8 g1f3";
+    page->AddEngineLine(model.GetBoard(), header, &expected, longLine.c_str());
+    ASSERT_EQ(page->RowCount(), 3);
+    CTextDX8 *line = page->Table()->Body()->GetRow(2, 0)->GetCell(4, 0)->Text();
+    const std::string shown = line->Text();
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown.substr(shown.size() - 4), " ...") << shown;
+    const int column = page->Table()->Body()->ColumnWidth(4);
+    EXPECT_EQ(line->MeasureText(shown.c_str(), {0, 0, column, 1000}), line->MeasureText("Ag", {0, 0, column, 1000}))
+        << "one line of the column";
+    EXPECT_EQ(shown.find("g8f6 f3g1 f6g8 g1f3"), 2u) << "whole moves";
     delete page;
+}
+
+TEST(ThinkingTable, ALineIsCutAfterWholeMoves)
+{
+    auto shorterThan = [](size_t n) { return [n](const std::string &s) { return s.size() <= n; }; };
+    EXPECT_EQ(CThinkingDlg::FitLine("  e2e4 e7e5", shorterThan(20)), "  e2e4 e7e5");
+    EXPECT_EQ(CThinkingDlg::FitLine("  e2e4 e7e5 g1f3 b8c6", shorterThan(16)), "  e2e4 e7e5 ...");
+    EXPECT_EQ(CThinkingDlg::FitLine("  e2e4 e7e5", shorterThan(3)), "  e2e4") << "at least one move";
 }
