@@ -380,6 +380,7 @@ const StringTableName kStringTableNames[] = {
     {"IDS_VIEW_DRAWOFFERED", 779},
     {"IDS_VIEW_ENGINEGONE", 766},
     {"IDS_VIEW_ENGINEMISSING", 767},
+    {"IDS_VIEW_HINTSEARCH", 781},
     {"IDS_VIEW_PAUSED", 765},
     {"IDS_VIEW_RESIGNQUESTION", 775},
     {"IDS_VIEW_THINKING", 764},

@@ -229,12 +229,15 @@ void CEngineGame::SetUp(std::uint32_t challenge)
             p->timeValue2 = 0;
         }
     }
+    // The engine at full strength (the settings' defaults) thinks for the
+    // player, at a fixed time for the move: never as the opponent the game
+    // is played against, who may be made weak.
+    const CPersonality fullStrength;
     if (advice || hint) {
-        // The strongest opponent thinks for the player.
         w.name = "Grandmaster";
         w.isComputer = 1;
         w.timeControlKind = TimeSecondsPerMove;
-        w.timeValue1 = advice ? std::max(m_adviceSeconds, 1) : 1;
+        w.timeValue1 = advice ? std::max(m_adviceSeconds, 1) : kHintSeconds;
         w.timeValue2 = 0;
         b = w;
     }
@@ -242,10 +245,9 @@ void CEngineGame::SetUp(std::uint32_t challenge)
     const PlayerSetup &mover = whiteToMove ? w : b;
     const PlayerSetup &other = whiteToMove ? b : w;
     const std::string name = mover.isComputer ? mover.name : other.isComputer ? other.name : std::string();
-    const CPersonality *personality = m_host->EnginePersonality(name);
-    CPersonality fallback;
+    const CPersonality *personality = advice || hint ? &fullStrength : m_host->EnginePersonality(name);
     if (!personality)
-        personality = &fallback;
+        personality = &fullStrength;
     const bool anyEngine = w.isComputer || b.isComputer;
 
     link->SetTimeDelay();
@@ -253,7 +255,8 @@ void CEngineGame::SetUp(std::uint32_t challenge)
     link->SetPersonality(personality, challenge);
     link->SetLevel(mover);
     link->SetPonder(personality->easy || policy.neverPonder ? 0 : 1);
-    link->SetLearning(policy.learning && personality->GetName() == "Grandmaster" && !advice && anyEngine ? 1 : 0);
+    link->SetLearning(policy.learning && personality->GetName() == "Grandmaster" && !advice && !hint && anyEngine ? 1
+                                                                                                                  : 0);
     link->SetPost(policy.post || advice ? 1 : 0);
     if (NonStandardStart(model))
         link->SetBoard(&model.GetInitialBoard());

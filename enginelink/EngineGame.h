@@ -95,6 +95,9 @@ class CEngineGame {
 public:
     static constexpr std::uint32_t kHandshakeMs = 15000;
     static constexpr int kMaxRestarts = 3;
+    // How long a hint run thinks: the engine at full strength, whoever the
+    // opponent is, at this many seconds for the move.
+    static constexpr int kHintSeconds = 2;
     // What an engine was started for.
     enum class Run { kPlay, kHint, kAdvice };
 
@@ -138,6 +141,8 @@ public:
     CWinboard *Link() const;
     bool IsSetUp() const;
     Run CurrentRun() const { return m_run; }
+    // When the engine of the current run was started (the parent's clock).
+    std::uint32_t RunStarted() const { return m_started; }
     bool IsHintRun() const { return m_control && m_run == Run::kHint; }
     bool IsAdviceRun() const { return m_control && m_run == Run::kAdvice; }
     bool IsForceMode() const;

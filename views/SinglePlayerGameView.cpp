@@ -618,7 +618,9 @@ void CSinglePlayerGameView::UpdateStatusLine()
     } else {
         const PlayerSetup &mover = m_model.GetBoard().IsWhiteTurn() ? m_header.white : m_header.black;
         first = FillText(StringOr("IDS_VIEW_TOMOVE", "%s to move"), {mover.name});
-        if (m_model.GetBoard().KingIsThreatened(m_model.GetBoard().GetColorToMove()))
+        if (HintNoticeShown())
+            second = HintNoticeText();
+        else if (m_model.GetBoard().KingIsThreatened(m_model.GetBoard().GetColorToMove()))
             second = StringOr("IDS_VIEW_CHECK", "Check!");
         else if (EngineGame().IsDrawOffered())
             second = StringOr("IDS_VIEW_DRAWOFFERED", "Draw offered");

@@ -152,7 +152,7 @@ private:
     void RefreshAfterNavigation();
     void DropEditsOfPanels();
     void SwapSides();
-    void UpdateStatusLine();
+    void UpdateStatusLine() override;
     CPersonality *PersonalityOf(const PlayerSetup &player);
     void TellPlayer(const char *entryName, const char *fallback);
 

@@ -396,6 +396,13 @@ int CTacticalView::OnCommand(int id, intptr_t value)
 int CTacticalView::OnTimer(const PaneEvent &event)
 {
     m_backdropAnims.Update();
+    // The hint runs beside the game (its engine answers on its own time);
+    // once it takes more than a moment the status line says so.
+    const bool hinting = m_engineGame.IsHintRun() && Now() - m_engineGame.RunStarted() >= kHintNoticeMs;
+    if (hinting != m_hintNoticeShown) {
+        m_hintNoticeShown = hinting;
+        UpdateStatusLine();
+    }
     if (m_board)
         m_board->ReceiveEvent(event);
     if (m_sidePanel)
@@ -407,6 +414,18 @@ int CTacticalView::OnTimer(const PaneEvent &event)
                 panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame);
     }
     return 0;
+}
+
+void CTacticalView::UpdateStatusLine()
+{
+    if (m_sidePanel)
+        m_sidePanel->SetStatusText(m_hintNoticeShown ? HintNoticeText() : "", 1);
+}
+
+const char *CTacticalView::HintNoticeText() const
+{
+    const char *text = CDisplay::GetString("IDS_VIEW_HINTSEARCH");
+    return text ? text : "Looking for the best move...";
 }
 
 int CTacticalView::OnChar(int code, intptr_t)

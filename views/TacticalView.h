@@ -106,6 +106,8 @@ public:
     // While the engine thinks the view draws at most one frame in this
     // many milliseconds, so the engine keeps a processor of its own.
     static constexpr uint32_t kThinkingFrameMs = 33;
+    // A hint that takes longer than this says so on the status line.
+    static constexpr uint32_t kHintNoticeMs = 300;
 
     explicit CTacticalView(CDisplay *display);
     ~CTacticalView() override;
@@ -349,6 +351,12 @@ protected:
     // Waits out the rest of the frame interval while the engine thinks
     // (real time: this is about the processor; a headless view never waits).
     void YieldToEngine(bool thinking);
+    // The side panel's status lines; the base writes only the hint notice
+    // (second line), views that say more override it.
+    virtual void UpdateStatusLine();
+    // A hint run has taken more than a moment and the status line says so.
+    bool HintNoticeShown() const { return m_hintNoticeShown; }
+    const char *HintNoticeText() const;
     // The commands of the children, by the sender's id.
     virtual int OnCommand(int id, intptr_t value);
 
@@ -390,6 +398,7 @@ protected:
     CDialog *m_creditsDialog = nullptr;
     uint32_t m_lastPanelRefresh = 0;
     uint32_t m_lastFrameTick = 0; // real time, for YieldToEngine
+    bool m_hintNoticeShown = false;
 
     static CTacticalView *s_backdropOwner;
     static Board3dFactory s_board3dFactory;

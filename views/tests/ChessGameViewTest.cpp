@@ -514,7 +514,12 @@ TEST_F(ChessGameEngineTest, TheHintArtifactShowsAGoodMoveAndTheGameGoesOn)
     EXPECT_EQ(BoxText().rfind(CDisplay::GetString(CChessGameView::kHintEntry), 0), 0u) << BoxText();
     EXPECT_EQ(Held(kLamp), 0);
     EXPECT_EQ(view_->PendingArtifact(), -1);
-    EXPECT_EQ(Count("level 1 0:1 0"), 1) << "a second a move for the hint";
+    // The hint thinks at full strength for its fixed time, not as the
+    // challenge's weak opponent.
+    std::string fullStrength = CPersonality().FormatEngineLine(424242);
+    fullStrength.pop_back();
+    EXPECT_EQ(Count(fullStrength), 1);
+    EXPECT_EQ(Count("level 1 0:" + std::to_string(CEngineGame::kHintSeconds) + " 0"), 1) << "the hint's time";
     EXPECT_EQ(Count("go"), 1);
     // A playing engine took over, set up again without "go" (the player's turn).
     ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 3; }));

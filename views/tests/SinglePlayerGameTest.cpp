@@ -12,8 +12,10 @@
 #include "board/ChessPiece.h"
 #include "board/MoveList.h"
 #include "chess/ChessNotate.h"
+#include "display/TextDX8.h"
 #include "enginelink/EngineControl.h"
 #include "enginelink/PersonalityList.h"
+#include "ui/TextPane.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ButtonPanel.h"
 #include "ui/controls/ListControl.h"
@@ -324,6 +326,31 @@ TEST_F(SinglePlayerGameTest, TakebackHintAndAResignationOnTheEnginesTurn)
     EXPECT_EQ(Plies(), plies) << "a decided game takes no more moves";
     Drag("g1", "f3");
     EXPECT_EQ(Plies(), plies);
+}
+
+TEST_F(SinglePlayerGameTest, AHintThatTakesAMomentSaysSoWhileTheGameGoesOn)
+{
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    auto second = [&] { return view_->SidePanel()->StatusLine(1)->TextElement()->Text(); };
+    const std::string notice = CDisplay::GetString("IDS_VIEW_HINTSEARCH");
+
+    // The hint's engine does not answer at once: the screen goes on, and
+    // once a moment has passed the status line says a hint is coming.
+    Misbehave("silent");
+    view_->OnMenuCommand(6020);
+    Step();
+    EXPECT_NE(second(), notice) << "not for a hint that comes at once";
+    Settle(int(CTacticalView::kHintNoticeMs) + 20);
+    EXPECT_EQ(second(), notice);
+    EXPECT_TRUE(view_->EngineGame().IsHintRun());
+    EXPECT_EQ(view_->Model().GetMoveCurrent(), 0) << "a hint plays nothing";
+
+    // When that engine is given up, a playing one takes over and the notice goes.
+    data_.h.Advance(CEngineGame::kHandshakeMs);
+    ASSERT_TRUE(WaitFor([&] { return !view_->EngineGame().IsHintRun(); }));
+    Settle(20);
+    EXPECT_NE(second(), notice);
 }
 
 TEST_F(SinglePlayerGameTest, DrawOffersAreSentOnceAndAnAgreedDrawStays)
