@@ -96,6 +96,8 @@ bool CChallengeRunner::Wanted(int argc, char **argv, Options *options)
             options->moves = SplitList(argv[++i]);
         } else if (arg == "--adventure-autoplay") {
             options->autoplay = true;
+        } else if (arg == "--adventure-player" && hasValue) {
+            options->player = argv[++i];
         } else if (arg == "--adventure-use" && hasValue) {
             options->uses = SplitList(argv[++i]);
         } else if (arg == "--adventure-hold" && hasValue) {
@@ -179,6 +181,8 @@ int CChallengeRunner::Begin(const Options &options)
         CIniFile *app = display->AppIni();
         const std::string path = app ? app->GetStringN("App", "Engine", 0, "") : "";
         m_personalities.Reload(app, nullptr);
+        if (!m_personalities.FindByName(options.player.c_str()))
+            return Fail("%s is no factory opponent to play for the player", options.player.c_str());
         m_playerEngine = std::make_unique<CEngineGame>(static_cast<IEngineGameHost *>(this));
         m_playerEngine->Configure(display, this, kPlayerEngineId, path, 0);
         if (!m_playerEngine->Restart()) {
@@ -450,8 +454,9 @@ void CChallengeRunner::AskPlayerEngine()
     m_playerEnginePly = ply;
 }
 
-// The engine thinks from the position it is given, at full strength, a
-// second a move, and never on its own.
+// The engine thinks from the position it is given, as the opponent
+// --adventure-player names (at full strength by default), a second a move,
+// and never on its own.
 CChessModel &CChallengeRunner::EngineModel()
 {
     auto *game = dynamic_cast<CChessGameView *>(m_view);
@@ -460,13 +465,13 @@ CChessModel &CChallengeRunner::EngineModel()
 
 void CChallengeRunner::EnginePlayers(PlayerSetup *white, PlayerSetup *black)
 {
-    PlayerSetup strongest;
-    strongest.name = "Grandmaster";
-    strongest.isComputer = 1;
-    strongest.timeControlKind = TimeSecondsPerMove;
-    strongest.timeValue1 = 1;
-    strongest.timeValue2 = 0;
-    *white = *black = strongest;
+    PlayerSetup player;
+    player.name = m_options.player;
+    player.isComputer = 1;
+    player.timeControlKind = TimeSecondsPerMove;
+    player.timeValue1 = 1;
+    player.timeValue2 = 0;
+    *white = *black = player;
 }
 
 const CPersonality *CChallengeRunner::EnginePersonality(const std::string &name)
@@ -506,9 +511,17 @@ void CChallengeRunner::Finish(int passed)
         return;
     m_finished = 1;
     int verdict = -1;
-    if (auto *game = dynamic_cast<CChessGameView *>(m_view))
+    if (auto *game = dynamic_cast<CChessGameView *>(m_view)) {
         verdict = game->LastVerdict();
-    else if (auto *tutorial = dynamic_cast<CTutorialView *>(m_view))
+        // The game's moves, so that a measured game can be read again.
+        std::string moves;
+        char move[32];
+        for (int n = 1; n <= game->Model().GetMoveCount(); ++n)
+            if (game->Model().GetMoveString(ShortAlgebraicNotation, n, move, sizeof move))
+                moves += std::string(moves.empty() ? "" : " ") + move;
+        LogPrintf(kLogError, "adventure challenge %s: the moves: %s\n", m_options.challenge.c_str(), moves.c_str());
+        std::printf("adventure challenge %s: the moves: %s\n", m_options.challenge.c_str(), moves.c_str());
+    } else if (auto *tutorial = dynamic_cast<CTutorialView *>(m_view))
         verdict = tutorial->LastVerdict();
     else if (auto *problem = dynamic_cast<CChessProblemView *>(m_view))
         verdict = problem->Verdict();

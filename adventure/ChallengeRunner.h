@@ -6,7 +6,7 @@
 //   VornalChess --adventure-challenge SCRIPT NICKNAME
 //               [--adventure-retinue QRRBBNNPPPPPPPP] [--adventure-artifacts Hammer,Lantern:2]
 //               [--adventure-moves e2e4,g1f3,...] [--adventure-autoplay]
-//               [--adventure-hold MS] [--adventure-use Lantern,Hammer@c6,...]
+//               [--adventure-player NAME] [--adventure-hold MS] [--adventure-use Lantern,Hammer@c6,...]
 //
 // The script (a name under res\, as the game reads files) is parsed; the
 // player stands at the challenge's location with the script's inventory,
@@ -15,14 +15,17 @@
 // can come from a list (coordinate moves, played in turn when the player is
 // to move; for a puzzle the squares to set pieces on, "a8" with the
 // palette's tool or "Qa8" with that piece, then the board is handed in) or,
-// with --adventure-autoplay, from a second engine at full strength
-// ([App] Engine). In a game, --adventure-use picks the artifacts named in
+// with --adventure-autoplay, from a second engine ([App] Engine) at full
+// strength, or playing as the factory opponent --adventure-player names
+// (a weak one stands in for a beginner when a road's first games are
+// measured). In a game, --adventure-use picks the artifacts named in
 // the artifact control in turn, on the player's turns before his moves,
 // and clicks the square after "@" when the artifact wants a target; the
 // log says whether each was used. The result dialog stays up for --adventure-hold
 // milliseconds (1500) and is then closed as the player would; the runner
 // settles the
-// challenge, writes one line to the log
+// challenge, writes a game's moves ("adventure challenge NICKNAME: the
+// moves: e4 e5 ...") and one line to the log
 //   "adventure challenge NICKNAME: passed (verdict 10: ...)"
 // and ends the program with exit code 0 (passed), 1 (failed) or 2 (the
 // challenge could not be played).
@@ -54,7 +57,8 @@ public:
         std::vector<std::string> moves;     // the player's moves, coordinate form
         std::vector<std::string> uses;      // artifacts to use, each with an optional "@square"
         bool autoplay = false;
-        int resultHoldMs = 1500; // how long the result stays up before it is closed
+        std::string player = "Grandmaster"; // the factory opponent that plays for the player
+        int resultHoldMs = 1500;            // how long the result stays up before it is closed
     };
     enum ExitCode : int { kPassed = 0, kFailed = 1, kNotPlayed = 2 };
     static constexpr int kPlayerEngineId = 8001;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -116,6 +117,7 @@ public:
         for (int i = 0; i < s_.GetChallengeCount(); ++i)
             Challenge(*s_.GetChallenge(i));
         FinalBoss();
+        Road();
         return findings_;
     }
 
@@ -367,6 +369,41 @@ private:
                             : "the chapter has no final boss (FinalBoss=Yes)");
     }
 
+    // The game challenges in the script's order, each opponent stronger
+    // than the one before, and the final boss the strongest.
+    void Road()
+    {
+        if (data_.ladder.empty())
+            return;
+        struct Game {
+            std::string name, opponent;
+            int figure;
+            bool boss;
+        };
+        std::vector<Game> road;
+        for (int i = 0; i < s_.GetChallengeCount(); ++i) {
+            auto *game = dynamic_cast<GameChallengeClass *>(s_.GetChallenge(i));
+            if (!game || game->GetKind() != GameChallengeKind)
+                continue;
+            const std::string key = game->GetPersonality() ? game->GetPersonality() : "";
+            auto found = data_.ladder.find(key);
+            if (found == data_.ladder.end()) {
+                Add("road", Name(game) + ": its opponent \"" + key + "\" has no ladder figure");
+                continue;
+            }
+            road.push_back({Name(game), key, found->second, game->IsFinalBoss() != 0});
+        }
+        auto says = [](const Game &g) { return g.name + " (" + g.opponent + ", " + std::to_string(g.figure) + ")"; };
+        for (size_t i = 1; i < road.size(); ++i)
+            if (road[i].figure <= road[i - 1].figure)
+                Add("road", says(road[i]) + " is no stronger than " + says(road[i - 1]) + " before it");
+        for (const Game &boss : road)
+            if (boss.boss)
+                for (const Game &other : road)
+                    if (!other.boss && other.figure >= boss.figure)
+                        Add("road", "the final boss " + says(boss) + " is no stronger than " + says(other));
+    }
+
     ScenarioClass &s_;
     const ValidationData &data_;
     std::vector<ValidationFinding> findings_;
@@ -377,4 +414,57 @@ private:
 std::vector<ValidationFinding> ValidateScenario(ScenarioClass &scenario, const ValidationData &data)
 {
     return Validator(scenario, data).Run();
+}
+
+std::map<std::string, int> ReadLadderFigures(const std::string &text)
+{
+    std::map<std::string, int> out;
+    auto cells = [](const std::string &line) {
+        std::vector<std::string> row;
+        size_t at = line.find('|');
+        while (at != std::string::npos) {
+            const size_t next = line.find('|', at + 1);
+            if (next == std::string::npos)
+                break;
+            std::string cell = line.substr(at + 1, next - at - 1);
+            cell.erase(0, cell.find_first_not_of(' '));
+            cell.erase(cell.find_last_not_of(' ') + 1);
+            row.push_back(cell);
+            at = next;
+        }
+        return row;
+    };
+    int opponentColumn = -1, figureColumn = -1;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.empty() || line[0] != '|') {
+            opponentColumn = figureColumn = -1; // a table ends
+            continue;
+        }
+        const std::vector<std::string> row = cells(line);
+        if (opponentColumn < 0 || figureColumn < 0) {
+            // A heading: the columns this table keeps its names and figures in.
+            opponentColumn = figureColumn = -1;
+            for (size_t c = 0; c < row.size(); ++c) {
+                if (row[c] == "Opponent")
+                    opponentColumn = int(c);
+                else if (row[c].rfind("Ladder Elo", 0) == 0)
+                    figureColumn = int(c);
+            }
+            continue;
+        }
+        if (size_t(std::max(opponentColumn, figureColumn)) >= row.size())
+            continue;
+        const std::string &figure = row[size_t(figureColumn)];
+        char *after = nullptr;
+        const long value = std::strtol(figure.c_str(), &after, 10);
+        if (after != figure.c_str() && *after == 0)
+            out[row[size_t(opponentColumn)]] = int(value);
+    }
+    return out;
 }

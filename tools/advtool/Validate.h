@@ -29,7 +29,13 @@
 //   opponent      (with the game's data) a game's opponent is a factory
 //                 personality
 //   tutorial      (with the game's data) a tutorial file exists
+//   road          (with the opponents' ladder, --ladder docs/OPPONENTS.md)
+//                 the game challenges' opponents, in the order the script
+//                 lists them (the chapter's road), each have a ladder
+//                 figure and each is stronger than the one before; the
+//                 final boss is the strongest
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +50,14 @@ struct ValidationFinding {
 struct ValidationData {
     std::string resFolder; // empty: the checks against the game's data are skipped
     CIniFile *appIni = nullptr;
+    // Each opponent's ladder figure by personality key; empty: the road is
+    // not checked.
+    std::map<std::string, int> ladder;
 };
 
 std::vector<ValidationFinding> ValidateScenario(ScenarioClass &scenario, const ValidationData &data);
+
+// The ladder figures of the opponents' document: every markdown table with
+// an "Opponent" column and a column whose heading starts "Ladder Elo"
+// gives one figure per row ("-1191", "+8"). Empty when none is found.
+std::map<std::string, int> ReadLadderFigures(const std::string &text);

@@ -10,6 +10,9 @@
 //                                        names one (MapChecks.h); with the game's
 //                                        data folder also its opponents and lessons
 //   advtool validate --chapters DIR      every chapter of DIR\VornalChess.ini's [Chapters]
+//   advtool validate ... --ladder FILE   also the road: its games' opponents rise
+//                                        along it by the ladder figures of FILE
+//                                        (docs/OPPONENTS.md)
 //
 // Steps of play, each printing one line:
 //   enter <location>      the player walks there (EnterLocation)
@@ -45,7 +48,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -273,6 +278,16 @@ int Validate(int argc, char **argv)
         if ((arg == "--res" || arg == "--chapters") && i + 1 < argc) {
             data.resFolder = argv[++i];
             chapters = chapters || arg == "--chapters";
+        } else if (arg == "--ladder" && i + 1 < argc) {
+            const std::string path = argv[++i];
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            data.ladder = ReadLadderFigures(text.str());
+            if (data.ladder.empty()) {
+                std::printf("validate: %s holds no ladder figures\n", path.c_str());
+                return 2;
+            }
         } else {
             files.push_back(arg);
         }
@@ -308,7 +323,7 @@ int Usage()
     std::fprintf(stderr, "usage: advtool parse|dump|load <file>\n"
                          "       advtool save <file> <out.vcg>\n"
                          "       advtool play <file> <step>...\n"
-                         "       advtool validate <file>... [--res DIR] | --chapters DIR\n");
+                         "       advtool validate <file>... [--res DIR] | --chapters DIR [--ladder FILE]\n");
     return 2;
 }
 

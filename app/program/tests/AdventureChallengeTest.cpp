@@ -89,6 +89,8 @@ TEST_F(AdventureChallenge, APoachersGameAgainstAStandInEndsInTheChallengesVerdic
               std::string::npos)
         << log;
     EXPECT_NE(log.find("adventure challenge Poachers: passed (verdict 11: "), std::string::npos) << log;
+    EXPECT_NE(log.find("adventure challenge Poachers: the moves: Qh5 Kd8 Qxh7 Kc8 Qxg7 Kb8 Qxf7\n"), std::string::npos)
+        << log;
     EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
     // The engine heard the three moves it answered; the last one ended the
     // challenge, and the engine with it.
@@ -170,6 +172,8 @@ TEST_F(AdventureChallenge, WhatCannotBePlayedEndsWithCodeTwoAndSaysWhy)
         {{"--adventure-challenge", "Adventure\\Missing.txt", "Poachers"}, "does not parse"},
         {{"--adventure-challenge", kChapter, "Farewell"}, "have no view to play them in"},
         {{"--adventure-challenge", kChapter, "Poachers", "--adventure-artifacts", "Nothing"}, "no artifact Nothing"},
+        {{"--adventure-challenge", kChapter, "Poachers", "--adventure-autoplay", "--adventure-player", "Nobody"},
+         "Nobody is no factory opponent to play for the player"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.logged);

@@ -89,4 +89,30 @@ out=$("$tool" validate --chapters "$scratch/empty") && { echo "chapters: none na
 [[ $out == *"names no [Chapters]"* ]] || { echo "chapters: $out"; exit 1; }
 
 [[ $failures == 0 ]]
+
+# The road (--ladder): the games' opponents, in the script's order, rise by
+# the ladder figures of the opponents' document, and the final boss is the
+# strongest. A second game before the boss, and a ladder of two.
+ladder=$scratch/ladder.md
+printf '# Ladder\n\n| # | Opponent | Ladder Elo (fairymax = 0) |\n|---|---|---|\n| 1 | Pip | -1191 |\n| 2 | Wren | -1071 |\n' > "$ladder"
+out=$("$tool" validate "$good" --res "$res" --ladder "$ladder") || { echo "road: the good chapter failed: $out"; exit 1; }
+warmup='s/^\[GameChallenge\]$/[GameChallenge]\nNickname=Warmup\nLocation=Gate\nDescription=Your task: take every pawn.\nPersonality=FIRST\nForsythe=4k3\/pppppppp\/8\/8\/8\/8\/8\/8 w\nTarget=EnemyRetinue=K\nMaxInventory=Retinue=KQRRBBNNPPPPPPPP\nSuccessTrigger=ActivateChallenge=Gate:Solved\n\n&/'
+# the first game's opponent | the boss's | what validate says
+while IFS='|' read -r first boss expected; do
+    [[ -z $first ]] && continue
+    sed -e "s/^Personality=Pip$/Personality=$boss/" -e "$warmup" -e "s/Personality=FIRST/Personality=$first/" \
+        "$good" > "$scratch/road.txt"
+    out=$("$tool" validate "$scratch/road.txt" --res "$res" --ladder "$ladder") && code=0 || code=1
+    if [[ $expected == ok ]]; then
+        [[ $code == 0 ]] || { echo "road: $first then $boss failed: $out"; exit 1; }
+    else
+        rules=$(sed -n 's/^[^:]*: \([a-z-]*\): .*/\1/p' <<< "$out" | sort -u | tr '\n' ' ')
+        [[ $code == 1 && $rules == "road " && $out == *"$expected"* ]] || { echo "road: $first then $boss: $out"; exit 1; }
+    fi
+done <<'ROAD'
+Pip|Wren|ok
+Wren|Pip|Boss (Pip, -1191) is no stronger than Warmup (Wren, -1071) before it
+Pip|Pip|the final boss Boss (Pip, -1191) is no stronger than Warmup (Pip, -1191)
+Pip|Nell|Boss: its opponent "Nell" has no ladder figure
+ROAD
 echo "validate: all rules checked"
