@@ -51,27 +51,63 @@ int CKing::LoadAnimations(CIniFile *appIni)
     if (!appIni || !m_display)
         return 1;
     // A file that is missing or broken is skipped: its slot stays empty.
-    std::string file = AnimationFile(set, direction);
-    CIniFile *ini = m_display->LoadIni(file.c_str(), appIni->BaseDirectory().c_str(), 0);
-    if (!ini)
-        return 1;
-    auto *anim = new (std::nothrow) CAnim(MapAnimServices(this), {m_x, m_y});
-    if (!anim)
-        return 1;
-    if (!anim->Load(ini, 1)) {
-        delete anim;
-        return 1;
-    }
-    delete m_anims[set][direction];
-    m_anims[set][direction] = anim;
+    // The pictures wait until the animation is first shown.
+    m_baseDirectory = appIni->BaseDirectory();
+    if (m_display->LoadIni(AnimationFile(set, direction).c_str(), m_baseDirectory.c_str(), 0))
+        m_slots[set][direction] = kRead;
     return 1;
 }
 
-CAnim *CKing::GetAnim(int set, int direction) const
+// Makes the pictures of a slot whose INI was read; a slot whose pictures do
+// not all load is given up for good.
+CAnim *CKing::LoadAnim(int set, int direction)
 {
-    if (set < 0 || set >= kSets || direction < 0 || direction >= kDirections)
+    CIniFile *ini =
+        m_display ? m_display->LoadIni(AnimationFile(set, direction).c_str(), m_baseDirectory.c_str(), 0) : nullptr;
+    auto *anim = ini ? new (std::nothrow) CAnim(MapAnimServices(this), {m_x, m_y}) : nullptr;
+    if (!anim || !anim->Load(ini, 1)) {
+        delete anim;
+        m_slots[set][direction] = kBroken;
         return nullptr;
-    return m_anims[set][direction];
+    }
+    if (LoadedAnimCount() >= kMaxLoadedAnims)
+        FreeLeastRecentAnim();
+    m_anims[set][direction] = anim;
+    return anim;
+}
+
+void CKing::FreeLeastRecentAnim()
+{
+    CAnim **oldest = nullptr;
+    uint32_t oldestUse = 0;
+    for (int set = 0; set < kSets; ++set)
+        for (int d = 0; d < kDirections; ++d)
+            if (m_anims[set][d] && (!oldest || m_lastShown[set][d] < oldestUse)) {
+                oldest = &m_anims[set][d];
+                oldestUse = m_lastShown[set][d];
+            }
+    if (oldest) {
+        delete *oldest;
+        *oldest = nullptr;
+    }
+}
+
+int CKing::LoadedAnimCount() const
+{
+    int count = 0;
+    for (const auto &set : m_anims)
+        for (const CAnim *anim : set)
+            count += anim ? 1 : 0;
+    return count;
+}
+
+CAnim *CKing::GetAnim(int set, int direction)
+{
+    if (set < 0 || set >= kSets || direction < 0 || direction >= kDirections || m_slots[set][direction] != kRead)
+        return nullptr;
+    m_lastShown[set][direction] = ++m_uses;
+    CAnim *anim = m_anims[set][direction];
+    return anim ? anim : LoadAnim(set, direction);
 }
 
 CAnim *CKing::GetCurrentAnim()
@@ -83,9 +119,9 @@ CAnim *CKing::GetCurrentAnim()
     const int fallbacks[] = {set, kStartSet, 0, kRunSet};
     for (int s : fallbacks) {
         for (int step = 0; step <= kDirections / 2; ++step) {
-            if (CAnim *anim = m_anims[s][(m_direction + step) % kDirections])
+            if (CAnim *anim = GetAnim(s, (m_direction + step) % kDirections))
                 return anim;
-            if (CAnim *anim = m_anims[s][(m_direction - step + kDirections) % kDirections])
+            if (CAnim *anim = GetAnim(s, (m_direction - step + kDirections) % kDirections))
                 return anim;
         }
     }

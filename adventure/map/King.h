@@ -6,7 +6,7 @@
 // a queue of route points at a fixed speed, facing one of sixteen
 // directions chosen from his heading. The map makes him (control id 1000),
 // sets his speed and frame rate, gives him one loading step at a time (he
-// loads one animation file per step, 112 in all), feeds him route points,
+// reads one animation file per step, 112 in all), feeds him route points,
 // draws him between the places' pictures and hears from him when he has
 // arrived: UM_COMMAND (his id, 0).
 //
@@ -15,8 +15,12 @@
 //   KingAnim\<d>\KingStart<d>_Anim.txt     standing, until the first fidget
 //   KingAnim\<d>\KingRun<d>_Anim.txt       walking
 // with d the direction's name ("N", "NNE", ... "NNW"). Their align points
-// put his feet on his position. A file that does not load leaves its slot
-// empty; the king then shows the nearest direction of that set that did.
+// put his feet on his position. A loading step reads the file's INI only;
+// its pictures are made the first time he shows that animation, and at
+// most kMaxLoadedAnims animations keep their pictures (the one shown least
+// lately gives them up first), so the map holds a few of the 112 rather
+// than all. A file that does not load leaves its slot empty; the king then
+// shows the nearest direction of that set that did.
 //
 // All timing is by the root pane's tick count: a slow frame steps several
 // animation frames and a longer stride at once.
@@ -26,6 +30,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 
 class CAnim;
 class CIniFile;
@@ -38,6 +43,9 @@ public:
     static constexpr int kRunSet = 6;
     static constexpr int kSets = 7;
     static constexpr int kLoadingTotal = kSets * kDirections;
+    // Animations that keep their pictures at once (the walk's sixteen and
+    // a direction's standing and idle sets, with room to spare).
+    static constexpr int kMaxLoadedAnims = 32;
     enum State { kIdle = 0, kWalking = 2 };
     static const char *const kDirectionNames[kDirections];
 
@@ -52,8 +60,8 @@ public:
     // Runs Update, then draws the current animation.
     void Draw(const DisplayRect &area) override;
 
-    // One loading step: the next (set, direction) file. 1 while there was a
-    // step to take, 0 after the last one.
+    // One loading step: the next (set, direction) file's INI is read. 1
+    // while there was a step to take, 0 after the last one.
     int LoadAnimations(CIniFile *appIni);
     // The file of a set (0-4 idle, 5 Start, 6 Run) and direction.
     static std::string AnimationFile(int set, int direction);
@@ -84,7 +92,11 @@ public:
     // first fidget) or, walking, the Run set's, for the direction or the
     // nearest loaded one.
     CAnim *GetCurrentAnim();
-    CAnim *GetAnim(int set, int direction) const;
+    // The animation of a set and direction, its pictures made now when they
+    // are not yet; null when its file did not load.
+    CAnim *GetAnim(int set, int direction);
+    // How many animations hold their pictures now.
+    int LoadedAnimCount() const;
 
     void SetSpeed(double pixelsPerSecond) { m_speed = pixelsPerSecond; }
     void SetFrameInterval(int ms) { m_frameInterval = ms < 1 ? 1 : ms; }
@@ -108,12 +120,21 @@ private:
     double HeadingToTarget();
     void ReportArrival();
     int Random() { return m_random ? m_random() : std::rand(); }
+    CAnim *LoadAnim(int set, int direction);
+    void FreeLeastRecentAnim();
+
+    // What a slot of the animation table holds.
+    enum SlotState : uint8_t { kNotRead, kRead, kBroken };
 
     std::deque<PanePoint> m_queue;
     PanePoint m_target;
     int m_direction = 0;
     int m_previousDirection = 0;
-    CAnim *m_anims[kSets][kDirections] = {}; // owned; null where a file did not load
+    CAnim *m_anims[kSets][kDirections] = {}; // owned; null until shown, or where a file did not load
+    SlotState m_slots[kSets][kDirections] = {};
+    uint32_t m_lastShown[kSets][kDirections] = {}; // the use count when each was last asked for
+    uint32_t m_uses = 0;
+    std::string m_baseDirectory; // the application INI's folder
     double m_lastHeading = 0.0;
     uint32_t m_frameClock = 0;
     uint32_t m_movementClock = 0;

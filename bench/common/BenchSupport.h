@@ -6,6 +6,8 @@
 
 #include "ui/testing/LinkGameData.h"
 
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -18,6 +20,24 @@ inline double CpuSeconds()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The process's resident memory in MB (VmRSS of /proc/self/status), or
+// its peak (VmHWM); 0 where it cannot be read.
+inline double ResidentMegabytes(bool peak = false)
+{
+    std::FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    const char *key = peak ? "VmHWM:" : "VmRSS:";
+    char line[256];
+    long kb = 0;
+    const size_t length = std::strlen(key);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, key, length) == 0 && std::sscanf(line + length, "%ld", &kb) == 1)
+            break;
+    std::fclose(status);
+    return kb / 1024.0;
 }
 
 // A new folder "vornal-bench-<name>-<pid>" in the temporary folder, its res/

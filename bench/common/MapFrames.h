@@ -83,7 +83,8 @@ inline void LoadMap(CDisplay &display, CMapControl *map, const char *what)
         Frame(display);
         ++steps;
     }
-    std::printf("%s: %d steps drawn in %u ms\n", what, steps, platform::TickCount() - start);
+    std::printf("%s: %d steps drawn in %u ms; resident %.0f MB (peak %.0f MB)\n", what, steps,
+                platform::TickCount() - start, ResidentMegabytes(), ResidentMegabytes(true));
 }
 
 // `frames` frames; `scroll` moves the map a few pixels every frame, back and

@@ -52,8 +52,9 @@ int main(int argc, char **argv)
             screen->Travel(9);
             Measure(display, map, "the king walking", frames, false);
             Measure(display, map, "scrolling with the king walking", frames, true);
-            std::printf("the king: %s at %d,%d\n", screen->Destination() >= 0 ? "still walking" : "arrived",
-                        map->King()->X(), map->King()->Y());
+            std::printf("the king: %s at %d,%d; %d animations hold pictures; resident %.0f MB (peak %.0f MB)\n",
+                        screen->Destination() >= 0 ? "still walking" : "arrived", map->King()->X(), map->King()->Y(),
+                        map->King()->LoadedAnimCount(), bench::ResidentMegabytes(), bench::ResidentMegabytes(true));
             screen.reset();
         }
     }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -162,6 +163,52 @@ TEST_F(AnimTest, AlignPointSitsOnThePosition)
     EXPECT_EQ(frames[0]->GetY(), 30 - 5);
     EXPECT_EQ(frames[1]->GetX(), 40 - 2);
     EXPECT_EQ(frames[1]->GetY(), 30 - 7);
+}
+
+// The screen pixels a recording's textured quads cover, with the texel
+// each shows (nearest sampling; transparent texels leave the pixel alone).
+std::map<std::pair<int, int>, uint32_t> Painted(const platform::RecordingBackend &backend)
+{
+    std::map<std::pair<int, int>, uint32_t> pixels;
+    for (const auto &call : backend.calls) {
+        if (call.vertices.size() != 4 || !call.texture)
+            continue;
+        const auto &texture = backend.textures[call.texture - 1];
+        const auto &first = call.vertices.front(), &last = call.vertices.back();
+        const int x0 = int(std::lround(first.x + 0.5f)), y0 = int(std::lround(first.y + 0.5f));
+        const int w = int(std::lround(last.x - first.x)), h = int(std::lround(last.y - first.y));
+        const int u0 = int(std::lround(first.u * float(texture.width)));
+        const int v0 = int(std::lround(first.v * float(texture.height)));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t texel = texture.pixels[size_t((v0 + y) * texture.width + u0 + x)];
+                if (texel >> 24)
+                    pixels[{x0 + x, y0 + y}] = texel;
+            }
+    }
+    return pixels;
+}
+
+TEST_F(AnimTest, AFrameCutToWhatItShowsDrawsWhereTheWholeFrameDid)
+{
+    CAnim anim(services, {40, 30});
+    ASSERT_EQ(anim.Load(Fixture("cropped.ini"), 0), 1);
+    ASSERT_EQ(anim.GetFrameCount(), 2);
+    for (DisplayPoint move : {DisplayPoint{0, 0}, DisplayPoint{-25, 17}}) {
+        anim.MoveBy(move.x, move.y);
+        backend.Clear();
+        anim.SetFrame(0);
+        anim.Draw(nullptr);
+        const auto whole = Painted(backend);
+        backend.Clear();
+        anim.SetFrame(1);
+        anim.Draw(nullptr);
+        const auto cut = Painted(backend);
+        ASSERT_EQ(whole.size(), 12u) << "the figure's 4 x 3 pixels";
+        EXPECT_EQ(cut, whole);
+        // The foot (2, 8 of the whole frame) stands on the anim's position.
+        EXPECT_EQ(whole.begin()->first, std::make_pair(anim.GetX() + 3, anim.GetY() - 4));
+    }
 }
 
 TEST_F(AnimTest, BrokenFramesFailTheLoad)

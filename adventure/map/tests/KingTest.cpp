@@ -210,6 +210,46 @@ TEST_F(KingTest, AMissingDirectionShowsTheNearestLoadedOne)
     EXPECT_EQ(king_->GetCurrentAnim(), king_->GetAnim(0, 6));
 }
 
+TEST_F(KingTest, PicturesAreMadeWhenFirstShownAndOnlyTheLatestKeepThem)
+{
+    MakeKing();
+    EXPECT_EQ(king_->LoadedAnimCount(), 0) << "the loading steps read the INIs only";
+    Place(0, 0);
+    king_->Draw(DisplayRect{});
+    EXPECT_EQ(king_->LoadedAnimCount(), 1) << "standing: the Start set's one direction";
+    CAnim *first = king_->GetCurrentAnim();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetFrameCount(), 4);
+
+    // Every animation shown once: no more than the limit keep their pictures,
+    // the latest among them, and one given up is made again when asked for.
+    for (int set = 0; set < CKing::kSets; ++set)
+        for (int d = 0; d < CKing::kDirections; ++d)
+            ASSERT_NE(king_->GetAnim(set, d), nullptr) << set << "," << d;
+    EXPECT_EQ(king_->LoadedAnimCount(), CKing::kMaxLoadedAnims);
+    CAnim *latest = king_->GetAnim(CKing::kRunSet, 15);
+    EXPECT_EQ(king_->LoadedAnimCount(), CKing::kMaxLoadedAnims) << "one still held is not made again";
+    CAnim *again = king_->GetAnim(CKing::kStartSet, 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetFrameCount(), 4);
+    EXPECT_EQ(king_->LoadedAnimCount(), CKing::kMaxLoadedAnims);
+    EXPECT_EQ(king_->GetAnim(CKing::kRunSet, 15), latest);
+}
+
+TEST_F(KingTest, AnAnimationWhosePicturesDoNotLoadShowsTheNearestDirection)
+{
+    // Run "EES" (5): its INI reads, its sheet is gone.
+    h_.WriteFile(CKing::AnimationFile(CKing::kRunSet, 5),
+                 "[Description]\nframeCount=1\n[Frame1]\nimage=NoSuchSheet.txt,Walk\n");
+    MakeKing([](int set, int d) { return !(set == CKing::kRunSet && d == 5); });
+    Place(0, 0);
+    king_->AddWaypoint(100, 0);
+    Step(41);
+    ASSERT_EQ(king_->GetDirection(), 5);
+    EXPECT_EQ(king_->GetCurrentAnim(), king_->GetAnim(CKing::kRunSet, 6)) << "the clockwise neighbour";
+    EXPECT_EQ(king_->GetAnim(CKing::kRunSet, 5), nullptr) << "its slot stays empty";
+}
+
 TEST_F(KingTest, NothingLoadedDrawsNothingAndReadsNothing)
 {
     MakeKing([](int, int) { return false; });
@@ -257,6 +297,8 @@ TEST_F(KingTest, AtTheEndOfAnIdleAnimationHeFidgetsOrTurns)
 TEST_F(KingTest, MovingHimMovesHisRouteAndAnimations)
 {
     MakeKing();
+    CAnim *walk = king_->GetAnim(CKing::kRunSet, 3); // its pictures made before the moves
+    ASSERT_NE(walk, nullptr);
     king_->MoveTo(10, 20);
     king_->AddWaypoint(10, 20);
     king_->AddWaypoint(30, 40);
@@ -265,6 +307,7 @@ TEST_F(KingTest, MovingHimMovesHisRouteAndAnimations)
     EXPECT_EQ(king_->Y(), 27);
     EXPECT_EQ(king_->Queue()[1].x, 25);
     EXPECT_EQ(king_->Queue()[1].y, 47);
-    EXPECT_EQ(king_->GetAnim(CKing::kRunSet, 3)->GetX(), 5);
+    EXPECT_EQ(walk->GetX(), 5);
+    EXPECT_EQ(walk->GetY(), 27);
     EXPECT_EQ(king_->ReceiveEvent(PaneEvent{WM_LBUTTONUP, 0, PackPoint(5, 27)}), 0) << "he takes no input";
 }
