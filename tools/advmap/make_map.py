@@ -626,6 +626,51 @@ def cmd_write(args):
 
 # ---- the king -----------------------------------------------------------------------------------
 
+def clean_shadow(img):
+    """The king's frame with his shadow made smooth and the shadow catcher's
+    faint speckle over the whole frame removed, so the frame can be cut
+    to what it shows. Shadow pixels are black and partly transparent; the
+    figure's own pixels stay as they are."""
+    arr = np.asarray(img.convert('RGBA')).copy()
+    a = arr[..., 3].astype(np.float64)
+    shadow = (arr[..., :3].max(axis=2) <= 3) & (arr[..., 3] < 250)
+
+    def blur(values):
+        picture = Image.fromarray(np.clip(values + 0.5, 0, 255).astype(np.uint8))
+        return np.asarray(picture.filter(ImageFilter.GaussianBlur(1.2)), np.float64)
+
+    # the shadow's own average around each pixel (the figure's pixels take
+    # no part, so the shadow does not pale where it meets his feet)
+    soft = blur(np.where(shadow, a, 0.0)) * 255.0 / np.maximum(blur(shadow * 255.0), 1.0)
+    # below about 2% cover the shadow is sky-light noise: fade it out
+    faded = soft * np.clip((soft - 5.0) / 10.0, 0.0, 1.0)
+    # and it thins out towards the frame's border, so no edge shows
+    h, w = a.shape
+    ys, xs = np.mgrid[0:h, 0:w]
+    border = np.minimum(np.minimum(xs, w - 1 - xs), np.minimum(ys, h - 1 - ys))
+    faded *= np.clip(border / 8.0, 0.0, 1.0)
+    out_a = np.where(shadow, faded, a)
+    arr[..., 3] = np.clip(out_a + 0.5, 0, 255).astype(np.uint8)
+    arr[shadow, :3] = 0
+    arr[arr[..., 3] == 0, :3] = 0
+    return Image.fromarray(arr, 'RGBA')
+
+
+def king_frame(img, foot):
+    """One rendered frame cut to what it shows: (picture, align point), the
+    align point being the foot's pixel inside the cut picture, so the cut
+    picture drawn at its align point covers the same screen pixels as the
+    whole frame drawn at the foot."""
+    img = clean_shadow(img)
+    box = alpha_box(img, 0)
+    if box is None:
+        return Image.new('RGBA', (1, 1)), (1, 1)
+    if box[:2] == tuple(foot):
+        # an align point of 0, 0 reads as "none given": keep a column more
+        box = (box[0] - 1,) + box[1:]
+    return img.crop(box), (foot[0] - box[0], foot[1] - box[1])
+
+
 def cmd_king(args):
     """KingAnim\\<direction>\\King<set><direction>_Anim.txt and their sheets:
     every frame cut to what it shows, its foot kept as the align point."""
@@ -645,10 +690,7 @@ def cmd_king(args):
             b = SheetBuilder(folder, stem, HEADER + '\nThe king, %s, facing %s.' % (name, d), max_size=512)
             frames = []
             for k in range(info['frames']):
-                img = rgba(os.path.join(work, '%s_%s_%02d.png' % (name, d, k)))
-                box = alpha_box(img, 6)
-                pic = img.crop(box)
-                off = (foot[0] - box[0], foot[1] - box[1])
+                pic, off = king_frame(rgba(os.path.join(work, '%s_%s_%02d.png' % (name, d, k))), foot)
                 fname = '%s_%02d' % (stem, k + 1)
                 b.add(fname, pic, off=off)
                 frames.append(fname)
