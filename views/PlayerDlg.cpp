@@ -30,16 +30,9 @@ constexpr const char *kFrameEdit = "PlayerDlgFrameEdit";
 constexpr uint32_t kFieldColour = 40 | 79 << 8 | 84 << 16;
 constexpr uint32_t kBorderColour = 0x808080;
 
-int FirstLabel(int kind)
-{
-    if (kind >= 1 && kind <= 3)
-        return kMinutesLabel;
-    if (kind == 4 || kind == 5)
-        return kSecondsLabel;
-    return -1;
-}
+int FirstLabel(int kind) { return CPlayerDlg::ClockUnitEntry(kind, 0); }
 
-int SecondLabel(int kind) { return kind == 1 ? kMovesLabel : kind == 3 ? kIncrementLabel : -1; }
+int SecondLabel(int kind) { return CPlayerDlg::ClockUnitEntry(kind, 1); }
 
 const char *Text(int entry)
 {
@@ -48,6 +41,17 @@ const char *Text(int entry)
 }
 
 } // namespace
+
+int CPlayerDlg::ClockUnitEntry(int kind, int second)
+{
+    if (second)
+        return kind == 1 ? kMovesLabel : kind == 3 ? kIncrementLabel : -1;
+    if (kind >= 1 && kind <= 3)
+        return kMinutesLabel;
+    if (kind == 4 || kind == 5)
+        return kSecondsLabel;
+    return -1;
+}
 
 CPlayerDlg::CPlayerDlg(CDisplay *display, CPane *parent, const char *section, int id, CChessModel *model,
                        const PlayerSetup *player, int isWhite)

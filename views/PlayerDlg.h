@@ -116,6 +116,9 @@ public:
 
     // True when the player may meet adventure opponents of land `key`.
     static bool IsUnlockedAdventurePersonality(CDisplay *display, const char *key);
+    // The string-table entry of the unit of a clock kind's first or second
+    // value ("min", "sec", "moves", "sec inc"); -1 for a value the kind has not.
+    static int ClockUnitEntry(int kind, int second);
 
 private:
     void ShowControl(int id, bool shown);

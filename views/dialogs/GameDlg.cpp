@@ -1,5 +1,8 @@
 #include "views/dialogs/GameDlg.h"
 
+#include "ui/DlgTextPane.h"
+#include "views/PlayerDlg.h"
+
 #include "chess/PGNHeader.h"
 #include "display/Display.h"
 #include "display/TextDX8.h"
@@ -145,6 +148,24 @@ void CGameDlg::FillTimeControls()
         combo->SetSelectedKey(kBlackKindRow + (m_header ? m_header->black.timeControlKind : 0));
         combo->Open(0);
     }
+    ShowClockUnits();
+}
+
+void CGameDlg::ShowClockUnits()
+{
+    struct Side {
+        int list, firstRow, units[2];
+    } const sides[] = {{kWhiteKindList, kWhiteKindRow, {kWhiteUnit1, kWhiteUnit2}},
+                       {kBlackKindList, kBlackKindRow, {kBlackUnit1, kBlackUnit2}}};
+    for (const Side &side : sides) {
+        const int kind = Selection(side.list) - side.firstRow;
+        for (int second = 0; second < 2; ++second)
+            if (auto *unit = GetControlAs<CDlgTextPane>(side.units[second])) {
+                const int entry = kind >= 0 && kind < kKinds ? CPlayerDlg::ClockUnitEntry(kind, second) : -1;
+                const char *text = entry >= 0 ? CDisplay::GetString(entry) : nullptr;
+                unit->SetText(text ? text : "");
+            }
+    }
 }
 
 void CGameDlg::FillGameKinds()
@@ -242,6 +263,11 @@ int CGameDlg::ReceiveEvent(const PaneEvent &event)
         if ((sender == kWhiteTypeList || sender == kBlackTypeList) && event.lParam != 0) {
             ShowPersonalityControls(ListCommandKey(event.lParam));
             return 0;
+        }
+        if ((sender == kWhiteKindList || sender == kBlackKindList) && event.lParam != 0) {
+            const int result = CDialog::ReceiveEvent(event);
+            ShowClockUnits();
+            return result;
         }
         if (sender == IDOK && event.lParam != 0) {
             // OK reports once, through Apply.

@@ -27,6 +27,10 @@ public:
         kWhiteTypeList = 5502,
         kWhiteKindList = 5504,
         kWhiteValue1 = 5506,
+        kWhiteUnit1 = 5507,
+        kWhiteUnit2 = 5509,
+        kBlackUnit1 = 5215,
+        kBlackUnit2 = 5217,
         kWhiteValue2 = 5508,
         kBlackTypeList = 5510,
         kBlackKindList = 5512,
@@ -77,6 +81,8 @@ private:
     void FillPlayerTypes();
     void FillPersonalities();
     void FillTimeControls();
+    // The units beside the clock values follow each side's clock kind.
+    void ShowClockUnits();
     void FillGameKinds();
     void FillValues();
     void AddRow(int listId, int index, int key, const char *text);

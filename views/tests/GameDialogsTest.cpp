@@ -163,6 +163,27 @@ TEST_F(GameDialogsTest, OkWritesTheChoicesIntoTheHeaderOnce)
     EXPECT_EQ(header_.white.name, dialog_->Personalities().GetAt(0)->GetKey());
 }
 
+TEST_F(GameDialogsTest, TheClockValuesCarryTheUnitsOfTheirKind)
+{
+    Open();
+    auto unit = [&](int id) {
+        auto *pane = dialog_->GetControlAs<CDlgTextPane>(id);
+        return pane ? pane->FullText() : std::string("<none>");
+    };
+    EXPECT_EQ(unit(CGameDlg::kBlackUnit1), "min") << "black plays a game in 5";
+    EXPECT_EQ(unit(CGameDlg::kBlackUnit2), "");
+    struct Case {
+        int kindRow;
+        const char *first, *second;
+    } cases[] = {{0, "", ""},           {1, "min", "moves"}, {2, "min", ""},
+                 {3, "min", "sec inc"}, {4, "sec", ""},      {5, "sec", ""}};
+    for (const Case &c : cases) {
+        Choose(CGameDlg::kWhiteKindList, c.kindRow);
+        EXPECT_EQ(unit(CGameDlg::kWhiteUnit1), c.first) << "kind " << c.kindRow;
+        EXPECT_EQ(unit(CGameDlg::kWhiteUnit2), c.second) << "kind " << c.kindRow;
+    }
+}
+
 class WithAnOpponentOfTheirOwn : public GameDialogsTest {
 protected:
     WithAnOpponentOfTheirOwn()
