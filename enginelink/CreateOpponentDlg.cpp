@@ -16,12 +16,12 @@
 namespace {
 
 constexpr int kCaptionEntry = 79;
-constexpr int kNoNameEntry = 80;
-constexpr int kFactoryNameEntry = 81;
-constexpr int kReplaceEntry = 82;
+constexpr const char *kNoNameEntry = "IDS_OPPONENT_NONAME";
+constexpr const char *kFactoryNameEntry = "IDS_OPPONENT_FACTORYNAME";
+constexpr const char *kReplaceEntry = "IDS_OPPONENT_REPLACE";
 constexpr int kRangeEntry = 83;
-constexpr int kSavedEntry = 100;
-constexpr int kDeleteEntry = 389;
+constexpr const char *kSavedEntry = "IDS_OPPONENT_SAVED";
+constexpr const char *kDeleteEntry = "IDS_OPPONENT_DELETE";
 constexpr const char *kEnterName = "Enter name";
 constexpr int kLands = 8;
 

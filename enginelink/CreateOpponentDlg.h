@@ -20,8 +20,9 @@
 // spins EL 26011, FD 26013, MP 26015, KS 26017, PW 26019, CD 26021, the
 // computer's pawn..queen 26023-26031 and the opponent's 26033-26041 (odd
 // ids), save 26044, delete 26045, previous/next opponent 26046/26047, new
-// 26048. Strings: 79 caption, 80 no name, 81 a factory name, 82 replace?,
-// 83 the range message, 100 saved, 389 delete?
+// 26048. Strings: 79 caption, 80 no name (IDS_OPPONENT_NONAME), 81 a factory
+// name (IDS_OPPONENT_FACTORYNAME), 82 replace? (IDS_OPPONENT_REPLACE), 83 the
+// range message, 100 saved (IDS_OPPONENT_SAVED), 389 delete? (IDS_OPPONENT_DELETE)
 
 #include "ui/dialogs/Dialog.h"
 
@@ -45,6 +46,11 @@ public:
         kKingSafetyId = 26017,
         kPawnStructureId = 26019,
         kContemptId = 26021,
+        // The computer's piece values (every second id, pawn first, queen
+        // last), then the opponent's from kOpponentPawnId.
+        kComputerPawnId = 26023,
+        kComputerQueenId = 26031,
+        kOpponentPawnId = 26033,
         kSaveId = 26044,
         kDeleteId = 26045,
         kPreviousId = 26046,

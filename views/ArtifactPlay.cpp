@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kRefusedEntry = 237;
-constexpr int kFailedEntry = 238;
+constexpr const char *kRefusedEntry = "IDS_ARTIFACT_REFUSED";
+constexpr const char *kFailedEntry = "IDS_ARTIFACT_FIZZLES";
 constexpr const char *kCursorFile = "Interface\\Cursors\\cursor.txt";
 
 } // namespace

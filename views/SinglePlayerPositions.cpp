@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kUnplayableEntry = 270;
+constexpr const char *kUnplayableEntry = "IDS_VIEW_UNPLAYABLE";
 constexpr int kUnreadableEntry = 273;
 constexpr const char *kLoadedAvatar = "Avatar11";
 

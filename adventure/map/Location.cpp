@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kStatusStringEntry = 34;
+constexpr const char *kStatusStringEntry = "IDS_ADVENTURE_TRAVELHERE";
 
 std::vector<std::string> SectionList(CIniFile *ini, const char *section, const char *key)
 {

@@ -33,7 +33,7 @@ int CScoresDlg::Create(const char *section, int id, CIniFile *ini)
 {
     if (!LoadControls(section, id, nullptr, ini) || GetControlCount() == 0)
         return 0;
-    if (const char *caption = CDisplay::GetString(223))
+    if (const char *caption = CDisplay::GetString("IDS_CAPTION_CHAPTERSCORES"))
         SetCaption(caption);
     if (ini && ini->GetValue(section, "Backdrop")) {
         auto backdrop = std::make_unique<CPicturePane>(m_display, 0, 0, 1024, 768, 0, 0);

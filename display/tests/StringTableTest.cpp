@@ -72,13 +72,14 @@ TEST(StringTable, StopsAtTheLastEntryWithOneWarning)
 
 TEST(StringTable, NamesAreFoundExactlyByBinarySearch)
 {
-    // 360 names of numbered entries; the game's own additions come after them.
+    // 360 names of numbered entries that layouts use, 35 that the code and
+    // its tests use; the game's own additions come after them.
     size_t numbered = 0;
     for (size_t i = 0; i < kStringTableNameCount; ++i) {
         numbered += kStringTableNames[i].entry < CStringTable::kNumberedEntries;
         EXPECT_LT(kStringTableNames[i].entry, CStringTable::kEntries) << kStringTableNames[i].name;
     }
-    ASSERT_EQ(numbered, 360u);
+    ASSERT_EQ(numbered, 395u);
     for (size_t i = 1; i < kStringTableNameCount; ++i)
         ASSERT_LT(std::strcmp(kStringTableNames[i - 1].name, kStringTableNames[i].name), 0) << i;
     for (size_t i = 0; i < kStringTableNameCount; ++i)

@@ -119,14 +119,14 @@ TEST_F(CreateOpponentDlgTest, ANewOpponentIsSavedUnderItsNameWithoutBlanksAndARe
     EXPECT_EQ(Edit(26001)->GetText(), "Enter name");
     EXPECT_EQ(dialog_->AvatarName(), "AvatarRed");
     EXPECT_EQ(dialog_->GetControlAs<CButton>(26045)->GetState(), CButton::kDisabled) << "nothing to delete yet";
-    EXPECT_EQ(Spin(26011)->GetValue(), 100);
-    EXPECT_EQ(Spin(26031)->Field()->GetText(), "9.0") << "piece values to one decimal";
+    EXPECT_EQ(Spin(CCreateOpponentDlg::kStrengthId)->GetValue(), 100);
+    EXPECT_EQ(Spin(CCreateOpponentDlg::kComputerQueenId)->Field()->GetText(), "9.0") << "piece values to one decimal";
 
     Edit(26001)->SetText("Deep Think");
     Edit(26003)->SetText("Plays to win");
-    Spin(26011)->SetValue(70);
+    Spin(CCreateOpponentDlg::kStrengthId)->SetValue(70);
     Command(26044);
-    EXPECT_EQ(Answer(), CDisplay::GetString(100));
+    EXPECT_EQ(Answer(), CDisplay::GetString("IDS_OPPONENT_SAVED"));
     EXPECT_EQ(dialog_->IsNew(), 0);
     EXPECT_EQ(dialog_->GetControlAs<CButton>(26045)->GetState(), CButton::kUp);
     EXPECT_EQ(UserValue("Names"), "DeepThink");
@@ -139,14 +139,14 @@ TEST_F(CreateOpponentDlgTest, ANewOpponentIsSavedUnderItsNameWithoutBlanksAndARe
     EXPECT_EQ(saved.FindByKey("DeepThink")->GetAvatar(), "AvatarRed");
 
     // The same name again: asked first, kept on No, replaced on Yes.
-    Spin(26011)->SetValue(30);
+    Spin(CCreateOpponentDlg::kStrengthId)->SetValue(30);
     Command(26044);
-    EXPECT_EQ(Answer(IDNO), CDisplay::GetString(82));
+    EXPECT_EQ(Answer(IDNO), CDisplay::GetString("IDS_OPPONENT_REPLACE"));
     saved.Reload(nullptr, h_.Display()->GetUserIni());
     EXPECT_EQ(saved.FindByKey("DeepThink")->strength, 70);
     Command(26044);
-    EXPECT_EQ(Answer(IDYES), CDisplay::GetString(82));
-    EXPECT_EQ(Answer(), CDisplay::GetString(100));
+    EXPECT_EQ(Answer(IDYES), CDisplay::GetString("IDS_OPPONENT_REPLACE"));
+    EXPECT_EQ(Answer(), CDisplay::GetString("IDS_OPPONENT_SAVED"));
     saved.Reload(nullptr, h_.Display()->GetUserIni());
     EXPECT_EQ(saved.GetCount(), 1);
     EXPECT_EQ(saved.FindByKey("DeepThink")->strength, 30);
@@ -157,26 +157,26 @@ TEST_F(CreateOpponentDlgTest, RefusalsKeepWhatWasTypedAndWriteNothing)
     Open();
     Edit(26001)->SetText("Deep Blue Sea");
     Command(26044);
-    EXPECT_EQ(Answer(), CDisplay::GetString(81)) << "a factory opponent's name";
+    EXPECT_EQ(Answer(), CDisplay::GetString("IDS_OPPONENT_FACTORYNAME")) << "a factory opponent's name";
     EXPECT_EQ(Edit(26001)->GetText(), "Deep Blue Sea");
 
     Edit(26001)->SetText("");
     Command(26044);
-    EXPECT_EQ(Answer(), CDisplay::GetString(80)) << "no name";
+    EXPECT_EQ(Answer(), CDisplay::GetString("IDS_OPPONENT_NONAME")) << "no name";
 
     Edit(26001)->SetText("Rex");
-    Spin(26015)->Field()->SetText("");
-    Spin(26021)->Field()->SetText("");
+    Spin(CCreateOpponentDlg::kPieceSquareId)->Field()->SetText("");
+    Spin(CCreateOpponentDlg::kContemptId)->Field()->SetText("");
     double low = 1, high = 1;
     EXPECT_EQ(dialog_->Validate(&low, &high), 1) << "an empty MP or CD box reads -1, inside its range";
-    Spin(26011)->Field()->SetText("");
+    Spin(CCreateOpponentDlg::kStrengthId)->Field()->SetText("");
     EXPECT_EQ(dialog_->Validate(&low, &high), 0) << "an empty EL box does not";
     EXPECT_EQ(low, 0);
     EXPECT_EQ(high, 100);
     Command(26044);
     EXPECT_EQ(Answer(), "Please enter a number from 0 to 100.");
-    Spin(26011)->SetValue(50);
-    Spin(26033)->Field()->SetText("");
+    Spin(CCreateOpponentDlg::kStrengthId)->SetValue(50);
+    Spin(CCreateOpponentDlg::kOpponentPawnId)->Field()->SetText("");
     EXPECT_EQ(dialog_->Validate(&low, &high), 0) << "nor an empty piece value";
     EXPECT_EQ(high, 999);
     EXPECT_EQ(UserValue("Names"), "") << "nothing was written";
@@ -204,7 +204,7 @@ TEST_F(WithOpponents, StepsThroughTheOpponentsAndDeletingTheLastLeavesANewOne)
     EXPECT_EQ(Spin(26017)->GetValue(), 50);
     Command(26047);
     EXPECT_EQ(Edit(26001)->GetText(), "Bob");
-    EXPECT_EQ(Spin(26021)->GetValue(), -20);
+    EXPECT_EQ(Spin(CCreateOpponentDlg::kContemptId)->GetValue(), -20);
     EXPECT_EQ(dialog_->AvatarName(), "Avatar2");
     Command(26047);
     EXPECT_EQ(Edit(26001)->GetText(), "Ann") << "round to the first";
@@ -212,11 +212,11 @@ TEST_F(WithOpponents, StepsThroughTheOpponentsAndDeletingTheLastLeavesANewOne)
     EXPECT_EQ(Edit(26001)->GetText(), "Bob") << "and back to the last";
 
     Command(26045);
-    EXPECT_EQ(Answer(IDYES), CDisplay::GetString(389));
+    EXPECT_EQ(Answer(IDYES), CDisplay::GetString("IDS_OPPONENT_DELETE"));
     EXPECT_EQ(Edit(26001)->GetText(), "Ann") << "the next one is shown";
     EXPECT_EQ(UserValue("Names"), "Ann");
     Command(26045);
-    EXPECT_EQ(Answer(IDNO), CDisplay::GetString(389));
+    EXPECT_EQ(Answer(IDNO), CDisplay::GetString("IDS_OPPONENT_DELETE"));
     EXPECT_EQ(UserValue("Names"), "Ann") << "No keeps it";
     Command(26045);
     Answer(IDYES);

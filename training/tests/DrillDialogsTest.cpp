@@ -209,8 +209,8 @@ TEST_F(DrillDialogs, TheSelectionDialogTurnsButtonsIntoAKindAndMode)
 
     // First opening: the first family, easy, practice; OK gives kind 6.
     CPuzzleSelDlg *first = open(1, 1, -1);
-    EXPECT_EQ(Shown(first, 17900), CDisplay::GetString(169));
-    EXPECT_EQ(Shown(first, 17918), CDisplay::GetString(179));
+    EXPECT_EQ(Shown(first, 17900), CDisplay::GetString("IDS_DRILL_CHOOSE"));
+    EXPECT_EQ(Shown(first, 17918), CDisplay::GetString("IDS_DRILL_TIMEDSET"));
     EXPECT_TRUE(down(first, 17901) && down(first, 17910) && down(first, 17915));
     ClickControl(first, IDOK);
     EXPECT_TRUE(view_->Got(UM_COMMAND, 5003, IDOK));
@@ -290,8 +290,9 @@ TEST_F(DrillDialogs, TheHighScoresListBothVariantsAndAreClearedAfterAYes)
         return out;
     };
     using Rows = std::vector<std::vector<std::string>>;
-    const std::string m1 = CDisplay::GetString(170), m2 = CDisplay::GetString(171), am = CDisplay::GetString(172),
-                      up = CDisplay::GetString(173);
+    const std::string m1 = CDisplay::GetString("IDS_DRILL_MATEINONE"), m2 = CDisplay::GetString("IDS_DRILL_MATEINTWO"),
+                      am = CDisplay::GetString("IDS_DRILL_STOPMATEINONE"),
+                      up = CDisplay::GetString("IDS_DRILL_UNGUARDED");
     EXPECT_EQ(rows(), (Rows{{m1, "01:15", "3/9/2025"}, {m2, "00:00", ""}, {up, "00:00", ""}, {am, "00:00", ""}}));
     EXPECT_EQ(dialog->List()->ColumnWidth(1), 80);
     ClickControl(dialog, 18903);

@@ -12,8 +12,8 @@
 namespace {
 
 constexpr int kCaptionEntries[3] = {252, 253, 254};
-constexpr int kReplaceEntry = 255;
-constexpr int kNoNameEntry = 276;
+constexpr const char *kReplaceEntry = "IDS_FILE_REPLACE";
+constexpr const char *kNoNameEntry = "IDS_FILE_NONAME";
 constexpr uint32_t kNameFill = 0x00544F28; // red 40, green 79, blue 84
 constexpr uint32_t kNameOutline = 0x808080;
 constexpr int kIconColumn = 20;
@@ -137,8 +137,9 @@ void CFileDlg::OnOk()
         if (platform::FileExists(copy)) {
             // The answer comes as kReplaceAnswer; the dialog stays until then.
             if (Root())
-                Root()->ShowMessageBox(this, CDisplay::GetString(kReplaceEntry), CDisplay::GetString(253),
-                                       CMessageBox::kYesNo, kReplaceAnswer);
+                Root()->ShowMessageBox(this, CDisplay::GetString(kReplaceEntry),
+                                       CDisplay::GetString("IDS_CAPTION_SAVEGAME"), CMessageBox::kYesNo,
+                                       kReplaceAnswer);
             return;
         }
     }

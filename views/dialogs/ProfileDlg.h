@@ -16,7 +16,15 @@
 class CProfileDlg : public CDialog {
 public:
     enum Kind : int { kSinglePlayer = 0, kOnline = 1, kLabelsOnly = 2 };
-    enum ControlId : int { kFirstLabel = 26800, kNameId = 26801, kAvatarId = 26805, kWonId = 26815, kLostId = 26817 };
+    enum ControlId : int {
+        kFirstLabel = 26800,
+        kNameId = 26801,
+        kRatingId = 26803,
+        kAvatarId = 26805,
+        kOpponentId = 26807,
+        kWonId = 26815,
+        kLostId = 26817,
+    };
     static constexpr int kDialogId = 7328;
     static constexpr int kFirstLabelEntry = 126;
     static constexpr int kLabels = 10;

@@ -296,7 +296,7 @@ TEST_F(ChessGameViewTest, TheColourQuestionAndAFixedColour)
         ASSERT_NE(MakeFrom("Forsythe=4k3/8/8/8/8/8/8/4K3 w\nHumanColor=Both\n", "StudyChallenge"), nullptr);
         auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(BoxText(), CDisplay::GetString(324));
+        EXPECT_EQ(BoxText(), CDisplay::GetString("IDS_ADVENTURE_SIDEQUESTION"));
         // The box's Yes and No are the layouts' colour buttons now.
         auto *white = box->GetControlAs<CButton>(IDYES);
         auto *black = box->GetControlAs<CButton>(IDNO);
@@ -415,7 +415,7 @@ TEST_F(ChessGameViewTest, BoardArtifactsPlayOnFromTheEditOrChangeNothing)
     UseArtifact(kHammer);
     EXPECT_EQ(view_->PendingArtifact(), kHammer);
     Pick("e8");
-    EXPECT_EQ(BoxText(), CDisplay::GetString(238));
+    EXPECT_EQ(BoxText(), CDisplay::GetString("IDS_ARTIFACT_FIZZLES"));
     EXPECT_EQ(Held(kHammer), 1);
     EXPECT_EQ(Position(view_->Model().GetBoard()), "r3k3/8/8/8/8/8/8/R3K3 w");
 
@@ -445,7 +445,7 @@ TEST_F(ChessGameViewTest, BoardArtifactsPlayOnFromTheEditOrChangeNothing)
     ASSERT_NE(MakeFrom("Forsythe=4k3/pppp4/8/8/8/8/3n4/4K2R w\nHumanColor=White\n", "StudyChallenge"), nullptr);
     UseArtifact(kChange);
     Pick("d2");
-    EXPECT_EQ(BoxText(), CDisplay::GetString(238));
+    EXPECT_EQ(BoxText(), CDisplay::GetString("IDS_ARTIFACT_FIZZLES"));
     EXPECT_EQ(Held(kChange), 1);
     EXPECT_EQ(Position(view_->Model().GetBoard()), "4k3/pppp4/8/8/8/8/3n4/4K2R w");
 

@@ -215,20 +215,20 @@ TEST_F(WithAProfile, TheProfileShowsItsSectionAndTheRecordInTwoParts)
     ASSERT_NE(OpenProfile(CProfileDlg::kSinglePlayer), nullptr);
     auto *label = profile_->GetControlAs<CDlgTextPane>(26802);
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->FullText(), CDisplay::GetString(127));
-    EXPECT_EQ(Value(26801), "Ann");
-    EXPECT_EQ(Value(26803), "1340");
-    EXPECT_EQ(Value(26807), "Hazel");
-    EXPECT_EQ(Value(26815), "12");
-    EXPECT_EQ(Value(26817), "7");
+    EXPECT_EQ(label->FullText(), CDisplay::GetString("IDS_PROFILE_RATING"));
+    EXPECT_EQ(Value(CProfileDlg::kNameId), "Ann");
+    EXPECT_EQ(Value(CProfileDlg::kRatingId), "1340");
+    EXPECT_EQ(Value(CProfileDlg::kOpponentId), "Hazel");
+    EXPECT_EQ(Value(CProfileDlg::kWonId), "12");
+    EXPECT_EQ(Value(CProfileDlg::kLostId), "7");
     EXPECT_GT(profile_->GetControl(CProfileDlg::kAvatarId)->Width(), 0);
 
     ASSERT_NE(OpenProfile(CProfileDlg::kOnline), nullptr);
-    EXPECT_EQ(Value(26803), "1500");
-    EXPECT_EQ(Value(26815), "3");
-    EXPECT_EQ(Value(26817), "") << "a record without a comma";
+    EXPECT_EQ(Value(CProfileDlg::kRatingId), "1500");
+    EXPECT_EQ(Value(CProfileDlg::kWonId), "3");
+    EXPECT_EQ(Value(CProfileDlg::kLostId), "") << "a record without a comma";
     ASSERT_NE(OpenProfile(CProfileDlg::kLabelsOnly), nullptr);
-    EXPECT_EQ(Value(26803), "");
+    EXPECT_EQ(Value(CProfileDlg::kRatingId), "");
     EXPECT_EQ(OpenProfile(3), nullptr) << "no such kind";
 }
 
@@ -236,8 +236,9 @@ TEST_F(GameDialogsTest, AProfileWithoutANameShowsOnlyItsLabelsAndAFinishedGameCo
 {
     data_.User()->SetValue("User", "Name", "");
     ASSERT_NE(OpenProfile(CProfileDlg::kSinglePlayer), nullptr);
-    EXPECT_EQ(Value(26801), "");
-    EXPECT_EQ(profile_->GetControlAs<CDlgTextPane>(26800)->FullText(), CDisplay::GetString(126));
+    EXPECT_EQ(Value(CProfileDlg::kNameId), "");
+    EXPECT_EQ(profile_->GetControlAs<CDlgTextPane>(CProfileDlg::kFirstLabel)->FullText(),
+              CDisplay::GetString("IDS_PROFILE_NAME"));
 
     CChooseScreen::WritePlayerName(data_.User(), "Ann");
     header_.black.number = 1200;
@@ -248,10 +249,10 @@ TEST_F(GameDialogsTest, AProfileWithoutANameShowsOnlyItsLabelsAndAFinishedGameCo
     header_.white.isComputer = 1;
     EXPECT_EQ(RecordSinglePlayerResult(data_.User(), header_, GameStatusBlackMated), 0) << "two engines";
     ASSERT_NE(OpenProfile(CProfileDlg::kSinglePlayer), nullptr);
-    EXPECT_EQ(Value(26815), "1");
-    EXPECT_EQ(Value(26817), "1");
-    EXPECT_EQ(Value(26803), "1200") << "even against the same opponent";
-    EXPECT_EQ(Value(26807), "Hazel");
+    EXPECT_EQ(Value(CProfileDlg::kWonId), "1");
+    EXPECT_EQ(Value(CProfileDlg::kLostId), "1");
+    EXPECT_EQ(Value(CProfileDlg::kRatingId), "1200") << "even against the same opponent";
+    EXPECT_EQ(Value(CProfileDlg::kOpponentId), "Hazel");
     EXPECT_EQ(SinglePlayerProfileSection(data_.User()), "AnnSPProfile");
 }
 

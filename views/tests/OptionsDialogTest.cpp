@@ -65,7 +65,7 @@ TEST_F(OptionsDialogTest, ShowsTheStoredSettingsAndWhatTheDisplayCanDo)
     EXPECT_EQ(dialog_->Settings().shadow, 1);
     EXPECT_EQ(List(C3DSettingsDlg::kShadowListId)->SelectedKey(), 16901);
     EXPECT_EQ(List(C3DSettingsDlg::kDetailListId)->SelectedKey(), 16911);
-    EXPECT_EQ(RowText(C3DSettingsDlg::kDetailListId, 2), CDisplay::GetString(163));
+    EXPECT_EQ(RowText(C3DSettingsDlg::kDetailListId, 2), CDisplay::GetString("IDS_OPTIONS_HIGHDETAIL"));
 
     // The themes of [Music] themename, '@' names looked up.
     CListControl *themes = List(C3DSettingsDlg::kThemeListId);

@@ -268,7 +268,7 @@ TEST_F(SinglePlayerPositionsTest, APositionComposedWithThePaletteIsPlayedFromThe
     Press(setup, CSetupControl::GetPieceButtonId(chess::kKing, chess::kWhite));
     ClickSquare("e1");
     Press(setup, CSetupControl::kAccept);
-    EXPECT_EQ(BoxText(), CDisplay::GetString(270)) << "one king is no game";
+    EXPECT_EQ(BoxText(), CDisplay::GetString("IDS_VIEW_UNPLAYABLE")) << "one king is no game";
     ASSERT_EQ(view_->SetupControl(), setup) << "the palette stays";
 
     Press(setup, CSetupControl::GetPieceButtonId(chess::kKing, chess::kBlack));
@@ -534,7 +534,7 @@ TEST_F(SinglePlayerPositionsTest, TheOpeningBookIsOnlyReadAndNamesTheOpening)
     EXPECT_FALSE(fs::exists(book)) << "a missing book is not made by looking it up";
     auto *page = view_->OpeningBookPage()->GetControlAs<CDlgTextPane>(CTacticalView::kTextId);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->FullText().rfind(CDisplay::GetString(123), 0), 0u) << "out of the book";
+    EXPECT_EQ(page->FullText().rfind(CDisplay::GetString("IDS_VIEW_OUTOFBOOK"), 0), 0u) << "out of the book";
 
     {
         OpeningBookClass made;
@@ -745,7 +745,7 @@ TEST_F(SinglePlayerPositionsTest, TheStatusLineSaysMateWhenAGameIsGoneThroughAnd
         CTextPane *pane = view_->SidePanel() ? view_->SidePanel()->StatusLine(n) : nullptr;
         return pane && pane->TextElement() ? pane->TextElement()->Text() : std::string();
     };
-    const std::string mated = CDisplay::GetString(70);
+    const std::string mated = CDisplay::GetString("IDS_VIEW_BLACKMATES");
     std::ofstream(folder_ / "mate.pgn") << "[White \"Ann\"]\n[Black \"Bob\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n";
     view_->OnMenuCommand(6006);
     DoubleClickFile("mate.pgn");

@@ -186,7 +186,8 @@ TEST_F(FrameControlTest, APlaceWritesItsHoverTextOnTheStatusLine)
     CTextPane *status = frame_->StrategicPanel()->StatusLine(0);
     ASSERT_NE(status, nullptr);
     ASSERT_NE(status->TextElement(), nullptr);
-    EXPECT_EQ(status->TextElement()->Text(), CDisplay::GetString(34) ? CDisplay::GetString(34) : "");
+    EXPECT_EQ(status->TextElement()->Text(),
+              CDisplay::GetString("IDS_ADVENTURE_TRAVELHERE") ? CDisplay::GetString("IDS_ADVENTURE_TRAVELHERE") : "");
     place.ReceiveEvent({WM_MOUSEMOVE, 0, PackPoint(400, 400)});
     EXPECT_EQ(status->TextElement()->Text(), "");
     delete frame_;

@@ -325,7 +325,7 @@ TEST_F(ScenarioViewTest, EachStepOfBuildingThatFailsShowsTheBoxWhoseClosingGoesB
         EXPECT_EQ(view_->Frame(), nullptr);
         EXPECT_EQ(view_->CutsceneDialog(), nullptr);
         ASSERT_NE(h_.Root()->MessageBoxPane(), nullptr);
-        EXPECT_EQ(BoxText(), CDisplay::GetString(22));
+        EXPECT_EQ(BoxText(), CDisplay::GetString("IDS_ADVENTURE_CHAPTERDAMAGED"));
         CloseBox();
         EXPECT_TRUE(parent_->Got(UM_MSGBOX_CLOSED, CScenarioView::kScreenId, 0));
         parent_->events.clear();
@@ -412,7 +412,7 @@ TEST_F(ScenarioViewTest, AClickOnAnUnreachablePlaceSaysSoAndTheKingStays)
     Start();
     view_->Scenario()->GetLocation(2)->distance = -1;
     MapSays(CMapControl::kReportClicked, 2);
-    EXPECT_EQ(BoxText(), CDisplay::GetString(25));
+    EXPECT_EQ(BoxText(), CDisplay::GetString("IDS_ADVENTURE_NOROAD"));
     EXPECT_EQ(view_->WalkTarget(), -1);
     EXPECT_TRUE(view_->Map()->King()->Queue().empty());
 }

@@ -159,7 +159,7 @@ TEST_F(ScreenGuiTest, TheCutsceneCoversTheLoadingMapThenTheMapAndFrameShow)
     EXPECT_TRUE(view_->CutsceneDialog()->GetControl(CCutsceneDlg::kHintId)->IsVisible());
     Frame("cutscene_ready");
     auto *text = view_->CutsceneDialog()->GetControlAs<CDlgTextPane>(CCutsceneDlg::kTextId);
-    EXPECT_EQ(text->FullText(), CDisplay::GetString(234));
+    EXPECT_EQ(text->FullText(), CDisplay::GetString("IDS_INTRO_TITLE"));
     Click(512, 400);
     EXPECT_EQ(view_->CutsceneDialog(), nullptr);
     for (int i = 0; i < 40; ++i)
