@@ -5,12 +5,14 @@
 #include "adventure/rules/Artifact.h"
 #include "adventure/rules/ChallengeKinds.h"
 #include "adventure/rules/Scenario.h"
+#include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Anim.h"
 #include "display/Display.h"
 #include "display/PictureDX8.h"
 #include "platform/Audio.h"
 #include "platform/TextLayout.h"
+#include "ui/DlgTextPane.h"
 #include "ui/TextPane.h"
 #include "ui/controls/ButtonPanel.h"
 
@@ -54,6 +56,8 @@ CStoreDialog::CStoreDialog(CDisplay *display, CPane *parent, const char *section
     // the dialog at 1, below the wares (their y + 2000) and the price labels
     // (4000); stacking the dialog while it loaded raised them above both.
     CDialog::SetLayer(1);
+    if (auto *hint = GetControlAs<CDlgTextPane>(kHintId))
+        m_hint = hint->FullText();
 }
 
 CStoreDialog::~CStoreDialog() { delete m_panel; }
@@ -186,6 +190,12 @@ void CStoreDialog::AddItem(const char *name, const char *tooltip, int count, int
             where = side == 1 ? std::string(name) + std::to_string(count - i)
                               : "vendorArtifact" + std::to_string(m_vendorSlot);
         PanePoint spot{art->GetInt(where.c_str(), "x", -1), art->GetInt(where.c_str(), "y", -1)};
+        if (spot.x < 0 || spot.y < 0) {
+            // No place for it in the layout (more of the player's artifacts
+            // than it has room for): left out rather than drawn off the store.
+            LogPrintf(kLogWarning, "CStoreDialog, no place %s for %s\n", where.c_str(), name);
+            return;
+        }
         PanePoint pos{m_x + spot.x - anchor.x, m_y + spot.y - anchor.y};
 
         auto *button = new (std::nothrow) CStoreItemButton(m_display);
@@ -200,6 +210,17 @@ void CStoreDialog::AddItem(const char *name, const char *tooltip, int count, int
         button->MoveTo(pos.x, pos.y);
         if (decoration) {
             button->LoadStatePicture(CButton::kUp, art, section.c_str(), "BigImg", pos);
+            // A curiosity keeps to its slot of the shelf ([StoreDlg]
+            // PropWidth): a wider one is drawn smaller about its anchor.
+            const int widest = m_display->AppIni()->GetInt("StoreDlg", "PropWidth", 0);
+            CPictureDX8 *p = button->StatePicture(CButton::kUp);
+            if (p && widest > 0 && p->GetWidth() > widest) {
+                const int width = p->GetWidth(), height = p->GetHeight() * widest / width;
+                p->SetSize(widest, height);
+                pos = {m_x + spot.x - anchor.x * widest / width, m_y + spot.y - anchor.y * widest / width};
+                button->MoveTo(pos.x, pos.y);
+                button->SetPaneSize(widest, height);
+            }
         } else {
             button->LoadStatePicture(CButton::kUp, art, section.c_str(), "BigImgH", pos);
             if (CPictureDX8 *p = button->StatePicture(CButton::kUp))
@@ -207,8 +228,12 @@ void CStoreDialog::AddItem(const char *name, const char *tooltip, int count, int
             button->LoadStatePicture(CButton::kHover, art, section.c_str(), "BigImgH", pos);
             button->LoadStatePicture(CButton::kDown, art, section.c_str(), "BigImgH", pos);
             button->LoadStatePicture(CButton::kDisabled, art, section.c_str(), "BigImg", pos);
+            // A piece keeps its colour when it cannot be traded (dimmed like
+            // a black piece it read as one of the other side's): it only
+            // loses its glow. Artifacts are dimmed; gold stays as it is.
+            const bool piece = item > InventoryClass::kGoldItem && item < InventoryClass::kFirstArtifactItem;
             if (CPictureDX8 *p = button->StatePicture(CButton::kDisabled); p && item != InventoryClass::kGoldItem)
-                p->SetColor(0x808080);
+                p->SetColor(piece ? 0xC8C8C8 : 0x808080);
         }
         int id = exchange ? (side == 0 ? kGetsId : kGivesId) : kFirstItemId + m_itemCounter++;
         if (tooltip && *tooltip)
@@ -304,6 +329,23 @@ std::string CStoreDialog::DescribeInventory(const InventoryClass &inventory) con
     return out;
 }
 
+std::string CStoreDialog::TradeText(const ExchangeClass &exchange) const
+{
+    std::string text = m_display ? m_display->AppIni()->GetString("StoreDlg", "TradeText", "") : "";
+    if (text.empty())
+        text = "%s for %s";
+    // Two places, filled in order; the texts are never a format.
+    size_t from = 0;
+    for (const std::string &part : {DescribeInventory(exchange.gets), DescribeInventory(exchange.gives)}) {
+        const size_t at = text.find("%s", from);
+        if (at == std::string::npos)
+            break;
+        text.replace(at, 2, part);
+        from = at + part.size();
+    }
+    return text;
+}
+
 std::string CStoreDialog::ItemName(int item, int amount, std::string *tooltip, bool) const
 {
     if (item == InventoryClass::kGoldItem) {
@@ -340,6 +382,8 @@ void CStoreDialog::ShowExchange()
     while (RemoveControl(kGivesId, 1)) {
     }
     bool selected = m_selected != nullptr;
+    if (auto *hint = GetControlAs<CDlgTextPane>(kHintId))
+        hint->SetText(selected ? TradeText(*m_selected).c_str() : m_hint.c_str());
     for (int id : {IDOK, 3}) {
         auto *button = dynamic_cast<CButton *>(GetControl(id));
         if (!button)

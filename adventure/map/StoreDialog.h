@@ -52,6 +52,8 @@ public:
     static constexpr int kGivesId = 991;
     static constexpr int kShelfSlots = 12;
     static constexpr int kLastShelfItem = 18; // artifacts 0-11
+    // The line under the counter: what to do, or the picked trade in words.
+    static constexpr int kHintId = 4;
 
     CStoreDialog(CDisplay *display, CPane *parent, const char *section = "StoreDlg", int id = kStoreId);
     ~CStoreDialog() override;
@@ -70,6 +72,9 @@ public:
     void Buy();
     std::string PriceText(int item);
     std::string DescribeInventory(const InventoryClass &inventory) const;
+    // The picked trade in words: [StoreDlg] TradeText with what the player
+    // gets and what he gives ("You get 30 Gold for 1 Bishop.").
+    std::string TradeText(const ExchangeClass &exchange) const;
 
     ExchangeClass *Selection() const { return m_selected; }
     CButtonPanel *Panel() const { return m_panel; }
@@ -92,4 +97,5 @@ private:
     CButtonPanel *m_panel = nullptr; // owned
     ScenarioClass *m_scenario = nullptr;
     ExchangeClass *m_selected = nullptr;
+    std::string m_hint; // the hint as the layout gives it
 };

@@ -847,10 +847,12 @@ def cmd_ui(args):
         step = 26 if kind != 'Pawn' else 13
         for n in range(1, count + 1):
             art.append(('%s%d' % (kind, n), [('x', cx + 22 + (n - 1) * step), ('y', cy + y)]))
-    for n in range(1, 9):
-        art.append(('playerArtifact%d' % n, [('x', 70 + (n - 1) * 64), ('y', 500)]))
-    art.append(('Pan1', [('x', 640), ('y', 500)]))
-    art.append(('Pan2', [('x', 726), ('y', 500)]))
+    # the player's artifacts in a row under the shelf, apart, their counts
+    # under them above the buttons; the picked trade's wares under the hint
+    for n in range(1, 7):
+        art.append(('playerArtifact%d' % n, [('x', 60 + (n - 1) * 80), ('y', 488)]))
+    art.append(('Pan1', [('x', 640), ('y', 556)]))
+    art.append(('Pan2', [('x', 726), ('y', 556)]))
     # keep one section per name (BagOGold's pictures and place together)
     merged = {}
     for name, keys in art:
