@@ -26,6 +26,7 @@
 #include "views/ArtifactControl.h"
 #include "views/PlayerDlg.h"
 #include "views/tests/GameData.h"
+#include "views/tests/GameViewDriver.h"
 
 #include <algorithm>
 #include <chrono>
@@ -147,24 +148,10 @@ protected:
         scenario_ = Parsed(Chapter(challenge, kind));
         return Make();
     }
-    void Step()
-    {
-        data_.h.Advance(10);
-        data_.h.Tick();
-        if (view_)
-            data_.h.Send(UM_ENGINE_DATA, reinterpret_cast<intptr_t>(view_), CTacticalView::kEngineControlId);
-        data_.h.Pump();
-    }
+    void Step() { game_view_test::Step(data_.h, view_); }
     template <class F> bool WaitFor(F condition, int seconds = 10)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            Step();
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return condition();
+        return game_view_test::WaitFor([this] { Step(); }, condition, seconds);
     }
     // The player drops a piece, as the board reports it.
     void Drop(const char *from, const char *to)

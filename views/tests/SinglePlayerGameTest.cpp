@@ -24,6 +24,7 @@
 #include "views/screens/MainChooser.h"
 #include "views/screens/MainScreen.h"
 #include "views/tests/GameData.h"
+#include "views/tests/GameViewDriver.h"
 
 #include <algorithm>
 #include <chrono>
@@ -88,31 +89,15 @@ protected:
     }
 
     // Frame ticks on the test's clock, the engine's wake-ups delivered.
-    void Step()
-    {
-        data_.h.Advance(10);
-        g_chessNow += 10;
-        data_.h.Tick();
-        if (view_ && screen_->GameView() == view_)
-            data_.h.Send(UM_ENGINE_DATA, reinterpret_cast<intptr_t>(view_), CTacticalView::kEngineControlId);
-        data_.h.Pump();
-    }
+    void Step() { game_view_test::Step(data_.h, view_ && screen_->GameView() == view_ ? view_ : nullptr, &g_chessNow); }
     void Settle(int ms)
     {
-        for (int t = 0; t < ms; t += 10)
-            Step();
+        game_view_test::Settle([this] { Step(); }, ms);
     }
     // Steps until the condition holds; false after a few real seconds.
     template <class F> bool WaitFor(F condition, int seconds = 10)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            Step();
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return condition();
+        return game_view_test::WaitFor([this] { Step(); }, condition, seconds);
     }
 
     CBoardControl2d *Board() { return dynamic_cast<CBoardControl2d *>(view_->Board()); }

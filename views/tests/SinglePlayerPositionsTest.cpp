@@ -35,6 +35,7 @@
 #include "views/dialogs/ProfileDlg.h"
 #include "views/screens/ChooseScreen.h"
 #include "views/tests/GameData.h"
+#include "views/tests/GameViewDriver.h"
 
 #include <array>
 #include <chrono>
@@ -80,14 +81,7 @@ protected:
     }
     static std::string User() { return "[SinglePlayerGameView]\nViewMode=2d\n"; }
 
-    void Step()
-    {
-        data_.h.Advance(10);
-        g_now += 10;
-        data_.h.Tick();
-        data_.h.Send(UM_ENGINE_DATA, reinterpret_cast<intptr_t>(view_), CTacticalView::kEngineControlId);
-        data_.h.Pump();
-    }
+    void Step() { game_view_test::Step(data_.h, view_, &g_now); }
     // The Resign command, answered "yes" as the player answers its question.
     void Resign()
     {
@@ -98,19 +92,11 @@ protected:
     }
     void Settle(int ms)
     {
-        for (int t = 0; t < ms; t += 10)
-            Step();
+        game_view_test::Settle([this] { Step(); }, ms);
     }
     template <class F> bool WaitFor(F condition, int seconds = 10)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            Step();
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return condition();
+        return game_view_test::WaitFor([this] { Step(); }, condition, seconds);
     }
     std::vector<std::string> EngineLines()
     {
