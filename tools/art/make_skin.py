@@ -642,7 +642,9 @@ def write_styles(path, where):
     sections.append(('SkinFramePopup', frame_keys(where, 'Pop', P.PANEL, 245)))
     for corner in ('BL', 'BR', 'TL', 'TR'):
         keys = frame_keys(where, 'Tip' + corner, P.PARCHMENT, 255)
-        keys += [('X', 0), ('Y', 0), ('W', 160), ('H', 50), ('TextOffY', 4)]
+        # a tip hanging below its place has its tail in the top strip: the
+        # text starts under it, in the bubble
+        keys += [('X', 0), ('Y', 0), ('W', 160), ('H', 50), ('TextOffY', 14 if corner[0] == 'T' else 4)]
         sections.append(('TooltipFrame' + corner, keys))
 
     for name in ('BtnS', 'BtnM', 'BtnL', 'BtnW', 'PanelBtn', 'MenuItem', 'BigBtn'):
