@@ -12,6 +12,7 @@
 
 #include "app/AppLog.h"
 #include "bench/common/BenchSupport.h"
+#include "bench/common/BenchWindow.h"
 #include "board/BoardControl.h"
 #include "board/BoardTestScreen.h"
 #include "display/DX8Vars.h"
@@ -85,16 +86,9 @@ int main(int argc, char **argv)
 
     platform::MessagePump pump;
     platform::Window window(pump);
-    if (!window.Create("bench_board", 1024, 768, true, [](const platform::WindowMessage &) { return 0; })) {
-        std::fprintf(stderr, "bench_board: no window (%s); run under xvfb-run\n", window.LastError().c_str());
-        return 1;
-    }
     CDisplay display;
-    display.SetRootPaneFactory(CRootPane::Factory());
-    if (display.Init(&window, "VornalChess.ini", "res", "bench", "1") != 0) {
-        std::fprintf(stderr, "bench_board: the display did not start (see %s)\n", log.c_str());
+    if (!bench::OpenDisplay("bench_board", window, display, "res", log.string()))
         return 1;
-    }
     // Slow frames are what is measured here: stencil shadows stay on.
     display.Device()->SetShadowWatchdog(false);
     const char *const detail[3] = {"low", "medium", "high"};

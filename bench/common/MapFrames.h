@@ -7,6 +7,7 @@
 #include "adventure/map/MapControl.h"
 #include "app/AppLog.h"
 #include "bench/common/BenchSupport.h"
+#include "bench/common/BenchWindow.h"
 #include "display/Display.h"
 #include "platform/Font.h"
 #include "platform/GLDevice.h"
@@ -58,18 +59,9 @@ inline bool OpenMapDisplay(const char *name, const std::filesystem::path &folder
     CAppLog::SetLogFileName(log);
     platform::SetFontFolders({(source / "Fonts").string()});
     platform::GLDevice::SetPacing(false);
-    if (!window.Create(name, 1024, 768, true, [](const platform::WindowMessage &) { return 0; })) {
-        std::fprintf(stderr, "%s: no window (%s); run under xvfb-run\n", name, window.LastError().c_str());
-        return false;
-    }
     RootPaneServices services;
     services.tickCount = Now;
-    display.SetRootPaneFactory(CRootPane::Factory(services));
-    if (display.Init(&window, "VornalChess.ini", (folder / "res").c_str(), "bench", "1") != 0) {
-        std::fprintf(stderr, "%s: the display did not start (see %s)\n", name, log.c_str());
-        return false;
-    }
-    return true;
+    return OpenDisplay(name, window, display, (folder / "res").string(), log, {}, CRootPane::Factory(services));
 }
 
 // Frames until the map has loaded, the clock pushed ahead a loading step

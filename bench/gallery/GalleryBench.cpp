@@ -9,6 +9,7 @@
 
 #include "app/AppLog.h"
 #include "bench/common/BenchSupport.h"
+#include "bench/common/BenchWindow.h"
 #include "display/DX8Vars.h"
 #include "display/Display.h"
 #include "platform/Font.h"
@@ -72,19 +73,12 @@ int main(int argc, char **argv)
 
     platform::MessagePump pump;
     platform::Window window(pump);
-    if (!window.Create("bench_gallery", 1024, 768, true, [](const platform::WindowMessage &) { return 0; })) {
-        std::fprintf(stderr, "bench_gallery: no window (%s); run under xvfb-run\n", window.LastError().c_str());
-        return 1;
-    }
     int result = 0;
     {
         CDisplay display;
-        display.SetRootPaneFactory(CRootPane::Factory());
-        if (display.Init(&window, "VornalChess.ini", (folder / "res").c_str(), "bench", "1") != 0) {
-            std::fprintf(stderr, "bench_gallery: the display did not start (see %s)\n",
-                         (folder / "bench_log.txt").c_str());
+        if (!bench::OpenDisplay("bench_gallery", window, display, (folder / "res").string(),
+                                (folder / "bench_log.txt").string()))
             return 1;
-        }
         auto gallery = CControlGallery::Start(&display);
         if (!gallery) {
             std::fprintf(stderr, "bench_gallery: no gallery layout\n");

@@ -17,6 +17,7 @@
 
 #include "app/AppLog.h"
 #include "bench/common/BenchSupport.h"
+#include "bench/common/BenchWindow.h"
 #include "display/Display.h"
 #include "online/lobby/LoginStatusDlg.h"
 #include "online/lobby/OnlineGameView.h"
@@ -209,19 +210,12 @@ int main(int argc, char **argv)
         }
         return 0;
     };
-    if (!window.Create("bench_lobby", 1024, 768, true, procedure)) {
-        std::fprintf(stderr, "bench_lobby: no window (%s); run under xvfb-run\n", window.LastError().c_str());
-        return 1;
-    }
     int result = 0;
     {
         CDisplay display;
-        display.SetRootPaneFactory(CRootPane::Factory());
-        if (display.Init(&window, "VornalChess.ini", (folder / "res").c_str(), "bench", "1") != 0) {
-            std::fprintf(stderr, "bench_lobby: the display did not start (see %s)\n",
-                         (folder / "bench_log.txt").c_str());
+        if (!bench::OpenDisplay("bench_lobby", window, display, (folder / "res").string(),
+                                (folder / "bench_log.txt").string(), procedure))
             return 1;
-        }
         displayPtr = &display;
         display.AppIni()->SetValue("MultiPlayer", "Port", std::to_string(server.Port()).c_str());
         display.AppIni()->SetValue("MultiPlayer", "WebPort", std::to_string(server.Port()).c_str());

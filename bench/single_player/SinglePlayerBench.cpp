@@ -18,6 +18,7 @@
 
 #include "app/AppLog.h"
 #include "bench/common/BenchSupport.h"
+#include "bench/common/BenchWindow.h"
 #include "board/BoardEvent.h"
 #include "display/Display.h"
 #include "enginelink/EngineControl.h"
@@ -177,19 +178,12 @@ int WithView(const std::string &userIni, const std::string &engine, bool paced, 
         }
         return 0;
     };
-    if (!window.Create("bench_single_player", 1024, 768, true, procedure)) {
-        std::fprintf(stderr, "bench_single_player: no window (%s); run under xvfb-run\n", window.LastError().c_str());
-        return 1;
-    }
     int result = 0;
     {
         CDisplay display;
-        display.SetRootPaneFactory(CRootPane::Factory());
-        if (display.Init(&window, "VornalChess.ini", (folder / "res").c_str(), "bench", "1") != 0) {
-            std::fprintf(stderr, "bench_single_player: the display did not start (see %s)\n",
-                         (folder / "bench_log.txt").c_str());
+        if (!bench::OpenDisplay("bench_single_player", window, display, (folder / "res").string(),
+                                (folder / "bench_log.txt").string(), procedure))
             return 1;
-        }
         displayPtr = &display;
         display.AppIni()->SetValue("App", "Engine", engine.c_str());
         auto *screen = new CMainScreen(&display);
