@@ -425,6 +425,11 @@ bool CPlayerDlg::IsUnlockedAdventurePersonality(CDisplay *display, const char *k
     return false;
 }
 
+bool CPlayerDlg::IsOffered(CDisplay *display, const CPersonality &personality)
+{
+    return personality.type != kAdventureType || IsUnlockedAdventurePersonality(display, personality.GetKey().c_str());
+}
+
 void CPlayerDlg::FillTypeList()
 {
     CDisplay *display = Display();
@@ -447,7 +452,16 @@ void CPlayerDlg::FillTypeList()
     const int count = app->CountValues("Personalities", "Type");
     int row = 0;
     for (int t = 0; t < count; ++t) {
-        if (personalities.CountOfType(t) == 0 || (t == kAdventureType && !adventureOpen))
+        if (t == kAdventureType && !adventureOpen)
+            continue;
+        // A kind is listed only with an opponent to offer: the adventure's
+        // own opponents only once unlocked.
+        bool offered = false;
+        for (int i = 0; i < personalities.GetCount() && !offered; ++i) {
+            const CPersonality *p = personalities.GetAt(i);
+            offered = p && p->type == t && IsOffered(display, *p);
+        }
+        if (!offered)
             continue;
         const char *value = app->GetStringN("Personalities", "Type", t, "");
         const char *text = CDisplay::ResolveText(value);
@@ -483,7 +497,7 @@ void CPlayerDlg::FillPersonalityList()
         const CPersonality *p = personalities.GetAt(i);
         if (!p || p->type != m_personalityType)
             continue;
-        if (p->type == kAdventureType && !IsUnlockedAdventurePersonality(display, p->GetKey().c_str()))
+        if (!IsOffered(display, *p))
             continue;
         if (list) {
             CListRow *r = list->GetRow(n, 1);

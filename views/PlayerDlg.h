@@ -33,6 +33,7 @@
 #include <string>
 
 class CChessModel;
+class CPersonality;
 
 class CPlayerDlg : public CDialog {
 public:
@@ -119,6 +120,9 @@ public:
     // The string-table entry of the unit of a clock kind's first or second
     // value ("min", "sec", "moves", "sec inc"); -1 for a value the kind has not.
     static int ClockUnitEntry(int kind, int second);
+    // Whether the opponent lists offer it: every factory opponent, the
+    // adventure's own only once unlocked.
+    static bool IsOffered(CDisplay *display, const CPersonality &personality);
 
 private:
     void ShowControl(int id, bool shown);

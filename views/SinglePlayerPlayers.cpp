@@ -189,8 +189,7 @@ int CSinglePlayerGameView::CycleOpponent(CPlayerDlg *panel, int backwards)
         CPersonality *candidate = list.GetAt(backwards ? count - 1 - k : k);
         if (!candidate || candidate->type != panel->PersonalityType())
             continue;
-        if (candidate->type == CPlayerDlg::kAdventureType &&
-            !CPlayerDlg::IsUnlockedAdventurePersonality(display, candidate->GetKey().c_str()))
+        if (!CPlayerDlg::IsOffered(display, *candidate))
             continue;
         if (!fallback)
             fallback = candidate;

@@ -27,6 +27,8 @@ protected:
     CPersonalityList list;
 };
 
+constexpr int kAdventureType = 4; // the adventure's own opponents, after the ladder
+
 TEST_F(FactoryOpponentsTest, EveryEntryReadsCleanlyAndStaysInRange)
 {
     const int listed = ini.CountValues(kPersonalitiesSection, kPersonalityNamesKey);
@@ -36,13 +38,18 @@ TEST_F(FactoryOpponentsTest, EveryEntryReadsCleanlyAndStaysInRange)
     const int categories = ini.CountValues(kPersonalitiesSection, "Type");
     EXPECT_EQ(categories, 6); // the player's own opponents are type 5
     std::set<std::string> keys, names;
+    bool adventureSeen = false;
     for (int i = 0; i < list.GetCount(); ++i) {
         const CPersonality &p = *list.GetAt(i);
         SCOPED_TRACE(p.key);
         EXPECT_TRUE(keys.insert(p.key).second);
         EXPECT_TRUE(names.insert(p.GetName()).second);
         EXPECT_GE(p.type, 0);
-        EXPECT_LT(p.type, 4); // factory categories, not the adventure's or the player's
+        EXPECT_LE(p.type, kAdventureType); // factory categories or the adventure's, never the player's
+        // The ladder first, then the adventure's own.
+        if (adventureSeen)
+            EXPECT_EQ(p.type, kAdventureType) << "a ladder opponent after the adventure's";
+        adventureSeen = adventureSeen || p.type == kAdventureType;
         EXPECT_EQ(ini.CountValues(kPersonalitiesSection, p.key.c_str()), 7);
         // The text is written exactly as the game writes it: every value in
         // range (a value out of range would be written back differently).
@@ -51,9 +58,10 @@ TEST_F(FactoryOpponentsTest, EveryEntryReadsCleanlyAndStaysInRange)
         EXPECT_NE(p.GetName(), "Player");
         EXPECT_GE(p.GetSecondText().size(), 20u) << "a short biography";
         EXPECT_GT(p.player.number, 0) << "a rating to show";
-        // Below 28 the engine shuffles its root moves: no opponent plays
-        // random moves.
-        EXPECT_GE(p.strength, 28);
+        // Below 28 the engine shuffles its root moves: no opponent of the
+        // ladder plays random moves (the adventure's poachers may).
+        if (p.type != kAdventureType)
+            EXPECT_GE(p.strength, 28);
         EXPECT_LE(p.fixedDepth, 40) << "the engine's deepest fixed depth";
     }
 }
@@ -80,9 +88,13 @@ TEST_F(FactoryOpponentsTest, EachHasAFaceOfItsOwn)
 
 TEST_F(FactoryOpponentsTest, ShownRatingsRiseAlongTheList)
 {
-    // The list runs from the weakest to the strongest; the rating the player
-    // panel shows says so too.
-    for (int i = 1; i < list.GetCount(); ++i)
+    // The ladder runs from the weakest to the strongest; the rating the
+    // player panel shows says so too. (The adventure's own come after it.)
+    int ladder = 0;
+    while (ladder < list.GetCount() && list.GetAt(ladder)->type != kAdventureType)
+        ++ladder;
+    ASSERT_GE(ladder, 16);
+    for (int i = 1; i < ladder; ++i)
         EXPECT_LT(list.GetAt(i - 1)->player.number, list.GetAt(i)->player.number) << list.GetAt(i)->key;
 }
 
@@ -91,7 +103,10 @@ TEST_F(FactoryOpponentsTest, TheGrandmasterIsTheFullEngineAtTheTop)
     // Hints and advice ask for the opponent of this exact name.
     const CPersonality *gm = list.FindByName("Grandmaster");
     ASSERT_NE(gm, nullptr);
-    EXPECT_EQ(gm, list.GetAt(list.GetCount() - 1));
+    int last = list.GetCount() - 1;
+    while (last > 0 && list.GetAt(last)->type == kAdventureType)
+        --last;
+    EXPECT_EQ(gm, list.GetAt(last)) << "the top of the ladder";
     CPersonality full;
     EXPECT_EQ(gm->FormatSettings(), full.FormatSettings());
 }

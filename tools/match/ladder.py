@@ -230,9 +230,20 @@ def main():
     names = [o["key"] for o in opponents]
     text = {o["key"]: changed_settings(o["settings"]) for o in opponents}
     jobs = []  # (a, b, games, settings of both, seconds a game at a guess)
+    # The adventure's own opponents (listed after the ladder) each meet the
+    # ladder opponent of the next higher EL; the ladder's own, the next one
+    # up the list.
+    ladder = [o for o in opponents if o["category"] != "Adventure"]
+    upper_of = {}
     for i, o in enumerate(opponents):
-        if i + 1 < len(opponents):
-            upper = opponents[i + 1]
+        if o["category"] == "Adventure":
+            above = [u for u in ladder if u["settings"]["EL"] > o["settings"]["EL"]]
+            upper = above[0] if above else None
+        else:
+            at = ladder.index(o)
+            upper = ladder[at + 1] if at + 1 < len(ladder) else None
+        upper_of[o["key"]] = upper["key"] if upper else None
+        if upper:
             el = upper["settings"]["EL"]
             games, cost = ((args.top_games, 60) if el >= args.top_el else (args.mid_games, 4) if el >= args.mid_el else
                            (args.next_games, 1))
@@ -246,7 +257,7 @@ def main():
             jobs.append((o["key"], upper["key"], games, pair, games * cost))
         games = args.fairymax_games_weak if o["settings"]["EL"] < args.weak_el else args.fairymax_games
         jobs.append((o["key"], "fairymax", games, text[o["key"]], games * args.engine_seconds * 1.5))
-        if i >= len(opponents) - args.phalanx_top:
+        if o in ladder and ladder.index(o) >= len(ladder) - args.phalanx_top:
             jobs.append((o["key"], "phalanx", args.phalanx_games, text[o["key"]],
                          args.phalanx_games * args.engine_seconds * 2))
     # The quick matches first (neighbours that settle the order within
@@ -283,13 +294,14 @@ def main():
     print("|---|---|---|---|---|---|---|---|")
     for i, o in enumerate(opponents):
         k = o["key"]
-        vs_next = records.get((k, names[i + 1])) if i + 1 < len(opponents) else None
+        vs_next = records.get((k, upper_of[k])) if upper_of[k] else None
         fm = describe(records.get((k, "fairymax")))
         if (k, "phalanx") in records:
             fm += "; phalanx " + describe(records[(k, "phalanx")])
         print("| %d | %s | %s | %s | %s | %+.0f | %s | %s |" %
               (i + 1, o["name"], o["category"], changed_settings(o["settings"]), node_budget(o["settings"]["EL"]),
                rating.get(k, 0), fm, describe(vs_next)))
+    names = [o["key"] for o in ladder]  # the adventure's own stand outside the ladder's order
     order = [rating.get(k, 0) for k in names]
     ok = all(x < y for x, y in zip(order, order[1:]))
     below = [names[i] for i in range(len(names) - 1) if (names[i], names[i + 1]) in records and

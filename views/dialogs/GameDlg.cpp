@@ -8,6 +8,7 @@
 #include "display/TextDX8.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/EditPane.h"
+#include "views/PlayerDlg.h"
 
 #include <cstdlib>
 #include <string>
@@ -110,13 +111,18 @@ void CGameDlg::FillPlayerTypes()
 
 void CGameDlg::FillPersonalities()
 {
+    int row = 0;
     for (int n = 0; n < m_personalities.GetCount(); ++n) {
         // Listed by the name as the player typed it ("Tester Tom"); the
-        // rows stand for the keys ("TesterTom") the header keeps.
+        // rows stand for the keys ("TesterTom") the header keeps. The
+        // adventure's own opponents only once a completed land unlocks them.
         const std::string key = m_personalities.GetAt(n)->GetKey();
         const std::string name = m_personalities.GetAt(n)->GetName();
-        AddRow(kWhiteOpponentList, n, kWhiteOpponentRow + n, name.c_str());
-        AddRow(kBlackOpponentList, n, kBlackOpponentRow + n, name.c_str());
+        if (!CPlayerDlg::IsOffered(m_display, *m_personalities.GetAt(n)))
+            continue;
+        AddRow(kWhiteOpponentList, row, kWhiteOpponentRow + n, name.c_str());
+        AddRow(kBlackOpponentList, row, kBlackOpponentRow + n, name.c_str());
+        ++row;
         if (m_header && m_header->white.isComputer && m_header->white.name == key)
             if (CComboBox *combo = Combo(kWhiteOpponentList))
                 combo->SetSelectedKey(kWhiteOpponentRow + n);

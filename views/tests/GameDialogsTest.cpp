@@ -104,6 +104,18 @@ TEST_F(GameDialogsTest, ShowsTheHeaderAndHidesTheOpponentOfAPerson)
     while (dialog_->Personalities().GetAt(index) != hazel)
         ++index;
     EXPECT_EQ(dialog_->Combo(CGameDlg::kBlackOpponentList)->SelectedKey(), CGameDlg::kBlackOpponentRow + index);
+    // The adventure's own opponents (the chapter's poachers) are not offered
+    // while no completed land has unlocked them.
+    CPersonality *poacher = dialog_->Personalities().FindByKey("Poacher");
+    ASSERT_NE(poacher, nullptr);
+    int poacherIndex = 0;
+    while (dialog_->Personalities().GetAt(poacherIndex) != poacher)
+        ++poacherIndex;
+    EXPECT_EQ(dialog_->Combo(CGameDlg::kBlackOpponentList)->FindRow(CGameDlg::kBlackOpponentRow + poacherIndex),
+              nullptr);
+    EXPECT_NE(dialog_->Combo(CGameDlg::kBlackOpponentList)->FindRow(CGameDlg::kBlackOpponentRow + poacherIndex - 1),
+              nullptr)
+        << "the Grandmaster before it";
     EXPECT_EQ(dialog_->Combo(CGameDlg::kBlackKindList)->SelectedKey(), CGameDlg::kBlackKindRow + 2);
     EXPECT_EQ(dialog_->GetControlAs<CEditPane>(CGameDlg::kBlackValue1)->GetText(), "5");
 

@@ -224,9 +224,28 @@ TEST_F(PlayerDlgTest, ChoosingACategorySelectsItsFirstOpponent)
     EXPECT_EQ(panel_->PersonalityIndex(), 0);
     EXPECT_EQ(panel_->GetNameText(), "Pip") << "the first novice";
 
-    // The adventure's category is offered only after a land was completed.
+    // The adventure's category is offered only after a land was completed,
+    // and only with an opponent it unlocked (the adventure's own opponents,
+    // such as the chapter's poachers, are never offered otherwise).
     CComboBox *types = panel_->GetControlAs<CComboBox>(CPlayerDlg::kTypeListId);
     EXPECT_EQ(types->FindRow(CPlayerDlg::kFirstTypeRow + CPlayerDlg::kAdventureType), nullptr);
+    data_.Display()->GetUserIni()->SetValue("LandCompleted", "1", "1");
+    Make(Computer(5));
+    panel_->SetEditMode(1);
+    types = panel_->GetControlAs<CComboBox>(CPlayerDlg::kTypeListId);
+    EXPECT_EQ(types->FindRow(CPlayerDlg::kFirstTypeRow + CPlayerDlg::kAdventureType), nullptr)
+        << "a land completed that unlocks no one";
+    data_.Display()->AppIni()->SetValue("AdvPersonalities", "1", "Poacher");
+    Make(Computer(5));
+    panel_->SetEditMode(1);
+    types = panel_->GetControlAs<CComboBox>(CPlayerDlg::kTypeListId);
+    ASSERT_NE(types->FindRow(CPlayerDlg::kFirstTypeRow + CPlayerDlg::kAdventureType), nullptr);
+    Command(CPlayerDlg::kTypeListId,
+            MakeListCommand(CPlayerDlg::kFirstTypeRow + CPlayerDlg::kAdventureType, 0, kListClick));
+    EXPECT_EQ(Codes(), (std::vector<intptr_t>{CPlayerDlg::kPersonalityPicked}));
+    EXPECT_EQ(panel_->GetNameText(), "Poacher");
+    data_.Display()->AppIni()->DeleteKey("AdvPersonalities", "1");
+    data_.Display()->GetUserIni()->DeleteKey("LandCompleted", "1");
 }
 
 TEST_F(PlayerDlgTest, KeysReachTheViewOutsideEditMode)
