@@ -425,7 +425,7 @@ void CTacticalView::UpdateStatusLine()
 const char *CTacticalView::HintNoticeText() const
 {
     const char *text = CDisplay::GetString("IDS_VIEW_HINTSEARCH");
-    return text ? text : "Looking for the best move...";
+    return text ? text : "Finding a hint...";
 }
 
 int CTacticalView::OnChar(int code, intptr_t)
