@@ -13,6 +13,7 @@
 #include "board/MoveList.h"
 #include "chess/ChessTypes.h"
 #include "display/Display.h"
+#include "online/lobby/LobbyController.h"
 #include "online/lobby/LobbyText.h"
 #include "online/lobby/OnlineChallengeDlg.h"
 #include "online/lobby/OnlineCreateChallengeDlg.h"
@@ -169,6 +170,17 @@ int COnlineGameView::ClockToMoveTime(int clock)
     return onTheMove + timer->GetTimeLeft(mover, m_model.GetMoveCount(mover)) + side.timeValue2 * 1000 - 10 * clock;
 }
 
+void COnlineGameView::ObserveGame(int gameId)
+{
+    COnlineSender *client = GetOnlineClient();
+    if (!client)
+        return;
+    if (IsObserving() || IsObserveRequested())
+        client->PartGameChannels(m_currentGame);
+    SetCurrentGame(gameId, 2, false);
+    client->JoinGameChannels(gameId);
+}
+
 void COnlineGameView::SetCurrentGame(int gameId, int kind, bool rated)
 {
     m_currentGame = gameId;
@@ -185,16 +197,16 @@ void COnlineGameView::SetCurrentGame(int gameId, int kind, bool rated)
     }
     if (gameId == -1) {
         m_opponent.clear();
-        if (m_userDlg)
-            m_userDlg->EnableFindOpponent(false);
-    } else if (kind == 1 && m_userDlg) {
-        m_userDlg->EnableFindOpponent(true);
+        if (m_lobby->Windows().UserList())
+            m_lobby->Windows().UserList()->EnableFindOpponent(false);
+    } else if (kind == 1 && m_lobby->Windows().UserList()) {
+        m_lobby->Windows().UserList()->EnableFindOpponent(true);
     }
     const bool free = !IsPlaying();
-    if (m_gameListDlg)
-        m_gameListDlg->SetObservingAllowed(free);
-    if (m_advertDlg)
-        m_advertDlg->SetAcceptingAllowed(free);
+    if (m_lobby->Windows().GameList())
+        m_lobby->Windows().GameList()->SetObservingAllowed(free);
+    if (m_lobby->Windows().AdvertList())
+        m_lobby->Windows().AdvertList()->SetAcceptingAllowed(free);
     EnableMenuItem(6030, IsObserving());
     for (int command : {6008, 6007, 6002})
         EnableMenuItem(command, IsPlaying());
@@ -265,8 +277,8 @@ void COnlineGameView::RcvGameUpdate(GameState &state)
     // A new game.
     if (state.sop == SOP_Result)
         return;
-    if (!observed && m_respondDlg)
-        AnswerPendingChallenge(false, 286);
+    if (!observed && m_lobby->Windows().Respond())
+        m_lobby->AnswerPendingChallenge(false, 286);
     const bool playingWhite = state.mrig == MRIG_PlayingWhite;
     const bool playingBlack = state.mrig == MRIG_PlayingBlack;
     if (!observed)
@@ -280,16 +292,16 @@ void COnlineGameView::RcvGameUpdate(GameState &state)
         side.timeControlKind = minutes < 1 ? TimeNone : TimeFischer;
         side.timeValue1 = minutes;
         side.timeValue2 = seconds;
-        side.avatar = local ? m_avatar : kDefaultAvatar;
+        side.avatar = local ? m_lobby->Avatar() : kDefaultAvatar;
         side.isComputer = local ? 0 : 2;
     };
     setUp(m_header.white, state.ul_white, state.rating_white, playingWhite && !observed);
     setUp(m_header.black, state.ul_black, state.rating_black, playingBlack && !observed);
     if (COnlineSender *client = GetOnlineClient()) {
         if (observed || playingWhite)
-            client->GetUserExtendedData(state.ul_black, "edb");
+            client->GetUserExtendedData(state.ul_black, COnlineSession::kTagBlackProfile);
         if (observed || playingBlack)
-            client->GetUserExtendedData(state.ul_white, "edw");
+            client->GetUserExtendedData(state.ul_white, COnlineSession::kTagWhiteProfile);
     }
     m_model.Reset();
     for (int white : {1, 0}) {
@@ -299,7 +311,7 @@ void COnlineGameView::RcvGameUpdate(GameState &state)
     m_model.StartClock(1);
     AddRequestMark(kDrawClaimed);
     ClearRequestMark(kDrawClaimed);
-    CloseDialog(m_createChallengeDlg);
+    m_lobby->Windows().CloseCreateChallenge();
     if (state.history.state == MoveHistory::kComplete || state.history.state == MoveHistory::kExtended) {
         for (const MoveEntry &entry : state.history.moves) {
             HistoryMoveClass move;
@@ -336,12 +348,12 @@ void COnlineGameView::RcvGameUpdate(GameState &state)
     }
     if (CapturedView())
         CapturedView()->UpdateCaptured(&m_model);
-    if (m_advertDlg)
-        CancelOwnAdvertisements();
+    if (m_lobby->Windows().AdvertList())
+        m_lobby->CancelOwnAdvertisements();
     SetCurrentGame(state.gid, observed ? 3 : 1, (state.cmask & CM_Rated) != 0);
     // The lobby's tabs cover the lower ranks: they wait on the side panel
     // while the game goes on.
-    if (m_onlineTabs && m_onlineTabs->IsVisible()) {
+    if (m_lobby->Windows().OnlineTabs() && m_lobby->Windows().OnlineTabs()->IsVisible()) {
         OnDialogClosed(kOnlineTabsId);
         m_tabsPutAway = true;
     }
@@ -470,7 +482,7 @@ void COnlineGameView::LeaveGameChannel(int statusEntry)
         std::snprintf(line, sizeof line, "part #GD%08d\n", m_currentGame);
         client->SendRawLine(line);
         m_session.Connection()->RemoveGame(m_currentGame);
-        client->GetUserExtendedData(m_session.UserName(), "edl");
+        client->GetUserExtendedData(m_session.UserName(), COnlineSession::kTagOwnProfile);
         SearchGames(kAdjournedGames);
     } else if ((IsObserving() || IsObserveRequested()) && client) {
         client->PartGameChannels(m_currentGame);
@@ -489,7 +501,7 @@ void COnlineGameView::LeaveGameChannel(int statusEntry)
     m_model.Pause(1);
     AddStatusLine(statusEntry >= 0 ? statusEntry : 376);
     SetCurrentGame(-1, 0, false);
-    if (m_tabsPutAway && m_onlineTabs && !m_onlineTabs->IsVisible())
+    if (m_tabsPutAway && m_lobby->Windows().OnlineTabs() && !m_lobby->Windows().OnlineTabs()->IsVisible())
         ShowDialogAgain(kOnlineTabsId);
     m_tabsPutAway = false;
 }

@@ -14,7 +14,9 @@
 #include "online/lobby/BadWordFilter.h"
 #include "online/lobby/BuddyListDlg.h"
 #include "online/lobby/ChatDialog.h"
+#include "online/lobby/LobbyController.h"
 #include "online/lobby/LobbyText.h"
+#include "online/lobby/LoginController.h"
 #include "online/lobby/LoginDlg.h"
 #include "online/lobby/LoginStatusDlg.h"
 #include "online/lobby/NewOnlineUserDlg.h"
@@ -45,14 +47,16 @@
 
 #include <strings.h>
 
-COnlineGameView::COnlineGameView(CDisplay *display)
-    : CPlayedGameView(display), m_updater(std::make_unique<CPatchUpdater>(*this))
+COnlineGameView::COnlineGameView(CDisplay *display) : CPlayedGameView(display)
 {
+    m_updater = std::make_unique<CPatchUpdater>(*this);
+    m_login = std::make_unique<CLoginController>(*this);
+    m_lobby = std::make_unique<CLobbyController>(*this);
     SetType(kPaneOnlineGameView);
     SetId(kViewId);
     SetCanFocus(1);
     ForgetPendingMove();
-    m_refreshDeadline = m_checkDeadline = Now();
+    m_checkDeadline = Now();
 }
 
 CPane *COnlineGameView::Make(CDisplay *display, CPane *parent) { return CreateView<COnlineGameView>(display, parent); }
@@ -64,10 +68,11 @@ COnlineGameView::~COnlineGameView()
         display->DeleteMP3(&m_themeMusic);
     CloseOnlineLog();
     // Guests squelched by the user are let go again.
-    if (m_buddyDlg && GetOnlineClient()) {
+    CBuddyListDlg *buddies = m_lobby->Windows().Buddies();
+    if (buddies && GetOnlineClient()) {
         std::string name;
         bool guest = false;
-        while (m_buddyDlg->PopFirstSquelched(&name, &guest))
+        while (buddies->PopFirstSquelched(&name, &guest))
             if (name.size() >= 5 && strncasecmp(name.c_str(), "guest", 5) == 0)
                 GetOnlineClient()->RemoveSquelchByName(name, "");
     }
@@ -75,25 +80,11 @@ COnlineGameView::~COnlineGameView()
         SendGameRequest(R_Resign, 0);
     if (CIniFile *user = display ? display->GetUserIni() : nullptr) {
         user->SetValue(kSection, "Notation", std::to_string(m_notation).c_str());
-        user->SetValue(kSection, "Windows", m_playerInfo ? "1" : "0");
+        user->SetValue(kSection, "Windows", m_lobby->Windows().PlayerInfo() ? "1" : "0");
         user->Save();
     }
-    ClosePlayerInfoDialog();
-    CloseOnlineTabs();
-    if (m_otherProfileDlg) {
-        m_otherProfileDlg->SaveSettings(kSection, "GetPlyrProfile", nullptr);
-        CloseDialog(m_otherProfileDlg);
-    }
-    CloseDialog(m_loginDlg);
-    CloseDialog(m_userDlg);
-    if (m_channelDlg) {
-        m_channelDlg->SaveSettings(kSection, "ChanDisp", nullptr);
-        CloseDialog(m_channelDlg);
-    }
-    CloseDialog(m_loginStatusDlg);
-    CloseDialog(m_createChallengeDlg);
-    CloseDialog(m_respondDlg);
-    CloseDialog(m_newUserDlg);
+    m_lobby->Windows().CloseAll();
+    m_login->CloseAll();
     m_updater->CloseDialog();
     if (m_menuButton) {
         if (display)
@@ -126,17 +117,12 @@ int COnlineGameView::OnCreate()
     if (m_programFolder.empty())
         ProgramPath(&m_programFolder, &m_programFile);
 
-    m_defaultChallenge = Challenge();
-    m_defaultChallenge.variant = V_Standard;
-    m_defaultChallenge.tcontrol = {30000, 300};
-
     // Updates downloaded earlier and not yet installed wait for a yes.
     if (m_updater->LoadWaiting())
         ShowMessage(StringEntry(215), StringEntry(218), CMessageBox::kYesNo, kApplyPatchesBox);
 
     if (user)
         OpenOnlineLog(*user, m_programFolder);
-    m_filter = std::make_unique<CBadWordFilter>(display);
 
     m_model.Reset();
     m_model.SetTimeControl(1, {TimeNone, 1, 0});
@@ -181,13 +167,7 @@ int COnlineGameView::OnCreate()
         m_session.SetGuestAllowed(false);
         return 1;
     }
-    CreateLoginStatusDialog(true);
-    if (m_loginStatusDlg) {
-        // An account's login is offered beside the guest's from the start.
-        m_loginStatusDlg->ShowRetry(true);
-        m_loginStatusDlg->AddLine(StringEntry(326));
-        m_loginStatusDlg->AddLine(StringEntry(327));
-    }
+    m_login->Begin();
     return 1;
 }
 
@@ -203,82 +183,9 @@ void COnlineGameView::EnableMenuItem(int command, bool enable)
 
 // ---- connection and login ----------------------------------------------------------------------------------
 
-bool COnlineGameView::Connect() { return m_session.Connect(); }
-
-COnlineSender *COnlineGameView::GetOnlineClient() { return m_session.Sender(); }
-
 bool COnlineGameView::Login(bool asGuest, const std::string &name, const std::string &password)
 {
-    DebugTrace("Login()\n");
-    if (!asGuest && (name.empty() || password.empty())) {
-        ShowMessage(StringEntry(337), StringEntry(336), CMessageBox::kOk, -1);
-        return false;
-    }
-    return m_session.Login(asGuest, name, password);
-}
-
-void COnlineGameView::StartLogin()
-{
-    if (!m_session.GuestAllowed()) {
-        SetLoginStage(1);
-        return;
-    }
-    if (Login(true, "", "")) {
-        SetUserName("");
-        SetLoginStage(2);
-        return;
-    }
-    AddStatusLine(379);
-    const int state = m_session.ConnectionState();
-    if (state == kConnected || state == kLoggedIn)
-        SetLoginStage(1);
-    else
-        ShowMessage(StringEntry(138), StringEntry(21), CMessageBox::kOk, kFatalBox);
-}
-
-bool COnlineGameView::SetLoginStage(int stage)
-{
-    if (stage < 0 || stage > 9 || (stage >= 5 && stage <= 8))
-        return false;
-    if ((m_loginStage == 3 && stage == 1) || (m_loginStage == 4 && stage == 9))
-        CloseDialog(m_loginStatusDlg);
-    m_loginStage = stage;
-    switch (stage) {
-    case 1: return CreateLoginDialog();
-    case 2:
-    case 3:
-        if (!m_loginStatusDlg)
-            CreateLoginStatusDialog(false);
-        if (m_loginStatusDlg)
-            m_loginStatusDlg->SetStatusLine(StringEntry(180));
-        StartDots();
-        return true;
-    case 4:
-        if (m_loginStatusDlg)
-            m_loginStatusDlg->AddLine(StringEntry(181));
-        return true;
-    case 9: BuildLobby(); return true;
-    default: return true;
-    }
-}
-
-void COnlineGameView::StartDots()
-{
-    m_session.SetLoginAwaited(true);
-    m_dotsDeadline = Now() + 500;
-    m_dotCount = 1;
-}
-
-void COnlineGameView::UpdateDots()
-{
-    if (!m_loginStatusDlg || !m_session.LoginAwaited() || !Passed(m_dotsDeadline))
-        return;
-    std::string line = StringEntry(180);
-    for (int i = 0; i < m_dotCount; ++i)
-        line += " .";
-    m_loginStatusDlg->SetStatusLine(line);
-    m_dotCount = m_dotCount >= 4 ? 1 : m_dotCount + 1;
-    m_dotsDeadline = Now() + 1000;
+    return m_login->Login(asGuest, name, password);
 }
 
 void COnlineGameView::SetUserName(const std::string &name)
@@ -320,7 +227,7 @@ void COnlineGameView::ResetBoard()
 void COnlineGameView::EnterLobby()
 {
     m_session.SetState(kViewOperational);
-    SetLoginStage(9);
+    m_login->SetLoginStage(9);
 }
 
 void COnlineGameView::ReleaseForPatcher()
@@ -334,6 +241,39 @@ CPatchControlDlg *COnlineGameView::PatchDialog() const { return m_updater->Dialo
 
 CPatchList &COnlineGameView::Patches() { return m_updater->Patches(); }
 
+// ---- the parts' operations and windows, by the view's names ----------------------------------------------------
+
+bool COnlineGameView::SearchUsers(bool onlineOnly) { return m_lobby->SearchUsers(onlineOnly); }
+bool COnlineGameView::SearchGames(int kind) { return m_lobby->SearchGames(kind); }
+bool COnlineGameView::SearchAdvertisements() { return m_lobby->SearchAdvertisements(); }
+bool COnlineGameView::SendChat(const std::string &text) { return m_lobby->SendChat(text); }
+void COnlineGameView::SaveOwnProfile() { m_login->SaveOwnProfile(); }
+bool COnlineGameView::CreatePlayerInfoDialog() { return m_lobby->Windows().CreatePlayerInfoDialog(); }
+int COnlineGameView::LoginStage() const { return m_login->LoginStage(); }
+bool COnlineGameView::WebRequestRunning() const { return m_login->WebRequestRunning(); }
+const int *COnlineGameView::Ratings() const { return m_lobby->Ratings(); }
+const std::string &COnlineGameView::Avatar() const { return m_lobby->Avatar(); }
+void COnlineGameView::SetAvatar(const std::string &avatar) { m_lobby->SetAvatar(avatar); }
+const Challenge &COnlineGameView::DefaultChallenge() const { return m_lobby->DefaultChallenge(); }
+CBadWordFilter *COnlineGameView::Filter() const { return m_lobby->Filter(); }
+CLoginDlg *COnlineGameView::LoginDialog() const { return m_login->LoginDialog(); }
+CLoginStatusDlg *COnlineGameView::LoginStatusDialog() const { return m_login->LoginStatusDialog(); }
+CNewOnlineUserDlg *COnlineGameView::NewUserDialog() const { return m_login->NewUserDialog(); }
+CChatDialog *COnlineGameView::ChatDialog() const { return m_lobby->Windows().Chat(); }
+COnlineChannelDlg *COnlineGameView::ChannelDialog() const { return m_lobby->Windows().Channels(); }
+COnlineUserDlg *COnlineGameView::UserListDialog() const { return m_lobby->Windows().UserList(); }
+COnlineChallengeDlg *COnlineGameView::AdvertListDialog() const { return m_lobby->Windows().AdvertList(); }
+COnlineSeekChallengeDlg *COnlineGameView::SeekListDialog() const { return m_lobby->Windows().SeekList(); }
+COnlineGameListDlg *COnlineGameView::GameListDialog() const { return m_lobby->Windows().GameList(); }
+CBuddyListDlg *COnlineGameView::BuddyDialog() const { return m_lobby->Windows().Buddies(); }
+CAdjournedListDlg *COnlineGameView::AdjournedDialog() const { return m_lobby->Windows().Adjourned(); }
+COnlinePlayerDlg *COnlineGameView::OwnProfileDialog() const { return m_lobby->Windows().OwnProfile(); }
+COnlinePlayerDlg *COnlineGameView::OtherProfileDialog() const { return m_lobby->Windows().OtherProfile(); }
+COnlineCreateChallengeDlg *COnlineGameView::ChallengeFormDialog() const { return m_lobby->Windows().ChallengeForm(); }
+COnlineRespondChallengeDlg *COnlineGameView::RespondDialog() const { return m_lobby->Windows().Respond(); }
+CTabbedDialog *COnlineGameView::OnlineTabs() const { return m_lobby->Windows().OnlineTabs(); }
+CTabbedDialog *COnlineGameView::PlayerInfo() const { return m_lobby->Windows().PlayerInfo(); }
+
 void COnlineGameView::LeaveOnlinePlay() { ReportToParent(0); }
 
 void COnlineGameView::ReportToParent(int) { PostToParent(UM_MSGBOX_CLOSED, Id(), 0); }
@@ -342,32 +282,26 @@ void COnlineGameView::ReportToParent(int) { PostToParent(UM_MSGBOX_CLOSED, Id(),
 
 void COnlineGameView::BuildLobby()
 {
-    CIniFile *user = Display() ? Display()->GetUserIni() : nullptr;
-    if (HasSetting("PlayerInfo") && user && user->GetIntN(kSection, "Windows", 0, 1) != 0)
-        CreatePlayerInfoDialog();
-    CreateOnlineTabs();
+    m_lobby->OpenTabs();
     CreateMoveList(&m_model, kMoveListLayout);
     if (MoveList()) {
         MoveList()->EnableVariations(0);
         MoveList()->SetNotation(m_notation);
     }
     CreateCapturedView(&m_model);
-    if (!m_userDlg)
-        CreateUserListDialog();
-    if (!m_channelDlg)
-        CreateChannelDialog();
-    m_refreshDeadline = Now() + kFirstRefreshMs;
+    m_lobby->OpenLists();
     m_checkDeadline = Now() + 5000;
-    if (m_userDlg && !m_session.SearchPending(kUsersPending))
-        SearchUsers(true);
-    if (m_buddyDlg) {
-        if (!m_session.SearchPending(kBuddiesPending))
-            SearchBuddies();
-        if (!m_session.SearchPending(kSquelchesPending))
-            SearchSquelches();
+    COnlineSession &session = m_session;
+    if (m_lobby->Windows().UserList() && !session.SearchPending(kUsersPending))
+        m_lobby->SearchUsers(true);
+    if (m_lobby->Windows().Buddies()) {
+        if (!session.SearchPending(kBuddiesPending))
+            m_lobby->SearchBuddies();
+        if (!session.SearchPending(kSquelchesPending))
+            m_lobby->SearchSquelches();
     }
     if (COnlineSender *client = GetOnlineClient())
-        client->GetUserExtendedData(m_session.UserName(), "edl");
+        client->GetUserExtendedData(session.UserName(), COnlineSession::kTagOwnProfile);
     SetPlayerPanels();
     if (Root())
         Root()->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1);
@@ -403,13 +337,13 @@ int COnlineGameView::OnTimer(const PaneEvent &event)
     if (IsPlaying())
         CheckClocks();
     PollMsgs();
-    PollWebRequest();
+    m_login->PollWebRequest();
     if (SetupControl())
         return 0;
     m_updater->Step();
     CheckConnection();
-    RefreshLists();
-    UpdateDots();
+    m_lobby->RefreshLists();
+    m_login->UpdateDots();
     return 0;
 }
 
@@ -423,28 +357,13 @@ void COnlineGameView::CheckConnection()
         // A connection lost while the login waits for its answer would leave
         // the dots going for ever: it is told as a failed login, which Retry
         // tries again on a new connection.
-        if (m_loginStatusDlg) {
-            m_loginStatusDlg->OnLoginFailed();
-            m_loginStatusDlg->AddLine(StringEntry(335));
-        }
-        AddStatusLine(379);
+        m_login->OnLoginLost();
         break;
-    case COnlineSession::Check::kLost: ShowMessage(StringEntry(335), StringEntry(336), CMessageBox::kOk, kFatalBox); break;
+    case COnlineSession::Check::kLost:
+        ShowMessage(StringEntry(335), StringEntry(336), CMessageBox::kOk, kFatalBox);
+        break;
     case COnlineSession::Check::kNothing: break;
     }
-}
-
-void COnlineGameView::RefreshLists()
-{
-    if (!Passed(m_refreshDeadline))
-        return;
-    m_refreshDeadline = Now() + kRefreshMs;
-    if (!m_session.Connection() || m_session.State() != kViewOperational)
-        return;
-    if (m_userDlg && !m_session.SearchPending(kUsersPending))
-        SearchUsers(true);
-    if (m_gameListDlg)
-        SearchGames(kPlayingGames);
 }
 
 // ---- music and options ----------------------------------------------------------------------------------------

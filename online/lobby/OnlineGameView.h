@@ -4,18 +4,20 @@
 // board, and the games the user plays or watches against people on the game
 // server.
 //
-// The session (COnlineSession) holds the one server connection, the login's
-// state, the searches waiting and the request tags; the updater
-// (CPatchUpdater) the updates. The view owns every online dialog; the
-// dialogs only post to it. Login stages for the dialogs lie between the
-// session's states. Its work is split by concern:
-//   OnlineGameView.cpp    creation, states, login, the lobby, the timer
-//   OnlineDispatch.cpp    received messages to their handlers
+// The view is thin: it owns the board and its windows and routes events
+// to its parts, each the owner of its state:
+//   COnlineSession    (online/protocol) the one server connection, the
+//                     login's states, the searches waiting, the request tags
+//   CLoginController  the login and account dialogs, the login stages, the
+//                     account forms
+//   CLobbyController  the lobby's windows (CLobbyWindows), one handler per
+//                     dialog, the lobby's records and requests
+//   CPatchUpdater     the updates: queries, downloads, checks, the patcher
+// The dialogs only post to the view. The view's own files:
+//   OnlineGameView.cpp    creation, the timer, leaving, what the parts ask
+//   OnlineCommands.cpp    routing the notifications, boxes, the menu
+//   OnlineDispatch.cpp    received messages to the parts
 //   OnlineGamePlay.cpp    games: start, moves both ways, clocks, the end
-//   OnlineCommands.cpp    the dialogs' notifications, boxes, the menu, the
-//                         dialog factories
-//   OnlineRequests.cpp    searches, challenges, seeks and chat sent
-//   OnlineAccounts.cpp    new accounts and saving the own profile
 //
 // Deadlines compare tick differences, so a tick count that wraps never
 // stops the timers. Everything runs on the window thread.
@@ -27,7 +29,6 @@
 #include "online/lobby/PatchList.h"
 #include "online/protocol/OnlineSession.h"
 #include "online/protocol/ProtocolRecords.h"
-#include "online/protocol/WebRequest.h"
 #include "views/PlayedGameView.h"
 
 #include <cstdint>
@@ -54,6 +55,8 @@ class COnlineSeekChallengeDlg;
 class COnlineSender;
 class COnlineUserDlg;
 class CPatchControlDlg;
+class CLobbyController;
+class CLoginController;
 class CPatchUpdater;
 class CTabbedDialog;
 struct OnlinePlayerRecord;
@@ -129,24 +132,46 @@ public:
     // The music of the current theme into the track; false without one.
     bool LoadThemeMusic();
 
-    // ---- connection and login (OnlineGameView.cpp)
-    bool Connect();
-    COnlineSender *GetOnlineClient();
-    COnlineConnection *Connection() const { return m_session.Connection(); }
+    // ---- the parts: the session, the login, the lobby, the updater
     COnlineSession &Session() { return m_session; }
-    bool Login(bool asGuest, const std::string &name, const std::string &password);
-    void StartLogin();
-    bool SetLoginStage(int stage);
+    COnlineConnection *Connection() const { return m_session.Connection(); }
+    COnlineSender *GetOnlineClient() { return m_session.Sender(); }
+    CLoginController &LoginPart() { return *m_login; }
+    CLobbyController &Lobby() { return *m_lobby; }
+    CPatchUpdater &Updater() { return *m_updater; }
+
+    // ---- what the parts ask of the view
     void SetUserName(const std::string &name);
     void AddStatusLine(int entry);
     void ShowMessage(const std::string &text, const std::string &caption, int buttons, int resultEvent);
     bool HasSetting(const char *key);
     void ResetBoard();
+    // The login is through: the lobby's windows and the board's.
     void BuildLobby();
+    // The update queries are answered: the view is operational and the
+    // lobby is built.
+    void EnterLobby();
+    // Before the patcher replaces the program: the logs closed, the
+    // connection cut and any engine ended.
+    void ReleaseForPatcher();
     // Leaves online play: the main screen deletes the view.
     void LeaveOnlinePlay();
     // The Exit button asks the leave question of the menu's Leave.
     void AskToLeave() override { OnMenuCommand(6022); }
+    // Hides a window and offers it on the side panel.
+    void PutAway(CPane *window, int id, const char *caption) { HideToSidePanel(window, id, caption); }
+    // Brings a window put away back from the side panel.
+    void ShowDialogAgain(int id);
+    // Takes a dialog off the screen and deletes it once the event being
+    // handled is done; the pointer is cleared at once.
+    template <class T> void CloseDialog(T *&dialog)
+    {
+        CDialog *gone = dialog;
+        dialog = nullptr;
+        DeleteDialog(gone);
+    }
+    void DeleteDialog(CDialog *dialog);
+    void EnableMenuItem(int command, bool enable);
 
     // ---- messages (OnlineDispatch.cpp)
     // Takes messages until none waits or the time budget is spent; true
@@ -154,20 +179,11 @@ public:
     bool PollMsgs();
     // Hands one message to its handler; true when it carried a record.
     bool Dispatch(Message &message);
-    void RcvLoginSuccessful(Message &message);
-    void RcvMessageOfTheDay(Message &message);
-    void RcvDrawOffer(Message &message);
-    void RcvError(Message &message);
-    void RcvUserData(Message &message);
-    void RcvUserExtendedData(Message &message);
-    void RcvGameData(Message &message);
-    void RcvAdvertisement(Message &message);
-    void RcvChallenge(Message &message);
-    void RcvActionResponse(Message &message);
-    void RcvChatMessage(Message &message);
 
     // ---- games (OnlineGamePlay.cpp)
     void RcvGameUpdate(GameState &state);
+    // A player's profile for the panel of the game's side.
+    void RcvSideProfile(Message &message, bool white);
     void SendLocalMove();
     void PlayRemoteMove(int gameId, const ChessMoveClass &move, int moveTime);
     void ShowGameResult();
@@ -179,6 +195,8 @@ public:
     // game ended) or, without one, that the user left it.
     void LeaveGameChannel(int statusEntry = -1);
     void SetCurrentGame(int gameId, int kind, bool rated);
+    // Watches a game of the list (leaving one watched).
+    void ObserveGame(int gameId);
     void GotoPly(int ply);
     void StepBack();
     void StepForward();
@@ -196,86 +214,32 @@ public:
     void ClearRequestMark(int kind);
     bool IsRequestMarked(int kind) const;
 
-    // ---- requests (OnlineRequests.cpp)
+    // ---- the parts' operations, by the view's names (tests and the menu)
+    bool Login(bool asGuest, const std::string &name, const std::string &password);
     bool SearchUsers(bool onlineOnly);
-    bool SearchBuddies();
-    bool SearchSquelches();
     bool SearchGames(int kind);
     bool SearchAdvertisements();
-    bool SendChallenge(const Challenge &challenge);
-    bool PostAdvertisement(const Advertisement &advertisement);
-    bool CancelOwnAdvertisements();
-    bool AnswerChallenge(bool accept, int challengeId, const std::string &challenger, const std::string &reason);
-    bool AnswerPendingChallenge(bool accept, int reasonEntry);
     bool SendChat(const std::string &text);
-    void ShowChatLine(const std::string &destination, const std::string &sender, const std::string &text);
-    void SendCreatedChallenge();
-    void PostSeek();
-
-    // ---- accounts (OnlineAccounts.cpp)
-    void CreateAccount();
     void SaveOwnProfile();
-    // Tells the result of an account form once its request is done.
-    void PollWebRequest();
-    bool WebRequestRunning() const { return m_webRequest != nullptr; }
-
-    // ---- updates (PatchUpdater.h)
-    CPatchList &Patches();
-    CPatchUpdater &Updater() { return *m_updater; }
-    // The update queries are answered: the view is operational and the
-    // lobby is built.
-    void EnterLobby();
-    // Before the patcher replaces the program: the logs closed, the
-    // connection cut and any engine ended.
-    void ReleaseForPatcher();
-
-    // ---- dialog factories (OnlineCommands.cpp)
-    bool CreateLoginDialog();
-    bool CreateLoginStatusDialog(bool showGuest);
-    bool RunCreateNewUser();
-    bool CreateOnlineTabs();
-    bool CreateGameListDialog();
-    bool CreateChatDialog();
-    bool CreateChallengeDialog();
-    bool CreateSeekChallengeDialog();
     bool CreatePlayerInfoDialog();
-    bool CreateBuddyDialog();
-    bool CreateAdjournedDialog();
-    bool CreateOwnProfileDialog();
-    bool CreateUserListDialog();
-    bool CreateChannelDialog();
-    bool RunCreateChallenge(const OnlinePlayerRecord &opponent);
-    bool RunRespondChallenge(const Challenge &challenge);
-    void ClosePlayerInfoDialog();
-    void CloseOnlineTabs();
-    // Challenges a listed player by user id, unless it is the user or not
-    // listed.
-    void ChallengeListedPlayer(int userId);
-
-    // Takes a dialog off the screen and deletes it once the event being
-    // handled is done; the pointer is cleared at once.
-    template <class T> void CloseDialog(T *&dialog)
-    {
-        CDialog *gone = dialog;
-        dialog = nullptr;
-        DeleteDialog(gone);
-    }
-    void DeleteDialog(CDialog *dialog);
+    CPatchList &Patches();
 
     // ---- reading the view
     int ViewState() const { return m_session.State(); }
-    int LoginStage() const { return m_loginStage; }
+    int LoginStage() const;
     bool IsGuest() const { return m_session.IsGuest(); }
     bool GuestLoginAllowed() const { return m_session.GuestAllowed(); }
     const std::string &UserName() const { return m_session.UserName(); }
+    bool WebRequestRunning() const;
     const std::string &Opponent() const { return m_opponent; }
     int CurrentGame() const { return m_currentGame; }
     int Role() const { return m_role; }
     int TakebackPly() const { return m_takebackPly; }
-    int ChallengeCounter() const { return m_challengeCounter; }
-    const int *Ratings() const { return m_ratings; }
-    const std::string &Avatar() const { return m_avatar; }
-    const Challenge &DefaultChallenge() const { return m_defaultChallenge; }
+    const int *Ratings() const;
+    const std::string &Avatar() const;
+    void SetAvatar(const std::string &avatar);
+    const Challenge &DefaultChallenge() const;
+    CBadWordFilter *Filter() const;
     CChessModel &Model() { return m_model; }
     PGNHeaderClass &Header() { return m_header; }
     bool SearchPending(int which) const { return m_session.SearchPending(which); }
@@ -287,25 +251,24 @@ public:
         m_programFolder = folder;
         m_programFile = file;
     }
-    CLoginDlg *LoginDialog() const { return m_loginDlg; }
-    CLoginStatusDlg *LoginStatusDialog() const { return m_loginStatusDlg; }
-    CNewOnlineUserDlg *NewUserDialog() const { return m_newUserDlg; }
-    CChatDialog *ChatDialog() const { return m_chatDlg; }
-    COnlineChannelDlg *ChannelDialog() const { return m_channelDlg; }
-    COnlineUserDlg *UserListDialog() const { return m_userDlg; }
-    COnlineChallengeDlg *AdvertListDialog() const { return m_advertDlg; }
-    COnlineSeekChallengeDlg *SeekListDialog() const { return m_seekDlg; }
-    COnlineGameListDlg *GameListDialog() const { return m_gameListDlg; }
-    CBuddyListDlg *BuddyDialog() const { return m_buddyDlg; }
-    CAdjournedListDlg *AdjournedDialog() const { return m_adjournedDlg; }
-    COnlinePlayerDlg *OwnProfileDialog() const { return m_ownProfileDlg; }
-    COnlinePlayerDlg *OtherProfileDialog() const { return m_otherProfileDlg; }
-    COnlineCreateChallengeDlg *ChallengeFormDialog() const { return m_createChallengeDlg; }
-    COnlineRespondChallengeDlg *RespondDialog() const { return m_respondDlg; }
+    CLoginDlg *LoginDialog() const;
+    CLoginStatusDlg *LoginStatusDialog() const;
+    CNewOnlineUserDlg *NewUserDialog() const;
+    CChatDialog *ChatDialog() const;
+    COnlineChannelDlg *ChannelDialog() const;
+    COnlineUserDlg *UserListDialog() const;
+    COnlineChallengeDlg *AdvertListDialog() const;
+    COnlineSeekChallengeDlg *SeekListDialog() const;
+    COnlineGameListDlg *GameListDialog() const;
+    CBuddyListDlg *BuddyDialog() const;
+    CAdjournedListDlg *AdjournedDialog() const;
+    COnlinePlayerDlg *OwnProfileDialog() const;
+    COnlinePlayerDlg *OtherProfileDialog() const;
+    COnlineCreateChallengeDlg *ChallengeFormDialog() const;
+    COnlineRespondChallengeDlg *RespondDialog() const;
     CPatchControlDlg *PatchDialog() const;
-    CTabbedDialog *OnlineTabs() const { return m_onlineTabs; }
-    CTabbedDialog *PlayerInfo() const { return m_playerInfo; }
-
+    CTabbedDialog *OnlineTabs() const;
+    CTabbedDialog *PlayerInfo() const;
 
 protected:
     int OnCommand(int id, intptr_t value) override;
@@ -331,50 +294,28 @@ private:
 
     void OnDialogClosed(int id);
     void OnBoxResult(int event, int button);
-    bool OnDialogCommand(int sender, intptr_t value);
-    bool GuestRefused();
     // Puts a shown window away to the side panel, or brings a hidden one back.
     void ToggleWindow(CPane *window, int id);
-    void ShowDialogAgain(int id);
-    void EnableMenuItem(int command, bool enable);
-    void StartDots();
-    void UpdateDots();
-    void RefreshLists();
     void CheckConnection();
     void SetPlayerPanels();
-    void ProfileInto(COnlinePlayerDlg *dialog, const UserExtendedData &profile, const std::string &name, int rating);
-    int StandardEntry(const UserExtendedData &profile) const;
     bool Passed(uint32_t deadline) const { return int32_t(Now() - deadline) > 0; }
-    OnlinePlayerRecord *RowOfName(const std::string &name);
-    OnlinePlayerRecord *SelectedRow();
 
     std::string m_programFolder;
     std::string m_programFile;
     COnlineSession m_session;
-    std::string m_avatar = kDefaultAvatar;
-    std::string m_challengeTarget;
+    std::unique_ptr<CPatchUpdater> m_updater;
+    std::unique_ptr<CLoginController> m_login;
+    std::unique_ptr<CLobbyController> m_lobby;
     std::string m_opponent;
     PGNHeaderClass m_header;
     CChessModel m_model;
     MusicTrack m_themeMusic;
     int m_theme = 0;
-    int m_loginStage = 0;
     int m_currentGame = -1;
     int m_role = 0;
     std::vector<RequestMark> m_requestMarks;
     int m_takebackPly = 0;
-    int m_challengeCounter = 1;
-    int m_ratings[5] = {0, 0, 0, 0, 0};
-    Challenge m_defaultChallenge;
-    uint32_t m_refreshDeadline = 0, m_checkDeadline = 0;
-    uint32_t m_dotsDeadline = 0;
-    int m_dotCount = 1;
-    std::unique_ptr<CBadWordFilter> m_filter;
-    enum WebRequestKind { kCreatingAccount = 1, kSavingProfile = 2 };
-    std::unique_ptr<CWebRequest> m_webRequest; // an account form on its way
-    int m_webRequestKind = 0;
-    std::string m_pendingUserName;
-    std::unique_ptr<CPatchUpdater> m_updater;
+    uint32_t m_checkDeadline = 0;
     int m_notation = 2;
     CButton *m_menuButton = nullptr;
     bool m_tabsPutAway = false; // the lobby's tabs were put away for a game
@@ -382,22 +323,4 @@ private:
     // Adjourn), so leaving adjourns it instead of resigning it.
     bool m_leaveAdjourns = true;
     bool m_adjourned = false; // the player left the game adjourned
-
-    CLoginDlg *m_loginDlg = nullptr;
-    CLoginStatusDlg *m_loginStatusDlg = nullptr;
-    CNewOnlineUserDlg *m_newUserDlg = nullptr;
-    CTabbedDialog *m_onlineTabs = nullptr;
-    COnlineGameListDlg *m_gameListDlg = nullptr;
-    CChatDialog *m_chatDlg = nullptr;
-    COnlineChallengeDlg *m_advertDlg = nullptr;
-    COnlineSeekChallengeDlg *m_seekDlg = nullptr;
-    CTabbedDialog *m_playerInfo = nullptr;
-    COnlinePlayerDlg *m_ownProfileDlg = nullptr;
-    CBuddyListDlg *m_buddyDlg = nullptr;
-    CAdjournedListDlg *m_adjournedDlg = nullptr;
-    COnlinePlayerDlg *m_otherProfileDlg = nullptr;
-    COnlineUserDlg *m_userDlg = nullptr;
-    COnlineChannelDlg *m_channelDlg = nullptr;
-    COnlineCreateChallengeDlg *m_createChallengeDlg = nullptr;
-    COnlineRespondChallengeDlg *m_respondDlg = nullptr;
 };

@@ -112,7 +112,8 @@ TEST_F(OnlineSession, AGuestLogsInAndASearchWaitsForItsLastRecordWithItsOwnTag)
     // search was sent with.
     ASSERT_TRUE(PollUntil([](Message &m) {
         return m.message_data && m.message_data->GetType() == AT_UserData &&
-               static_cast<UserData *>(m.message_data)->uid == -1 && COnlineSession::TagIs(m, COnlineSession::kTagOnline);
+               static_cast<UserData *>(m.message_data)->uid == -1 &&
+               COnlineSession::TagIs(m, COnlineSession::kTagOnline);
     }));
     EXPECT_TRUE(session_.SearchPending(COnlineSession::kUsersPending)) << "the handler ends the search";
     session_.EndSearch(COnlineSession::kUsersPending);

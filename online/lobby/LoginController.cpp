@@ -1,0 +1,384 @@
+#include "online/lobby/LoginController.h"
+
+#include "app/AppLog.h"
+#include "app/IniFile.h"
+#include "display/Display.h"
+#include "online/lobby/BadWordFilter.h"
+#include "online/lobby/LobbyText.h"
+#include "online/lobby/LobbyWindows.h"
+#include "online/lobby/LoginDlg.h"
+#include "online/lobby/LoginStatusDlg.h"
+#include "online/lobby/NewOnlineUserDlg.h"
+#include "online/lobby/OnlineGameView.h"
+#include "online/lobby/OnlinePlayerDlg.h"
+#include "online/lobby/PatchUpdater.h"
+#include "online/protocol/OnlineConnection.h"
+#include "online/protocol/OnlineSender.h"
+#include "platform/MessageBox.h"
+#include "ui/RootPane.h"
+#include "ui/dialogs/MessageBox.h"
+
+#include <strings.h>
+
+namespace {
+
+constexpr int kDialogLayer = 9980;
+constexpr int kFrontLayer = 9990;
+constexpr int kChallengeTop = 160;
+constexpr size_t kMaxMotd = 1020;
+
+bool Passed(uint32_t now, uint32_t deadline) { return int32_t(now - deadline) > 0; }
+
+} // namespace
+
+CLoginController::CLoginController(COnlineGameView &view) : m_view(view) {}
+
+CLoginController::~CLoginController() = default;
+
+COnlineSession &CLoginController::Session() const { return m_view.Session(); }
+
+void CLoginController::Begin()
+{
+    CreateLoginStatusDialog(true);
+    if (m_loginStatusDlg) {
+        // An account's login is offered beside the guest's from the start.
+        m_loginStatusDlg->ShowRetry(true);
+        m_loginStatusDlg->AddLine(StringEntry(326));
+        m_loginStatusDlg->AddLine(StringEntry(327));
+    }
+}
+
+void CLoginController::CloseAll()
+{
+    m_view.CloseDialog(m_loginDlg);
+    m_view.CloseDialog(m_loginStatusDlg);
+    m_view.CloseDialog(m_newUserDlg);
+}
+
+// ---- the dialogs' notifications ----------------------------------------------------------------------------
+
+void CLoginController::OnLoginCommand(int command)
+{
+    if (command == IDCANCEL) {
+        m_view.LeaveOnlinePlay();
+    } else if (command == CLoginDlg::kLogin && m_loginDlg) {
+        Session().SetGuest(false);
+        Session().SetUserName("");
+        Session().SetPassword(m_loginDlg->Password());
+        if (m_loginStatusDlg && !m_loginStatusDlg->IsVisible()) {
+            m_loginStatusDlg->Show(1);
+            if (m_view.Display())
+                m_view.Display()->AddPane(m_loginStatusDlg);
+            m_loginStatusDlg->SetModal(1);
+        }
+        const std::string name = m_loginDlg->Name();
+        if (Login(false, name, Session().Password())) {
+            Session().SetUserName(name);
+            m_view.CloseDialog(m_loginDlg);
+            SetLoginStage(3);
+        } else {
+            m_view.AddStatusLine(379);
+        }
+    } else if (command == CLoginDlg::kNewAccount) {
+        m_view.CloseDialog(m_loginDlg);
+        RunCreateNewUser();
+    }
+}
+
+void CLoginController::OnLoginStatusCommand(int command)
+{
+    if (command == IDCANCEL)
+        m_view.LeaveOnlinePlay();
+    else if (command == CLoginStatusDlg::kRetry)
+        SetLoginStage(1);
+    else if (command == CLoginStatusDlg::kGuest)
+        StartLogin();
+}
+
+void CLoginController::OnNewUserCommand(int command)
+{
+    if (command == IDCANCEL) {
+        m_webRequest.reset(); // a form on its way is dropped
+        m_view.CloseDialog(m_newUserDlg);
+        CreateLoginDialog();
+    } else if (command == CNewOnlineUserDlg::kCreate) {
+        CreateAccount();
+    }
+}
+
+void CLoginController::OnLoginClosed()
+{
+    if (m_loginDlg) {
+        if (m_view.Display())
+            m_view.Display()->RemovePane(m_loginDlg);
+        m_loginDlg->Show(0);
+    }
+    m_view.PutAway(nullptr, COnlineGameView::kLoginId, StringEntry(137).c_str());
+    m_view.ShowMessage(StringEntry(138), "Online Status", CMessageBox::kOk, -1);
+}
+
+void CLoginController::OnAccountMade(int button)
+{
+    if (button == IDOK && m_newUserDlg) {
+        m_view.CloseDialog(m_newUserDlg);
+        CreateLoginDialog();
+    }
+}
+
+void CLoginController::OnLoginLost()
+{
+    if (m_loginStatusDlg) {
+        m_loginStatusDlg->OnLoginFailed();
+        m_loginStatusDlg->AddLine(StringEntry(335));
+    }
+    m_view.AddStatusLine(379);
+}
+
+// ---- the login ---------------------------------------------------------------------------------------------
+
+bool CLoginController::Login(bool asGuest, const std::string &name, const std::string &password)
+{
+    DebugTrace("Login()\n");
+    if (!asGuest && (name.empty() || password.empty())) {
+        m_view.ShowMessage(StringEntry(337), StringEntry(336), CMessageBox::kOk, -1);
+        return false;
+    }
+    return Session().Login(asGuest, name, password);
+}
+
+void CLoginController::StartLogin()
+{
+    if (!Session().GuestAllowed()) {
+        SetLoginStage(1);
+        return;
+    }
+    if (Login(true, "", "")) {
+        m_view.SetUserName("");
+        SetLoginStage(2);
+        return;
+    }
+    m_view.AddStatusLine(379);
+    const int state = Session().ConnectionState();
+    if (state == kConnected || state == kLoggedIn)
+        SetLoginStage(1);
+    else
+        m_view.ShowMessage(StringEntry(138), StringEntry(21), CMessageBox::kOk, COnlineGameView::kFatalBox);
+}
+
+bool CLoginController::SetLoginStage(int stage)
+{
+    if (stage < 0 || stage > 9 || (stage >= 5 && stage <= 8))
+        return false;
+    if ((m_loginStage == 3 && stage == 1) || (m_loginStage == 4 && stage == 9))
+        m_view.CloseDialog(m_loginStatusDlg);
+    m_loginStage = stage;
+    switch (stage) {
+    case 1: return CreateLoginDialog();
+    case 2:
+    case 3:
+        if (!m_loginStatusDlg)
+            CreateLoginStatusDialog(false);
+        if (m_loginStatusDlg)
+            m_loginStatusDlg->SetStatusLine(StringEntry(180));
+        StartDots();
+        return true;
+    case 4:
+        if (m_loginStatusDlg)
+            m_loginStatusDlg->AddLine(StringEntry(181));
+        return true;
+    case 9: m_view.BuildLobby(); return true;
+    default: return true;
+    }
+}
+
+void CLoginController::StartDots()
+{
+    Session().SetLoginAwaited(true);
+    m_dotsDeadline = m_view.Now() + 500;
+    m_dotCount = 1;
+}
+
+void CLoginController::UpdateDots()
+{
+    if (!m_loginStatusDlg || !Session().LoginAwaited() || !Passed(m_view.Now(), m_dotsDeadline))
+        return;
+    std::string line = StringEntry(180);
+    for (int i = 0; i < m_dotCount; ++i)
+        line += " .";
+    m_loginStatusDlg->SetStatusLine(line);
+    m_dotCount = m_dotCount >= 4 ? 1 : m_dotCount + 1;
+    m_dotsDeadline = m_view.Now() + 1000;
+}
+
+bool CLoginController::CreateLoginDialog()
+{
+    m_view.CloseDialog(m_loginDlg);
+    auto *dialog = new CLoginDlg(m_view.Display(), &m_view);
+    if (!CLobbyWindows::Adopt(m_view.Display(), dialog, dialog->Create(), &m_loginDlg, kFrontLayer,
+                              "CreateLoginDialog failed to create dialog\n"))
+        return false;
+    if (m_view.Root())
+        m_view.Root()->Activate(dialog);
+    if (!Session().IsGuest()) {
+        CIniFile *user = m_view.Display() ? m_view.Display()->GetUserIni() : nullptr;
+        dialog->SetName(!Session().UserName().empty() ? Session().UserName()
+                        : user                        ? user->GetString("User", "MultiName", "")
+                                                      : "");
+    }
+    return true;
+}
+
+bool CLoginController::CreateLoginStatusDialog(bool showGuest)
+{
+    if (m_loginStatusDlg)
+        return true;
+    auto *dialog = new CLoginStatusDlg(m_view.Display(), &m_view);
+    if (!CLobbyWindows::Adopt(m_view.Display(), dialog, dialog->Create(), &m_loginStatusDlg, kDialogLayer,
+                              "COnlineGameView::OnChar - failed to alloc login status dialog\n"))
+        return false;
+    dialog->CentreOnScreen();
+    dialog->ShowGuest(showGuest);
+    if (m_view.Root())
+        m_view.Root()->Activate(dialog);
+    return true;
+}
+
+bool CLoginController::RunCreateNewUser()
+{
+    m_view.PlayViewSound("ButtonHover");
+    m_view.CloseDialog(m_newUserDlg);
+    auto *dialog = new CNewOnlineUserDlg(m_view.Display(), &m_view);
+    if (!CLobbyWindows::Adopt(m_view.Display(), dialog, dialog->Create(), &m_newUserDlg, kFrontLayer,
+                              "RunCreateNewUser failed to create dialog\n"))
+        return false;
+    const int width = m_view.Display() ? m_view.Display()->Width() : 1024;
+    dialog->MoveTo((width - dialog->Width()) / 2, kChallengeTop);
+    if (m_view.Root())
+        m_view.Root()->Activate(dialog);
+    return true;
+}
+
+void CLoginController::RcvLoginSuccessful(Message &message)
+{
+    Session().SetLoginAwaited(false);
+    if (m_loginStatusDlg)
+        m_loginStatusDlg->SetStatusLine(StringEntry(139));
+    Session().SetState(kViewLoggedIn);
+    SetLoginStage(4);
+    m_view.Updater().RequestPatcherPatches();
+    m_view.Updater().RequestAppPatches();
+    if (message.message_data && message.message_data->GetType() == AT_StringMessage) {
+        const std::string &name = static_cast<StringMessage *>(message.message_data)->s;
+        if (Session().IsGuest()) {
+            m_view.SetUserName(name);
+        } else if (CIniFile *user = m_view.Display() ? m_view.Display()->GetUserIni() : nullptr) {
+            user->SetValueAndSave("User", "MultiName", name.c_str());
+        }
+    }
+}
+
+void CLoginController::RcvMessageOfTheDay(Message &message)
+{
+    if (!m_loginStatusDlg || !message.message_data || message.message_data->GetType() != AT_StringMessage)
+        return;
+    const std::string text = static_cast<StringMessage *>(message.message_data)->s.substr(0, kMaxMotd);
+    size_t at = 0;
+    for (size_t feed = text.find('\n'); feed != std::string::npos; feed = text.find('\n', at)) {
+        if (feed > at)
+            m_loginStatusDlg->AddLine(text.substr(at, feed - at));
+        at = feed + 1;
+    }
+    if (at < text.size())
+        m_loginStatusDlg->AddLine(text.substr(at));
+}
+
+void CLoginController::RcvError(Message &message)
+{
+    if (message.ErrorCode != ErrorLoginFailed)
+        return;
+    Session().SetLoginAwaited(false);
+    if (m_loginStatusDlg) {
+        m_loginStatusDlg->OnLoginFailed();
+        if (message.message_data && message.message_data->GetType() == AT_StringMessage) {
+            // The server's reason, without the colon that starts it on the wire.
+            std::string reason = static_cast<StringMessage *>(message.message_data)->s;
+            if (!reason.empty() && reason[0] == ':')
+                reason.erase(0, 1);
+            m_loginStatusDlg->AddLine(reason);
+        }
+    }
+    m_view.AddStatusLine(379);
+}
+
+void CLoginController::CreateAccount()
+{
+    Session().Connect();
+    COnlineSender *client = Session().Sender();
+    if (!m_newUserDlg || !client) {
+        CreateLoginDialog();
+        return;
+    }
+    const CNewOnlineUserDlg &form_ = *m_newUserDlg;
+    const std::string webBase = "http://" + Session().Host();
+    const bool guestName = form_.nickname.size() >= 5 && strncasecmp(form_.nickname.c_str(), "guest", 5) == 0;
+    const bool rude = m_view.Filter() && (m_view.Filter()->ContainsBadWord(form_.nickname) ||
+                                          m_view.Filter()->ContainsBadWord(form_.firstName) ||
+                                          m_view.Filter()->ContainsBadWord(form_.lastName));
+    if (guestName || rude) {
+        m_view.ShowMessage(StringEntry(355) + "\n" + StringEntry(356), StringEntry(353), CMessageBox::kOk,
+                           COnlineGameView::kAccountFailedBox);
+        return;
+    }
+    if (m_webRequest && m_webRequestKind == kCreatingAccount)
+        return; // the same form is on its way
+    const auto form =
+        COnlineSender::AccountCreationForm(webBase, form_.nickname, form_.password, form_.firstName, form_.lastName,
+                                           form_.email, form_.description, COnlineGameView::kDefaultAvatar);
+    m_pendingUserName = form_.nickname;
+    m_webRequest = std::make_unique<CWebRequest>(form.first, form.second);
+    m_webRequestKind = kCreatingAccount;
+}
+
+void CLoginController::SaveOwnProfile()
+{
+    COnlineSender *client = Session().Sender();
+    if (!client || !m_view.OwnProfileDialog())
+        return;
+    const std::string webBase = "http://" + Session().Host();
+    m_view.SetAvatar(m_view.OwnProfileDialog()->Avatar());
+    const std::string email = m_view.OwnProfileDialog()->GetEmail();
+    const std::string text = m_view.OwnProfileDialog()->GetProfileText();
+    // The password stays as it is: it is given as the new one too.
+    const auto form = COnlineSender::AccountEditForm(webBase, Session().UserName(), Session().Password(),
+                                                     Session().Password(), email, m_view.Avatar(), text);
+    if (form.second.empty()) {
+        m_view.ShowMessage(StringEntry(374), StringEntry(336), CMessageBox::kOk, -1);
+        return;
+    }
+    m_webRequest = std::make_unique<CWebRequest>(form.first, form.second);
+    m_webRequestKind = kSavingProfile;
+}
+
+void CLoginController::PollWebRequest()
+{
+    if (!m_webRequest)
+        return;
+    std::string error;
+    const CWebRequest::State state = m_webRequest->Poll(&error);
+    if (state == CWebRequest::State::Running)
+        return;
+    const int kind = m_webRequestKind;
+    m_webRequest.reset();
+    if (state == CWebRequest::State::Cancelled)
+        return;
+    const bool ok = state == CWebRequest::State::Succeeded;
+    if (kind == kCreatingAccount) {
+        if (ok)
+            Session().SetUserName(m_pendingUserName);
+        m_view.ShowMessage(ok ? StringEntry(354) : StringEntry(355) + "\n" + error, StringEntry(353), CMessageBox::kOk,
+                           ok ? COnlineGameView::kAccountMadeBox : COnlineGameView::kAccountFailedBox);
+    } else {
+        m_view.ShowMessage(ok ? StringEntry(374) : StringEntry(375) + "\n" + error, StringEntry(336), CMessageBox::kOk,
+                           -1);
+    }
+}
