@@ -249,7 +249,7 @@ void CLobbyController::OnGameListCommand(int command)
     if (command == COnlineGameListDlg::kRefresh || command == COnlineGameListDlg::kRefresh2) {
         SearchGames(COnlineSession::kPlayingGames);
     } else if (command == COnlineGameListDlg::kObserve && games && !m_view.IsPlaying() && client) {
-        m_view.ObserveGame(games->SelectedGame());
+        m_view.Game().ObserveGame(games->SelectedGame());
         games->SetSelectedGame(-1);
     }
 }

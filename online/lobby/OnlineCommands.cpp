@@ -101,10 +101,7 @@ void COnlineGameView::ShowDialogAgain(int id)
 void COnlineGameView::OnBoxResult(int event, int button)
 {
     switch (event) {
-    case kDrawOfferBox:
-        if (button == IDYES)
-            SendGameRequest(R_Draw, GetTimeLeftToMove());
-        break;
+    case kDrawOfferBox: m_game.AnswerDraw(button == IDYES); break;
     case kApplyPatchesBox:
         if (button == IDYES)
             m_updater->ApplyPatches();
@@ -112,23 +109,13 @@ void COnlineGameView::OnBoxResult(int event, int button)
             LeaveOnlinePlay();
         break;
     case kFatalBox: LeaveOnlinePlay(); break;
-    case kTakebackBox:
-        if (COnlineSender *client = GetOnlineClient()) {
-            if (button == IDYES)
-                client->RequestTakeback(m_currentGame, m_takebackPly, "");
-            else
-                client->DeclineTakeback(m_currentGame, "");
-        }
-        break;
+    case kTakebackBox: m_game.AnswerTakeback(button == IDYES); break;
     case kAccountMadeBox: m_login->OnAccountMade(button); break;
     case kLeaveBox:
-        if (button == IDYES && IsPlaying() && m_leaveAdjourns) {
-            // Asked for; the server adjourns the game when the player goes.
-            SendGameRequest(R_Adjourn, GetTimeLeftToMove());
-            m_adjourned = true;
-        }
-        if (button == IDYES)
+        if (button == IDYES) {
+            m_game.OnLeave();
             LeaveOnlinePlay();
+        }
         break;
     default: break;
     }
@@ -184,15 +171,15 @@ void COnlineGameView::OnMenuCommand(int command)
     case 6022:
         // Leaving a game in play adjourns it where the server keeps such
         // games, and resigns it elsewhere; the question says which.
-        ShowMessage(!IsPlaying()      ? StringEntry(114)
-                    : m_leaveAdjourns ? StringEntry(CStringTable::FindName("IDS_ONLINE_LEAVEADJOURNS"))
-                                      : StringEntry(CStringTable::FindName("IDS_ONLINE_LEAVERESIGNS")),
+        ShowMessage(!IsPlaying()             ? StringEntry(114)
+                    : m_game.LeaveAdjourns() ? StringEntry(CStringTable::FindName("IDS_ONLINE_LEAVEADJOURNS"))
+                                             : StringEntry(CStringTable::FindName("IDS_ONLINE_LEAVERESIGNS")),
                     "", CMessageBox::kYesNo, kLeaveBox);
         break;
     case 6004: m_lobby->ChallengePlayer(m_lobby->SelectedRow()); break;
-    case 6006: AskTakeback(); break;
-    case 6007: OfferDraw(); break;
-    case 6008: Resign(); break;
+    case 6006: m_game.AskTakeback(); break;
+    case 6007: m_game.OfferDraw(); break;
+    case 6008: m_game.Resign(); break;
     case 6009:
         if (!m_lobby->GuestRefused())
             ShowSetChooser();
@@ -243,7 +230,7 @@ void COnlineGameView::OnMenuCommand(int command)
             ShowPGNFileDialog(1, &m_model, &m_header);
         break;
     case 6029: Show3DSettingsDialog(); break;
-    case 6030: StopObserving(); break;
+    case 6030: m_game.StopObserving(); break;
     case 6038: ShowCredits(); break;
     case 6032: m_lobby->ShowPlayerInfo(); break;
     default: break;

@@ -9,7 +9,6 @@
 #include "online/lobby/LoginController.h"
 #include "online/lobby/PatchUpdater.h"
 #include "ui/dialogs/MessageBox.h"
-#include "views/PlayerDlg.h"
 
 bool COnlineGameView::PollMsgs()
 {
@@ -24,10 +23,7 @@ bool COnlineGameView::Dispatch(Message &message)
     case Message::MessageOfTheDay: m_login->RcvMessageOfTheDay(message); break;
     case Message::LoginSuccessful: m_login->RcvLoginSuccessful(message); break;
     case Message::DrawOffer: ShowMessage(StringEntry(331), StringEntry(332), CMessageBox::kYesNo, kDrawOfferBox); break;
-    case Message::TakebackRequest:
-        m_takebackPly = message.nbr;
-        ShowMessage(StringEntry(333), StringEntry(334), CMessageBox::kYesNo, kTakebackBox);
-        break;
+    case Message::TakebackRequest: m_game.OnTakebackAsked(message.nbr); break;
     case Message::Error: m_login->RcvError(message); break;
     default: break;
     }
@@ -37,7 +33,7 @@ bool COnlineGameView::Dispatch(Message &message)
     switch (record->GetType()) {
     case AT_GameState:
         if (message.message_code == Message::GameUpdate)
-            RcvGameUpdate(*static_cast<GameState *>(record));
+            m_game.RcvGameUpdate(*static_cast<GameState *>(record));
         break;
     case AT_Advertisement: m_lobby->RcvAdvertisement(message); break;
     case AT_Challenge: m_lobby->RcvChallenge(message); break;
@@ -45,7 +41,7 @@ bool COnlineGameView::Dispatch(Message &message)
     case AT_UserExtendedData:
         if (COnlineSession::TagIs(message, COnlineSession::kTagBlackProfile) ||
             COnlineSession::TagIs(message, COnlineSession::kTagWhiteProfile))
-            RcvSideProfile(message, COnlineSession::TagIs(message, COnlineSession::kTagWhiteProfile));
+            m_game.RcvSideProfile(message, COnlineSession::TagIs(message, COnlineSession::kTagWhiteProfile));
         else
             m_lobby->RcvUserExtendedData(message);
         break;
@@ -59,16 +55,4 @@ bool COnlineGameView::Dispatch(Message &message)
     default: break;
     }
     return true;
-}
-
-void COnlineGameView::RcvSideProfile(Message &message, bool white)
-{
-    const UserExtendedData &profile = *static_cast<UserExtendedData *>(message.message_data);
-    PlayerSetup &side = white ? m_header.white : m_header.black;
-    side.avatar = profile.avatar.empty() ? kDefaultAvatar : profile.avatar;
-    for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
-        if (panel && panel->IsWhite() == (white ? 1 : 0)) {
-            panel->SetPlayer(&side);
-            panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateTexts);
-        }
 }

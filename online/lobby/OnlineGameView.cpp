@@ -76,8 +76,7 @@ COnlineGameView::~COnlineGameView()
             if (name.size() >= 5 && strncasecmp(name.c_str(), "guest", 5) == 0)
                 GetOnlineClient()->RemoveSquelchByName(name, "");
     }
-    if (!m_adjourned)
-        SendGameRequest(R_Resign, 0);
+    m_game.OnViewClosed();
     if (CIniFile *user = display ? display->GetUserIni() : nullptr) {
         user->SetValue(kSection, "Notation", std::to_string(m_notation).c_str());
         user->SetValue(kSection, "Windows", m_lobby->Windows().PlayerInfo() ? "1" : "0");
@@ -157,7 +156,7 @@ int COnlineGameView::OnCreate()
     m_session.SetServer(
         app ? app->GetString("MultiPlayer", "Server", COnlineSession::kDefaultServer) : COnlineSession::kDefaultServer,
         app ? app->GetInt("MultiPlayer", "Port", COnlineSession::kDefaultPort) : COnlineSession::kDefaultPort);
-    m_leaveAdjourns = !app || app->GetInt("MultiPlayer", "Adjourn", 1) != 0;
+    m_game.SetLeaveAdjourns(!app || app->GetInt("MultiPlayer", "Adjourn", 1) != 0);
     SetWebServerPort(app ? app->GetInt("MultiPlayer", "WebPort", 80) : 80);
     m_notation = user ? user->GetInt(kSection, "Notation", 2) : 2;
 
@@ -335,7 +334,7 @@ int COnlineGameView::OnTimer(const PaneEvent &event)
 {
     CTacticalView::OnTimer(event);
     if (IsPlaying())
-        CheckClocks();
+        m_game.CheckClocks();
     PollMsgs();
     m_login->PollWebRequest();
     if (SetupControl())

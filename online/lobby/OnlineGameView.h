@@ -12,12 +12,14 @@
 //                     account forms
 //   CLobbyController  the lobby's windows (CLobbyWindows), one handler per
 //                     dialog, the lobby's records and requests
+//   COnlineGameController  the game played or watched: moves both ways on
+//                     the view's move path, clocks, requests, the end
 //   CPatchUpdater     the updates: queries, downloads, checks, the patcher
 // The dialogs only post to the view. The view's own files:
 //   OnlineGameView.cpp    creation, the timer, leaving, what the parts ask
 //   OnlineCommands.cpp    routing the notifications, boxes, the menu
 //   OnlineDispatch.cpp    received messages to the parts
-//   OnlineGamePlay.cpp    games: start, moves both ways, clocks, the end
+//   OnlineGamePlay.cpp    the board's events, going through a game
 //
 // Deadlines compare tick differences, so a tick count that wraps never
 // stops the timers. Everything runs on the window thread.
@@ -26,6 +28,7 @@
 #include "chess/HistoryMove.h"
 #include "chess/PGNHeader.h"
 #include "display/MusicTrack.h"
+#include "online/lobby/OnlineGameController.h"
 #include "online/lobby/PatchList.h"
 #include "online/protocol/OnlineSession.h"
 #include "online/protocol/ProtocolRecords.h"
@@ -102,9 +105,6 @@ public:
         kAccountFailedBox = 9024,
         kLeaveBox = 9023,
     };
-    // How the user takes part in the current game.
-    enum Role : int { kPlaying = 1, kObserving = 2, kRated = 4, kObserveRequested = 8 };
-    enum RequestKind : int { kDrawOffered = 1, kTakebackAsked = 2, kDrawClaimed = 3 };
     using enum COnlineSession::SearchKind;
     using enum COnlineSession::Pending;
     static constexpr uint32_t kCheckMs = 4000;
@@ -180,39 +180,15 @@ public:
     // Hands one message to its handler; true when it carried a record.
     bool Dispatch(Message &message);
 
-    // ---- games (OnlineGamePlay.cpp)
-    void RcvGameUpdate(GameState &state);
-    // A player's profile for the panel of the game's side.
-    void RcvSideProfile(Message &message, bool white);
-    void SendLocalMove();
-    void PlayRemoteMove(int gameId, const ChessMoveClass &move, int moveTime);
-    void ShowGameResult();
-    bool SendMove(int timeLeft, const std::string &moveText);
-    bool SendGameRequest(int request, int timeLeft);
-    int GetTimeLeftToMove();
-    int ClockToMoveTime(int clock);
-    // Leaves the current game; the status line says `statusEntry` (how the
-    // game ended) or, without one, that the user left it.
-    void LeaveGameChannel(int statusEntry = -1);
-    void SetCurrentGame(int gameId, int kind, bool rated);
-    // Watches a game of the list (leaving one watched).
-    void ObserveGame(int gameId);
+    // ---- games: the controller plays them on the view's board; the view
+    // goes through the moves of one that has ended (OnlineGamePlay.cpp)
+    COnlineGameController &Game() { return m_game; }
     void GotoPly(int ply);
     void StepBack();
     void StepForward();
-    void OfferDraw();
-    void AskTakeback();
-    void Resign();
-    void StopObserving();
-    void CheckClocks();
-    bool IsInGame() const { return m_currentGame != -1; }
-    bool IsPlaying() const { return IsInGame() && (m_role & kPlaying); }
-    bool IsObserving() const { return (m_role & kObserving) != 0; }
-    bool IsObserveRequested() const { return (m_role & kObserveRequested) != 0; }
-    void AddRequestMark(int kind);
-    void MarkRequest(int kind, int value);
-    void ClearRequestMark(int kind);
-    bool IsRequestMarked(int kind) const;
+    bool IsInGame() const { return m_game.IsInGame(); }
+    bool IsPlaying() const { return m_game.IsPlaying(); }
+    bool IsObserving() const { return m_game.IsObserving(); }
 
     // ---- the parts' operations, by the view's names (tests and the menu)
     bool Login(bool asGuest, const std::string &name, const std::string &password);
@@ -231,10 +207,10 @@ public:
     bool GuestLoginAllowed() const { return m_session.GuestAllowed(); }
     const std::string &UserName() const { return m_session.UserName(); }
     bool WebRequestRunning() const;
-    const std::string &Opponent() const { return m_opponent; }
-    int CurrentGame() const { return m_currentGame; }
-    int Role() const { return m_role; }
-    int TakebackPly() const { return m_takebackPly; }
+    const std::string &Opponent() const { return m_game.Opponent(); }
+    int CurrentGame() const { return m_game.CurrentGame(); }
+    int Role() const { return m_game.Role(); }
+    int TakebackPly() const { return m_game.TakebackPly(); }
     const int *Ratings() const;
     const std::string &Avatar() const;
     void SetAvatar(const std::string &avatar);
@@ -275,23 +251,17 @@ protected:
     // ---- the move path's hooks (OnlineGamePlay.cpp): the person moves the
     // side that is not the remote player's (both after a game, to go
     // through it), and a remote move that is not legal is only logged.
-    int PersonToMove() override;
+    int PersonToMove() override { return m_game.PersonToMove(); }
     int PersonMayMove() override { return PersonToMove(); }
     int OpponentMoveWanted() override { return 1; }
     CChessModel &PlayedModel() override { return m_model; }
-    void AfterMove(int fromOpponent) override;
-    void OnMoveAdded(int moverIsWhite) override;
+    void AfterMove(int fromOpponent) override { m_game.AfterMove(fromOpponent); }
+    void OnMoveAdded(int) override { m_game.OnMoveAdded(); }
     void OnOpponentMoveIllegal() override {}
     void OnBoardEvent(const BoardEvent &e) override;
     const char *LogName() const override { return "COnlineGameView"; }
 
 private:
-    struct RequestMark {
-        int kind = 0;
-        bool marked = false;
-        int value = 0;
-    };
-
     void OnDialogClosed(int id);
     void OnBoxResult(int event, int button);
     // Puts a shown window away to the side panel, or brings a hidden one back.
@@ -306,21 +276,12 @@ private:
     std::unique_ptr<CPatchUpdater> m_updater;
     std::unique_ptr<CLoginController> m_login;
     std::unique_ptr<CLobbyController> m_lobby;
-    std::string m_opponent;
     PGNHeaderClass m_header;
     CChessModel m_model;
     MusicTrack m_themeMusic;
     int m_theme = 0;
-    int m_currentGame = -1;
-    int m_role = 0;
-    std::vector<RequestMark> m_requestMarks;
-    int m_takebackPly = 0;
     uint32_t m_checkDeadline = 0;
     int m_notation = 2;
     CButton *m_menuButton = nullptr;
-    bool m_tabsPutAway = false; // the lobby's tabs were put away for a game
-    // The server keeps a game a player leaves as adjourned ([MultiPlayer]
-    // Adjourn), so leaving adjourns it instead of resigning it.
-    bool m_leaveAdjourns = true;
-    bool m_adjourned = false; // the player left the game adjourned
+    COnlineGameController m_game{*this};
 };

@@ -1,0 +1,560 @@
+#include "online/lobby/OnlineGameController.h"
+
+#include "app/AppLog.h"
+#include "board/BoardControl.h"
+#include "board/BoardOverlay.h"
+#include "board/CapturedPieces.h"
+#include "board/MoveList.h"
+#include "chess/ChessTypes.h"
+#include "online/lobby/LobbyController.h"
+#include "online/lobby/LobbyText.h"
+#include "online/lobby/OnlineChallengeDlg.h"
+#include "online/lobby/OnlineGameListDlg.h"
+#include "online/lobby/OnlineGameView.h"
+#include "online/lobby/OnlineUserDlg.h"
+#include "online/protocol/OnlineConnection.h"
+#include "online/protocol/OnlineSender.h"
+#include "ui/RootPane.h"
+#include "ui/controls/ButtonPanel.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/TabbedDialog.h"
+#include "views/PlayerDlg.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+struct ResultOf {
+    int code;
+    EGameStatus status;
+};
+constexpr ResultOf kResults[] = {
+    {RC_Draw50Move, GameStatusDraw50Moves},          {RC_DrawInsufficient, GameStatusDrawMaterial},
+    {RC_DrawRepitition, GameStatusDrawRepetition},   {RC_DrawMutual, GameStatusDrawAgreed},
+    {RC_DrawStalemate, GameStatusStalemate},         {RC_WhiteWinsResign, GameStatusBlackResigned},
+    {RC_WhiteWinsMate, GameStatusBlackMated},        {RC_WhiteWinsForfeit, GameStatusBlackOutOfTime},
+    {RC_BlackWinsResign, GameStatusWhiteResigned},   {RC_BlackWinsMate, GameStatusWhiteMated},
+    {RC_BlackWinsForfeit, GameStatusWhiteOutOfTime}, {RC_Adjourned, GameStatusAdventureEnded},
+};
+
+int EndTextEntry(int status)
+{
+    switch (status) {
+    case GameStatusDraw50Moves: return 74;
+    case GameStatusDrawMaterial: return 71;
+    case GameStatusDrawRepetition: return 72;
+    case GameStatusDrawAgreed: return 76;
+    case GameStatusStalemate: return 69;
+    case GameStatusBlackResigned: return 67;
+    case GameStatusBlackMated: return 65;
+    case GameStatusBlackOutOfTime: return 66;
+    case GameStatusWhiteResigned: return 68;
+    case GameStatusWhiteMated: return 70;
+    case GameStatusWhiteOutOfTime: return 75;
+    case GameStatusAdventureEnded: return 77;
+    case GameStatusDraw100Moves: return 73;
+    default: return -1;
+    }
+}
+
+// "e2e4" or "e7e8Q" into a move; false for a text that is no move.
+bool MoveOfText(const char *text, ChessMoveClass *move)
+{
+    if (!text || text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8' || text[2] < 'a' || text[2] > 'h' ||
+        text[3] < '1' || text[3] > '8')
+        return false;
+    move->ZeroMoveData();
+    move->SetSource('8' - text[1], text[0] - 'a');
+    move->SetDestination('8' - text[3], text[2] - 'a');
+    switch (text[4] | 0x20) {
+    case 'q': move->SetPiecePromotedTo(chess::kQueen); break;
+    case 'r': move->SetPiecePromotedTo(chess::kRook); break;
+    case 'b': move->SetPiecePromotedTo(chess::kBishop); break;
+    case 'n': move->SetPiecePromotedTo(chess::kKnight); break;
+    default: break;
+    }
+    return true;
+}
+
+std::string TextOfMove(const ChessMoveClass &move)
+{
+    std::string text;
+    text += char('a' + move.GetSourceCol());
+    text += char('8' - move.GetSourceRow());
+    text += char('a' + move.GetDestCol());
+    text += char('8' - move.GetDestRow());
+    if (const unsigned char promoted = move.GetPiecePromotedTo()) {
+        const char letter = " KQRBNP"[promoted];
+        // Upper case for a move to the eighth rank, lower for the first.
+        text += move.GetDestRow() == 0 ? letter : char(letter | 0x20);
+    }
+    return text;
+}
+
+} // namespace
+
+COnlineGameController::COnlineGameController(COnlineGameView &view) : m_view(view) {}
+
+CChessModel &COnlineGameController::Model() const { return m_view.Model(); }
+
+PGNHeaderClass &COnlineGameController::Header() const { return m_view.Header(); }
+
+COnlineSession &COnlineGameController::Session() const { return m_view.Session(); }
+
+// ---- requests made in a game ------------------------------------------------------------------------------
+
+void COnlineGameController::AddRequestMark(int kind)
+{
+    for (const RequestMark &mark : m_requestMarks)
+        if (mark.kind == kind)
+            return;
+    m_requestMarks.push_back({kind, false, 0});
+}
+
+void COnlineGameController::MarkRequest(int kind, int value)
+{
+    AddRequestMark(kind);
+    for (RequestMark &mark : m_requestMarks)
+        if (mark.kind == kind && !mark.marked) {
+            mark.marked = true;
+            mark.value = value;
+        }
+}
+
+void COnlineGameController::ClearRequestMark(int kind)
+{
+    for (RequestMark &mark : m_requestMarks)
+        if (mark.kind == kind)
+            mark.marked = false;
+}
+
+bool COnlineGameController::IsRequestMarked(int kind) const
+{
+    for (const RequestMark &mark : m_requestMarks)
+        if (mark.kind == kind)
+            return mark.marked;
+    return false;
+}
+
+bool COnlineGameController::SendMove(int timeLeft, const std::string &moveText)
+{
+    COnlineSender *client = Session().Sender();
+    if (!client)
+        return false;
+    CoordMove move = MakeCoordMove(moveText.substr(0, 7).c_str());
+    return client->SendMove(m_currentGame, timeLeft, move, "") != nullptr;
+}
+
+bool COnlineGameController::SendGameRequest(int request, int timeLeft)
+{
+    COnlineSender *client = Session().Sender();
+    if (!IsPlaying() || !client)
+        return false;
+    return client->SendGameRequest(m_currentGame, request, timeLeft, "") != nullptr;
+}
+
+int COnlineGameController::GetTimeLeftToMove()
+{
+    const int white = Model().GetBoard().IsWhiteTurn();
+    return Model().GetGameTimer()->GetTimeLeft(white, Model().GetMoveCount(white)) / 10;
+}
+
+int COnlineGameController::ClockToMoveTime(int clock)
+{
+    const int mover = Model().GetBoard().IsWhiteTurn();
+    const CGameTimer *timer = Model().GetGameTimer();
+    const int onTheMove = timer->GetTimeOnTheMove();
+    const PlayerSetup &side = mover ? Header().white : Header().black;
+    if (Header().white.timeControlKind == TimeNone)
+        return onTheMove + 10 * clock - timer->GetTimeUsed(mover);
+    return onTheMove + timer->GetTimeLeft(mover, Model().GetMoveCount(mover)) + side.timeValue2 * 1000 - 10 * clock;
+}
+
+void COnlineGameController::ObserveGame(int gameId)
+{
+    COnlineSender *client = Session().Sender();
+    if (!client)
+        return;
+    if (IsObserving() || IsObserveRequested())
+        client->PartGameChannels(m_currentGame);
+    SetCurrentGame(gameId, 2, false);
+    client->JoinGameChannels(gameId);
+}
+
+void COnlineGameController::SetCurrentGame(int gameId, int kind, bool rated)
+{
+    m_currentGame = gameId;
+    m_role = 0;
+    if (gameId != -1) {
+        if (kind == 1)
+            m_role |= kPlaying;
+        else if (kind == 3)
+            m_role |= kObserving;
+        else if (kind == 2)
+            m_role |= kObserveRequested;
+        if (rated)
+            m_role |= kRated;
+    }
+    if (gameId == -1) {
+        m_opponent.clear();
+        if (m_view.Lobby().Windows().UserList())
+            m_view.Lobby().Windows().UserList()->EnableFindOpponent(false);
+    } else if (kind == 1 && m_view.Lobby().Windows().UserList()) {
+        m_view.Lobby().Windows().UserList()->EnableFindOpponent(true);
+    }
+    const bool free = !IsPlaying();
+    if (m_view.Lobby().Windows().GameList())
+        m_view.Lobby().Windows().GameList()->SetObservingAllowed(free);
+    if (m_view.Lobby().Windows().AdvertList())
+        m_view.Lobby().Windows().AdvertList()->SetAcceptingAllowed(free);
+    m_view.EnableMenuItem(6030, IsObserving());
+    for (int command : {6008, 6007, 6002})
+        m_view.EnableMenuItem(command, IsPlaying());
+    m_view.EnableMenuItem(6006, IsPlaying() && !(m_role & kRated));
+}
+
+void COnlineGameController::RcvGameUpdate(GameState &state)
+{
+    const bool observed = state.mrig == MRIG_Observing;
+    if (state.gid != m_currentGame) {
+        if (IsPlaying())
+            return;
+        if (IsObserving() || IsObserveRequested()) {
+            if (observed)
+                return;
+            // A game of the user's own begins while watching another.
+            if (COnlineSender *client = Session().Sender())
+                client->PartGameChannels(m_currentGame);
+            SetCurrentGame(-1, 0, false);
+        }
+    } else if (IsObserveRequested()) {
+        SetCurrentGame(-1, 0, false);
+    }
+
+    if (IsInGame())
+        UpdateGame(state);
+    else
+        StartGame(state);
+}
+
+void COnlineGameController::UpdateGame(GameState &state)
+{
+    if (state.history.state == MoveHistory::kComplete) {
+        ClearRequestMark(kDrawOffered);
+        ClearRequestMark(kTakebackAsked);
+        if (int(state.history.moves.size()) < Model().GetMoveCurrent()) {
+            // A takeback was made.
+            m_view.GotoPly(int(state.history.moves.size()));
+            Model().StartClock(Model().GetBoard().IsWhiteTurn());
+        }
+    } else if (state.history.state == MoveHistory::kExtended) {
+        ClearRequestMark(kDrawOffered);
+        ClearRequestMark(kTakebackAsked);
+        const bool sliding = m_view.PendingFromOpponent() && m_view.Board() && m_view.Board()->IsAnimating();
+        for (size_t i = size_t(Model().GetMoveCurrent()); !sliding && i < state.history.moves.size(); ++i) {
+            const PlayerSetup &mover = Model().GetBoard().IsWhiteTurn() ? Header().white : Header().black;
+            if (mover.isComputer == 0) {
+                DebugTrace("*WARNING, GOT MY OWN MOVE\n");
+                LeaveGameChannel();
+                return;
+            }
+            ChessMoveClass move;
+            if (!MoveOfText(state.history.moves[i].move.c_str(), &move))
+                break;
+            // An observer's view plays the moves at once.
+            m_view.PlayOpponentMove(move, ClockToMoveTime(state.history.moves[i].time), !IsObserving());
+            // A player's view adds the move when its slide ends.
+            if (m_view.Board() && m_view.Board()->IsAnimating())
+                break;
+        }
+    }
+    if (state.sop == SOP_Result) {
+        for (const ResultOf &r : kResults)
+            if (r.code == state.result_code) {
+                Model().SetGameStatus(r.status);
+                ShowGameResult();
+                LeaveGameChannel(EndTextEntry(r.status));
+                break;
+            }
+    }
+}
+
+void COnlineGameController::StartGame(GameState &state)
+{
+    const bool observed = state.mrig == MRIG_Observing;
+    if (state.sop == SOP_Result)
+        return;
+    if (!observed && m_view.Lobby().Windows().Respond())
+        m_view.Lobby().AnswerPendingChallenge(false, 286);
+    const bool playingWhite = state.mrig == MRIG_PlayingWhite;
+    const bool playingBlack = state.mrig == MRIG_PlayingBlack;
+    if (!observed)
+        m_opponent = playingWhite ? state.ul_black : state.ul_white;
+    const int minutes = std::max(state.tcontrol.base, 0) / 6000;
+    const int seconds = std::max(state.tcontrol.increment, 0) / 100;
+    auto setUp = [&](PlayerSetup &side, const std::string &name, int rating, bool local) {
+        side = PlayerSetup();
+        side.name = name;
+        side.number = rating > 0 ? rating : 0;
+        side.timeControlKind = minutes < 1 ? TimeNone : TimeFischer;
+        side.timeValue1 = minutes;
+        side.timeValue2 = seconds;
+        side.avatar = local ? m_view.Lobby().Avatar() : COnlineGameView::kDefaultAvatar;
+        side.isComputer = local ? 0 : 2;
+    };
+    setUp(Header().white, state.ul_white, state.rating_white, playingWhite && !observed);
+    setUp(Header().black, state.ul_black, state.rating_black, playingBlack && !observed);
+    if (COnlineSender *client = Session().Sender()) {
+        if (observed || playingWhite)
+            client->GetUserExtendedData(state.ul_black, COnlineSession::kTagBlackProfile);
+        if (observed || playingBlack)
+            client->GetUserExtendedData(state.ul_white, COnlineSession::kTagWhiteProfile);
+    }
+    Model().Reset();
+    for (int white : {1, 0}) {
+        const PlayerSetup &side = white ? Header().white : Header().black;
+        Model().SetTimeControl(white, {ETimeType(side.timeControlKind), side.timeValue1, side.timeValue2});
+    }
+    Model().StartClock(1);
+    AddRequestMark(kDrawClaimed);
+    ClearRequestMark(kDrawClaimed);
+    m_view.Lobby().Windows().CloseCreateChallenge();
+    if (state.history.state == MoveHistory::kComplete || state.history.state == MoveHistory::kExtended) {
+        for (const MoveEntry &entry : state.history.moves) {
+            HistoryMoveClass move;
+            if (!MoveOfText(entry.move.c_str(), &move) || !Model().IsMoveLegal(move)) {
+                DebugTrace("*WARNING, GOT MOVE IN GAME STATE THAT IS ILLEGAL!\n");
+                return;
+            }
+            move.SetMoveTime(ClockToMoveTime(entry.time));
+            Model().AddMove(move);
+        }
+    }
+    if (m_view.MoveList())
+        m_view.MoveList()->UpdateMoves();
+    m_view.SetWhiteOnTop(Header().black.isComputer == 0 ? 1 : 0);
+    if (m_view.Board()) {
+        if (m_view.Board()->GetOverlay())
+            m_view.Board()->GetOverlay()->Reset();
+        m_view.Board()->Refresh();
+    }
+    const PlayerSetup players[2] = {Header().white, Header().black};
+    m_view.CreatePlayerPanels(&Model(), players, 0);
+    for (CPlayerDlg *panel : {m_view.PlayerPanel1(), m_view.PlayerPanel2()}) {
+        if (!panel)
+            continue;
+        if (Session().IsGuest()) {
+            panel->Player().avatar = COnlineGameView::kDefaultAvatar;
+            panel->SetPlayer(&panel->Player());
+        }
+        panel->EnableKindButton(0);
+        panel->EnableEditButton(0);
+        panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame | CPlayerDlg::kUpdateTexts);
+        if (m_view.SidePanel())
+            m_view.SidePanel()->RemoveButton(panel->Id());
+    }
+    if (m_view.CapturedView())
+        m_view.CapturedView()->UpdateCaptured(&Model());
+    if (m_view.Lobby().Windows().AdvertList())
+        m_view.Lobby().CancelOwnAdvertisements();
+    SetCurrentGame(state.gid, observed ? 3 : 1, (state.cmask & CM_Rated) != 0);
+    // The lobby's tabs cover the lower ranks: they wait on the side panel
+    // while the game goes on.
+    if (m_view.Lobby().Windows().OnlineTabs() && m_view.Lobby().Windows().OnlineTabs()->IsVisible()) {
+        m_view.Lobby().Windows().PutAway(COnlineGameView::kOnlineTabsId);
+        m_tabsPutAway = true;
+    }
+    m_view.PlayViewSound("StartGame");
+    m_view.AddStatusLine(observed ? 378 : 377);
+    // A resumed game is adjourned no longer: the list is asked for again.
+    if (!observed)
+        m_view.Lobby().SearchGames(COnlineSession::kAdjournedGames);
+}
+
+void COnlineGameController::ShowGameResult()
+{
+    const int status = Model().GetGameStatus();
+    if (status == GameStatusInPlay)
+        return;
+    const int entry = EndTextEntry(status);
+    if (entry >= 0 && m_view.Root())
+        m_view.Root()->ShowMessageBox(nullptr, StringEntry(entry).c_str(), StringEntry(64).c_str(), CMessageBox::kOk,
+                                      -1);
+}
+
+int COnlineGameController::PersonToMove()
+{
+    const PlayerSetup &toMove = Model().GetBoard().IsWhiteTurn() ? Header().white : Header().black;
+    return toMove.isComputer == 0 ? 1 : 0;
+}
+
+void COnlineGameController::SendLocalMove()
+{
+    if (!IsPlaying())
+        return;
+    const int mover = Model().GetBoard().IsWhiteTurn() ? 0 : 1; // the side that has just moved
+    const PlayerSetup &side = mover ? Header().white : Header().black;
+    const CGameTimer *timer = Model().GetGameTimer();
+    int time = 0;
+    if (side.timeControlKind != TimeNone)
+        time = timer->GetTimeLeft(mover, Model().GetMoveCount(mover)) / 10 - side.timeValue2 * 100;
+    else
+        time = timer->GetTimeUsed(mover) / 10;
+    SendMove(time, TextOfMove(m_view.PendingMove()));
+}
+
+void COnlineGameController::CheckClocks()
+{
+    const EGameStatus status = Model().GetGameStatus();
+    const int white = Model().GetBoard().IsWhiteTurn();
+    const PlayerSetup &toMove = white ? Header().white : Header().black;
+    if (status == GameStatusInPlay && toMove.isComputer == 0) {
+        const int kind = toMove.timeControlKind;
+        const CGameTimer *timer = Model().GetGameTimer();
+        if (kind != TimeNone && kind != TimeSecondsPerMove &&
+            timer->GetTimeLeft(white, Model().GetMoveCount(white)) < 1) {
+            DebugTrace("ONLINE MSG: time ran out SEND R_Forfeit\n");
+            Model().SetGameStatus(white ? GameStatusWhiteOutOfTime : GameStatusBlackOutOfTime);
+            SendGameRequest(R_Forfeit, GetTimeLeftToMove());
+        }
+    } else if (status >= GameStatusDrawMaterial && status <= GameStatusDraw50Moves && !IsRequestMarked(kDrawClaimed)) {
+        DebugTrace("ONLINE MSG: calculated draw!\n");
+        SendGameRequest(R_Draw, GetTimeLeftToMove());
+        MarkRequest(kDrawClaimed, 0);
+    }
+}
+
+void COnlineGameController::OfferDraw()
+{
+    if (IsRequestMarked(kDrawOffered) || !IsPlaying())
+        return;
+    MarkRequest(kDrawOffered, 0);
+    SendGameRequest(R_Draw, GetTimeLeftToMove());
+}
+
+void COnlineGameController::AskTakeback()
+{
+    if (IsRequestMarked(kTakebackAsked) || !IsPlaying())
+        return;
+    MarkRequest(kTakebackAsked, 0);
+    const PlayerSetup &toMove = Model().GetBoard().IsWhiteTurn() ? Header().white : Header().black;
+    const int ply = Model().GetMoveCurrent() - (toMove.isComputer == 0 ? 2 : 1);
+    if (ply >= 0)
+        if (COnlineSender *client = Session().Sender())
+            client->RequestTakeback(m_currentGame, ply, "");
+}
+
+void COnlineGameController::Resign()
+{
+    if (IsPlaying())
+        SendGameRequest(R_Resign, GetTimeLeftToMove());
+}
+
+void COnlineGameController::LeaveGameChannel(int statusEntry)
+{
+    COnlineSender *client = Session().Sender();
+    if (IsPlaying() && client) {
+        char line[64];
+        std::snprintf(line, sizeof line, "part #GD%08d\n", m_currentGame);
+        client->SendRawLine(line);
+        Session().Connection()->RemoveGame(m_currentGame);
+        client->GetUserExtendedData(Session().UserName(), COnlineSession::kTagOwnProfile);
+        m_view.Lobby().SearchGames(COnlineSession::kAdjournedGames);
+    } else if ((IsObserving() || IsObserveRequested()) && client) {
+        client->PartGameChannels(m_currentGame);
+    }
+    for (PlayerSetup *side : {&Header().white, &Header().black}) {
+        side->isComputer = 0;
+        side->timeControlKind = TimeNone;
+        side->timeValue1 = 1;
+        side->timeValue2 = 0;
+    }
+    for (CPlayerDlg *panel : {m_view.PlayerPanel1(), m_view.PlayerPanel2()})
+        if (panel) {
+            panel->SetPlayer(panel->IsWhite() ? &Header().white : &Header().black);
+            panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame | CPlayerDlg::kUpdateTexts);
+        }
+    Model().Pause(1);
+    m_view.AddStatusLine(statusEntry >= 0 ? statusEntry : 376);
+    SetCurrentGame(-1, 0, false);
+    if (m_tabsPutAway && m_view.Lobby().Windows().OnlineTabs() && !m_view.Lobby().Windows().OnlineTabs()->IsVisible())
+        m_view.ShowDialogAgain(COnlineGameView::kOnlineTabsId);
+    m_tabsPutAway = false;
+}
+
+void COnlineGameController::StopObserving()
+{
+    if (!(IsObserving() || IsObserveRequested()) || !Session().Sender())
+        return;
+    LeaveGameChannel();
+    Model().Pause(1);
+    m_view.ResetBoard();
+}
+
+// ---- the move path's hooks ---------------------------------------------------------------------------------
+
+void COnlineGameController::OnMoveAdded()
+{
+    // Going through a finished game moves no clock.
+    if (!IsInGame() && !Model().IsPaused())
+        Model().Pause(1);
+}
+
+void COnlineGameController::AfterMove(int fromOpponent)
+{
+    if (!fromOpponent)
+        SendLocalMove();
+}
+
+// ---- answers and leaving ---------------------------------------------------------------------------------------
+
+void COnlineGameController::OnTakebackAsked(int ply)
+{
+    m_takebackPly = ply;
+    m_view.ShowMessage(StringEntry(333), StringEntry(334), CMessageBox::kYesNo, COnlineGameView::kTakebackBox);
+}
+
+void COnlineGameController::AnswerDraw(bool accept)
+{
+    if (accept)
+        SendGameRequest(R_Draw, GetTimeLeftToMove());
+}
+
+void COnlineGameController::AnswerTakeback(bool accept)
+{
+    COnlineSender *client = Session().Sender();
+    if (!client)
+        return;
+    if (accept)
+        client->RequestTakeback(m_currentGame, m_takebackPly, "");
+    else
+        client->DeclineTakeback(m_currentGame, "");
+}
+
+void COnlineGameController::OnLeave()
+{
+    if (IsPlaying() && m_leaveAdjourns) {
+        // Asked for; the server adjourns the game when the player goes.
+        SendGameRequest(R_Adjourn, GetTimeLeftToMove());
+        m_adjourned = true;
+    }
+}
+
+void COnlineGameController::OnViewClosed()
+{
+    if (!m_adjourned)
+        SendGameRequest(R_Resign, 0);
+}
+
+void COnlineGameController::RcvSideProfile(Message &message, bool white)
+{
+    const UserExtendedData &profile = *static_cast<UserExtendedData *>(message.message_data);
+    PlayerSetup &side = white ? Header().white : Header().black;
+    side.avatar = profile.avatar.empty() ? COnlineGameView::kDefaultAvatar : profile.avatar;
+    for (CPlayerDlg *panel : {m_view.PlayerPanel1(), m_view.PlayerPanel2()})
+        if (panel && panel->IsWhite() == (white ? 1 : 0)) {
+            panel->SetPlayer(&side);
+            panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateTexts);
+        }
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+// The online game on the view's board: a game starts from the server's game
+// record, the user's moves go out and the opponent's come in (through the
+// view's move path, CPlayedGameView), the clocks follow the server's, and
+// draws, takebacks, resignations, time forfeits, the end of a game and
+// leaving it (adjourned where the server keeps such games) are told both
+// ways. Games of others are watched the same way.
+//
+// The view owns the model, the header and the board; the controller plays
+// on them and owns the game's state: its id, the user's part in it, the
+// opponent and the requests made.
+
+#include "online/protocol/ProtocolRecords.h"
+
+#include <string>
+#include <vector>
+
+class CChessModel;
+class COnlineGameView;
+class COnlineSession;
+class ChessMoveClass;
+class PGNHeaderClass;
+
+class COnlineGameController {
+public:
+    // How the user takes part in the current game.
+    enum Role : int { kPlaying = 1, kObserving = 2, kRated = 4, kObserveRequested = 8 };
+    enum RequestKind : int { kDrawOffered = 1, kTakebackAsked = 2, kDrawClaimed = 3 };
+
+    explicit COnlineGameController(COnlineGameView &view);
+    COnlineGameController(const COnlineGameController &) = delete;
+    COnlineGameController &operator=(const COnlineGameController &) = delete;
+
+    // ---- records from the server
+    void RcvGameUpdate(GameState &state);
+    // A player's profile for the panel of the game's side.
+    void RcvSideProfile(Message &message, bool white);
+    // The opponent asks to take moves back to `ply`; a box asks the user.
+    void OnTakebackAsked(int ply);
+
+    // ---- the move path's hooks: the person moves the side that is not the
+    // remote player's (both after a game, to go through it)
+    int PersonToMove();
+    void AfterMove(int fromOpponent);
+    void OnMoveAdded();
+
+    // ---- what the user asks
+    void OfferDraw();
+    void AskTakeback();
+    void Resign();
+    // The answer to the opponent's draw offer and takeback request.
+    void AnswerDraw(bool accept);
+    void AnswerTakeback(bool accept);
+    // Watches a game of the list (leaving one watched).
+    void ObserveGame(int gameId);
+    void StopObserving();
+    // The user leaves online play: a game in play is adjourned where the
+    // server keeps such games.
+    void OnLeave();
+    // The view closes: a game in play not adjourned is resigned.
+    void OnViewClosed();
+    void SetLeaveAdjourns(bool adjourns) { m_leaveAdjourns = adjourns; }
+    bool LeaveAdjourns() const { return m_leaveAdjourns; }
+    // A frame of a game in play: the user's flag, and a draw the position
+    // makes claimed.
+    void CheckClocks();
+
+    bool IsInGame() const { return m_currentGame != -1; }
+    bool IsPlaying() const { return IsInGame() && (m_role & kPlaying); }
+    bool IsObserving() const { return (m_role & kObserving) != 0; }
+    bool IsObserveRequested() const { return (m_role & kObserveRequested) != 0; }
+    int CurrentGame() const { return m_currentGame; }
+    int Role() const { return m_role; }
+    int TakebackPly() const { return m_takebackPly; }
+    const std::string &Opponent() const { return m_opponent; }
+
+private:
+    struct RequestMark {
+        int kind = 0;
+        bool marked = false;
+        int value = 0;
+    };
+
+    CChessModel &Model() const;
+    PGNHeaderClass &Header() const;
+    COnlineSession &Session() const;
+    // The moves and the end of the game watched or played.
+    void UpdateGame(GameState &state);
+    // A game begins: its players, clocks, moves so far and panels.
+    void StartGame(GameState &state);
+    void SetCurrentGame(int gameId, int kind, bool rated);
+    // Leaves the current game; the status line says `statusEntry` (how the
+    // game ended) or, without one, that the user left it.
+    void LeaveGameChannel(int statusEntry = -1);
+    void ShowGameResult();
+    void SendLocalMove();
+    bool SendMove(int timeLeft, const std::string &moveText);
+    bool SendGameRequest(int request, int timeLeft);
+    int GetTimeLeftToMove();
+    int ClockToMoveTime(int clock);
+    void AddRequestMark(int kind);
+    void MarkRequest(int kind, int value);
+    void ClearRequestMark(int kind);
+    bool IsRequestMarked(int kind) const;
+
+    COnlineGameView &m_view;
+    int m_currentGame = -1;
+    int m_role = 0;
+    std::string m_opponent;
+    std::vector<RequestMark> m_requestMarks;
+    int m_takebackPly = 0;
+    bool m_tabsPutAway = false; // the lobby's tabs were put away for a game
+    // The server keeps a game a player leaves as adjourned ([MultiPlayer]
+    // Adjourn), so leaving adjourns it instead of resigning it.
+    bool m_leaveAdjourns = true;
+    bool m_adjourned = false; // the player left the game adjourned
+};
