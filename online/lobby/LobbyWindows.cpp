@@ -78,46 +78,35 @@ bool CLobbyWindows::CreateChatDialog()
     return true;
 }
 
-bool CLobbyWindows::CreateChallengeDialog()
+// Others' seeks and the user's own are lists made alike.
+template <class T> bool CLobbyWindows::CreateSeekList(T *&slot, const char *layout, int id)
 {
     if (Session().State() != kViewOperational)
         return false;
-    m_view.CloseDialog(m_advertDlg);
+    m_view.CloseDialog(slot);
     if (m_view.SidePanel())
-        m_view.SidePanel()->RemoveButton(COnlineGameView::kAdvertListId);
-    auto *dialog = new COnlineChallengeDlg(Display(), &m_view);
-    if (!dialog->Create("OnlineChallengeDlg", COnlineGameView::kAdvertListId, nullptr, Session().UserName(),
-                        Session().IsGuest())) {
-        DebugTrace("CLobbyWindows::OnChar - failed to alloc challenge dialog\n");
+        m_view.SidePanel()->RemoveButton(id);
+    auto *dialog = new T(Display(), &m_view);
+    if (!dialog->Create(layout, id, nullptr, Session().UserName(), Session().IsGuest())) {
+        DebugTrace("CLobbyWindows::CreateSeekList - failed to alloc a list of seeks\n");
         delete dialog;
         return false;
     }
     dialog->SetModal(0);
     dialog->SetLayer(kDialogLayer);
     dialog->SetRatings(m_view.Ratings());
-    m_advertDlg = dialog;
+    slot = dialog;
     return true;
+}
+
+bool CLobbyWindows::CreateChallengeDialog()
+{
+    return CreateSeekList(m_advertDlg, "OnlineChallengeDlg", COnlineGameView::kAdvertListId);
 }
 
 bool CLobbyWindows::CreateSeekChallengeDialog()
 {
-    if (Session().State() != kViewOperational)
-        return false;
-    m_view.CloseDialog(m_seekDlg);
-    if (m_view.SidePanel())
-        m_view.SidePanel()->RemoveButton(COnlineGameView::kSeekListId);
-    auto *dialog = new COnlineSeekChallengeDlg(Display(), &m_view);
-    if (!dialog->Create("OnlineSeekChallengeDlg", COnlineGameView::kSeekListId, nullptr, Session().UserName(),
-                        Session().IsGuest())) {
-        DebugTrace("CLobbyWindows::OnChar - failed to alloc seek dialog\n");
-        delete dialog;
-        return false;
-    }
-    dialog->SetModal(0);
-    dialog->SetLayer(kDialogLayer);
-    dialog->SetRatings(m_view.Ratings());
-    m_seekDlg = dialog;
-    return true;
+    return CreateSeekList(m_seekDlg, "OnlineSeekChallengeDlg", COnlineGameView::kSeekListId);
 }
 
 bool CLobbyWindows::CreateOnlineTabs()

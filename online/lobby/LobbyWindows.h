@@ -99,6 +99,7 @@ private:
     CDisplay *Display() const;
     CRootPane *Root() const;
     COnlineSession &Session() const;
+    template <class T> bool CreateSeekList(T *&slot, const char *layout, int id);
     // Takes a tab set off the screen and deletes it, its place saved.
     void DeleteTabs(CTabbedDialog *&tabs, const char *key, int id);
 

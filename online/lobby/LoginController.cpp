@@ -4,6 +4,7 @@
 #include "app/IniFile.h"
 #include "display/Display.h"
 #include "online/lobby/BadWordFilter.h"
+#include "online/lobby/LobbyController.h"
 #include "online/lobby/LobbyText.h"
 #include "online/lobby/LobbyWindows.h"
 #include "online/lobby/LoginDlg.h"
@@ -342,12 +343,12 @@ void CLoginController::CreateAccount()
 void CLoginController::SaveOwnProfile()
 {
     COnlineSender *client = Session().Sender();
-    if (!client || !m_view.OwnProfileDialog())
+    if (!client || !m_view.Lobby().Windows().OwnProfile())
         return;
     const std::string webBase = "http://" + Session().Host();
-    m_view.SetAvatar(m_view.OwnProfileDialog()->Avatar());
-    const std::string email = m_view.OwnProfileDialog()->GetEmail();
-    const std::string text = m_view.OwnProfileDialog()->GetProfileText();
+    m_view.SetAvatar(m_view.Lobby().Windows().OwnProfile()->Avatar());
+    const std::string email = m_view.Lobby().Windows().OwnProfile()->GetEmail();
+    const std::string text = m_view.Lobby().Windows().OwnProfile()->GetProfileText();
     // The password stays as it is: it is given as the new one too.
     const auto form = COnlineSender::AccountEditForm(webBase, Session().UserName(), Session().Password(),
                                                      Session().Password(), email, m_view.Avatar(), text);

@@ -213,7 +213,7 @@ void COnlineGameView::OnMenuCommand(int command)
         break;
     case 6019:
         if (m_session.State() != kViewLoggedIn && m_session.State() != kViewOperational) {
-            Login(true, "", "");
+            m_login->Login(true, "", "");
             m_login->SetLoginStage(2);
         }
         break;

@@ -182,11 +182,6 @@ void COnlineGameView::EnableMenuItem(int command, bool enable)
 
 // ---- connection and login ----------------------------------------------------------------------------------
 
-bool COnlineGameView::Login(bool asGuest, const std::string &name, const std::string &password)
-{
-    return m_login->Login(asGuest, name, password);
-}
-
 void COnlineGameView::SetUserName(const std::string &name)
 {
     m_session.SetUserName(name);
@@ -236,42 +231,21 @@ void COnlineGameView::ReleaseForPatcher()
     DeleteEngineControl();
 }
 
-CPatchControlDlg *COnlineGameView::PatchDialog() const { return m_updater->Dialog(); }
-
-CPatchList &COnlineGameView::Patches() { return m_updater->Patches(); }
-
 // ---- the parts' operations and windows, by the view's names ----------------------------------------------------
 
+CLoginStatusDlg *COnlineGameView::LoginStatusDialog() const { return m_login->LoginStatusDialog(); }
+CChatDialog *COnlineGameView::ChatDialog() const { return m_lobby->Windows().Chat(); }
+COnlineCreateChallengeDlg *COnlineGameView::ChallengeFormDialog() const { return m_lobby->Windows().ChallengeForm(); }
 bool COnlineGameView::SearchUsers(bool onlineOnly) { return m_lobby->SearchUsers(onlineOnly); }
 bool COnlineGameView::SearchGames(int kind) { return m_lobby->SearchGames(kind); }
-bool COnlineGameView::SearchAdvertisements() { return m_lobby->SearchAdvertisements(); }
-bool COnlineGameView::SendChat(const std::string &text) { return m_lobby->SendChat(text); }
 void COnlineGameView::SaveOwnProfile() { m_login->SaveOwnProfile(); }
-bool COnlineGameView::CreatePlayerInfoDialog() { return m_lobby->Windows().CreatePlayerInfoDialog(); }
 int COnlineGameView::LoginStage() const { return m_login->LoginStage(); }
-bool COnlineGameView::WebRequestRunning() const { return m_login->WebRequestRunning(); }
 const int *COnlineGameView::Ratings() const { return m_lobby->Ratings(); }
 const std::string &COnlineGameView::Avatar() const { return m_lobby->Avatar(); }
 void COnlineGameView::SetAvatar(const std::string &avatar) { m_lobby->SetAvatar(avatar); }
 const Challenge &COnlineGameView::DefaultChallenge() const { return m_lobby->DefaultChallenge(); }
 CBadWordFilter *COnlineGameView::Filter() const { return m_lobby->Filter(); }
-CLoginDlg *COnlineGameView::LoginDialog() const { return m_login->LoginDialog(); }
-CLoginStatusDlg *COnlineGameView::LoginStatusDialog() const { return m_login->LoginStatusDialog(); }
-CNewOnlineUserDlg *COnlineGameView::NewUserDialog() const { return m_login->NewUserDialog(); }
-CChatDialog *COnlineGameView::ChatDialog() const { return m_lobby->Windows().Chat(); }
-COnlineChannelDlg *COnlineGameView::ChannelDialog() const { return m_lobby->Windows().Channels(); }
 COnlineUserDlg *COnlineGameView::UserListDialog() const { return m_lobby->Windows().UserList(); }
-COnlineChallengeDlg *COnlineGameView::AdvertListDialog() const { return m_lobby->Windows().AdvertList(); }
-COnlineSeekChallengeDlg *COnlineGameView::SeekListDialog() const { return m_lobby->Windows().SeekList(); }
-COnlineGameListDlg *COnlineGameView::GameListDialog() const { return m_lobby->Windows().GameList(); }
-CBuddyListDlg *COnlineGameView::BuddyDialog() const { return m_lobby->Windows().Buddies(); }
-CAdjournedListDlg *COnlineGameView::AdjournedDialog() const { return m_lobby->Windows().Adjourned(); }
-COnlinePlayerDlg *COnlineGameView::OwnProfileDialog() const { return m_lobby->Windows().OwnProfile(); }
-COnlinePlayerDlg *COnlineGameView::OtherProfileDialog() const { return m_lobby->Windows().OtherProfile(); }
-COnlineCreateChallengeDlg *COnlineGameView::ChallengeFormDialog() const { return m_lobby->Windows().ChallengeForm(); }
-COnlineRespondChallengeDlg *COnlineGameView::RespondDialog() const { return m_lobby->Windows().Respond(); }
-CTabbedDialog *COnlineGameView::OnlineTabs() const { return m_lobby->Windows().OnlineTabs(); }
-CTabbedDialog *COnlineGameView::PlayerInfo() const { return m_lobby->Windows().PlayerInfo(); }
 
 void COnlineGameView::LeaveOnlinePlay() { ReportToParent(0); }
 

@@ -188,29 +188,16 @@ public:
     void StepForward();
     bool IsInGame() const { return m_game.IsInGame(); }
     bool IsPlaying() const { return m_game.IsPlaying(); }
-    bool IsObserving() const { return m_game.IsObserving(); }
 
-    // ---- the parts' operations, by the view's names (tests and the menu)
-    bool Login(bool asGuest, const std::string &name, const std::string &password);
+    // ---- the parts' operations, by the view's names
     bool SearchUsers(bool onlineOnly);
     bool SearchGames(int kind);
-    bool SearchAdvertisements();
-    bool SendChat(const std::string &text);
     void SaveOwnProfile();
-    bool CreatePlayerInfoDialog();
-    CPatchList &Patches();
 
     // ---- reading the view
-    int ViewState() const { return m_session.State(); }
     int LoginStage() const;
-    bool IsGuest() const { return m_session.IsGuest(); }
-    bool GuestLoginAllowed() const { return m_session.GuestAllowed(); }
     const std::string &UserName() const { return m_session.UserName(); }
-    bool WebRequestRunning() const;
     const std::string &Opponent() const { return m_game.Opponent(); }
-    int CurrentGame() const { return m_game.CurrentGame(); }
-    int Role() const { return m_game.Role(); }
-    int TakebackPly() const { return m_game.TakebackPly(); }
     const int *Ratings() const;
     const std::string &Avatar() const;
     void SetAvatar(const std::string &avatar);
@@ -219,6 +206,10 @@ public:
     CChessModel &Model() { return m_model; }
     PGNHeaderClass &Header() { return m_header; }
     bool SearchPending(int which) const { return m_session.SearchPending(which); }
+    // The windows the screen tests look at.
+    CLoginStatusDlg *LoginStatusDialog() const;
+    CChatDialog *ChatDialog() const;
+    COnlineCreateChallengeDlg *ChallengeFormDialog() const;
     const std::string &ProgramFolder() const { return m_programFolder; }
     const std::string &ProgramFile() const { return m_programFile; }
     const std::string &Host() const { return m_session.Host(); }
@@ -227,24 +218,7 @@ public:
         m_programFolder = folder;
         m_programFile = file;
     }
-    CLoginDlg *LoginDialog() const;
-    CLoginStatusDlg *LoginStatusDialog() const;
-    CNewOnlineUserDlg *NewUserDialog() const;
-    CChatDialog *ChatDialog() const;
-    COnlineChannelDlg *ChannelDialog() const;
     COnlineUserDlg *UserListDialog() const;
-    COnlineChallengeDlg *AdvertListDialog() const;
-    COnlineSeekChallengeDlg *SeekListDialog() const;
-    COnlineGameListDlg *GameListDialog() const;
-    CBuddyListDlg *BuddyDialog() const;
-    CAdjournedListDlg *AdjournedDialog() const;
-    COnlinePlayerDlg *OwnProfileDialog() const;
-    COnlinePlayerDlg *OtherProfileDialog() const;
-    COnlineCreateChallengeDlg *ChallengeFormDialog() const;
-    COnlineRespondChallengeDlg *RespondDialog() const;
-    CPatchControlDlg *PatchDialog() const;
-    CTabbedDialog *OnlineTabs() const;
-    CTabbedDialog *PlayerInfo() const;
 
 protected:
     int OnCommand(int id, intptr_t value) override;

@@ -8,6 +8,10 @@
 
 #include "online/lobby/OnlineGameView.h"
 
+#include "online/lobby/LobbyController.h"
+#include "online/lobby/LoginController.h"
+#include "online/lobby/PatchUpdater.h"
+
 #include "board/BoardEvent.h"
 #include "board/MoveList.h"
 #include "display/StringTable.h"
@@ -104,6 +108,43 @@ BoardEvent Drop(const char *from, const char *to)
     return BoardEvent::Move(kBoardPieceDropped, '8' - from[1], from[0] - 'a', '8' - to[1], to[0] - 'a');
 }
 
+// The online screen with the readers the tests look through: each part's
+// windows and state under one name.
+class TestedOnlineView : public COnlineGameView {
+public:
+    using COnlineGameView::COnlineGameView;
+    CLoginDlg *LoginDialog() { return LoginPart().LoginDialog(); }
+    CNewOnlineUserDlg *NewUserDialog() { return LoginPart().NewUserDialog(); }
+    COnlineChannelDlg *ChannelDialog() { return Lobby().Windows().Channels(); }
+    COnlineChallengeDlg *AdvertListDialog() { return Lobby().Windows().AdvertList(); }
+    COnlineSeekChallengeDlg *SeekListDialog() { return Lobby().Windows().SeekList(); }
+    COnlineGameListDlg *GameListDialog() { return Lobby().Windows().GameList(); }
+    CBuddyListDlg *BuddyDialog() { return Lobby().Windows().Buddies(); }
+    CAdjournedListDlg *AdjournedDialog() { return Lobby().Windows().Adjourned(); }
+    COnlinePlayerDlg *OwnProfileDialog() { return Lobby().Windows().OwnProfile(); }
+    COnlinePlayerDlg *OtherProfileDialog() { return Lobby().Windows().OtherProfile(); }
+    COnlineRespondChallengeDlg *RespondDialog() { return Lobby().Windows().Respond(); }
+    CPatchControlDlg *PatchDialog() { return Updater().Dialog(); }
+    CTabbedDialog *OnlineTabs() { return Lobby().Windows().OnlineTabs(); }
+    CTabbedDialog *PlayerInfo() { return Lobby().Windows().PlayerInfo(); }
+    CPatchList &Patches() { return Updater().Patches(); }
+    bool Login(bool asGuest, const std::string &name, const std::string &password)
+    {
+        return LoginPart().Login(asGuest, name, password);
+    }
+    bool WebRequestRunning() { return LoginPart().WebRequestRunning(); }
+    bool SearchAdvertisements() { return Lobby().SearchAdvertisements(); }
+    bool SendChat(const std::string &text) { return Lobby().SendChat(text); }
+    bool CreatePlayerInfoDialog() { return Lobby().Windows().CreatePlayerInfoDialog(); }
+    int ViewState() { return Session().State(); }
+    bool IsGuest() { return Session().IsGuest(); }
+    bool GuestLoginAllowed() { return Session().GuestAllowed(); }
+    int CurrentGame() { return Game().CurrentGame(); }
+    int Role() { return Game().Role(); }
+    int TakebackPly() { return Game().TakebackPly(); }
+    bool IsObserving() { return Game().IsObserving(); }
+};
+
 class OnlineView : public ::testing::Test {
 protected:
     explicit OnlineView(devserver::Options options = QuickServer()) : server_(options)
@@ -128,9 +169,9 @@ protected:
 
     // The screen, made as the main screen makes it, in the program folder
     // of the test.
-    COnlineGameView *Open()
+    TestedOnlineView *Open()
     {
-        view_ = new COnlineGameView(data_.Display());
+        view_ = new TestedOnlineView(data_.Display());
         view_->SetProgramFolder(folder_.string() + "/", "VornalChess");
         view_->SetParent(data_.parent);
         data_.Display()->AddPane(view_);
@@ -273,7 +314,7 @@ protected:
     LobbyData data_;
     devserver::DevServer server_;
     fs::path folder_;
-    COnlineGameView *view_ = nullptr;
+    TestedOnlineView *view_ = nullptr;
 };
 
 // ---- logins --------------------------------------------------------------------------------------------------
