@@ -709,7 +709,7 @@ def cmd_king(args):
 
 PIECES = ('Queen', 'Rook', 'Bishop', 'Knight', 'Pawn')
 # where the store's things stand inside the store dialog (its top-left is 0, 0)
-STORE_W, STORE_H = 780, 560
+STORE_W, STORE_H = 780, 600
 SHELF = (20, 44)
 COUNTER = (524, 44, 236, 396)
 
@@ -945,23 +945,30 @@ def frame(res, store_where, items, render):
                          ('ToolTip', tip)]))
     # the store dialog
     ctrl = 'Interface\\Skin\\'
-    s.append(('StoreDlg', [('X', (1024 - STORE_W) // 2), ('Y', 60), ('W', STORE_W), ('H', STORE_H),
+    # it stands clear of the frame along the bottom (which starts near y=625)
+    s.append(('StoreDlg', [('X', (1024 - STORE_W) // 2), ('Y', 20), ('W', STORE_W), ('H', STORE_H),
                            ('ImgTL', ctrl + 'Frames.txt,DlgTL'), ('ImgTC', ctrl + 'Frames.txt,DlgTC'),
                            ('ImgTR', ctrl + 'Frames.txt,DlgTR'), ('ImgML', ctrl + 'Frames.txt,DlgML'),
                            ('ImgMR', ctrl + 'Frames.txt,DlgMR'), ('ImgBL', ctrl + 'Frames.txt,DlgBL'),
                            ('ImgBC', ctrl + 'Frames.txt,DlgBC'), ('ImgBR', ctrl + 'Frames.txt,DlgBR'),
                            ('BgColor', '26,46,54,255'), ('AnimUp', 'Adventure\\BuyGlow.txt'),
+                           (';', '; the hint (4) says the picked trade with this text: what the player gets, what he gives'),
+                           ('TradeText', 'You get %s for %s.'),
+                           (';', '; a curiosity on the shelf (not for sale) is drawn no wider than this, inside its slot'),
+                           ('PropWidth', 100),
+                           (';', "; the player's artifacts stand in a row under the shelf (Adventure\\Store.ini),"),
+                           (';', "; their counts under them; the picked trade's wares above \"You get\" and \"You give\""),
                            ('Controls', 'shelf,counter,title,gets,gives,buy,clear,leave'),
                            ('shelf', 'StoreShelf,0,%d,%d' % SHELF), ('counter', 'StoreCounter,0,%d,%d' % COUNTER[:2]),
-                           ('title', 'StoreTitle,0,540,450'), ('gets', 'StoreGets,0,600,526'),
-                           ('gives', 'StoreGives,0,688,526'),
-                           ('buy', 'StoreBuy,1,40,%d' % (STORE_H - 60)), ('clear', 'StoreClear,3,160,%d' % (STORE_H - 60)),
-                           ('leave', 'StoreLeave,2,280,%d' % (STORE_H - 60))]))
+                           ('title', 'StoreTitle,4,540,442'), ('gets', 'StoreGets,0,600,%d' % (STORE_H - 30)),
+                           ('gives', 'StoreGives,0,688,%d' % (STORE_H - 30)),
+                           ('buy', 'StoreBuy,1,40,%d' % (STORE_H - 50)), ('clear', 'StoreClear,3,160,%d' % (STORE_H - 50)),
+                           ('leave', 'StoreLeave,2,280,%d' % (STORE_H - 50))]))
     s.append(('StoreShelf', [('Type', 'Bitmap'), ('filename', 'Adventure\\%s,Cabinet' % store_where['Cabinet'])]))
     s.append(('StoreCounter', [('Type', 'Bitmap'), ('filename', 'Adventure\\%s,Counter' % store_where['Counter'])]))
-    for name, text, w in (('StoreTitle', 'Pick a ware to buy it, or one of your own to sell it.', 220),
-                          ('StoreGets', 'You get', 80), ('StoreGives', 'You give', 80)):
-        s.append((name, [('Type', 'Static'), ('W', w), ('H', 40), ('Text', text), ('Style', 'StaticText')]))
+    for name, text, w, h in (('StoreTitle', 'Pick a ware to buy it, or one of your own to sell it.', 220, 34),
+                             ('StoreGets', 'You get', 80, 20), ('StoreGives', 'You give', 80, 20)):
+        s.append((name, [('Type', 'Static'), ('W', w), ('H', h), ('Text', text), ('Style', 'StaticText')]))
     for name, text, tip in (('StoreBuy', 'Trade', 'Make the trade shown at the right'),
                             ('StoreClear', 'Clear', 'Put the trade back'),
                             ('StoreLeave', 'Leave', 'Leave the store')):
