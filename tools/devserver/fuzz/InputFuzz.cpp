@@ -16,17 +16,28 @@
 
 namespace {
 
-devserver::DevServer &Server()
-{
-    static devserver::DevServer *server = [] {
+// One server for the whole run. It is an object that ends with the program,
+// not a leaked one: ending, it joins its password threads. Its account is
+// made inside its construction, which starts the crypto library first, so
+// the library's own clean-up at exit comes after the threads are gone
+// (with a leaked server a thread still hashing met that clean-up and
+// crashed, about one run in ten on a busy machine).
+struct Harness {
+    static devserver::Options Quick()
+    {
         devserver::Options options;
         options.pbkdf2Iterations = 1; // a check costs nothing here
         options.idleSeconds = 0;
-        auto *s = new devserver::DevServer(options);
-        s->AddAccount("anna", "anna-pw");
-        return s;
-    }();
-    return *server;
+        return options;
+    }
+    Harness() : server(Quick()) { server.AddAccount("anna", "anna-pw"); }
+    devserver::DevServer server;
+};
+
+devserver::DevServer &Server()
+{
+    static Harness harness;
+    return harness.server;
 }
 
 } // namespace
