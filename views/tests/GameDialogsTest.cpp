@@ -12,6 +12,7 @@
 #include "ui/controls/PicturePane.h"
 #include "ui/controls/ScrollBar.h"
 #include "views/NameMap.h"
+#include "views/PlayerDlg.h"
 #include "views/PlayerProfile.h"
 #include "views/dialogs/ProfileDlg.h"
 #include "views/screens/ChooseScreen.h"
@@ -209,10 +210,17 @@ TEST_F(WithAnOpponentOfTheirOwn, IsListedByTheNameAsTypedAndChosenByItsKey)
     Open();
     CComboBox *combo = dialog_->Combo(CGameDlg::kBlackOpponentList);
     ASSERT_NE(combo, nullptr);
+    // The list's rows are the opponents offered (the adventure's own are
+    // left out until unlocked), in the personalities' order.
     int row = -1;
-    for (int n = 0; n < dialog_->Personalities().GetCount(); ++n)
-        if (dialog_->Personalities().GetAt(n)->GetKey() == "TesterTom")
-            row = n;
+    for (int n = 0, offered = 0; n < dialog_->Personalities().GetCount(); ++n) {
+        const CPersonality &p = *dialog_->Personalities().GetAt(n);
+        if (!CPlayerDlg::IsOffered(data_.Display(), p))
+            continue;
+        if (p.GetKey() == "TesterTom")
+            row = offered;
+        ++offered;
+    }
     ASSERT_GE(row, 0);
     CListRow *shown = combo->GetRow(row, 0);
     ASSERT_TRUE(shown && shown->GetCell(0, 0) && shown->GetCell(0, 0)->Text());
