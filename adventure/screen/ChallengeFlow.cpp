@@ -38,6 +38,7 @@
 #include "views/ChessGameView.h"
 #include "views/screens/ChooseScreen.h"
 
+#include <algorithm>
 #include <ctime>
 #include <new>
 #include <type_traits>
@@ -393,6 +394,10 @@ int CScenarioView::StoreDeclined(int answer, ChallengeClass *challenge)
         return 1;
     m_storeDlg = store;
     store->CentreOnScreen();
+    // Centred in the room above the frame along the bottom, whose counts
+    // change as the player trades: the frame stays in sight.
+    if (m_frame && m_frame->IsVisible() && store->Y() + store->Height() > m_frame->Y())
+        store->MoveTo(store->X(), std::max(0, (m_frame->Y() - store->Height()) / 2));
     m_display->AddPane(store);
     store->Fill(m_scenario.get());
     StartChildView(store, 0);

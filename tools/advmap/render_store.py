@@ -154,20 +154,15 @@ def curio(k):
         bpy.context.active_object.scale = (4, 1, 5)
         return 14
     if k == 8:
-        # an hourglass in a wooden frame (a round red buckler stood here and
-        # read as one of the store's artifact discs)
-        wood = mat((110, 70, 40), 0.6)
-        for z in (1.5, 28.5):
-            add(bpy.ops.mesh.primitive_cylinder_add, wood, radius=9, depth=3, location=(0, 0, z))
-        for a in (0.0, 2.1, 4.2):
-            add(bpy.ops.mesh.primitive_cylinder_add, wood, radius=1.1, depth=26,
-                location=(math.cos(a) * 7.5, math.sin(a) * 7.5, 15))
-        sand = mat((214, 160, 80), 0.85)
-        lathe([(0, 3.2), (5.8, 3.2), (5.6, 6.5), (3.2, 9.5), (0, 10.5)], sand)
-        lathe([(0, 20.5), (3.8, 20.5), (5.6, 23.5), (5.8, 26.6), (0, 26.6)], sand)
-        glass = ms.principled('m%d' % len(bpy.data.materials), (215, 232, 238), 0.05, specular=0.6, alpha=0.3)
-        lathe([(0, 3), (6, 3), (6.5, 6), (4.5, 11), (1.0, 15), (4.5, 19), (6.5, 24), (6, 27), (0, 27)], glass)
-        return 30
+        # an inkwell and its quill (a round red buckler stood here and read
+        # as one of the store's artifact discs)
+        lathe([(0, 0), (8, 0), (8.5, 2), (8, 8), (4, 11), (3, 13), (3.6, 14), (0, 14)], mat((30, 40, 70), 0.15))
+        add(bpy.ops.mesh.primitive_cone_add, mat((240, 236, 225), 0.7), radius1=2.6, radius2=0.2, depth=30,
+            location=(3, 0, 24))
+        feather = bpy.context.active_object
+        feather.scale = (1.0, 0.25, 1.0)
+        feather.rotation_euler = (0, math.radians(18), 0)
+        return 38
     if k == 9:
         lathe([(0, 0), (10, 0), (14, 6), (14, 9), (0, 9)], mat((170, 140, 100), 0.5))
         for i, c in enumerate(((200, 40, 40), (230, 180, 40), (120, 170, 60), (200, 60, 40))):

@@ -236,6 +236,9 @@ TEST_F(ScreenGuiTest, TheMarketOpensOverTheMapAndAPawnIsBought)
     Pump();
     CStoreDialog *store = view_->StoreDialog();
     ASSERT_NE(store, nullptr);
+    EXPECT_LE(store->Y() + store->Height(), view_->Frame()->Y())
+        << "the store stands above the frame, which stays seen";
+    EXPECT_GE(store->Y(), 0);
     // A pawn from the shelf, then Buy.
     InventoryClass &inventory = view_->Scenario()->GetPlayerInventory();
     const int gold = inventory.gold, pawns = inventory.retinue[6];
