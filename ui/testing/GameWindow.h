@@ -4,23 +4,28 @@
 // scratch game folder: res/ links the game's data (what the test put there
 // first stays), User.ini is the test's, the log is the folder's log.txt and
 // the fonts are the source tree's. CloseGameWindow puts the process back as
-// it was and removes the folder.
+// it was and removes the folder. RunFrames and RunFramesUntil drive the
+// window's frames as the program's loop does.
 
 #include "app/AppLog.h"
 #include "display/Display.h"
 #include "platform/Font.h"
 #include "platform/MessagePump.h"
+#include "platform/Time.h"
 #include "platform/Window.h"
+#include "ui/PaneEvent.h"
 #include "ui/RootPane.h"
 #include "ui/testing/LinkGameData.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace scratch {
 
@@ -68,6 +73,30 @@ inline void CloseGameWindow(const std::filesystem::path &root, std::unique_ptr<p
     platform::SetFontFolders({"res/Fonts"});
     if (!root.empty())
         std::filesystem::remove_all(root);
+}
+
+// Frames, with the window's messages (an engine's or a connection's
+// wake-ups) first, then the timer tick that draws one.
+inline void RunFrames(platform::MessagePump &pump, CDisplay &display, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        platform::WindowMessage message;
+        while (pump.Peek(message, true))
+            pump.Dispatch(message);
+        PaneEvent tick{WM_TIMER, intptr_t(platform::TickCount()), 0};
+        display.ReceiveEvent(&tick);
+    }
+}
+
+// Frames until `condition` holds (a short real pause between them: another
+// process or a server is being waited for), at most `maxFrames`.
+template <class F> bool RunFramesUntil(platform::MessagePump &pump, CDisplay &display, F condition, int maxFrames)
+{
+    for (int i = 0; i < maxFrames && !condition(); ++i) {
+        RunFrames(pump, display, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return condition();
 }
 
 } // namespace scratch

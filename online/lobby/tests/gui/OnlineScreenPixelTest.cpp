@@ -89,23 +89,10 @@ protected:
         server_.Stop();
     }
 
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            platform::WindowMessage message;
-            while (pump_.Peek(message, true))
-                pump_.Dispatch(message);
-            PaneEvent tick{WM_TIMER, intptr_t(platform::TickCount()), 0};
-            display_->ReceiveEvent(&tick);
-        }
-    }
+    void Frames(int n) { scratch::RunFrames(pump_, *display_, n); }
     template <class F> bool FramesUntil(F condition, int maxFrames = 1500)
     {
-        for (int i = 0; i < maxFrames && !condition(); ++i) {
-            Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return condition();
+        return scratch::RunFramesUntil(pump_, *display_, condition, maxFrames);
     }
     void Send(int message, intptr_t wParam, intptr_t lParam)
     {
