@@ -4,6 +4,7 @@
 // instead of posted to a window, and helpers that wait for its lines.
 
 #include "app/AppLog.h"
+#include "app/IniFile.h"
 #include "app/tests/TestFiles.h"
 #include "enginelink/Winboard.h"
 
@@ -15,6 +16,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace enginelink_test {
@@ -99,5 +101,32 @@ inline int CountOf(const std::string &haystack, const std::string &text)
 
 // True while a process with that id exists (a zombie counts).
 inline bool ProcessExists(int pid) { return pid > 0 && kill(pid, 0) == 0; }
+
+// A test against the real engine as the game finds it: `engine` is [App]
+// Engine of the application INI, and the test runs in the game's folder,
+// where that path leads. No game holds the single-instance lock here, so
+// the engine must not end itself for want of a host.
+class RealEngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("OSTREL_NO_HOST_WATCH", "1", 1);
+        CAppLog::SetLogFileName(dir / "test_log.txt");
+        CIniFile ini;
+        ASSERT_EQ(ini.Load(nullptr, "VornalChess.ini", VC_SOURCE_DIR "/res", 1), 1);
+        engine = ini.GetString("App", "Engine", "");
+        ASSERT_NE(getcwd(home, sizeof home), nullptr);
+        ASSERT_EQ(chdir(VC_BINARY_DIR "/game"), 0);
+    }
+    void TearDown() override
+    {
+        CAppLog::SetLogFileName("");
+        EXPECT_EQ(chdir(home), 0);
+    }
+
+    TempFolder dir;
+    std::string engine;
+    char home[4096] = {};
+};
 
 } // namespace enginelink_test

@@ -3,11 +3,9 @@
 
 #include "enginelink/tests/EngineLinkTestSupport.h"
 
-#include "app/IniFile.h"
 #include "enginelink/Personality.h"
 
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -16,28 +14,8 @@ using namespace enginelink_test;
 // A quiet middlegame position the opening book does not know.
 const char *const kPosition = "setboard r2q1rk1/pp2bppp/2n1bn2/3p4/3P4/2NB1N2/PP3PPP/R1BQR1K1 w - - 0 11\n";
 
-class RealEngineTest : public ::testing::Test {
+class RealEngineTest : public RealEngineFixture {
 protected:
-    void SetUp() override
-    {
-        // No game holds the single-instance lock here; the engine must not
-        // end itself for want of a host.
-        setenv("OSTREL_NO_HOST_WATCH", "1", 1);
-        CAppLog::SetLogFileName(dir / "test_log.txt");
-        // The engine as the game finds it: [App] Engine of the application
-        // INI, from the game's folder.
-        CIniFile ini;
-        ASSERT_EQ(ini.Load(nullptr, "VornalChess.ini", VC_SOURCE_DIR "/res", 1), 1);
-        engine = ini.GetString("App", "Engine", "");
-        ASSERT_NE(getcwd(home, sizeof home), nullptr);
-        ASSERT_EQ(chdir(VC_BINARY_DIR "/game"), 0);
-    }
-    void TearDown() override
-    {
-        CAppLog::SetLogFileName("");
-        EXPECT_EQ(chdir(home), 0);
-    }
-
     // Runs one decision at fixed depth 3 with the engine's challenge
     // answered by `answer(challenge)`; returns the deepest iteration the
     // engine reported before its move.
@@ -69,10 +47,6 @@ protected:
             deepest = std::max(deepest, std::atoi(line.c_str()));
         return deepest;
     }
-
-    TempFolder dir;
-    std::string engine;
-    char home[4096] = {};
 };
 
 TEST_F(RealEngineTest, TheAnsweredChallengeUnlocksThePersonality)

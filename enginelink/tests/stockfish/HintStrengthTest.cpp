@@ -2,22 +2,18 @@
 // started as a game view starts it, is checked against stockfish at a fixed
 // depth. Whoever the opponent is, the hint thinks at full strength.
 
-#include "app/AppLog.h"
-#include "app/IniFile.h"
-#include "app/tests/TestFiles.h"
 #include "chess/ChessModel.h"
 #include "chess/ChessNotate.h"
 #include "enginelink/EngineGame.h"
 #include "enginelink/Personality.h"
 #include "enginelink/Winboard.h"
+#include "enginelink/tests/EngineLinkTestSupport.h"
 #include "tools/tutorial/UciEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -66,25 +62,14 @@ public:
     bool lost = false;
 };
 
-class HintStrengthTest : public ::testing::Test {
+class HintStrengthTest : public enginelink_test::RealEngineFixture {
 protected:
     void SetUp() override
     {
-        setenv("OSTREL_NO_HOST_WATCH", "1", 1);
-        CAppLog::SetLogFileName(dir / "test_log.txt");
-        CIniFile ini;
-        ASSERT_EQ(ini.Load(nullptr, "VornalChess.ini", VC_SOURCE_DIR "/res", 1), 1);
-        engine = ini.GetString("App", "Engine", "");
-        ASSERT_NE(getcwd(home, sizeof home), nullptr);
-        ASSERT_EQ(chdir(VC_BINARY_DIR "/game"), 0);
+        ASSERT_NO_FATAL_FAILURE(RealEngineFixture::SetUp());
         const std::string program = UciEngine::FindProgram();
         ASSERT_FALSE(program.empty()) << "stockfish is not installed";
         ASSERT_TRUE(stockfish.Start(program));
-    }
-    void TearDown() override
-    {
-        CAppLog::SetLogFileName("");
-        EXPECT_EQ(chdir(home), 0);
     }
 
     // The hint the game would show for the position.
@@ -103,9 +88,6 @@ protected:
         return host.hint;
     }
 
-    TempFolder dir;
-    std::string engine;
-    char home[4096] = {};
     UciEngine stockfish;
 };
 
