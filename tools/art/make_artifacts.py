@@ -262,6 +262,56 @@ def gem(e):
     e.fill(sdf_polygon(x, y, [(50, 22), (60, 44), (40, 44)]), (255, 255, 255), 0.5)
 
 
+# ---- the emblems of chapter 6 (the Ironhills) -----------------------------------------------------------
+
+
+def tongs(e):
+    """Smith's tongs, jaws down, the tips still glowing."""
+    x, y = e.x, e.y
+    iron, lit = (70, 72, 78), (150, 156, 166)
+    for ax, bx in ((36, 58), (64, 42)):
+        e.shadowed(sdf_segment(x, y, ax, 20, bx, 70, 3.2), iron, lit)
+    e.shadowed(sdf_circle(x, y, 50, 44, 5), (96, 98, 104), lit)
+    e.fill(sdf_circle(x, y, 50, 44, 2), (30, 30, 34))
+    heat = np.clip(1 - np.hypot(x - 50, y - 76) / 14, 0, 1)
+    e.c.fill(heat, rgba((255, 120, 40)), 0.85)
+    e.fill(sdf_round_rect(x, y, 44, 70, 56, 80, 2), (255, 170, 70))
+    e.fill(sdf_segment(x, y, 37, 24, 46, 42, 1.0), (255, 255, 255), 0.45)
+
+
+def bellows(e):
+    """Forge bellows: two wooden boards, the leather between, a brass nozzle."""
+    x, y = e.x, e.y
+    e.shadowed(sdf_polygon(x, y, [(24, 38), (62, 44), (62, 58), (24, 66)]), (120, 72, 40), (180, 120, 76))
+    for py in (46, 52, 58):
+        e.fill(sdf_segment(x, y, 27, py, 60, py + (51 - py) * 0.4, 0.8), (70, 40, 20), 0.6)
+    e.shadowed(sdf_polygon(x, y, [(20, 30), (64, 40), (62, 46), (22, 38)]), (168, 116, 64), (226, 176, 120))
+    e.shadowed(sdf_polygon(x, y, [(20, 74), (64, 62), (62, 56), (22, 66)]), (168, 116, 64), (226, 176, 120))
+    e.shadowed(sdf_polygon(x, y, [(62, 46), (82, 49), (82, 53), (62, 56)]), P.BRASS, P.BRASS_LIGHT)
+    for sx, sy, r in ((86, 44, 2.2), (88, 54, 1.6), (84, 60, 1.8)):
+        e.fill(sdf_circle(x, y, sx, sy, r), (255, 170, 70), 0.8)
+
+
+def iron_key(e):
+    """A long dark key with a square bow and a heavy bit."""
+    x, y = e.x, e.y
+    iron, lit = (64, 66, 74), (150, 154, 166)
+    bow = np.maximum(sdf_round_rect(x, y, 20, 38, 42, 62, 4), -sdf_round_rect(x, y, 26, 44, 36, 56, 2))
+    e.shadowed(bow, iron, lit)
+    e.shadowed(sdf_round_rect(x, y, 40, 46, 82, 54, 2), iron, lit)
+    e.shadowed(sdf_polygon(x, y, [(66, 54), (80, 54), (80, 70), (74, 70), (74, 62), (66, 62)]), iron, lit)
+    e.fill(sdf_segment(x, y, 44, 48, 78, 48, 0.8), (255, 255, 255), 0.35)
+
+
+# Nicknames with an emblem of their own: nickname -> (kind, drawing). The
+# medallion keeps the kind's enamel, so a player still tells kinds apart.
+OWN_EMBLEMS = {
+    'Tongs': ('Polymorph', tongs),
+    'Bellows': ('Resurrection', bellows),
+    'HallKey': ('Key', iron_key),
+}
+
+
 DRAW = {
     'TimeSlower': hourglass, 'BlowUp': hammer, 'MoveHint': lantern, 'Takeback': arrow_back, 'Eye4Eye': eye,
     'Trapdoor': trapdoor, 'Polymorph': mirror, 'Resurrection': feather, 'Hyperspace': swirl,
@@ -269,11 +319,11 @@ DRAW = {
 }
 
 
-def draw(kind, size, lit):
+def draw(kind, size, lit, emblem=None):
     from PIL import Image
     e = Emblem(size * SCALE)
     medallion(e, kind, lit)
-    DRAW[kind](e)
+    (emblem or DRAW[kind])(e)
     return e.c.to_image().resize((size, size), Image.LANCZOS)
 
 
@@ -287,6 +337,10 @@ def build(out_root):
         # of the medallion's foot.
         b.add(kind + '_B', draw(kind, BIG, False), off=(BIG // 2, BIG - 6))
         b.add(kind + '_H', draw(kind, BIG, True), off=(BIG // 2, BIG - 6))
+    for nick, (kind, emblem) in OWN_EMBLEMS.items():
+        b.add(nick + '_S', draw(kind, SMALL, False, emblem))
+        b.add(nick + '_B', draw(kind, BIG, False, emblem), off=(BIG // 2, BIG - 6))
+        b.add(nick + '_H', draw(kind, BIG, True, emblem), off=(BIG // 2, BIG - 6))
     where = b.write()
 
     def keys(kind):
@@ -296,6 +350,7 @@ def build(out_root):
 
     sections = [('Default', keys('Default'))]
     sections += [(nick, keys(kind)) for nick, kind in NICKNAMES.items()]
+    sections += [(nick, keys(nick)) for nick in OWN_EMBLEMS]
     sections += [(kind, keys(kind)) for kind in KINDS]
     write_ini(os.path.join(folder, 'Artifacts.ini'),
               HEADER + '\nThe artifacts\' pictures by nickname (blanks written "_"), by kind, and Default.', sections)
