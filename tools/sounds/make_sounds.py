@@ -446,6 +446,43 @@ def map_music(out):
     finish_music(track, os.path.join(out, 'Chapter1.ogg'))
 
 
+def steppe_music(out):
+    """The music of chapter 4's map, the Windswept Steppe: an open drone on
+    D and A, a loping three-beat rhythm of hoofs on a skin drum, and a
+    pentatonic tune on a reedy voice that rises and falls like the wind."""
+    rng = random.Random(44)
+    bar = 2.4
+    bars = 16
+    m = Mix(bar * bars)
+    # the drone: D and A, with a slow swell every four bars
+    for k in range(bars // 4):
+        for note, pan in (('D2', -0.3), ('A2', 0.3), ('D3', 0.0)):
+            v = tone(midi_hz(n(note)), bar * 4 + 1.5, REED, attack=1.5, release=1.5, vibrato=0.002)
+            m.add(k * bar * 4, v, pan, 0.12, wrap=True)
+    # the hoofs: a loping long-short-short on a low drum, every bar
+    beat = bar / 4
+    for k in range(bars):
+        for t, g in ((0, 1.0), (1.5, 0.6), (2.0, 0.7), (3.0, 0.5)):
+            m.add(k * bar + t * beat + rng.uniform(-0.01, 0.01), wood(95 + rng.uniform(-4, 4), g, 0.3),
+                  rng.uniform(-0.2, 0.2), 0.5, wrap=True)
+    # the tune: D minor pentatonic, long notes with a slide into some
+    tune = [(0, 'A4', 3), (3, 'C5', 1), (4, 'D5', 4), (8, 'F4', 2), (10, 'G4', 2), (12, 'A4', 4),
+            (16, 'D5', 2), (18, 'C5', 2), (20, 'A4', 3), (23, 'G4', 1), (24, 'F4', 4), (28, 'D4', 4),
+            (32, 'A4', 2), (34, 'D5', 2), (36, 'F5', 4), (40, 'E5', 2), (42, 'D5', 2), (44, 'C5', 4),
+            (48, 'A4', 3), (51, 'G4', 1), (52, 'A4', 4), (56, 'D4', 6)]
+    for t, p, length in tune:
+        glide = 1.0 if rng.random() < 0.6 else 1.012
+        v = tone(midi_hz(n(p)) / glide, length * beat + 0.6, REED, attack=0.08, release=0.5, vibrato=0.006,
+                 glide=glide)
+        m.add(t * beat + bar * 0, v, rng.uniform(-0.15, 0.15), 0.16, wrap=True)
+    # the answer on plucked strings in the second half, an octave lower
+    for t, p, length in tune[::2]:
+        lower = p[:-1] + str(int(p[-1]) - 1)
+        m.add(bar * 8 + t * beat * 0.5 + 0.02, tone(midi_hz(n(lower)), 1.4, SOFT, attack=0.004, decay=0.35,
+                                                   release=0.3), rng.uniform(-0.5, 0.5), 0.16, wrap=True)
+    finish_music(m, os.path.join(out, 'Chapter4.ogg'), reverb='70 40 100 80 30 -3')
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -463,6 +500,7 @@ def main():
     if args.only in (None, 'map'):
         map_sounds(os.path.join(sounds, 'Map'))
         map_music(tunes)
+        steppe_music(tunes)
     return 0
 
 
