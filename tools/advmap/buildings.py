@@ -8,6 +8,7 @@ on the ground of its foot; its front faces south, towards the viewer."""
 
 import math
 import os
+import sys
 
 import bpy
 import numpy as np
@@ -17,13 +18,33 @@ import maplib as ml
 import mapscene as ms
 
 _MATS = {}
+# a chapter's own materials (its theme's MATERIALS): name -> ((r, g, b), roughness)
+EXTRA_MATERIALS = {}
+THEME = None
+
+
+def use_theme(theme):
+    """Takes a chapter's look (maptheme.load): its building styles, its
+    materials, where its banners and wheels stand, what stands in its
+    events' patches."""
+    global THEME
+    THEME = theme
+    EXTRA_MATERIALS.update(theme.MATERIALS)
+    BANNERS.update(theme.BANNERS)
+    WHEEL.update(theme.WHEEL)
+    hook = theme.hook('building_styles')
+    if hook:
+        import sys
+        STYLES.update(hook(sys.modules[__name__]))
 
 
 def mat(name):
-    """The shared materials, made on first use (names as below)."""
+    """The shared materials, made on first use (names as below, and the
+    chapter's own)."""
     if name in _MATS and _MATS[name].name in bpy.data.materials:
         return _MATS[name]
-    spec = {
+    spec = dict(EXTRA_MATERIALS)
+    spec.update({
         'plaster': ((222, 210, 180), 0.9), 'plaster2': ((206, 190, 160), 0.9), 'timber': ((84, 58, 38), 0.7),
         'thatch': ((176, 142, 80), 0.95), 'thatch2': ((150, 118, 64), 0.95), 'stone': ((150, 142, 128), 0.85),
         'darkstone': ((96, 92, 88), 0.85), 'slate': ((74, 80, 92), 0.6), 'tile': ((158, 72, 48), 0.7),
@@ -33,7 +54,9 @@ def mat(name):
         'rock': ((112, 106, 98), 0.9), 'thorn': ((28, 22, 26), 0.7), 'earth': ((120, 96, 66), 0.95),
         'reed': ((160, 146, 88), 0.95), 'white': ((230, 230, 226), 0.8), 'rope': ((170, 150, 110), 0.9),
         'water_wheel': ((92, 66, 42), 0.8), 'window': ((60, 54, 40), 0.3), 'lamp': ((255, 210, 120), 0.5),
-    }
+    })
+    if name not in spec:
+        raise KeyError('no material %r (a chapter adds its own with MATERIALS in its theme.py)' % name)
     rgb, rough = spec[name]
     kw = {}
     if name == 'metal':
@@ -465,6 +488,9 @@ STYLES = {
 
 def build_place(place):
     g = Group(place['ground'])
+    if place['style'] not in STYLES:
+        raise KeyError('%s: no building style %r (the styles: %s; a chapter adds its own with building_styles in '
+                       'its theme.py)' % (place['nickname'], place['style'], ', '.join(sorted(STYLES))))
     STYLES[place['style']](g)
     return g
 
@@ -480,9 +506,19 @@ def in_patch(plan, name, X, Y, Z):
     return x <= px <= x + w and y <= py <= y + h
 
 
+def broken_until(plan, X, Y, Z):
+    """The event that mends a bridge at X, Y, Z (an event with until=
+    broken_bridge whose patch holds it), or None."""
+    for name, ev in plan['events'].items():
+        if ev.get('until') == 'broken_bridge' and in_patch(plan, name, X, Y, Z):
+            return name
+    return None
+
+
 def bridges(plan, state='terrain'):
-    """Every bridge; the one inside BridgeMended's patch stands broken until
-    that event."""
+    """Every bridge; one inside the patch of an event with until=
+    broken_bridge (chapter 1's BridgeMended) stands broken until that
+    event."""
     for b in plan['bridges']:
         s = Vector(b['start'])
         e = Vector(b['end'])
@@ -491,7 +527,8 @@ def bridges(plan, state='terrain'):
         angle = math.degrees(math.atan2(e.y - s.y, e.x - s.x))
         deck = b['deck']
         g = Group((mid.x, mid.y, deck - 1.0), angle)
-        broken = in_patch(plan, 'BridgeMended', mid.x, mid.y, deck) and state != 'BridgeMended'
+        mender = broken_until(plan, mid.x, mid.y, deck)
+        broken = mender is not None and state != mender
         if b['kind'] == 'stone':
             segs = [(-length / 2, length / 2)]
             if broken:
@@ -518,23 +555,28 @@ def bridges(plan, state='terrain'):
 
 
 def scenery(plan, state):
-    """What graphic events change: rocks on the pass, a thorn wall on the
-    keep's road, the beacon's brazier. `state` is 'terrain' (the land as the
-    chapter begins) or the event whose outcome is shown."""
+    """What graphic events change: what stands on the road in a patch until
+    its event (until=: rockfall, thorns, or a kind of the chapter's theme),
+    the beacon's brazier. `state` is 'terrain' (the land as the chapter
+    begins) or the event whose outcome is shown."""
     rng = np.random.default_rng(5)
     for name, ev in plan['events'].items():
-        if 'patch' in ev and name in ('RockfallCleared', 'ThornsWithered') and state != name:
+        until = ev.get('until')
+        if 'patch' in ev and until not in (None, 'broken_bridge') and state != name:
             x, y, w, h = ev['patch']
             road = _road_through(plan, x + w / 2, y + h / 2)
             if road is None:
                 continue
             X, Y, Z, angle = road
             g = Group((X, Y, Z), angle)
-            if name == 'RockfallCleared':
+            hook = THEME.hook('event_scenery') if THEME else None
+            if hook and hook(sys.modules[__name__], until, g, rng):
+                pass
+            elif until == 'rockfall':
                 for i in range(16):
                     g.box((rng.uniform(-14, 14), rng.uniform(-9, 9), -2), (rng.uniform(5, 10), rng.uniform(4, 9),
                           rng.uniform(4, 9)), 'rock', rot=rng.uniform(0, 90), taper=0.7)
-            else:
+            elif until == 'thorns':
                 for i in range(44):
                     t = rng.uniform(-1, 1)
                     o = g.cone((rng.uniform(-4, 4), t * 24, -1), rng.uniform(1.2, 2.4), rng.uniform(8, 16), 'thorn', 5)

@@ -2,11 +2,15 @@
 """Makes a chapter map of the adventure: the map INI with its places,
 routes and animations, and every picture it names.
 
-    python3 make_map.py plan  --layout L --advmap BIN [--res res] --work W
-    blender -b --factory-startup --python render_map.py  -- --work W
+    python3 make_map.py plan  --chapter N --advmap BIN [--res res] --work W
+    blender -b --factory-startup -t 2 --python render_map.py -- --work W
+    python3 make_map.py look  --work W          (a picture of the map, res untouched)
+    python3 make_map.py write --chapter N [--res res] --work W
     blender -b --factory-startup --python render_king.py -- --work W
-    python3 make_map.py write --layout L [--res res] --work W
     python3 make_map.py king  [--res res] --work W
+
+--chapter N reads tools/advmap/chapterN/Layout.ini (--layout names another
+file); the chapter's look is the theme.py beside it (maptheme.py).
 
 plan lays the map out (mapplan.py) from the layout file and the chapter's
 graph (advmap graph SCRIPT); the renders draw it; write cuts the renders
@@ -32,6 +36,7 @@ sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, '..', 'art'))
 
 import maplib as ml  # noqa: E402
+import maptheme  # noqa: E402
 from artlib.sheets import SheetBuilder, write_ini  # noqa: E402
 
 HEADER = 'Made by tools/advmap/make_map.py; edit the layout or the scripts, not this file.'
@@ -385,6 +390,7 @@ class Writer:
         with open(os.path.join(self.work, 'graph.json')) as f:
             self.graph = json.load(f)
         self.layout = ml.Layout(args.layout)
+        self.theme = maptheme.load(args.layout)
         self.res = os.path.abspath(args.res)
         self.rel = self.layout.get('Map', 'out')                   # Adventure\Chapter1
         self.folder = os.path.join(self.res, *self.rel.split('\\'))
@@ -517,18 +523,25 @@ class Writer:
                 raise ValueError('the graphic event %s has nothing to show' % name)
 
     def background(self):
+        """The whole map's animations ([Background] anims: LakeGlints, and
+        Birds and Mist, each at chapter 1's place or at "Birds x y")."""
         self.bkgd = []
-        lx, ly, rx, ry = self.plan['lake']
-        cx, cy = ml.to_pixel(lx, ly, self.plan['water_level'])
-        for name in self.plan['background']:
+        for entry in self.plan['background']:
+            name, *at = entry.split()
             if name == 'LakeGlints':
+                if not self.plan['lake']:
+                    raise ValueError('LakeGlints: the layout has no [Lake]')
+                lx, ly, rx, ry = self.plan['lake']
+                cx, cy = ml.to_pixel(lx, ly, self.plan['water_level'])
                 w, h = int(rx * 1.6), int(ry * ml.SIN_A * 1.5)
                 anim = sparkle_anim(name, w, h, 24, 40, rate=8)
                 self.bkgd.append((name, self.write_anim(anim), int(cx - w / 2), int(cy - h / 2)))
-            elif name == 'Birds':
-                self.bkgd.append((name, self.write_anim(birds_anim(name)), 300, 500))
-            elif name == 'Mist':
-                self.bkgd.append((name, self.write_anim(mist_anim(name)), 900, 640))
+            elif name in ('Birds', 'Mist'):
+                x, y = [int(float(v)) for v in at] if len(at) == 2 else {'Birds': (300, 500), 'Mist': (900, 640)}[name]
+                anim = birds_anim(name) if name == 'Birds' else mist_anim(name)
+                self.bkgd.append((name, self.write_anim(anim), x, y))
+            else:
+                raise ValueError('[Background] anims: no animation %r (LakeGlints, Birds, Mist)' % name)
 
     def offer_pictures(self):
         """A small view of each place on its land, for the offer dialogs."""
@@ -576,8 +589,8 @@ class Writer:
             if p['sound']:
                 keys.append(('soundE', 'res\\Sounds\\Map\\%s.wav' % p['sound']))
             keys.append(('chal_pic', '\\%s\\%s,%sOffer' % (self.rel, self.offer_sheets[nick + 'Offer'], nick)))
-            keys.append(('Background', 'Hall' if p['style'] in ('castle', 'gatehouse', 'abbey', 'tower') else
-                         'Library'))
+            hall = p['style'] in self.theme.HALL_STYLES
+            keys.append(('Background', self.layout.sections[nick].get('background', 'Hall' if hall else 'Library')))
             # The music of the place's challenges (the map's stops meanwhile)
             # and the short pieces that follow a win or a loss.
             own = self.layout.sections[nick].get('music', '') or self.layout.get('Map', 'place_music')
@@ -897,7 +910,6 @@ def frame(res, store_where, items, render):
         return 'Adventure\\%s,%s' % (where[image], image)
 
     s = []
-    s.append(('Chapters', [('1', 'Adventure\\Chapter1.txt'), ('Map1', 'Adventure\\Chapter1\\Map.ini')]))
     s.append(('KingWalks', [('speed', 120), ('fps', 24)]))
     s.append(('CutsceneDlg', [('ProgressX', 362), ('ProgressY', 712)]))
     s.append(('HorizProgressSparkle', [('W', 300), ('H', 16), ('Vertical', 0), ('Opacity', 255), ('ThbWidth', 4),
@@ -985,7 +997,7 @@ def frame(res, store_where, items, render):
                                   ('ImgHover', 'Interface\\Skin\\Buttons.txt,PanelBtn_Hover'),
                                   ('ImgDis', 'Interface\\Skin\\Buttons.txt,PanelBtn_Dis'), ('Opacity', 255),
                                   ('text', 'Leave'), ('ToolTip', 'Leave the store')]))
-    write_ini(os.path.join(res, 'Interface', 'Adventure.ini'), HEADER + '\nThe adventure map\'s data: the chapters, '
+    write_ini(os.path.join(res, 'Interface', 'Adventure.ini'), HEADER + '\nThe adventure map\'s data: '
               'the walking king, the fog, the frame along the bottom and the store (included by VornalChess.ini).', s)
     # the Buy button's glow while a trade is picked
     glowing = Anim('BuyGlow', True, 12)
@@ -998,16 +1010,60 @@ def frame(res, store_where, items, render):
     glowing.write(folder, 'Adventure')
 
 
+def cmd_look(args):
+    """A picture of the map as rendered so far, without touching res: the
+    land with every place rendered on it, and each place's name."""
+    work = os.path.abspath(args.work)
+    renders = os.path.join(work, 'renders')
+    with open(os.path.join(work, 'plan.json')) as f:
+        plan = json.load(f)
+    W, H = plan['width'], plan['height']
+    path = os.path.join(renders, 'terrain.png')
+    land = rgba(path).resize((W, H), Image.LANCZOS) if os.path.exists(path) else Image.new('RGBA', (W, H),
+                                                                                              (90, 110, 70, 255))
+    frames = {}
+    if os.path.exists(os.path.join(renders, 'places.json')):
+        with open(os.path.join(renders, 'places.json')) as f:
+            frames = json.load(f)
+    d = ImageDraw.Draw(land)
+    for p in plan['places']:
+        nick = p['nickname']
+        pic = os.path.join(renders, 'place_%s.png' % nick)
+        if nick in frames and os.path.exists(pic):
+            x, y = frames[nick][:2]
+            land.alpha_composite(rgba(pic), (int(x), int(y)))
+        fx, fy = p['foot']
+        d.text((fx - 3 * len(nick), fy + 6), nick, fill=(255, 255, 255, 255), stroke_width=2,
+               stroke_fill=(0, 0, 0, 255))
+    for road in plan['roads']:
+        d.line([tuple(pt) for pt in road['route']], fill=(255, 230, 0, 110), width=1)
+    out = args.out or os.path.join(work, 'look.png')
+    scale = args.scale
+    if scale != 1.0:
+        land = land.resize((int(W * scale), int(H * scale)), Image.LANCZOS)
+    land.convert('RGB').save(out)
+    print('wrote %s' % out)
+
+
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument('command', choices=['plan', 'write', 'king', 'ui'])
-    ap.add_argument('--layout', default=os.path.join(here, 'chapter1', 'Layout.ini'))
+    ap.add_argument('command', choices=['plan', 'write', 'look', 'king', 'ui'])
+    ap.add_argument('--chapter', type=int, help='the chapter whose tools/advmap/chapterN/Layout.ini to read')
+    ap.add_argument('--layout', help='the layout file (in place of --chapter)')
     ap.add_argument('--res', default=os.path.join(here, '..', '..', 'res'))
     ap.add_argument('--advmap')
     ap.add_argument('--work', required=True)
+    ap.add_argument('--out', help='look: the picture to write (default WORK/look.png)')
+    ap.add_argument('--scale', type=float, default=0.5, help='look: the picture\'s scale')
     args = ap.parse_args()
     args.res = os.path.abspath(args.res)
-    {'plan': cmd_plan, 'write': cmd_write, 'king': cmd_king, 'ui': cmd_ui}[args.command](args)
+    if args.chapter and not args.layout:
+        args.layout = os.path.join(here, 'chapter%d' % args.chapter, 'Layout.ini')
+    if args.command in ('plan', 'write') and not args.layout:
+        ap.error('%s needs --chapter N or --layout FILE' % args.command)
+    if args.command == 'plan' and not args.advmap:
+        ap.error('plan needs --advmap (build/test/tools/advmap/advmap)')
+    {'plan': cmd_plan, 'write': cmd_write, 'look': cmd_look, 'king': cmd_king, 'ui': cmd_ui}[args.command](args)
 
 
 if __name__ == '__main__':

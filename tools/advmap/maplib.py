@@ -189,8 +189,9 @@ def polyline_distance(px, py, line, widths=None):
 
 class Land:
     """The height of the ground, built from the layout's hills, mountains,
-    river, brook and lake. All shapes are placed in map pixels and measured
-    on the flat ground under them; height is in world units."""
+    river, brook and lake (each may be left out). All shapes are placed in
+    map pixels and measured on the flat ground under them; height is in
+    world units."""
 
     def __init__(self, layout):
         self.layout = layout
@@ -205,17 +206,23 @@ class Land:
         self.brook, self.brook_w = self._smooth(self._ground_line(layout.numbers('Brook', 'points')),
                                                 layout.numbers('Brook', 'width'))
         self.pads = []
-        lx, ly = float(layout.get('Lake', 'x')), float(layout.get('Lake', 'y'))
-        self.lake = (lx, -ly / SIN_A, float(layout.get('Lake', 'rx')), float(layout.get('Lake', 'ry')) / SIN_A)
+        self.lake = None
+        if 'Lake' in layout.sections:
+            lx, ly = float(layout.get('Lake', 'x')), float(layout.get('Lake', 'y'))
+            self.lake = (lx, -ly / SIN_A, float(layout.get('Lake', 'rx')), float(layout.get('Lake', 'ry')) / SIN_A)
 
     @staticmethod
     def _ground_line(values):
-        pts = np.asarray(values, np.float64).reshape(-1, 2)
+        pts = np.asarray(values or [], np.float64).reshape(-1, 2)
         return np.stack(flat_ground(pts[:, 0], pts[:, 1]), axis=1)
 
     @staticmethod
     def _smooth(line, widths, step=30.0):
         """A polyline and its widths made smooth (a curve through the points)."""
+        if len(line) < 2:
+            return np.zeros((0, 2)), np.zeros(0)
+        if widths is None or len(widths) != len(line):
+            raise ValueError('a water line needs one width per point (%d points)' % len(line))
         dense = catmull_rom(line, step)
         seg = np.linalg.norm(np.diff(line, axis=0), axis=1)
         along = np.concatenate([[0], np.cumsum(seg)])
@@ -229,15 +236,19 @@ class Land:
         d_r, w_r = polyline_distance(X, Y, self.river, self.river_w)
         d_o, w_o = polyline_distance(X, Y, self.outlet, self.outlet_w)
         d_b, w_b = polyline_distance(X, Y, self.brook, self.brook_w)
-        river = np.maximum(w_r / 2 - d_r, w_o / 2 - d_o)
-        brook = w_b / 2 - d_b
-        lx, ly, rx, ry = self.lake
-        r = np.sqrt(((X - lx) / rx) ** 2 + ((Y - ly) / ry) ** 2)
-        # two bays make it less round
-        r = np.minimum(r, np.sqrt(((X - lx + rx * 0.55) / (rx * 0.55)) ** 2 + ((Y - ly - ry * 0.45) / (ry * 0.6)) ** 2))
-        r = np.minimum(r, np.sqrt(((X - lx - rx * 0.5) / (rx * 0.5)) ** 2 + ((Y - ly + ry * 0.5) / (ry * 0.55)) ** 2))
-        wobble = 0.14 * fbm(X, Y, 110, self.seed + 5, 2)
-        lake = (1.0 - r + wobble) * min(rx, ry)
+        river = np.maximum(np.maximum(w_r / 2 - d_r, w_o / 2 - d_o), -1e9)
+        brook = np.maximum(w_b / 2 - d_b, -1e9)
+        if self.lake is None:
+            lake = np.full(np.shape(river), -1e9)
+        else:
+            lx, ly, rx, ry = self.lake
+            r = np.sqrt(((X - lx) / rx) ** 2 + ((Y - ly) / ry) ** 2)
+            # two bays make it less round
+            r = np.minimum(r, np.sqrt(((X - lx + rx * 0.55) / (rx * 0.55)) ** 2 +
+                                      ((Y - ly - ry * 0.45) / (ry * 0.6)) ** 2))
+            r = np.minimum(r, np.sqrt(((X - lx - rx * 0.5) / (rx * 0.5)) ** 2 + ((Y - ly + ry * 0.5) / (ry * 0.55)) ** 2))
+            wobble = 0.14 * fbm(X, Y, 110, self.seed + 5, 2)
+            lake = (1.0 - r + wobble) * min(rx, ry)
         inside = np.maximum(np.maximum(river, brook), lake)
         kind = np.where(lake >= np.maximum(river, brook), 3, np.where(river >= brook, 1, 2))
         return inside, kind

@@ -22,10 +22,13 @@ import numpy as np
 from PIL import Image, ImageDraw, ImageFilter
 
 import maplib as ml
+import maptheme
 from maplib import COS_A, SIN_A
 
-# the ground grid the land is built on (world units)
-X0, X1 = -200.0, 2250.0
+# the ground grid the land is built on (world units): from X0 to the map's
+# width and MARGIN_X beyond
+X0 = -200.0
+MARGIN_X = 202.0
 ROUTE_STEP = 22.0    # map pixels between the king's route points
 ROAD_WIDTH = 7.0     # world units across the road's bed
 GRID = 2.0           # world units between height samples
@@ -34,9 +37,17 @@ COARSE = 4           # texels between samples of the smooth masks
 LEVEL_EDGE = 1.9     # how far (in pad radii) a place's levelled pad reaches back to the land
 
 
+# the events of chapter 1, which name no until=
+UNTIL = {'BridgeMended': 'broken_bridge', 'RockfallCleared': 'rockfall', 'ThornsWithered': 'thorns'}
+
+
 def ground_bounds(layout):
     h = float(layout.get('Map', 'height'))
     return -(h + 140.0) / SIN_A, 520.0
+
+
+def x_bounds(layout):
+    return X0, float(layout.get('Map', 'width')) + MARGIN_X
 
 
 class Plan:
@@ -44,6 +55,8 @@ class Plan:
         self.layout = layout
         self.graph = graph
         self.land = ml.Land(layout)
+        self.theme = maptheme.load(layout.path)
+        self.x0, self.x1 = x_bounds(layout)
         self.seed = self.land.seed
         self.width = int(layout.get('Map', 'width'))
         self.height = int(layout.get('Map', 'height'))
@@ -51,6 +64,8 @@ class Plan:
         self.roads = []
         self.bridges = []
         self.pads = []       # (x, y, radius) of the ground levelled under each place
+        self.place_radius = dict({'market': 70, 'castle': 60, 'abbey': 60, 'village': 80, 'gatehouse': 90},
+                                 **self.theme.PLACE_RADIUS)
 
     # ---- places and roads -------------------------------------------------------------------
 
@@ -62,9 +77,9 @@ class Plan:
             sec = self.layout.sections[nick]
             fx, fy = float(sec['x']), float(sec['y'])
             door = self.layout.numbers(nick, 'door', [0.0, 16.0])
-            X, Y, Z = ml.ground_of(self.height_at, fx, fy)
+            X, Y, Z = self.ground_of(fx, fy)
             style = sec.get('style', 'village')
-            r = ml.PAD_RADIUS.get(style, 50)
+            r = dict(ml.PAD_RADIUS, **self.theme.PAD_RADIUS).get(style, 50)
             if r:
                 self.level(float(X), float(Y), r, float(Z))
             self.places.append({
@@ -75,8 +90,12 @@ class Plan:
 
         # the ground under each place is level now: find the feet again
         for p in self.places:
-            X, Y, Z = ml.ground_of(self.height_at, *p['foot'])
+            X, Y, Z = self.ground_of(*p['foot'])
             p['ground'] = [float(X), float(Y), float(Z)]
+
+    def ground_of(self, px, py):
+        """The ground point (X, Y, Z) seen at a map pixel."""
+        return ml.ground_of(self.height_at, px, py, y_from=min(-2600.0, ground_bounds(self.layout)[0] - 400.0))
 
     def place(self, nick):
         for p in self.places:
@@ -107,7 +126,7 @@ class Plan:
             via = self.layout.groups('Road.%s.%s' % (a, b), 'via', 2)
             pts = [pa['door']] + [list(v) for v in via] + [pb['door']]
             curve = ml.catmull_rom(pts, 3.0)
-            X, Y, Z = ml.ground_of(self.height_at, curve[:, 0], curve[:, 1])
+            X, Y, Z = self.ground_of(curve[:, 0], curve[:, 1])
             inside, kind = self.land.water_depth(X, Y)
             wet = inside > -1.0
             deck = np.where(wet, ml.WATER_LEVEL + 5.0, Z)
@@ -156,7 +175,7 @@ class Plan:
 
     def build_grid(self):
         y0, y1 = ground_bounds(self.layout)
-        self.gx = np.arange(X0, X1 + GRID / 2, GRID)
+        self.gx = np.arange(self.x0, self.x1 + GRID / 2, GRID)
         self.gy = np.arange(y0, y1 + GRID / 2, GRID)
         XX, YY = np.meshgrid(self.gx, self.gy)
         self.H = self.land.height(XX, YY).astype(np.float32)
@@ -194,7 +213,7 @@ class Plan:
         worked out on a coarse grid and stretched; only the fine grain is
         made texel by texel."""
         y0, y1 = ground_bounds(self.layout)
-        tx = np.arange(X0, X1, TEXEL)
+        tx = np.arange(self.x0, self.x1, TEXEL)
         ty = np.arange(y1, y0, -TEXEL)
         size = (len(tx), len(ty))
         XX, YY = np.meshgrid(tx, ty)
@@ -226,38 +245,49 @@ class Plan:
         def rgb(c):
             return np.array(c, np.float64) / 255.0
 
+        th = self.theme
         t = np.clip(0.5 + 0.45 * big + 0.25 * mid, 0, 1)[..., None]
-        col = rgb((66, 96, 42)) * (1 - t) + rgb((112, 126, 62)) * t
+        col = rgb(th.GRASS[0]) * (1 - t) + rgb(th.GRASS[1]) * t
         col = col * (1 + 0.06 * fine[..., None])
 
         # meadow flowers
-        flowers = (ml.value_noise(XX, YY, 1.6, s + 14) > 0.9) & (big > 0.1)
-        col[flowers] = col[flowers] * 0.4 + rgb((236, 220, 140)) * 0.6
+        if th.FLOWERS is not None:
+            flowers = (ml.value_noise(XX, YY, 1.6, s + 14) > 0.9) & (big > 0.1)
+            col[flowers] = col[flowers] * 0.4 + rgb(th.FLOWERS) * 0.6
 
         # woods darken the floor
-        col = col * (1 - 0.35 * np.clip(wood, 0, 1)[..., None])
+        col = col * (1 - th.WOOD_FLOOR * np.clip(wood, 0, 1)[..., None])
 
         col = self.paint_fields(XX, YY, col, fields)
 
-        mcol = rgb((98, 104, 58)) * (1 + 0.15 * mid[..., None])
+        mcol = rgb(th.MARSH) * (1 + 0.15 * mid[..., None])
         col = col * (1 - marsh[..., None]) + mcol * marsh[..., None]
         pools = (marsh > 0.5) & (mnoise > 0.28)
-        col[pools] = rgb((52, 70, 62))
+        col[pools] = rgb(th.POOLS)
 
         # rock and snow by height and slope
         # (the slope of a levelled pad's rim is grass, not a cliff)
-        rock = np.clip(ml.smoothstep(0.45, 0.9, slope) * (1 - pads) + ml.smoothstep(120, 200, H), 0, 1)
-        rcol = rgb((118, 112, 104)) * (1 + 0.18 * mid[..., None]) * (1 + 0.1 * fine[..., None])
+        rock = np.clip(ml.smoothstep(*th.ROCK_SLOPE, slope) * (1 - pads) + ml.smoothstep(*th.ROCK_HEIGHT, H), 0, 1)
+        rcol = rgb(th.ROCK) * (1 + 0.18 * mid[..., None]) * (1 + 0.1 * fine[..., None])
         col = col * (1 - rock[..., None]) + rcol * rock[..., None]
-        snow = ml.smoothstep(260, 320, H + 40 * big) * (1 - ml.smoothstep(0.9, 1.8, slope))
-        col = col * (1 - snow[..., None]) + rgb((236, 240, 246)) * snow[..., None]
+        if th.SNOW_HEIGHT is not None:
+            snow = ml.smoothstep(*th.SNOW_HEIGHT, H + 40 * big) * (1 - ml.smoothstep(0.9, 1.8, slope))
+            col = col * (1 - snow[..., None]) + rgb(th.SNOW) * snow[..., None]
 
         # shores and water beds
         sand = ml.smoothstep(-7, -1, inside) * (1 - ml.smoothstep(0, 3, inside))
-        scol = np.where(brook[..., None], rgb((128, 118, 80)), rgb((196, 180, 132)))
+        scol = np.where(brook[..., None], rgb(th.BROOK_SHORE), rgb(th.SHORE))
         col = col * (1 - sand[..., None]) + scol * sand[..., None]
         bed = ml.smoothstep(0, 6, inside)
-        col = col * (1 - bed[..., None]) + rgb((54, 78, 70)) * bed[..., None]
+        col = col * (1 - bed[..., None]) + rgb(th.WATER_BED) * bed[..., None]
+
+        hook = th.hook('paint_ground')
+        if hook:
+            import types
+            col = np.asarray(hook(types.SimpleNamespace(
+                col=col, X=XX, Y=YY, height=H, slope=slope, big=big, mid=mid, fine=fine, wood=wood, marsh=marsh,
+                fields=fields, pads=pads, water=inside, brook=brook, seed=s, rgb=rgb, smoothstep=ml.smoothstep,
+                noise=ml.value_noise, fbm=ml.fbm)), np.float64)
 
         img = Image.fromarray(np.clip(col * 255 + 0.5, 0, 255).astype(np.uint8), 'RGB')
         img = self.paint_roads(img, y1)
@@ -318,15 +348,14 @@ class Plan:
                 second = np.where(closer, best, np.minimum(second, d))
                 owner = np.where(closer, cid, owner)
                 best = np.where(closer, d, best)
-        crops = np.array([(206, 176, 92), (186, 172, 104), (112, 142, 60), (128, 96, 62), (154, 146, 84),
-                          (170, 150, 70), (96, 128, 56), (140, 150, 70)], np.float64) / 255.0
+        crops = np.array(self.theme.CROPS, np.float64) / 255.0
         pick = (ml._hash(owner + 77, owner * 3 + 1, self.seed) * len(crops)).astype(int) % len(crops)
         fcol = crops[pick]
         ang = ml._hash(owner, owner + 7, self.seed + 1) * math.pi
         stripes = np.sin((X * np.cos(ang) + Y * np.sin(ang)) * 1.4)
         fcol = fcol * (1 + 0.08 * stripes[:, None])
         hedge = (second - best) < 3.2
-        fcol[hedge] = np.array((58, 84, 40)) / 255.0
+        fcol[hedge] = np.array(self.theme.HEDGE) / 255.0
         # a cell is a field or grass as a whole (by the mask over most of
         # it), so the patchwork ends at hedges and never fades into the grass
         cells, inverse = np.unique(owner, return_inverse=True)
@@ -338,7 +367,7 @@ class Plan:
 
     def ground_texel(self, X, Y, y1):
         """Texel of the colour map (x right, y down from the north edge)."""
-        return (np.asarray(X) - X0) / TEXEL, (y1 - np.asarray(Y)) / TEXEL
+        return (np.asarray(X) - self.x0) / TEXEL, (y1 - np.asarray(Y)) / TEXEL
 
     def paint_roads(self, img, y1):
         w, h = img.size
@@ -364,19 +393,20 @@ class Plan:
         XX, YY = np.meshgrid(tx, ty)
         grit = ml.value_noise(XX, YY, 2.5, self.seed + 50)[..., None]
         ruts = ml.value_noise(XX, YY, 9.0, self.seed + 51)[..., None]
-        arr = arr * (1 - 0.45 * edge) + np.array((92, 76, 50)) / 255.0 * 0.45 * edge
-        road = np.array((184, 158, 112)) / 255.0 * (1 + 0.08 * grit + 0.05 * ruts)
+        arr = arr * (1 - 0.45 * edge) + np.array(self.theme.ROAD_EDGE) / 255.0 * 0.45 * edge
+        road = np.array(self.theme.ROAD) / 255.0 * (1 + 0.08 * grit + 0.05 * ruts)
         arr = arr * (1 - bed) + road * bed
         return Image.fromarray(np.clip(arr * 255 + 0.5, 0, 255).astype(np.uint8), 'RGB')
 
     def scatter(self):
         """Trees and rocks: (x, y, z, size, kind, shade) per instance; kind 0
-        broadleaf, 1 pine, 2 rock, 3 reed tuft."""
+        broadleaf, 1 pine, 2 rock, 3 reed tuft, 4 palm, 5 dead tree (the
+        theme's WOODS and PINES say which trees the forests hold)."""
         rng = np.random.default_rng(self.seed + 60)
         y0, y1 = ground_bounds(self.layout)
         out = []
         n = 600000
-        X = rng.uniform(X0, X1, n)
+        X = rng.uniform(self.x0, self.x1, n)
         Y = rng.uniform(y0, y1, n)
         px, py = ml.to_pixel(X, Y, 0)
         Z = self.height_at(X, Y)
@@ -386,18 +416,26 @@ class Plan:
         clear = self.clearance(X, Y)
         dry = inside < -6
         # scattered single trees on the grass
-        lone = (ml.value_noise(X, Y, 90, self.seed + 61) > 0.55) * 0.01
+        th = self.theme
+
+        def line(tree):
+            return th.PINE_LINE if tree == 'pine' else th.TREE_LINE
+        lone = (ml.value_noise(X, Y, 90, self.seed + 61) > 0.55) * th.LONE_TREES
         u = rng.uniform(0, 1, n)
-        tree_b = dry & (clear > 12) & (u < np.maximum(woods * 0.5, lone)) & (Z < 170)
-        tree_p = dry & (clear > 12) & (u < pines * 0.5) & ~tree_b & (Z < 250)
-        gy_, gx_ = np.gradient(self.H, GRID)
-        rocky = self.height_at(X, Y) > 140
-        rock = dry & (clear > 14) & rocky & (u < 0.01)
+        tree_b = dry & (clear > 12) & (u < np.maximum(woods * 0.5, lone)) & (Z < line(th.WOODS))
+        tree_p = dry & (clear > 12) & (u < pines * 0.5) & ~tree_b & (Z < line(th.PINES))
+        if th.WOODS is None:
+            tree_b[:] = False
+        if th.PINES is None:
+            tree_p[:] = False
+        rocky = self.height_at(X, Y) > th.ROCKS_ABOVE
+        rock = dry & (clear > 14) & rocky & (u < th.ROCKS)
         marsh = self.area_mask('Marsh', X, Y, 0.35)
         reeds = (clear > 8) & (marsh > 0.4) & (u < 0.05) & (inside < 2)
         size = rng.uniform(0.75, 1.3, n)
         shade = rng.uniform(0, 1, n)
-        for mask, k in ((tree_b, 0), (tree_p, 1), (rock, 2), (reeds, 3)):
+        kinds = maptheme.KINDS
+        for mask, k in ((tree_b, kinds.get(th.WOODS, 0)), (tree_p, kinds.get(th.PINES, 1)), (rock, 2), (reeds, 3)):
             idx = np.nonzero(mask)[0]
             out.append(np.stack([X[idx], Y[idx], Z[idx], size[idx], np.full(len(idx), k), shade[idx]], 1))
         self.instances = np.vstack(out).astype(np.float32)
@@ -409,7 +447,7 @@ class Plan:
         best = np.full(np.shape(X), np.inf)
         for p in self.places:
             gx, gy, _ = p['ground']
-            r = {'market': 70, 'castle': 60, 'abbey': 60, 'village': 80, 'gatehouse': 90}.get(p['style'], 30)
+            r = self.place_radius.get(p['style'], 30)
             d = np.sqrt((X - gx) ** 2 + ((Y - gy - r * 0.5) * 0.8) ** 2) - r
             best = np.minimum(best, d)
         return best
@@ -431,9 +469,15 @@ class Plan:
             sec = self.layout.sections.get(name)
             if sec is None:
                 raise ValueError('the layout has no section for the graphic event %s' % name)
-            out[name] = {k: [float(v) for v in sec[k].replace(',', ' ').split()] for k in sec}
+            out[name] = {k: [float(v) for v in sec[k].replace(',', ' ').split()] for k in sec if k != 'until'}
+            # what stands in a patch until the event: until= in the layout
+            # (rockfall, thorns, broken_bridge or a kind of the chapter's
+            # theme), chapter 1's events by their names
+            until = sec.get('until', UNTIL.get(name))
+            if until:
+                out[name]['until'] = until
             if 'beacon' in out[name]:
-                X, Y, Z = ml.ground_of(self.height_at, *out[name]['beacon'])
+                X, Y, Z = self.ground_of(*out[name]['beacon'])
                 out[name]['ground'] = [float(X), float(Y), float(Z)]
         return out
 
@@ -444,11 +488,11 @@ class Plan:
             'width': self.width, 'height': self.height, 'seed': self.seed, 'alpha': math.degrees(ml.ALPHA),
             'grid': {'x0': float(self.gx[0]), 'y0': float(self.gy[0]), 'step': GRID, 'nx': len(self.gx),
                      'ny': len(self.gy)},
-            'texture': {'x0': X0, 'x1': X1, 'y0': y0, 'y1': y1},
+            'texture': {'x0': self.x0, 'x1': self.x1, 'y0': y0, 'y1': y1},
             'places': self.places, 'roads': self.roads, 'bridges': self.bridges, 'events': self.events(),
             'ambient': self.layout.sections.get('Ambient', {}),
             'background': [s.strip() for s in self.layout.get('Background', 'anims', '').split(',') if s.strip()],
-            'lake': list(self.land.lake), 'water_level': ml.WATER_LEVEL, 'layout': os.path.abspath(self.layout.path),
+            'lake': list(self.land.lake) if self.land.lake else None, 'water_level': ml.WATER_LEVEL, 'layout': os.path.abspath(self.layout.path),
         }
         with open(os.path.join(work, 'plan.json'), 'w') as f:
             json.dump(plan, f, indent=1)
@@ -463,7 +507,7 @@ class Plan:
         y0, y1 = ground_bounds(self.layout)
         step = max(1, int(1 / scale))
         vv, uu = np.mgrid[0:h:step, 0:w:step]
-        X = X0 + uu * TEXEL
+        X = self.x0 + uu * TEXEL
         Y = y1 - vv * TEXEL
         Z = self.height_at(X, Y)
         dzx = np.gradient(Z, axis=1) / (step * TEXEL)
@@ -496,6 +540,7 @@ class Plan:
             d.text((x * scale + 5, y * scale - 5), p['nickname'], fill=(255, 255, 255))
         for t in self.instances[::3]:
             tx, ty = ml.to_pixel(t[0], t[1], t[2] + 8)
-            colour = {0: (30, 60, 25), 1: (20, 50, 35), 2: (90, 90, 90), 3: (120, 130, 60)}[int(t[4])]
+            colour = {0: (30, 60, 25), 1: (20, 50, 35), 2: (90, 90, 90), 3: (120, 130, 60), 4: (60, 110, 40),
+                      5: (80, 70, 60)}[int(t[4])]
             d.point((float(tx) * scale, float(ty) * scale), fill=colour)
         img.save(path)

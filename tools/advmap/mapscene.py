@@ -12,11 +12,21 @@ import numpy as np
 from mathutils import Vector
 
 import maplib as ml
+import maptheme
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'art'))
 from artlib import scene as art_scene  # noqa: E402
 
+# Blender's render threads (render_map.py sets them from --threads or -t)
 THREADS = 3
+# the chapter's look (render_map.py loads it from the layout's theme.py)
+THEME = maptheme.Theme(dict(maptheme.DEFAULTS))
+
+
+def threads_given():
+    """The threads Blender was started with (-t N), or None."""
+    r = bpy.context.scene.render
+    return r.threads if r.threads_mode == 'FIXED' else None
 
 
 def reset():
@@ -53,25 +63,25 @@ def camera(cx, cy, width, height, scale=1.0):
     return obj
 
 
-def sun(strength=3.6, angle=4.0):
+def sun(strength=None, angle=4.0):
     data = bpy.data.lights.new('Sun', 'SUN')
-    data.energy = strength
+    data.energy = THEME.SUN_STRENGTH if strength is None else strength
     data.angle = math.radians(angle)
-    data.color = (1.0, 0.95, 0.86)
+    data.color = THEME.SUN
     obj = bpy.data.objects.new('Sun', data)
-    # from the north-west, high: shadows fall to the south-east (down right)
-    direction = Vector((0.62, -0.38, -0.58)).normalized()
+    # chapter 1's from the north-west, high: shadows fall to the south-east (down right)
+    direction = Vector(THEME.SUN_DIRECTION).normalized()
     obj.rotation_euler = direction.to_track_quat('-Z', 'Y').to_euler()
     bpy.context.scene.collection.objects.link(obj)
     return obj
 
 
-def sky(colour=(0.52, 0.62, 0.78), strength=0.9):
+def sky(colour=None, strength=None):
     w = bpy.data.worlds.new('Sky')
     w.use_nodes = True
     bg = w.node_tree.nodes['Background']
-    bg.inputs['Color'].default_value = (*colour, 1.0)
-    bg.inputs['Strength'].default_value = strength
+    bg.inputs['Color'].default_value = (*(THEME.SKY if colour is None else colour), 1.0)
+    bg.inputs['Strength'].default_value = THEME.SKY_STRENGTH if strength is None else strength
     bpy.context.scene.world = w
 
 
@@ -194,15 +204,19 @@ def land(plan, work, step=1):
 
 def water(plan):
     lvl = plan['water_level']
-    verts = [(-400, -3000, lvl), (2600, -3000, lvl), (2600, 1200, lvl), (-400, 1200, lvl)]
+    t = plan['texture']
+    # beyond the ground on every side (chapter 1's: -400..2600, -3000..1200)
+    x0, x1 = min(-400.0, t['x0'] - 200), max(2600.0, t['x1'] + 350)
+    y0, y1 = min(-3000.0, t['y0'] - 1000), max(1200.0, t['y1'] + 680)
+    verts = [(x0, y0, lvl), (x1, y0, lvl), (x1, y1, lvl), (x0, y1, lvl)]
     mat = bpy.data.materials.new('Water')
     mat.use_nodes = True
     nt = mat.node_tree
     bsdf = nt.nodes['Principled BSDF']
-    bsdf.inputs['Base Color'].default_value = (*srgb((64, 118, 128)), 1.0)
+    bsdf.inputs['Base Color'].default_value = (*srgb(THEME.WATER), 1.0)
     bsdf.inputs['Roughness'].default_value = 0.06
     bsdf.inputs['Specular'].default_value = 0.6
-    bsdf.inputs['Transmission'].default_value = 0.75
+    bsdf.inputs['Transmission'].default_value = THEME.WATER_CLEARNESS
     bsdf.inputs['IOR'].default_value = 1.33
     # a faint ripple
     noise = nt.nodes.new('ShaderNodeTexNoise')
@@ -268,10 +282,12 @@ def vegetation(plan, work, seed=3):
         parts_c.append(np.broadcast_to(c, v.shape).copy() if np.ndim(c) == 1 else c)
         offset += len(v)
 
-    greens = [np.array(srgb(c)) for c in ((62, 100, 40), (74, 110, 44), (54, 88, 38), (88, 116, 48),
-                                           (70, 96, 36))]
-    pine_g = [np.array(srgb(c)) for c in ((38, 70, 44), (46, 80, 48), (34, 62, 40))]
-    trunk = np.array(srgb((78, 58, 40)))
+    th = THEME
+    greens = [np.array(srgb(c)) for c in th.LEAVES]
+    pine_g = [np.array(srgb(c)) for c in th.NEEDLES]
+    palm_g = [np.array(srgb(c)) for c in th.PALM_LEAVES]
+    trunk = np.array(srgb(th.TRUNK))
+    dead = np.array(srgb(th.DEAD_WOOD))
     for x, y, z, size, kind, shade in inst:
         kind = int(kind)
         if kind == 0:
@@ -296,15 +312,47 @@ def vegetation(plan, work, seed=3):
         elif kind == 2:
             s = 3.5 * size
             v = rock_v * (1 + 0.25 * rng.standard_normal(rock_v.shape)) * (s, s, s * 0.6) + (x, y, z)
-            grey = np.array(srgb((120, 116, 108))) * (0.8 + 0.3 * shade)
+            grey = np.array(srgb(th.STONE)) * (0.8 + 0.3 * shade)
             add(v, rock_f, grey)
-        else:
+        elif kind == 3:
             s = 2.2 * size
             for k in range(3):
                 a = rng.uniform(0, 2 * math.pi)
                 cv, cf = _cone(3, 0.5, s * rng.uniform(1.6, 2.6), 0)
                 cv = cv + (math.cos(a) * 1.5, math.sin(a) * 1.5, 0)
-                add(cv + (x, y, z), cf, np.array(srgb((120, 128, 64))) * (0.8 + 0.4 * shade))
+                add(cv + (x, y, z), cf, np.array(srgb(th.REEDS)) * (0.8 + 0.4 * shade))
+        elif kind == 4:
+            # a palm: a leaning trunk and a crown of drooping fronds
+            s = 6.0 * size
+            lean = rng.uniform(0, 2 * math.pi)
+            top = np.array((math.cos(lean) * s * 0.35, math.sin(lean) * s * 0.35, s * 2.4))
+            tv, tf = _cone(5, 0.9 * size, s * 2.5, 0)
+            tv[:, :2] += tv[:, 2:3] / (s * 2.4) * top[:2]
+            add(tv + (x, y, z - 1), tf, trunk)
+            g = palm_g[int(shade * len(palm_g)) % len(palm_g)]
+            for k in range(7):
+                a = 2 * math.pi * k / 7 + rng.uniform(-0.2, 0.2)
+                d = np.array((math.cos(a), math.sin(a), 0.0))
+                side = np.array((-d[1], d[0], 0.0)) * s * 0.22
+                tip = top + d * s * 1.2 + (0, 0, -s * 0.6)
+                mid = top + d * s * 0.6 + (0, 0, s * 0.12)
+                fv = np.array([top, mid + side, tip, mid - side])
+                add(fv + (x, y, z), np.array([(0, 1, 2), (0, 2, 3)]), g * (0.85 + 0.2 * (k % 2)))
+        else:
+            # a dead tree: a bare trunk and a few crooked branches
+            s = 5.5 * size
+            tv, tf = _cone(5, 1.1 * size, s * 2.2, 0)
+            add(tv + (x, y, z - 1), tf, dead)
+            for k in range(3):
+                a = rng.uniform(0, 2 * math.pi)
+                h0 = s * rng.uniform(0.9, 1.6)
+                bv, bf = _cone(4, 0.5 * size, s * 0.9, 0)
+                tilt = rng.uniform(0.6, 1.0)
+                bv = np.stack([bv[:, 0] + bv[:, 2] * math.cos(a) * tilt, bv[:, 1] + bv[:, 2] * math.sin(a) * tilt,
+                               bv[:, 2] * (1 - 0.4 * tilt)], 1)
+                add(bv + (x, y, z + h0), bf, dead * (0.9 + 0.2 * shade))
+    if not parts_v:
+        return None
     verts = np.vstack(parts_v)
     faces = np.vstack(parts_f)
     cols = np.vstack(parts_c)

@@ -1,10 +1,14 @@
 """Renders chapter map pictures from a plan (make_map.py plan ...). Runs
 inside Blender:
 
-    blender -b --factory-startup --python tools/advmap/render_map.py -- --work DIR
+    blender -b --factory-startup [-t 2] --python tools/advmap/render_map.py -- --work DIR
             [--part terrain|buildings|events|anims|fog ...] [--scale 1.0] [--samples 64]
+            [--threads N] [--grid-step N] [--only NAME ...] [--crop X Y W H]
 
 Writes raw renders into DIR/renders; make_map.py cuts them into sheets.
+Renders on Blender's -t threads (or --threads; 3 without either). The
+chapter's look comes from the theme.py beside its Layout.ini (maptheme.py).
+A quick look: --part terrain --scale 0.25 --samples 8 --grid-step 2.
 """
 
 import argparse
@@ -20,6 +24,7 @@ import bpy  # noqa: E402
 import buildings  # noqa: E402
 import mapscene as ms  # noqa: E402
 import maplib as ml  # noqa: E402
+import maptheme  # noqa: E402
 
 
 def script_args():
@@ -64,10 +69,15 @@ def main():
     ap.add_argument('--samples', type=int, default=64)
     ap.add_argument('--grid-step', type=int, default=1)
     ap.add_argument('--crop', type=float, nargs=4, help='x y w h of a part of the terrain (a look)')
+    ap.add_argument('--threads', type=int, help="Blender's render threads (default: -t, else 3)")
     args = ap.parse_args(script_args())
+    ms.THREADS = args.threads or ms.threads_given() or ms.THREADS
     work = os.path.abspath(args.work)
     os.makedirs(os.path.join(work, 'renders'), exist_ok=True)
     plan = load(work)
+    ms.THEME = maptheme.load(plan['layout'])
+    buildings.use_theme(ms.THEME)
+    print('rendering on %d threads, the look of %s' % (ms.THREADS, ms.THEME.path or 'chapter 1 (no theme.py)'))
     parts = args.part or ['terrain', 'buildings', 'events', 'anims', 'fog']
     if 'terrain' in parts:
         terrain(plan, work, args)

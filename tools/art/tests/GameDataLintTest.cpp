@@ -547,6 +547,32 @@ TEST(ChessSets, CataloguesNameBoardsAndPieceSetsThatAreThere)
     EXPECT_TRUE(problems.empty()) << Join(problems);
 }
 
+// The chooser offers the chapters [Chapters] names: every chapter that is
+// in res/ (its script res/Adventure/ChapterN.txt and its map
+// res/Adventure/ChapterN/Map.ini) is named there, with its script and map,
+// and every chapter named there is in res/ (a chapter left out of the list
+// could never be played, one listed without its files would not start).
+TEST(Chapters, EveryChapterInResIsListedWithItsScriptAndMap)
+{
+    AppIni app;
+    std::vector<std::string> problems;
+    for (int n = 1; n <= 8; ++n) {
+        const std::string key = std::to_string(n);
+        const std::string script = "Adventure\\Chapter" + key + ".txt";
+        const std::string map = "Adventure\\Chapter" + key + "\\Map.ini";
+        const bool there = Lookup(kRes, script) == Found::ExactCase && Lookup(kRes, map) == Found::ExactCase;
+        const std::string listed = app.First("Chapters", key.c_str());
+        const std::string listedMap = app.First("Chapters", ("Map" + key).c_str());
+        if (there && (listed != script || listedMap != map))
+            problems.push_back("chapter " + key + " is in res/: [Chapters] in res/Interface/Chapters.ini needs " + key +
+                               "=" + script + " and Map" + key + "=" + map);
+        if (!there && (!listed.empty() || !listedMap.empty()))
+            problems.push_back("[Chapters] names chapter " + key + ", but " + script + " or " + map + " is missing");
+    }
+    EXPECT_FALSE(app.First("Chapters", "1").empty()) << "chapter 1 is always there";
+    EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
 // The 2D view steps boards and piece sets in pairs of sizes: a board's
 // "_small" variant follows it, and so does the piece set's.
 TEST(ChessSets, FlatBoardsAndPieceSetsComeInPairsOfSizes)
