@@ -483,6 +483,19 @@ def steppe_music(out):
     finish_music(m, os.path.join(out, 'Chapter4.ogg'), reverb='70 40 100 80 30 -3')
 
 
+def chapter3_music(out):
+    """The music of chapter 3's map, the Saltmarch Coast: a slow shanty in
+    D dorian that rocks like a boat at anchor (six beats to the bar)."""
+    track = song([['D3', 'A3', 'D4', 'F4'], ['C3', 'G3', 'C4', 'E4'], ['G2', 'D3', 'B3', 'D4'],
+                  ['D3', 'A3', 'F4', 'A4'], ['F2', 'C3', 'A3', 'C4'], ['C3', 'G3', 'E4', 'G4'],
+                  ['A2', 'E3', 'C4', 'E4'], ['D3', 'A3', 'D4', 'F4']], 4.2, [0, 2, 1, 3, 2, 1],
+                 [(0, 'A5'), (3, 'F5'), (6, 'G5'), (9, 'E5'), (12, 'D5'), (15, 'B4'), (18, 'D5'),
+                  (21, 'F5'), (24, 'A5'), (27, 'C6'), (30, 'G5'), (33, 'E5'), (36, 'A5'), (39, 'E5'),
+                  (42, 'F5'), (45, 'D5')], seed=33, arp_gain=0.17, bell_gain=0.18, pad_gain=0.15,
+                 arp_table=WARM)
+    finish_music(track, os.path.join(out, 'Chapter3.ogg'))
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -501,6 +514,7 @@ def main():
         map_sounds(os.path.join(sounds, 'Map'))
         map_music(tunes)
         steppe_music(tunes)
+        chapter3_music(tunes)
     return 0
 
 
