@@ -312,6 +312,68 @@ OWN_EMBLEMS = {
 }
 
 
+# ---- the emblems of chapter 3 (the Saltmarch Coast) -------------------------------------------------------
+
+
+def storm_glass(e):
+    """A tall storm glass in a brass stand, its water clouded with crystals."""
+    x, y = e.x, e.y
+    e.shadowed(sdf_round_rect(x, y, 36, 74, 64, 81, 2), P.BRASS, P.BRASS_LIGHT)
+    e.shadowed(sdf_round_rect(x, y, 44, 16, 56, 22, 2), P.BRASS, P.BRASS_LIGHT)
+    glass = np.minimum(sdf_round_rect(x, y, 40, 22, 60, 74, 9), sdf_circle(x, y, 50, 60, 12))
+    e.fill(glass, (200, 226, 236), 0.6)
+    e.fill(np.maximum(glass, 46 - y), (150, 190, 210), 0.7)
+    for sx, sy, r in ((46, 56, 2.4), (53, 51, 2.0), (50, 64, 3.0), (56, 60, 2.2), (44, 66, 1.8), (50, 47, 1.6)):
+        e.fill(sdf_circle(x, y, sx, sy, r), (250, 252, 255), 0.9)
+    e.fill(sdf_segment(x, y, 44, 28, 44, 42, 1.2), (255, 255, 255), 0.6)
+
+
+def conch(e):
+    """A pink conch, its spiral towards the viewer."""
+    x, y = e.x, e.y
+    body = sdf_polygon(x, y, [(24, 60), (40, 30), (62, 22), (78, 34), (74, 56), (56, 74), (34, 74)])
+    e.shadowed(body, (236, 170, 160), (255, 226, 214))
+    r = np.hypot(x - 58, y - 40)
+    a = np.arctan2(y - 40, x - 58)
+    spiral = np.abs(((r - 2.2 * a) % 8.0) - 4.0) - 1.0
+    e.fill(np.maximum(spiral, r - 16), (196, 120, 116), 0.7)
+    e.fill(sdf_polygon(x, y, [(26, 62), (44, 54), (40, 72), (30, 72)]), (250, 214, 196))
+    e.fill(sdf_segment(x, y, 44, 34, 60, 26, 1.3), (255, 255, 255), 0.55)
+
+
+def sand_pouch(e):
+    """A leather pouch, its mouth open and grey sand running out."""
+    x, y = e.x, e.y
+    e.fill(sdf_polygon(x, y, [(58, 60), (66, 60), (74, 82), (52, 82)]), (150, 140, 120), 0.85)
+    pouch = np.minimum(sdf_circle(x, y, 42, 56, 20), sdf_polygon(x, y, [(30, 40), (54, 40), (48, 30), (36, 30)]))
+    e.shadowed(pouch, (140, 96, 56), (200, 150, 100))
+    e.shadowed(sdf_segment(x, y, 30, 40, 54, 40, 2.2), (96, 64, 36))
+    e.fill(sdf_segment(x, y, 54, 40, 62, 58, 3), (170, 160, 136))
+    for sx, sy in ((60, 66), (64, 72), (58, 76), (68, 78)):
+        e.fill(sdf_circle(x, y, sx, sy, 1.2), (210, 200, 176), 0.9)
+
+
+def tide_chart(e):
+    """A sheet of sailcloth with the waves and the causeway's marks."""
+    x, y = e.x, e.y
+    e.shadowed(sdf_polygon(x, y, [(24, 28), (76, 24), (78, 74), (22, 78)]), (226, 214, 180), (250, 244, 222))
+    for k in range(4):
+        py = 36 + k * 9
+        wave = np.abs(y - (py + 2.5 * np.sin((x - 20) / 4.0))) - 0.9
+        e.fill(np.maximum(wave, np.maximum(28 - x, x - 72)), (60, 100, 140), 0.8)
+    for k in range(5):
+        e.fill(sdf_circle(x, y, 32 + k * 9, 70 - k * 8, 1.8), (170, 50, 40))
+    e.shadowed(sdf_round_rect(x, y, 20, 24, 26, 80, 3), (140, 96, 56))
+
+
+OWN_EMBLEMS.update({
+    'StormGlass': ('TimeSlower', storm_glass),
+    'EbbConch': ('Takeback', conch),
+    'SinkingSand': ('Trapdoor', sand_pouch),
+    'TideChart': ('Key', tide_chart),
+})
+
+
 DRAW = {
     'TimeSlower': hourglass, 'BlowUp': hammer, 'MoveHint': lantern, 'Takeback': arrow_back, 'Eye4Eye': eye,
     'Trapdoor': trapdoor, 'Polymorph': mirror, 'Resurrection': feather, 'Hyperspace': swirl,
