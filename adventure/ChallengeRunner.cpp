@@ -98,6 +98,8 @@ bool CChallengeRunner::Wanted(int argc, char **argv, Options *options)
             options->autoplay = true;
         } else if (arg == "--adventure-player" && hasValue) {
             options->player = argv[++i];
+        } else if (arg == "--adventure-player-strength" && hasValue) {
+            options->playerStrength = std::clamp(std::atoi(argv[++i]), 0, 100);
         } else if (arg == "--adventure-use" && hasValue) {
             options->uses = SplitList(argv[++i]);
         } else if (arg == "--adventure-hold" && hasValue) {
@@ -181,8 +183,12 @@ int CChallengeRunner::Begin(const Options &options)
         CIniFile *app = display->AppIni();
         const std::string path = app ? app->GetStringN("App", "Engine", 0, "") : "";
         m_personalities.Reload(app, nullptr);
-        if (!m_personalities.FindByName(options.player.c_str()))
+        const CPersonality *player = m_personalities.FindByName(options.player.c_str());
+        if (!player)
             return Fail("%s is no factory opponent to play for the player", options.player.c_str());
+        m_playerPersonality = *player;
+        if (options.playerStrength >= 0)
+            m_playerPersonality.strength = options.playerStrength;
         m_playerEngine = std::make_unique<CEngineGame>(static_cast<IEngineGameHost *>(this));
         m_playerEngine->Configure(display, this, kPlayerEngineId, path, 0);
         if (!m_playerEngine->Restart()) {
@@ -455,8 +461,9 @@ void CChallengeRunner::AskPlayerEngine()
 }
 
 // The engine thinks from the position it is given, as the opponent
-// --adventure-player names (at full strength by default), a second a move,
-// and never on its own.
+// --adventure-player names (at full strength by default), a second a move
+// (ten when its strength is set: its node budget ends the move), and never
+// on its own.
 CChessModel &CChallengeRunner::EngineModel()
 {
     auto *game = dynamic_cast<CChessGameView *>(m_view);
@@ -469,14 +476,14 @@ void CChallengeRunner::EnginePlayers(PlayerSetup *white, PlayerSetup *black)
     player.name = m_options.player;
     player.isComputer = 1;
     player.timeControlKind = TimeSecondsPerMove;
-    player.timeValue1 = 1;
+    player.timeValue1 = m_options.playerStrength >= 0 ? 10 : 1;
     player.timeValue2 = 0;
     *white = *black = player;
 }
 
 const CPersonality *CChallengeRunner::EnginePersonality(const std::string &name)
 {
-    return m_personalities.FindByName(name.c_str());
+    return name == m_options.player ? &m_playerPersonality : m_personalities.FindByName(name.c_str());
 }
 
 EngineGamePolicy CChallengeRunner::EnginePolicy()

@@ -6,7 +6,8 @@
 //   VornalChess --adventure-challenge SCRIPT NICKNAME
 //               [--adventure-retinue QRRBBNNPPPPPPPP] [--adventure-artifacts Hammer,Lantern:2]
 //               [--adventure-moves e2e4,g1f3,...] [--adventure-autoplay]
-//               [--adventure-player NAME] [--adventure-hold MS] [--adventure-use Lantern,Hammer@c6,...]
+//               [--adventure-player NAME] [--adventure-player-strength EL] [--adventure-hold MS]
+//               [--adventure-use Lantern,Hammer@c6,...]
 //
 // The script (a name under res\, as the game reads files) is parsed; the
 // player stands at the challenge's location with the script's inventory,
@@ -18,7 +19,9 @@
 // with --adventure-autoplay, from a second engine ([App] Engine) at full
 // strength, or playing as the factory opponent --adventure-player names
 // (a weak one stands in for a beginner when a road's first games are
-// measured). In a game, --adventure-use picks the artifacts named in
+// measured); --adventure-player-strength sets that opponent's EL (0-100),
+// so a node budget (docs/OPPONENTS.md) and not the clock ends each of its
+// moves: the games are quick and the same on a busy machine. In a game, --adventure-use picks the artifacts named in
 // the artifact control in turn, on the player's turns before his moves,
 // and clicks the square after "@" when the artifact wants a target; the
 // log says whether each was used. The result dialog stays up for --adventure-hold
@@ -58,6 +61,7 @@ public:
         std::vector<std::string> uses;      // artifacts to use, each with an optional "@square"
         bool autoplay = false;
         std::string player = "Grandmaster"; // the factory opponent that plays for the player
+        int playerStrength = -1;            // its EL in place of its own (0-100), or -1
         int resultHoldMs = 1500;            // how long the result stays up before it is closed
     };
     enum ExitCode : int { kPassed = 0, kFailed = 1, kNotPlayed = 2 };
@@ -126,6 +130,7 @@ private:
     // The second engine that plays for the player.
     std::unique_ptr<CEngineGame> m_playerEngine;
     CPersonalityList m_personalities;
+    CPersonality m_playerPersonality; // the one that plays for the player, its strength as asked
     CChessModel m_noGame; // what it plays when the challenge is no game
     int m_playerEngineAsked = 0;
     int m_playerEnginePly = -1;

@@ -1,7 +1,7 @@
 // problems: the adventure's problem set and puzzle boards.
 //
 //   problems --generate OUT.epd --pgn GAMES.pgn [--pgn ...] [--jobs N] [--depth D]
-//   problems --check [--problems FILE] [--puzzles FILE] [--scripts DIR] [--depth D] [--jobs N]
+//   problems --check [--problems FILE] [--puzzles FILE] [--scripts DIR|SCRIPT] [--depth D] [--jobs N]
 //
 // --generate walks every position of the games given (engine games played
 // by tools/match against fairymax and phalanx, and the opening lines),
@@ -15,7 +15,7 @@
 // it was made with), the puzzle boards (placements that solve their kind at
 // its bound, boards to match that are legal and what their notes say), and
 // every ProblemChallenge and PuzzleChallenge of the scenario scripts under
-// DIR. Exit code 0 when everything holds, 1 otherwise, 2 on bad arguments
+// DIR (or of the one SCRIPT). Exit code 0 when everything holds, 1 otherwise, 2 on bad arguments
 // or without stockfish.
 
 #include "adventure/rules/BoardChallenges.h"
@@ -325,6 +325,9 @@ int CheckScripts(const Options &o, Report &report)
     int checked = 0;
     std::error_code ec;
     std::vector<fs::path> files;
+    // A folder's scripts, or one script (a chapter's own test).
+    if (fs::is_regular_file(o.scripts, ec))
+        files.push_back(o.scripts);
     for (fs::recursive_directory_iterator it(o.scripts, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_regular_file() && it->path().extension() == ".txt")
             files.push_back(it->path());
@@ -392,7 +395,7 @@ int Check(const Options &o)
 int Usage()
 {
     std::fprintf(stderr, "usage: problems --generate OUT.epd --pgn FILE [--pgn FILE...] [--jobs N] [--depth D]\n"
-                         "       problems --check [--problems FILE] [--puzzles FILE] [--scripts DIR] [--depth D] "
+                         "       problems --check [--problems FILE] [--puzzles FILE] [--scripts DIR|SCRIPT] [--depth D] "
                          "[--jobs N]\n");
     return 2;
 }
