@@ -496,6 +496,19 @@ def chapter3_music(out):
     finish_music(track, os.path.join(out, 'Chapter3.ogg'))
 
 
+def chapter5_music(out):
+    """The music of chapter 5's map, the Glass Dunes: slow and hot, in E
+    with a raised third over F (the desert's mode), a low drone under it."""
+    track = song([['E2', 'B2', 'G#3', 'B3'], ['F2', 'C3', 'A3', 'C4'], ['E2', 'B2', 'G#3', 'D4'],
+                  ['D2', 'A2', 'F3', 'A3'], ['C3', 'G3', 'E4', 'G4'], ['F2', 'C3', 'A3', 'F4'],
+                  ['E2', 'B2', 'E3', 'G#3'], ['E2', 'B2', 'G#3', 'B3']], 4.2, [0, 2, 3, 2, 1, 3],
+                 [(0, 'B5'), (3, 'C6'), (6, 'B5'), (9, 'G#5'), (12, 'A5'), (18, 'F5'), (24, 'E5'),
+                  (30, 'G#5'), (36, 'D6'), (39, 'C6'), (42, 'B5'), (45, 'A5'), (48, 'G#5'), (54, 'F5'),
+                  (60, 'A5'), (66, 'G#5'), (72, 'E5'), (78, 'F5'), (84, 'E5')],
+                 seed=55, pad_gain=0.15, arp_gain=0.16, bell_gain=0.15, bass_gain=0.34, arp_table=REED)
+    finish_music(track, os.path.join(out, 'Chapter5.ogg'))
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -515,6 +528,7 @@ def main():
         map_music(tunes)
         steppe_music(tunes)
         chapter3_music(tunes)
+        chapter5_music(tunes)
     return 0
 
 
