@@ -13,7 +13,7 @@ CROPS = ((96, 128, 56), (112, 142, 60), (128, 140, 64), (86, 118, 50), (140, 150
 HEDGE = (74, 92, 44)
 ROCK = (168, 96, 64)
 ROCK_HEIGHT = (130, 200)
-ROCK_SLOPE = (0.55, 1.05)
+ROCK_SLOPE = (1.0, 1.6)
 SNOW_HEIGHT = None
 SHORE = (150, 142, 96)
 WATER_BED = (40, 96, 92)
@@ -65,6 +65,9 @@ def paint_ground(g):
     sheets of green and amber glass around its kilns."""
     col = g.col
     np = __import__('numpy')
+    # Palmwell's banks are damp sand, not rock
+    bank = g.smoothstep(-24, -4, g.water) * (1 - g.smoothstep(-1, 3, g.water))
+    col = col * (1 - bank[..., None]) + g.rgb(SHORE) * bank[..., None]
     dry = (1 - g.smoothstep(-20, -4, g.water)) * (1 - g.fields) * (1 - 0.8 * g.pads)
     # ripples: long waves across the wind (from the west), bent by noise
     bend = 14 * g.fbm(g.X, g.Y, 90, g.seed + 70, 2)
