@@ -374,6 +374,74 @@ OWN_EMBLEMS.update({
 })
 
 
+# ---- the emblems of chapter 5 (the Glass Dunes) -----------------------------------------------------------
+
+
+def mirage_mirror(e):
+    """A disc of polished desert glass in a brass rim, a mirage wavering in it."""
+    x, y = e.x, e.y
+    e.shadowed(sdf_circle(x, y, 50, 48, 27), P.BRASS, P.BRASS_LIGHT)
+    e.fill(sdf_circle(x, y, 50, 48, 22), (150, 196, 176))
+    sky = np.clip((y - 26) / 44, 0, 1)[..., None]
+    e.c.fill(coverage(sdf_circle(x, y, 50, 48, 21.5) * e.s), rgba((236, 214, 150)) * sky + rgba((170, 214, 222)) *
+             (1 - sky), 0.85)
+    for k, py in enumerate((44, 51, 58)):
+        wave = np.abs(y - py - 2.2 * np.sin((x - 30) / 4.0 + k)) - 1.1
+        e.fill(np.maximum(wave, sdf_circle(x, y, 50, 48, 19)), (250, 246, 226), 0.75)
+    e.fill(sdf_segment(x, y, 38, 34, 46, 29, 1.6), (255, 255, 255), 0.7)
+    e.shadowed(sdf_round_rect(x, y, 46, 74, 54, 84, 2), P.BRASS_DARK)
+
+
+def oasis_flask(e):
+    """A flask of green glass with a drop falling from its neck."""
+    x, y = e.x, e.y
+    body = np.minimum(sdf_circle(x, y, 48, 60, 18), sdf_round_rect(x, y, 42, 26, 54, 46, 3))
+    e.shadowed(body, (70, 150, 110), (170, 230, 190))
+    e.fill(sdf_circle(x, y, 48, 63, 13), (120, 200, 190), 0.6)
+    e.fill(sdf_round_rect(x, y, 41, 22, 55, 28, 2), (150, 100, 56))
+    e.fill(sdf_segment(x, y, 39, 52, 44, 46, 1.6), (255, 255, 255), 0.6)
+    drop = np.minimum(sdf_circle(x, y, 72, 74, 4.2), sdf_polygon(x, y, [(72, 64), (76, 73), (68, 73)]))
+    e.shadowed(drop, (150, 220, 230), (230, 250, 255))
+
+
+def scorpion(e):
+    """A brass scorpion with its tail curled over, a red garnet sting."""
+    x, y = e.x, e.y
+    gold, lit = (214, 164, 70), (255, 226, 150)
+    for s in (-1, 1):
+        for k in range(3):
+            e.shadowed(sdf_segment(x, y, 50 + s * 8, 56 + k * 6, 50 + s * 22, 60 + k * 8, 1.4), P.BRASS_DARK)
+        e.shadowed(sdf_segment(x, y, 50 + s * 8, 52, 50 + s * 20, 38, 2.0), gold, lit)
+        e.shadowed(sdf_circle(x, y, 50 + s * 22, 34, 5), gold, lit)
+    e.shadowed(np.hypot((x - 50) / 9, (y - 58) / 13) * 9 - 9, gold, lit)
+    tail = [(50, 70), (50, 78), (56, 84), (64, 82), (68, 74), (66, 66)]
+    for (ax, ay), (bx, by) in zip(tail, tail[1:]):
+        e.shadowed(sdf_segment(x, y, ax, ay, bx, by, 3.0), gold, lit)
+    e.shadowed(sdf_circle(x, y, 64, 62, 3.4), (200, 40, 50), (255, 140, 140))
+
+
+def sun_seal(e):
+    """A round seal of yellow glass with the sun cut into its face."""
+    x, y = e.x, e.y
+    e.shadowed(sdf_circle(x, y, 50, 50, 27), (222, 170, 50), (255, 236, 150))
+    e.fill(sdf_circle(x, y, 50, 50, 22), (246, 200, 80))
+    for k in range(8):
+        a = k * math.pi / 4
+        e.fill(sdf_segment(x, y, 50 + 11 * math.cos(a), 50 + 11 * math.sin(a), 50 + 19 * math.cos(a),
+                           50 + 19 * math.sin(a), 1.8), (170, 110, 30), 0.8)
+    e.fill(sdf_circle(x, y, 50, 50, 8), (170, 110, 30), 0.8)
+    e.fill(sdf_circle(x, y, 50, 50, 5.5), (255, 230, 140))
+    e.fill(sdf_circle(x, y, 42, 40, 5), (255, 250, 220), 0.6)
+
+
+OWN_EMBLEMS.update({
+    'MirageGlass': ('Takeback', mirage_mirror),
+    'OasisWater': ('Resurrection', oasis_flask),
+    'ScorpionPin': ('BlowUp', scorpion),
+    'SunSeal': ('Key', sun_seal),
+})
+
+
 DRAW = {
     'TimeSlower': hourglass, 'BlowUp': hammer, 'MoveHint': lantern, 'Takeback': arrow_back, 'Eye4Eye': eye,
     'Trapdoor': trapdoor, 'Polymorph': mirror, 'Resurrection': feather, 'Hyperspace': swirl,
