@@ -509,6 +509,20 @@ def chapter5_music(out):
     finish_music(track, os.path.join(out, 'Chapter5.ogg'))
 
 
+def chapter6_music(out):
+    """The music of chapter 6's map, the Ironhills: D minor at a steady
+    walk, the arpeggio falling in pairs like a smith's hammer on the anvil."""
+    track = song([['D2', 'A2', 'F3', 'D4'], ['D2', 'A2', 'F3', 'C4'], ['Bb2', 'F3', 'D4', 'F4'],
+                  ['C3', 'G3', 'E4', 'G4'], ['D2', 'A2', 'F3', 'A3'], ['G2', 'D3', 'Bb3', 'D4'],
+                  ['A2', 'E3', 'C#4', 'E4'], ['A2', 'E3', 'C#4', 'G4']], 3.8, [0, 0, 2, 3, 1, 1, 3, 2],
+                 [(0, 'A5'), (4, 'F5'), (8, 'D5'), (12, 'E5'), (16, 'F5'), (20, 'G5'), (24, 'E5'),
+                  (32, 'D5'), (36, 'F5'), (40, 'Bb5'), (44, 'A5'), (48, 'G5'), (56, 'E5'),
+                  (64, 'F5'), (68, 'A5'), (72, 'D6'), (80, 'C6'), (84, 'Bb5'), (88, 'G5'),
+                  (96, 'A5'), (100, 'E5'), (104, 'C#6'), (112, 'A5')], seed=66, arp_gain=0.2,
+                 bell_gain=0.16, bass_gain=0.36, arp_table=WARM)
+    finish_music(track, os.path.join(out, 'Chapter6.ogg'))
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -529,6 +543,7 @@ def main():
         steppe_music(tunes)
         chapter3_music(tunes)
         chapter5_music(tunes)
+        chapter6_music(tunes)
     return 0
 
 
