@@ -1,5 +1,6 @@
 #include "views/screens/ChooseScreen.h"
 
+#include "app/FileSet.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
 #include "platform/Messages.h"
@@ -26,6 +27,52 @@ bool CChooseScreen::HasChapter(int chapter) const
     return script && *script;
 }
 
+bool CChooseScreen::IsChapterOpen(int chapter) const
+{
+    if (!HasChapter(chapter))
+        return false;
+    CIniFile *user = m_display ? m_display->GetUserIni() : nullptr;
+    const std::string key = std::to_string(chapter);
+    return chapter == 1 ||
+           (user && (user->GetInt("LandEnabled", key.c_str(), 0) != 0 ||
+                     user->GetInt("LandCompleted", key.c_str(), 0) != 0 ||
+                     user->GetInt("TestFeatures", "Sandbox", 0) != 0));
+}
+
+std::string CChooseScreen::ChapterCaption(int chapter) const
+{
+    static const char *const kRoman[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII"};
+    CIniFile *app = m_display ? m_display->AppIni() : nullptr;
+    const char *script = app ? app->GetString("Chapters", std::to_string(chapter).c_str(), "") : "";
+    if (chapter < 1 || chapter > kChapters || !script || !*script || !m_display->FileSet())
+        return {};
+    // The script as the adventure reads it (loose in res\ or in an archive):
+    // the Name= of its [Scenario], the section that opens it.
+    CMemTextFile file(m_display->FileSet());
+    if (!file.Open((m_display->AppBaseDirectory() + "\\" + script).c_str()))
+        return {};
+    char buffer[CStream::kLineBuffer];
+    bool inScenario = false;
+    while (const char *line = file.ReadLine(buffer)) {
+        std::string text = line;
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\t'))
+            text.pop_back();
+        if (!text.empty() && text[0] == '[') {
+            if (inScenario)
+                break;
+            inScenario = text.rfind("[Scenario]", 0) == 0;
+            continue;
+        }
+        if (!inScenario || text.rfind("Name=", 0) != 0)
+            continue;
+        std::string name = text.substr(5);
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+            name = name.substr(1, name.size() - 2);
+        return name.empty() ? std::string() : std::string(kRoman[chapter - 1]) + ". " + name;
+    }
+    return {};
+}
+
 std::string CChooseScreen::ReadPlayerName(CIniFile *user)
 {
     std::string name = user ? user->GetString("User", "Name", kDefaultName) : kDefaultName;
@@ -49,12 +96,18 @@ CChooseScreen::CChooseScreen(CDisplay *display, CPane *parent, const char *secti
         if (!button)
             continue;
         button->SetNotifyHover(1);
-        // A chapter this version of the game does not have stays in sight,
-        // disabled.
-        if (!HasChapter(chapter + 1)) {
+        const int n = chapter + 1;
+        if (const std::string caption = ChapterCaption(n); !caption.empty())
+            button->SetCaption(caption.c_str());
+        // A chapter this version of the game does not have, or one whose
+        // land before it is not won yet, stays in sight, disabled.
+        if (!IsChapterOpen(n)) {
             button->SetState(CButton::kDisabled, 1);
             button->SetCaptionOpacity(120);
             button->ApplyAlpha(button->Opacity());
+            const std::string why = HasChapter(n) ? "Complete chapter " + std::to_string(n - 1) + " to open this land"
+                                                  : std::string("This land is not in this version of the game");
+            button->SetTooltip(why.c_str(), "TooltipFrame");
         }
     }
     if (auto *scores = GetControlAs<CButton>(kScoresButton); scores && !g_scoresMaker)
@@ -167,7 +220,7 @@ int CChooseScreen::OnChar(int character, intptr_t lParam)
     case '\r': {
         CIniFile *user = m_display ? m_display->GetUserIni() : nullptr;
         const int sandbox = user && user->GetInt("TestFeatures", "Sandbox", 0) != 0;
-        if (sandbox || HasChapter(2)) // (a game without chapter 2 starts nothing on Enter)
+        if (sandbox || IsChapterOpen(2)) // (nor does a game without chapter 2, or before it is open)
             PostToParent(UM_COMMAND, m_id, sandbox ? kSandboxChapter : 2);
         return 1;
     }

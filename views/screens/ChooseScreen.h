@@ -16,6 +16,13 @@
 // one: the program installs its maker (SetScoresMaker); without one the
 // button is disabled. Layout "ChooseScreen" (res/Interface/Screens.ini):
 // name 5622, chapters 5702-5709, high scores 5620, load 5623, back 5710.
+//
+// A chapter's button says its number and its script's Name ("II. The
+// Frostpeak Passes"); the layout's caption stays for a chapter this version
+// does not have. Chapter 1 is always open; each later one opens when the
+// land before it is completed ([LandEnabled] <n> of User.ini, which the
+// adventure writes then), or in the sandbox. A chapter that is not open,
+// or not in this version, stays in sight, disabled, its tooltip saying why.
 
 #include "display/MusicTrack.h"
 #include "ui/dialogs/Dialog.h"
@@ -58,6 +65,14 @@ public:
     // Whether this version of the game has the chapter (1 to 8): its
     // script named in [Chapters] <n> of the application INI.
     bool HasChapter(int chapter) const;
+    // Whether the player may start it: the game has it, and it is chapter 1,
+    // or [LandEnabled] <n> or [LandCompleted] <n> of User.ini is set, or
+    // [TestFeatures] Sandbox is.
+    bool IsChapterOpen(int chapter) const;
+    // "II. The Frostpeak Passes": the chapter's number in Roman numerals and
+    // the Name of its script's [Scenario]; empty when the script cannot be
+    // read or names none.
+    std::string ChapterCaption(int chapter) const;
 
     const std::string &SavedGamePath() const { return m_savedGamePath; }
     CFileDlg *FileDialog() const { return m_fileDialog; }

@@ -261,7 +261,8 @@ TEST_F(WithoutSandbox, ChaptersTheGameDoesNotHaveAreDisabledAndEnterStartsNone)
     for (int chapter = 1; chapter <= CChooseScreen::kChapters; ++chapter) {
         auto *button = chooser->GetControlAs<CButton>(CChooseScreen::kFirstChapterButton + chapter - 1);
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->GetState() == CButton::kDisabled, !chooser->HasChapter(chapter)) << chapter;
+        EXPECT_EQ(button->GetState() == CButton::kDisabled, !chooser->IsChapterOpen(chapter)) << chapter;
+        EXPECT_EQ(chooser->IsChapterOpen(chapter), chapter == 1) << "no land won yet: " << chapter;
     }
     Click(chooser->GetControl(CChooseScreen::kFirstChapterButton + 1));
     chooser->ReceiveEvent({WM_CHAR, '\r', 0});
@@ -272,6 +273,53 @@ TEST_F(WithoutSandbox, ChaptersTheGameDoesNotHaveAreDisabledAndEnterStartsNone)
     Click(chooser->GetControl(CChooseScreen::kFirstChapterButton));
     EXPECT_EQ(g_scenario.calls, 1);
     EXPECT_EQ(g_scenario.chapter, 1);
+}
+
+// The chain of lands: chapter 1 is open, a later one once the land before
+// it is won ([LandEnabled] <n>, written when a land is completed) or it is
+// won itself; the others stay disabled. Each button says its script's Name,
+// or the layout's caption when the script names none.
+TEST_F(WithoutSandbox, ChaptersOpenOneAfterAnotherAndSayTheirScriptsNames)
+{
+    CMainScreen::SetScenarioMaker(MakeScenario);
+    data_.h.WriteFile("Tests\\Chapter6.txt", "; no name\n[Scenario]\nMap=Tests\\Six.ini\n[Location]\nName=\"Not this\"\n");
+    data_.h.WriteFile("Tests\\Chapter7.txt", "[Scenario]\r\nName=\"The Ashlands\"\r\nMap=Tests\\Seven.ini\r\n");
+    data_.App()->SetValue("Chapters", "6", "Tests\\Chapter6.txt");
+    data_.App()->SetValue("Chapters", "7", "Tests\\Chapter7.txt");
+    data_.App()->SetValue("Chapters", "8", "Tests\\Missing.txt");
+    data_.User()->SetValue("LandCompleted", "6", "1");
+    data_.User()->SetValue("LandEnabled", "7", "1");
+    Menu(CMainScreen::kLaunchChooser);
+    CChooseScreen *chooser = screen_->ChooseScreen();
+    ASSERT_NE(chooser, nullptr);
+    auto button = [&](int chapter) {
+        return chooser->GetControlAs<CButton>(CChooseScreen::kFirstChapterButton + chapter - 1);
+    };
+    auto caption = [&](int chapter) { return button(chapter)->Caption() ? button(chapter)->Caption()->Text() : ""; };
+    struct Row {
+        int chapter;
+        bool open;
+        const char *caption;
+    } rows[] = {
+        {1, true, "I. The Vale of Hearthford"},  // always, from its script
+        {2, false, "II. The Frostpeak Passes"},  // not in this version: the layout's
+        {5, false, "V. The Glass Dunes"},        // the same
+        {6, true, "VI. The Ironhills"},          // won; its script names none
+        {7, true, "VII. The Ashlands"},          // the land before it won
+        {8, false, "VIII. Aurelon, the High City"}, // its script cannot be read
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.chapter);
+        EXPECT_EQ(chooser->IsChapterOpen(r.chapter), r.open);
+        EXPECT_EQ(button(r.chapter)->GetState() == CButton::kDisabled, !r.open);
+        EXPECT_EQ(caption(r.chapter), r.caption);
+    }
+    Click(button(5));
+    EXPECT_EQ(g_scenario.calls, 0) << "a disabled chapter starts nothing";
+    Click(button(7));
+    EXPECT_EQ(g_scenario.calls, 1);
+    EXPECT_EQ(g_scenario.chapter, 7);
+    EXPECT_NE(g_scenario.script.find("Chapter7.txt"), std::string::npos);
 }
 
 TEST_F(SeenIntro, ChoosingAFolderInTheLoadDialogStartsNothing)
