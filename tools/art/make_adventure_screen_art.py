@@ -6,10 +6,10 @@ the file that places them (Interface\\Win\\avatarIni.txt).
 
     /usr/bin/python3 tools/art/make_adventure_screen_art.py [--res res]
 
-Chapter 1's picture is the vale itself, seen from above: its map's land
-and places (res/Adventure/Chapter1, made by tools/advmap) scaled into one
-frame. The other chapters, whose maps are still to come, get a painted
-landscape of their own colours. Needs numpy and Pillow
+A chapter's picture is its land itself, seen from above: its map's land
+and places (res/Adventure/ChapterN, made by tools/advmap) scaled into one
+frame. A chapter whose map is still to come gets a painted landscape of
+its own colours. Run it again when a chapter's map is made. Needs numpy and Pillow
 (scripts/install-art-tools.sh). The output is the same on every run.
 """
 
@@ -41,16 +41,16 @@ SLOT_DX, SLOT_DY = 150, 176
 # Each land: its name, the banner's field and charge colours, the charge.
 LANDS = [
     ('The Vale of Hearthford', (46, 104, 58), (236, 206, 110), 'tower'),
-    ('The Fenlands', (38, 86, 112), (226, 232, 236), 'wave'),
-    ('The Ashen Hills', (120, 52, 40), (246, 196, 96), 'flame'),
-    ('The Whispering Wood', (30, 70, 40), (200, 226, 150), 'tree'),
-    ('The Frost March', (70, 100, 140), (240, 248, 255), 'star'),
-    ('The Sunken Coast', (24, 64, 96), (240, 214, 120), 'sun'),
-    ('The Iron Peaks', (72, 72, 84), (214, 220, 226), 'mountain'),
-    ('The Ashen Warden\'s Throne', (84, 36, 96), (250, 220, 120), 'crown'),
+    ('The Frostpeak Passes', (70, 100, 140), (240, 248, 255), 'star'),
+    ('The Saltmarch Coast', (24, 64, 96), (226, 232, 236), 'wave'),
+    ('The Windswept Steppe', (150, 112, 48), (250, 238, 200), 'horseshoe'),
+    ('The Glass Dunes', (178, 128, 52), (255, 244, 200), 'sun'),
+    ('The Ironhills', (128, 56, 36), (214, 220, 226), 'mountain'),
+    ('The Ashlands', (44, 38, 40), (246, 150, 60), 'flame'),
+    ('Aurelon, the High City', (40, 50, 110), (250, 220, 120), 'crown'),
 ]
 
-# Each chapter's painted land (chapter 1's only without its map): sky top, sky bottom, far hills, near land.
+# Each chapter's painted land (while it has no map): sky top, sky bottom, far hills, near land.
 CHAPTER_COLOURS = [
     ((70, 110, 150), (200, 214, 200), (74, 116, 80), (46, 86, 46)),
     ((64, 96, 118), (170, 196, 190), (70, 104, 110), (38, 70, 64)),
@@ -65,10 +65,10 @@ CHAPTER_COLOURS = [
 
 # ---- chapter pictures ----------------------------------------------------------------------------
 
-def vale_from_map(res):
-    """Chapter 1's map, land and places, scaled into the picture; None when
-    the map is not there."""
-    map_ini = os.path.join(res, 'Adventure', 'Chapter1', 'Map.ini')
+def land_from_map(res, chapter):
+    """The chapter's map, land and places, scaled into the picture; None
+    when the map is not there."""
+    map_ini = os.path.join(res, 'Adventure', 'Chapter%d' % chapter, 'Map.ini')
     if not os.path.exists(map_ini):
         return None
     cache = SheetCache(res)
@@ -141,7 +141,7 @@ def vignette(c, title_colour=(0, 0, 0)):
 def chapter_pictures(res):
     pictures = []
     for chapter in range(1, 9):
-        c = vale_from_map(res) if chapter == 1 else None
+        c = land_from_map(res, chapter)
         if c is None:
             c = painted_land(chapter)
         pictures.append(('Chapter%d' % chapter, vignette(c).to_image()))
@@ -232,6 +232,10 @@ def charge(kind, x, y, cx, cy):
             d = np.minimum(d, sdf_segment(x, y, cx + 17 * math.cos(a), cy + 17 * math.sin(a), cx + 27 * math.cos(a),
                                           cy + 27 * math.sin(a), 2.5))
         return d
+    if kind == 'horseshoe':
+        ring = np.abs(np.hypot(x - cx, y - cy) - 19) - 6
+        # open at the foot, its two heels squared off
+        return np.maximum(ring, -sdf_polygon(x, y, [(cx - 16, cy + 32), (cx, cy + 2), (cx + 16, cy + 32)]))
     if kind == 'mountain':
         return np.minimum(sdf_polygon(x, y, [(cx - 30, cy + 20), (cx - 6, cy - 22), (cx + 14, cy + 20)]),
                           sdf_polygon(x, y, [(cx - 2, cy + 20), (cx + 16, cy - 8), (cx + 32, cy + 20)]))
