@@ -182,6 +182,9 @@ int CScenarioView::LoadScenario(const char *scriptPath, int chapter)
         return FailBuild("the adventure frame");
 
     ShowQuestLog(0);
+    // Which chapter the player is in, for a report read later.
+    LogPrintf(kLogError, "adventure: chapter %d, \"%s\" on %s\n", chapter,
+              m_scenario->GetName() ? m_scenario->GetName() : "", mapFile);
 
     CIniFile *user = display->GetUserIni();
     display->SetMusicOn(user && user->GetInt("ScenarioView", "Music", 1) == 0 ? 0 : 1);
