@@ -442,6 +442,56 @@ OWN_EMBLEMS.update({
 })
 
 
+# ---- chapter 4: the Windswept Steppe
+
+
+def wind_horn(e):
+    """A curled ram's horn bound with copper, a gust coming out of its bell."""
+    x, y = e.x, e.y
+
+    def along(t):
+        # a widening spiral from the tip inside the curl to the bell on the right
+        ang = math.pi * (0.2 + 1.7 * t)
+        rr = 5 + 16 * t
+        return 44 + math.cos(ang) * rr, 50 - math.sin(ang) * rr, 1.5 + 8.5 * t * t
+
+    horn = np.full(x.shape, 1e9)
+    for i in range(41):
+        cx, cy, r = along(i / 40)
+        horn = np.minimum(horn, sdf_circle(x, y, cx, cy, r))
+    e.shadowed(horn, (214, 196, 150), (250, 240, 210))
+    for t in (0.5, 0.75):
+        (ax, ay, _), (bx, by, r) = along(t - 0.02), along(t)
+        nx, ny = -(by - ay), bx - ax
+        k = r / max(math.hypot(nx, ny), 1e-6)
+        e.fill(sdf_segment(x, y, bx - nx * k, by - ny * k, bx + nx * k, by + ny * k, 1.4), (184, 112, 64))
+    cx, cy, _ = along(0)
+    e.fill(sdf_circle(x, y, cx, cy, 2.2), (184, 112, 64))
+    for k, (sx, sy, ex, ey) in enumerate(((74, 44, 88, 38), (76, 54, 90, 54), (74, 64, 86, 70))):
+        e.fill(sdf_segment(x, y, sx, sy, ex, ey, 1.3), (235, 245, 250), 0.85 - 0.15 * k)
+
+
+def lasso(e):
+    """A noose of plaited horsehair, its coil and running end."""
+    x, y = e.x, e.y
+    loop = np.abs(np.hypot((x - 56) / 20, (y - 40) / 14) - 1) * 14 - 2.6
+    e.shadowed(loop, (176, 140, 96), (232, 204, 160))
+    coil = np.abs(np.hypot((x - 36) / 12, (y - 64) / 8) - 1) * 8 - 2.2
+    e.shadowed(coil, (150, 116, 76), (220, 186, 140))
+    e.shadowed(sdf_segment(x, y, 38, 50, 44, 56, 2.4), (176, 140, 96))
+    e.shadowed(sdf_segment(x, y, 46, 70, 70, 82, 2.2), (150, 116, 76), (220, 186, 140))
+    for k in range(6):
+        ang = k * math.pi / 3
+        e.fill(sdf_circle(x, y, 56 + 20 * math.cos(ang), 40 + 14 * math.sin(ang), 0.9), (90, 64, 40), 0.7)
+
+
+OWN_EMBLEMS.update({
+    'WindHorn': ('Takeback', wind_horn),
+    'Lasso': ('BlowUp', lasso),
+})
+
+
+
 DRAW = {
     'TimeSlower': hourglass, 'BlowUp': hammer, 'MoveHint': lantern, 'Takeback': arrow_back, 'Eye4Eye': eye,
     'Trapdoor': trapdoor, 'Polymorph': mirror, 'Resurrection': feather, 'Hyperspace': swirl,
