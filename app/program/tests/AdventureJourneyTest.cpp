@@ -54,22 +54,8 @@ TEST_F(AdventureJourney, ChapterOneFromTheChooserToTheMarketSavedLeftLoadedThenA
 
     // Saved as "Journey" with the player's clicks and keys: the frame's
     // Options button, the menu's first row, the name typed, OK.
-    ClickMiddle(View()->Frame()->StrategicPanel()->Button(CScenarioView::kOptionsCommand));
-    CPane *menu = CRootPane::Of(display_.get())->PopupMenuPane();
-    ASSERT_NE(menu, nullptr);
-    ClickRow(menu, 0); // "Save the adventure"
-    auto *save = dynamic_cast<CFileDlg *>(View()->FileDialog());
-    ASSERT_NE(save, nullptr);
-    auto *nameField = save->GetControlAs<CEditPane>(CFileDlg::kNameId);
-    ASSERT_NE(nameField, nullptr);
-    for (size_t i = nameField->GetText().size(); i > 0; --i) // the suggested name goes
-        Send(WM_CHAR, platform::VK_BACK, 0);
-    for (const char c : std::string("Journey"))
-        Send(WM_CHAR, c, 0);
-    ASSERT_EQ(nameField->GetText(), std::string("Journey"));
-    Press(save, IDOK);
+    ASSERT_NO_FATAL_FAILURE(SaveThroughOptions("Journey"));
     EXPECT_EQ(View()->FileDialog(), nullptr);
-    EXPECT_TRUE(fs::exists(root_ / "Saved Games" / "Journey.vcg")) << Log();
     // The box that says so closes by itself two seconds later, and the map
     // answers the next click: the king sets off for the mill.
     CRootPane *root = CRootPane::Of(display_.get());

@@ -257,9 +257,9 @@ protected:
         ASSERT_NE(box, nullptr) << Log();
         Press(box, 1);
     }
-    // Saved through the frame's Options: the menu's first row, the name
-    // typed, OK; the box that says so closes by itself.
-    void SaveAs(const std::string &name)
+    // Saved through the frame's Options with the player's clicks and keys:
+    // the menu's first row, the suggested name replaced by the one typed, OK.
+    void SaveThroughOptions(const std::string &name)
     {
         ClickMiddle(View()->Frame()->StrategicPanel()->Button(CScenarioView::kOptionsCommand));
         CPane *menu = CRootPane::Of(display_.get())->PopupMenuPane();
@@ -273,8 +273,14 @@ protected:
             Send(WM_CHAR, platform::VK_BACK, 0);
         for (const char c : name)
             Send(WM_CHAR, c, 0);
+        ASSERT_EQ(nameField->GetText(), name);
         Press(save, IDOK);
         ASSERT_TRUE(fs::exists(root_ / "Saved Games" / (name + ".vcg"))) << Log();
+    }
+    // The same, and the box that says so waited out (it closes by itself).
+    void SaveAs(const std::string &name)
+    {
+        ASSERT_NO_FATAL_FAILURE(SaveThroughOptions(name));
         for (int i = 0; i < 25 && CRootPane::Of(display_.get())->MessageBoxPane(); ++i)
             Tick(100);
         ASSERT_EQ(CRootPane::Of(display_.get())->MessageBoxPane(), nullptr);
