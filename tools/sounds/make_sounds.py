@@ -446,6 +446,20 @@ def map_music(out):
     finish_music(track, os.path.join(out, 'Chapter1.ogg'))
 
 
+def map_music_chapter2(out):
+    """The music of chapter 2's map, the snowy passes: a slow, cold tune in
+    E minor, high glassy bells over a wide pad, the arpeggio sparse."""
+    track = song([['E2', 'B2', 'G3', 'D4'], ['C3', 'G3', 'E4', 'B4'], ['A2', 'E3', 'C4', 'G4'],
+                  ['B2', 'F#3', 'D4', 'A4'], ['E2', 'B2', 'G3', 'B3'], ['G2', 'D3', 'B3', 'F#4'],
+                  ['C3', 'G3', 'D4', 'E4'], ['D3', 'A3', 'F#4', 'A4']], 4.4, [0, 3, 2, 4, 1, 3],
+                 [(0, 'B5'), (3, 'E6'), (6, 'D6'), (9, 'B5'), (12, 'G5'), (18, 'A5'), (21, 'B5'),
+                  (24, 'E6'), (30, 'D6'), (33, 'C6'), (36, 'B5'), (42, 'F#5'), (45, 'A5'),
+                  (48, 'G5'), (54, 'B5'), (57, 'E6'), (60, 'D6'), (66, 'B5'), (72, 'E5'), (78, 'G5'),
+                  (84, 'F#5'), (90, 'A5')], pad_gain=0.15, seed=12, arp_gain=0.14, bell_gain=0.19,
+                 arp_table=WARM)
+    finish_music(track, os.path.join(out, 'Chapter2.ogg'))
+
+
 def steppe_music(out):
     """The music of chapter 4's map, the Windswept Steppe: an open drone on
     D and A, a loping three-beat rhythm of hoofs on a skin drum, and a
@@ -540,6 +554,7 @@ def main():
     if args.only in (None, 'map'):
         map_sounds(os.path.join(sounds, 'Map'))
         map_music(tunes)
+        map_music_chapter2(tunes)
         steppe_music(tunes)
         chapter3_music(tunes)
         chapter5_music(tunes)
