@@ -312,6 +312,38 @@ OWN_EMBLEMS = {
 }
 
 
+# ---- the emblems of chapter 2 (the Frostpeak Passes) ------------------------------------------------------
+
+
+def sunstone(e):
+    """A round yellow stone with the sun's rays round it."""
+    x, y = e.x, e.y
+    for k in range(12):
+        a = k * math.pi / 6
+        w = 0.17 if k % 2 else 0.11
+        r0, r1 = 23, 36 if k % 2 else 31
+        e.fill(sdf_polygon(x, y, [(50 + r0 * math.cos(a - w), 50 + r0 * math.sin(a - w)),
+                                  (50 + r1 * math.cos(a), 50 + r1 * math.sin(a)),
+                                  (50 + r0 * math.cos(a + w), 50 + r0 * math.sin(a + w))]), (246, 206, 92))
+    e.shadowed(sdf_circle(x, y, 50, 50, 20), (236, 176, 52), (255, 236, 150))
+    e.fill(sdf_circle(x, y, 44, 43, 6), (255, 250, 220), 0.7)
+
+
+def ice_axe(e):
+    """An ice-cutter's axe over a crack in the ice."""
+    x, y = e.x, e.y
+    e.fill(sdf_polygon(x, y, [(22, 70), (40, 64), (50, 72), (64, 62), (80, 68), (64, 66), (50, 77), (40, 69)]),
+           (200, 230, 246), 0.8)
+    e.shadowed(sdf_segment(x, y, 36, 78, 60, 26, 3.6), (150, 100, 56), (210, 160, 100))
+    head = sdf_polygon(x, y, [(38, 22), (62, 22), (80, 32), (64, 28), (62, 32), (56, 32), (50, 28), (40, 30)])
+    e.shadowed(head, (150, 156, 160), (230, 236, 240))
+    e.fill(sdf_segment(x, y, 42, 24, 60, 24, 1.0), (255, 255, 255), 0.6)
+
+
+NICKNAMES['SecondThought'] = 'Takeback'
+OWN_EMBLEMS.update({'IceAxe': ('Trapdoor', ice_axe), 'Sunstone': ('Key', sunstone)})
+
+
 # ---- the emblems of chapter 3 (the Saltmarch Coast) -------------------------------------------------------
 
 
