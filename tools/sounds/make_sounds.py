@@ -537,6 +537,20 @@ def chapter6_music(out):
     finish_music(track, os.path.join(out, 'Chapter6.ogg'))
 
 
+def chapter8_music(out):
+    """The music of chapter 8's map, Aurelon: a stately processional in D,
+    bells over a walking bass, for the last road of the journey."""
+    track = song([['D3', 'A3', 'F#4', 'A4'], ['B2', 'F#3', 'D4', 'F#4'], ['G2', 'D3', 'B3', 'G4'],
+                  ['A2', 'E3', 'C#4', 'A4'], ['F#2', 'C#3', 'A3', 'F#4'], ['G2', 'D3', 'B3', 'D4'],
+                  ['E2', 'B2', 'G3', 'E4'], ['A2', 'E3', 'G3', 'C#4']], 4.0, [0, 1, 2, 3, 4, 3, 2, 3],
+                 [(0, 'A5'), (4, 'D6'), (8, 'F#6'), (12, 'E6'), (16, 'D6'), (20, 'B5'), (24, 'D6'),
+                  (32, 'G5'), (36, 'B5'), (40, 'D6'), (44, 'C#6'), (48, 'A5'), (56, 'E5'),
+                  (64, 'F#5'), (68, 'A5'), (72, 'C#6'), (80, 'B5'), (84, 'D6'), (88, 'G5'),
+                  (96, 'E5'), (100, 'G5'), (104, 'B5'), (112, 'A5'), (116, 'C#6')],
+                 seed=88, arp_gain=0.17, bell_gain=0.2, pad_gain=0.14, arp_table=WARM)
+    finish_music(track, os.path.join(out, 'Chapter8.ogg'))
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -559,6 +573,7 @@ def main():
         chapter3_music(tunes)
         chapter5_music(tunes)
         chapter6_music(tunes)
+        chapter8_music(tunes)
     return 0
 
 
