@@ -523,6 +523,105 @@ OWN_EMBLEMS.update({
 })
 
 
+# ---- the emblems of chapter 8 (Aurelon, the High City) ---------------------------------------------------
+
+
+def astrolabe(e):
+    x, y = e.x, e.y
+    r = np.hypot(x - 50, y - 52)
+    e.shadowed(np.maximum(r - 25, 19 - r), P.BRASS, P.BRASS_LIGHT)
+    e.fill(np.maximum(r - 14, 11.5 - r), P.BRASS_DARK)
+    for k in range(12):
+        a = k * math.pi / 6
+        e.fill(sdf_segment(x, y, 50 + 20 * math.cos(a), 52 + 20 * math.sin(a), 50 + 24 * math.cos(a),
+                           52 + 24 * math.sin(a), 0.7), P.BRASS_DARK)
+    e.shadowed(sdf_circle(x, y, 50, 22, 5), P.BRASS, P.BRASS_LIGHT)
+    e.shadowed(sdf_segment(x, y, 32, 70, 68, 34, 2.2), (236, 226, 196), (255, 255, 255))
+    e.fill(sdf_circle(x, y, 50, 52, 3), P.BRASS_LIGHT)
+    for sx, sy in ((38, 44), (60, 60), (57, 42)):
+        e.fill(sdf_circle(x, y, sx, sy, 1.6), (255, 250, 220))
+
+
+def flask(e):
+    x, y = e.x, e.y
+    body = np.minimum(sdf_circle(x, y, 50, 60, 19), sdf_round_rect(x, y, 44, 24, 56, 46, 2))
+    e.shadowed(body, (120, 170, 220), (220, 240, 255))
+    e.fill(sdf_circle(x, y, 50, 62, 14), (150, 200, 240), 0.8)
+    for k, wy in enumerate((56, 63, 70)):
+        wave = np.abs(y - wy - 2.2 * np.sin((x - 36) / 3.2 + k)) - 0.9
+        e.fill(np.maximum(wave, sdf_circle(x, y, 50, 62, 13)), (250, 236, 190), 0.8)
+    e.shadowed(sdf_round_rect(x, y, 43, 18, 57, 25, 2), (150, 100, 56), (210, 160, 100))
+    e.fill(sdf_segment(x, y, 40, 52, 44, 46, 1.6), (255, 255, 255), 0.6)
+
+
+def sledge(e):
+    x, y = e.x, e.y
+    e.shadowed(sdf_segment(x, y, 30, 80, 56, 40, 3.6), (150, 100, 56), (210, 160, 100))
+    head = sdf_polygon(x, y, [(38, 26), (76, 48), (68, 62), (30, 40)])
+    e.shadowed(head, (60, 62, 68), (150, 156, 166))
+    e.fill(sdf_segment(x, y, 40, 30, 70, 47, 1.0), (190, 196, 204), 0.6)
+    e.fill(sdf_segment(x, y, 44, 64, 52, 56, 1.4), (255, 150, 60), 0.7)
+
+
+def beads(e):
+    x, y = e.x, e.y
+    for k in range(14):
+        a = -math.pi / 2 + k * 2 * math.pi / 14
+        e.shadowed(sdf_circle(x, y, 50 + 20 * math.cos(a), 44 + 17 * math.sin(a), 4.4), (150, 104, 62),
+                   (220, 180, 130))
+    e.shadowed(sdf_circle(x, y, 50, 64, 4.2), (150, 104, 62), (220, 180, 130))
+    e.shadowed(sdf_polygon(x, y, [(50, 66), (58, 84), (42, 84)]), (176, 40, 48), (230, 110, 110))
+
+
+def horseshoe(e):
+    x, y = e.x, e.y
+    r = np.hypot(x - 50, y - 48)
+    gap = np.maximum(60 - y, np.abs(x - 50) - 9)
+    e.shadowed(np.maximum(np.maximum(r - 24, 14 - r), -gap), (200, 206, 214), (255, 255, 255))
+    for k in range(6):
+        a = math.pi * (-0.15 + 1.3 * k / 5) + math.pi
+        e.fill(sdf_circle(x, y, 50 + 19 * math.cos(a), 48 + 19 * math.sin(a), 1.5), (80, 84, 90))
+    e.shadowed(sdf_round_rect(x, y, 22, 14, 78, 19, 2), (176, 40, 48), (230, 110, 110))
+    for sx in (28, 72):
+        e.shadowed(sdf_circle(x, y, sx, 21, 3.2), (220, 224, 230), (255, 255, 255))
+
+
+def coal(e):
+    x, y = e.x, e.y
+    glow = np.clip(1 - np.hypot(x - 50, y - 56) / 34, 0, 1)
+    e.c.fill(glow, rgba((255, 120, 40)), 0.6)
+    e.shadowed(sdf_polygon(x, y, [(30, 70), (38, 52), (56, 48), (72, 58), (68, 74), (44, 78)]), (46, 36, 34),
+               (110, 80, 70))
+    for sx, sy, r in ((44, 62, 4), (58, 60, 3), (52, 70, 3)):
+        e.fill(sdf_circle(x, y, sx, sy, r), (255, 140, 40))
+    flame = sdf_polygon(x, y, [(50, 18), (62, 36), (58, 48), (42, 48), (38, 36)])
+    e.fill(flame, (255, 170, 60), 0.9)
+    e.fill(sdf_polygon(x, y, [(50, 30), (56, 42), (44, 42)]), (255, 240, 180))
+
+
+def crown_key(e):
+    x, y = e.x, e.y
+    bow = np.maximum(sdf_circle(x, y, 30, 50, 12), -sdf_circle(x, y, 30, 50, 5.5))
+    e.shadowed(bow, (228, 184, 72), (255, 236, 160))
+    e.shadowed(sdf_round_rect(x, y, 40, 46, 82, 54, 2), (228, 184, 72), (255, 236, 160))
+    e.shadowed(sdf_round_rect(x, y, 72, 54, 78, 68, 1), (228, 184, 72))
+    e.shadowed(sdf_round_rect(x, y, 62, 54, 67, 63, 1), (228, 184, 72))
+    for k in range(4):
+        cx = 46 + k * 7
+        e.fill(sdf_polygon(x, y, [(cx - 3, 46), (cx + 3, 46), (cx + 3.4, 40), (cx + 1.5, 43), (cx, 39),
+                                  (cx - 1.5, 43), (cx - 3.4, 40)]), (255, 236, 160))
+
+
+OWN_EMBLEMS.update({
+    'Astrolabe': ('MoveHint', astrolabe),
+    'WindFlask': ('Befuddle', flask),
+    'Sledge': ('BlowUp', sledge),
+    'CountingBeads': ('Takeback', beads),
+    'Bridle': ('Polymorph', horseshoe),
+    'KilnCoal': ('Resurrection', coal),
+    'CrownKey': ('Key', crown_key),
+})
+
 
 DRAW = {
     'TimeSlower': hourglass, 'BlowUp': hammer, 'MoveHint': lantern, 'Takeback': arrow_back, 'Eye4Eye': eye,
