@@ -474,7 +474,7 @@ OWN_EMBLEMS.update({
 })
 
 
-# ---- chapter 4: the Windswept Steppe
+# ---- the emblems of chapter 4 (the Windswept Steppe) -----------------------------------------------------
 
 
 def wind_horn(e):
