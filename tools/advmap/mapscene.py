@@ -17,16 +17,11 @@ import maptheme
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'art'))
 from artlib import scene as art_scene  # noqa: E402
 
-# Blender's render threads (render_map.py sets them from --threads or -t)
-THREADS = 3
+# Blender's render threads: Blender's -t, else 3 (render_map.py takes
+# --threads over both)
+THREADS = None
 # the chapter's look (render_map.py loads it from the layout's theme.py)
 THEME = maptheme.Theme(dict(maptheme.DEFAULTS))
-
-
-def threads_given():
-    """The threads Blender was started with (-t N), or None."""
-    r = bpy.context.scene.render
-    return r.threads if r.threads_mode == 'FIXED' else None
 
 
 def reset():

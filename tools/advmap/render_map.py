@@ -25,6 +25,7 @@ import buildings  # noqa: E402
 import mapscene as ms  # noqa: E402
 import maplib as ml  # noqa: E402
 import maptheme  # noqa: E402
+from artlib import scene as art_scene  # noqa: E402
 
 
 def script_args():
@@ -71,7 +72,7 @@ def main():
     ap.add_argument('--crop', type=float, nargs=4, help='x y w h of a part of the terrain (a look)')
     ap.add_argument('--threads', type=int, help="Blender's render threads (default: -t, else 3)")
     args = ap.parse_args(script_args())
-    ms.THREADS = args.threads or ms.threads_given() or ms.THREADS
+    ms.THREADS = args.threads or art_scene.given_threads()
     work = os.path.abspath(args.work)
     os.makedirs(os.path.join(work, 'renders'), exist_ok=True)
     plan = load(work)

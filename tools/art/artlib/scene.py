@@ -34,7 +34,13 @@ CYCLES = {
 }
 
 
-def setup_cycles(width, height, samples, transparent=True, threads=THREADS, **settings):
+def given_threads():
+    """The threads Blender was started with (-t N), or THREADS without -t."""
+    r = bpy.context.scene.render
+    return r.threads if r.threads_mode == 'FIXED' else THREADS
+
+
+def setup_cycles(width, height, samples, transparent=True, threads=None, **settings):
     unknown = set(settings) - set(CYCLES)
     if unknown:
         raise ValueError('unknown Cycles settings: ' + ', '.join(sorted(unknown)))
@@ -52,6 +58,7 @@ def setup_cycles(width, height, samples, transparent=True, threads=THREADS, **se
     scene.cycles.max_bounces = 6
     for name, value in chosen.items():
         setattr(scene.cycles, name, value)
+    threads = threads or given_threads()
     scene.render.threads_mode = 'FIXED'
     scene.render.threads = threads
     scene.render.resolution_x = max(1, int(round(width)))
