@@ -444,6 +444,20 @@ def map_music(out):
                   (64, 'G5'), (68, 'B5'), (72, 'D6'), (80, 'C6'), (84, 'E5'), (88, 'A5'),
                   (96, 'F#5'), (100, 'A5'), (104, 'D6'), (112, 'C6')], seed=8, arp_gain=0.18, bell_gain=0.17)
     finish_music(track, os.path.join(out, 'Chapter1.ogg'))
+    chapter7_music(out)
+
+
+def chapter7_music(out):
+    """The music of chapter 7's map, the Ashlands: slow and low in D minor,
+    with the flat second of a land that smoulders, and a few far bells."""
+    track = song([['D2', 'A2', 'F3', 'A3'], ['Eb2', 'Bb2', 'G3', 'Bb3'], ['D2', 'A2', 'F3', 'C4'],
+                  ['C2', 'G2', 'Eb3', 'G3'], ['Bb1', 'F2', 'D3', 'F3'], ['Eb2', 'Bb2', 'G3', 'D4'],
+                  ['D2', 'A2', 'F3', 'A3'], ['A1', 'E2', 'C#3', 'G3']], 4.8, [0, 2, 1, 3, 2, 1],
+                 [(0, 'A4'), (4, 'F4'), (6, 'Eb4'), (10, 'D4'), (18, 'G4'), (22, 'F4'),
+                  (30, 'C5'), (34, 'A4'), (40, 'G4'), (46, 'F4'), (52, 'D4'), (60, 'Eb4'),
+                  (64, 'D4'), (72, 'F4'), (76, 'E4')], seed=77, pad_gain=0.15, arp_gain=0.13,
+                 bell_gain=0.15, bass_gain=0.36, arp_table=WARM)
+    finish_music(track, os.path.join(out, 'Chapter7.ogg'))
 
 
 def map_music_chapter2(out):
