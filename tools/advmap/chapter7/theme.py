@@ -14,7 +14,7 @@ CROPS = ((84, 92, 56), (96, 100, 62), (74, 70, 54), (104, 98, 70), (88, 84, 60),
 HEDGE = (46, 42, 40)                             # walls of black stone
 MARSH = (128, 118, 76)                           # sulphur flats
 POOLS = (160, 146, 80)
-ROCK = (50, 46, 46)                              # basalt
+ROCK = (44, 40, 40)                              # basalt
 ROCK_HEIGHT = (110, 190)
 ROCK_SLOPE = (0.35, 0.8)
 SNOW_HEIGHT = None
@@ -55,7 +55,7 @@ MATERIALS = {
     'basalt': ((58, 56, 56), 0.85), 'basalt2': ((80, 76, 72), 0.85), 'obsidian': ((20, 18, 24), 0.12),
     'turf': ((84, 92, 56), 0.95), 'ash': ((150, 144, 136), 0.95), 'sulphur': ((206, 184, 70), 0.9),
     'redstone': ((140, 62, 44), 0.85), 'redstone2': ((112, 50, 38), 0.85), 'canvas': ((196, 178, 140), 0.9),
-    'canvas2': ((150, 92, 60), 0.9), 'canvas3': ((92, 110, 128), 0.9), 'hotwater': ((96, 170, 168), 0.08),
+    'canvas2': ((150, 92, 60), 0.9), 'canvas3': ((92, 110, 128), 0.9), 'hotwater': ((126, 196, 190), 0.45),
     'soot': ((26, 24, 24), 0.95), 'iron': ((52, 50, 52), 0.45), 'ember': ((120, 40, 20), 0.8),
 }
 BANNERS = {'fort': [(0, 34, 82)], 'smoking_gate': [(-26, 14, 70), (26, 14, 70)]}
@@ -71,9 +71,9 @@ def paint_ground(g):
     open_ground = (1 - g.pads) * (1 - np.clip(g.fields, 0, 1)) * (1 - g.smoothstep(-8, 0, g.water))
     flows = g.smoothstep(0.18, 0.42, g.fbm(g.X, g.Y, 300, g.seed + 7)) * open_ground
     col = col * (1 - 0.6 * flows[..., None]) + g.rgb((40, 36, 36)) * 0.6 * flows[..., None]
-    cinder = g.smoothstep(25, 80, g.height) * (1 - g.smoothstep(140, 220, g.height)) * open_ground
+    cinder = g.smoothstep(20, 60, g.height) * (1 - g.smoothstep(90, 130, g.height)) * open_ground
     cinder = cinder * (0.5 + 0.5 * g.smoothstep(-0.3, 0.4, g.noise(g.X, g.Y, 40, g.seed + 9)))
-    col = col * (1 - 0.45 * cinder[..., None]) + g.rgb((116, 58, 42)) * 0.45 * cinder[..., None]
+    col = col * (1 - 0.35 * cinder[..., None]) + g.rgb((116, 58, 42)) * 0.35 * cinder[..., None]
     px, py = ml.to_pixel(g.X, g.Y, g.height)
     near = g.smoothstep(170, 60, np.hypot(px - 430, (py - 990) * 1.3))
     glass = near * g.smoothstep(-0.2, 0.3, g.noise(g.X, g.Y, 18, g.seed + 11)) * (1 - g.pads)
@@ -223,12 +223,14 @@ def building_styles(b):
     def style_ford(g):
         # the warden's iron chair and toll post at the causeway's end
         for k in (-1, 1):
-            g.box((k * 16, 8, -2), (7, 7, 16), 'basalt', taper=0.8)
-            g.box((k * 16, 8, 14), (4, 4, 3), 'lamp')
-        g.box((-30, -2, 0), (8, 6, 4), 'iron')
-        g.box((-30, 0.5, 4), (8, 1, 8), 'iron')
-        g.box((26, 22, -2), (18, 14, 12), 'basalt2')
-        g.roof((26, 22, 10), (18, 14, 6), 'slate')
+            g.box((k * 18, 8, -2), (10, 10, 22), 'basalt', taper=0.8)
+            g.box((k * 18, 8, 20), (5, 5, 4), 'lamp')
+        g.box((-36, -2, 0), (10, 8, 5), 'iron')
+        g.box((-36, 1.5, 5), (10, 1.5, 10), 'iron')
+        g.box((34, 24, -2), (26, 20, 16), 'basalt2')
+        g.roof((34, 24, 14), (26, 20, 9), 'slate')
+        g.box((34, 13.6, 0), (5, 0.8, 8), 'timber')
+        b.flagpole(g, (50, 10, 0), 26, 'red')
 
     def style_kiln(g):
         # a round tower of black glass over the domed kiln
