@@ -522,6 +522,55 @@ OWN_EMBLEMS.update({
     'Lasso': ('BlowUp', lasso),
 })
 
+# ---- chapter 7: the Ashlands
+
+def salamander_scale(e):
+    """A fire salamander's scale: an orange teardrop with ridges, glowing."""
+    x, y = e.x, e.y
+    heat = np.clip(1 - np.hypot(x - 50, y - 54) / 34, 0, 1)
+    e.c.fill(heat, rgba((255, 120, 40)), 0.35)
+    scale = sdf_polygon(x, y, [(50, 18), (66, 34), (74, 54), (66, 74), (50, 82), (34, 74), (26, 54), (34, 34)])
+    e.shadowed(scale, (214, 92, 30), (255, 178, 80))
+    for k in (-1, 0, 1):
+        e.fill(sdf_segment(x, y, 50 + k * 9, 30 + abs(k) * 8, 50 + k * 12, 74 - abs(k) * 6, 1.2), (150, 50, 20), 0.7)
+    e.fill(sdf_segment(x, y, 42, 32, 36, 48, 1.4), (255, 236, 170), 0.6)
+
+
+def phoenix_ash(e):
+    """Three tongues of flame rising out of a heap of grey ash."""
+    x, y = e.x, e.y
+
+    def tongue(cx, base, r, tip):
+        # a teardrop: a round foot drawn up to a point
+        return np.minimum(sdf_circle(x, y, cx, base, r),
+                          sdf_polygon(x, y, [(cx - r * 0.98, base - r * 0.2), (cx + tip[0], tip[1]),
+                                             (cx + r * 0.98, base - r * 0.2)]))
+
+    e.shadowed(tongue(37, 58, 8, (-6, 30)), (214, 84, 30), (255, 170, 80))
+    e.shadowed(tongue(63, 58, 8, (6, 30)), (214, 84, 30), (255, 170, 80))
+    e.shadowed(tongue(50, 56, 12, (2, 14)), (236, 112, 38), (255, 206, 100))
+    e.fill(tongue(50, 58, 5, (1, 36)), (255, 238, 160), 0.9)
+    e.shadowed(sdf_polygon(x, y, [(20, 80), (80, 80), (70, 66), (50, 62), (30, 66)]), (128, 124, 118),
+               (204, 200, 194))
+
+
+def smokeglass(e):
+    """A disc of black glass in a brass rim on a cord, smoke seen through it."""
+    x, y = e.x, e.y
+    e.fill(sdf_segment(x, y, 30, 16, 45, 32, 1.6), P.BRASS)
+    e.fill(sdf_segment(x, y, 70, 16, 55, 32, 1.6), P.BRASS)
+    e.shadowed(sdf_circle(x, y, 50, 56, 25), P.BRASS, P.BRASS_LIGHT)
+    e.shadowed(sdf_circle(x, y, 50, 56, 20), (24, 22, 30), (74, 70, 90))
+    e.fill(sdf_segment(x, y, 36, 62, 62, 58, 1.8), (130, 128, 140), 0.6)
+    e.fill(sdf_segment(x, y, 40, 66, 58, 68, 1.4), (130, 128, 140), 0.4)
+    e.fill(sdf_segment(x, y, 40, 46, 47, 40, 2.4), (255, 255, 255), 0.6)
+
+
+OWN_EMBLEMS.update({
+    'SalamanderScale': ('Takeback', salamander_scale),
+    'PhoenixAsh': ('Resurrection', phoenix_ash),
+    'Smokeglass': ('Key', smokeglass),
+})
 
 # ---- the emblems of chapter 8 (Aurelon, the High City) ---------------------------------------------------
 
