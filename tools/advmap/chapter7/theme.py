@@ -217,7 +217,7 @@ def building_styles(b):
         g.windows(0, 27.3, 7, 4, 14)
         for x, y, r in ((-36, 4, 13), (0, -2, 15), (36, 6, 12)):
             g.cyl((x, y, -2), r + 2.5, 4, 'basalt', 20)
-            g.cyl((x, y, 1.4), r, 0.6, 'hotwater', 20)
+            g.cyl((x, y, 1.4), r, 1.2, 'hotwater', 20)
         g.box((44, 40, 18), (5, 5, 12), 'basalt')
 
     def style_ford(g):
