@@ -19,6 +19,7 @@
 #include "board/SetupControl.h"
 #include "chess/ChessNotate.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "enginelink/PersonalityList.h"
 #include "enginelink/Winboard.h"
 #include "platform/Paths.h"
@@ -535,7 +536,7 @@ void CChallengeRunner::Finish(int passed)
     else if (auto *puzzle = dynamic_cast<CPuzzleView *>(m_view))
         verdict = puzzle->Verdict();
     m_scenario->FinishChallenge(passed);
-    const char *text = verdict >= 2 && verdict <= 24 ? CDisplay::GetString(291 + verdict) : nullptr;
+    const char *text = verdict >= 2 && verdict <= 24 ? CDisplay::GetString(IDS_CHALLENGE_VERDICTFIRST + verdict) : nullptr;
     char line[512];
     std::snprintf(line, sizeof line, "%s (verdict %d%s%s)", passed ? "passed" : "failed", verdict, text ? ": " : "",
                   text ? text : "");

@@ -4,15 +4,16 @@
 #include "board/ChessPiece.h"
 #include "chess/ChessModel.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "ui/DlgTextPane.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kCaptionEntry = 168;
-constexpr int kWhiteLabelEntry = 228;
-constexpr int kBlackLabelEntry = 229;
+constexpr int kCaptionEntry = IDS_CAPTURED_CAPTION;
+constexpr int kWhiteLabelEntry = IDS_CAPTURED_WHITELOST;
+constexpr int kBlackLabelEntry = IDS_CAPTURED_BLACKLOST;
 constexpr const char *kPositionKey = "Captured";
 // The kinds in the order they are shown.
 constexpr int kShownKinds[5] = {chess::kQueen, chess::kRook, chess::kBishop, chess::kKnight, chess::kPawn};

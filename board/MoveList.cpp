@@ -2,6 +2,7 @@
 
 #include "chess/ChessModel.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "platform/TextLayout.h"
 #include "ui/controls/Button.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kCaptionEntry = 31;
+constexpr int kCaptionEntry = IDS_MOVES_CAPTION;
 constexpr const char *kListSection = "MoveListList";
 constexpr uint32_t kCellFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
 

@@ -29,6 +29,7 @@
 
 #include "chess/ChessBoard.h"
 #include "chess/ChessModel.h"
+#include "display/StringIds.h"
 #include "ui/dialogs/Dialog.h"
 
 #include <cstdint>
@@ -51,7 +52,7 @@ public:
     };
     enum ToolMode : int { kMove = 0, kErase = 1, kPlace = 2, kNoTool = 3 };
     static constexpr int kPaneId = 5501;
-    static constexpr int kCaptionEntry = 222;
+    static constexpr int kCaptionEntry = IDS_SETUP_CAPTION;
 
     // Builds the palette from the layout, shows `start` (null: an empty
     // board) on `board`, and takes the hand. Not modal; the start-position,

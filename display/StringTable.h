@@ -4,8 +4,10 @@
 //
 // "StringTable.txt" holds one text per line between double quotes; the
 // texts fill the entries 0, 1, 2, ... in file order. Program code reads an
-// entry by its number; 360 entries also have an IDS_ name, through which
-// INI values ("@IDS_BTNTXT_OK") and code reach them. Names are matched
+// entry by its number. Many entries also have an IDS_ name, through which
+// INI values ("@IDS_BTNTXT_OK") reach them, and code by the same name as a
+// constant (display/StringIds.h, written with the names' table by
+// scripts/make_string_names.py from the names in the file). Names are matched
 // exactly (letter case counts) by binary search over a sorted table.
 //
 // Reading rules: the scan looks for the next double quote; the text up to

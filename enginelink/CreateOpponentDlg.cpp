@@ -1,6 +1,7 @@
 #include "enginelink/CreateOpponentDlg.h"
 
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "enginelink/Personality.h"
 #include "enginelink/PersonalityList.h"
 #include "ui/RootPane.h"
@@ -15,11 +16,11 @@
 
 namespace {
 
-constexpr int kCaptionEntry = 79;
+constexpr int kCaptionEntry = IDS_OPPONENT_CREATECAPTION;
 constexpr const char *kNoNameEntry = "IDS_OPPONENT_NONAME";
 constexpr const char *kFactoryNameEntry = "IDS_OPPONENT_FACTORYNAME";
 constexpr const char *kReplaceEntry = "IDS_OPPONENT_REPLACE";
-constexpr int kRangeEntry = 83;
+constexpr int kRangeEntry = IDS_OPPONENT_RANGE;
 constexpr const char *kSavedEntry = "IDS_OPPONENT_SAVED";
 constexpr const char *kDeleteEntry = "IDS_OPPONENT_DELETE";
 constexpr const char *kEnterName = "Enter name";

@@ -1,6 +1,7 @@
 #include "enginelink/EngineControl.h"
 
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "ui/DlgTextPane.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/Slider.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr int kCaptionEntry = 61;
+constexpr int kCaptionEntry = IDS_ENGINE_OUTPUTCAPTION;
 constexpr int kChildLayer = 9981;
 // Where the children stand in the frame.
 constexpr int kTextRight = 160;

@@ -10,6 +10,7 @@
 // Controls: the list 5803 with its scroll buttons 5801 (up) and 5802
 // (down) and bar 5804 (res/Interface/Opponents.ini). Caption string 29.
 
+#include "display/StringIds.h"
 #include "ui/dialogs/Dialog.h"
 
 #include <string>
@@ -19,7 +20,7 @@ class CListControl;
 class CPersonalityDlg : public CDialog {
 public:
     enum ControlId : int { kUpId = 5801, kDownId = 5802, kListId = 5803, kBarId = 5804 };
-    static constexpr int kCaptionEntry = 29;
+    static constexpr int kCaptionEntry = IDS_OPPONENT_CHOOSECAPTION;
     static constexpr int kMaxRows = 199;
 
     CPersonalityDlg(CDisplay *display, CPane *parent, const char *section, int id, CIniFile *ini);

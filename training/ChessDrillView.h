@@ -13,6 +13,7 @@
 // application is in the background. Tour drills are solved capture by
 // capture.
 
+#include "display/StringIds.h"
 #include "training/DrillView.h"
 #include "training/core/AdventureDrillSession.h"
 #include "views/ArtifactPlay.h"
@@ -27,8 +28,8 @@ public:
     static constexpr const char *kSection = "ChessDrillView";
     static constexpr const char *kStatusLayout = "DrillStatusControl";
     static constexpr const char *kDefaultBackdrop = "SmRoomWarm";
-    static constexpr int kPassedEntry = 300;
-    static constexpr int kFailedEntry = 304;
+    static constexpr int kPassedEntry = IDS_DRILL_PASSED;
+    static constexpr int kFailedEntry = IDS_TRAINING_TOOSLOW;
 
     explicit CChessDrillView(CDisplay *display);
 

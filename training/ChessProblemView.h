@@ -18,6 +18,7 @@
 #include "chess/ChessBoard.h"
 #include "chess/ChessModel.h"
 #include "chess/HistoryMove.h"
+#include "display/StringIds.h"
 #include "views/ArtifactPlay.h"
 #include "views/TacticalView.h"
 
@@ -33,10 +34,10 @@ public:
     // The result texts: the problem solved, the default failure, the time
     // limit passed, a move that is not the solution. They are the texts of
     // the adventure's verdicts (291 + verdict), the solved one included.
-    static constexpr int kSolvedEntry = 294;
-    static constexpr int kResultEntry = 291;
-    static constexpr int kTooSlowEntry = 304;
-    static constexpr int kWrongMoveEntry = 307;
+    static constexpr int kSolvedEntry = IDS_PROBLEM_SOLVED;
+    static constexpr int kResultEntry = IDS_CHALLENGE_VERDICTFIRST;
+    static constexpr int kTooSlowEntry = IDS_TRAINING_TOOSLOW;
+    static constexpr int kWrongMoveEntry = IDS_PROBLEM_WRONGMOVE;
 
     explicit CChessProblemView(CDisplay *display);
     ~CChessProblemView() override;

@@ -10,6 +10,7 @@
 // Layout: [DrillMessageBox] (res/Interface/Drills.ini), whose text control
 // is 5201.
 
+#include "display/StringIds.h"
 #include "ui/dialogs/Dialog.h"
 
 class CDrillMessageBox : public CDialog {
@@ -27,7 +28,7 @@ public:
     // The string-table entry of a message type (112 for unknown types); the
     // right answer of a drill that stops a mate in one says what it stopped.
     static int StringEntry(int type, int drillKind = 0);
-    static constexpr int kMateStoppedEntry = 106;
+    static constexpr int kMateStoppedEntry = IDS_DRILL_MATESTOPPED;
 
     int BeginDrag(int x, int y) override;
     int OnChar(int character, intptr_t lParam) override;

@@ -17,6 +17,7 @@
 // on. The store of ready drills is opened from [DrillStore] of the
 // application INI.
 
+#include "display/StringIds.h"
 #include "training/core/DrillSession.h"
 #include "training/core/DrillStore.h"
 #include "views/TacticalView.h"
@@ -30,7 +31,7 @@ class CDrillStatusControl;
 class CDrillView : public CTacticalView {
 public:
     enum PaneId : int { kStatusId = 5002, kPenaltyId = 5250 };
-    static constexpr int kStatusCaptionEntry = 105;
+    static constexpr int kStatusCaptionEntry = IDS_DRILL_CLOCKCAPTION;
     static constexpr int kMessageLayer = 9980;
 
     // `messageBoxId`: the id the message box reports with; `statusLayout`:

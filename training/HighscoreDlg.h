@@ -9,6 +9,7 @@
 // radio buttons 18901 easy and 18903 normal, the clear button 18910; the
 // list's columns and line height come from [HSResultList].
 
+#include "display/StringIds.h"
 #include "ui/dialogs/Dialog.h"
 
 class CListControl;
@@ -19,8 +20,8 @@ public:
     enum ControlId : int { kEasy = 18901, kNormal = 18903, kList = 18909, kClear = 18910 };
     // The answer of the confirmation message box.
     static constexpr int kConfirmClear = 18950;
-    static constexpr int kCaptionEntry = 360;
-    static constexpr int kConfirmEntry = 390;
+    static constexpr int kCaptionEntry = IDS_DRILL_BESTTIMESCAPTION;
+    static constexpr int kConfirmEntry = IDS_DRILL_CLEARQUESTION;
     static constexpr int kRowKeyBase = 10000;
     static constexpr int kRows = 4;
 

@@ -11,6 +11,7 @@
 // practice, 17917 timed set. Their labels are the controls 17900 to 17918
 // that carry the texts.
 
+#include "display/StringIds.h"
 #include "ui/dialogs/Dialog.h"
 
 class CPuzzleSelDlg : public CDialog {
@@ -28,7 +29,7 @@ public:
         kLastControl = 17918,
     };
     enum Group : int { kFamilyGroup = 1, kLevelGroup = 2, kModeGroup = 3 };
-    static constexpr int kCaptionEntry = 226;
+    static constexpr int kCaptionEntry = IDS_DRILL_LISTCAPTION;
 
     CPuzzleSelDlg(CDisplay *display, CPane *parent);
 

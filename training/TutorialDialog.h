@@ -15,6 +15,7 @@
 // 16905 its slider, IDOK and IDCANCEL. [OpenTutorialList] LineHeight and
 // Font style the rows.
 
+#include "display/StringIds.h"
 #include "ui/dialogs/Dialog.h"
 
 #include <string>
@@ -26,7 +27,7 @@ class CTutorialDialog : public CDialog {
 public:
     enum : int { kListId = 16901, kScrollUpId = 16903, kScrollDownId = 16904, kSliderId = 16905 };
     static constexpr int kFirstRowKey = 11800;
-    static constexpr int kCaptionEntry = 221;
+    static constexpr int kCaptionEntry = IDS_TUTORIAL_CAPTION;
 
     CTutorialDialog(CDisplay *display, CPane *parent);
 

@@ -17,6 +17,7 @@
 // The view hears UM_COMMAND (5300, inventory index) when the button is
 // pressed while one of that artifact is held.
 
+#include "display/StringIds.h"
 #include "ui/dialogs/Dialog.h"
 
 class ArtifactClass;
@@ -33,9 +34,9 @@ public:
         kArtifactButtonId = 5210,
         kShortDescriptionId = 5211,
     };
-    static constexpr int kCaptionEntry = 7;
-    static constexpr int kNoArtifactEntry = 232;
-    static constexpr int kNoneHeldEntry = 62;
+    static constexpr int kCaptionEntry = IDS_ARTIFACT_CAPTION;
+    static constexpr int kNoArtifactEntry = IDS_ARTIFACT_NONEHELPS;
+    static constexpr int kNoneHeldEntry = IDS_ARTIFACT_NONELEFT;
 
     CArtifactControl(CDisplay *display, CPane *parent, const char *section, int id);
 

@@ -26,6 +26,7 @@
 #include "chess/HistoryMove.h"
 #include "chess/PGNHeader.h"
 #include "chess/Random.h"
+#include "display/StringIds.h"
 #include "views/ArtifactPlay.h"
 #include "views/PlayedGameView.h"
 
@@ -40,11 +41,11 @@ public:
     static constexpr const char *kSection = "ChessGameView";
     static constexpr const char *kDefaultBackdrop = "SmRoomWarm";
     static constexpr int kSideQuestionEvent = 7250;
-    static constexpr int kSideQuestionEntry = 324;
-    static constexpr int kSideCaptionEntry = 325;
-    static constexpr int kEngineBusyEntry = 240;
-    static constexpr int kHintEntry = 233;
-    static constexpr int kEarthquakeFailedEntry = 239;
+    static constexpr int kSideQuestionEntry = IDS_ADVENTURE_SIDEQUESTION;
+    static constexpr int kSideCaptionEntry = IDS_ADVENTURE_SIDECAPTION;
+    static constexpr int kEngineBusyEntry = IDS_ARTIFACT_NOTYOURMOVE;
+    static constexpr int kHintEntry = IDS_ARTIFACT_HINT;
+    static constexpr int kEarthquakeFailedEntry = IDS_ARTIFACT_NOSAFESQUARE;
     static constexpr int kResultTextBase = 291;
 
     explicit CChessGameView(CDisplay *display);

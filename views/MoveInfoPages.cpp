@@ -1,6 +1,7 @@
 #include "views/MoveInfoPages.h"
 
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "ui/DlgTextPane.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int kAdviceCaptionEntry = 30;
+constexpr int kAdviceCaptionEntry = IDS_ADVICE_CAPTION;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "chess/ChessModel.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "enginelink/PersonalityList.h"
 #include "ui/DlgTextPane.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kKindNameEntry = 256;  // 256-261: kinds 0-5
+constexpr int kKindNameEntry = IDS_PLAYER_CLOCKKINDFIRST;  // 256-261: kinds 0-5
 constexpr int kMinutesLabel = 262;   // first value of kinds 1, 2, 3
 constexpr int kSecondsLabel = 263;   // first value of kinds 4, 5
 constexpr int kMovesLabel = 264;     // second value of kind 1

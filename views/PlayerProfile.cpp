@@ -3,6 +3,7 @@
 #include "app/IniFile.h"
 #include "chess/PGNHeader.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "views/screens/ChooseScreen.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int kFirstKindEntry = 51;
+constexpr int kFirstKindEntry = IDS_CLOCK_KINDFIRST;
 constexpr int kLowestRating = 100;
 
 // 1 the person won, -1 lost, 0 drawn; 2 for a status that is no result.

@@ -3,6 +3,7 @@
 // engine says (moves, hints, advice, thinking lines, draw answers, a lost
 // engine), and each committed move sent on.
 
+#include "display/StringIds.h"
 #include "views/SinglePlayerGameView.h"
 
 #include "app/AppLog.h"
@@ -24,9 +25,9 @@
 
 namespace {
 
-constexpr int kAdviceThinkingEntry = 246;
-constexpr int kDeclinedText = 382;
-constexpr int kDeclinedCaption = 383;
+constexpr int kAdviceThinkingEntry = IDS_TAB_THINKING;
+constexpr int kDeclinedText = IDS_VIEW_DRAWDECLINED;
+constexpr int kDeclinedCaption = IDS_VIEW_DRAWCAPTION;
 constexpr char kAdviceBusy[] =
     "Advice unavailable while engine is thinking. Try the thinking tab, or wait until human turn to move";
 

@@ -3,6 +3,7 @@
 // opponent and avatar cycling, the annotation and opening-book pages, and
 // the music theme.
 
+#include "display/StringIds.h"
 #include "views/SinglePlayerGameView.h"
 
 #include "chess/ChessNotate.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
-constexpr int kOutOfBookEntry = 123;
-constexpr int kBookMoveEntry = 124;
-constexpr int kNoBookMoveEntry = 125;
+constexpr int kOutOfBookEntry = IDS_VIEW_OUTOFBOOK;
+constexpr int kBookMoveEntry = IDS_VIEW_BOOKMOVE;
+constexpr int kNoBookMoveEntry = IDS_VIEW_NOBOOKMOVE;
 
 const char *Entry(int n)
 {

@@ -7,6 +7,7 @@
 // While the dialog is open the clock and the engine wait, as they do for
 // the pause command, and a cancelled or failed load lets them go on.
 
+#include "display/StringIds.h"
 #include "views/SinglePlayerGameView.h"
 
 #include "board/BoardControl.h"
@@ -31,7 +32,7 @@
 namespace {
 
 constexpr const char *kUnplayableEntry = "IDS_VIEW_UNPLAYABLE";
-constexpr int kUnreadableEntry = 273;
+constexpr int kUnreadableEntry = IDS_FILE_UNREADABLE;
 constexpr const char *kLoadedAvatar = "Avatar11";
 
 enum HiddenPanel : int { kFirstPanel = 1, kSecondPanel = 2, kMoveInfoPanel = 4, kMoveListPanel = 8, kCaptured = 16 };

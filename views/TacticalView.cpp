@@ -13,6 +13,7 @@
 #include "chess/OpeningBook.h"
 #include "display/Display.h"
 #include "display/PictureDX8.h"
+#include "display/StringIds.h"
 #include "enginelink/EngineControl.h"
 #include "platform/Audio.h"
 #include "platform/Time.h"
@@ -40,9 +41,9 @@ CTacticalView::Board3dFactory CTacticalView::s_board3dFactory = nullptr;
 
 namespace {
 
-constexpr int kExitQuestionEntry = 114;
-constexpr int kFlatBoardEntry = 268; // "2D Board"
-constexpr int k3dViewEntry = 269;    // "3D View"
+constexpr int kExitQuestionEntry = IDS_VIEW_EXITQUESTION;
+constexpr int kFlatBoardEntry = IDS_VIEW_FLATBOARD;
+constexpr int k3dViewEntry = IDS_VIEW_3DVIEW;
 constexpr const char *kCursorFile = "Interface\\Cursors\\cursor.txt";
 constexpr const char *kDefaultCursorFile = "Interface\\Cursors\\Tactical_DefaultCursor.txt";
 

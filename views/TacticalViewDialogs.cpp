@@ -2,6 +2,7 @@
 // PGN file and game lists, the famous games, the options, the opponent
 // editor, the new-game dialog and the credits.
 
+#include "display/StringIds.h"
 #include "views/TacticalView.h"
 
 #include "app/AppLog.h"
@@ -19,9 +20,9 @@
 
 namespace {
 
-constexpr int kPgnNoFolderEntry = 282;
-constexpr int kPgnFolderGoneEntry = 283;
-constexpr int kHistoricalCaptionEntry = 330;
+constexpr int kPgnNoFolderEntry = IDS_FILE_NOFOLDER;
+constexpr int kPgnFolderGoneEntry = IDS_FILE_FOLDERGONE;
+constexpr int kHistoricalCaptionEntry = IDS_FILE_FAMOUSCAPTION;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // their places, the move-information window, the engine control, the
 // backdrop, the dialogs and the location music.
 
+#include "display/StringIds.h"
 #include "views/TacticalView.h"
 
 #include "app/AppLog.h"
@@ -37,11 +38,11 @@ namespace {
 constexpr int kWindowLayer = 9980;
 constexpr int kMoveInfoLayer = 9979;
 constexpr int kTabOverlap = 16;
-constexpr int kChallengeCaptionEntry = 12;
-constexpr int kAnnotationTabEntry = 249;
-constexpr int kBookTabEntry = 247;
-constexpr int kThinkingTabEntry = 246;
-constexpr int kAdviceTabEntry = 248;
+constexpr int kChallengeCaptionEntry = IDS_CHALLENGE_CAPTION;
+constexpr int kAnnotationTabEntry = IDS_TAB_NOTES;
+constexpr int kBookTabEntry = IDS_TAB_OPENING;
+constexpr int kThinkingTabEntry = IDS_TAB_THINKING;
+constexpr int kAdviceTabEntry = IDS_TAB_ADVICE;
 
 const char *Entry(int n)
 {

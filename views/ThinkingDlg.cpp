@@ -5,6 +5,7 @@
 #include "chess/ChessNotate.h"
 #include "chess/PGNHeader.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "platform/TextLayout.h"
 #include "ui/controls/ListControl.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int kCaptionEntry = 63;
+constexpr int kCaptionEntry = IDS_THINKING_CAPTION;
 constexpr int kDefaultLineHeight = 15;
 constexpr int kMaxMoveText = 31;
 

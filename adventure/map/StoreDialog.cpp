@@ -10,6 +10,7 @@
 #include "display/Anim.h"
 #include "display/Display.h"
 #include "display/PictureDX8.h"
+#include "display/StringIds.h"
 #include "platform/Audio.h"
 #include "platform/TextLayout.h"
 #include "ui/DlgTextPane.h"
@@ -22,9 +23,9 @@
 
 namespace {
 
-constexpr int kGoldEntry = 14;
-constexpr int kDecorationEntry = 13;
-constexpr int kNotForSaleEntry = 15;
+constexpr int kGoldEntry = IDS_STORE_GOLD;
+constexpr int kDecorationEntry = IDS_STORE_CURIOSITY;
+constexpr int kNotForSaleEntry = IDS_STORE_NOTFORSALE;
 constexpr uint32_t kLabelColour = 0xFFFFC0; // light yellow (0x00RRGGBB)
 constexpr uint32_t kBlack = 0x000000;
 

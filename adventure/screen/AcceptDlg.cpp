@@ -1,6 +1,7 @@
 #include "adventure/screen/AcceptDlg.h"
 
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "ui/DlgTextPane.h"
 #include "ui/controls/Button.h"
@@ -30,7 +31,7 @@ const char *Entry(int entry)
 CAcceptDlg::CAcceptDlg(CDisplay *display, CPane *parent, const char *section, int id)
     : CDialog(display, parent, section, id, nullptr, nullptr)
 {
-    SetCaption(Entry(141));
+    SetCaption(Entry(IDS_ADVENTURE_ACCEPTCAPTION));
 }
 
 CAcceptDlg::~CAcceptDlg() = default;

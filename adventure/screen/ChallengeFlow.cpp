@@ -27,6 +27,7 @@
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "platform/Audio.h"
 #include "platform/Paths.h"
 #include "training/ChessDrillView.h"
@@ -239,7 +240,7 @@ void CScenarioView::OnLocationClicked(int index)
     if (!location || !m_map)
         return;
     if (location->GetDistance() < 0) {
-        ShowBox(Entry(25), "", CMessageBox::kOk, -1);
+        ShowBox(Entry(IDS_ADVENTURE_NOROAD), "", CMessageBox::kOk, -1);
         return;
     }
     const bool walking = KingWalking(m_map);

@@ -18,6 +18,7 @@
 #include "app/IniFile.h"
 #include "display/Display.h"
 #include "display/PictureDX8.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "ui/RootPane.h"
 #include "ui/controls/ButtonPanel.h"
@@ -34,7 +35,7 @@ constexpr int kListId = 6969;
 constexpr int kScrollUpId = 5901;
 constexpr int kScrollDownId = 5902;
 constexpr int kSliderId = 5904;
-constexpr int kTitleEntry = 319;
+constexpr int kTitleEntry = IDS_QUEST_CAPTION;
 constexpr uint32_t kTextColour = 0xF2EAD6;
 constexpr uint32_t kWrapFormat = 2064;
 

@@ -11,6 +11,7 @@
 #include "app/IniFile.h"
 #include "app/StdioStream.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "ui/RootPane.h"
 #include "ui/dialogs/MessageBox.h"
 #include "views/dialogs/FileDlg.h"
@@ -90,7 +91,7 @@ int CScenarioView::SaveGame(const char *name)
         return 0;
     const std::string path = SaveFileName(name);
     // The box is drawn at once, so that it shows while the file is written.
-    ShowBox(Entry(18), Entry(20), CMessageBox::kNone, -1);
+    ShowBox(Entry(IDS_ADVENTURE_SAVING), Entry(IDS_ADVENTURE_SAVINGCAPTION), CMessageBox::kNone, -1);
     m_display->Render();
     CStdioStream stream;
     const int code = m_scenario->SaveGame(stream, path.c_str());
@@ -117,7 +118,7 @@ int CScenarioView::LoadGame(const char *name)
         CStdioStream probe;
         if (!probe.Open(path.c_str(), "rb")) {
             LogPrintf(kLogError, "CScenarioView::LoadGame, the saved adventure cannot be opened: %s\n", path.c_str());
-            ShowBox(Entry(236), "", CMessageBox::kOk, notify);
+            ShowBox(Entry(IDS_ADVENTURE_SAVEUNOPENED), "", CMessageBox::kOk, notify);
             return 0;
         }
         probe.Close();
@@ -138,7 +139,7 @@ int CScenarioView::LoadGame(const char *name)
     if (chapter && !mapIni)
         VC_LOG_ERROR("the map of the saved adventure cannot be read", {"FileName", path}, {"Map", mapFile});
     if (code || !chapter || !mapIni) {
-        ShowBox(Entry(235), "", CMessageBox::kOk, notify);
+        ShowBox(Entry(IDS_ADVENTURE_SAVEDAMAGED), "", CMessageBox::kOk, notify);
         return 0;
     }
 

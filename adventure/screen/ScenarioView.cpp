@@ -18,6 +18,7 @@
 #include "app/FileSet.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "platform/Messages.h"
 #include "ui/RootPane.h"
 #include "ui/controls/ListControl.h"
@@ -143,7 +144,7 @@ int CScenarioView::FailBuild(const char *what)
     VC_LOG_ERROR("CScenarioView::LoadScenario, the chapter cannot be shown", {"Missing", what},
                  {"Map", m_scenario && m_scenario->GetMapFile() ? m_scenario->GetMapFile() : ""});
     DeleteWindow(m_cutsceneDlg);
-    ShowBox(Entry(22), "", CMessageBox::kOk, kFailureClosed);
+    ShowBox(Entry(IDS_ADVENTURE_CHAPTERDAMAGED), "", CMessageBox::kOk, kFailureClosed);
     if (Root())
         Root()->LoadCursor(kCursorSection, kCursorFile);
     return 0;
@@ -434,7 +435,7 @@ int CScenarioView::OnMenuCommand(int item)
         return 1;
     case kMenuAbout: {
         const std::string text = std::string(display->Description()) + "\r\nv " + display->Version();
-        ShowBox(text.c_str(), Entry(23), CMessageBox::kOk, -1);
+        ShowBox(text.c_str(), Entry(IDS_ADVENTURE_ABOUT), CMessageBox::kOk, -1);
         return 1;
     }
     case kMenuCredits: OpenCredits(); return 1;
@@ -636,7 +637,7 @@ void CScenarioView::OnTick(const PaneEvent &event)
     if (m_map->IsLoaded() && m_cutsceneDlg && Root() && Root()->GetCapturePane() != m_cutsceneDlg) {
         Root()->SetCapturePane(m_cutsceneDlg);
         Root()->LoadCursor(kCursorSection, kCursorFile);
-        m_cutsceneDlg->SetReady(Entry(234));
+        m_cutsceneDlg->SetReady(Entry(IDS_INTRO_TITLE));
     }
     m_map->ReceiveEvent(event);
     CIniFile *app = m_display ? m_display->AppIni() : nullptr;
@@ -737,7 +738,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
             if (value == kQuestLogId)
                 SetQuestLogShown(1);
             else if (value == kLeaveCommand)
-                ShowBox(Entry(116), "", CMessageBox::kYesNo, kQuitAnswer);
+                ShowBox(Entry(IDS_ADVENTURE_LEAVEQUESTION), "", CMessageBox::kYesNo, kQuitAnswer);
             else if (value == kOptionsCommand)
                 OnMenuCommand(kMenuOpen);
             return 1;

@@ -1,3 +1,4 @@
+#include "display/StringIds.h"
 #include "display/StringTable.h"
 
 #include "app/AppLog.h"
@@ -72,14 +73,14 @@ TEST(StringTable, StopsAtTheLastEntryWithOneWarning)
 
 TEST(StringTable, NamesAreFoundExactlyByBinarySearch)
 {
-    // 360 names of numbered entries that layouts use, 35 that the code and
-    // its tests use; the game's own additions come after them.
+    // The names of numbered entries that layouts, code and tests use; the
+    // game's own additions come after them.
     size_t numbered = 0;
     for (size_t i = 0; i < kStringTableNameCount; ++i) {
         numbered += kStringTableNames[i].entry < CStringTable::kNumberedEntries;
         EXPECT_LT(kStringTableNames[i].entry, CStringTable::kEntries) << kStringTableNames[i].name;
     }
-    ASSERT_EQ(numbered, 395u);
+    ASSERT_EQ(numbered, 543u);
     for (size_t i = 1; i < kStringTableNameCount; ++i)
         ASSERT_LT(std::strcmp(kStringTableNames[i - 1].name, kStringTableNames[i].name), 0) << i;
     for (size_t i = 0; i < kStringTableNameCount; ++i)

@@ -2,6 +2,7 @@
 
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "online/lobby/LobbyText.h"
 #include "online/lobby/OnlineGameListDlg.h"
@@ -24,7 +25,7 @@ bool CAdjournedListDlg::Create(const char *section, int id, CIniFile *ini, const
         return false;
     m_ownName = ownName;
     SetModal(0);
-    SetCaption(StringEntry(144).c_str());
+    SetCaption(StringEntry(IDS_ONLINE_GAMESCAPTION).c_str());
     m_table = GetControlAs<CTableControl>(kTable);
     if (!m_table || !GetControl(kChallenge))
         return false;
@@ -72,7 +73,7 @@ int CAdjournedListDlg::AddGame(const GameData &record)
         if (CListRow *row = body->GetRow(m_rows, 1)) {
             row->SetKey(kRowBase + m_rows);
             SetRowText(Display(), row, 0, name, kWhite, "Font1", body->ColumnWidth(0), body->RowHeight());
-            SetRowText(Display(), row, 1, StringEntry(329), kWhite, "Font1", body->ColumnWidth(1), body->RowHeight());
+            SetRowText(Display(), row, 1, StringEntry(IDS_ONLINE_NO), kWhite, "Font1", body->ColumnWidth(1), body->RowHeight());
             m_rowUids.push_back(uid);
             ++m_rows;
         }
@@ -94,7 +95,7 @@ void CAdjournedListDlg::UpdateOnline(const COnlinePlayerTable &players)
     CListControl *body = m_table ? m_table->Body() : nullptr;
     if (!body)
         return;
-    const std::string online = StringEntry(328);
+    const std::string online = StringEntry(IDS_ONLINE_YES);
     for (int n = 0; n < body->RowCount() && n < int(m_rowUids.size()); ++n) {
         CListRow *row = body->GetRow(n, 0);
         CListCell *cell = row ? row->GetCell(1, 0) : nullptr;

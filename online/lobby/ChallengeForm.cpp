@@ -1,5 +1,6 @@
 #include "online/lobby/ChallengeForm.h"
 
+#include "display/StringIds.h"
 #include "online/lobby/LobbyText.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/EditPane.h"
@@ -26,11 +27,11 @@ TimeControlCheck CheckTimeControl(CEditPane *minutesField, CEditPane *incrementF
     check.increment = FieldNumber(increment);
     const int least = check.increment != 0 ? 1 : 0;
     if (!AllDigits(minutes) || check.minutes > 300 || check.minutes < least) {
-        check.error = FormatEntry(338, "The minutes must be a number from %d to %d.", least, 300);
+        check.error = FormatEntry(IDS_ONLINE_MINUTESRANGE, "The minutes must be a number from %d to %d.", least, 300);
         return check;
     }
     if (!AllDigits(increment) || check.increment > 99) {
-        check.error = FormatEntry(339, "The seconds added per move must be a number from %d to %d.", 0, 99);
+        check.error = FormatEntry(IDS_ONLINE_INCREMENTRANGE, "The seconds added per move must be a number from %d to %d.", 0, 99);
         return check;
     }
     check.valid = true;

@@ -3,6 +3,7 @@
 #include "app/AsciiCase.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "online/lobby/LobbyText.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
@@ -42,7 +43,7 @@ bool CChatDialog::Create(const char *section, CIniFile *ini, int id, const std::
     if (!m_input)
         return false;
     SetModal(0);
-    SetCaption(StringEntry(143).c_str());
+    SetCaption(StringEntry(IDS_ONLINE_CHATCAPTION).c_str());
     m_ownNick = ownNick;
     m_ini = ini;
     m_winX = ini->GetInt(kWindowSection, "X", 0);

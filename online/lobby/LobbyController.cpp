@@ -3,6 +3,7 @@
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "online/lobby/AdjournedListDlg.h"
 #include "online/lobby/BadWordFilter.h"
 #include "online/lobby/BuddyListDlg.h"
@@ -346,7 +347,7 @@ bool CLobbyController::GuestRefused()
     if (!Session().IsGuest())
         return false;
     if (m_view.Root())
-        m_view.Root()->ShowMessageBox(nullptr, StringEntry(397).c_str(), nullptr, CMessageBox::kOk, -1);
+        m_view.Root()->ShowMessageBox(nullptr, StringEntry(IDS_ONLINE_GUESTSCANNOT).c_str(), nullptr, CMessageBox::kOk, -1);
     return true;
 }
 
@@ -384,7 +385,7 @@ void CLobbyController::RcvUserData(Message &message)
             if (m_windows.Adjourned() && m_windows.UserList())
                 m_windows.Adjourned()->UpdateOnline(m_windows.UserList()->Table());
             if (m_windows.ChallengeForm() && !m_challengeTarget.empty())
-                m_windows.ChallengeForm()->ShowResponse(StringEntry(287));
+                m_windows.ChallengeForm()->ShowResponse(StringEntry(IDS_ONLINE_PLAYERGONE));
         } else if (TagIs(message, COnlineSession::kTagBuddies)) {
             Session().EndSearch(COnlineSession::kBuddiesPending);
         } else if (TagIs(message, COnlineSession::kTagSquelches)) {
@@ -530,7 +531,7 @@ void CLobbyController::RcvChallenge(Message &message)
     const Challenge &challenge = *static_cast<Challenge *>(message.message_data);
     // The challenger is the record's uname.
     if (m_view.IsPlaying() || m_windows.ChallengeForm() || m_windows.Respond()) {
-        AnswerChallenge(false, challenge.cid, challenge.uname, StringEntry(286));
+        AnswerChallenge(false, challenge.cid, challenge.uname, StringEntry(IDS_ONLINE_BUSYREPLY));
         return;
     }
     m_windows.RunRespondChallenge(challenge);
@@ -543,7 +544,7 @@ void CLobbyController::RcvActionResponse(Message &message)
     case RESPONSE_Unspecified:
         // An acceptance the server did not carry out (exact tag).
         if (message.MessageId == COnlineSession::kTagAcceptance && m_view.Root())
-            m_view.Root()->ShowMessageBox(nullptr, StringEntry(285).c_str(), nullptr, CMessageBox::kOk, -1);
+            m_view.Root()->ShowMessageBox(nullptr, StringEntry(IDS_ONLINE_DECLINED).c_str(), nullptr, CMessageBox::kOk, -1);
         break;
     case RESPONSE_AcceptChallenge:
         m_view.ResetBoard();

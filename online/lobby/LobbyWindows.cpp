@@ -2,6 +2,7 @@
 
 #include "app/AppLog.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "online/lobby/AdjournedListDlg.h"
 #include "online/lobby/BuddyListDlg.h"
 #include "online/lobby/ChatDialog.h"
@@ -127,11 +128,11 @@ bool CLobbyWindows::CreateOnlineTabs()
     tabs->Create("OnlineTabbedDlg", nullptr, COnlineGameView::kOnlineTabsId);
     tabs->SetParent(&m_view);
     tabs->SetTabsRightAligned(0);
-    tabs->SetCaption(StringEntry(380).c_str());
-    tabs->AddTab(m_chatDlg, StringEntry(288).c_str());
-    tabs->AddTab(m_seekDlg, StringEntry(381).c_str());
-    tabs->AddTab(m_advertDlg, StringEntry(289).c_str());
-    tabs->AddTab(m_gameListDlg, StringEntry(290).c_str());
+    tabs->SetCaption(StringEntry(IDS_ONLINE_LOBBY).c_str());
+    tabs->AddTab(m_chatDlg, StringEntry(IDS_ONLINE_CHATTAB).c_str());
+    tabs->AddTab(m_seekDlg, StringEntry(IDS_ONLINE_MYSEEKS).c_str());
+    tabs->AddTab(m_advertDlg, StringEntry(IDS_ONLINE_SEEKSTAB).c_str());
+    tabs->AddTab(m_gameListDlg, StringEntry(IDS_ONLINE_GAMESTAB).c_str());
     tabs->SetLayer(kTabsLayer);
     m_onlineTabs = tabs;
     if (Display())
@@ -140,7 +141,7 @@ bool CLobbyWindows::CreateOnlineTabs()
     if (!tabs->IsVisible()) {
         if (Display())
             Display()->RemovePane(tabs);
-        m_view.PutAway(tabs, COnlineGameView::kOnlineTabsId, StringEntry(380).c_str());
+        m_view.PutAway(tabs, COnlineGameView::kOnlineTabsId, StringEntry(IDS_ONLINE_LOBBY).c_str());
     }
     return true;
 }
@@ -210,9 +211,9 @@ bool CLobbyWindows::CreatePlayerInfoDialog()
     tabs->SetTabsRightAligned(0);
     tabs->SetCaption(Session().UserName().c_str());
     if (m_ownProfileDlg)
-        tabs->AddTab(m_ownProfileDlg, StringEntry(367).c_str());
-    tabs->AddTab(m_buddyDlg, StringEntry(136).c_str());
-    tabs->AddTab(m_adjournedDlg, StringEntry(368).c_str());
+        tabs->AddTab(m_ownProfileDlg, StringEntry(IDS_ONLINE_MYPROFILE).c_str());
+    tabs->AddTab(m_buddyDlg, StringEntry(IDS_ONLINE_BUDDIES).c_str());
+    tabs->AddTab(m_adjournedDlg, StringEntry(IDS_ONLINE_ADJOURNED).c_str());
     tabs->SetLayer(kTabsLayer);
     m_playerInfo = tabs;
     if (Display())
@@ -221,7 +222,7 @@ bool CLobbyWindows::CreatePlayerInfoDialog()
     if (!tabs->IsVisible()) {
         if (Display())
             Display()->RemovePane(tabs);
-        m_view.PutAway(tabs, COnlineGameView::kPlayerInfoId, StringEntry(367).c_str());
+        m_view.PutAway(tabs, COnlineGameView::kPlayerInfoId, StringEntry(IDS_ONLINE_MYPROFILE).c_str());
     }
     return true;
 }
@@ -386,16 +387,16 @@ bool CLobbyWindows::PutAway(int id)
         if (m_playerInfo) {
             if (display)
                 display->RemovePane(m_playerInfo);
-            m_view.PutAway(m_playerInfo, id, StringEntry(209).c_str());
+            m_view.PutAway(m_playerInfo, id, StringEntry(IDS_ONLINE_PROFILE).c_str());
         }
         return true;
-    case COnlineGameView::kUserListId: m_view.PutAway(m_userDlg, id, StringEntry(210).c_str()); return true;
-    case COnlineGameView::kChannelListId: m_view.PutAway(m_channelDlg, id, StringEntry(211).c_str()); return true;
+    case COnlineGameView::kUserListId: m_view.PutAway(m_userDlg, id, StringEntry(IDS_ONLINE_PLAYERS).c_str()); return true;
+    case COnlineGameView::kChannelListId: m_view.PutAway(m_channelDlg, id, StringEntry(IDS_ONLINE_CHANNELS).c_str()); return true;
     case COnlineGameView::kOnlineTabsId:
         if (m_onlineTabs) {
             if (display)
                 display->RemovePane(m_onlineTabs);
-            m_view.PutAway(m_onlineTabs, id, StringEntry(380).c_str());
+            m_view.PutAway(m_onlineTabs, id, StringEntry(IDS_ONLINE_LOBBY).c_str());
         }
         return true;
     default: return false;

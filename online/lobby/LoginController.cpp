@@ -3,6 +3,7 @@
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "online/lobby/BadWordFilter.h"
 #include "online/lobby/LobbyController.h"
 #include "online/lobby/LobbyText.h"
@@ -44,8 +45,8 @@ void CLoginController::Begin()
     if (m_loginStatusDlg) {
         // An account's login is offered beside the guest's from the start.
         m_loginStatusDlg->ShowRetry(true);
-        m_loginStatusDlg->AddLine(StringEntry(326));
-        m_loginStatusDlg->AddLine(StringEntry(327));
+        m_loginStatusDlg->AddLine(StringEntry(IDS_ONLINE_WELCOME));
+        m_loginStatusDlg->AddLine(StringEntry(IDS_ONLINE_WELCOMEHELP));
     }
 }
 
@@ -114,8 +115,8 @@ void CLoginController::OnLoginClosed()
             m_view.Display()->RemovePane(m_loginDlg);
         m_loginDlg->Show(0);
     }
-    m_view.PutAway(nullptr, COnlineGameView::kLoginId, StringEntry(137).c_str());
-    m_view.ShowMessage(StringEntry(138), "Online Status", CMessageBox::kOk, -1);
+    m_view.PutAway(nullptr, COnlineGameView::kLoginId, StringEntry(IDS_ONLINE_LOGIN).c_str());
+    m_view.ShowMessage(StringEntry(IDS_ONLINE_NOTCONNECTED), "Online Status", CMessageBox::kOk, -1);
 }
 
 void CLoginController::OnAccountMade(int button)
@@ -130,7 +131,7 @@ void CLoginController::OnLoginLost()
 {
     if (m_loginStatusDlg) {
         m_loginStatusDlg->OnLoginFailed();
-        m_loginStatusDlg->AddLine(StringEntry(335));
+        m_loginStatusDlg->AddLine(StringEntry(IDS_ONLINE_CONNECTIONLOST));
     }
     m_view.AddStatusLine(379);
 }
@@ -141,7 +142,7 @@ bool CLoginController::Login(bool asGuest, const std::string &name, const std::s
 {
     DebugTrace("Login()\n");
     if (!asGuest && (name.empty() || password.empty())) {
-        m_view.ShowMessage(StringEntry(337), StringEntry(336), CMessageBox::kOk, -1);
+        m_view.ShowMessage(StringEntry(IDS_ONLINE_NAMEANDPASSWORD), StringEntry(IDS_ONLINE_PLAYCAPTION), CMessageBox::kOk, -1);
         return false;
     }
     return Session().Login(asGuest, name, password);
@@ -163,7 +164,7 @@ void CLoginController::StartLogin()
     if (state == kConnected || state == kLoggedIn)
         SetLoginStage(1);
     else
-        m_view.ShowMessage(StringEntry(138), StringEntry(21), CMessageBox::kOk, COnlineGameView::kFatalBox);
+        m_view.ShowMessage(StringEntry(IDS_ONLINE_NOTCONNECTED), StringEntry(IDS_ONLINE_CAPTION), CMessageBox::kOk, COnlineGameView::kFatalBox);
 }
 
 bool CLoginController::SetLoginStage(int stage)
@@ -180,12 +181,12 @@ bool CLoginController::SetLoginStage(int stage)
         if (!m_loginStatusDlg)
             CreateLoginStatusDialog(false);
         if (m_loginStatusDlg)
-            m_loginStatusDlg->SetStatusLine(StringEntry(180));
+            m_loginStatusDlg->SetStatusLine(StringEntry(IDS_ONLINE_CONNECTING));
         StartDots();
         return true;
     case 4:
         if (m_loginStatusDlg)
-            m_loginStatusDlg->AddLine(StringEntry(181));
+            m_loginStatusDlg->AddLine(StringEntry(IDS_ONLINE_CHECKINGUPDATES));
         return true;
     case 9: m_view.BuildLobby(); return true;
     default: return true;
@@ -203,7 +204,7 @@ void CLoginController::UpdateDots()
 {
     if (!m_loginStatusDlg || !Session().LoginAwaited() || !Passed(m_view.Now(), m_dotsDeadline))
         return;
-    std::string line = StringEntry(180);
+    std::string line = StringEntry(IDS_ONLINE_CONNECTING);
     for (int i = 0; i < m_dotCount; ++i)
         line += " .";
     m_loginStatusDlg->SetStatusLine(line);
@@ -263,7 +264,7 @@ void CLoginController::RcvLoginSuccessful(Message &message)
 {
     Session().SetLoginAwaited(false);
     if (m_loginStatusDlg)
-        m_loginStatusDlg->SetStatusLine(StringEntry(139));
+        m_loginStatusDlg->SetStatusLine(StringEntry(IDS_ONLINE_LOGGEDIN));
     Session().SetState(kViewLoggedIn);
     SetLoginStage(4);
     m_view.Updater().RequestPatcherPatches();
@@ -326,7 +327,7 @@ void CLoginController::CreateAccount()
                                           m_view.Filter()->ContainsBadWord(form_.firstName) ||
                                           m_view.Filter()->ContainsBadWord(form_.lastName));
     if (guestName || rude) {
-        m_view.ShowMessage(StringEntry(355) + "\n" + StringEntry(356), StringEntry(353), CMessageBox::kOk,
+        m_view.ShowMessage(StringEntry(IDS_ONLINE_ACCOUNTFAILED) + "\n" + StringEntry(IDS_ONLINE_NAMESREFUSED), StringEntry(IDS_ONLINE_ACCOUNTCAPTION), CMessageBox::kOk,
                            COnlineGameView::kAccountFailedBox);
         return;
     }
@@ -353,7 +354,7 @@ void CLoginController::SaveOwnProfile()
     const auto form = COnlineSender::AccountEditForm(webBase, Session().UserName(), Session().Password(),
                                                      Session().Password(), email, m_view.Avatar(), text);
     if (form.second.empty()) {
-        m_view.ShowMessage(StringEntry(374), StringEntry(336), CMessageBox::kOk, -1);
+        m_view.ShowMessage(StringEntry(IDS_ONLINE_PROFILESAVED), StringEntry(IDS_ONLINE_PLAYCAPTION), CMessageBox::kOk, -1);
         return;
     }
     m_webRequest = std::make_unique<CWebRequest>(form.first, form.second);
@@ -376,10 +377,10 @@ void CLoginController::PollWebRequest()
     if (kind == kCreatingAccount) {
         if (ok)
             Session().SetUserName(m_pendingUserName);
-        m_view.ShowMessage(ok ? StringEntry(354) : StringEntry(355) + "\n" + error, StringEntry(353), CMessageBox::kOk,
+        m_view.ShowMessage(ok ? StringEntry(IDS_ONLINE_ACCOUNTREADY) : StringEntry(IDS_ONLINE_ACCOUNTFAILED) + "\n" + error, StringEntry(IDS_ONLINE_ACCOUNTCAPTION), CMessageBox::kOk,
                            ok ? COnlineGameView::kAccountMadeBox : COnlineGameView::kAccountFailedBox);
     } else {
-        m_view.ShowMessage(ok ? StringEntry(374) : StringEntry(375) + "\n" + error, StringEntry(336), CMessageBox::kOk,
+        m_view.ShowMessage(ok ? StringEntry(IDS_ONLINE_PROFILESAVED) : StringEntry(IDS_ONLINE_PROFILENOTSAVED) + "\n" + error, StringEntry(IDS_ONLINE_PLAYCAPTION), CMessageBox::kOk,
                            -1);
     }
 }

@@ -1,5 +1,6 @@
 #include "online/lobby/LoginDlg.h"
 
+#include "display/StringIds.h"
 #include "online/lobby/LobbyText.h"
 #include "ui/RootPane.h"
 #include "ui/controls/EditPane.h"
@@ -10,7 +11,7 @@ bool CLoginDlg::Create(const char *section, int id, CIniFile *ini)
 {
     if (!LoadLayout(this, section, id, ini))
         return false;
-    SetCaption(StringEntry(137).c_str());
+    SetCaption(StringEntry(IDS_ONLINE_LOGIN).c_str());
     for (int field : {int(kName), int(kPassword)})
         if (auto *edit = GetControlAs<CEditPane>(field)) {
             edit->SetAllowedChars(kAlphabet);

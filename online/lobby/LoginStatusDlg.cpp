@@ -2,6 +2,7 @@
 
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "online/lobby/LobbyText.h"
 #include "ui/controls/ListControl.h"
@@ -23,7 +24,7 @@ bool CLoginStatusDlg::Create(const char *section, int id, CIniFile *ini)
     m_list = GetControlAs<CListControl>(kList);
     if (!m_list)
         return false;
-    SetCaption(StringEntry(336).c_str());
+    SetCaption(StringEntry(IDS_ONLINE_PLAYCAPTION).c_str());
     ShowRetry(false);
     m_list->SetColumnWidth(0, m_list->Width());
     m_list->SetLineHeight(Display()->AppIni()->GetInt("LoginStatusList", "LineHeight", 0));
@@ -84,7 +85,7 @@ void CLoginStatusDlg::ShowGuest(bool show) { ShowControl(this, kGuest, show); }
 void CLoginStatusDlg::OnLoginFailed()
 {
     ShowRetry(true);
-    AddLine(StringEntry(183));
+    AddLine(StringEntry(IDS_ONLINE_LOGINFAILEDHELP));
 }
 
 int CLoginStatusDlg::ReceiveEvent(const PaneEvent &event)

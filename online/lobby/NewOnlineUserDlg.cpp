@@ -1,5 +1,6 @@
 #include "online/lobby/NewOnlineUserDlg.h"
 
+#include "display/StringIds.h"
 #include "online/lobby/LobbyText.h"
 #include "online/lobby/LoginDlg.h"
 #include "ui/RootPane.h"
@@ -20,7 +21,7 @@ bool CNewOnlineUserDlg::Create(const char *section, int id, CIniFile *ini)
 {
     if (!LoadLayout(this, section, id, ini))
         return false;
-    SetCaption(StringEntry(345).c_str());
+    SetCaption(StringEntry(IDS_ONLINE_NEWACCOUNTCAPTION).c_str());
     for (size_t i = 0; i < std::size(kLabels); ++i)
         SetControlText(this, kLabels[i], StringEntry(kLabelEntries[i]));
     for (int field : {int(kNickname), int(kPassword), int(kConfirmation), int(kFirstName), int(kLastName)})
@@ -75,7 +76,7 @@ bool CNewOnlineUserDlg::Validate()
     if (problem == 0)
         return true;
     if (Root())
-        Root()->ShowMessageBox(nullptr, StringEntry(problem).c_str(), StringEntry(336).c_str(), 0, -1);
+        Root()->ShowMessageBox(nullptr, StringEntry(problem).c_str(), StringEntry(IDS_ONLINE_PLAYCAPTION).c_str(), 0, -1);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "online/lobby/OnlineChallengeDlg.h"
 
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "online/lobby/LobbyText.h"
 #include "online/lobby/SortedItems.h"
 #include "ui/RootPane.h"
@@ -44,7 +45,7 @@ bool COnlineChallengeDlg::Create(const char *section, int id, CIniFile *ini, con
         return false;
     m_guest = guest;
     m_ownNick = ownNick;
-    SetCaption(StringEntry(140).c_str());
+    SetCaption(StringEntry(IDS_ONLINE_SEEKSCAPTION).c_str());
     m_items.clear();
     m_table = GetControlAs<CTableControl>(kTable);
     if (!m_table)
@@ -94,7 +95,7 @@ void COnlineChallengeDlg::AddRow(const AdvertItem &item, int beforeKey, int *key
         StringEntry(item.rated ? 205 : 206),
         NumberText(item.lowest),
         NumberText(item.highest),
-        StringEntry(185 + item.colour),
+        StringEntry(IDS_ONLINE_WHITE + item.colour),
         StringEntry(item.viewable ? 328 : 329),
     };
     for (int c = 0; c < kColumns; ++c)
@@ -209,19 +210,19 @@ void COnlineChallengeDlg::OnRightClick()
     CRootPane *root = Root();
     if (item->lowest != -1 && rating < item->lowest) {
         if (root)
-            root->ShowMessageBox(nullptr, StringEntry(343).c_str(), StringEntry(336).c_str(), 0, -1);
+            root->ShowMessageBox(nullptr, StringEntry(IDS_ONLINE_RATINGBELOW).c_str(), StringEntry(IDS_ONLINE_PLAYCAPTION).c_str(), 0, -1);
         return;
     }
     if (item->highest != -1 && rating > item->highest) {
         if (root)
-            root->ShowMessageBox(nullptr, StringEntry(344).c_str(), StringEntry(336).c_str(), 0, -1);
+            root->ShowMessageBox(nullptr, StringEntry(IDS_ONLINE_RATINGABOVE).c_str(), StringEntry(IDS_ONLINE_PLAYCAPTION).c_str(), 0, -1);
         return;
     }
     if (!m_acceptingAllowed)
         return;
     if (m_guest && item->rated) {
         if (root)
-            root->ShowMessageBox(nullptr, StringEntry(397).c_str(), nullptr, 0, -1);
+            root->ShowMessageBox(nullptr, StringEntry(IDS_ONLINE_GUESTSCANNOT).c_str(), nullptr, 0, -1);
         return;
     }
     OpenPopupMenu(this, "OAdvertListPopUpMenu");

@@ -2,6 +2,7 @@
 
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "online/lobby/LobbyText.h"
 #include "ui/controls/ListControl.h"
@@ -22,7 +23,7 @@ bool COnlineChannelDlg::Create(const char *section, CIniFile *ini, int id)
     if (!LoadLayout(this, section, id, ini))
         return false;
     SetModal(0);
-    SetCaption(StringEntry(213).c_str());
+    SetCaption(StringEntry(IDS_ONLINE_CHANNELSCAPTION).c_str());
     m_list = GetControlAs<CListControl>(kList);
     if (!m_list)
         return false;

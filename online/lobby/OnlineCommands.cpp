@@ -2,6 +2,7 @@
 // boxes' answers, the side panel's buttons and the menu's commands, and the
 // factories of its dialogs.
 
+#include "display/StringIds.h"
 #include "online/lobby/OnlineGameView.h"
 
 #include "app/AppLog.h"
@@ -140,7 +141,7 @@ int COnlineGameView::OnCommand(int id, intptr_t value)
         CIniFile *app = Display() ? Display()->AppIni() : nullptr;
         const std::string link = app ? app->GetString("MainScreen", "WebLink", kDefaultWebLink) : kDefaultWebLink;
         if (!platform::OpenWithDesktop(link))
-            ShowMessage(StringEntry(396), "", CMessageBox::kOk, -1);
+            ShowMessage(StringEntry(IDS_ONLINE_WEBFAILED), "", CMessageBox::kOk, -1);
         return 1;
     }
     case kSidePanelId:
@@ -171,7 +172,7 @@ void COnlineGameView::OnMenuCommand(int command)
     case 6022:
         // Leaving a game in play adjourns it where the server keeps such
         // games, and resigns it elsewhere; the question says which.
-        ShowMessage(!IsPlaying()             ? StringEntry(114)
+        ShowMessage(!IsPlaying()             ? StringEntry(IDS_VIEW_EXITQUESTION)
                     : m_game.LeaveAdjourns() ? StringEntry(CStringTable::FindName("IDS_ONLINE_LEAVEADJOURNS"))
                                              : StringEntry(CStringTable::FindName("IDS_ONLINE_LEAVERESIGNS")),
                     "", CMessageBox::kYesNo, kLeaveBox);

@@ -1,5 +1,6 @@
 #include "online/lobby/OnlineCreateChallengeDlg.h"
 
+#include "display/StringIds.h"
 #include "online/lobby/ChallengeForm.h"
 #include "online/lobby/LobbyText.h"
 #include "online/protocol/PduText.h"
@@ -37,7 +38,7 @@ bool COnlineCreateChallengeDlg::Create(const char *section, int id, CIniFile *in
     m_opponent = *opponent;
     m_hasOpponent = true;
     m_unratedOnly = guest || (opponent->flags & OnlinePlayerRecord::kGuest) != 0;
-    SetCaption(StringEntry(184).c_str());
+    SetCaption(StringEntry(IDS_ONLINE_CHALLENGECAPTION).c_str());
 
     FillCombo(Display(), GetControlAs<CComboBox>(kColour), kWhite, kColourEntries, 3, kEither);
     FillCombo(Display(), GetControlAs<CComboBox>(kViewable), kViewYes, kViewEntries, 2, kViewYes);
@@ -50,23 +51,23 @@ bool COnlineCreateChallengeDlg::Create(const char *section, int id, CIniFile *in
     MakeNumberField(increment, kTimeFieldLength);
 
     SetControlText(this, kOpponent, m_opponent.name);
-    SetControlText(this, kColourLabel, StringEntry(194));
-    SetControlText(this, kTimeLabel, StringEntry(195));
-    SetControlText(this, kRatedLabel, StringEntry(196));
+    SetControlText(this, kColourLabel, StringEntry(IDS_ONLINE_PLAYERLABEL));
+    SetControlText(this, kTimeLabel, StringEntry(IDS_ONLINE_YOURCOLOURLABEL));
+    SetControlText(this, kRatedLabel, StringEntry(IDS_ONLINE_TIMELABEL));
     SetControlText(this, kMinutes, "5");
     SetControlText(this, kIncrement, "3");
     SetControlText(this, kStatus, "");
     if (m_unratedOnly) {
         m_rated = false;
         ShowControl(this, kRated, false);
-        SetControlText(this, kRatedText, StringEntry(206));
+        SetControlText(this, kRatedText, StringEntry(IDS_ONLINE_UNRATED));
     } else {
         m_rated = true;
         if (rated && !rated->IsDisabled())
             rated->SetState(CButton::kDown, 1);
-        SetControlText(this, kRatedText, StringEntry(205));
+        SetControlText(this, kRatedText, StringEntry(IDS_ONLINE_RATED));
     }
-    SetControlText(this, kViewLabel, StringEntry(200));
+    SetControlText(this, kViewLabel, StringEntry(IDS_ONLINE_WATCHLABEL));
     RestorePosition("OnlineGameView", "OnlineCreateChallengeDlg", nullptr, 0, 1);
     m_created = true;
     return true;
@@ -126,7 +127,7 @@ void COnlineCreateChallengeDlg::SetStatusString(int entry) { SetStatusText(Strin
 
 void COnlineCreateChallengeDlg::ShowResponse(const std::string &text)
 {
-    SetStatusText(text.empty() ? StringEntry(285) : text);
+    SetStatusText(text.empty() ? StringEntry(IDS_ONLINE_DECLINED) : text);
 }
 
 void COnlineCreateChallengeDlg::ToggleRated()
@@ -146,7 +147,7 @@ void COnlineCreateChallengeDlg::Send()
         CheckTimeControl(GetControlAs<CEditPane>(kMinutes), GetControlAs<CEditPane>(kIncrement));
     if (!check.valid) {
         if (Root())
-            Root()->ShowMessageBox(nullptr, check.error.c_str(), StringEntry(21).c_str(), 0, -1);
+            Root()->ShowMessageBox(nullptr, check.error.c_str(), StringEntry(IDS_ONLINE_CAPTION).c_str(), 0, -1);
         return;
     }
     PostToParent(UM_COMMAND, m_id, kSend);

@@ -3,6 +3,7 @@
 #include "app/AppLog.h"
 #include "display/Display.h"
 #include "display/RectDX8.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "online/lobby/AdjournedListDlg.h"
 #include "online/lobby/BuddyListDlg.h"
@@ -194,11 +195,11 @@ bool COnlineDialogGallery::OpenLobby(int page)
     m_lobbyTabs->Create("OnlineTabbedDlg", nullptr, 9017);
     m_lobbyTabs->SetParent(this);
     m_lobbyTabs->SetTabsRightAligned(0);
-    m_lobbyTabs->SetCaption(StringEntry(380).c_str());
-    m_lobbyTabs->AddTab(m_chat, StringEntry(288).c_str());
-    m_lobbyTabs->AddTab(m_seeks, StringEntry(381).c_str());
-    m_lobbyTabs->AddTab(m_adverts, StringEntry(289).c_str());
-    m_lobbyTabs->AddTab(m_games, StringEntry(290).c_str());
+    m_lobbyTabs->SetCaption(StringEntry(IDS_ONLINE_LOBBY).c_str());
+    m_lobbyTabs->AddTab(m_chat, StringEntry(IDS_ONLINE_CHATTAB).c_str());
+    m_lobbyTabs->AddTab(m_seeks, StringEntry(IDS_ONLINE_MYSEEKS).c_str());
+    m_lobbyTabs->AddTab(m_adverts, StringEntry(IDS_ONLINE_SEEKSTAB).c_str());
+    m_lobbyTabs->AddTab(m_games, StringEntry(IDS_ONLINE_GAMESTAB).c_str());
     Show(m_players, 9980);
     Show(m_channels, 9980);
     Show(m_lobbyTabs, 9979);
@@ -245,9 +246,9 @@ bool COnlineDialogGallery::OpenInfo(int page)
     m_infoTabs->SetParent(this);
     m_infoTabs->SetTabsRightAligned(0);
     m_infoTabs->SetCaption(fx::kOwnNick);
-    m_infoTabs->AddTab(m_ownProfile, StringEntry(367).c_str());
-    m_infoTabs->AddTab(m_buddies, StringEntry(136).c_str());
-    m_infoTabs->AddTab(m_adjourned, StringEntry(368).c_str());
+    m_infoTabs->AddTab(m_ownProfile, StringEntry(IDS_ONLINE_MYPROFILE).c_str());
+    m_infoTabs->AddTab(m_buddies, StringEntry(IDS_ONLINE_BUDDIES).c_str());
+    m_infoTabs->AddTab(m_adjourned, StringEntry(IDS_ONLINE_ADJOURNED).c_str());
     Show(m_infoTabs, 9979);
     m_infoTabs->SelectTab(page);
     return true;
@@ -272,7 +273,7 @@ bool COnlineDialogGallery::OpenModal(const std::string &which)
         status->ShowGuest(true);
         status->AddLine("Welcome to the Vornal Chess game server.");
         status->AddLine("Be friendly, and have fun!");
-        status->SetStatusLine(StringEntry(180) + " . . .");
+        status->SetStatusLine(StringEntry(IDS_ONLINE_CONNECTING) + " . . .");
     } else if (which == "challenge") {
         auto *challenge = new COnlineCreateChallengeDlg(m_display, this);
         m_modal = challenge;

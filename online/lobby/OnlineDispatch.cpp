@@ -2,6 +2,7 @@
 // to their handlers by message code, then by the type of their record;
 // replies are matched to their requests by the request tag.
 
+#include "display/StringIds.h"
 #include "online/lobby/OnlineGameView.h"
 
 #include "online/lobby/LobbyController.h"
@@ -22,7 +23,7 @@ bool COnlineGameView::Dispatch(Message &message)
     switch (message.message_code) {
     case Message::MessageOfTheDay: m_login->RcvMessageOfTheDay(message); break;
     case Message::LoginSuccessful: m_login->RcvLoginSuccessful(message); break;
-    case Message::DrawOffer: ShowMessage(StringEntry(331), StringEntry(332), CMessageBox::kYesNo, kDrawOfferBox); break;
+    case Message::DrawOffer: ShowMessage(StringEntry(IDS_ONLINE_DRAWQUESTION), StringEntry(IDS_ONLINE_DRAWCAPTION), CMessageBox::kYesNo, kDrawOfferBox); break;
     case Message::TakebackRequest: m_game.OnTakebackAsked(message.nbr); break;
     case Message::Error: m_login->RcvError(message); break;
     default: break;

@@ -6,6 +6,7 @@
 #include "board/CapturedPieces.h"
 #include "board/MoveList.h"
 #include "chess/ChessTypes.h"
+#include "display/StringIds.h"
 #include "online/lobby/LobbyController.h"
 #include "online/lobby/LobbyText.h"
 #include "online/lobby/OnlineChallengeDlg.h"
@@ -379,7 +380,7 @@ void COnlineGameController::ShowGameResult()
         return;
     const int entry = EndTextEntry(status);
     if (entry >= 0 && m_view.Root())
-        m_view.Root()->ShowMessageBox(nullptr, StringEntry(entry).c_str(), StringEntry(64).c_str(), CMessageBox::kOk,
+        m_view.Root()->ShowMessageBox(nullptr, StringEntry(entry).c_str(), StringEntry(IDS_ONLINE_GAMEOVER).c_str(), CMessageBox::kOk,
                                       -1);
 }
 
@@ -512,7 +513,7 @@ void COnlineGameController::AfterMove(int fromOpponent)
 void COnlineGameController::OnTakebackAsked(int ply)
 {
     m_takebackPly = ply;
-    m_view.ShowMessage(StringEntry(333), StringEntry(334), CMessageBox::kYesNo, COnlineGameView::kTakebackBox);
+    m_view.ShowMessage(StringEntry(IDS_ONLINE_TAKEBACKQUESTION), StringEntry(IDS_ONLINE_TAKEBACKCAPTION), CMessageBox::kYesNo, COnlineGameView::kTakebackBox);
 }
 
 void COnlineGameController::AnswerDraw(bool accept)

@@ -2,6 +2,7 @@
 
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "online/lobby/LobbyText.h"
 #include "online/lobby/SortedItems.h"
 #include "ui/RootPane.h"
@@ -35,7 +36,7 @@ bool COnlineGameListDlg::Create(const char *section, int id, CIniFile *ini)
 {
     if (!LoadLayout(this, section, id, ini))
         return false;
-    SetCaption(StringEntry(144).c_str());
+    SetCaption(StringEntry(IDS_ONLINE_GAMESCAPTION).c_str());
     m_table = GetControlAs<CTableControl>(kTable);
     EnableObserve(false);
     if (m_table) {

@@ -10,6 +10,7 @@
 #include "board/CapturedPieces.h"
 #include "board/MoveList.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "online/lobby/AdjournedListDlg.h"
 #include "online/lobby/BadWordFilter.h"
 #include "online/lobby/BuddyListDlg.h"
@@ -118,7 +119,7 @@ int COnlineGameView::OnCreate()
 
     // Updates downloaded earlier and not yet installed wait for a yes.
     if (m_updater->LoadWaiting())
-        ShowMessage(StringEntry(215), StringEntry(218), CMessageBox::kYesNo, kApplyPatchesBox);
+        ShowMessage(StringEntry(IDS_ONLINE_UPDATESWAITING), StringEntry(IDS_ONLINE_INSTALLCAPTION), CMessageBox::kYesNo, kApplyPatchesBox);
 
     if (user)
         OpenOnlineLog(*user, m_programFolder);
@@ -144,8 +145,8 @@ int COnlineGameView::OnCreate()
         m_menuButton->SetId(kMenuButtonId);
         m_menuButton->SetParent(this);
         m_menuButton->SetLayer(Menu()->Layer());
-        m_menuButton->SetCaption(StringEntry(394).c_str());
-        m_menuButton->SetTooltip(StringEntry(395).c_str(), "TooltipFrame");
+        m_menuButton->SetCaption(StringEntry(IDS_ONLINE_WEB).c_str());
+        m_menuButton->SetTooltip(StringEntry(IDS_ONLINE_WEBTIP).c_str(), "TooltipFrame");
         display->AddPane(m_menuButton);
     }
     m_session.SetUserName("");
@@ -292,8 +293,8 @@ void COnlineGameView::SetPlayerPanels()
             p.avatar = kDefaultAvatar;
     }
     // Before a game the panels name the sides only.
-    players[0].name = StringEntry(185);
-    players[1].name = StringEntry(186);
+    players[0].name = StringEntry(IDS_ONLINE_WHITE);
+    players[1].name = StringEntry(IDS_ONLINE_BLACK);
     CreatePlayerPanels(&m_model, players, 0);
     for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
         if (panel) {
@@ -333,7 +334,7 @@ void COnlineGameView::CheckConnection()
         m_login->OnLoginLost();
         break;
     case COnlineSession::Check::kLost:
-        ShowMessage(StringEntry(335), StringEntry(336), CMessageBox::kOk, kFatalBox);
+        ShowMessage(StringEntry(IDS_ONLINE_CONNECTIONLOST), StringEntry(IDS_ONLINE_PLAYCAPTION), CMessageBox::kOk, kFatalBox);
         break;
     case COnlineSession::Check::kNothing: break;
     }

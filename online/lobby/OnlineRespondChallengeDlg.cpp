@@ -1,5 +1,6 @@
 #include "online/lobby/OnlineRespondChallengeDlg.h"
 
+#include "display/StringIds.h"
 #include "online/lobby/LobbyText.h"
 
 #include <algorithm>
@@ -14,18 +15,18 @@ bool COnlineRespondChallengeDlg::Create(const char *section, int id, CIniFile *i
                         kViewLabel, kViewable, kRatedLabel})
         if (!GetControl(control))
             return false;
-    SetCaption(StringEntry(201).c_str());
+    SetCaption(StringEntry(IDS_ONLINE_CHALLENGEDCAPTION).c_str());
     m_challengeId = record->cid;
     m_challenger = record->uname;
     if (SetControlText(this, kChallenger, m_challenger)) {
-        SetControlText(this, kRatingLabel, StringEntry(197));
+        SetControlText(this, kRatingLabel, StringEntry(IDS_ONLINE_RATINGLABEL));
         SetControlText(this, kRating, std::to_string(record->rating_challenger));
     }
-    SetControlText(this, kTitleLabel, StringEntry(198));
-    SetControlText(this, kColourLabel, StringEntry(199));
-    SetControlText(this, kTimeLabel, StringEntry(202));
-    SetControlText(this, kRatedLabel, StringEntry(203));
-    SetControlText(this, kViewLabel, StringEntry(200));
+    SetControlText(this, kTitleLabel, StringEntry(IDS_ONLINE_CHALLENGERLABEL));
+    SetControlText(this, kColourLabel, StringEntry(IDS_ONLINE_YOUPLAYLABEL));
+    SetControlText(this, kTimeLabel, StringEntry(IDS_ONLINE_ANSWERTIMELABEL));
+    SetControlText(this, kRatedLabel, StringEntry(IDS_ONLINE_RATEDLABEL));
+    SetControlText(this, kViewLabel, StringEntry(IDS_ONLINE_WATCHLABEL));
     // The user plays the other side of what the challenger asked for.
     const int colour = (record->cmask & CM_WhiteOnly) ? 186 : (record->cmask & CM_BlackOnly) ? 185 : 187;
     SetControlText(this, kColour, StringEntry(colour));

@@ -1,6 +1,7 @@
 #include "online/lobby/OnlineSeekChallengeDlg.h"
 
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "online/lobby/ChallengeForm.h"
 #include "online/lobby/LobbyText.h"
 #include "ui/RootPane.h"
@@ -33,7 +34,7 @@ bool COnlineSeekChallengeDlg::Create(const char *section, int id, CIniFile *ini,
             return false;
     m_guest = guest;
     m_ownNick = ownNick;
-    SetCaption(StringEntry(140).c_str());
+    SetCaption(StringEntry(IDS_ONLINE_SEEKSCAPTION).c_str());
     m_seeks.clear();
     m_rowItems.clear();
     m_list = GetControlAs<CListControl>(kList);
@@ -70,7 +71,7 @@ bool COnlineSeekChallengeDlg::Create(const char *section, int id, CIniFile *ini,
     SetControlText(this, kIncrement, "3");
     SetControlText(this, kLowest, "0");
     SetControlText(this, kHighest, "9999");
-    SetControlText(this, kUnratedText, StringEntry(206));
+    SetControlText(this, kUnratedText, StringEntry(IDS_ONLINE_UNRATED));
     ShowControl(this, kRated, !guest);
     ShowControl(this, kUnratedText, guest);
     LinkScrollControls(kList, kScrollUp, kScrollDown, kSlider, 1);
@@ -103,7 +104,7 @@ SeekFormCheck COnlineSeekChallengeDlg::ValidateSeek()
 {
     SeekFormCheck check;
     if (ControlText(this, kNick).empty()) {
-        check.error = StringEntry(117).empty() ? "You are not logged in." : StringEntry(117);
+        check.error = StringEntry(IDS_ONLINE_NOTLOGGEDIN).empty() ? "You are not logged in." : StringEntry(IDS_ONLINE_NOTLOGGEDIN);
         return check;
     }
     const TimeControlCheck time =
@@ -118,15 +119,15 @@ SeekFormCheck COnlineSeekChallengeDlg::ValidateSeek()
     check.lowest = RatingOf(lowest);
     check.highest = RatingOf(highest);
     if (!AllDigits(lowest) || check.lowest > 9999) {
-        check.error = FormatEntry(341, "The lowest rating must be a number from %d to %d.", 0, 9999);
+        check.error = FormatEntry(IDS_ONLINE_LOWESTRANGE, "The lowest rating must be a number from %d to %d.", 0, 9999);
         return check;
     }
     if (!AllDigits(highest) || check.highest > 9999) {
-        check.error = FormatEntry(340, "The highest rating must be a number from %d to %d.", 0, 9999);
+        check.error = FormatEntry(IDS_ONLINE_HIGHESTRANGE, "The highest rating must be a number from %d to %d.", 0, 9999);
         return check;
     }
     if (check.highest < check.lowest) {
-        check.error = StringEntry(342).empty() ? "The highest rating must not be below the lowest." : StringEntry(342);
+        check.error = StringEntry(IDS_ONLINE_RANGEORDER).empty() ? "The highest rating must not be below the lowest." : StringEntry(IDS_ONLINE_RANGEORDER);
         return check;
     }
     check.valid = true;
@@ -179,7 +180,7 @@ void COnlineSeekChallengeDlg::AddRow(const SeekItem &item)
         StringEntry(item.rated ? 205 : 206),
         std::to_string(item.lowest),
         std::to_string(item.highest),
-        StringEntry(185 + item.colour),
+        StringEntry(IDS_ONLINE_WHITE + item.colour),
         StringEntry(item.viewable ? 328 : 329),
     };
     for (int c = 0; c < kColumns; ++c)
@@ -267,7 +268,7 @@ int COnlineSeekChallengeDlg::ReceiveEvent(const PaneEvent &event)
             if (check.valid)
                 PostToParent(UM_COMMAND, m_id, kPost);
             else if (Root())
-                Root()->ShowMessageBox(nullptr, check.error.c_str(), StringEntry(21).c_str(), 0, -1);
+                Root()->ShowMessageBox(nullptr, check.error.c_str(), StringEntry(IDS_ONLINE_CAPTION).c_str(), 0, -1);
             return 1;
         }
         if (event.wParam == kRemove && event.lParam == 1) {

@@ -2,6 +2,7 @@
 
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "online/lobby/LobbyText.h"
 #include "ui/controls/ListControl.h"
@@ -20,7 +21,7 @@ bool COnlineUserDlg::Create(const char *section, CIniFile *ini, int id)
     if (!LoadLayout(this, section, id, ini))
         return false;
     SetModal(0);
-    SetCaption(StringEntry(212).c_str());
+    SetCaption(StringEntry(IDS_ONLINE_PLAYERSCAPTION).c_str());
     m_list = GetControlAs<CListControl>(kList);
     if (!m_list)
         return false;

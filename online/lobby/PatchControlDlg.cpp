@@ -2,6 +2,7 @@
 
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "online/lobby/LobbyText.h"
 #include "ui/controls/ListControl.h"
@@ -15,9 +16,9 @@ bool CPatchControlDlg::Create(const char *section, int id, CIniFile *ini)
 {
     if (!LoadLayout(this, section, id, ini))
         return false;
-    SetCaption(StringEntry(214).c_str());
-    SetControlText(this, kLine1, StringEntry(215));
-    SetControlText(this, kLine2, StringEntry(216));
+    SetCaption(StringEntry(IDS_ONLINE_UPDATESCAPTION).c_str());
+    SetControlText(this, kLine1, StringEntry(IDS_ONLINE_UPDATESWAITING));
+    SetControlText(this, kLine2, StringEntry(IDS_ONLINE_UPDATEQUESTION));
     ShowControl(this, kApply, false);
     m_table = GetControlAs<CTableControl>(kTable);
     if (m_table)

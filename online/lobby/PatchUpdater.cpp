@@ -3,6 +3,7 @@
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "online/lobby/LobbyText.h"
 #include "online/lobby/OnlineGameView.h"
 #include "online/lobby/PatchControlDlg.h"
@@ -271,7 +272,7 @@ void CPatchUpdater::Step()
         m_patches.SetDownloading(false);
         // The reason goes with the box, so a silent server is told as one.
         const std::string why = failed->failure.empty() ? "" : "\n" + failed->failure;
-        m_view.ShowMessage(StringEntry(219) + why, StringEntry(21), CMessageBox::kOk, COnlineGameView::kFatalBox);
+        m_view.ShowMessage(StringEntry(IDS_ONLINE_UPDATEFAILED) + why, StringEntry(IDS_ONLINE_CAPTION), CMessageBox::kOk, COnlineGameView::kFatalBox);
         return;
     }
     if (m_patches.HasPending()) {
@@ -290,7 +291,7 @@ void CPatchUpdater::Finish()
     const int state = connection ? connection->GetState() : kNotOperational;
     if (state == kNotOperational || state == 3) {
         CloseDialog();
-        m_view.ShowMessage(StringEntry(138), StringEntry(21), CMessageBox::kOk, COnlineGameView::kFatalBox);
+        m_view.ShowMessage(StringEntry(IDS_ONLINE_NOTCONNECTED), StringEntry(IDS_ONLINE_CAPTION), CMessageBox::kOk, COnlineGameView::kFatalBox);
     } else if (CountPatchFiles(Folder()) < 1) {
         // Only the patcher's files came: the lobby stays.
         CloseDialog();
@@ -324,5 +325,5 @@ void CPatchUpdater::RunPatcher()
     ReplaceProgram(Folder() + kPatcherFile, {Folder() + kPatchesIni}, &why);
     LogPrintf(kLogError, "CPatchUpdater::RunPatcher, %s%s cannot be started: %s\n", Folder().c_str(), kPatcherFile,
               why.c_str());
-    m_view.ShowMessage(StringEntry(217), StringEntry(21), CMessageBox::kOk, COnlineGameView::kFatalBox);
+    m_view.ShowMessage(StringEntry(IDS_ONLINE_UPDATERFAILED), StringEntry(IDS_ONLINE_CAPTION), CMessageBox::kOk, COnlineGameView::kFatalBox);
 }

@@ -14,6 +14,7 @@
 // right; 0: down at the left, up at the right), BtnUp (AccScrollUp), BtnDn
 // (AccScrollDn), EditText (the field's section, default "EditTest").
 
+#include "display/StringIds.h"
 #include "ui/Pane.h"
 
 #include <string>
@@ -26,8 +27,8 @@ public:
     static constexpr int kUpId = 16001;
     static constexpr int kDownId = 16000;
     // String-table entries of the two complaints.
-    static constexpr int kNotANumberText = 386;
-    static constexpr int kOutOfRangeText = 391;
+    static constexpr int kNotANumberText = IDS_SPIN_NOTANUMBER;
+    static constexpr int kOutOfRangeText = IDS_SPIN_OUTOFRANGE;
 
     explicit CSpin(CDisplay *display);
     ~CSpin() override;

@@ -21,6 +21,7 @@
 // multisample spin 16819. The caption is string 151.
 
 #include "display/3DSettings.h"
+#include "display/StringIds.h"
 #include "ui/dialogs/Dialog.h"
 
 class C3DSettingsDlg : public CDialog {
@@ -37,7 +38,7 @@ public:
         kColour32Id = 16821,
     };
     enum RowKey : int { kFirstShadowRow = 16900, kFirstDetailRow = 16910, kFirstThemeRow = 16920 };
-    static constexpr int kCaptionEntry = 151;
+    static constexpr int kCaptionEntry = IDS_OPTIONS_CAPTION;
 
     C3DSettingsDlg(CDisplay *display, CPane *parent);
     // Stores [Settings] Sound and Theme and saves User.ini.

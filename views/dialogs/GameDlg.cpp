@@ -1,5 +1,6 @@
 #include "views/dialogs/GameDlg.h"
 
+#include "display/StringIds.h"
 #include "ui/DlgTextPane.h"
 #include "views/PlayerDlg.h"
 
@@ -15,8 +16,8 @@
 
 namespace {
 
-constexpr int kFirstKindEntry = 51;
-constexpr int kFirstGameKindEntry = 57;
+constexpr int kFirstKindEntry = IDS_CLOCK_KINDFIRST;
+constexpr int kFirstGameKindEntry = IDS_GAME_KINDFIRST;
 constexpr int kKinds = 6;
 constexpr int kGameKinds = 4;
 constexpr int kRowHeight = 22;

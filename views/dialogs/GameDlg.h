@@ -15,6 +15,7 @@
 // (text that is no number counts 0). Buttons 5229-5233 open the other
 // lists. Caption string 35.
 
+#include "display/StringIds.h"
 #include "enginelink/PersonalityList.h"
 #include "ui/dialogs/Dialog.h"
 
@@ -59,7 +60,7 @@ public:
         kGameKindRow = 15320,
     };
     static constexpr int kDialogId = 7321;
-    static constexpr int kCaptionEntry = 35;
+    static constexpr int kCaptionEntry = IDS_NEWGAME_CAPTION;
 
     CGameDlg(PGNHeaderClass *header, CDisplay *display, CPane *parent, const char *section, int id, CIniFile *ini);
     ~CGameDlg() override;

@@ -6,6 +6,7 @@
 #include "chess/PGNHeader.h"
 #include "chess/PGNImpEx.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "platform/Clipboard.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
@@ -20,12 +21,12 @@
 namespace {
 
 constexpr int kCaptionEntries[3] = {252, 253, 254};
-constexpr int kNoFileEntry = 271;
-constexpr int kNoGameEntry = 272;
-constexpr int kUnreadableEntry = 273;
-constexpr int kNotSavedEntry = 275;
-constexpr int kNoNameEntry = 276;
-constexpr int kUnplayableEntry = 270;
+constexpr int kNoFileEntry = IDS_FILE_NOFILE;
+constexpr int kNoGameEntry = IDS_FILE_NOGAME;
+constexpr int kUnreadableEntry = IDS_FILE_UNREADABLE;
+constexpr int kNotSavedEntry = IDS_FILE_NOTSAVED;
+constexpr int kNoNameEntry = IDS_FILE_NONAME;
+constexpr int kUnplayableEntry = IDS_VIEW_UNPLAYABLE;
 constexpr uint32_t kNameFill = 0x00544F28; // red 40, green 79, blue 84
 constexpr uint32_t kNameOutline = 0x808080;
 constexpr int kIconColumn = 20;

@@ -19,6 +19,7 @@
 // buttons 13651 (down) and 13652 (up), the slider 13653, the load button
 // 13654 (res/Interface/Files.ini).
 
+#include "display/StringIds.h"
 #include "ui/dialogs/Dialog.h"
 
 #include <string>
@@ -36,7 +37,7 @@ public:
         kLoadId = 13654,
     };
     static constexpr int kFirstGameRow = 1500;
-    static constexpr int kCaptionEntry = 277;
+    static constexpr int kCaptionEntry = IDS_FILE_GAMESCAPTION;
 
     CPGNGameDlg(CDisplay *display, CPane *parent);
     ~CPGNGameDlg() override;

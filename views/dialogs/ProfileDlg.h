@@ -11,6 +11,7 @@
 // avatar picture 26805, opponent 26807, clock kind 26809, base 26811, bonus
 // 26813, won 26815, lost 26817.
 
+#include "display/StringIds.h"
 #include "ui/dialogs/Dialog.h"
 
 class CProfileDlg : public CDialog {
@@ -26,7 +27,7 @@ public:
         kLostId = 26817,
     };
     static constexpr int kDialogId = 7328;
-    static constexpr int kFirstLabelEntry = 126;
+    static constexpr int kFirstLabelEntry = IDS_PROFILE_NAME;
     static constexpr int kLabels = 10;
 
     CProfileDlg(CDisplay *display, CPane *parent);

@@ -13,6 +13,7 @@
 // section, key "SetChooser". Its layout is [SetChooserDlg]
 // (res/Interface/SetChooser.ini).
 
+#include "display/StringIds.h"
 #include "ui/dialogs/Dialog.h"
 
 #include <string>
@@ -36,7 +37,7 @@ public:
         kNextBackdrop2 = 10018,
     };
     static constexpr int kPaneId = 5503;
-    static constexpr int kCaptionEntry = 385;
+    static constexpr int kCaptionEntry = IDS_SET_CAPTION;
 
     CSetChooserDlg(CDisplay *display, CPane *parent);
     // Saves the window's place under the owner's section.

@@ -13,6 +13,7 @@
 // INI: [MainChooser] Music (1, the default: music on).
 
 #include "display/MusicTrack.h"
+#include "display/StringIds.h"
 #include "ui/Pane.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ class CTextDX8;
 class CIntroScreen : public CPane {
 public:
     enum Page : int { kLogoPage = 1, kBookPage = 3 };
-    static constexpr int kTitleEntry = 234;
+    static constexpr int kTitleEntry = IDS_INTRO_TITLE;
     static constexpr uint32_t kFadeStepMs = 25;
     static constexpr int kFadeStep = 10;
 

@@ -4,6 +4,7 @@
 // ends without a verdict, the board artifacts on small positions, and the
 // engine's side with a stand-in engine that logs what it is told.
 
+#include "display/StringIds.h"
 #include "views/ChessGameView.h"
 
 #include "adventure/rules/Artifact.h"
@@ -387,7 +388,7 @@ TEST_F(ChessGameViewTest, AMateWithoutAVerdictIsPassedOrFailedByTheSideThatWon)
     EXPECT_EQ(ResultShown(), CTacticalView::kVictoryId);
     auto *text = view_->ResultDialog()->GetControlAs<CDlgTextPane>(5201);
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->FullText(), CDisplay::GetString(291 + ChallengeOpponentMated));
+    EXPECT_EQ(text->FullText(), CDisplay::GetString(IDS_CHALLENGE_VERDICTFIRST + ChallengeOpponentMated));
     view_->ReceiveEvent({UM_COMMAND, CTacticalView::kVictoryId, 1});
     data_.h.Pump();
     EXPECT_TRUE(parent_->Got(CChessGameView::kViewId, 1, 0)) << "closing the result reports it";

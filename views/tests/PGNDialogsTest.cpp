@@ -3,6 +3,7 @@
 // files of one and of several games, broken games, the names a save takes,
 // and pasted positions.
 
+#include "display/StringIds.h"
 #include "views/dialogs/PGNFileDlg.h"
 
 #include "chess/PGNImpEx.h"
@@ -176,7 +177,7 @@ TEST_F(PGNDialogsTest, OpeningFailuresAreToldAndReportNothingRead)
 {
     Open(CPGNFileDlg::kOpen);
     PressOk();
-    EXPECT_EQ(BoxText(), Entry(272)) << "the listed folder is no file with a game";
+    EXPECT_EQ(BoxText(), Entry(IDS_FILE_NOGAME)) << "the listed folder is no file with a game";
     EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kNothingRead}));
 
     Write("empty.pgn", "\n\n");
@@ -184,7 +185,7 @@ TEST_F(PGNDialogsTest, OpeningFailuresAreToldAndReportNothingRead)
     Open(CPGNFileDlg::kOpen);
     ClickRow("empty.pgn");
     PressOk();
-    EXPECT_EQ(BoxText(), Entry(272));
+    EXPECT_EQ(BoxText(), Entry(IDS_FILE_NOGAME));
     EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kNothingRead}));
     ClickRow("bad.pgn");
     PressOk();
@@ -327,10 +328,10 @@ TEST_F(PGNDialogsTest, SaveNamesGoIntoTheListedFolderWithTheirExtension)
     Open(CPGNFileDlg::kSave);
     Type("");
     PressOk();
-    EXPECT_EQ(BoxText(), Entry(276)) << "no name";
+    EXPECT_EQ(BoxText(), Entry(IDS_FILE_NONAME)) << "no name";
     Type("folder\\");
     PressOk();
-    EXPECT_EQ(BoxText(), Entry(276)) << "a folder, not a file";
+    EXPECT_EQ(BoxText(), Entry(IDS_FILE_NONAME)) << "a folder, not a file";
     EXPECT_TRUE(Reports().empty()) << "the dialog stays open";
 
     // A folder that cannot be written: the owner hears 0.
@@ -340,7 +341,7 @@ TEST_F(PGNDialogsTest, SaveNamesGoIntoTheListedFolderWithTheirExtension)
     PressOk();
     fs::permissions(folder_ / "locked", fs::perms::owner_all);
     if (!fs::exists(folder_ / "locked" / "x")) { // root may write anywhere
-        EXPECT_EQ(BoxText(), Entry(275));
+        EXPECT_EQ(BoxText(), Entry(IDS_FILE_NOTSAVED));
         EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kSaveFailed}));
     }
 }
@@ -354,7 +355,7 @@ TEST_F(PGNDialogsTest, APastedPositionOpensOnlyWithOkAndOnlyWhenPlayable)
               "FEN \"4k3/8/8/8/8/8/8/R3K3 b - - 0 1\"")
         << "pasted whatever characters it holds";
     dialog_->ReceiveEvent({WM_CHAR, '\r', 0});
-    EXPECT_EQ(BoxText(), Entry(272)) << "Enter takes it as a file name";
+    EXPECT_EQ(BoxText(), Entry(IDS_FILE_NOGAME)) << "Enter takes it as a file name";
     EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kNothingRead}));
 
     Open(CPGNFileDlg::kOpen);
@@ -377,7 +378,7 @@ TEST_F(PGNDialogsTest, APastedPositionOpensOnlyWithOkAndOnlyWhenPlayable)
         platform::SetClipboardText(c.text);
         dialog_->ReceiveEvent({WM_CHAR, 22, 0});
         PressOk();
-        EXPECT_EQ(BoxText(), c.told ? Entry(270) : "") << c.text;
+        EXPECT_EQ(BoxText(), c.told ? Entry(IDS_VIEW_UNPLAYABLE) : "") << c.text;
         EXPECT_TRUE(Reports().empty()) << c.text;
         EXPECT_EQ(model_.NonDefaultStartingPosition(), 0) << c.text;
     }

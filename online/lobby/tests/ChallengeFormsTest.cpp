@@ -2,6 +2,7 @@
 // control's check, the record it fills, rated or not), answering a received
 // challenge, and posting a seek (its check, record and list).
 
+#include "display/StringIds.h"
 #include "online/lobby/ChallengeForm.h"
 #include "online/lobby/OnlineCreateChallengeDlg.h"
 #include "online/lobby/OnlineRespondChallengeDlg.h"
@@ -70,8 +71,8 @@ TEST_F(CreateChallengeTest, TheTimeControlIsCheckedBeforeAnythingIsSent)
         const char *minutes, *seconds;
         std::string error; // "" when valid
     };
-    const std::string minutes1 = FormatEntry(338, "", 1, 300), minutes0 = FormatEntry(338, "", 0, 300);
-    const std::string seconds = FormatEntry(339, "", 0, 99);
+    const std::string minutes1 = FormatEntry(IDS_ONLINE_MINUTESRANGE, "", 1, 300), minutes0 = FormatEntry(IDS_ONLINE_MINUTESRANGE, "", 0, 300);
+    const std::string seconds = FormatEntry(IDS_ONLINE_INCREMENTRANGE, "", 0, 99);
     const Case cases[] = {
         {"5", "3", ""},        {"0", "5", minutes1}, {"301", "0", minutes0}, {"300", "99", ""},
         {"1", "100", seconds}, {"0", "0", ""},       {"999", "0", minutes0}, {"", "", ""},
@@ -163,7 +164,7 @@ TEST_F(CreateChallengeTest, TheRecordCarriesTheChoices)
     }
     // Unrated only: no toggle, and the text says so.
     EXPECT_FALSE(dlg_->GetControl(COnlineCreateChallengeDlg::kRated)->IsVisible());
-    EXPECT_EQ(ControlText(dlg_, COnlineCreateChallengeDlg::kRatedText), StringEntry(206));
+    EXPECT_EQ(ControlText(dlg_, COnlineCreateChallengeDlg::kRatedText), StringEntry(IDS_ONLINE_UNRATED));
     Make();
     EXPECT_TRUE(dlg_->GetControl(COnlineCreateChallengeDlg::kRated)->IsVisible());
     EXPECT_EQ(dlg_->GetControlAs<CButton>(COnlineCreateChallengeDlg::kRated)->GetState(), CButton::kDown);
@@ -179,9 +180,9 @@ TEST_F(CreateChallengeTest, SendGoesOnceAndTheStatusLineShowsTheAnswer)
     Press(COnlineCreateChallengeDlg::kSend);
     EXPECT_EQ(data.Commands(COnlineCreateChallengeDlg::kPaneId), (Values{COnlineCreateChallengeDlg::kSend}));
     EXPECT_TRUE(dlg_->GetControlAs<CButton>(COnlineCreateChallengeDlg::kSend)->IsDisabled());
-    EXPECT_EQ(ControlText(dlg_, COnlineCreateChallengeDlg::kStatus), StringEntry(204));
+    EXPECT_EQ(ControlText(dlg_, COnlineCreateChallengeDlg::kStatus), StringEntry(IDS_ONLINE_CHALLENGESENT));
     dlg_->ShowResponse("");
-    EXPECT_EQ(ControlText(dlg_, COnlineCreateChallengeDlg::kStatus), StringEntry(285));
+    EXPECT_EQ(ControlText(dlg_, COnlineCreateChallengeDlg::kStatus), StringEntry(IDS_ONLINE_DECLINED));
     dlg_->ShowResponse("Not now, thanks");
     EXPECT_EQ(ControlText(dlg_, COnlineCreateChallengeDlg::kStatus), "Not now, thanks");
     // The last challenge fills the next form.
@@ -296,11 +297,11 @@ TEST_F(SeekFormTest, TheFormIsCheckedFieldByField)
     const Case cases[] = {
         {"5", "3", "0", "9999", ""},
         {"0", "0", "0", "9999", ""}, // no clock is a valid seek here
-        {"0", "5", "0", "9999", FormatEntry(338, "", 1, 300)},
-        {"5", "100", "0", "9999", FormatEntry(339, "", 0, 99)},
-        {"5", "3", "", "9999", FormatEntry(341, "", 0, 9999)},
-        {"5", "3", "0", "", FormatEntry(340, "", 0, 9999)},
-        {"5", "3", "1600", "1500", StringEntry(342)},
+        {"0", "5", "0", "9999", FormatEntry(IDS_ONLINE_MINUTESRANGE, "", 1, 300)},
+        {"5", "100", "0", "9999", FormatEntry(IDS_ONLINE_INCREMENTRANGE, "", 0, 99)},
+        {"5", "3", "", "9999", FormatEntry(IDS_ONLINE_LOWESTRANGE, "", 0, 9999)},
+        {"5", "3", "0", "", FormatEntry(IDS_ONLINE_HIGHESTRANGE, "", 0, 9999)},
+        {"5", "3", "1600", "1500", StringEntry(IDS_ONLINE_RANGEORDER)},
         {"5", "3", "1500", "1500", ""},
     };
     for (const Case &c : cases) {
@@ -319,7 +320,7 @@ TEST_F(SeekFormTest, TheFormIsCheckedFieldByField)
     }
     // Without the user's nick there is nothing to post.
     Make(false, "");
-    EXPECT_EQ(dlg_->ValidateSeek().error, StringEntry(117));
+    EXPECT_EQ(dlg_->ValidateSeek().error, StringEntry(IDS_ONLINE_NOTLOGGEDIN));
 }
 
 TEST_F(SeekFormTest, TheRecordCarriesTheFormAndAGuestSeeksUnrated)

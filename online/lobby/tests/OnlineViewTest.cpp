@@ -6,6 +6,7 @@
 // and replies matched to their requests by tag. Buttons are clicked with
 // the mouse where a player would click them; every wait is bounded.
 
+#include "display/StringIds.h"
 #include "online/lobby/OnlineGameView.h"
 
 #include "online/lobby/LobbyController.h"
@@ -324,7 +325,7 @@ TEST_F(OnlineView, AGuestReachesTheLobbyWithThePlayersChannelsAndChat)
     Open();
     CLoginStatusDlg *status = view_->LoginStatusDialog();
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->LineText(0), StringEntry(326));
+    EXPECT_EQ(status->LineText(0), StringEntry(IDS_ONLINE_WELCOME));
     EXPECT_EQ(view_->ViewState(), kViewOffline);
 
     Press(status, CLoginStatusDlg::kGuest);
@@ -362,7 +363,7 @@ TEST_F(OnlineView, AnAccountLogsInAndAWrongPasswordIsToldAndMayBeTriedAgain)
     ASSERT_NE(status, nullptr);
     ASSERT_TRUE(WaitFor([&] {
         for (int i = 0; i < 20; ++i)
-            if (status->LineText(i) == StringEntry(183))
+            if (status->LineText(i) == StringEntry(IDS_ONLINE_LOGINFAILEDHELP))
                 return true;
         return false;
     })) << "the failure is told in the status window";
@@ -400,7 +401,7 @@ TEST_F(OnlineView, ALoginWithoutANameOrPasswordIsRefusedBeforeAnythingIsSent)
     EXPECT_NE(view_->LoginDialog(), nullptr) << "the form waits for the password";
     EXPECT_EQ(view_->ViewState(), kViewOffline);
     EXPECT_FALSE(view_->Login(false, "", "pw"));
-    EXPECT_EQ(data_.BoxText(), StringEntry(337));
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_NAMEANDPASSWORD));
     EXPECT_EQ(view_->ViewState(), kViewOffline);
     EXPECT_EQ(view_->Connection(), nullptr) << "not even connected";
 }
@@ -421,7 +422,7 @@ TEST_F(OnlineView, ANewAccountIsMadeOnTheWebSideAndThenLogsIn)
     Type(form, CNewOnlineUserDlg::kDescription, "Likes the Caro-Kann.");
     Press(form, CNewOnlineUserDlg::kCreate);
     ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }));
-    EXPECT_EQ(data_.BoxText(), StringEntry(354));
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_ACCOUNTREADY));
     EXPECT_TRUE(server_.CheckPassword("bruno", "secret7"));
 
     PressBox(IDOK);
@@ -449,7 +450,7 @@ TEST_F(OnlineView, AccountNamesOfGuestsOrWithListedWordsAreRefusedWithoutAskingT
         Type(form, CNewOnlineUserDlg::kConfirmation, "secret7");
         Type(form, CNewOnlineUserDlg::kEmail, "a@example.org");
         Press(form, CNewOnlineUserDlg::kCreate);
-        EXPECT_EQ(data_.BoxText().find(StringEntry(355)), 0u) << data_.BoxText();
+        EXPECT_EQ(data_.BoxText().find(StringEntry(IDS_ONLINE_ACCOUNTFAILED)), 0u) << data_.BoxText();
         PressBox(IDOK);
         EXPECT_FALSE(server_.CheckPassword(name, "secret7"));
     }
@@ -481,7 +482,7 @@ TEST_F(OnlineView, TheOwnProfileIsSavedOnTheWebSideAndThePasswordStays)
     Type(page, COnlinePlayerDlg::kProfile, "Plays the Dutch.");
     view_->ReceiveEvent({UM_COMMAND, COnlineGameView::kOwnProfileId, COnlinePlayerDlg::kSave});
     ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }));
-    EXPECT_EQ(data_.BoxText(), StringEntry(374));
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_PROFILESAVED));
     PressBox(IDOK);
 
     std::string body;
@@ -498,7 +499,7 @@ TEST_F(OnlineView, TheOwnProfileIsSavedOnTheWebSideAndThePasswordStays)
     server_.SetOptions([](devserver::Options &o) { o.cutHttpBodyAt = 0; });
     view_->ReceiveEvent({UM_COMMAND, COnlineGameView::kOwnProfileId, COnlinePlayerDlg::kSave});
     ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }));
-    EXPECT_EQ(data_.BoxText().find(StringEntry(375)), 0u) << data_.BoxText();
+    EXPECT_EQ(data_.BoxText().find(StringEntry(IDS_ONLINE_PROFILENOTSAVED)), 0u) << data_.BoxText();
 }
 
 // An account server that takes the form and never answers: the window goes
@@ -525,7 +526,7 @@ TEST_F(OnlineView, AStalledAccountServerFreezesNothingAndIsToldAsATimeOut)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << "the press waited";
     EXPECT_TRUE(view_->WebRequestRunning());
     ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }));
-    EXPECT_EQ(data_.BoxText(), StringEntry(355) + "\nTimed out\n");
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_ACCOUNTFAILED) + "\nTimed out\n");
     PressBox(IDOK);
 
     Press(form, CNewOnlineUserDlg::kCreate);
@@ -559,7 +560,7 @@ TEST_F(OnlineView, TimersGoOnWhenTheTickCountWraps)
         << "the players were searched again";
     // The connection check goes on as well: a lost connection is noticed.
     ASSERT_TRUE(server_.Drop(nick));
-    EXPECT_TRUE(WaitFor([&] { return data_.BoxText() == StringEntry(335); }));
+    EXPECT_TRUE(WaitFor([&] { return data_.BoxText() == StringEntry(IDS_ONLINE_CONNECTIONLOST); }));
 }
 
 // ---- the lobby -----------------------------------------------------------------------------------------------
@@ -663,8 +664,8 @@ TEST_F(OnlineView, DispatchByCodeRecordAndTag)
     };
     const Row rows[] = {
         {"takeback asked", Message::TakebackRequest, nullptr, "", 7,
-         [&] { return data_.BoxText() == StringEntry(333) && view_->TakebackPly() == 7; }},
-        {"draw offered", Message::DrawOffer, nullptr, "", 0, [&] { return data_.BoxText() == StringEntry(331); }},
+         [&] { return data_.BoxText() == StringEntry(IDS_ONLINE_TAKEBACKQUESTION) && view_->TakebackPly() == 7; }},
+        {"draw offered", Message::DrawOffer, nullptr, "", 0, [&] { return data_.BoxText() == StringEntry(IDS_ONLINE_DRAWQUESTION); }},
         {"own profile", Message::SearchResult, [&] { return profile(2345); }, "edl", 0,
          [&] { return view_->Ratings()[1] == 2345 && !view_->OtherProfileDialog(); }},
         {"a longer tag is another tag", Message::SearchResult, [&] { return profile(1111); }, "edlx", 0,
@@ -672,7 +673,7 @@ TEST_F(OnlineView, DispatchByCodeRecordAndTag)
         {"the profile of a player named edl", Message::SearchResult, [&] { return profile(1999); }, "u:edl", 0,
          [&] { return view_->OtherProfileDialog() && view_->Ratings()[1] == 2345; }},
         {"a refused acceptance", Message::Response, [&] { return response(RESPONSE_Unspecified); }, "ChalAcc", 0,
-         [&] { return data_.BoxText() == StringEntry(285); }},
+         [&] { return data_.BoxText() == StringEntry(IDS_ONLINE_DECLINED); }},
         {"the same tag in other letters", Message::Response, [&] { return response(RESPONSE_Unspecified); }, "chalacc",
          0, [&] { return data_.BoxText().empty(); }},
         {"end of the running games", Message::SearchResult, ended, "PL", 0,
@@ -690,7 +691,7 @@ TEST_F(OnlineView, DispatchByCodeRecordAndTag)
         {"a challenge", Message::AsyncNotification, [&] { return challenge("zed"); }, "", 0,
          [&] { return view_->RespondDialog() && view_->RespondDialog()->Challenger() == "zed"; }},
         {"a failed login", Message::Error, nullptr, "", 0,
-         [&] { return StatusLine() == nick + " : " + StringEntry(379); }},
+         [&] { return StatusLine() == nick + " : " + StringEntry(IDS_ONLINE_LOGINFAILED); }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -706,7 +707,7 @@ TEST_F(OnlineView, DispatchByCodeRecordAndTag)
         data_.h.Pump();
         EXPECT_TRUE(row.effect());
         if (!data_.BoxText().empty())
-            PressBox(data_.BoxText() == StringEntry(285) ? IDOK : IDNO);
+            PressBox(data_.BoxText() == StringEntry(IDS_ONLINE_DECLINED) ? IDOK : IDNO);
     }
     EXPECT_NE(view_->Ratings()[1], ratingBefore);
 }
@@ -761,7 +762,7 @@ TEST_P(OnlineCommands, EachCommandDoesWhatItsTableSays)
     auto noBox = [&] { return data_.BoxText().empty(); };
     auto refused = [&](int allowed) {
         return [&, allowed] {
-            return (context & allowed) ? data_.BoxText().empty() : data_.BoxText() == StringEntry(397);
+            return (context & allowed) ? data_.BoxText().empty() : data_.BoxText() == StringEntry(IDS_ONLINE_GUESTSCANNOT);
         };
     };
     const Row rows[] = {
@@ -780,11 +781,11 @@ TEST_P(OnlineCommands, EachCommandDoesWhatItsTableSays)
         {"refresh the seeks", COnlineGameView::kAdvertListId, COnlineChallengeDlg::kRefresh, kAll, ":M AS ", noBox},
         {"the player information", kMenu, 6032, kMember, ":B G ",
          [&] {
-             return guest ? data_.BoxText() == StringEntry(397) && !view_->PlayerInfo()
+             return guest ? data_.BoxText() == StringEntry(IDS_ONLINE_GUESTSCANNOT) && !view_->PlayerInfo()
                           : view_->PlayerInfo() != nullptr;
          }},
         {"the chess sets", kMenu, 6009, 0, "", refused(kMember)},
-        {"save the game", kMenu, 6026, 0, "", [&] { return guest == (data_.BoxText() == StringEntry(397)); }},
+        {"save the game", kMenu, 6026, 0, "", [&] { return guest == (data_.BoxText() == StringEntry(IDS_ONLINE_GUESTSCANNOT)); }},
         {"the options", kMenu, 6029, 0, "", [&] { return view_->OptionsDialog() != nullptr; }},
         {"the credits", kMenu, 6038, 0, "", [&] { return view_->CreditsDialog() != nullptr; }},
         {"a guest login while logged in", kMenu, 6019, 0, "user ",
@@ -797,7 +798,7 @@ TEST_P(OnlineCommands, EachCommandDoesWhatItsTableSays)
          refused(kMember)},
         {"resign", kMenu, 6008, kPlaying, "Resign",
          [&] {
-             return playing ? WaitFor([&] { return !view_->IsPlaying(); }) && data_.BoxText() == StringEntry(68)
+             return playing ? WaitFor([&] { return !view_->IsPlaying(); }) && data_.BoxText() == StringEntry(IDS_RESULT_WHITERESIGNS)
                             : noBox();
          }},
     };
@@ -884,8 +885,8 @@ TEST_F(OnlineView, AChallengedGameWithATakebackADeclinedDrawAndAMate)
     Move("h5", "f7");
     ASSERT_TRUE(WaitFor([&] { return !view_->IsPlaying(); }));
     EXPECT_EQ(server_.GameResult(gid), "1-0 WWM");
-    EXPECT_EQ(data_.BoxText(), StringEntry(65));
-    EXPECT_EQ(StatusLine(), nick + " : " + StringEntry(65)) << "the status line says how the game ended";
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_RESULT_WHITEMATES));
+    EXPECT_EQ(StatusLine(), nick + " : " + StringEntry(IDS_RESULT_WHITEMATES)) << "the status line says how the game ended";
     EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusBlackMated);
     for (int command : {6008, 6007, 6006})
         EXPECT_FALSE(MenuEnabled(command)) << command;
@@ -1031,7 +1032,7 @@ TEST_F(OnlineView, ALostConnectionIsToldAndItsBoxEndsOnlinePlay)
     // The check comes every 4 seconds of the view's timer; a loaded machine
     // draws few frames, so the wait is generous.
     ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }, 30)) << "noticed within the 4-second check";
-    EXPECT_EQ(data_.BoxText(), StringEntry(335));
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_CONNECTIONLOST));
     EXPECT_EQ(view_->ViewState(), kViewOffline);
     data_.Commands(COnlineGameView::kViewId);
     PressBox(IDOK);
@@ -1058,10 +1059,10 @@ TEST_F(OnlineView, TheLeaveQuestionSaysTheGameIsLostAndTheEndIsTold)
     Menu(6008);
     ASSERT_TRUE(WaitFor([&] { return !view_->IsPlaying(); }));
     EXPECT_EQ(server_.GameResult(gid), "0-1 BWR");
-    EXPECT_EQ(StatusLine(), nick + " : " + StringEntry(68));
+    EXPECT_EQ(StatusLine(), nick + " : " + StringEntry(IDS_RESULT_WHITERESIGNS));
     PressBox(IDOK);
     Menu(6022);
-    EXPECT_EQ(data_.BoxText(), StringEntry(114)) << "nothing to lose between games";
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_VIEW_EXITQUESTION)) << "nothing to lose between games";
 }
 
 TEST_F(OnlineView, LeavingWhilePlayingResignsTheGame)
@@ -1160,7 +1161,7 @@ TEST_F(OnlineView, LeavingAGameAdjournsItAndTheAdjournedListFollowsItsResumption
     data_.h.Advance(COnlineGameView::kFirstRefreshMs);
     ASSERT_TRUE(WaitFor([&] {
         drain();
-        return Listed("otto") && list->OnlineText(0) == StringEntry(328);
+        return Listed("otto") && list->OnlineText(0) == StringEntry(IDS_ONLINE_YES);
     })) << "otto shown online: \""
         << list->OnlineText(0) << "\"";
 
@@ -1260,7 +1261,7 @@ TEST_F(OnlineView, AConnectionCutAnywhereIsToldAndNothingElseBreaks)
             if (view_->LoginStatusDialog() != status)
                 return false;
             for (int i = 0; i < 20; ++i)
-                if (status->LineText(i) == StringEntry(335))
+                if (status->LineText(i) == StringEntry(IDS_ONLINE_CONNECTIONLOST))
                     return true;
             return false;
         };
@@ -1283,7 +1284,7 @@ TEST_F(OnlineView, AConnectionCutAnywhereIsToldAndNothingElseBreaks)
             EXPECT_TRUE(WaitFor([&] { return view_->LoginStage() == 9; })) << "logged in on a new connection";
             EXPECT_EQ(view_->UserName(), "erin");
         } else {
-            EXPECT_EQ(data_.BoxText(), StringEntry(335));
+            EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_CONNECTIONLOST));
             EXPECT_EQ(view_->ViewState(), kViewOffline);
             PressBox(IDOK);
         }
@@ -1355,12 +1356,12 @@ TEST_F(OnlineUpdates, WithoutAPatcherTheUserIsToldAndTheWaitingUpdateIsOfferedNe
 {
     Download();
     view_->ReceiveEvent({UM_COMMAND, COnlineGameView::kPatchId, CPatchControlDlg::kApply});
-    EXPECT_EQ(data_.BoxText(), StringEntry(217));
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_UPDATERFAILED));
     PressBox(IDOK);
     CloseView();
 
     Open();
-    EXPECT_EQ(data_.BoxText(), StringEntry(215)) << "the question of the waiting update";
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_UPDATESWAITING)) << "the question of the waiting update";
     EXPECT_EQ(view_->LoginStatusDialog(), nullptr);
     EXPECT_FALSE(view_->GuestLoginAllowed());
 }
@@ -1392,9 +1393,9 @@ TEST_F(OnlineUpdates, AFileThatFailsItsCheckIsDeletedAndOnlinePlayEnds)
         c.spoil(*this);
         Download();
         const std::string box = data_.BoxText();
-        EXPECT_EQ(box.substr(0, StringEntry(219).size() + 1), StringEntry(219) + "\n");
+        EXPECT_EQ(box.substr(0, StringEntry(IDS_ONLINE_UPDATEFAILED).size() + 1), StringEntry(IDS_ONLINE_UPDATEFAILED) + "\n");
         if (c.reason)
-            EXPECT_EQ(box, StringEntry(219) + "\n" + c.reason);
+            EXPECT_EQ(box, StringEntry(IDS_ONLINE_UPDATEFAILED) + "\n" + c.reason);
         EXPECT_FALSE(fs::exists(folder_ / patch_.file));
         EXPECT_FALSE(fs::exists(folder_ / ("." + patch_.file + ".part")));
         EXPECT_FALSE(fs::exists(folder_ / ("." + patch_.file + ".sig.part")));
@@ -1414,7 +1415,7 @@ TEST_F(OnlineUpdates, OnlyTheGameServerMayServeUpdates)
 {
     data_.App()->SetValue("MultiPlayer", "Server", "localhost");
     Download();
-    EXPECT_EQ(data_.BoxText(), StringEntry(219));
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_UPDATEFAILED));
     for (const devserver::HttpRecord &r : server_.HttpRequests())
         EXPECT_NE(r.path.find("/patches/"), 0u) << "nothing was downloaded";
 }
@@ -1441,7 +1442,7 @@ TEST_F(OnlineUpdates, AStalledDownloadFreezesNothingAndCancelLeavesNoFile)
     };
 
     Download(); // waits until the download has ended
-    EXPECT_EQ(data_.BoxText(), StringEntry(219) + "\nTimed out\n");
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_UPDATEFAILED) + "\nTimed out\n");
     EXPECT_FALSE(fs::exists(part));
     EXPECT_FALSE(fs::exists(folder_ / patch_.file));
     PressBox(IDOK);

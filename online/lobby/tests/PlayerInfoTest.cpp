@@ -2,6 +2,7 @@
 // adjourned games with their opponents' online marks, and the profile with
 // its avatar steps through the adventure's locked avatars.
 
+#include "display/StringIds.h"
 #include "online/lobby/AdjournedListDlg.h"
 #include "online/lobby/BuddyListDlg.h"
 #include "online/lobby/OnlinePlayerDlg.h"
@@ -176,19 +177,19 @@ TEST(AdjournedList, ListsTheOpponentAndWhetherHeIsOnline)
     for (int n = 0; n < 4; ++n) {
         EXPECT_EQ(body->GetRow(n, 0)->GetCell(0, 0)->Text()->Text(), opponents[size_t(n)]);
         EXPECT_EQ(body->GetRow(n, 0)->Key(), 31020 + n);
-        EXPECT_EQ(dlg.OnlineText(n), StringEntry(329));
+        EXPECT_EQ(dlg.OnlineText(n), StringEntry(IDS_ONLINE_NO));
     }
     COnlinePlayerTable online;
     online.Append("Bo", 2, OnlinePlayerRecord::kListed);
     online.Append("Di", 4, OnlinePlayerRecord::kListed);
     dlg.UpdateOnline(online);
-    EXPECT_EQ(dlg.OnlineText(0), StringEntry(328));
-    EXPECT_EQ(dlg.OnlineText(1), StringEntry(329));
-    EXPECT_EQ(dlg.OnlineText(2), StringEntry(328));
+    EXPECT_EQ(dlg.OnlineText(0), StringEntry(IDS_ONLINE_YES));
+    EXPECT_EQ(dlg.OnlineText(1), StringEntry(IDS_ONLINE_NO));
+    EXPECT_EQ(dlg.OnlineText(2), StringEntry(IDS_ONLINE_YES));
     online.ClearMarks();
     online.PopFirstUnmarked(nullptr); // Bo went
     dlg.UpdateOnline(online);
-    EXPECT_EQ(dlg.OnlineText(0), StringEntry(329));
+    EXPECT_EQ(dlg.OnlineText(0), StringEntry(IDS_ONLINE_NO));
 
     // Challenge needs a row picked first.
     auto *challenge = dlg.GetControlAs<CButton>(CAdjournedListDlg::kChallenge);
