@@ -45,7 +45,9 @@ run() {
 
 case $mode in
   plain) run test "" "$@" ;;
-  sanitize) run asan "" "$@" ;;
+  # The label's programs run case by case in the whole suite, so not also
+  # as one process each (sanitize.*).
+  sanitize) run asan "" -E '^sanitize[.]' "$@" ;;
   label) run asan sanitize_tests -L sanitize "$@" ;;
   both)
     status=0

@@ -40,24 +40,27 @@ function(vc_library name)
   endif()
 endfunction()
 
-# vc_tests(<name> [DEPS <libs...>] [LABELS <labels...>] [SANITIZE] [SANITIZE_CASES <regex>])
+# vc_tests(<name> [DEPS <libs...>] [LABELS <labels...>] [SANITIZE] [SANITIZE_FILTER <gtest filter>])
 # One GoogleTest program from the .cpp files of the calling folder's tests/
 # folder; each test case becomes a ctest case. Tests run with the folder of
 # their program as working directory; VC_SOURCE_DIR names the repository root
 # for fixtures.
 #
-# The label `sanitize` marks what ./test.sh --sanitize-label (and --both)
-# runs in the sanitizer build: with SANITIZE every case of the program, with
-# SANITIZE_CASES the cases whose "Suite.Case" name matches. The cases are
-# known only once the program is built, so ctest adds the label from a
-# script read after the discovered cases. A labelled program is built by the
-# target sanitize_tests (vc_sanitize_target), which builds nothing the label
-# does not run.
+# SANITIZE puts the program under the label `sanitize`, which ./test.sh runs
+# in the sanitizer build (after the plain suite); SANITIZE_FILTER does so for
+# the cases a GoogleTest filter names ("App.*:Program.*"). In the sanitizer
+# build such a program is also one ctest case, sanitize.<name>, that runs
+# those cases in one process: a process there costs about half a second at
+# start and exit (the leak check), which one process per case paid a
+# thousand times over. The cases still run one by one in ./test.sh
+# --sanitize, the whole suite. A labelled program is built by the target
+# sanitize_tests (vc_sanitize_target), which builds nothing the label does
+# not run.
 function(vc_tests name)
   if(NOT VC_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "SANITIZE" "SANITIZE_CASES" "DEPS;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "SANITIZE" "SANITIZE_FILTER" "DEPS;LABELS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(srcs ${ARG_SOURCES})
   else()
@@ -90,20 +93,20 @@ function(vc_tests name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ${props}
     DISCOVERY_TIMEOUT 60)
-  set(cases ${ARG_SANITIZE_CASES})
+  set(filter ${ARG_SANITIZE_FILTER})
   if(ARG_SANITIZE)
-    set(cases ".")
+    set(filter "*")
   endif()
-  if(cases)
+  if(filter)
     set_property(GLOBAL APPEND PROPERTY VC_SANITIZE_TARGETS ${name})
-    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_sanitize.cmake)
-    file(WRITE ${script}
-         "foreach(test IN LISTS ${name}_TESTS)\n"
-         "  if(test MATCHES [==[${cases}]==])\n"
-         "    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels};sanitize\")\n"
-         "  endif()\n"
-         "endforeach()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+    if(VC_SANITIZE)
+      add_test(NAME sanitize.${name} COMMAND ${name} --gtest_filter=${filter} --gtest_brief=1
+               WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      set_tests_properties(sanitize.${name} PROPERTIES LABELS "sanitize;${labels}" TIMEOUT 900)
+      if("gui" IN_LIST labels)
+        set_tests_properties(sanitize.${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+      endif()
+    endif()
   endif()
 endfunction()
 
