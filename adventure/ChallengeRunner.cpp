@@ -536,7 +536,8 @@ void CChallengeRunner::Finish(int passed)
     else if (auto *puzzle = dynamic_cast<CPuzzleView *>(m_view))
         verdict = puzzle->Verdict();
     m_scenario->FinishChallenge(passed);
-    const char *text = verdict >= 2 && verdict <= 24 ? CDisplay::GetString(IDS_CHALLENGE_VERDICTFIRST + verdict) : nullptr;
+    const char *text =
+        verdict >= 2 && verdict <= 24 ? CDisplay::GetString(IDS_CHALLENGE_VERDICTFIRST + verdict) : nullptr;
     char line[512];
     std::snprintf(line, sizeof line, "%s (verdict %d%s%s)", passed ? "passed" : "failed", verdict, text ? ": " : "",
                   text ? text : "");

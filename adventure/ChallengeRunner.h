@@ -131,7 +131,7 @@ private:
     std::unique_ptr<CEngineGame> m_playerEngine;
     CPersonalityList m_personalities;
     CPersonality m_playerPersonality; // the one that plays for the player, its strength as asked
-    CChessModel m_noGame; // what it plays when the challenge is no game
+    CChessModel m_noGame;             // what it plays when the challenge is no game
     int m_playerEngineAsked = 0;
     int m_playerEnginePly = -1;
 };

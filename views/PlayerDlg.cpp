@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr int kKindNameEntry = IDS_PLAYER_CLOCKKINDFIRST;  // 256-261: kinds 0-5
-constexpr int kMinutesLabel = 262;   // first value of kinds 1, 2, 3
-constexpr int kSecondsLabel = 263;   // first value of kinds 4, 5
-constexpr int kMovesLabel = 264;     // second value of kind 1
-constexpr int kIncrementLabel = 265; // second value of kind 3
+constexpr int kKindNameEntry = IDS_PLAYER_CLOCKKINDFIRST; // 256-261: kinds 0-5
+constexpr int kMinutesLabel = 262;                        // first value of kinds 1, 2, 3
+constexpr int kSecondsLabel = 263;                        // first value of kinds 4, 5
+constexpr int kMovesLabel = 264;                          // second value of kind 1
+constexpr int kIncrementLabel = 265;                      // second value of kind 3
 constexpr int kKindCount = 6;
 constexpr int kKindRowHeight = 18;
 constexpr const char *kDigits = "0123456789";

@@ -1,5 +1,5 @@
-#include "display/StringIds.h"
 #include "display/StringTable.h"
+#include "display/StringIds.h"
 
 #include "app/AppLog.h"
 

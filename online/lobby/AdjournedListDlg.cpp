@@ -73,7 +73,8 @@ int CAdjournedListDlg::AddGame(const GameData &record)
         if (CListRow *row = body->GetRow(m_rows, 1)) {
             row->SetKey(kRowBase + m_rows);
             SetRowText(Display(), row, 0, name, kWhite, "Font1", body->ColumnWidth(0), body->RowHeight());
-            SetRowText(Display(), row, 1, StringEntry(IDS_ONLINE_NO), kWhite, "Font1", body->ColumnWidth(1), body->RowHeight());
+            SetRowText(Display(), row, 1, StringEntry(IDS_ONLINE_NO), kWhite, "Font1", body->ColumnWidth(1),
+                       body->RowHeight());
             m_rowUids.push_back(uid);
             ++m_rows;
         }

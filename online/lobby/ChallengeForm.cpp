@@ -31,7 +31,8 @@ TimeControlCheck CheckTimeControl(CEditPane *minutesField, CEditPane *incrementF
         return check;
     }
     if (!AllDigits(increment) || check.increment > 99) {
-        check.error = FormatEntry(IDS_ONLINE_INCREMENTRANGE, "The seconds added per move must be a number from %d to %d.", 0, 99);
+        check.error =
+            FormatEntry(IDS_ONLINE_INCREMENTRANGE, "The seconds added per move must be a number from %d to %d.", 0, 99);
         return check;
     }
     check.valid = true;

@@ -347,7 +347,8 @@ bool CLobbyController::GuestRefused()
     if (!Session().IsGuest())
         return false;
     if (m_view.Root())
-        m_view.Root()->ShowMessageBox(nullptr, StringEntry(IDS_ONLINE_GUESTSCANNOT).c_str(), nullptr, CMessageBox::kOk, -1);
+        m_view.Root()->ShowMessageBox(nullptr, StringEntry(IDS_ONLINE_GUESTSCANNOT).c_str(), nullptr, CMessageBox::kOk,
+                                      -1);
     return true;
 }
 
@@ -544,7 +545,8 @@ void CLobbyController::RcvActionResponse(Message &message)
     case RESPONSE_Unspecified:
         // An acceptance the server did not carry out (exact tag).
         if (message.MessageId == COnlineSession::kTagAcceptance && m_view.Root())
-            m_view.Root()->ShowMessageBox(nullptr, StringEntry(IDS_ONLINE_DECLINED).c_str(), nullptr, CMessageBox::kOk, -1);
+            m_view.Root()->ShowMessageBox(nullptr, StringEntry(IDS_ONLINE_DECLINED).c_str(), nullptr, CMessageBox::kOk,
+                                          -1);
         break;
     case RESPONSE_AcceptChallenge:
         m_view.ResetBoard();

@@ -390,8 +390,12 @@ bool CLobbyWindows::PutAway(int id)
             m_view.PutAway(m_playerInfo, id, StringEntry(IDS_ONLINE_PROFILE).c_str());
         }
         return true;
-    case COnlineGameView::kUserListId: m_view.PutAway(m_userDlg, id, StringEntry(IDS_ONLINE_PLAYERS).c_str()); return true;
-    case COnlineGameView::kChannelListId: m_view.PutAway(m_channelDlg, id, StringEntry(IDS_ONLINE_CHANNELS).c_str()); return true;
+    case COnlineGameView::kUserListId:
+        m_view.PutAway(m_userDlg, id, StringEntry(IDS_ONLINE_PLAYERS).c_str());
+        return true;
+    case COnlineGameView::kChannelListId:
+        m_view.PutAway(m_channelDlg, id, StringEntry(IDS_ONLINE_CHANNELS).c_str());
+        return true;
     case COnlineGameView::kOnlineTabsId:
         if (m_onlineTabs) {
             if (display)

@@ -142,7 +142,8 @@ bool CLoginController::Login(bool asGuest, const std::string &name, const std::s
 {
     DebugTrace("Login()\n");
     if (!asGuest && (name.empty() || password.empty())) {
-        m_view.ShowMessage(StringEntry(IDS_ONLINE_NAMEANDPASSWORD), StringEntry(IDS_ONLINE_PLAYCAPTION), CMessageBox::kOk, -1);
+        m_view.ShowMessage(StringEntry(IDS_ONLINE_NAMEANDPASSWORD), StringEntry(IDS_ONLINE_PLAYCAPTION),
+                           CMessageBox::kOk, -1);
         return false;
     }
     return Session().Login(asGuest, name, password);
@@ -164,7 +165,8 @@ void CLoginController::StartLogin()
     if (state == kConnected || state == kLoggedIn)
         SetLoginStage(1);
     else
-        m_view.ShowMessage(StringEntry(IDS_ONLINE_NOTCONNECTED), StringEntry(IDS_ONLINE_CAPTION), CMessageBox::kOk, COnlineGameView::kFatalBox);
+        m_view.ShowMessage(StringEntry(IDS_ONLINE_NOTCONNECTED), StringEntry(IDS_ONLINE_CAPTION), CMessageBox::kOk,
+                           COnlineGameView::kFatalBox);
 }
 
 bool CLoginController::SetLoginStage(int stage)
@@ -327,7 +329,8 @@ void CLoginController::CreateAccount()
                                           m_view.Filter()->ContainsBadWord(form_.firstName) ||
                                           m_view.Filter()->ContainsBadWord(form_.lastName));
     if (guestName || rude) {
-        m_view.ShowMessage(StringEntry(IDS_ONLINE_ACCOUNTFAILED) + "\n" + StringEntry(IDS_ONLINE_NAMESREFUSED), StringEntry(IDS_ONLINE_ACCOUNTCAPTION), CMessageBox::kOk,
+        m_view.ShowMessage(StringEntry(IDS_ONLINE_ACCOUNTFAILED) + "\n" + StringEntry(IDS_ONLINE_NAMESREFUSED),
+                           StringEntry(IDS_ONLINE_ACCOUNTCAPTION), CMessageBox::kOk,
                            COnlineGameView::kAccountFailedBox);
         return;
     }
@@ -354,7 +357,8 @@ void CLoginController::SaveOwnProfile()
     const auto form = COnlineSender::AccountEditForm(webBase, Session().UserName(), Session().Password(),
                                                      Session().Password(), email, m_view.Avatar(), text);
     if (form.second.empty()) {
-        m_view.ShowMessage(StringEntry(IDS_ONLINE_PROFILESAVED), StringEntry(IDS_ONLINE_PLAYCAPTION), CMessageBox::kOk, -1);
+        m_view.ShowMessage(StringEntry(IDS_ONLINE_PROFILESAVED), StringEntry(IDS_ONLINE_PLAYCAPTION), CMessageBox::kOk,
+                           -1);
         return;
     }
     m_webRequest = std::make_unique<CWebRequest>(form.first, form.second);
@@ -377,10 +381,13 @@ void CLoginController::PollWebRequest()
     if (kind == kCreatingAccount) {
         if (ok)
             Session().SetUserName(m_pendingUserName);
-        m_view.ShowMessage(ok ? StringEntry(IDS_ONLINE_ACCOUNTREADY) : StringEntry(IDS_ONLINE_ACCOUNTFAILED) + "\n" + error, StringEntry(IDS_ONLINE_ACCOUNTCAPTION), CMessageBox::kOk,
+        m_view.ShowMessage(ok ? StringEntry(IDS_ONLINE_ACCOUNTREADY)
+                              : StringEntry(IDS_ONLINE_ACCOUNTFAILED) + "\n" + error,
+                           StringEntry(IDS_ONLINE_ACCOUNTCAPTION), CMessageBox::kOk,
                            ok ? COnlineGameView::kAccountMadeBox : COnlineGameView::kAccountFailedBox);
     } else {
-        m_view.ShowMessage(ok ? StringEntry(IDS_ONLINE_PROFILESAVED) : StringEntry(IDS_ONLINE_PROFILENOTSAVED) + "\n" + error, StringEntry(IDS_ONLINE_PLAYCAPTION), CMessageBox::kOk,
-                           -1);
+        m_view.ShowMessage(ok ? StringEntry(IDS_ONLINE_PROFILESAVED)
+                              : StringEntry(IDS_ONLINE_PROFILENOTSAVED) + "\n" + error,
+                           StringEntry(IDS_ONLINE_PLAYCAPTION), CMessageBox::kOk, -1);
     }
 }

@@ -76,7 +76,8 @@ bool CNewOnlineUserDlg::Validate()
     if (problem == 0)
         return true;
     if (Root())
-        Root()->ShowMessageBox(nullptr, StringEntry(problem).c_str(), StringEntry(IDS_ONLINE_PLAYCAPTION).c_str(), 0, -1);
+        Root()->ShowMessageBox(nullptr, StringEntry(problem).c_str(), StringEntry(IDS_ONLINE_PLAYCAPTION).c_str(), 0,
+                               -1);
     return false;
 }
 

@@ -210,12 +210,14 @@ void COnlineChallengeDlg::OnRightClick()
     CRootPane *root = Root();
     if (item->lowest != -1 && rating < item->lowest) {
         if (root)
-            root->ShowMessageBox(nullptr, StringEntry(IDS_ONLINE_RATINGBELOW).c_str(), StringEntry(IDS_ONLINE_PLAYCAPTION).c_str(), 0, -1);
+            root->ShowMessageBox(nullptr, StringEntry(IDS_ONLINE_RATINGBELOW).c_str(),
+                                 StringEntry(IDS_ONLINE_PLAYCAPTION).c_str(), 0, -1);
         return;
     }
     if (item->highest != -1 && rating > item->highest) {
         if (root)
-            root->ShowMessageBox(nullptr, StringEntry(IDS_ONLINE_RATINGABOVE).c_str(), StringEntry(IDS_ONLINE_PLAYCAPTION).c_str(), 0, -1);
+            root->ShowMessageBox(nullptr, StringEntry(IDS_ONLINE_RATINGABOVE).c_str(),
+                                 StringEntry(IDS_ONLINE_PLAYCAPTION).c_str(), 0, -1);
         return;
     }
     if (!m_acceptingAllowed)

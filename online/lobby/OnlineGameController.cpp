@@ -380,8 +380,8 @@ void COnlineGameController::ShowGameResult()
         return;
     const int entry = EndTextEntry(status);
     if (entry >= 0 && m_view.Root())
-        m_view.Root()->ShowMessageBox(nullptr, StringEntry(entry).c_str(), StringEntry(IDS_ONLINE_GAMEOVER).c_str(), CMessageBox::kOk,
-                                      -1);
+        m_view.Root()->ShowMessageBox(nullptr, StringEntry(entry).c_str(), StringEntry(IDS_ONLINE_GAMEOVER).c_str(),
+                                      CMessageBox::kOk, -1);
 }
 
 int COnlineGameController::PersonToMove()
@@ -513,7 +513,8 @@ void COnlineGameController::AfterMove(int fromOpponent)
 void COnlineGameController::OnTakebackAsked(int ply)
 {
     m_takebackPly = ply;
-    m_view.ShowMessage(StringEntry(IDS_ONLINE_TAKEBACKQUESTION), StringEntry(IDS_ONLINE_TAKEBACKCAPTION), CMessageBox::kYesNo, COnlineGameView::kTakebackBox);
+    m_view.ShowMessage(StringEntry(IDS_ONLINE_TAKEBACKQUESTION), StringEntry(IDS_ONLINE_TAKEBACKCAPTION),
+                       CMessageBox::kYesNo, COnlineGameView::kTakebackBox);
 }
 
 void COnlineGameController::AnswerDraw(bool accept)

@@ -119,7 +119,8 @@ int COnlineGameView::OnCreate()
 
     // Updates downloaded earlier and not yet installed wait for a yes.
     if (m_updater->LoadWaiting())
-        ShowMessage(StringEntry(IDS_ONLINE_UPDATESWAITING), StringEntry(IDS_ONLINE_INSTALLCAPTION), CMessageBox::kYesNo, kApplyPatchesBox);
+        ShowMessage(StringEntry(IDS_ONLINE_UPDATESWAITING), StringEntry(IDS_ONLINE_INSTALLCAPTION), CMessageBox::kYesNo,
+                    kApplyPatchesBox);
 
     if (user)
         OpenOnlineLog(*user, m_programFolder);
@@ -334,7 +335,8 @@ void COnlineGameView::CheckConnection()
         m_login->OnLoginLost();
         break;
     case COnlineSession::Check::kLost:
-        ShowMessage(StringEntry(IDS_ONLINE_CONNECTIONLOST), StringEntry(IDS_ONLINE_PLAYCAPTION), CMessageBox::kOk, kFatalBox);
+        ShowMessage(StringEntry(IDS_ONLINE_CONNECTIONLOST), StringEntry(IDS_ONLINE_PLAYCAPTION), CMessageBox::kOk,
+                    kFatalBox);
         break;
     case COnlineSession::Check::kNothing: break;
     }

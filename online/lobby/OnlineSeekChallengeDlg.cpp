@@ -104,7 +104,8 @@ SeekFormCheck COnlineSeekChallengeDlg::ValidateSeek()
 {
     SeekFormCheck check;
     if (ControlText(this, kNick).empty()) {
-        check.error = StringEntry(IDS_ONLINE_NOTLOGGEDIN).empty() ? "You are not logged in." : StringEntry(IDS_ONLINE_NOTLOGGEDIN);
+        check.error = StringEntry(IDS_ONLINE_NOTLOGGEDIN).empty() ? "You are not logged in."
+                                                                  : StringEntry(IDS_ONLINE_NOTLOGGEDIN);
         return check;
     }
     const TimeControlCheck time =
@@ -123,11 +124,13 @@ SeekFormCheck COnlineSeekChallengeDlg::ValidateSeek()
         return check;
     }
     if (!AllDigits(highest) || check.highest > 9999) {
-        check.error = FormatEntry(IDS_ONLINE_HIGHESTRANGE, "The highest rating must be a number from %d to %d.", 0, 9999);
+        check.error =
+            FormatEntry(IDS_ONLINE_HIGHESTRANGE, "The highest rating must be a number from %d to %d.", 0, 9999);
         return check;
     }
     if (check.highest < check.lowest) {
-        check.error = StringEntry(IDS_ONLINE_RANGEORDER).empty() ? "The highest rating must not be below the lowest." : StringEntry(IDS_ONLINE_RANGEORDER);
+        check.error = StringEntry(IDS_ONLINE_RANGEORDER).empty() ? "The highest rating must not be below the lowest."
+                                                                 : StringEntry(IDS_ONLINE_RANGEORDER);
         return check;
     }
     check.valid = true;

@@ -272,7 +272,8 @@ void CPatchUpdater::Step()
         m_patches.SetDownloading(false);
         // The reason goes with the box, so a silent server is told as one.
         const std::string why = failed->failure.empty() ? "" : "\n" + failed->failure;
-        m_view.ShowMessage(StringEntry(IDS_ONLINE_UPDATEFAILED) + why, StringEntry(IDS_ONLINE_CAPTION), CMessageBox::kOk, COnlineGameView::kFatalBox);
+        m_view.ShowMessage(StringEntry(IDS_ONLINE_UPDATEFAILED) + why, StringEntry(IDS_ONLINE_CAPTION),
+                           CMessageBox::kOk, COnlineGameView::kFatalBox);
         return;
     }
     if (m_patches.HasPending()) {
@@ -291,7 +292,8 @@ void CPatchUpdater::Finish()
     const int state = connection ? connection->GetState() : kNotOperational;
     if (state == kNotOperational || state == 3) {
         CloseDialog();
-        m_view.ShowMessage(StringEntry(IDS_ONLINE_NOTCONNECTED), StringEntry(IDS_ONLINE_CAPTION), CMessageBox::kOk, COnlineGameView::kFatalBox);
+        m_view.ShowMessage(StringEntry(IDS_ONLINE_NOTCONNECTED), StringEntry(IDS_ONLINE_CAPTION), CMessageBox::kOk,
+                           COnlineGameView::kFatalBox);
     } else if (CountPatchFiles(Folder()) < 1) {
         // Only the patcher's files came: the lobby stays.
         CloseDialog();
@@ -325,5 +327,6 @@ void CPatchUpdater::RunPatcher()
     ReplaceProgram(Folder() + kPatcherFile, {Folder() + kPatchesIni}, &why);
     LogPrintf(kLogError, "CPatchUpdater::RunPatcher, %s%s cannot be started: %s\n", Folder().c_str(), kPatcherFile,
               why.c_str());
-    m_view.ShowMessage(StringEntry(IDS_ONLINE_UPDATERFAILED), StringEntry(IDS_ONLINE_CAPTION), CMessageBox::kOk, COnlineGameView::kFatalBox);
+    m_view.ShowMessage(StringEntry(IDS_ONLINE_UPDATERFAILED), StringEntry(IDS_ONLINE_CAPTION), CMessageBox::kOk,
+                       COnlineGameView::kFatalBox);
 }

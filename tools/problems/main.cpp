@@ -394,9 +394,10 @@ int Check(const Options &o)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: problems --generate OUT.epd --pgn FILE [--pgn FILE...] [--jobs N] [--depth D]\n"
-                         "       problems --check [--problems FILE] [--puzzles FILE] [--scripts DIR|SCRIPT] [--depth D] "
-                         "[--jobs N]\n");
+    std::fprintf(stderr,
+                 "usage: problems --generate OUT.epd --pgn FILE [--pgn FILE...] [--jobs N] [--depth D]\n"
+                 "       problems --check [--problems FILE] [--puzzles FILE] [--scripts DIR|SCRIPT] [--depth D] "
+                 "[--jobs N]\n");
     return 2;
 }
 

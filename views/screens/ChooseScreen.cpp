@@ -33,10 +33,9 @@ bool CChooseScreen::IsChapterOpen(int chapter) const
         return false;
     CIniFile *user = m_display ? m_display->GetUserIni() : nullptr;
     const std::string key = std::to_string(chapter);
-    return chapter == 1 ||
-           (user && (user->GetInt("LandEnabled", key.c_str(), 0) != 0 ||
-                     user->GetInt("LandCompleted", key.c_str(), 0) != 0 ||
-                     user->GetInt("TestFeatures", "Sandbox", 0) != 0));
+    return chapter == 1 || (user && (user->GetInt("LandEnabled", key.c_str(), 0) != 0 ||
+                                     user->GetInt("LandCompleted", key.c_str(), 0) != 0 ||
+                                     user->GetInt("TestFeatures", "Sandbox", 0) != 0));
 }
 
 std::string CChooseScreen::ChapterCaption(int chapter) const

@@ -4,8 +4,8 @@
 // ends without a verdict, the board artifacts on small positions, and the
 // engine's side with a stand-in engine that logs what it is told.
 
-#include "display/StringIds.h"
 #include "views/ChessGameView.h"
+#include "display/StringIds.h"
 
 #include "adventure/rules/Artifact.h"
 #include "adventure/rules/BoardChallenges.h"

@@ -282,7 +282,8 @@ TEST_F(WithoutSandbox, ChaptersTheGameDoesNotHaveAreDisabledAndEnterStartsNone)
 TEST_F(WithoutSandbox, ChaptersOpenOneAfterAnotherAndSayTheirScriptsNames)
 {
     CMainScreen::SetScenarioMaker(MakeScenario);
-    data_.h.WriteFile("Tests\\Chapter6.txt", "; no name\n[Scenario]\nMap=Tests\\Six.ini\n[Location]\nName=\"Not this\"\n");
+    data_.h.WriteFile("Tests\\Chapter6.txt",
+                      "; no name\n[Scenario]\nMap=Tests\\Six.ini\n[Location]\nName=\"Not this\"\n");
     data_.h.WriteFile("Tests\\Chapter7.txt", "[Scenario]\r\nName=\"The Ashlands\"\r\nMap=Tests\\Seven.ini\r\n");
     data_.App()->SetValue("Chapters", "6", "Tests\\Chapter6.txt");
     data_.App()->SetValue("Chapters", "7", "Tests\\Chapter7.txt");
@@ -301,11 +302,11 @@ TEST_F(WithoutSandbox, ChaptersOpenOneAfterAnotherAndSayTheirScriptsNames)
         bool open;
         const char *caption;
     } rows[] = {
-        {1, true, "I. The Vale of Hearthford"},  // always, from its script
-        {2, false, "II. The Frostpeak Passes"},  // not in this version: the layout's
-        {5, false, "V. The Glass Dunes"},        // the same
-        {6, true, "VI. The Ironhills"},          // won; its script names none
-        {7, true, "VII. The Ashlands"},          // the land before it won
+        {1, true, "I. The Vale of Hearthford"},     // always, from its script
+        {2, false, "II. The Frostpeak Passes"},     // not in this version: the layout's
+        {5, false, "V. The Glass Dunes"},           // the same
+        {6, true, "VI. The Ironhills"},             // won; its script names none
+        {7, true, "VII. The Ashlands"},             // the land before it won
         {8, false, "VIII. Aurelon, the High City"}, // its script cannot be read
     };
     for (const Row &r : rows) {

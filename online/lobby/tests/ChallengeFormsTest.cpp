@@ -71,7 +71,8 @@ TEST_F(CreateChallengeTest, TheTimeControlIsCheckedBeforeAnythingIsSent)
         const char *minutes, *seconds;
         std::string error; // "" when valid
     };
-    const std::string minutes1 = FormatEntry(IDS_ONLINE_MINUTESRANGE, "", 1, 300), minutes0 = FormatEntry(IDS_ONLINE_MINUTESRANGE, "", 0, 300);
+    const std::string minutes1 = FormatEntry(IDS_ONLINE_MINUTESRANGE, "", 1, 300),
+                      minutes0 = FormatEntry(IDS_ONLINE_MINUTESRANGE, "", 0, 300);
     const std::string seconds = FormatEntry(IDS_ONLINE_INCREMENTRANGE, "", 0, 99);
     const Case cases[] = {
         {"5", "3", ""},        {"0", "5", minutes1}, {"301", "0", minutes0}, {"300", "99", ""},

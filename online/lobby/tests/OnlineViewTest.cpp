@@ -665,7 +665,8 @@ TEST_F(OnlineView, DispatchByCodeRecordAndTag)
     const Row rows[] = {
         {"takeback asked", Message::TakebackRequest, nullptr, "", 7,
          [&] { return data_.BoxText() == StringEntry(IDS_ONLINE_TAKEBACKQUESTION) && view_->TakebackPly() == 7; }},
-        {"draw offered", Message::DrawOffer, nullptr, "", 0, [&] { return data_.BoxText() == StringEntry(IDS_ONLINE_DRAWQUESTION); }},
+        {"draw offered", Message::DrawOffer, nullptr, "", 0,
+         [&] { return data_.BoxText() == StringEntry(IDS_ONLINE_DRAWQUESTION); }},
         {"own profile", Message::SearchResult, [&] { return profile(2345); }, "edl", 0,
          [&] { return view_->Ratings()[1] == 2345 && !view_->OtherProfileDialog(); }},
         {"a longer tag is another tag", Message::SearchResult, [&] { return profile(1111); }, "edlx", 0,
@@ -762,7 +763,8 @@ TEST_P(OnlineCommands, EachCommandDoesWhatItsTableSays)
     auto noBox = [&] { return data_.BoxText().empty(); };
     auto refused = [&](int allowed) {
         return [&, allowed] {
-            return (context & allowed) ? data_.BoxText().empty() : data_.BoxText() == StringEntry(IDS_ONLINE_GUESTSCANNOT);
+            return (context & allowed) ? data_.BoxText().empty()
+                                       : data_.BoxText() == StringEntry(IDS_ONLINE_GUESTSCANNOT);
         };
     };
     const Row rows[] = {
@@ -785,7 +787,8 @@ TEST_P(OnlineCommands, EachCommandDoesWhatItsTableSays)
                           : view_->PlayerInfo() != nullptr;
          }},
         {"the chess sets", kMenu, 6009, 0, "", refused(kMember)},
-        {"save the game", kMenu, 6026, 0, "", [&] { return guest == (data_.BoxText() == StringEntry(IDS_ONLINE_GUESTSCANNOT)); }},
+        {"save the game", kMenu, 6026, 0, "",
+         [&] { return guest == (data_.BoxText() == StringEntry(IDS_ONLINE_GUESTSCANNOT)); }},
         {"the options", kMenu, 6029, 0, "", [&] { return view_->OptionsDialog() != nullptr; }},
         {"the credits", kMenu, 6038, 0, "", [&] { return view_->CreditsDialog() != nullptr; }},
         {"a guest login while logged in", kMenu, 6019, 0, "user ",
@@ -798,7 +801,8 @@ TEST_P(OnlineCommands, EachCommandDoesWhatItsTableSays)
          refused(kMember)},
         {"resign", kMenu, 6008, kPlaying, "Resign",
          [&] {
-             return playing ? WaitFor([&] { return !view_->IsPlaying(); }) && data_.BoxText() == StringEntry(IDS_RESULT_WHITERESIGNS)
+             return playing ? WaitFor([&] { return !view_->IsPlaying(); }) &&
+                                  data_.BoxText() == StringEntry(IDS_RESULT_WHITERESIGNS)
                             : noBox();
          }},
     };
@@ -886,7 +890,8 @@ TEST_F(OnlineView, AChallengedGameWithATakebackADeclinedDrawAndAMate)
     ASSERT_TRUE(WaitFor([&] { return !view_->IsPlaying(); }));
     EXPECT_EQ(server_.GameResult(gid), "1-0 WWM");
     EXPECT_EQ(data_.BoxText(), StringEntry(IDS_RESULT_WHITEMATES));
-    EXPECT_EQ(StatusLine(), nick + " : " + StringEntry(IDS_RESULT_WHITEMATES)) << "the status line says how the game ended";
+    EXPECT_EQ(StatusLine(), nick + " : " + StringEntry(IDS_RESULT_WHITEMATES))
+        << "the status line says how the game ended";
     EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusBlackMated);
     for (int command : {6008, 6007, 6006})
         EXPECT_FALSE(MenuEnabled(command)) << command;
@@ -1393,7 +1398,8 @@ TEST_F(OnlineUpdates, AFileThatFailsItsCheckIsDeletedAndOnlinePlayEnds)
         c.spoil(*this);
         Download();
         const std::string box = data_.BoxText();
-        EXPECT_EQ(box.substr(0, StringEntry(IDS_ONLINE_UPDATEFAILED).size() + 1), StringEntry(IDS_ONLINE_UPDATEFAILED) + "\n");
+        EXPECT_EQ(box.substr(0, StringEntry(IDS_ONLINE_UPDATEFAILED).size() + 1),
+                  StringEntry(IDS_ONLINE_UPDATEFAILED) + "\n");
         if (c.reason)
             EXPECT_EQ(box, StringEntry(IDS_ONLINE_UPDATEFAILED) + "\n" + c.reason);
         EXPECT_FALSE(fs::exists(folder_ / patch_.file));
