@@ -79,8 +79,10 @@ inline void LoadMap(CDisplay &display, CMapControl *map, const char *what)
                 platform::TickCount() - start, ResidentMegabytes(), ResidentMegabytes(true));
 }
 
-// `frames` frames; `scroll` moves the map a few pixels every frame, back and
-// forth across the whole land.
+// `frames` frames, the panes' clock 16 ms further at each as at 60 frames a
+// second (a frame in which nothing moved is not drawn again, so frames on the
+// bare clock, a few hundred a millisecond, would measure nothing); `scroll`
+// moves the map a few pixels every frame, back and forth across the whole land.
 inline void Measure(CDisplay &display, CMapControl *map, const char *what, int frames, bool scroll)
 {
     int dx = -6, dy = -4;
@@ -95,6 +97,7 @@ inline void Measure(CDisplay &display, CMapControl *map, const char *what, int f
             if (map->Offset().y == before.y)
                 dy = -dy;
         }
+        g_skew += 16;
         Frame(display);
     }
     double seconds = std::max(1u, platform::TickCount() - start) / 1000.0;
