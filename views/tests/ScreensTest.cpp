@@ -323,6 +323,28 @@ TEST_F(WithoutSandbox, ChaptersOpenOneAfterAnotherAndSayTheirScriptsNames)
     EXPECT_NE(g_scenario.script.find("Chapter7.txt"), std::string::npos);
 }
 
+// Every shipped chapter's name stands on one line between the ornaments at
+// the ends of its button (they take 36 px of each end of the big button).
+TEST_F(SeenIntro, EveryChaptersCaptionFitsBetweenItsButtonsOrnaments)
+{
+    constexpr int kOrnament = 36;
+    Menu(CMainScreen::kLaunchChooser);
+    CChooseScreen *chooser = screen_->ChooseScreen();
+    ASSERT_NE(chooser, nullptr);
+    for (int chapter = 1; chapter <= CChooseScreen::kChapters; ++chapter) {
+        auto *button = chooser->GetControlAs<CButton>(CChooseScreen::kFirstChapterButton + chapter - 1);
+        ASSERT_NE(button, nullptr);
+        CTextDX8 *caption = button->Caption();
+        ASSERT_NE(caption, nullptr) << chapter;
+        const std::string text = caption->Text();
+        SCOPED_TRACE(text);
+        const int oneLine = caption->MeasureText("I", {0, 0, 1000, 0});
+        EXPECT_GT(oneLine, 0);
+        EXPECT_EQ(caption->MeasureText(text.c_str(), {0, 0, button->Width() - 2 * kOrnament, 0}), oneLine)
+            << "the caption wraps or runs into the ornaments";
+    }
+}
+
 TEST_F(SeenIntro, ChoosingAFolderInTheLoadDialogStartsNothing)
 {
     CMainScreen::SetScenarioMaker(MakeScenario);
