@@ -40,6 +40,7 @@
 #include "ui/controls/ListControl.h"
 #include "ui/dialogs/Dialog.h"
 #include "ui/testing/GameWindow.h"
+#include "ui/testing/InjectedInput.h"
 #include "ui/testing/ScratchGameFolder.h"
 #include "views/ChessGameView.h"
 #include "views/dialogs/FileDlg.h"
@@ -62,8 +63,11 @@ namespace journey {
 
 namespace fs = std::filesystem;
 
-class AdventureJourney : public ::testing::Test {
+// A frame every 40 ms, drawn again once its notifications are delivered
+// (the king walks as he is drawn); a click is followed by a frame.
+class AdventureJourney : public ::testing::Test, protected scratch::InjectedInput {
 protected:
+    AdventureJourney() : InjectedInput(Pace{.frameMs = 40, .clickSettleMs = 40, .redrawAfterDelivery = true}) {}
     void SetUp() override
     {
         if (!std::getenv("DISPLAY"))
@@ -81,14 +85,13 @@ protected:
         std::ofstream(root_ / "res" / "VornalChess.ini", std::ios::binary) << app;
         old_ = fs::current_path();
         fs::current_path(root_); // saved adventures go to "Saved Games" here
-        RootPaneServices services;
-        services.tickCount = [this] { return now_; };
         ASSERT_NO_FATAL_FAILURE(
             scratch::OpenGameWindow(root_,
                                     "[3dSettings]\nmultisample=0\n[User]\nName=\"Tester\"\n[MainChooser]\nIntroSeen=1\n"
                                     "[TestFeatures]\nScenarioStats=1\n[ChessGameView]\nViewMode=2d\n" +
                                         MoreUserIni(),
-                                    "journey", pump_, window_, display_, services));
+                                    "journey", pump_, window_, display_, ClockServices()));
+        InjectInto(display_.get());
         main_ = static_cast<CMainScreen *>(StartMainScreen(display_.get(), 1024, 768, CMainScreen::kLaunchChooser));
         ASSERT_NE(main_, nullptr);
     }
@@ -123,34 +126,6 @@ protected:
         const std::string log = Log();
         for (const char *sign : {"[ERROR]", "[Error]", "was dropped"})
             EXPECT_EQ(log.find(sign), std::string::npos) << sign << "\n" << log;
-    }
-    void Pump()
-    {
-        while (display_->Queue().Size())
-            display_->Queue().Dispatch();
-    }
-    // A frame tick `ms` after the last, and a frame drawn (the king walks as
-    // he is drawn).
-    void Tick(uint32_t ms = 40)
-    {
-        now_ += ms;
-        PaneEvent tick{WM_TIMER, intptr_t(now_), 0};
-        display_->ReceiveEvent(&tick);
-        Pump();
-        display_->Render();
-    }
-    void Send(int message, intptr_t wParam, intptr_t lParam)
-    {
-        PaneEvent event{message, wParam, lParam};
-        display_->ReceiveEvent(&event);
-        Pump();
-    }
-    void Click(int x, int y)
-    {
-        Send(WM_MOUSEMOVE, 0, PackPoint(x, y));
-        Send(WM_LBUTTONDOWN, 1, PackPoint(x, y));
-        Send(WM_LBUTTONUP, 0, PackPoint(x, y));
-        Tick();
     }
     // A click in the middle of a pane (a button of the frame).
     void ClickMiddle(CPane *pane)
@@ -347,7 +322,6 @@ protected:
     std::unique_ptr<CDisplay> display_;
     CMainScreen *main_ = nullptr;
     std::unique_ptr<CScenarioLauncher> launcher_; // the adventure switch's
-    uint32_t now_ = 1000;
     int shots_ = 0;
 };
 

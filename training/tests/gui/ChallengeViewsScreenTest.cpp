@@ -34,6 +34,7 @@
 #include "ui/controls/Button.h"
 #include "ui/dialogs/Dialog.h"
 #include "ui/testing/GameWindow.h"
+#include "ui/testing/InjectedInput.h"
 #include "ui/testing/PaneHarness.h"
 
 #include <gtest/gtest.h>
@@ -64,8 +65,16 @@ constexpr const char *kChapter = "[Scenario]\nName=\"Riddles\"\nStart=Study\n"
                                  "Description=Set up the back-rank mate.\n"
                                  "Puzzle=MatchBoardPuzzle\nTargetBoard=3R2k1/5ppp/8/8/8/8/5PPP/6K1 b\n";
 
-class ChallengeViewsScreenTest : public ::testing::Test {
+// Time passes a frame of 20 ms at a time, each drawn again once its
+// notifications are delivered; a click holds the button two frames and is
+// followed by three.
+class ChallengeViewsScreenTest : public ::testing::Test, protected scratch::InjectedInput {
 protected:
+    using InjectedInput::Run; // not the test's own Run
+    ChallengeViewsScreenTest()
+        : InjectedInput(Pace{.frameMs = 20, .clickHoldMs = 40, .clickSettleMs = 60, .redrawAfterDelivery = true})
+    {
+    }
     void SetUp() override
     {
         if (!std::getenv("DISPLAY"))
@@ -73,11 +82,10 @@ protected:
         root_ = scratch::MakeTempGameFolder("challenges");
         frames_ = fs::path(VC_BINARY_DIR) / "training" / "challenge_frames";
         fs::create_directories(frames_);
-        RootPaneServices services;
-        services.tickCount = [this] { return now_; };
         ASSERT_NO_FATAL_FAILURE(
             scratch::OpenGameWindow(root_, "[3dSettings]\nmultisample=0\n32bit_color=1\n[Settings]\nMusic=0\nSound=0\n",
-                                    "challenges", pump_, window_, display_, services));
+                                    "challenges", pump_, window_, display_, ClockServices()));
+        InjectInto(display_.get());
         display_->LoadStringTable((root_ / "res").c_str());
         parent_ = std::make_unique<CRecordingPane>(display_.get());
 
@@ -117,41 +125,6 @@ protected:
         view_ = nullptr;
     }
 
-    void Send(int message, intptr_t wParam, int x, int y)
-    {
-        PaneEvent event{message, wParam, PackPoint(x, y)};
-        display_->ReceiveEvent(&event);
-        Pump();
-    }
-    void Pump()
-    {
-        for (int i = 0; i < 100 && display_->Queue().Size(); ++i)
-            display_->Queue().Dispatch();
-    }
-    // Time passes a frame at a time: ticks, deliveries and drawing.
-    void Run(int ms)
-    {
-        for (int passed = 0; passed < ms; passed += 20) {
-            now_ += 20;
-            PaneEvent tick{WM_TIMER, intptr_t(now_), 0};
-            display_->ReceiveEvent(&tick);
-            Pump();
-            display_->Render();
-        }
-    }
-    void Click(int x, int y)
-    {
-        Send(WM_MOUSEMOVE, 0, x, y);
-        Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, x, y);
-        Run(40);
-        Send(WM_LBUTTONUP, 0, x, y);
-        Run(60);
-    }
-    void ClickPane(CPane *pane)
-    {
-        ASSERT_NE(pane, nullptr);
-        Click(pane->X() + pane->Width() / 2, pane->Y() + pane->Height() / 2);
-    }
     // The centre of a square ("e7") on the flat board.
     GridPoint Centre(const char *square)
     {
@@ -167,15 +140,7 @@ protected:
     void Drag(const char *from, const char *to)
     {
         const GridPoint a = Centre(from), b = Centre(to);
-        Send(WM_MOUSEMOVE, 0, a.x, a.y);
-        Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, a.x, a.y);
-        Run(40);
-        for (int i = 1; i <= 8; ++i) {
-            Send(WM_MOUSEMOVE, platform::MK_LBUTTON, a.x + (b.x - a.x) * i / 8, a.y + (b.y - a.y) * i / 8);
-            Run(20);
-        }
-        Send(WM_LBUTTONUP, 0, b.x, b.y);
-        Run(100);
+        DragPointer(a.x, a.y, b.x, b.y);
     }
     void Shot(const char *name)
     {
@@ -245,7 +210,6 @@ protected:
     std::unique_ptr<CRecordingPane> parent_;
     ScenarioClass scenario_;
     CTacticalView *view_ = nullptr;
-    uint32_t now_ = 1000;
     std::vector<uint8_t> frame_;
     int frameWidth_ = 0, frameHeight_ = 0;
 };

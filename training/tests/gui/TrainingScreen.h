@@ -4,7 +4,10 @@
 // a scratch game folder whose res/ links the repository's (User.ini the
 // test's own, the files it names copied so the screen may change them), the
 // display driven by the test's own clock, and the main screen that starts
-// the view under test. Frames go to build/test/training/<frames>.
+// the view under test. Frames go to build/test/training/<frames>. Time
+// passes a frame of 20 ms at a time: each tick delivers what is due and
+// draws the frame (the display draws on every tick, as in the game); a
+// click holds the button two frames and is followed by three.
 
 #include "app/AppLog.h"
 #include "display/Display.h"
@@ -14,6 +17,7 @@
 #include "platform/Window.h"
 #include "ui/RootPane.h"
 #include "ui/testing/GameWindow.h"
+#include "ui/testing/InjectedInput.h"
 #include "ui/testing/PaneHarness.h"
 #include "views/screens/MainScreen.h"
 
@@ -26,8 +30,10 @@
 #include <memory>
 #include <string>
 
-class TrainingScreenTest : public ::testing::Test {
+class TrainingScreenTest : public ::testing::Test, protected scratch::InjectedInput {
 protected:
+    using InjectedInput::Run; // not the test's own Run
+    TrainingScreenTest() : InjectedInput(Pace{.frameMs = 20, .clickHoldMs = 40, .clickSettleMs = 60}) {}
     // `userIni`: the text of User.ini; `copied`: the names in res that are
     // copied rather than linked.
     void StartScreen(const char *name, const char *frames, const std::string &userIni,
@@ -47,9 +53,9 @@ protected:
         // The test's clock is its own: frames are never held back to the
         // display's refresh.
         platform::GLDevice::SetPacing(false);
-        RootPaneServices services;
-        services.tickCount = [this] { return now_; };
-        ASSERT_NO_FATAL_FAILURE(scratch::OpenGameWindow(root_, userIni, name, pump_, window_, display_, services));
+        ASSERT_NO_FATAL_FAILURE(
+            scratch::OpenGameWindow(root_, userIni, name, pump_, window_, display_, ClockServices()));
+        InjectInto(display_.get());
         display_->LoadStringTable((root_ / "res").c_str());
 
         screen_ = new CMainScreen(display_.get());
@@ -66,48 +72,9 @@ protected:
         platform::GLDevice::SetPacing(true);
     }
 
-    void Send(int message, intptr_t wParam, int x, int y)
-    {
-        PaneEvent event{message, wParam, PackPoint(x, y)};
-        display_->ReceiveEvent(&event);
-        Pump();
-    }
-    void Pump()
-    {
-        for (int i = 0; i < 100 && display_->Queue().Size(); ++i)
-            display_->Queue().Dispatch();
-    }
-    // Time passes a frame at a time: each tick delivers what is due and
-    // draws the frame (the display draws on every tick, as in the game).
-    // Long waits may pass in frames of a slow machine: the software
-    // renderer's frames are what make these tests slow on a loaded machine.
-    void Run(int ms, int frameMs = 20)
-    {
-        for (int passed = 0; passed < ms; passed += frameMs) {
-            now_ += uint32_t(frameMs);
-            PaneEvent tick{WM_TIMER, intptr_t(now_), 0};
-            display_->ReceiveEvent(&tick);
-            Pump();
-        }
-    }
-    void Click(int x, int y)
-    {
-        Send(WM_MOUSEMOVE, 0, x, y);
-        Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, x, y);
-        Run(40);
-        Send(WM_LBUTTONUP, 0, x, y);
-        Run(60);
-    }
-    void ClickPane(CPane *pane)
-    {
-        ASSERT_NE(pane, nullptr);
-        Click(pane->X() + pane->Width() / 2, pane->Y() + pane->Height() / 2);
-    }
-
     std::filesystem::path root_, frames_;
     platform::MessagePump pump_;
     std::unique_ptr<platform::Window> window_;
     std::unique_ptr<CDisplay> display_;
     CMainScreen *screen_ = nullptr;
-    uint32_t now_ = 1000;
 };

@@ -55,16 +55,8 @@ protected:
     // A piece dragged with the mouse, across the board in small steps.
     void Drag(const char *from, const char *to)
     {
-        GridPoint a = Centre(from), b = Centre(to);
-        Send(WM_MOUSEMOVE, 0, a.x, a.y);
-        Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, a.x, a.y);
-        Run(40);
-        for (int i = 1; i <= 8; ++i) {
-            Send(WM_MOUSEMOVE, platform::MK_LBUTTON, a.x + (b.x - a.x) * i / 8, a.y + (b.y - a.y) * i / 8);
-            Run(20);
-        }
-        Send(WM_LBUTTONUP, 0, b.x, b.y);
-        Run(100);
+        const GridPoint a = Centre(from), b = Centre(to);
+        DragPointer(a.x, a.y, b.x, b.y);
     }
     void ClickSquare(const char *square)
     {

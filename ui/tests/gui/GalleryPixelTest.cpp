@@ -19,6 +19,7 @@
 #include "ui/controls/ToolTip.h"
 #include "ui/dialogs/ControlGallery.h"
 #include "ui/dialogs/TabbedDialog.h"
+#include "ui/testing/InjectedInput.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class GalleryPixelTest : public ::testing::Test {
+class GalleryPixelTest : public ::testing::Test, protected scratch::InjectedInput {
 protected:
+    using InjectedInput::Run; // not the test's own Run
     void SetUp() override
     {
         if (!std::getenv("DISPLAY"))
@@ -49,8 +51,9 @@ protected:
         ASSERT_TRUE(window_->Create("gallery", 1024, 768, true, [](const platform::WindowMessage &) { return 0; }))
             << window_->LastError();
         display_ = std::make_unique<CDisplay>();
-        display_->SetRootPaneFactory(CRootPane::Factory());
+        display_->SetRootPaneFactory(CRootPane::Factory(ClockServices()));
         ASSERT_EQ(display_->Init(window_.get(), "VornalChess.ini", (root_ / "res").c_str(), "test", "1"), 0);
+        InjectInto(display_.get());
         gallery_ = CControlGallery::Start(display_.get());
         ASSERT_NE(gallery_, nullptr);
         Frames(30); // faded in
@@ -65,33 +68,12 @@ protected:
         if (!root_.empty())
             fs::remove_all(root_);
     }
-    void Send(int message, intptr_t wParam, intptr_t lParam)
-    {
-        PaneEvent e{message, wParam, lParam};
-        display_->ReceiveEvent(&e);
-        display_->Queue().Dispatch();
-    }
-    void Click(int x, int y)
-    {
-        Send(WM_MOUSEMOVE, 0, PackPoint(x, y));
-        Send(WM_LBUTTONDOWN, 1, PackPoint(x, y));
-        Send(WM_LBUTTONUP, 0, PackPoint(x, y));
-    }
-    // Frames with ticks in between (the slide of a message box needs time).
+    // Frames a tick apart on the test clock (the slide of a message box
+    // needs time), the last read back.
     void Frames(int n)
     {
-        for (int i = 0; i < n; ++i) {
-            Send(WM_TIMER, intptr_t(i), 0);
-            SDL_Delay_ms(12);
-        }
+        Run(uint32_t(n) * 20, 20);
         ASSERT_TRUE(display_->Device()->Device()->ReadBackBuffer(rgba_, &width_, &height_));
-    }
-    static void SDL_Delay_ms(int ms)
-    {
-        struct timespec t {
-            0, ms * 1000000L
-        };
-        nanosleep(&t, nullptr);
     }
     void Dump(const char *name)
     {
@@ -226,9 +208,8 @@ TEST_F(GalleryPixelTest, TheButtonMenuRisesAndATooltipComesAfterARest)
     Send(WM_MOUSEMOVE, 0, PackPoint(small->X() + 30, small->Y() + 10));
     auto *button = static_cast<CButton *>(small);
     ASSERT_NE(button->Tooltip(), nullptr);
-    // Frames until the rest has lasted long enough (750 ms of the real clock;
-    // on a loaded machine a frame may take far longer than 12 ms, so a fixed
-    // count could pass the tip's 5 s display time as well), then its fade-in.
+    // Frames until the rest has lasted long enough (750 ms of the test
+    // clock; three seconds of the real one bound the wait), then its fade-in.
     const uint32_t restStart = platform::TickCount();
     while (!button->Tooltip()->IsShown() && platform::TicksBetween(restStart, platform::TickCount()) < 3000)
         Frames(1);

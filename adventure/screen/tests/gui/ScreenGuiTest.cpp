@@ -26,6 +26,7 @@
 #include "ui/DlgTextPane.h"
 #include "ui/RootPane.h"
 #include "ui/testing/GameWindow.h"
+#include "ui/testing/InjectedInput.h"
 #include "ui/testing/ScratchGameFolder.h"
 
 #include <gtest/gtest.h>
@@ -44,18 +45,17 @@ struct Colour {
     int Sum() const { return r + g + b; }
 };
 
-class ScreenGuiTest : public ::testing::Test {
+class ScreenGuiTest : public ::testing::Test, protected scratch::InjectedInput {
 protected:
     void SetUp() override
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
         root_ = scratch::MakeTempGameFolder("screen");
-        RootPaneServices services;
-        services.tickCount = [this] { return now_; };
         ASSERT_NO_FATAL_FAILURE(scratch::OpenGameWindow(
             root_, "[3dSettings]\nmultisample=0\n[User]\nName=\"Tester\"\n[LandCompleted]\n1=1\n", "screen", pump_,
-            window_, display_, services));
+            window_, display_, ClockServices()));
+        InjectInto(display_.get());
         parent_ = std::make_unique<CPane>(display_.get());
     }
     void TearDown() override
@@ -83,31 +83,6 @@ protected:
         Tick(20);
     }
     std::string Log() const { return scratch::ReadFile(root_ / "log.txt"); }
-    // One tick `ms` after the last, its notifications delivered.
-    void Tick(uint32_t ms)
-    {
-        now_ += ms;
-        PaneEvent tick{WM_TIMER, intptr_t(now_), 0};
-        display_->ReceiveEvent(&tick);
-        Pump();
-    }
-    void Pump()
-    {
-        while (display_->Queue().Size())
-            display_->Queue().Dispatch();
-    }
-    void Send(int message, intptr_t wParam, intptr_t lParam)
-    {
-        PaneEvent event{message, wParam, lParam};
-        display_->ReceiveEvent(&event);
-        Pump();
-    }
-    void Click(int x, int y)
-    {
-        Send(WM_MOUSEMOVE, 0, PackPoint(x, y));
-        Send(WM_LBUTTONDOWN, 1, PackPoint(x, y));
-        Send(WM_LBUTTONUP, 0, PackPoint(x, y));
-    }
     void Frame(const char *look = nullptr)
     {
         display_->Render();
@@ -140,7 +115,6 @@ protected:
     CScenarioView *view_ = nullptr;
     std::vector<uint8_t> rgba_;
     int width_ = 0, height_ = 0;
-    uint32_t now_ = 1000;
 };
 
 } // namespace
