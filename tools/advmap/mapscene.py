@@ -224,6 +224,67 @@ def water(plan):
     return mesh_object('Water', verts, [(0, 1, 2, 3)], material=mat)
 
 
+def lake_ice(plan, work, step=1):
+    """The [Lake] frozen over when the look gives LAKE_ICE: a sheet of ice
+    just above the water wherever the lake's ground lies under it, pale and
+    smooth, with snow blown into drifts on it; the rivers stay open."""
+    if not THEME.LAKE_ICE or not plan.get('lake'):
+        return None
+    lx, ly, rx, ry = plan['lake']
+    level = plan['water_level'] + 0.25
+    g = plan['grid']
+    H = np.load(os.path.join(work, 'land.npz'))['H'][::step, ::step]
+    ny, nx = H.shape
+    xs = g['x0'] + np.arange(nx) * g['step'] * step
+    ys = g['y0'] + np.arange(ny) * g['step'] * step
+    XX, YY = np.meshgrid(xs, ys)
+    # the lake and its bays reach about 1.2 of its radii from the middle;
+    # the ice keeps within 1.5, so a river further off stays open
+    near = ((XX - lx) / rx) ** 2 + ((YY - ly) / ry) ** 2 < 1.5 ** 2
+    wet = near & (H < level)
+    cell = wet[:-1, :-1] | wet[:-1, 1:] | wet[1:, 1:] | wet[1:, :-1]
+    if not cell.any():
+        return None
+    verts = np.stack([XX, YY, np.full_like(XX, level)], -1).reshape(-1, 3)
+    idx = np.arange(nx * ny).reshape(ny, nx)
+    faces = np.stack([idx[:-1, :-1], idx[:-1, 1:], idx[1:, 1:], idx[1:, :-1]], -1)[cell]
+    used, faces = np.unique(faces, return_inverse=True)
+    faces = faces.reshape(-1, 4)
+    mat = bpy.data.materials.new('LakeIce')
+    mat.use_nodes = True
+    nt = mat.node_tree
+    bsdf = nt.nodes['Principled BSDF']
+    # clear blue ice where the wind swept it, white drifts where it did not
+    # (measured in world units, not across the sheet)
+    coords = nt.nodes.new('ShaderNodeTexCoord')
+    noise = nt.nodes.new('ShaderNodeTexNoise')
+    nt.links.new(coords.outputs['Object'], noise.inputs['Vector'])
+    noise.inputs['Scale'].default_value = 0.035
+    noise.inputs['Detail'].default_value = 8.0
+    noise.inputs['Roughness'].default_value = 0.6
+    ramp = nt.nodes.new('ShaderNodeValToRGB')
+    ice = srgb(THEME.LAKE_ICE)
+    ramp.color_ramp.elements[0].position = 0.46
+    ramp.color_ramp.elements[0].color = (*ice, 1.0)
+    ramp.color_ramp.elements[1].position = 0.6
+    ramp.color_ramp.elements[1].color = (*srgb(THEME.SNOW), 1.0)
+    nt.links.new(noise.outputs['Fac'], ramp.inputs['Fac'])
+    nt.links.new(ramp.outputs['Color'], bsdf.inputs['Base Color'])
+    bsdf.inputs['Roughness'].default_value = 0.3
+    bsdf.inputs['Specular'].default_value = 0.5
+    # fine cracks and ridges
+    cracks = nt.nodes.new('ShaderNodeTexVoronoi')
+    cracks.feature = 'DISTANCE_TO_EDGE'
+    nt.links.new(coords.outputs['Object'], cracks.inputs['Vector'])
+    cracks.inputs['Scale'].default_value = 0.04
+    bump = nt.nodes.new('ShaderNodeBump')
+    bump.inputs['Strength'].default_value = 0.6
+    bump.invert = True
+    nt.links.new(cracks.outputs['Distance'], bump.inputs['Height'])
+    nt.links.new(bump.outputs['Normal'], bsdf.inputs['Normal'])
+    return mesh_object('LakeIce', verts[used], faces, material=mat)
+
+
 # ---- trees, rocks and reeds -----------------------------------------------------------------
 
 def _ico(subdiv=1):

@@ -71,6 +71,8 @@ DEFAULTS = {
     # ---- water, sky and sun (mapscene)
     'WATER': (64, 118, 128),
     'WATER_CLEARNESS': 0.75,                           # the water's transmission
+    'LAKE_ICE': None,                                  # the [Lake] frozen: its ice's colour (the rivers stay
+                                                       # open water), or None for open water
     'SKY': (0.52, 0.62, 0.78),                         # linear colour of the world light
     'SKY_STRENGTH': 0.9,
     'SUN': (1.0, 0.95, 0.86),                          # linear colour

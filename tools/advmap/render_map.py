@@ -42,6 +42,7 @@ def world(plan, work, args, with_vegetation=True):
     ms.sun()
     ms.land(plan, work, step=args.grid_step)
     ms.water(plan)
+    ms.lake_ice(plan, work, step=args.grid_step)
     if with_vegetation:
         ms.vegetation(plan, work)
     buildings.bridges(plan)
