@@ -21,9 +21,11 @@ inline constexpr std::int64_t kClockReserveMs = 100;
 inline constexpr std::int64_t kClockReserveMaxMs = 1000;
 // The fewest moves a decision leaves its budget and its hard limit room for
 // on the clock (the formulas plan for more; these bound their floors and
-// the hard limit's reach).
+// the hard limit's reach). A search that fails low may run on to its hard
+// limit, so the limit too stays a few percent of the clock: a twelfth of
+// it, never the quarter that let one move of a long game take minutes.
 inline constexpr std::int64_t kBudgetCoverMoves = 16;
-inline constexpr std::int64_t kHardCoverMoves = 4;
+inline constexpr std::int64_t kHardCoverMoves = 12;
 
 // Time modes (Game.TimeMode).
 inline constexpr int TmMovesPerControl = 0;

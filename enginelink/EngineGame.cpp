@@ -29,6 +29,11 @@ bool NonStandardStart(const CChessModel &model)
     return std::strcmp(initial, usual) != 0;
 }
 
+// A time control with a clock. Without one the model's clock reads 0, and
+// told "time 0" the engine would take its clock for run out and play its
+// first guess, every move; its "level" gives it its time for a move then.
+bool HasClock(int kind) { return kind >= TimeMovesInMinutes && kind <= TimeSecondsPerMove; }
+
 } // namespace
 
 void CEngineGame::ControlDeleter::operator()(CEngineControl *control) const
@@ -244,6 +249,9 @@ void CEngineGame::SetUp(std::uint32_t challenge)
     const int whiteToMove = model.GetBoard().IsWhiteTurn();
     const PlayerSetup &mover = whiteToMove ? w : b;
     const PlayerSetup &other = whiteToMove ? b : w;
+    // The engine's own side: the one to move when it is the engine's, else
+    // the other one (its time control, never the person's).
+    const PlayerSetup &own = mover.isComputer || !other.isComputer ? mover : other;
     const std::string name = mover.isComputer ? mover.name : other.isComputer ? other.name : std::string();
     const CPersonality *personality = advice || hint ? &fullStrength : m_host->EnginePersonality(name);
     if (!personality)
@@ -253,7 +261,7 @@ void CEngineGame::SetUp(std::uint32_t challenge)
     link->SetTimeDelay();
     link->NewGame();
     link->SetPersonality(personality, challenge);
-    link->SetLevel(mover);
+    link->SetLevel(own);
     link->SetPonder(personality->easy || policy.neverPonder ? 0 : 1);
     link->SetLearning(policy.learning && personality->GetName() == "Grandmaster" && !advice && !hint && anyEngine ? 1
                                                                                                                   : 0);
@@ -293,7 +301,13 @@ int CEngineGame::SendTime()
     CWinboard *link = Link();
     if (!link || !m_host)
         return 0;
-    return link->SetTime(0, m_host->EngineModel().GetTimeLeftInMS(1) / 10);
+    PlayerSetup w, b;
+    m_host->EnginePlayers(&w, &b);
+    const CChessModel &model = m_host->EngineModel();
+    const PlayerSetup &mover = model.GetBoard().IsWhiteTurn() ? w : b;
+    if (!mover.isComputer || !HasClock(mover.timeControlKind))
+        return 0;
+    return link->SetTime(0, model.GetTimeLeftInMS(1) / 10);
 }
 
 int CEngineGame::SendMove(const ChessMoveClass &move, bool answers)

@@ -130,7 +130,8 @@ public:
     // A committed move; with `answers` the engine is to answer it (a "time"
     // line first when the policy wants one).
     int SendMove(const ChessMoveClass &move, bool answers);
-    // The engine's own clock ("time"), that of the side to move.
+    // The engine's own clock ("time"), that of the side to move, when that
+    // side is the engine's and has a clock (nothing without a time control).
     int SendTime();
     int RequestHint() { return Restart(Run::kHint); }
     int RequestAdvice(int seconds) { return Restart(Run::kAdvice, seconds); }

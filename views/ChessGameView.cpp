@@ -420,7 +420,14 @@ const CPersonality *CChessGameView::EnginePersonality(const std::string &name)
     return personality ? personality : m_personalities.GetAt(0);
 }
 
-EngineGamePolicy CChessGameView::EnginePolicy() { return {}; }
+EngineGamePolicy CChessGameView::EnginePolicy()
+{
+    // The engine is told its clock before each of its moves, or it would
+    // share out the clock it had at the start for the whole game.
+    EngineGamePolicy policy;
+    policy.timeWithMove = true;
+    return policy;
+}
 
 bool CChessGameView::EngineMoveAwaited() { return !HumanToMove() && !IsDecided(); }
 

@@ -5,6 +5,7 @@
 #include "engine/CommandLoop.h"
 #include "engine/Game.h"
 #include "engine/GameRecord.h"
+#include "engine/Protocol.h"
 #include "engine/Search.h"
 #include "engine/Settings.h"
 #include "engine/Setup.h"
@@ -323,22 +324,22 @@ TEST(TimeAllocation, Budgets)
     // Where the formulas, their floors (200 and 333 ms) or their hard limit
     // would claim more than a safe share of the clock, the share holds: the
     // clock less a reserve (100 ms and a fiftieth of the base time, at most
-    // 1 s) over 16 moves for the budget and 4 for the hard limit (fewer when
+    // 1 s) over 16 moves for the budget and 12 for the hard limit (fewer when
     // the control comes sooner), plus an increment, never beyond the clock.
     const Row rows[] = {
-        {0, 30000, 0, -5, 0, 0, TmClock, 0, 0},            // a clock below zero: nothing to spend
-        {0, 500, 0, 30, 0, 0, TmClock, 100 / 16, 100 / 4}, // a 5 s game, 0.3 s left, 0.2 s kept back
-        {0, 500, 0, 20, 0, 0, TmClock, 0, 0},              // down to the reserve
-        {0, 6000, 0, 6000, 0, 0, TmClock, 2300, 9200},     // 60 s sudden death: the formulas as they are
-        {0, 6000, 500, 6000, 0, 0, TmClock, 10 * (6000 / 18 + 375), 59000 / 4 + 5000},
-        {0, 500, 100, 50, 0, 0, TmClock, 300, 300},                  // 0.5 s left and a 1 s increment
-        {0, 0, 0, 2147483647, 0, 0, TmClock, 825955240, 2147483647}, // no overflow
+        {0, 30000, 0, -5, 0, 0, TmClock, 0, 0},              // a clock below zero: nothing to spend
+        {0, 500, 0, 30, 0, 0, TmClock, 100 / 16, 100 / 12},  // a 5 s game, 0.3 s left, 0.2 s kept back
+        {0, 500, 0, 20, 0, 0, TmClock, 0, 0},                // down to the reserve
+        {0, 6000, 0, 6000, 0, 0, TmClock, 2300, 59000 / 12}, // 60 s sudden death: the budget as the formula says
+        {0, 6000, 500, 6000, 0, 0, TmClock, 10 * (6000 / 18 + 375), 59000 / 12 + 5000},
+        {0, 500, 100, 50, 0, 0, TmClock, 300, 300},                                // 0.5 s left and a 1 s increment
+        {0, 0, 0, 2147483647, 0, 0, TmClock, 825955240, (21474836470 - 100) / 12}, // no overflow
         {1, 200, 0, 200, 0, 0, TmPerMove, 1800, 1800},
-        {1, 2147483647, 0, 2147483647, 0, 0, TmPerMove, 2147483647, 2147483647},  // clamped
-        {1, 2147483647, 0, 0, 0, 0, TmPerMove, 0, 0},                             // the clock says no time
-        {24, 30000, 0, 14000, 24, 0, TmMovesPerControl, 139000 / 14, 139000 / 4}, // 14 moves to go
-        {24, 30000, 0, 500, 46, 0, TmMovesPerControl, 4000 / 3, 4000 / 3},        // 5 s for three moves
-        {40, 6000, 0, 6000, 0, 0, TmMovesPerControl, 1390, 6950},
+        {1, 2147483647, 0, 2147483647, 0, 0, TmPerMove, 2147483647, 2147483647},   // clamped
+        {1, 2147483647, 0, 0, 0, 0, TmPerMove, 0, 0},                              // the clock says no time
+        {24, 30000, 0, 14000, 24, 0, TmMovesPerControl, 139000 / 14, 139000 / 12}, // 14 moves to go
+        {24, 30000, 0, 500, 46, 0, TmMovesPerControl, 4000 / 3, 4000 / 3},         // 5 s for three moves
+        {40, 6000, 0, 6000, 0, 0, TmMovesPerControl, 1390, 59000 / 12},
         {0, 6000, 0, 6000, 0, 38, 69, 2147483647, 2147483647}, // FD 38
         {0, 6000, 0, 6000, 0, 40, 71, 2147483647, 2147483647},
         {0, 6000, 0, -5, 0, 5, 36, 2147483647, 2147483647}, // a fixed depth ignores the clock
@@ -357,6 +358,50 @@ TEST(TimeAllocation, Budgets)
         EXPECT_EQ(e->Game.TimeBudget, r.Budget) << r.Moves << "/" << r.Clock;
         EXPECT_EQ(e->Game.HardLimit.load(), r.Hard) << r.Moves << "/" << r.Clock;
     }
+}
+
+// A long game without an increment: the engine shares its clock among the
+// many moves still to come, from the first to late in the game, whatever
+// the clock the "level" line set at the start. The budget is about a
+// twenty-sixth of the clock (t / 26), and even the hard limit, where a
+// search that fails low may run on to, is a small share: never the minutes
+// the quarter of a 30-minute clock allowed.
+TEST(TimeAllocation, ALongGameSpendsAFewPercentOfTheClockOnAMove)
+{
+    struct Row {
+        const char *level, *time;
+        std::int64_t clockMs, incrementMs;
+        int share; // the budget is at most the clock over this, plus the increment
+    };
+    const Row rows[] = {
+        {"level 0 30 0", "time 180000", 1800000, 0, 25}, // the whole 30 minutes, as the engine alone is told
+        {"level 0 30 0", "time 90000", 900000, 0, 25},   // as the game tells it (half its clock)
+        {"level 0 30 0", "time 30000", 300000, 0, 25},   // five minutes left
+        {"level 0 30 0", "time 1000", 10000, 0, 25},     // ten seconds left
+        {"level 0 90 0", "time 540000", 5400000, 0, 25},
+        {"level 0 30 10", "time 180000", 1800000, 10000, 18}, // the increment comes back after each move
+        {"level 40 30 0", "time 180000", 1800000, 0, 40},     // 40 moves in 30 minutes, the first move
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(std::string(r.level) + ", " + r.time);
+        EngsPtr e = FreshEngine();
+        ParseCommand(*e, r.level);
+        ParseCommand(*e, r.time);
+        ASSERT_EQ(10 * static_cast<std::int64_t>(e->EngineClock), r.clockMs);
+        AllocateTime(*e);
+        EXPECT_LE(e->Game.TimeBudget, r.clockMs / r.share + r.incrementMs);
+        EXPECT_GE(e->Game.TimeBudget, r.clockMs / 50) << "the clock is used, not hoarded";
+        EXPECT_LE(e->Game.HardLimit.load(), r.clockMs / 12 + r.incrementMs);
+        EXPECT_GE(e->Game.HardLimit.load(), e->Game.TimeBudget);
+    }
+    // The figures of the 30-minute game: 69 s for the move, 150 s at most.
+    EngsPtr e = FreshEngine();
+    ParseCommand(*e, "level 0 30 0");
+    ParseCommand(*e, "time 180000");
+    AllocateTime(*e);
+    EXPECT_EQ(e->Game.TimeMode, TmClock);
+    EXPECT_EQ(e->Game.TimeBudget, 10 * (180000 / 26));
+    EXPECT_EQ(e->Game.HardLimit.load(), (1800000 - kClockReserveMaxMs) / 12);
 }
 
 TEST(TimeAllocation, StrengthNodeBudget)

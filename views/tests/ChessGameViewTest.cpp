@@ -562,3 +562,103 @@ TEST_F(ChessGameEngineTest, TheTimeLineCarriesTheClockOfTheEngineToMoveInEitherC
         Drop();
     }
 }
+
+TEST_F(ChessGameEngineTest, TheEngineIsToldItsOwnTimeControlAndBeforeEachMoveItsOwnClock)
+{
+    // The lines about time the engine is sent: at its set-up the "level" of
+    // its own side (also while the player is to move and the player's clock
+    // differs), then its own clock ("time", half the centiseconds) before
+    // each move it is to answer, never the player's ("otim"). Without a
+    // clock no "time" is sent: "time 0" would read as a clock run out.
+    // The chess clock stands still, so the clocks are whole when told.
+    const FrozenChessClock frozen;
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char *what, *control, *human, *engineMove, *playerMove;
+        Lines setUp, answer;
+    } cases[] = {
+        {"the engine plays white, 3 minutes against 5",
+         "White,MinutesPerGame,3,Black,MinutesPerGame,5",
+         "Black",
+         "e1e2",
+         "e8e7",
+         {"level 0 3 0", "time 9000", "go"},
+         {"time 9000", "e8e7"}},
+        {"the engine plays black, 3 minutes against 5",
+         "White,MinutesPerGame,3,Black,MinutesPerGame,5",
+         "White",
+         "",
+         "a1a2",
+         {"level 0 5 0"},
+         {"time 15000", "a1a2"}},
+        {"the engine plays black, 30 minutes each",
+         "Both,MinutesPerGame,30",
+         "White",
+         "",
+         "a1a2",
+         {"level 0 30 0"},
+         {"time 90000", "a1a2"}},
+        {"the engine plays white, 5 minutes and 2 seconds a move",
+         "Both,Fischer,5,2",
+         "Black",
+         "e1e2",
+         "e8e7",
+         {"level 0 5 2", "time 15000", "go"},
+         {"time 15100", "e8e7"}},
+        {"the engine plays white, 40 moves in 10 minutes",
+         "Both,MovesInMinutes,10,40",
+         "Black",
+         "e1e2",
+         "e8e7",
+         {"level 40 10 0", "time 30000", "go"},
+         {"time 30000", "e8e7"}},
+        {"the engine plays black, 30 seconds a move",
+         "Both,SecondsPerMove,30",
+         "White",
+         "",
+         "a1a2",
+         {"level 1 0:30 0"},
+         {"time 1500", "a1a2"}},
+        {"the engine plays white, no clock", "Both,None", "Black", "e1e2", "e8e7", {"level 1 0:01 0", "go"}, {"e8e7"}},
+        {"the player has 30 minutes, the engine none",
+         "White,MinutesPerGame,30,Black,None",
+         "White",
+         "",
+         "a1a2",
+         {"level 1 0:01 0"},
+         {"a1a2"}},
+    };
+    // Only the lines about time and moves, in order.
+    auto timeLines = [this](size_t from) {
+        Lines out;
+        const Lines all = EngineLines();
+        for (size_t i = from; i < all.size(); ++i) {
+            const std::string &line = all[i];
+            if (line.rfind("level ", 0) == 0 || line.rfind("time ", 0) == 0 || line.rfind("otim ", 0) == 0 ||
+                line == "go" ||
+                (line.size() == 4 && line[0] >= 'a' && line[0] <= 'h' && line[1] >= '1' && line[1] <= '8'))
+                out.push_back(line);
+        }
+        return out;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(log_.c_str());
+        setenv("STANDIN_MOVES", *c.engineMove ? c.engineMove : "e8d8", 1);
+        scenario_ = Parsed(Chapter(std::string("TimeControl=") + c.control +
+                                       "\nForsythe=r3k3/8/8/8/8/8/8/R3K3 w\nHumanColor=" + c.human + "\n",
+                                   "StudyChallenge"));
+        ASSERT_NE(Make(), nullptr);
+        ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+        if (*c.engineMove) {
+            ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 1; }))
+                << ::testing::PrintToString(EngineLines());
+        }
+        const size_t setUpEnd = EngineLines().size();
+        EXPECT_EQ(timeLines(0), c.setUp);
+        Drop(std::string(c.playerMove, 2).c_str(), c.playerMove + 2);
+        ASSERT_TRUE(WaitFor([&] { return Count(c.playerMove) == 1; })) << ::testing::PrintToString(EngineLines());
+        EXPECT_EQ(timeLines(setUpEnd), c.answer);
+        Drop();
+    }
+}
