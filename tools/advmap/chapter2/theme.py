@@ -35,6 +35,8 @@ STONE = (116, 118, 124)
 # ---- water, sky and sun: dark meltwater, a pale cold sky, a low sun
 WATER = (46, 96, 120)
 WATER_CLEARNESS = 0.6
+# Bellwater Tarn is frozen: the ice-fishers walk out on it
+LAKE_ICE = (138, 176, 200)
 SKY = (0.55, 0.66, 0.86)
 SKY_STRENGTH = 1.0
 SUN = (1.0, 0.96, 0.9)
