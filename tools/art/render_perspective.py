@@ -23,8 +23,9 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from artlib import bl, pieces, rooms, scene  # noqa: E402
+from artlib.canvas import soft_blur  # noqa: E402
 from artlib.sheets import write_ini  # noqa: E402
-from artlib.sprites import HEADER, glow, to_image, write_piece_set  # noqa: E402
+from artlib.sprites import HEADER, glow, outline, to_image, write_piece_set  # noqa: E402
 
 LIGHT_SCALE = 3.5
 
@@ -40,6 +41,38 @@ def window(cam, block):
 
 
 SHADOW_FLOOR = 6 / 255  # fainter shadow than this is dropped, so the pictures stay small
+SHADOW_BLUR = 2  # pixels; the key light is wide, so no shadow edge is sharper than this
+OUTLINE = 0.6  # the outline's opacity: a little lighter than the flat sets', as the pieces are shaded
+
+
+def finish(normal, bare):
+    """The two renders of a piece made ready for the board: (normal, bare).
+    Both get the flat sets' thin dark outline, so a light piece stands out on
+    a light square of the same wood. The shadow is smoothed: Cycles leaves
+    the shadow catcher speckled long after the piece itself is clean. `bare`
+    is the render without the shadow and tells which pixels are the piece.
+    The shadow is black, so the piece's own light in a pixel is the render's
+    colour times its cover, whatever shadow lies under its edge."""
+    cover = bare[..., 3]
+    own = normal[..., :3] * normal[..., 3:4] * (cover[..., None] > 0)
+    piece = np.dstack([np.clip(own / np.maximum(cover, 1e-6)[..., None], 0, 1), cover])
+    piece = from_image(outline(to_image(piece), opacity=OUTLINE))
+    shadow = np.clip((normal[..., 3] - cover) / np.maximum(1.0 - cover, 1e-6), 0, 1)
+    # the shadow's average over the pixels round each that the piece leaves
+    # free, so it does not fade where it meets the foot
+    free = 1.0 - piece[..., 3]
+    shadow = soft_blur(shadow * free, SHADOW_BLUR) / np.maximum(soft_blur(free, SHADOW_BLUR), 1e-6)
+    # its faint tail fades out before the cut drops it, so it shows no edge
+    shadow *= np.clip(shadow / SHADOW_FLOOR - 1.0, 0, 1)
+    alpha = piece[..., 3] + shadow * free
+    out = np.empty_like(normal)
+    out[..., :3] = piece[..., :3] * (piece[..., 3] / np.maximum(alpha, 1e-6))[..., None]
+    out[..., 3] = alpha
+    return out, from_image(outline(to_image(bare), opacity=OUTLINE))
+
+
+def from_image(img):
+    return np.asarray(img, np.float64) / 255.0
 
 
 def cut(part, anchor, margin=2):
@@ -116,6 +149,7 @@ def render_style(res, out_root, style, samples, only, colours):
                 ox, oy = int(np.floor(x0)), int(np.floor(y0))
                 anchor = scene.project(cam, rooms.block_centre(block))
                 anchor = (anchor[0] - ox, anchor[1] - oy)
+                shots['normal'], shots['no_shadow'] = finish(shots['normal'], shots['no_shadow'])
                 for variant, rgba in shots.items():
                     sprites[(kind, colour, variant, block)] = cut(rgba, anchor)
                 sprites[(kind, colour, 'glow', block)] = haloed(*sprites[(kind, colour, 'no_shadow', block)])
@@ -155,7 +189,7 @@ def main():
     ap.add_argument('--res', default=os.path.join(here, '..', '..', 'res'))
     ap.add_argument('--out')
     ap.add_argument('--style', action='append')
-    ap.add_argument('--samples', type=int, default=48)
+    ap.add_argument('--samples', type=int, default=96)
     ap.add_argument('--only', action='append', help='render only these kinds, keep the rest of the set')
     ap.add_argument('--colour', action='append', help='render only this colour, keep the other')
     args = ap.parse_args(bl.script_args())

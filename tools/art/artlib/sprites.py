@@ -9,6 +9,7 @@ centre of the piece's square.
 """
 
 import os
+import re
 
 import numpy as np
 from PIL import Image
@@ -114,10 +115,21 @@ def write_piece_set(folder, sprites, form):
             check_anchor(name, img, anchor)
         b.add(name, img, off=anchor)
     b.write()
+    drop_stale_sheets(folder, b.sheet_names)
     n = len(b.sheet_names)
     desc = [('filename', 'Pieces.txt' if n == 1 else 'Pieces'), ('fileCount', n)]
     write_ini(os.path.join(folder, 'pieces.ini'), HEADER + '\nA piece set of the %s view.' %
               ('2D' if form == 'flat' else 'perspective'), [('Description', desc)])
+
+
+def drop_stale_sheets(folder, written):
+    """Removes the set's sheets an earlier, larger set left behind: the game
+    never reads them, but the archive would carry them."""
+    kept = {os.path.splitext(n)[0] for n in written}
+    for name in os.listdir(folder):
+        stem, ext = os.path.splitext(name)
+        if ext in ('.png', '.txt') and re.fullmatch(r'Pieces(_\d+)?', stem) and stem not in kept:
+            os.remove(os.path.join(folder, name))
 
 
 def variant_needs_check(form, key):

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -21,6 +22,7 @@
 #include <set>
 #include <string>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -621,6 +623,85 @@ TEST(ChessSets, EveryPieceSpriteIsOpaqueWhereItStandsOnTheSquareCentre)
         }
     }
     EXPECT_GT(checked, 0);
+    EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
+// Where a perspective picture's piece (alpha 172 or more) lies round its
+// anchor, and whether anything shows on the picture's outermost pixels.
+struct PiecePlacement {
+    bool found = false;
+    int left = 0, top = 0, right = 0, bottom = 0;  // relative to the anchor
+    bool touchesEdge = false;
+};
+
+PiecePlacement PlacePiece(std::vector<std::unique_ptr<Sheet>> &sheets, const std::string &name)
+{
+    PiecePlacement out;
+    for (auto &s : sheets) {
+        const char *n = name.c_str();
+        int l = s->ini.GetInt(n, "l", -1), t = s->ini.GetInt(n, "t", -1);
+        int r = s->ini.GetInt(n, "r", -1), b = s->ini.GetInt(n, "b", -1);
+        if (!s->ok || l < 0 || t < 0 || r < l || b < t || r >= s->image.width || b >= s->image.height)
+            continue;
+        int ox = l + s->ini.GetIntN(n, "off", 0, 0), oy = t + s->ini.GetIntN(n, "off", 1, 0);
+        out.found = true;
+        out.left = out.top = 1 << 20;
+        out.right = out.bottom = -(1 << 20);
+        for (int y = t; y <= b; ++y)
+            for (int x = l; x <= r; ++x) {
+                int alpha = int(s->image.At(x, y) >> 24);
+                if (alpha > 0 && (x == l || x == r || y == t || y == b))
+                    out.touchesEdge = true;
+                if (alpha >= 172) {
+                    out.left = std::min(out.left, x - ox);
+                    out.right = std::max(out.right, x - ox);
+                    out.top = std::min(out.top, y - oy);
+                    out.bottom = std::max(out.bottom, y - oy);
+                }
+            }
+        return out;
+    }
+    return out;
+}
+
+// The perspective pieces are rendered through a window round their block and
+// each colour may be rendered again on its own: a piece or shadow cut off by
+// the window shows on the picture's edge, and a colour rendered with another
+// camera, mesh or anchor no longer stands where the other colour stands.
+TEST(ChessSets, PerspectivePiecesAreWholeAndBothColoursStandAlike)
+{
+    AppIni app;
+    fs::path root = ResFolder(app.First("ChessSet", "dir_pers"));
+    std::vector<std::string> problems;
+    int compared = 0;
+    for (const std::string &set : app.List("ChessSet", "pieces_pers")) {
+        std::string problem;
+        std::vector<std::unique_ptr<Sheet>> sheets;
+        for (const fs::path &p : PieceSheets(root / set, &problem)) {
+            sheets.push_back(std::make_unique<Sheet>());
+            LoadSheet(p, *sheets.back(), &problem);
+        }
+        for (const char *kind : kKindWords)
+            for (const char *variant : {"_normal_", "_no_shadow_"})
+                for (int block = 1; block <= 16; ++block) {
+                    std::string tail = std::string("_") + kind + variant + std::to_string(block);
+                    PiecePlacement white = PlacePiece(sheets, "white" + tail);
+                    PiecePlacement black = PlacePiece(sheets, "black" + tail);
+                    if (!white.found || !black.found)
+                        continue;  // missing pictures are the anchor test's
+                    for (const auto &[colour, p] : {std::pair{"white", white}, std::pair{"black", black}})
+                        if (p.touchesEdge)
+                            problems.push_back(set + ": " + colour + tail + " is cut off at its edge");
+                    int apart = std::max({std::abs(white.left - black.left), std::abs(white.top - black.top),
+                                          std::abs(white.right - black.right),
+                                          std::abs(white.bottom - black.bottom)});
+                    ++compared;
+                    if (apart > 2)
+                        problems.push_back(set + ": " + tail.substr(1) + ": white and black stand " + std::to_string(apart) +
+                                           " pixels apart round the anchor");
+                }
+    }
+    EXPECT_GT(compared, 0);
     EXPECT_TRUE(problems.empty()) << Join(problems);
 }
 
