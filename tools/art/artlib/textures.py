@@ -100,9 +100,9 @@ def to_image(arr):
 
 def piece_texture(style, colour, size=256):
     if style == 'Classic':
-        if colour == 'White':
-            return wood(size, size, 11, (232, 210, 166), (204, 172, 120), rings=5, wobble=0.6, fibre=0.1)
         # few, soft growth lines: many sharp ones read as ribs (corduroy) on a turned piece
+        if colour == 'White':
+            return wood(size, size, 11, (232, 210, 166), (208, 180, 132), rings=3, wobble=1.4, fibre=0.15)
         return wood(size, size, 12, (70, 50, 38), (38, 25, 18), rings=2.5, wobble=1.4, fibre=0.3)
     if colour == 'White':
         return lacquer(size, size, 13, (222, 214, 196), 0.04)
