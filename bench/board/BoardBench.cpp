@@ -80,7 +80,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const fs::path log = fs::temp_directory_path() / ("vornal-bench-board-" + std::to_string(getpid()) + ".txt");
-    CAppLog::SetLogFileName(log.string());
+    bench::Prepare(log.string(), {}, true);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     fs::current_path(game);
 

@@ -56,9 +56,7 @@ inline bool OpenMapDisplay(const char *name, const std::filesystem::path &folder
                            platform::Window &window, CDisplay &display)
 {
     const std::string log = (folder / "bench_log.txt").string();
-    CAppLog::SetLogFileName(log);
-    platform::SetFontFolders({(source / "Fonts").string()});
-    platform::GLDevice::SetPacing(false);
+    Prepare(log, source / "Fonts", false);
     RootPaneServices services;
     services.tickCount = Now;
     return OpenDisplay(name, window, display, (folder / "res").string(), log, {}, CRootPane::Factory(services));

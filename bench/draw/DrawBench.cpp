@@ -4,8 +4,8 @@
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/draw/bench_draw
 
-#include "app/AppLog.h"
 #include "app/IniFile.h"
+#include "bench/common/BenchWindow.h"
 #include "display/DX8Vars.h"
 #include "display/DrawDemo.h"
 #include "display/ElementFactory.h"
@@ -43,24 +43,19 @@ int main(int argc, char **argv)
     std::string folder =
         std::filesystem::temp_directory_path().string() + "/vornal-bench-draw-" + std::to_string(getpid());
     std::filesystem::create_directories(folder);
-    CAppLog::SetLogFileName(folder + "/bench_log.txt");
+    const std::string log = folder + "/bench_log.txt";
+    bench::Prepare(log, {}, true);
 
-    platform::MessagePump pump;
-    platform::Window window(pump);
-    if (!window.Create("bench_draw", 1024, 768, true, [](const platform::WindowMessage &) { return 0; })) {
-        std::fprintf(stderr, "bench_draw: no window (%s); run under xvfb-run\n", window.LastError().c_str());
-        return 1;
-    }
     CIniFile init3d, app;
     init3d.LoadText(nullptr, "[Init3d]\n", "Init3d.ini", folder.c_str(), 1);
     app.LoadText(nullptr, "", "VornalChess.ini", folder.c_str(), 1);
+    platform::MessagePump pump;
+    platform::Window window(pump);
     int result;
     {
         CDX8Vars device;
-        if (device.Init(1024, 768, &window, 1, true, 0, &init3d) != 0) {
-            std::fprintf(stderr, "bench_draw: the device could not be made (see %s/bench_log.txt)\n", folder.c_str());
+        if (!bench::OpenDevice("bench_draw", window, device, &init3d, log))
             return 1;
-        }
         std::map<std::string, std::unique_ptr<CIniFile>> inis;
         CElementFactory factory(device.Resources(), &app, [&](const char *name, const char *dir) -> CIniFile * {
             std::string key = std::string(dir) + "\\" + name;

@@ -67,17 +67,15 @@ int main(int argc, char **argv)
         fs::copy_file(source / file, folder / "res" / file, fs::copy_options::overwrite_existing);
     fs::copy(source / "Interface", folder / "res" / "Interface",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    CAppLog::SetLogFileName((folder / "bench_log.txt").string());
-    platform::SetFontFolders({(source / "Fonts").string()});
-    platform::GLDevice::SetPacing(false);
+    const std::string log = (folder / "bench_log.txt").string();
+    bench::Prepare(log, source / "Fonts", false);
 
     platform::MessagePump pump;
     platform::Window window(pump);
     int result = 0;
     {
         CDisplay display;
-        if (!bench::OpenDisplay("bench_gallery", window, display, (folder / "res").string(),
-                                (folder / "bench_log.txt").string()))
+        if (!bench::OpenDisplay("bench_gallery", window, display, (folder / "res").string(), log))
             return 1;
         auto gallery = CControlGallery::Start(&display);
         if (!gallery) {

@@ -197,8 +197,8 @@ int main(int argc, char **argv)
 
     const fs::path folder = bench::LinkGameData("lobby", fs::path(VC_SOURCE_DIR) / "res");
     std::ofstream(folder / "res" / "User.ini") << "[User]\nName=Player\n";
-    CAppLog::SetLogFileName((folder / "bench_log.txt").string());
-    platform::SetFontFolders({(fs::path(VC_SOURCE_DIR) / "res" / "Fonts").string()});
+    const std::string log = (folder / "bench_log.txt").string();
+    bench::Prepare(log, fs::path(VC_SOURCE_DIR) / "res" / "Fonts", true);
 
     platform::MessagePump pump;
     platform::Window window(pump);
@@ -213,8 +213,7 @@ int main(int argc, char **argv)
     int result = 0;
     {
         CDisplay display;
-        if (!bench::OpenDisplay("bench_lobby", window, display, (folder / "res").string(),
-                                (folder / "bench_log.txt").string(), procedure))
+        if (!bench::OpenDisplay("bench_lobby", window, display, (folder / "res").string(), log, procedure))
             return 1;
         displayPtr = &display;
         display.AppIni()->SetValue("MultiPlayer", "Port", std::to_string(server.Port()).c_str());

@@ -20,6 +20,7 @@
 #include "app/AppLog.h"
 #include "app/FileSet.h"
 #include "app/IniFile.h"
+#include "bench/common/BenchWindow.h"
 #include "display/DX8Vars.h"
 #include "platform/GLDevice.h"
 #include "platform/MessagePump.h"
@@ -253,7 +254,8 @@ int main(int argc, char **argv)
     }
     fs::path scratch = fs::temp_directory_path() / ("vornal-bench-scene-" + std::to_string(getpid()));
     fs::create_directories(scratch);
-    CAppLog::SetLogFileName((scratch / "log.txt").string());
+    const std::string log = (scratch / "log.txt").string();
+    bench::Prepare(log, {}, false);
     if (boardSet.empty())
         boardSet = FirstSet("board.ini");
     if (pieceSet.empty())
@@ -266,13 +268,8 @@ int main(int argc, char **argv)
             pieceSet = made;
     }
 
-    platform::GLDevice::SetPacing(false);
     platform::MessagePump pump;
     platform::Window window(pump);
-    if (!window.Create("bench_scene", 1024, 768, !fullScreen, [](const platform::WindowMessage &) { return 0; })) {
-        std::fprintf(stderr, "bench_scene: no window (%s); run under xvfb-run\n", window.LastError().c_str());
-        return 1;
-    }
     CIniFile init3d;
     init3d.Load(nullptr, "Init3d.ini", (fs::path(VC_SOURCE_DIR) / "res").c_str(), 1);
     CFileSet files;
@@ -280,10 +277,8 @@ int main(int argc, char **argv)
     {
         CDX8Vars device;
         device.SetFileSet(&files);
-        if (device.Init(1024, 768, &window, fullScreen ? 0 : 1, true, 0, &init3d) != 0) {
-            std::fprintf(stderr, "bench_scene: no device; see %s\n", (scratch / "log.txt").c_str());
+        if (!bench::OpenDevice("bench_scene", window, device, &init3d, log, !fullScreen))
             return 1;
-        }
         device.SetShadowWatchdog(false);
         device.SetLevelOfDetail(detail);
         device.SetLightsInUse(2);

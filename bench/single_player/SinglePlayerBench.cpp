@@ -164,9 +164,8 @@ template <class Measure>
 int WithView(const std::string &userIni, const std::string &engine, bool paced, Measure measure)
 {
     fs::path folder = MakeFolder(userIni);
-    CAppLog::SetLogFileName((folder / "bench_log.txt").string());
-    platform::SetFontFolders({(fs::path(VC_SOURCE_DIR) / "res" / "Fonts").string()});
-    platform::GLDevice::SetPacing(paced);
+    const std::string log = (folder / "bench_log.txt").string();
+    bench::Prepare(log, fs::path(VC_SOURCE_DIR) / "res" / "Fonts", paced);
 
     platform::MessagePump pump;
     platform::Window window(pump);
@@ -181,8 +180,7 @@ int WithView(const std::string &userIni, const std::string &engine, bool paced, 
     int result = 0;
     {
         CDisplay display;
-        if (!bench::OpenDisplay("bench_single_player", window, display, (folder / "res").string(),
-                                (folder / "bench_log.txt").string(), procedure))
+        if (!bench::OpenDisplay("bench_single_player", window, display, (folder / "res").string(), log, procedure))
             return 1;
         displayPtr = &display;
         display.AppIni()->SetValue("App", "Engine", engine.c_str());
