@@ -15,16 +15,16 @@ int CDrillMessageBox::Create(const char *section, int id)
 int CDrillMessageBox::StringEntry(int type, int drillKind)
 {
     switch (type) {
-    case 0: return drillKind == 4 || drillKind == 8 || drillKind == 15 ? kMateStoppedEntry : 108;
-    case 1: return 109;
-    case 2: return 110;
-    case 3: return 111;
-    case 4: return 220;
-    case 5: return 112;
-    case 6: return 113;
-    case 7: return 147;
-    case 8: return 148;
-    default: return 112;
+    case 0: return drillKind == 4 || drillKind == 8 || drillKind == 15 ? kMateStoppedEntry : IDS_DRILL_RIGHT;
+    case 1: return IDS_DRILL_WRONG;
+    case 2: return IDS_DRILL_KEEPGOING;
+    case 3: return IDS_DRILL_SETDONE;
+    case 4: return IDS_DRILL_NEWBEST;
+    case 5: return IDS_DRILL_SETTINGUP;
+    case 6: return IDS_DRILL_NOPOSITION;
+    case 7: return IDS_DRILL_PAUSED;
+    case 8: return IDS_DRILL_TIMEUP;
+    default: return IDS_DRILL_SETTINGUP;
     }
 }
 

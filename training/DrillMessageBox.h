@@ -25,8 +25,9 @@ public:
     // type kept) without the text control.
     void SetType(int type, int drillKind = 0);
     int Type() const { return m_type; }
-    // The string-table entry of a message type (112 for unknown types); the
-    // right answer of a drill that stops a mate in one says what it stopped.
+    // The string-table entry of a message type (IDS_DRILL_SETTINGUP for
+    // unknown types); the right answer of a drill that stops a mate in one
+    // says what it stopped.
     static int StringEntry(int type, int drillKind = 0);
     static constexpr int kMateStoppedEntry = IDS_DRILL_MATESTOPPED;
 

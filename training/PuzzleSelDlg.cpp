@@ -10,8 +10,19 @@ namespace {
 struct Label {
     int control, entry;
 };
-constexpr Label kLabels[] = {{17900, 169}, {17902, 170}, {17904, 171}, {17906, 172}, {17908, 173}, {17909, 174},
-                             {17911, 175}, {17913, 176}, {17914, 177}, {17916, 178}, {17918, 179}};
+constexpr Label kLabels[] = {
+    {CPuzzleSelDlg::kChooseText, IDS_DRILL_CHOOSE},
+    {CPuzzleSelDlg::kMateIn1Label, IDS_DRILL_MATEINONE},
+    {CPuzzleSelDlg::kMateIn2Label, IDS_DRILL_MATEINTWO},
+    {CPuzzleSelDlg::kAvoidMateLabel, IDS_DRILL_STOPMATEINONE},
+    {CPuzzleSelDlg::kUnguardedLabel, IDS_DRILL_UNGUARDED},
+    {CPuzzleSelDlg::kLevelText, IDS_DRILL_LEVEL},
+    {CPuzzleSelDlg::kEasyLabel, IDS_DRILL_EASY},
+    {CPuzzleSelDlg::kNormalLabel, IDS_DRILL_NORMAL},
+    {CPuzzleSelDlg::kModeText, IDS_DRILL_MODE},
+    {CPuzzleSelDlg::kPracticeLabel, IDS_DRILL_PRACTICE},
+    {CPuzzleSelDlg::kTimedSetLabel, IDS_DRILL_TIMEDSET},
+};
 
 } // namespace
 

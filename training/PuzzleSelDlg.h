@@ -8,8 +8,8 @@
 //
 // Layout: [PuzzleSelDlg] (res/Interface/Drills.ini). Radio groups: family
 // 17901, 17903, 17905, 17907; level 17910 easy, 17912 normal; mode 17915
-// practice, 17917 timed set. Their labels are the controls 17900 to 17918
-// that carry the texts.
+// practice, 17917 timed set. The texts between them (17900 to 17918) are
+// the heading, the groups' headings and each button's label.
 
 #include "display/StringIds.h"
 #include "ui/dialogs/Dialog.h"
@@ -25,8 +25,20 @@ public:
         kNormal = 17912,
         kPractice = 17915,
         kTimedSet = 17917,
-        kFirstControl = 17900,
-        kLastControl = 17918,
+        // The texts.
+        kChooseText = 17900,
+        kMateIn1Label = 17902,
+        kMateIn2Label = 17904,
+        kAvoidMateLabel = 17906,
+        kUnguardedLabel = 17908,
+        kLevelText = 17909,
+        kEasyLabel = 17911,
+        kNormalLabel = 17913,
+        kModeText = 17914,
+        kPracticeLabel = 17916,
+        kTimedSetLabel = 17918,
+        kFirstControl = kChooseText,
+        kLastControl = kTimedSetLabel,
     };
     enum Group : int { kFamilyGroup = 1, kLevelGroup = 2, kModeGroup = 3 };
     static constexpr int kCaptionEntry = IDS_DRILL_LISTCAPTION;

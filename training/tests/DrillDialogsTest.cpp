@@ -3,8 +3,10 @@
 
 #include "training/DrillMessageBox.h"
 #include "training/DrillStatusControl.h"
+#include "training/DrillView.h"
 #include "training/HighscoreDlg.h"
 #include "training/PuzzleSelDlg.h"
+#include "training/SinglePlayerPuzzleView.h"
 
 #include "app/IniFile.h"
 #include "display/TextDX8.h"
@@ -28,35 +30,61 @@ std::string Radio(const std::string &name, int group)
            "\nImgUp=Interface\\Test.ini,BtnUp\nImgDn=Interface\\Test.ini,BtnDn\nOpacity=255\n";
 }
 
+// A layout's control line: "key=Layout,id,x,y".
+std::string Control(const std::string &key, const std::string &layout, int id, int x, int y)
+{
+    return key + "=" + layout + "," + std::to_string(id) + "," + std::to_string(x) + "," + std::to_string(y) + "\n";
+}
+
+using Select = CPuzzleSelDlg;
+
+// The dialogs' ids as the drill trainer gives them.
+constexpr int kStatusId = CDrillView::kStatusId;
+constexpr int kSelectionId = CSinglePlayerPuzzleView::kSelectionId;
+constexpr int kMessageId = CSinglePlayerPuzzleView::kMessageBoxId;
+constexpr int kScoresId = CSinglePlayerPuzzleView::kHighscoreId;
+
 const std::string kLayouts =
     "[Text]\nType=Static\nW=200\nH=20\n"
     "[Push]\nType=Button\nImgUp=Interface\\Test.ini,BtnUp\nImgDn=Interface\\Test.ini,BtnDn\nOpacity=255\n"
     // the status panel
     "[Status]\nX=700\nY=100\nW=240\nH=150\n" +
-    skin::FrameKeys() +
-    "Controls=time,count,name,penalty\ntime=Text,5201,10,30\ncount=Text,5202,10,55\nname=Text,5203,10,80\n"
-    "penalty=Push,5250,10,110\n"
+    skin::FrameKeys() + "Controls=time,count,name,penalty\n" +
+    Control("time", "Text", CDrillStatusControl::kTimeText, 10, 30) +
+    Control("count", "Text", CDrillStatusControl::kProgressText, 10, 55) +
+    Control("name", "Text", CDrillStatusControl::kNameText, 10, 80) +
+    Control("penalty", "Push", CDrillStatusControl::kPenaltyCommand, 10, 110) +
     // the message box
-    "[Message]\nX=300\nY=300\nW=300\nH=100\n" +
-    skin::FrameKeys() + "Controls=text\ntext=Text,5201,10,30\n[MessageWithoutText]\nX=300\nY=300\nW=300\nH=100\n" +
+    "[Message]\nX=300\nY=300\nW=300\nH=100\n" + skin::FrameKeys() + "Controls=text\n" +
+    Control("text", "Text", CDrillMessageBox::kText, 10, 30) + "[MessageWithoutText]\nX=300\nY=300\nW=300\nH=100\n" +
     skin::FrameKeys() +
     "Controls=ok\nok=Push,IDOK,10,30\n"
     // the selection dialog: three radio groups in columns
     "[Select]\nX=100\nY=100\nW=600\nH=400\n" +
     skin::FrameKeys() +
     "Controls=title,f1,l1,f2,l2,f3,l3,f4,l4,level,easy,leasy,normal,lnormal,mode,practice,lpractice,timed,"
-    "ltimed,ok,cancel\n"
-    "title=Text,17900,10,30\n"
-    "f1=Family,17901,10,60\nl1=Text,17902,120,60\nf2=Family,17903,10,90\nl2=Text,17904,120,90\n"
-    "f3=Family,17905,10,120\nl3=Text,17906,120,120\nf4=Family,17907,10,150\nl4=Text,17908,120,150\n"
-    "level=Text,17909,330,30\neasy=Level,17910,330,60\nleasy=Text,17911,440,60\nnormal=Level,17912,330,90\n"
-    "lnormal=Text,17913,440,90\nmode=Text,17914,330,150\npractice=Mode,17915,330,180\nlpractice=Text,17916,440,180\n"
-    "timed=Mode,17917,330,210\nltimed=Text,17918,440,210\nok=Push,IDOK,100,350\ncancel=Push,IDCANCEL,300,350\n" +
-    Radio("Family", 1) + Radio("Level", 2) + Radio("Mode", 3) +
+    "ltimed,ok,cancel\n" +
+    Control("title", "Text", Select::kChooseText, 10, 30) + Control("f1", "Family", Select::kFamilyMateIn1, 10, 60) +
+    Control("l1", "Text", Select::kMateIn1Label, 120, 60) + Control("f2", "Family", Select::kFamilyMateIn2, 10, 90) +
+    Control("l2", "Text", Select::kMateIn2Label, 120, 90) + Control("f3", "Family", Select::kFamilyAvoidMate, 10, 120) +
+    Control("l3", "Text", Select::kAvoidMateLabel, 120, 120) +
+    Control("f4", "Family", Select::kFamilyUnguarded, 10, 150) +
+    Control("l4", "Text", Select::kUnguardedLabel, 120, 150) + Control("level", "Text", Select::kLevelText, 330, 30) +
+    Control("easy", "Level", Select::kEasy, 330, 60) + Control("leasy", "Text", Select::kEasyLabel, 440, 60) +
+    Control("normal", "Level", Select::kNormal, 330, 90) + Control("lnormal", "Text", Select::kNormalLabel, 440, 90) +
+    Control("mode", "Text", Select::kModeText, 330, 150) + Control("practice", "Mode", Select::kPractice, 330, 180) +
+    Control("lpractice", "Text", Select::kPracticeLabel, 440, 180) +
+    Control("timed", "Mode", Select::kTimedSet, 330, 210) +
+    Control("ltimed", "Text", Select::kTimedSetLabel, 440, 210) +
+    "ok=Push,IDOK,100,350\ncancel=Push,IDCANCEL,300,350\n" + Radio("Family", Select::kFamilyGroup) +
+    Radio("Level", Select::kLevelGroup) + Radio("Mode", Select::kModeGroup) +
     // the high scores
-    "[Scores]\nX=100\nY=100\nW=500\nH=300\n" + skin::FrameKeys() +
-    "Controls=list,easy,normal,clear,ok\nlist=ScoreList,18909,10,30\neasy=Variant,18901,10,200\n"
-    "normal=Variant,18903,120,200\nclear=Push,18910,240,200\nok=Push,IDOK,10,250\n"
+    "[Scores]\nX=100\nY=100\nW=500\nH=300\n" + skin::FrameKeys() + "Controls=list,easy,normal,clear,ok\n" +
+    Control("list", "ScoreList", CHighscoreDlg::kList, 10, 30) +
+    Control("easy", "Variant", CHighscoreDlg::kEasy, 10, 200) +
+    Control("normal", "Variant", CHighscoreDlg::kNormal, 120, 200) +
+    Control("clear", "Push", CHighscoreDlg::kClear, 240, 200) +
+    "ok=Push,IDOK,10,250\n"
     "[ScoreList]\nType=List\nW=480\nH=150\n" +
     Radio("Variant", 1) + "[HSResultList]\nColumnWidth=200,80,120\nLineHeight=24\n";
 
@@ -111,7 +139,7 @@ protected:
 TEST_F(DrillDialogs, TheStatusPanelShowsClockProgressAndNameAndForwardsOnePenaltyPerClick)
 {
     auto *panel = Own(new CDrillStatusControl(h_.Display(), view_));
-    ASSERT_EQ(panel->Create("Status", 5002), 1);
+    ASSERT_EQ(panel->Create("Status", kStatusId), 1);
     EXPECT_EQ(panel->GetType(), kPaneDrillStatusControl);
     struct Case {
         int seconds, total, remaining, showCount, showName;
@@ -126,47 +154,50 @@ TEST_F(DrillDialogs, TheStatusPanelShowsClockProgressAndNameAndForwardsOnePenalt
         panel->SetShowCount(c.showCount);
         panel->SetShowName(c.showName);
         panel->Update(8, c.seconds, c.total, c.remaining);
-        EXPECT_EQ(Shown(panel, 5201), c.clock);
-        CPane *count = panel->GetControl(5202);
-        CPane *name = panel->GetControl(5203);
+        EXPECT_EQ(Shown(panel, CDrillStatusControl::kTimeText), c.clock);
+        CPane *count = panel->GetControl(CDrillStatusControl::kProgressText);
+        CPane *name = panel->GetControl(CDrillStatusControl::kNameText);
         EXPECT_EQ(count->IsVisible() != 0, c.count != nullptr) << c.seconds;
         EXPECT_EQ(name->IsVisible() != 0, c.name != nullptr) << c.seconds;
         if (c.count) {
-            EXPECT_EQ(Shown(panel, 5202), c.count);
+            EXPECT_EQ(Shown(panel, CDrillStatusControl::kProgressText), c.count);
         }
         if (c.name) {
-            EXPECT_EQ(Shown(panel, 5203), c.name);
+            EXPECT_EQ(Shown(panel, CDrillStatusControl::kNameText), c.name);
         }
     }
     // Shown again after being hidden, a hidden line stays hidden.
     panel->Show(0);
     panel->Show(1);
-    EXPECT_FALSE(panel->GetControl(5202)->IsVisible());
+    EXPECT_FALSE(panel->GetControl(CDrillStatusControl::kProgressText)->IsVisible());
 
-    ClickControl(panel, 5250);
-    std::vector<PaneEvent> penalties = Commands(5250);
+    ClickControl(panel, CDrillStatusControl::kPenaltyCommand);
+    std::vector<PaneEvent> penalties = Commands(CDrillStatusControl::kPenaltyCommand);
     ASSERT_EQ(penalties.size(), 1u) << "one click, one penalty";
     EXPECT_EQ(penalties[0].lParam, 0);
 
     // A layout without controls makes no panel.
     CDrillStatusControl none(h_.Display(), view_);
-    EXPECT_EQ(none.Create("NoSuchLayout", 5002), 0);
+    EXPECT_EQ(none.Create("NoSuchLayout", kStatusId), 0);
 }
 
 TEST_F(DrillDialogs, TheMessageBoxShowsItsTypesTextAndAPressClosesItWithoutACapture)
 {
     auto *box = Own(new CDrillMessageBox(h_.Display(), view_));
-    ASSERT_EQ(box->Create("Message", 5004), 1);
+    ASSERT_EQ(box->Create("Message", kMessageId), 1);
     struct Case {
         int type, entry, kind = 0;
-    } const cases[] = {{0, 108},    {1, 109},     {2, 110},    {3, 111},    {4, 220},   {5, 112},
-                       {6, 113},    {7, 147},     {8, 148},    {9, 112},    {-1, 112},  {0, 106, 4},
-                       {0, 106, 8}, {0, 106, 15}, {1, 109, 4}, {0, 108, 3}, {0, 108, 2}};
+    } const cases[] = {{0, IDS_DRILL_RIGHT},          {1, IDS_DRILL_WRONG},           {2, IDS_DRILL_KEEPGOING},
+                       {3, IDS_DRILL_SETDONE},        {4, IDS_DRILL_NEWBEST},         {5, IDS_DRILL_SETTINGUP},
+                       {6, IDS_DRILL_NOPOSITION},     {7, IDS_DRILL_PAUSED},          {8, IDS_DRILL_TIMEUP},
+                       {9, IDS_DRILL_SETTINGUP},      {-1, IDS_DRILL_SETTINGUP},      {0, IDS_DRILL_MATESTOPPED, 4},
+                       {0, IDS_DRILL_MATESTOPPED, 8}, {0, IDS_DRILL_MATESTOPPED, 15}, {1, IDS_DRILL_WRONG, 4},
+                       {0, IDS_DRILL_RIGHT, 3},       {0, IDS_DRILL_RIGHT, 2}};
     for (const Case &c : cases) {
         box->SetType(c.type, c.kind);
         EXPECT_EQ(box->Type(), c.type);
-        EXPECT_EQ(Shown(box, 5201), CDisplay::GetString(c.entry)) << c.type << " " << c.kind;
-        EXPECT_FALSE(Shown(box, 5201).empty()) << c.type << " " << c.kind;
+        EXPECT_EQ(Shown(box, CDrillMessageBox::kText), CDisplay::GetString(c.entry)) << c.type << " " << c.kind;
+        EXPECT_FALSE(Shown(box, CDrillMessageBox::kText).empty()) << c.type << " " << c.kind;
     }
     box->SetType(0);
 
@@ -174,12 +205,12 @@ TEST_F(DrillDialogs, TheMessageBoxShowsItsTypesTextAndAPressClosesItWithoutACapt
     EXPECT_EQ(box->ReceiveEvent({WM_CHAR, 27, 0}), 0);
     EXPECT_EQ(box->ReceiveEvent({WM_CHAR, 13, 0}), 0);
     h_.Pump();
-    EXPECT_TRUE(Commands(5004).empty());
+    EXPECT_TRUE(Commands(kMessageId).empty());
 
     // A press on the title bar or the text closes it through the view.
     h_.LButtonDown(box->X() + 50, box->Y() + 5);
     h_.Pump();
-    EXPECT_EQ(Commands(5004).size(), 1u);
+    EXPECT_EQ(Commands(kMessageId).size(), 1u);
     EXPECT_EQ(h_.Display()->GetCapturePane(), nullptr);
     EXPECT_FALSE(box->IsDragging());
     // The view deletes it; the rest of the gesture touches nothing gone.
@@ -193,7 +224,7 @@ TEST_F(DrillDialogs, TheMessageBoxShowsItsTypesTextAndAPressClosesItWithoutACapt
 
     // Without the text control there is no box, and no type is taken.
     CDrillMessageBox bare(h_.Display(), view_);
-    EXPECT_EQ(bare.Create("MessageWithoutText", 5004), 0);
+    EXPECT_EQ(bare.Create("MessageWithoutText", kMessageId), 0);
     bare.SetType(3);
     EXPECT_EQ(bare.Type(), -1);
 }
@@ -202,18 +233,18 @@ TEST_F(DrillDialogs, TheSelectionDialogTurnsButtonsIntoAKindAndMode)
 {
     auto open = [&](int easy, int practice, int kindButton) {
         auto *dialog = Own(new CPuzzleSelDlg(h_.Display(), view_));
-        EXPECT_EQ(dialog->Create("Select", 5003, nullptr, easy, practice, kindButton), 1);
+        EXPECT_EQ(dialog->Create("Select", kSelectionId, nullptr, easy, practice, kindButton), 1);
         return dialog;
     };
     auto down = [](CDialog *d, int id) { return d->GetControlAs<CButton>(id)->GetState() == CButton::kDown; };
 
     // First opening: the first family, easy, practice; OK gives kind 6.
     CPuzzleSelDlg *first = open(1, 1, -1);
-    EXPECT_EQ(Shown(first, 17900), CDisplay::GetString("IDS_DRILL_CHOOSE"));
-    EXPECT_EQ(Shown(first, 17918), CDisplay::GetString("IDS_DRILL_TIMEDSET"));
-    EXPECT_TRUE(down(first, 17901) && down(first, 17910) && down(first, 17915));
+    EXPECT_EQ(Shown(first, Select::kChooseText), CDisplay::GetString("IDS_DRILL_CHOOSE"));
+    EXPECT_EQ(Shown(first, Select::kTimedSetLabel), CDisplay::GetString("IDS_DRILL_TIMEDSET"));
+    EXPECT_TRUE(down(first, Select::kFamilyMateIn1) && down(first, Select::kEasy) && down(first, Select::kPractice));
     ClickControl(first, IDOK);
-    EXPECT_TRUE(view_->Got(UM_COMMAND, 5003, IDOK));
+    EXPECT_TRUE(view_->Got(UM_COMMAND, kSelectionId, IDOK));
     EXPECT_EQ(first->Kind(), 6);
     EXPECT_EQ(first->TimedSet(), 0);
     EXPECT_EQ(first->Practice(), 1);
@@ -222,9 +253,14 @@ TEST_F(DrillDialogs, TheSelectionDialogTurnsButtonsIntoAKindAndMode)
         int family, level, mode;
         int kind, timedSet;
     } const cases[] = {
-        {17901, 17910, 17915, 6, 0}, {17901, 17912, 17917, 2, 1}, {17903, 17910, 17917, 5, 1},
-        {17903, 17912, 17915, 1, 0}, {17905, 17910, 17915, 8, 0}, {17905, 17912, 17917, 4, 1},
-        {17907, 17910, 17917, 7, 1}, {17907, 17912, 17915, 3, 0},
+        {Select::kFamilyMateIn1, Select::kEasy, Select::kPractice, 6, 0},
+        {Select::kFamilyMateIn1, Select::kNormal, Select::kTimedSet, 2, 1},
+        {Select::kFamilyMateIn2, Select::kEasy, Select::kTimedSet, 5, 1},
+        {Select::kFamilyMateIn2, Select::kNormal, Select::kPractice, 1, 0},
+        {Select::kFamilyAvoidMate, Select::kEasy, Select::kPractice, 8, 0},
+        {Select::kFamilyAvoidMate, Select::kNormal, Select::kTimedSet, 4, 1},
+        {Select::kFamilyUnguarded, Select::kEasy, Select::kTimedSet, 7, 1},
+        {Select::kFamilyUnguarded, Select::kNormal, Select::kPractice, 3, 0},
     };
     for (const Case &c : cases) {
         CPuzzleSelDlg *dialog = open(1, 1, -1);
@@ -232,12 +268,13 @@ TEST_F(DrillDialogs, TheSelectionDialogTurnsButtonsIntoAKindAndMode)
             ClickControl(dialog, id);
         for (int id : {c.family, c.level, c.mode})
             EXPECT_TRUE(down(dialog, id)) << id;
-        EXPECT_FALSE(down(dialog, 17901) && c.family != 17901) << "one family at a time";
+        EXPECT_FALSE(down(dialog, Select::kFamilyMateIn1) && c.family != Select::kFamilyMateIn1)
+            << "one family at a time";
         ClickControl(dialog, IDOK);
         EXPECT_EQ(dialog->Kind(), c.kind) << c.family << "," << c.level;
         EXPECT_EQ(dialog->TimedSet(), c.timedSet);
         EXPECT_EQ(dialog->Practice(), 1 - c.timedSet);
-        EXPECT_EQ(dialog->Easy(), c.level == 17910 ? 1 : 0);
+        EXPECT_EQ(dialog->Easy(), c.level == Select::kEasy ? 1 : 0);
         EXPECT_EQ(dialog->KindButton(), c.family);
         // Opened again with those choices, the same buttons are down.
         CPuzzleSelDlg *again = open(dialog->Easy(), dialog->Practice(), dialog->KindButton());
@@ -247,17 +284,17 @@ TEST_F(DrillDialogs, TheSelectionDialogTurnsButtonsIntoAKindAndMode)
 
     // Cancel ends with 2 and applies nothing.
     CPuzzleSelDlg *cancelled = open(1, 1, -1);
-    ClickControl(cancelled, 17905);
+    ClickControl(cancelled, Select::kFamilyAvoidMate);
     ClickControl(cancelled, IDCANCEL);
-    EXPECT_TRUE(view_->Got(UM_COMMAND, 5003, IDCANCEL));
+    EXPECT_TRUE(view_->Got(UM_COMMAND, kSelectionId, IDCANCEL));
     EXPECT_EQ(cancelled->Kind(), 6);
 
     // Apply without a level changes nothing; a family outside the table keeps the kind.
     CPuzzleSelDlg plain(h_.Display(), view_);
-    plain.Apply(17905, -1, 17917);
+    plain.Apply(Select::kFamilyAvoidMate, -1, Select::kTimedSet);
     EXPECT_EQ(plain.Kind(), 6);
     EXPECT_EQ(plain.TimedSet(), 0);
-    plain.Apply(17000, 17912, -1);
+    plain.Apply(17000, Select::kNormal, -1);
     EXPECT_EQ(plain.Kind(), 6);
     EXPECT_EQ(plain.Easy(), 0);
     EXPECT_EQ(plain.TimedSet(), 0);
@@ -274,13 +311,13 @@ TEST_F(DrillDialogs, TheHighScoresListBothVariantsAndAreClearedAfterAYes)
     store.StoreHighscore(4, 1, 4, 42, "12/24/2025"); // avoid mate
 
     auto *dialog = Own(new CHighscoreDlg(h_.Display(), view_));
-    ASSERT_EQ(dialog->Create("Scores", 5005, nullptr, &store), 1);
+    ASSERT_EQ(dialog->Create("Scores", kScoresId, nullptr, &store), 1);
     auto rows = [&]() {
         std::vector<std::vector<std::string>> out;
         CListControl *list = dialog->List();
         for (int i = 0; i < list->RowCount(); ++i) {
             CListRow *row = list->GetRow(i, 0);
-            EXPECT_EQ(row->Key(), 10000 + i);
+            EXPECT_EQ(row->Key(), CHighscoreDlg::kRowKeyBase + i);
             std::vector<std::string> cells;
             for (int c = 0; c < 3; ++c)
                 cells.push_back(row->GetCell(c, 0) && row->GetCell(c, 0)->Text() ? row->GetCell(c, 0)->Text()->Text()
@@ -295,19 +332,19 @@ TEST_F(DrillDialogs, TheHighScoresListBothVariantsAndAreClearedAfterAYes)
                       up = CDisplay::GetString("IDS_DRILL_UNGUARDED");
     EXPECT_EQ(rows(), (Rows{{m1, "01:15", "3/9/2025"}, {m2, "00:00", ""}, {up, "00:00", ""}, {am, "00:00", ""}}));
     EXPECT_EQ(dialog->List()->ColumnWidth(1), 80);
-    ClickControl(dialog, 18903);
+    ClickControl(dialog, CHighscoreDlg::kNormal);
     EXPECT_EQ(dialog->Easy(), 0);
     EXPECT_EQ(rows(),
               (Rows{{m1, "00:00", ""}, {m2, "10:05", "1/2/2024"}, {up, "00:00", ""}, {am, "00:42", "12/24/2025"}}));
 
     // "No" keeps them; "Yes" clears both variants.
-    ClickControl(dialog, 18910);
+    ClickControl(dialog, CHighscoreDlg::kClear);
     ASSERT_NE(h_.Root()->MessageBoxPane(), nullptr);
-    dialog->ReceiveEvent({CHighscoreDlg::kConfirmClear, 5001, IDNO});
+    dialog->ReceiveEvent({CHighscoreDlg::kConfirmClear, kMessageBoxId, IDNO});
     EXPECT_EQ(rows()[1][1], "10:05");
-    dialog->ReceiveEvent({CHighscoreDlg::kConfirmClear, 5001, IDYES});
+    dialog->ReceiveEvent({CHighscoreDlg::kConfirmClear, kMessageBoxId, IDYES});
     EXPECT_EQ(rows(), (Rows{{m1, "00:00", ""}, {m2, "00:00", ""}, {up, "00:00", ""}, {am, "00:00", ""}}));
-    ClickControl(dialog, 18901);
+    ClickControl(dialog, CHighscoreDlg::kEasy);
     EXPECT_EQ(rows()[0][1], "00:00");
     int seconds = -1;
     char date[DrillStore::kDateBufferSize] = "x";
@@ -316,6 +353,6 @@ TEST_F(DrillDialogs, TheHighScoresListBothVariantsAndAreClearedAfterAYes)
 
     // No store or no list: no dialog.
     CHighscoreDlg without(h_.Display(), view_);
-    EXPECT_EQ(without.Create("Scores", 5005, nullptr, nullptr), 0);
+    EXPECT_EQ(without.Create("Scores", kScoresId, nullptr, nullptr), 0);
     std::filesystem::remove(file);
 }

@@ -140,7 +140,7 @@ TEST_F(TrainerTest, OpensWithTheChoiceAndStartsTheChosenSeries)
     EXPECT_TRUE(view->StatusControl()->ShowCount());
     EXPECT_EQ(view->Trainer()->State(), kDrillSolving);
     EXPECT_EQ(view->Trainer()->Drill().kind, 4);
-    EXPECT_EQ(view->StatusControl()->GetControlAs<CDlgTextPane>(5203)->FullText(), "Stop Mate in One");
+    EXPECT_EQ(view->StatusControl()->GetControlAs<CDlgTextPane>(CDrillStatusControl::kNameText)->FullText(), "Stop Mate in One");
     EXPECT_EQ(view->Board()->ShownModel(), &view->Trainer()->Model());
 
     // The menu chooses again with the same buttons down.
@@ -370,7 +370,7 @@ TEST_F(ChallengeTest, PassingTheLimitFailsAndPausesDoNotCount)
     Send(view, UM_APP_ACTIVATE, 1, 0);
     Settle();
     EXPECT_EQ(view->Drills()->ElapsedSeconds(), 0);
-    EXPECT_EQ(view->StatusControl()->GetControlAs<CDlgTextPane>(5201)->FullText(), "00:30");
+    EXPECT_EQ(view->StatusControl()->GetControlAs<CDlgTextPane>(CDrillStatusControl::kTimeText)->FullText(), "00:30");
     data_.h.Advance(31000);
     Settle();
     ASSERT_NE(view->ResultDialog(), nullptr);

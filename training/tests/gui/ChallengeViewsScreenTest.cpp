@@ -73,8 +73,7 @@ protected:
     using InjectedInput::Run; // not the test's own Run
     ChallengeViewsScreenTest()
         : InjectedInput(Pace{.frameMs = 20, .clickHoldMs = 40, .clickSettleMs = 60, .redrawAfterDelivery = true})
-    {
-    }
+    {}
     void SetUp() override
     {
         if (!std::getenv("DISPLAY"))
