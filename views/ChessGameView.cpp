@@ -39,27 +39,6 @@ namespace {
 constexpr unsigned kMoveSoundFlags = platform::SND_ASYNC | platform::SND_NODEFAULT | platform::SND_NOSTOP |
                                      platform::SND_NOWAIT | platform::SND_FILENAME;
 
-// The end-of-game texts of a game without a verdict (as in the game
-// against the computer).
-int EndTextEntry(int status)
-{
-    switch (status) {
-    case GameStatusStalemate: return 69;
-    case GameStatusWhiteMated: return 70;
-    case GameStatusBlackMated: return 65;
-    case GameStatusDrawMaterial: return 71;
-    case GameStatusDrawRepetition: return 72;
-    case GameStatusDraw100Moves: return 73;
-    case GameStatusDraw50Moves: return 74;
-    case GameStatusWhiteOutOfTime: return 75;
-    case GameStatusBlackOutOfTime: return 66;
-    case GameStatusWhiteResigned: return 68;
-    case GameStatusBlackResigned: return 67;
-    case GameStatusDrawAgreed: return 76;
-    default: return -1;
-    }
-}
-
 const char *Entry(int n)
 {
     const char *text = n >= 0 ? CDisplay::GetString(n) : nullptr;

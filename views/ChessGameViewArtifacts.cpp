@@ -119,15 +119,10 @@ int CChessGameView::UseTakebackArtifact(int)
     link->Undo();
     if (m_model.Takeback())
         link->Undo();
-    // The position's own end (a draw, a mate) went with the moves.
+    // The position's own end (a draw, a mate) went with the moves; a piece
+    // taken in them is back on the board.
     m_model.SetGameStatus(GameStatusNotComputed);
-    if (Board()) {
-        if (Board()->GetOverlay())
-            Board()->GetOverlay()->ClearArrows();
-        Board()->Refresh();
-    }
-    if (MoveList())
-        MoveList()->UpdateMoves();
+    RefreshGameWindows();
     return 1;
 }
 

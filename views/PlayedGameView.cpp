@@ -9,8 +9,28 @@
 #include "board/CapturedPieces.h"
 #include "board/MoveList.h"
 #include "chess/ChessTypes.h"
+#include "display/StringIds.h"
 #include "enginelink/Winboard.h"
 #include "views/PlayerDlg.h"
+
+int CPlayedGameView::EndTextEntry(int status)
+{
+    switch (status) {
+    case GameStatusStalemate: return IDS_RESULT_STALEMATE;
+    case GameStatusWhiteMated: return IDS_VIEW_BLACKMATES;
+    case GameStatusBlackMated: return IDS_RESULT_WHITEMATES;
+    case GameStatusDrawMaterial: return IDS_RESULT_DRAWMATERIAL;
+    case GameStatusDrawRepetition: return IDS_RESULT_DRAWREPETITION;
+    case GameStatusDraw100Moves: return IDS_RESULT_DRAW100MOVES;
+    case GameStatusDraw50Moves: return IDS_RESULT_DRAW50MOVES;
+    case GameStatusWhiteOutOfTime: return IDS_RESULT_WHITEOUTOFTIME;
+    case GameStatusBlackOutOfTime: return IDS_RESULT_BLACKOUTOFTIME;
+    case GameStatusWhiteResigned: return IDS_RESULT_WHITERESIGNS;
+    case GameStatusBlackResigned: return IDS_RESULT_BLACKRESIGNS;
+    case GameStatusDrawAgreed: return IDS_RESULT_DRAWAGREED;
+    default: return -1;
+    }
+}
 
 int CPlayedGameView::IsDecided() { return PlayedModel().GetGameStatus() != GameStatusInPlay ? 1 : 0; }
 

@@ -41,6 +41,10 @@ public:
     // Redraws what shows the game: the board (without arrows), the move
     // list, the captured pieces and the player panels' clocks.
     void RefreshGameWindows();
+    // The string-table entry that tells how a game ended by the rules (a
+    // mate, stalemate, a draw, time, resignation, a draw agreed); -1 for
+    // any other status.
+    static int EndTextEntry(int status);
 
     // The game is decided and takes no more moves.
     virtual int IsDecided();

@@ -13,6 +13,7 @@
 #include "board/CapturedPieces.h"
 #include "board/MoveList.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "enginelink/EngineControl.h"
 #include "platform/Time.h"
 #include "ui/RootPane.h"
@@ -30,27 +31,6 @@
 uint32_t CSinglePlayerGameView::s_lastFlagCheck = 0;
 
 namespace {
-
-constexpr int kGameOverCaption = 64;
-
-int EndTextEntry(int status)
-{
-    switch (status) {
-    case GameStatusStalemate: return 69;
-    case GameStatusWhiteMated: return 70;
-    case GameStatusBlackMated: return 65;
-    case GameStatusDrawMaterial: return 71;
-    case GameStatusDrawRepetition: return 72;
-    case GameStatusDraw100Moves: return 73;
-    case GameStatusDraw50Moves: return 74;
-    case GameStatusWhiteOutOfTime: return 75;
-    case GameStatusBlackOutOfTime: return 66;
-    case GameStatusWhiteResigned: return 68;
-    case GameStatusBlackResigned: return 67;
-    case GameStatusDrawAgreed: return 76;
-    default: return -1;
-    }
-}
 
 // Statuses that belong to the position (a takeback can undo them), as
 // opposed to a flag fall, a resignation or an agreement.
@@ -150,7 +130,7 @@ int CSinglePlayerGameView::EndGame()
     if (status == GameStatusInPlay)
         return 0;
     RecordResult();
-    const char *caption = CDisplay::GetString(kGameOverCaption);
+    const char *caption = CDisplay::GetString(IDS_ONLINE_GAMEOVER);
     const int entry = EndTextEntry(status);
     const char *text = entry >= 0 ? CDisplay::GetString(entry) : "";
     if (Root())

@@ -39,24 +39,10 @@ constexpr ResultOf kResults[] = {
     {RC_BlackWinsForfeit, GameStatusWhiteOutOfTime}, {RC_Adjourned, GameStatusAdventureEnded},
 };
 
+// The text of a game's end: an adjourned game's, or one by the rules.
 int EndTextEntry(int status)
 {
-    switch (status) {
-    case GameStatusDraw50Moves: return 74;
-    case GameStatusDrawMaterial: return 71;
-    case GameStatusDrawRepetition: return 72;
-    case GameStatusDrawAgreed: return 76;
-    case GameStatusStalemate: return 69;
-    case GameStatusBlackResigned: return 67;
-    case GameStatusBlackMated: return 65;
-    case GameStatusBlackOutOfTime: return 66;
-    case GameStatusWhiteResigned: return 68;
-    case GameStatusWhiteMated: return 70;
-    case GameStatusWhiteOutOfTime: return 75;
-    case GameStatusAdventureEnded: return 77;
-    case GameStatusDraw100Moves: return 73;
-    default: return -1;
-    }
+    return status == GameStatusAdventureEnded ? IDS_RESULT_ADJOURNED : CPlayedGameView::EndTextEntry(status);
 }
 
 // "e2e4" or "e7e8Q" into a move; false for a text that is no move.
