@@ -140,7 +140,8 @@ TEST_F(TrainerTest, OpensWithTheChoiceAndStartsTheChosenSeries)
     EXPECT_TRUE(view->StatusControl()->ShowCount());
     EXPECT_EQ(view->Trainer()->State(), kDrillSolving);
     EXPECT_EQ(view->Trainer()->Drill().kind, 4);
-    EXPECT_EQ(view->StatusControl()->GetControlAs<CDlgTextPane>(CDrillStatusControl::kNameText)->FullText(), "Stop Mate in One");
+    EXPECT_EQ(view->StatusControl()->GetControlAs<CDlgTextPane>(CDrillStatusControl::kNameText)->FullText(),
+              "Stop Mate in One");
     EXPECT_EQ(view->Board()->ShownModel(), &view->Trainer()->Model());
 
     // The menu chooses again with the same buttons down.

@@ -630,7 +630,7 @@ TEST(ChessSets, EveryPieceSpriteIsOpaqueWhereItStandsOnTheSquareCentre)
 // anchor, and whether anything shows on the picture's outermost pixels.
 struct PiecePlacement {
     bool found = false;
-    int left = 0, top = 0, right = 0, bottom = 0;  // relative to the anchor
+    int left = 0, top = 0, right = 0, bottom = 0; // relative to the anchor
     bool touchesEdge = false;
 };
 
@@ -688,17 +688,16 @@ TEST(ChessSets, PerspectivePiecesAreWholeAndBothColoursStandAlike)
                     PiecePlacement white = PlacePiece(sheets, "white" + tail);
                     PiecePlacement black = PlacePiece(sheets, "black" + tail);
                     if (!white.found || !black.found)
-                        continue;  // missing pictures are the anchor test's
+                        continue; // missing pictures are the anchor test's
                     for (const auto &[colour, p] : {std::pair{"white", white}, std::pair{"black", black}})
                         if (p.touchesEdge)
                             problems.push_back(set + ": " + colour + tail + " is cut off at its edge");
                     int apart = std::max({std::abs(white.left - black.left), std::abs(white.top - black.top),
-                                          std::abs(white.right - black.right),
-                                          std::abs(white.bottom - black.bottom)});
+                                          std::abs(white.right - black.right), std::abs(white.bottom - black.bottom)});
                     ++compared;
                     if (apart > 2)
-                        problems.push_back(set + ": " + tail.substr(1) + ": white and black stand " + std::to_string(apart) +
-                                           " pixels apart round the anchor");
+                        problems.push_back(set + ": " + tail.substr(1) + ": white and black stand " +
+                                           std::to_string(apart) + " pixels apart round the anchor");
                 }
     }
     EXPECT_GT(compared, 0);
