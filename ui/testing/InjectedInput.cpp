@@ -1,8 +1,8 @@
 #include "ui/testing/InjectedInput.h"
 
-#include "app/MessageQueue.h"
 #include "display/Display.h"
 #include "platform/Messages.h"
+#include "ui/testing/PaneHarness.h"
 
 namespace scratch {
 
@@ -25,16 +25,7 @@ void InjectedInput::Send(int message, intptr_t wParam, intptr_t lParam)
 
 void InjectedInput::Send(int message, intptr_t wParam, int x, int y) { Send(message, wParam, PackPoint(x, y)); }
 
-int InjectedInput::Pump(int maxPasses)
-{
-    CMessageQueue &queue = target_->Queue();
-    for (int pass = 1; pass <= maxPasses; ++pass) {
-        if (queue.Size() == 0)
-            return pass - 1;
-        queue.Dispatch();
-    }
-    return queue.Size() == 0 ? maxPasses : -1;
-}
+int InjectedInput::Pump(int maxPasses) { return DeliverQueue(*target_, maxPasses); }
 
 void InjectedInput::Tick(uint32_t ms)
 {

@@ -65,9 +65,7 @@ public:
     void Send(int message, intptr_t wParam, intptr_t lParam);
     // A pointer event at a point of the client area.
     void Send(int message, intptr_t wParam, int x, int y);
-    // Delivers the notification queue until it is empty; -1 when it still
-    // has entries after `maxPasses` passes (a delivery loop), else the
-    // number of passes.
+    // Delivers the notification queue (DeliverQueue in PaneHarness.h).
     int Pump(int maxPasses = 100);
 
     // One frame tick `ms` (one frame step) after the last, its

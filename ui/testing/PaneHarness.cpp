@@ -217,9 +217,9 @@ void PaneHarness::Run(uint32_t ms, uint32_t stepMs)
     }
 }
 
-int PaneHarness::Pump(int maxPasses)
+int DeliverQueue(CDisplay &display, int maxPasses)
 {
-    CMessageQueue &queue = m_display->Queue();
+    CMessageQueue &queue = display.Queue();
     for (int pass = 1; pass <= maxPasses; ++pass) {
         if (queue.Size() == 0)
             return pass - 1;
@@ -227,3 +227,5 @@ int PaneHarness::Pump(int maxPasses)
     }
     return queue.Size() == 0 ? maxPasses : -1;
 }
+
+int PaneHarness::Pump(int maxPasses) { return DeliverQueue(*m_display, maxPasses); }

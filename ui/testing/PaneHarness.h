@@ -53,6 +53,11 @@ private:
     int m_consume;
 };
 
+// Delivers the display's notification queue until it is empty; -1 when it
+// still has entries after `maxPasses` passes (a delivery loop), else the
+// number of passes.
+int DeliverQueue(CDisplay &display, int maxPasses = 100);
+
 class PaneHarness {
 public:
     struct Options {
