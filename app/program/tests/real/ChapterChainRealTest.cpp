@@ -111,8 +111,10 @@ TEST(ChapterChain, TheChapterAfterACompletedLandOpensInTheChooserAndStarts)
 
     // The chapter after the land won starts.
     game.Click(ChapterX(next), ChapterY(next));
+    // A chapter is logged once its map and frame are built: seconds here, but
+    // minutes in the sanitizer build on a loaded machine.
     const std::string started = "adventure: chapter " + opened + ",";
-    ASSERT_TRUE(scratch::RealGame::WaitFor([&] { return game.Log().find(started) != std::string::npos; }, 120s))
+    ASSERT_TRUE(scratch::RealGame::WaitFor([&] { return game.Log().find(started) != std::string::npos; }, 300s))
         << "chapter " << next << " did not start\n"
         << game.Log();
     EXPECT_NE(game.Log().find("Chapter" + opened + "\\Map.ini"), std::string::npos) << game.Log();
