@@ -7,6 +7,7 @@
 #include "chess/HistoryMove.h"
 #include "display/Display.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -27,6 +28,23 @@ int CBoardControl::LoadSettings(const char *, const char *, CIniFile *) { return
 void CBoardControl::AnimateMove(int, int, int, int) {}
 
 void CBoardControl::SetWhiteOnTop(int) {}
+
+DisplayRect CBoardControl::SquaresBounds()
+{
+    DisplayPoint corners[4];
+    if (!SquareCorners(0, 0, corners))
+        return {};
+    int left = corners[0].x, top = corners[0].y, right = left, bottom = top;
+    for (int square = 0; square < 64; ++square) {
+        if (!SquareCorners(square / 8, square % 8, corners))
+            return {};
+        for (const DisplayPoint &p : corners) {
+            left = std::min(left, p.x), right = std::max(right, p.x);
+            top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+        }
+    }
+    return {left, top, right, bottom};
+}
 
 int CBoardControl::Create(const char *boardIniPath, const char *piecesIniPath, CChessModel *model, int whiteOnTop)
 {

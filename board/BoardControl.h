@@ -71,6 +71,20 @@ public:
     virtual int LoadPieces() { return 0; }
     virtual void SetWhiteOnTop(int flag);
     virtual int IsWhiteOnTop() { return m_whiteOnTop; }
+    // Keeps every square above design row `bottom`, where a window docks
+    // below the board: the flat and perspective forms move up, the 3D form
+    // draws its scene smaller. 0 gives the board its own place back.
+    virtual void SetRoomBottom(int bottom) { m_roomBottom = bottom; }
+    int RoomBottom() const { return m_roomBottom; }
+    // How many pixels above its own place the board stands now.
+    virtual int RoomShift() const { return 0; }
+    // The screen corners of a square: on its edge toward rank 8 the corner
+    // toward file a, then toward file h; on its edge toward rank 1 toward
+    // file h, then toward file a. 0 when the board has no squares yet.
+    virtual int SquareCorners(int /*row*/, int /*col*/, DisplayPoint /*corners*/[4]) { return 0; }
+    // The smallest screen rectangle holding every square (empty when the
+    // board has no squares yet).
+    DisplayRect SquaresBounds();
 
     // ---- shared operations
     // Open the chess set's INI files through the display's cache. 1, or 0
@@ -115,6 +129,7 @@ protected:
     int m_showLastMove = 1;
     int m_whiteOnTop = 0;
     unsigned m_highlightValue = 255;
+    int m_roomBottom = 0;
     CIniFile *m_boardIni = nullptr;  // the display's INI cache owns it
     CIniFile *m_piecesIni = nullptr; // the display's INI cache owns it
 

@@ -70,6 +70,37 @@ int CBoardControl2d::LoadBoard()
         SetPaneSize(picture->GetWidth(), picture->GetHeight());
     else if (m_display)
         SetPaneSize(m_display->Width(), m_display->Height());
+    m_roomShift = 0;
+    SetRoomBottom(m_roomBottom);
+    return 1;
+}
+
+void CBoardControl2d::SetRoomBottom(int bottom)
+{
+    CBoardControl::SetRoomBottom(bottom);
+    int top = m_geometry.StoredCorner(0, 0).y, below = top;
+    for (int point = 0; point <= 8; ++point) {
+        top = std::min({top, m_geometry.StoredCorner(0, point).y, m_geometry.StoredCorner(8, point).y});
+        below = std::max({below, m_geometry.StoredCorner(0, point).y, m_geometry.StoredCorner(8, point).y});
+    }
+    // Measured at the board's own place; the squares' top never leaves the
+    // screen.
+    top += m_roomShift, below += m_roomShift;
+    const int shift = bottom > 0 ? std::clamp(below + kRoomGap - bottom, 0, std::max(top, 0)) : 0;
+    if (shift != m_roomShift) {
+        MoveBy(0, m_roomShift - shift);
+        m_roomShift = shift;
+    }
+}
+
+int CBoardControl2d::SquareCorners(int row, int col, DisplayPoint corners[4])
+{
+    if (m_geometry.GetExtent() == GridPoint{})
+        return 0;
+    const GridPoint at[4] = {m_geometry.CornerPoint(row, col), m_geometry.CornerPoint(row, col + 1),
+                             m_geometry.CornerPoint(row + 1, col + 1), m_geometry.CornerPoint(row + 1, col)};
+    for (int i = 0; i < 4; ++i)
+        corners[i] = {at[i].x, at[i].y};
     return 1;
 }
 

@@ -62,6 +62,12 @@ public:
     int LoadPieces() override;
     // Takes effect at the next LoadBoard and Refresh.
     void SetWhiteOnTop(int flag) override;
+    // Moves the board up just far enough that its squares end kRoomGap
+    // pixels above `bottom`, never above the screen's top.
+    void SetRoomBottom(int bottom) override;
+    int RoomShift() const override { return m_roomShift; }
+    int SquareCorners(int row, int col, DisplayPoint corners[4]) override;
+    static constexpr int kRoomGap = 4;
 
     // ---- pane operations
     int MoveTo(int x, int y) override;
@@ -113,6 +119,7 @@ private:
     std::vector<CIniFile *> m_pieceSheets; // the display's INI cache owns them
     int m_sheetsLoaded = 0;
     int m_perspective = 0;
+    int m_roomShift = 0;       // pixels above the board's own place
     double m_slideSpeed = 0.4; // pixels per millisecond
     uint32_t m_lastTick = 0;
     std::unique_ptr<CBoardOverlay2d> m_overlay;

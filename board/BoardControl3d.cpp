@@ -43,8 +43,32 @@ CBoardControl3d::CBoardControl3d(CDisplay *display) : CBoardControl(display)
 CBoardControl3d::~CBoardControl3d()
 {
     FinishSlide();
-    if (m_display && OwnsScene())
+    if (m_display && OwnsScene()) {
         m_display->DeleteAllObjects();
+        m_display->SetSceneScale(1);
+    }
+}
+
+void CBoardControl3d::SetRoomBottom(int bottom)
+{
+    CBoardControl::SetRoomBottom(bottom);
+    if (!OwnsScene())
+        return;
+    const int height = m_display->Height();
+    m_display->SetSceneScale(bottom > 0 && height > 0 ? std::min(1.0, double(bottom - kRoomGap) / height) : 1.0);
+}
+
+int CBoardControl3d::SquareCorners(int row, int col, DisplayPoint corners[4])
+{
+    if (!OwnsScene())
+        return 0;
+    const int square = row * 8 + col;
+    const double half = m_geometry.SquareSize() / 2, x = m_geometry.SquareX(square), z = m_geometry.SquareZ(square);
+    // Rank 8 lies at positive z: the far edge.
+    const double at[4][2] = {{x - half, z + half}, {x + half, z + half}, {x + half, z - half}, {x - half, z - half}};
+    for (int i = 0; i < 4; ++i)
+        corners[i] = m_display->WorldToScreen(float(at[i][0]), 0, float(at[i][1]));
+    return 1;
 }
 
 bool CBoardControl3d::OwnsScene() const { return m_display && m_display->SceneOwner() == this; }
@@ -106,6 +130,7 @@ int CBoardControl3d::Create(const char *boardIniPath, const char *piecesIniPath,
     m_display->DeleteAllObjects();
     ForgetObjects();
     m_display->SetSceneOwner(this);
+    SetRoomBottom(m_roomBottom);
     SetPosition(0, 0);
     SetPaneSize(m_display->Width(), m_display->Height());
     if (!LoadBoard()) {

@@ -73,6 +73,11 @@ public:
     int LoadPieces() override;
     // Puts the camera on that side and refreshes.
     void SetWhiteOnTop(int flag) override;
+    // Draws the whole scene smaller, so that it ends kRoomGap pixels above
+    // `bottom` whatever the camera; its own size again at 0.
+    void SetRoomBottom(int bottom) override;
+    int SquareCorners(int row, int col, DisplayPoint corners[4]) override;
+    static constexpr int kRoomGap = 4;
 
     // ---- pane operations
     // The whole screen, wherever the board is visible.

@@ -153,8 +153,42 @@ Matrix CDX8Vars::BuildViewMatrix() const
 Matrix CDX8Vars::ProjectionMatrix() const
 {
     float aspect = float(m_width) / float(m_height ? m_height : 1);
-    return MatrixPerspectiveFovLH(float(m_scene.fieldOfView), aspect, float(m_scene.nearPlane),
-                                  float(m_scene.farPlane));
+    Matrix projection =
+        MatrixPerspectiveFovLH(float(m_scene.fieldOfView), aspect, float(m_scene.nearPlane), float(m_scene.farPlane));
+    if (m_sceneScale == 1)
+        return projection;
+    // Shrinks x and y about the top edge's middle: the clip-space top (y = w)
+    // stays where it is.
+    const float s = float(m_sceneScale);
+    Matrix shrink = MatrixIdentity();
+    shrink(0, 0) = s;
+    shrink(1, 1) = s;
+    shrink(3, 1) = 1 - s;
+    return projection * shrink;
+}
+
+void CDX8Vars::SetSceneScale(double scale)
+{
+    scale = std::clamp(scale, 0.1, 1.0);
+    if (scale == m_sceneScale)
+        return;
+    m_sceneScale = scale;
+    m_viewChanged = true;
+    if (m_device && m_device->HasDevice())
+        m_device->SetTransform(TS_PROJECTION, ProjectionMatrix());
+}
+
+void CDX8Vars::FullScenePoint(float *x, float *y) const
+{
+    const float s = float(m_sceneScale), half = float(m_width) / 2;
+    *x = half + (*x - half) / s;
+    *y = *y / s;
+}
+
+Vec3 CDX8Vars::WorldToScreen(const Vec3 &point) const
+{
+    Viewport vp{0, 0, float(m_width), float(m_height), float(m_scene.nearPlane), float(m_scene.farPlane)};
+    return Vec3Project(point, vp, ProjectionMatrix(), BuildViewMatrix(), Matrix{});
 }
 
 void CDX8Vars::SaveCamera(const char *section, const char *key, CIniFile *ini)

@@ -589,9 +589,11 @@ void CDX8Vars::SortObjects()
     m_viewChanged = false;
 }
 
-void CDX8Vars::ViewRay(int x, int y, Vec3 *origin, Vec3 *direction) const
+void CDX8Vars::ViewRay(int screenX, int screenY, Vec3 *origin, Vec3 *direction) const
 {
     float w = float(m_width ? m_width : 1), h = float(m_height ? m_height : 1);
+    float x = float(screenX), y = float(screenY);
+    FullScenePoint(&x, &y);
     float c = 1.0f / std::tan(float(m_scene.fieldOfView) / 2);
     float aspect = w / h;
     Vec3 d{(2 * x / w - 1) / (c / aspect), -(2 * y / h - 1) / c, 1};
@@ -635,9 +637,11 @@ int CDX8Vars::PickObject(int x, int y)
     return best;
 }
 
-bool CDX8Vars::ScreenToWorld(int x, int y, float *worldX, float *worldZ)
+bool CDX8Vars::ScreenToWorld(int screenX, int screenY, float *worldX, float *worldZ)
 {
     float w = float(m_width ? m_width : 1), h = float(m_height ? m_height : 1);
+    float x = float(screenX), y = float(screenY);
+    FullScenePoint(&x, &y);
     float t = std::tan(float(m_scene.fieldOfView) / 2);
     float sx = (2 * x / w - 1) * t * w / h, sy = (1 - 2 * y / h) * t;
     float n = float(m_scene.nearPlane), f = float(m_scene.farPlane);

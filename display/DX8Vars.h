@@ -198,7 +198,15 @@ public:
     void RotateCamera(double dx, double dy);
     void SetCameraLimits(double xMin, double xMax, double yMin, double yMax);
     platform::Matrix BuildViewMatrix() const;
+    // The perspective projection, shrunk by the scene scale.
     platform::Matrix ProjectionMatrix() const;
+    // Draws the whole scene smaller, its top edge centred on the screen's
+    // top edge (1: the whole screen), so windows docked below it leave the
+    // board in sight. Picking and the board plane follow.
+    void SetSceneScale(double scale);
+    double SceneScale() const { return m_sceneScale; }
+    // The screen point of a point of the scene.
+    platform::Vec3 WorldToScreen(const platform::Vec3 &point) const;
     platform::Vec3 Eye() const { return m_eye; }
     platform::Vec3 LookAt() const { return m_lookAt; }
     // Eight values: field of view, distance, camera values 0..3, view offset
@@ -289,6 +297,8 @@ private:
     std::unique_ptr<platform::Mesh> PrepareMesh(const platform::Mesh &source, bool weld, int percent);
     platform::Result BuildShadowQuad(CMeshRecord &record);
     void ViewRay(int x, int y, platform::Vec3 *origin, platform::Vec3 *direction) const;
+    // A screen point as it would lie with the scene at its full size.
+    void FullScenePoint(float *x, float *y) const;
     // ---- scene passes (DX8Scene.cpp)
     void SetZEnable(bool on);
     void SetCullMode(int mode);
@@ -333,6 +343,7 @@ private:
     bool m_specular = true;
     bool m_twoStageTexturing = true;
     bool m_viewChanged = true;
+    double m_sceneScale = 1;
 
     // Objects, meshes, the board surface and the shadow textures.
     std::array<std::unique_ptr<CMeshObject>, kMaxObjects> m_objects;

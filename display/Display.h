@@ -340,6 +340,11 @@ public:
     // Where the pointer's ray meets the board plane; 0 (outputs untouched)
     // when it never does.
     int ScreenToWorld(DisplayPoint point, float *x, float *z);
+    // The screen point of a point of the scene ({0, 0} without a device).
+    DisplayPoint WorldToScreen(float x, float y, float z);
+    // The scene drawn smaller (1: the whole screen), its top edge centred on
+    // the screen's top edge.
+    void SetSceneScale(double scale);
     int CreateBoardSurface(float size, float reflection, const char *normalTexture, const char *flippedTexture,
                            const char *folder, float xOffset, float zOffset);
     // Which 3D board owns the objects now (not owned; null: none).

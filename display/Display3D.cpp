@@ -6,6 +6,7 @@
 #include "display/DX8Vars.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 void CDisplay::SetLightCount(int count)
@@ -269,6 +270,20 @@ int CDisplay::PickObject(DisplayPoint point) { return m_device ? m_device->PickO
 int CDisplay::ScreenToWorld(DisplayPoint point, float *x, float *z)
 {
     return m_device && x && z && m_device->ScreenToWorld(point.x, point.y, x, z) ? 1 : 0;
+}
+
+DisplayPoint CDisplay::WorldToScreen(float x, float y, float z)
+{
+    if (!m_device)
+        return {};
+    const platform::Vec3 p = m_device->WorldToScreen({x, y, z});
+    return {int(std::lround(p.x)), int(std::lround(p.y))};
+}
+
+void CDisplay::SetSceneScale(double scale)
+{
+    if (m_device)
+        m_device->SetSceneScale(scale);
 }
 
 int CDisplay::CreateBoardSurface(float size, float reflection, const char *normalTexture, const char *flippedTexture,

@@ -495,14 +495,7 @@ void CSinglePlayerGameView::OnMenuCommand(int command)
     case 6027: ShowSetChooser(); break;
     case 6028: SetWhiteOnTop(!Settings().GetWhiteOnTop()); break;
     case 6033: CreateCapturedView(&m_model); break;
-    case 6035:
-        CreateMoveInfo(1, 1);
-        if (MoveInfo() && Root()) {
-            Root()->Activate(MoveInfo());
-            if (SidePanel())
-                SidePanel()->RemoveButton(kMoveInfoId);
-        }
-        break;
+    case 6035: ShowMoveInfo(); break;
     case 6010: StartPositionSetup(); break;
     case 6011:
         // The game waits while opponents are edited, and goes on after.

@@ -152,6 +152,8 @@ void CSinglePlayerGameView::ShowSidePanels(int show)
             }
         if (Menu())
             Menu()->LockHidden(1);
+        // The set-up palette finds the board at its own place.
+        UpdateBoardRoom();
         return;
     }
     for (int i = 0; i < 5; ++i)
@@ -160,6 +162,7 @@ void CSinglePlayerGameView::ShowSidePanels(int show)
     m_hiddenPanels = 0;
     if (Menu())
         Menu()->LockHidden(0);
+    UpdateBoardRoom();
 }
 
 // ---- loaded games ----------------------------------------------------------------------------------------

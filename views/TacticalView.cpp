@@ -112,6 +112,9 @@ CTacticalView::~CTacticalView()
     if (m_backdropPicture && Display())
         Display()->DestroyElement(m_backdropPicture);
     m_backdropPicture = nullptr;
+    if (m_backdropUnderlay && Display())
+        Display()->DestroyElement(m_backdropUnderlay);
+    m_backdropUnderlay = nullptr;
     DeleteWindow(m_playerPanel1);
     DeleteWindow(m_playerPanel2);
     if (m_capturedView)
@@ -228,8 +231,11 @@ void CTacticalView::Draw(const DisplayRect &area)
 {
     if (!IsVisible())
         return;
-    if (m_backdropPicture && m_settings.GetViewMode() != CTacticalViewSettings::k3d)
+    if (m_backdropPicture && m_settings.GetViewMode() != CTacticalViewSettings::k3d) {
+        if (m_backdropUnderlay && m_backdropPicture->GetY() < 0)
+            m_backdropUnderlay->Draw(nullptr);
         m_backdropPicture->Draw(nullptr);
+    }
     m_backdropAnims.Draw(nullptr);
     if (m_board)
         m_board->Draw(area);
@@ -396,6 +402,7 @@ int CTacticalView::OnCommand(int id, intptr_t value)
 
 int CTacticalView::OnTimer(const PaneEvent &event)
 {
+    UpdateBoardRoom();
     m_backdropAnims.Update();
     // The hint runs beside the game (its engine answers on its own time);
     // once it takes more than a moment the status line says so.
@@ -607,6 +614,12 @@ void CTacticalView::OnSidePanelButton(int id)
         OnSetChooserCommand(CSetChooserDlg::kMode3d);
         if (m_artifactPlay)
             m_artifactPlay->EndArtifactMode(1, 1);
+        return;
+    }
+    if (id == kMoveInfoId) {
+        ShowMoveInfo();
+        if (IsThinkingTabSelected())
+            ShowThinking(1);
         return;
     }
     CPane *window = WindowOfId(id);

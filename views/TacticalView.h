@@ -197,6 +197,21 @@ public:
     int CreatePlayerPanels(CChessModel *model, const PlayerSetup players[2], int panel1IsWhite);
     int CreateMoveInfo(int largeTabs, int tabsRightAligned);
     void DestroyMoveInfo();
+    // Creates the move-information window when needed, brings it to the
+    // front at its docked place below the board and takes its side-panel
+    // button away.
+    void ShowMoveInfo();
+    // While the move-information window is shown the board keeps its
+    // squares above the window's docked place (the perspective backdrop
+    // moving with its board); hidden, the board has its own place. Runs on
+    // every frame tick, and at once where the window or the board changes.
+    void UpdateBoardRoom();
+    // The top of the move-information window's docked place (its layout's
+    // place), or 0 without the layout.
+    int MoveInfoDockTop() const;
+    // Loads the chosen flat set's small twin (on) or the chosen set (off)
+    // into the board; false when the set has no twin.
+    bool ShowSmallTwin(bool on);
     // A new engine for the view's engine game ([App] Engine of the
     // application INI), in place of any that runs; 1 when it runs.
     int CreateEngineControl() { return RestartEngine(); }
@@ -365,6 +380,13 @@ protected:
     CButtonMenu *m_menu = nullptr;
     CDialog *m_optionsDialog = nullptr;
     CPictureDX8 *m_backdropPicture = nullptr;
+    // The perspective backdrop's twin without the board, shown below the
+    // backdrop while the board stands above its own place.
+    CPictureDX8 *m_backdropUnderlay = nullptr;
+    // The flat board shows its set's small twin (Wood_small for Wood) while
+    // the move-information window leaves the full-size one no room; the
+    // chosen set stays as it is.
+    bool m_smallTwinShown = false;
     CAnimList m_backdropAnims;
     CBoardControl *m_board = nullptr;
     CDialog *m_setChooser = nullptr;

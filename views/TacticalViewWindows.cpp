@@ -37,6 +37,7 @@ namespace {
 
 constexpr int kWindowLayer = 9980;
 constexpr int kMoveInfoLayer = 9979;
+constexpr const char *kMoveInfoSection = "MoveInfoTabbedDlg";
 constexpr int kTabOverlap = 16;
 constexpr int kChallengeCaptionEntry = IDS_CHALLENGE_CAPTION;
 constexpr int kAnnotationTabEntry = IDS_TAB_NOTES;
@@ -127,6 +128,7 @@ int CTacticalView::CreateBoard(CChessModel *model)
         board = new CBoardControl2d(Display());
     const std::string boardIni = m_settings.GetBoardIniPath();
     const std::string piecesIni = m_settings.GetPiecesIniPath();
+    m_smallTwinShown = false;
     if (!board->Create(boardIni.c_str(), piecesIni.c_str(), model, m_settings.GetWhiteOnTop()))
         LogPrintf(kLogError, "CTacticalView::CreateBoard, the set %s / %s did not load\n", boardIni.c_str(),
                   piecesIni.c_str());
@@ -140,6 +142,7 @@ int CTacticalView::CreateBoard(CChessModel *model)
     m_board = board;
     if (m_setupControl)
         m_setupControl->SetBoardControl(board);
+    UpdateBoardRoom();
     return 1;
 }
 
@@ -165,6 +168,12 @@ int CTacticalView::ReloadSet(int reloadBoard, int reloadPieces)
 {
     if (!m_board)
         return 0;
+    if (m_smallTwinShown) {
+        // The chosen set comes back whole; the room decides about the twin
+        // again below.
+        reloadBoard = reloadPieces = 1;
+        m_smallTwinShown = false;
+    }
     if (reloadBoard) {
         const std::string path = m_settings.GetBoardIniPath();
         DebugTrace(("change board=" + path + "\n").c_str());
@@ -179,6 +188,7 @@ int CTacticalView::ReloadSet(int reloadBoard, int reloadPieces)
         m_board->LoadPieces();
     }
     m_board->Refresh();
+    UpdateBoardRoom();
     return 1;
 }
 
@@ -252,6 +262,9 @@ int CTacticalView::LoadBackdrop(const char *name)
     if (m_backdropPicture && display)
         display->DestroyElement(m_backdropPicture);
     m_backdropPicture = nullptr;
+    if (m_backdropUnderlay && display)
+        display->DestroyElement(m_backdropUnderlay);
+    m_backdropUnderlay = nullptr;
     m_backdropAnims.DeleteAll();
     if (name)
         m_settings.SetBackdrop(name);
@@ -270,6 +283,7 @@ int CTacticalView::LoadBackdrop(const char *name)
     } else {
         LoadAnims(display->AppIni(), m_settings.GetBackdrop());
     }
+    UpdateBoardRoom();
     return 1;
 }
 
@@ -444,7 +458,7 @@ int CTacticalView::CreateMoveInfo(int largeTabs, int tabsRightAligned)
     window->SetTabsRightAligned(tabsRightAligned);
     window->SetLargeTabs(largeTabs);
     window->SetTabOverlap(kTabOverlap);
-    window->Create("MoveInfoTabbedDlg", app, kMoveInfoId);
+    window->Create(kMoveInfoSection, app, kMoveInfoId);
     window->SetParent(this);
     if (Root())
         Root()->SetPaneLayer(window, kMoveInfoLayer);
@@ -470,6 +484,8 @@ int CTacticalView::CreateMoveInfo(int largeTabs, int tabsRightAligned)
         HideToSidePanel(window, kMoveInfoId, CaptionOfId(kMoveInfoId));
     if (display)
         display->AddPane(window);
+    if (visible)
+        ShowMoveInfo();
     return 1;
 }
 
@@ -487,18 +503,89 @@ void CTacticalView::DestroyMoveInfo()
     m_openingBookPage = nullptr;
 }
 
-void CTacticalView::ShowTab(int pageId)
+void CTacticalView::ShowMoveInfo()
 {
     if (!m_moveInfo)
         CreateMoveInfo(1, 1);
     if (!m_moveInfo)
         return;
+    if (CIniFile *app = Display() ? Display()->AppIni() : nullptr)
+        m_moveInfo->MoveTo(app->GetInt(kMoveInfoSection, "X", m_moveInfo->X()),
+                           app->GetInt(kMoveInfoSection, "Y", m_moveInfo->Y()));
     if (Root())
         Root()->Activate(m_moveInfo);
     else
         m_moveInfo->Show(1);
     if (m_sidePanel)
         m_sidePanel->RemoveButton(kMoveInfoId);
+    UpdateBoardRoom();
+}
+
+int CTacticalView::MoveInfoDockTop() const
+{
+    CIniFile *app = Display() ? Display()->AppIni() : nullptr;
+    return app ? std::max(0, app->GetInt(kMoveInfoSection, "Y", 0)) : 0;
+}
+
+bool CTacticalView::ShowSmallTwin(bool on)
+{
+    std::string board = m_settings.GetBoardIniPath(), pieces = m_settings.GetPiecesIniPath();
+    if (on) {
+        // "...\Wood\board.ini" -> "...\Wood_small\board.ini"
+        for (std::string *path : {&board, &pieces}) {
+            const size_t slash = path->rfind('\\');
+            if (slash == std::string::npos || path->substr(0, slash).ends_with("_small"))
+                return false;
+            path->insert(slash, "_small");
+        }
+    }
+    if (!m_board->SetBoardIni(board.c_str()) || !m_board->SetPiecesIni(pieces.c_str())) {
+        m_board->SetBoardIni(m_settings.GetBoardIniPath());
+        m_board->SetPiecesIni(m_settings.GetPiecesIniPath());
+        on = false;
+    }
+    m_board->LoadBoard();
+    m_board->ClearPieces();
+    m_board->LoadPieces();
+    m_board->Refresh();
+    m_smallTwinShown = on;
+    return on;
+}
+
+void CTacticalView::UpdateBoardRoom()
+{
+    if (!m_board)
+        return;
+    const int bottom = m_moveInfo && m_moveInfo->IsVisible() ? MoveInfoDockTop() : 0;
+    if (m_board->RoomBottom() != bottom)
+        m_board->SetRoomBottom(bottom);
+    if (m_settings.GetViewMode() == CTacticalViewSettings::k2d) {
+        if (bottom > 0 && !m_smallTwinShown && m_board->SquaresBounds().bottom > bottom)
+            ShowSmallTwin(true);
+        else if (bottom == 0 && m_smallTwinShown)
+            ShowSmallTwin(false);
+    } else {
+        m_smallTwinShown = false;
+    }
+    const int shift = m_settings.GetViewMode() == CTacticalViewSettings::kPerspective ? m_board->RoomShift() : 0;
+    if (!m_backdropPicture || m_backdropPicture->GetY() == -shift)
+        return;
+    m_backdropPicture->SetPos(0, -shift);
+    CDisplay *display = Display();
+    if (shift && !m_backdropUnderlay && display) {
+        // The same room without the board, for either side.
+        const std::string bare = std::string("Tactical\\Backgrounds\\") + m_settings.GetBackdrop() + "_noboard.txt";
+        const std::string base = display->AppBaseDirectory();
+        if (CIniFile *ini = display->LoadIni(bare.c_str(), base.c_str(), 0))
+            display->CreatePicture(&m_backdropUnderlay, ini, "Back", "images", {0, 0});
+    }
+}
+
+void CTacticalView::ShowTab(int pageId)
+{
+    ShowMoveInfo();
+    if (!m_moveInfo)
+        return;
     for (int i = 0; i < m_moveInfo->TabCount(); ++i)
         if (m_moveInfo->Page(i) && m_moveInfo->Page(i)->Id() == pageId) {
             if (m_moveInfo->CurrentTab() != i)

@@ -40,13 +40,14 @@ inline std::filesystem::path MakeTempGameFolder(const std::string &name)
     return pattern;
 }
 
-// Opens the window (its messages to `procedure`, none taken when empty) and
-// the display on root/res; `services` (the test's clock, its cursor) serve
-// the root pane. Call under ASSERT_NO_FATAL_FAILURE.
+// Opens the window (its messages to `procedure`, none taken when empty;
+// `width` x `height` pixels, the game's frame scaled into it) and the
+// display on root/res; `services` (the test's clock, its cursor) serve the
+// root pane. Call under ASSERT_NO_FATAL_FAILURE.
 inline void OpenGameWindow(const std::filesystem::path &root, const std::string &userIni, const char *title,
                            platform::MessagePump &pump, std::unique_ptr<platform::Window> &window,
                            std::unique_ptr<CDisplay> &display, const RootPaneServices &services = {},
-                           platform::Window::Procedure procedure = {})
+                           platform::Window::Procedure procedure = {}, int width = 1024, int height = 768)
 {
     namespace fs = std::filesystem;
     ASSERT_FALSE(root.empty());
@@ -57,7 +58,7 @@ inline void OpenGameWindow(const std::filesystem::path &root, const std::string 
     if (!procedure)
         procedure = [](const platform::WindowMessage &) -> intptr_t { return 0; };
     window = std::make_unique<platform::Window>(pump);
-    ASSERT_TRUE(window->Create(title, 1024, 768, true, std::move(procedure))) << window->LastError();
+    ASSERT_TRUE(window->Create(title, width, height, true, std::move(procedure))) << window->LastError();
     display = std::make_unique<CDisplay>();
     display->SetRootPaneFactory(CRootPane::Factory(services));
     ASSERT_EQ(display->Init(window.get(), "VornalChess.ini", (root / "res").c_str(), "test", "1"), 0);

@@ -269,7 +269,10 @@ TEST_F(TacticalViewTest, PlacesAndTheSelectedTabSurviveARestart)
     EXPECT_EQ(view_->CapturedView()->X(), 20);
     EXPECT_EQ(view_->CapturedView()->Y(), 400);
     EXPECT_TRUE(view_->MoveInfo()->IsVisible());
-    EXPECT_EQ(view_->MoveInfo()->X(), 100);
+    // Shown again, it opens at its docked place below the board, not where
+    // it was dragged (which may be over the board).
+    EXPECT_EQ(view_->MoveInfo()->X(), data_.App()->GetInt("MoveInfoTabbedDlg", "X", -1));
+    EXPECT_EQ(view_->MoveInfo()->Y(), data_.App()->GetInt("MoveInfoTabbedDlg", "Y", -1));
     EXPECT_TRUE(view_->IsThinkingTabSelected());
     EXPECT_FALSE(HasSideButton(CTacticalView::kMoveInfoId));
 }
