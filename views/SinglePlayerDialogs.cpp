@@ -18,11 +18,8 @@ int CSinglePlayerGameView::OnCommand(int id, intptr_t value)
         if (value == 1) {
             // The dialog names engines by their keys; the set-up keeps the
             // names the list shows.
-            for (PlayerSetup *player : {&m_loadedHeader.white, &m_loadedHeader.black})
-                if (player->isComputer)
-                    if (CPersonality *p = m_personalities.FindByKey(player->name.c_str()))
-                        player->name = p->GetName();
-            SaveGameSetup(m_loadedHeader);
+            m_players.KeysToNames(&m_loadedHeader);
+            m_players.Save(m_loadedHeader);
             m_stoppedForDialog = 0;
             NewGame();
         } else {
@@ -44,12 +41,9 @@ int CSinglePlayerGameView::ShowNewGameDialog()
     // A loaded or famous game's players are not the player's: the dialog
     // starts from the player's own last set-up.
     if (m_gameIsLoaded)
-        PlayersFromSetup(&m_loadedHeader);
+        m_players.PlayersInto(&m_loadedHeader);
     // The dialog offers the opponents by their keys.
-    for (PlayerSetup *player : {&m_loadedHeader.white, &m_loadedHeader.black})
-        if (player->isComputer)
-            if (CPersonality *p = m_personalities.FindByName(player->name.c_str()))
-                player->name = p->GetKey();
+    m_players.NamesToKeys(&m_loadedHeader);
     StopForDialog();
     if (ShowGameDialog(&m_loadedHeader))
         return 1;

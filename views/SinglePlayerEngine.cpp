@@ -210,7 +210,7 @@ void CSinglePlayerGameView::OnEngineAdvice(const ChessMoveClass &move, const std
     char text[4096] = "";
     auto book = [this](CChessModel &line, int ply) {
         std::string comment;
-        LookupOpeningBook(line, ply, nullptr, &comment, nullptr);
+        m_openingBook.Lookup(line, ply, nullptr, &comment, nullptr);
         return comment;
     };
     const int shown = WriteAdviceFromEngine(m_model, lastLine.c_str(), move, book, text, sizeof text);

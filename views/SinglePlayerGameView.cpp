@@ -44,7 +44,8 @@ const char *StringOr(const char *name, const char *fallback)
 
 } // namespace
 
-CSinglePlayerGameView::CSinglePlayerGameView(CDisplay *display) : CPlayedGameView(display)
+CSinglePlayerGameView::CSinglePlayerGameView(CDisplay *display)
+    : CPlayedGameView(display), m_openingBook(display), m_players(display, m_personalities, kSection)
 {
     EngineGame().SetHost(this);
     SetType(kPaneSinglePlayerGameView);
@@ -65,7 +66,7 @@ CSinglePlayerGameView::~CSinglePlayerGameView()
     DeleteEngineControl();
     if (CIniFile *user = display ? display->GetUserIni() : nullptr) {
         user->SetValue(kSection, "Notation", std::to_string(m_notation).c_str());
-        m_gameSetup.SaveSetup(user, kSection);
+        m_players.WriteRecord();
         user->Save();
     }
 }
@@ -301,45 +302,6 @@ int CSinglePlayerGameView::SetNotation(int notation)
 
 // ---- new games ----------------------------------------------------------------------------------------------
 
-void CSinglePlayerGameView::PlayersFromSetup(PGNHeaderClass *header)
-{
-    CIniFile *user = Display() ? Display()->GetUserIni() : nullptr;
-    m_gameSetup.LoadSetup(user, kSection);
-    header->gameType = m_gameSetup.gameType;
-    auto setUp = [&](PlayerSetup &player, int &isComputer, const std::string &computerName, const std::string &name,
-                     const std::string &avatar, const CGameSetup::TimeControl *table) {
-        player = PlayerSetup();
-        player.isComputer = isComputer;
-        if (isComputer) {
-            if (CPersonality *p = m_personalities.FindByName(computerName.c_str())) {
-                player = p->player;
-                player.name = p->GetName();
-                player.isComputer = 1;
-            } else {
-                // The opponent is gone from the list: a person plays instead.
-                player.isComputer = isComputer = 0;
-                m_gameSetup.SaveSetup(user, kSection);
-                if (user)
-                    user->Save();
-            }
-        }
-        if (!player.isComputer) {
-            player.name = name;
-            player.avatar = avatar;
-        }
-        const int kind = m_gameSetup.timeControlType >= 0 && m_gameSetup.timeControlType < CGameSetup::kKinds
-                             ? m_gameSetup.timeControlType
-                             : 0;
-        player.timeControlKind = kind;
-        player.timeValue1 = table[kind].value1;
-        player.timeValue2 = table[kind].value2;
-    };
-    setUp(header->white, m_gameSetup.whiteIsComputer, m_gameSetup.whiteComputerName, m_gameSetup.whiteName,
-          m_gameSetup.whiteAvatar, m_gameSetup.whiteTimeControls);
-    setUp(header->black, m_gameSetup.blackIsComputer, m_gameSetup.blackComputerName, m_gameSetup.blackName,
-          m_gameSetup.blackAvatar, m_gameSetup.blackTimeControls);
-}
-
 void CSinglePlayerGameView::NewGame()
 {
     CDisplay *display = Display();
@@ -350,7 +312,7 @@ void CSinglePlayerGameView::NewGame()
     m_resultRecorded = 0;
     m_header.comment.clear();
     ForgetPendingMove();
-    PlayersFromSetup(&m_header);
+    m_players.PlayersInto(&m_header);
     m_gameIsLoaded = 0;
 
     m_model.Reset();
@@ -531,7 +493,7 @@ void CSinglePlayerGameView::SwapSides()
             panel->UpdatePlayer(CPlayerDlg::kUpdateAll);
         }
     if (!m_gameIsLoaded)
-        SaveGameSetup(m_header);
+        m_players.Save(m_header);
     if (IsEngine(1) || IsEngine(0) || IsThinkingTabSelected())
         RestartEngine();
     else

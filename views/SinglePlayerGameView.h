@@ -28,7 +28,9 @@
 #include "chess/PGNHeader.h"
 #include "display/MusicTrack.h"
 #include "views/GameSetup.h"
+#include "views/OpeningBookText.h"
 #include "views/PlayedGameView.h"
+#include "views/PlayerSetupEditor.h"
 
 #include <string>
 
@@ -80,13 +82,7 @@ public:
     void RestartOrDropEngine();
 
     // ---- the players (SinglePlayerPlayers.cpp)
-    int CycleOpponent(CPlayerDlg *panel, int backwards);
-    int StepToUnlockedAvatar(std::string *avatar, int *position, int backwards);
-    int RefreshComputerPlayer(const char *name, PlayerSetup *player);
-    int SaveGameSetup(const PGNHeaderClass &header);
     int SelectMusicTheme(MusicTrack *track);
-    // The opening book's name, comment and best reply for a game line at a ply.
-    void LookupOpeningBook(CChessModel &line, int ply, std::string *name, std::string *comment, std::string *bookMove);
 
     // ---- positions and loaded games (SinglePlayerPositions.cpp)
     // The set-up palette on the position shown; the game waits.
@@ -115,7 +111,9 @@ public:
     // ---- reading the view
     CChessModel &Model() { return m_model; }
     PGNHeaderClass &Header() { return m_header; }
-    CGameSetup &GameSetup() { return m_gameSetup; }
+    CGameSetup &GameSetup() { return m_players.Setup(); }
+    CPlayerSetupEditor &Players() { return m_players; }
+    COpeningBookText &OpeningBook() { return m_openingBook; }
     int IsGameLoaded() const { return m_gameIsLoaded; }
     int Notation() const { return m_notation; }
     int IsEngine(int white) const { return white ? m_header.white.isComputer : m_header.black.isComputer; }
@@ -157,7 +155,8 @@ private:
     void TellPlayer(const char *entryName, const char *fallback);
 
     int m_hiddenPanels = 0;
-    CGameSetup m_gameSetup;
+    COpeningBookText m_openingBook;
+    CPlayerSetupEditor m_players; // the last set-up and the panels' edits
     PGNHeaderClass m_header;
     CChessModel m_model;
     int m_userPaused = 0;            // the clock was stopped by the pause command
@@ -173,9 +172,6 @@ private:
     int m_resultRecorded = 0; // the profile counted this game's end
     CDialog *m_profileDialog = nullptr;
     void RecordResult();
-    // The players, their clocks and the game type of the player's own last
-    // set-up (User.ini) into a header.
-    void PlayersFromSetup(PGNHeaderClass *header);
     // A loaded or famous game is shown: its players are that game's and are
     // never written to the player's set-up.
     int m_gameIsLoaded = 0;

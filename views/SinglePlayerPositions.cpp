@@ -226,7 +226,7 @@ void CSinglePlayerGameView::OnLoadGameResult(int result)
     m_header = m_loadedHeader;
     m_loadedModel = CChessModel();
     for (PlayerSetup *player : {&m_header.white, &m_header.black}) {
-        RefreshComputerPlayer(player->name.c_str(), player);
+        m_players.RefreshComputerPlayer(player->name.c_str(), player);
         if (!player->isComputer)
             player->avatar = kLoadedAvatar;
     }

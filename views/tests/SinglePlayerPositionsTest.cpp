@@ -533,7 +533,7 @@ TEST_F(SinglePlayerPositionsTest, TheOpeningBookIsOnlyReadAndNamesTheOpening)
     const auto size = fs::file_size(book);
     const auto written = fs::last_write_time(book);
     std::string name, comment, move;
-    view_->LookupOpeningBook(view_->Model(), 1, &name, &comment, &move);
+    view_->OpeningBook().Lookup(view_->Model(), 1, &name, &comment, &move);
     EXPECT_EQ(name, "King's Pawn Game");
     EXPECT_NE(move.find("e5"), std::string::npos) << move;
     EXPECT_NE(move.find("Open Game"), std::string::npos) << move;
