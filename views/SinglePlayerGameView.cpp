@@ -28,8 +28,6 @@
 #include <cstring>
 #include <thread>
 
-uint32_t CSinglePlayerGameView::s_lastFlagCheck = 0;
-
 namespace {
 
 // Statuses that belong to the position (a takeback can undo them), as
@@ -158,29 +156,14 @@ int CSinglePlayerGameView::OnTimer(const PaneEvent &event)
 {
     YieldToEngine(IsEngineThinking());
     const uint32_t now = Now();
-    if (now - s_lastFlagCheck > kFlagCheckMs) {
-        s_lastFlagCheck = now;
-        const int white = m_model.GetBoard().IsWhiteTurn();
-        const CGameTimer *timer = m_model.GetGameTimer();
-        const int kind = white ? m_header.white.timeControlKind : m_header.black.timeControlKind;
-        if (m_model.GetGameStatus() == GameStatusInPlay && !EngineToMove() && kind != TimeNone &&
-            kind != TimeSecondsPerMove) {
-            const int left = timer->GetTimeLeft(white, m_model.GetMoveCount(white));
-            int &armed = m_flagFallArmed[white ? 0 : 1];
-            if (left > 0) {
-                armed = 1;
-            } else if (armed) {
-                armed = 0;
-                const unsigned char opponent = white ? chess::kBlack : chess::kWhite;
-                EGameStatus status = m_model.GetBoard().CountPiecesOfColor(opponent) <= 1 ? GameStatusDrawMaterial
-                                     : white                                              ? GameStatusWhiteOutOfTime
-                                                                                          : GameStatusBlackOutOfTime;
-                m_model.SetGameStatus(status);
-                if (CWinboard *link = EngineGame().Link())
-                    link->Force();
-                EndGame();
-            }
-        }
+    const int white = m_model.GetBoard().IsWhiteTurn();
+    const int kind = white ? m_header.white.timeControlKind : m_header.black.timeControlKind;
+    const EGameStatus fallen = m_flagFall.Check(m_model, !EngineToMove(), kind, now);
+    if (fallen != GameStatusInPlay) {
+        m_model.SetGameStatus(fallen);
+        if (CWinboard *link = EngineGame().Link())
+            link->Force();
+        EndGame();
     }
     EngineGame().Watch(Now());
     return CTacticalView::OnTimer(event);
@@ -307,7 +290,7 @@ void CSinglePlayerGameView::NewGame()
     CDisplay *display = Display();
     CIniFile *user = display ? display->GetUserIni() : nullptr;
     CommitAnnotation();
-    m_flagFallArmed[0] = m_flagFallArmed[1] = 1;
+    m_flagFall.Arm();
     m_userPaused = 0;
     m_resultRecorded = 0;
     m_header.comment.clear();

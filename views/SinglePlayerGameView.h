@@ -3,9 +3,12 @@
 // The game against the computer (or between two people at one screen, or
 // between two engine opponents).
 //
-// The view holds the game (CChessModel with its clock), both players'
-// set-ups and the record of the last set-up (CGameSetup, section
-// "SinglePlayerGameView" of User.ini). Moves travel the played game's move
+// The view holds the game (CChessModel with its clock) and both players'
+// set-ups. It owns three components: the players' set-up editor (the
+// record of the last set-up, section "SinglePlayerGameView" of User.ini,
+// and the player panels' edits; PlayerSetupEditor.h), the opening book's
+// answers (OpeningBookText.h) and the flag of a person's clock
+// (FlagFall.h). Moves travel the played game's move
 // path (PlayedGameView.h); after each one the view judges the end of the
 // game (EndGame) and tells the engine (SendMoveToEngine). The engine's
 // move comes to OnEngineMove and slides across the board first.
@@ -27,6 +30,7 @@
 #include "chess/HistoryMove.h"
 #include "chess/PGNHeader.h"
 #include "display/MusicTrack.h"
+#include "views/FlagFall.h"
 #include "views/GameSetup.h"
 #include "views/OpeningBookText.h"
 #include "views/PlayedGameView.h"
@@ -40,7 +44,6 @@ class CSinglePlayerGameView : public CPlayedGameView, private IEngineGameHost {
 public:
     static constexpr int kViewId = 8999;
     static constexpr const char *kSection = "SinglePlayerGameView";
-    static constexpr uint32_t kFlagCheckMs = 400;
 
     explicit CSinglePlayerGameView(CDisplay *display);
     ~CSinglePlayerGameView() override;
@@ -159,8 +162,8 @@ private:
     CPlayerSetupEditor m_players; // the last set-up and the panels' edits
     PGNHeaderClass m_header;
     CChessModel m_model;
-    int m_userPaused = 0;            // the clock was stopped by the pause command
-    int m_flagFallArmed[2] = {0, 0}; // white, black
+    int m_userPaused = 0; // the clock was stopped by the pause command
+    CFlagFall m_flagFall;
     int m_notation = 2;
     MusicTrack m_themeMusic;
     int m_themeIndex = 0;
@@ -179,6 +182,4 @@ private:
     void TakeOverGame(int showClocks);
     void StopForDialog();
     void ResumeAfterDialog();
-
-    static uint32_t s_lastFlagCheck;
 };

@@ -108,7 +108,7 @@ int CSinglePlayerGameView::OnSetupCommand(int result)
         }
         m_model.Reset(position);
         m_resultRecorded = 0;
-        m_flagFallArmed[0] = m_flagFallArmed[1] = 1;
+        m_flagFall.Arm();
         ForgetPendingMove();
     }
     SaveWindow(m_setupControl, "SetupControl");
@@ -189,7 +189,7 @@ void CSinglePlayerGameView::TakeOverGame(int showClocks)
     m_stoppedForDialog = 0;
     m_userPaused = 0;
     m_resultRecorded = 0;
-    m_flagFallArmed[0] = m_flagFallArmed[1] = 1;
+    m_flagFall.Arm();
     ForgetPendingMove();
     m_gameIsLoaded = 1;
     if (Board()) {
