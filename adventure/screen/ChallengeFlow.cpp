@@ -154,15 +154,6 @@ CAcceptDlg *CScenarioView::OpenAcceptDialog(int id, const char *rollOver)
     return dialog;
 }
 
-void CScenarioView::EndChallengeMusic()
-{
-    if (!m_challengeMusic)
-        return;
-    m_challengeMusic = 0;
-    StopMapMusic();
-    StartMapMusic();
-}
-
 void CScenarioView::PlayPendingGraphicEvents()
 {
     if (!m_scenario)
@@ -362,11 +353,9 @@ int CScenarioView::ChallengeDeclined(int answer, ChallengeClass *challenge)
     m_beforeAccept = m_scenario->GetPlayerState();
     m_scenario->AcceptChallenge();
     if (challenge->GetKind() != SignpostChallengeKind) {
-        MusicTrack own;
-        if (ReadMusic(&own, 1)) {
-            m_challengeMusic = 1;
-            StopMapMusic();
-        }
+        LocationClass *here = m_scenario->GetCurrentLocation();
+        if (here && here->GetNickname())
+            m_music.EnterChallenge(m_mapIni, here->GetNickname());
     }
     switch (challenge->GetKind()) {
     case GameChallengeKind: return StartGameView(challenge);
@@ -428,7 +417,7 @@ int CScenarioView::StartView(int id, ChallengeClass *challenge)
         m_scenario->GetPlayerState() = m_beforeAccept;
         m_scenario->GetPlayerState().currentChallenge = nullptr;
         m_offerMode = kNothingOffered;
-        EndChallengeMusic();
+        m_music.EndChallenge(m_mapIni);
         if (m_frame)
             m_frame->Refresh();
         ShowBox(kViewFailedText, "", CMessageBox::kOk, -1);
@@ -499,7 +488,7 @@ int CScenarioView::ChallengeFinished(int result)
             m_resultCaption += m_resultCaption.empty() ? name : std::string(": ") + name;
     }
     m_scenario->FinishChallenge(result > 0 ? 1 : 0);
-    EndChallengeMusic();
+    m_music.EndChallenge(m_mapIni);
     if (m_map)
         m_map->Refresh(0);
     if (m_frame)

@@ -47,7 +47,11 @@ const char *Entry(int entry)
 
 } // namespace
 
-CScenarioView::CScenarioView(CDisplay *display) : CPane(display) { Reset(0); }
+CScenarioView::CScenarioView(CDisplay *display)
+    : CPane(display), m_questLog(display, this, kQuestLogId, kQuestLogLayer), m_music(display)
+{
+    Reset(0);
+}
 
 CScenarioView::~CScenarioView()
 {
@@ -97,7 +101,6 @@ void CScenarioView::Reset(int keepMap)
     m_acceptDlg = nullptr;
     m_storeDlg = nullptr;
     m_creditsDlg = nullptr;
-    m_questLog = nullptr;
     m_fileDlg = nullptr;
     std::fill(std::begin(m_views), std::end(m_views), nullptr);
     m_testView = nullptr;
@@ -187,9 +190,7 @@ int CScenarioView::LoadScenario(const char *scriptPath, int chapter)
     LogPrintf(kLogError, "adventure: chapter %d, \"%s\" on %s\n", chapter,
               m_scenario->GetName() ? m_scenario->GetName() : "", mapFile);
 
-    CIniFile *user = display->GetUserIni();
-    display->SetMusicOn(user && user->GetInt("ScenarioView", "Music", 1) == 0 ? 0 : 1);
-    StartMapMusic();
+    m_music.Start(m_mapIni);
 
     if (Root())
         Root()->SetFocus(m_cutsceneDlg ? static_cast<CPane *>(m_cutsceneDlg) : this);
@@ -269,12 +270,10 @@ void CScenarioView::DeleteFrame()
     m_frame = nullptr;
 }
 
-void CScenarioView::DeleteQuestLog()
+void CScenarioView::ShowQuestLog(int shown)
 {
-    if (!m_questLog)
-        return;
-    m_questLog->SaveSettings("ScenarioView", "QuestLog", nullptr);
-    DeleteWindow(m_questLog);
+    if (m_scenario && m_map) // a chapter shown and not left
+        m_questLog.Rebuild(m_scenario.get(), m_frame, shown);
 }
 
 void CScenarioView::DeleteChildViews()
@@ -297,15 +296,14 @@ void CScenarioView::WriteStatistics()
 
 void CScenarioView::CloseScenario(int keepMap)
 {
-    StopMapMusic();
-    m_challengeMusic = 0;
+    m_music.Stop();
     if (Root() && Root()->CaptureObserver() == this)
         Root()->SetCaptureObserver(nullptr);
     WriteStatistics();
     DeleteWindow(m_acceptDlg);
     DeleteWindow(m_creditsDlg);
     DeleteWindow(m_cutsceneDlg);
-    DeleteQuestLog();
+    m_questLog.Delete();
     DeleteWindow(m_fileDlg);
     DeleteWindow(m_storeDlg);
     DeleteChildViews();
@@ -352,43 +350,6 @@ void CScenarioView::Draw(const DisplayRect &area)
 
 // ---- music --------------------------------------------------------------------------------------
 
-int CScenarioView::ReadMusic(MusicTrack *track, int ofCurrentLocation)
-{
-    if (!track || !m_mapIni)
-        return 0;
-    const char *section = "Description";
-    if (ofCurrentLocation) {
-        LocationClass *here = m_scenario ? m_scenario->GetCurrentLocation() : nullptr;
-        section = here && here->GetNickname() ? here->GetNickname() : nullptr;
-        if (!section)
-            return 0;
-    }
-    if (std::string(m_mapIni->GetStringN(section, "Music", 0, "")).empty())
-        return 0;
-    const char *path = m_mapIni->GetPath(section, "Music", 0, nullptr);
-    track->file = path ? path : "";
-    track->volume = m_mapIni->GetIntN(section, "Music", 1, -100);
-    track->loop = m_mapIni->GetIntN(section, "Music", 2, 0);
-    track->hold = m_mapIni->GetIntN(section, "Music", 3, -1);
-    track->quiet = m_mapIni->GetIntN(section, "Music", 4, 0);
-    track->fadeUp = m_mapIni->GetIntN(section, "Music", 5, 0);
-    track->fadeDown = m_mapIni->GetIntN(section, "Music", 6, 0);
-    track->player = nullptr;
-    return 1;
-}
-
-void CScenarioView::StartMapMusic()
-{
-    if (m_display && ReadMusic(&m_mapMusic, 0))
-        m_display->CreateMP3(&m_mapMusic);
-}
-
-void CScenarioView::StopMapMusic()
-{
-    if (m_display)
-        m_display->DeleteMP3(&m_mapMusic);
-}
-
 void CScenarioView::UpdateMusicMenuItem()
 {
     auto *menu = Root() ? dynamic_cast<CListControl *>(Root()->PopupMenuPane()) : nullptr;
@@ -397,17 +358,6 @@ void CScenarioView::UpdateMusicMenuItem()
     const int row = menu->FindRowIndex(kMenuMusic);
     if (row >= 0)
         menu->SetCellText(row, 0, Entry(m_display->IsMusicOn() ? 387 : 388));
-}
-
-void CScenarioView::ToggleMusic()
-{
-    if (!m_display)
-        return;
-    m_display->SetMusicOn(m_display->IsMusicOn() ? 0 : 1);
-    StopMapMusic();
-    StartMapMusic();
-    if (CIniFile *user = m_display->GetUserIni())
-        user->SetValueAndSave("ScenarioView", "Music", m_display->IsMusicOn() ? "1" : "0");
 }
 
 // ---- message boxes ------------------------------------------------------------------------------
@@ -443,7 +393,7 @@ int CScenarioView::OnMenuCommand(int item)
     case kMenuSave: OpenFileDialog(1); return 1;
     case kMenuLoad: OpenFileDialog(0); return 1;
     case kMenuMusic:
-        ToggleMusic();
+        m_music.Toggle(m_mapIni);
         UpdateMusicMenuItem();
         return 1;
     default: return 0;
@@ -495,7 +445,7 @@ int CScenarioView::DevKeys() const
 int CScenarioView::OnChar(int character)
 {
     if (character == 'M' || character == 'm') {
-        ToggleMusic();
+        m_music.Toggle(m_mapIni);
         return 1;
     }
     if (character == 27)
@@ -547,8 +497,7 @@ int CScenarioView::OnChar(int character)
 void CScenarioView::StartChildView(CPane *view, int passArtifact)
 {
     m_questLogWasShown = IsQuestLogShown();
-    if (m_questLog)
-        m_questLog->Show(0);
+    m_questLog.Hide();
     // The frame stays under the store, so the player sees his purse there.
     if (m_frame && view != m_storeDlg)
         m_frame->Show(0);
@@ -714,7 +663,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
         return 0;
     case UM_DIALOG_CLOSED:
         if (sender == kQuestLogId) {
-            SetQuestLogShown(0);
+            m_questLog.SetShown(m_frame, 0);
             return 1;
         }
         return 0;
@@ -736,7 +685,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
         case kMapId: OnMapCommand(value); return 1;
         case kFramePanelId:
             if (value == kQuestLogId)
-                SetQuestLogShown(1);
+                m_questLog.SetShown(m_frame, 1);
             else if (value == kLeaveCommand)
                 ShowBox(Entry(IDS_ADVENTURE_LEAVEQUESTION), "", CMessageBox::kYesNo, kQuitAnswer);
             else if (value == kOptionsCommand)

@@ -14,8 +14,9 @@
 //
 // The challenge flow (a click on a place, the king's walk, the offer, the
 // view for the challenge's kind, its result and the chapter's completion)
-// lives in ChallengeFlow.cpp; the quest log in QuestLog.cpp; saving and
-// loading in ScenarioSaves.cpp.
+// lives in ChallengeFlow.cpp; saving and loading in ScenarioSaves.cpp. The
+// screen owns its quest log window (CQuestLogWindow) and its music
+// (CAdventureMusic).
 //
 // Challenge views come from makers by challenge kind (SetViewMaker; the
 // game, drill, puzzle, problem and tutorial views are installed, tests put
@@ -30,7 +31,8 @@
 
 #include "adventure/rules/Inventory.h"
 #include "adventure/rules/Scenario.h"
-#include "display/MusicTrack.h"
+#include "adventure/screen/AdventureMusic.h"
+#include "adventure/screen/QuestLogWindow.h"
 #include "ui/Pane.h"
 
 #include <memory>
@@ -122,8 +124,6 @@ public:
     void Draw(const DisplayRect &area) override;
     int OnMenuCommand(int item);
     int OnChar(int character);
-    // The map INI's music, of the current place or of the map; 1 when named.
-    int ReadMusic(MusicTrack *track, int ofCurrentLocation);
 
     // ---- child views
     void StartChildView(CPane *view, int passArtifact);
@@ -149,10 +149,9 @@ public:
     void StoreFinished();
     void CheckLandCompleted();
 
-    // ---- the quest log (QuestLog.cpp)
+    // ---- the quest log: built anew, shown or as the frame's button
     void ShowQuestLog(int shown);
-    void SetQuestLogShown(int shown);
-    int IsQuestLogShown() const;
+    int IsQuestLogShown() const { return m_questLog.IsShown(); }
 
     static void SetViewMaker(int kind, ViewMaker maker);
     static ViewMaker GetViewMaker(int kind);
@@ -172,7 +171,7 @@ public:
     CAcceptDlg *AcceptDialog() const { return m_acceptDlg; }
     CCutsceneDlg *CutsceneDialog() const { return m_cutsceneDlg; }
     CStoreDialog *StoreDialog() const { return m_storeDlg; }
-    CDialog *QuestLog() const { return m_questLog; }
+    CDialog *QuestLog() const { return m_questLog.Window(); }
     CDialog *FileDialog() const { return m_fileDlg; }
     CDialog *CreditsDialog() const { return m_creditsDlg; }
     CPane *RunningView() const { return m_runningView; }
@@ -185,9 +184,9 @@ public:
     const std::string &ResultText() const { return m_resultText; }
     int IsLandCheckPending() const { return m_landCheckPending; }
     int IsEntryPending() const { return m_entryPending; }
-    int IsChallengeMusic() const { return m_challengeMusic; }
+    int IsChallengeMusic() const { return m_music.IsChallengeMusic() ? 1 : 0; }
     int JourneyLength() const { return m_journey; }
-    const MusicTrack &MapMusic() const { return m_mapMusic; }
+    const MusicTrack &MapMusic() const { return m_music.MapTrack(); }
     // Where the accept dialog and the story go: the screen above the frame.
     void CentreAboveFrame(CPane *dialog);
 
@@ -195,7 +194,6 @@ private:
     int FailBuild(const char *what);
     int BuildMap(int restoring);
     int BuildFrame();
-    void DeleteQuestLog();
     void DeleteChildViews();
     // Takes a window off the screen and clears the member that held it.
     template <class Pane> void DeleteWindow(Pane *&slot)
@@ -213,11 +211,6 @@ private:
     // when there is one, for the caller to fill; null, logged, without
     // its layout.
     CAcceptDlg *OpenAcceptDialog(int id, const char *rollOver);
-    void StartMapMusic();
-    void StopMapMusic();
-    // The map's music again after a challenge's own.
-    void EndChallengeMusic();
-    void ToggleMusic();
     void UpdateMusicMenuItem();
     void WriteStatistics();
     void OpenFileDialog(int save);
@@ -250,10 +243,9 @@ private:
     CStoreDialog *m_storeDlg = nullptr;    // owned, on the display
     CCutsceneDlg *m_cutsceneDlg = nullptr; // owned, drawn by the screen
     CDialog *m_creditsDlg = nullptr;       // owned, on the display
-    CDialog *m_questLog = nullptr;         // owned, on the display
-    CDialog *m_fileDlg = nullptr;          // owned, on the display
-    MusicTrack m_mapMusic;
-    int m_challengeMusic = 0;
+    CQuestLogWindow m_questLog;
+    CDialog *m_fileDlg = nullptr; // owned, on the display
+    CAdventureMusic m_music;
     int m_offerMode = kNothingOffered;
     int m_walkTarget = -1;
     int m_currentLocation = -1;

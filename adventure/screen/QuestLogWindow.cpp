@@ -1,19 +1,10 @@
-// The quest log of the adventure screen (ScenarioView.h): a small window
-// listing the chapter's visible quests, a tick before each one done and an
-// arrow before each one open, or a button on the frame's panel when it is
-// minimised. It is rebuilt whenever the quests may have changed: when the
-// chapter is built and whenever a challenge view, the store, a story or a
-// refused offer closes.
-//
-// Layout "QuestLog" (res/Interface/AdventureScreen.ini): the list 6969,
-// its scroll buttons 5901 and 5902 and slider 5904; [QuestLogList]
-// LineHeight and ColumnWidth; [QuestLog] QuestCheck and QuestArrow, the row
-// pictures. Its place and visibility are kept in [ScenarioView] QuestLog of
-// User.ini.
+// The quest log window (QuestLogWindow.h).
+
+#include "adventure/screen/QuestLogWindow.h"
 
 #include "adventure/map/FrameControl.h"
 #include "adventure/rules/Quest.h"
-#include "adventure/screen/ScenarioView.h"
+#include "adventure/rules/Scenario.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
@@ -41,35 +32,61 @@ constexpr uint32_t kWrapFormat = 2064;
 
 } // namespace
 
-int CScenarioView::IsQuestLogShown() const { return m_questLog && m_questLog->IsVisible() ? 1 : 0; }
+CQuestLogWindow::CQuestLogWindow(CDisplay *display, CPane *owner, int id, int layer)
+    : m_display(display), m_owner(owner), m_id(id), m_layer(layer)
+{}
 
-void CScenarioView::ShowQuestLog(int shown)
+CQuestLogWindow::~CQuestLogWindow() { Delete(); }
+
+void CQuestLogWindow::Delete()
+{
+    if (!m_window)
+        return;
+    m_window->SaveSettings("ScenarioView", "QuestLog", nullptr);
+    CRootPane *root = m_owner ? m_owner->Root() : nullptr;
+    if (root && root->GetCapturePane() == m_window)
+        root->ReleaseCapture();
+    if (m_display)
+        m_display->RemovePane(m_window);
+    delete m_window;
+    m_window = nullptr;
+}
+
+void CQuestLogWindow::Hide()
+{
+    if (m_window)
+        m_window->Show(0);
+}
+
+int CQuestLogWindow::IsShown() const { return m_window && m_window->IsVisible() ? 1 : 0; }
+
+void CQuestLogWindow::Rebuild(ScenarioClass *scenario, CFrameControl *frame, int shown)
 {
     CDisplay *display = m_display;
-    if (!display || !m_scenario || !m_map)
-        return; // no chapter shown, or it was left
-    if (CButtonPanel *panel = m_frame ? m_frame->StrategicPanel() : nullptr)
-        panel->RemoveButton(kQuestLogId);
-    DeleteQuestLog();
+    if (!display || !scenario)
+        return;
+    if (CButtonPanel *panel = frame ? frame->StrategicPanel() : nullptr)
+        panel->RemoveButton(m_id);
+    Delete();
 
-    auto *log = new (std::nothrow) CDialog(display, this, "QuestLog", kQuestLogId);
+    auto *log = new (std::nothrow) CDialog(display, m_owner, "QuestLog", m_id);
     if (!log)
         return;
     if (log->GetControlCount() == 0) {
-        VC_LOG_ERROR("CScenarioView: the quest log cannot be built", {"Layout", "QuestLog"});
+        VC_LOG_ERROR("the quest log cannot be built", {"Layout", "QuestLog"});
         delete log;
         return;
     }
     log->LinkScrollControls(kListId, kScrollUpId, kScrollDownId, kSliderId, 0);
     if (auto *slider = log->GetControlAs<CSlider>(kSliderId))
-        slider->SetRange(0, 0, m_scenario->GetQuestCount() - 1);
+        slider->SetRange(0, 0, scenario->GetQuestCount() - 1);
     log->RestorePosition("ScenarioView", "QuestLog", nullptr, 1, 1);
     log->SetModal(0);
     const char *title = CDisplay::GetString(kTitleEntry);
     log->SetCaption(title ? title : "");
-    log->SetLayer(kQuestLogLayer);
+    log->SetLayer(m_layer);
     display->AddPane(log);
-    m_questLog = log;
+    m_window = log;
 
     auto *list = log->GetControlAs<CListControl>(kListId);
     if (list) {
@@ -87,8 +104,8 @@ void CScenarioView::ShowQuestLog(int shown)
             std::max(std::min(columnWidth, list->InnerWidth() - pictureWidth) - 2 * CListControl::kTextIndent, 0);
         const std::string font = app->GetString("QuestLogList", "Font", "Font1");
         int n = 0;
-        for (int i = 0; i < m_scenario->GetQuestCount(); ++i) {
-            QuestClass *quest = m_scenario->GetQuest(i);
+        for (int i = 0; i < scenario->GetQuestCount(); ++i) {
+            QuestClass *quest = scenario->GetQuest(i);
             if (!quest || !quest->IsVisible())
                 continue;
             CListRow *row = list->GetRow(n, 1);
@@ -114,29 +131,29 @@ void CScenarioView::ShowQuestLog(int shown)
         }
         list->LayoutRows();
     }
-    SetQuestLogShown(shown);
+    SetShown(frame, shown);
 }
 
-void CScenarioView::SetQuestLogShown(int shown)
+void CQuestLogWindow::SetShown(CFrameControl *frame, int shown)
 {
-    CButtonPanel *panel = m_frame ? m_frame->StrategicPanel() : nullptr;
-    if (!m_questLog || !panel)
+    CButtonPanel *panel = frame ? frame->StrategicPanel() : nullptr;
+    if (!m_window || !panel)
         return;
     // The button is looked at too: a log rebuilt hidden has no button yet.
-    const bool hasButton = panel->Button(kQuestLogId) != nullptr;
+    const bool hasButton = panel->Button(m_id) != nullptr;
     if (shown) {
         if (hasButton)
-            panel->RemoveButton(kQuestLogId);
-        m_questLog->Show(1);
-        if (Root())
-            Root()->Activate(m_questLog);
+            panel->RemoveButton(m_id);
+        m_window->Show(1);
+        if (CRootPane *root = m_owner ? m_owner->Root() : nullptr)
+            root->Activate(m_window);
         return;
     }
     if (!hasButton) {
         // The frame's own look for it when the layout has one.
         const char *caption = CDisplay::GetString(kTitleEntry);
-        if (!panel->AddButtonWithCaption(caption ? caption : "", "MapQuests", kQuestLogId))
-            panel->AddDynamicButton(caption ? caption : "", kQuestLogId);
+        if (!panel->AddButtonWithCaption(caption ? caption : "", "MapQuests", m_id))
+            panel->AddDynamicButton(caption ? caption : "", m_id);
     }
-    m_questLog->Show(0);
+    m_window->Show(0);
 }
