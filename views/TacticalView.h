@@ -387,6 +387,9 @@ protected:
     // the move-information window leaves the full-size one no room; the
     // chosen set stays as it is.
     bool m_smallTwinShown = false;
+    // The set has no small twin, so the room asks for it no more (it would
+    // reload the set every frame) until the set changes.
+    bool m_smallTwinMissing = false;
     CAnimList m_backdropAnims;
     CBoardControl *m_board = nullptr;
     CDialog *m_setChooser = nullptr;

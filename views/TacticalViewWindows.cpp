@@ -128,7 +128,7 @@ int CTacticalView::CreateBoard(CChessModel *model)
         board = new CBoardControl2d(Display());
     const std::string boardIni = m_settings.GetBoardIniPath();
     const std::string piecesIni = m_settings.GetPiecesIniPath();
-    m_smallTwinShown = false;
+    m_smallTwinShown = m_smallTwinMissing = false;
     if (!board->Create(boardIni.c_str(), piecesIni.c_str(), model, m_settings.GetWhiteOnTop()))
         LogPrintf(kLogError, "CTacticalView::CreateBoard, the set %s / %s did not load\n", boardIni.c_str(),
                   piecesIni.c_str());
@@ -168,6 +168,7 @@ int CTacticalView::ReloadSet(int reloadBoard, int reloadPieces)
 {
     if (!m_board)
         return 0;
+    m_smallTwinMissing = false;
     if (m_smallTwinShown) {
         // The chosen set comes back whole; the room decides about the twin
         // again below.
@@ -560,8 +561,8 @@ void CTacticalView::UpdateBoardRoom()
     if (m_board->RoomBottom() != bottom)
         m_board->SetRoomBottom(bottom);
     if (m_settings.GetViewMode() == CTacticalViewSettings::k2d) {
-        if (bottom > 0 && !m_smallTwinShown && m_board->SquaresBounds().bottom > bottom)
-            ShowSmallTwin(true);
+        if (bottom > 0 && !m_smallTwinShown && !m_smallTwinMissing && m_board->SquaresBounds().bottom > bottom)
+            m_smallTwinMissing = !ShowSmallTwin(true);
         else if (bottom == 0 && m_smallTwinShown)
             ShowSmallTwin(false);
     } else {
