@@ -18,7 +18,6 @@
 #include "adventure/map/King.h"
 #include "adventure/map/MapControl.h"
 #include "adventure/map/StoreDialog.h"
-#include "adventure/rules/BoardChallenges.h"
 #include "adventure/rules/ChallengeKinds.h"
 #include "adventure/rules/Location.h"
 #include "adventure/screen/AcceptDlg.h"
@@ -30,19 +29,13 @@
 #include "display/StringIds.h"
 #include "platform/Audio.h"
 #include "platform/Paths.h"
-#include "training/ChessDrillView.h"
-#include "training/ChessProblemView.h"
-#include "training/PuzzleView.h"
-#include "training/TutorialView.h"
 #include "ui/RootPane.h"
 #include "ui/dialogs/MessageBox.h"
-#include "views/ChessGameView.h"
 #include "views/screens/ChooseScreen.h"
 
 #include <algorithm>
 #include <ctime>
 #include <new>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -62,56 +55,7 @@ const char *Entry(int entry)
 
 bool IsEmpty(const char *text) { return !text || !*text; }
 
-template <class View, class Challenge>
-CPane *MakeView(CDisplay *display, CPane *parent, int id, ScenarioClass *scenario, ChallengeClass *challenge,
-                CIniFile *mapIni)
-{
-    auto *view = new (std::nothrow) View(display);
-    if (!view)
-        return nullptr;
-    view->SetParent(parent);
-    view->SetId(id);
-    int made = 0;
-    if constexpr (std::is_same_v<View, CTutorialView> || std::is_same_v<View, CPuzzleView>)
-        made = view->Create(scenario, mapIni);
-    else
-        made = view->Create(scenario, static_cast<Challenge *>(challenge), mapIni);
-    if (!made) {
-        delete view;
-        return nullptr;
-    }
-    // Leaving a challenge gives it up and goes back to the map.
-    if constexpr (std::is_base_of_v<CTacticalView, View>) {
-        const char *question = CDisplay::GetString("IDS_ADVENTURE_LEAVECHALLENGE");
-        view->SetExitQuestion(question && *question ? question : "Give up this challenge and go back to the map?");
-    }
-    return view;
-}
-
-CScenarioView::ViewMaker g_viewMakers[MultipleChoiceChallengeKind + 1] = {
-    nullptr,
-    MakeView<CChessGameView, ChallengeClass>,
-    MakeView<CChessDrillView, DrillChallengeClass>,
-    MakeView<CPuzzleView, ChallengeClass>,
-    MakeView<CChessProblemView, ProblemChallengeClass>,
-    MakeView<CTutorialView, ChallengeClass>,
-    nullptr,
-    nullptr,
-    nullptr,
-};
-
 } // namespace
-
-void CScenarioView::SetViewMaker(int kind, ViewMaker maker)
-{
-    if (kind > 0 && kind <= MultipleChoiceChallengeKind)
-        g_viewMakers[kind] = maker;
-}
-
-CScenarioView::ViewMaker CScenarioView::GetViewMaker(int kind)
-{
-    return kind > 0 && kind <= MultipleChoiceChallengeKind ? g_viewMakers[kind] : nullptr;
-}
 
 void CScenarioView::CentreAboveFrame(CPane *dialog)
 {
@@ -357,15 +301,13 @@ int CScenarioView::ChallengeDeclined(int answer, ChallengeClass *challenge)
         if (here && here->GetNickname())
             m_music.EnterChallenge(m_mapIni, here->GetNickname());
     }
-    switch (challenge->GetKind()) {
-    case GameChallengeKind: return StartGameView(challenge);
-    case DrillChallengeKind: return StartDrillView(challenge);
-    case PuzzleChallengeKind: return StartPuzzleView(challenge);
-    case ProblemChallengeKind: return StartProblemView(challenge);
-    case TutorialChallengeKind: return StartTutorialView(challenge);
-    case SignpostChallengeKind: EnterStoryChallengeMode(challenge); return 0;
-    default: ShowPlaceholderChallenge(challenge); return 0;
-    }
+    if (CChallengeViews::IdOfKind(challenge->GetKind()))
+        return StartView(challenge);
+    if (challenge->GetKind() == SignpostChallengeKind)
+        EnterStoryChallengeMode(challenge);
+    else
+        ShowPlaceholderChallenge(challenge);
+    return 0;
 }
 
 int CScenarioView::StoreDeclined(int answer, ChallengeClass *challenge)
@@ -404,14 +346,10 @@ void CScenarioView::StoreFinished()
 
 // ---- starting a view ----------------------------------------------------------------------------
 
-int CScenarioView::StartView(int id, ChallengeClass *challenge)
+int CScenarioView::StartView(ChallengeClass *challenge)
 {
-    const int kind = challenge ? challenge->GetKind() : 0;
-    ViewMaker maker = GetViewMaker(kind);
-    CPane *view = maker ? maker(m_display, this, id, m_scenario.get(), challenge, m_mapIni) : nullptr;
+    CPane *view = m_challengeViews.Start(challenge, m_scenario.get(), m_mapIni);
     if (!view) {
-        VC_LOG_ERROR("CScenarioView: the challenge's view cannot be made", {"Challenge", challenge->GetNickname()},
-                     {"Kind", kind}, {"View", id});
         // Accepting is undone: what the entry cost and the counts come back,
         // and no challenge stays current.
         m_scenario->GetPlayerState() = m_beforeAccept;
@@ -423,21 +361,9 @@ int CScenarioView::StartView(int id, ChallengeClass *challenge)
         ShowBox(kViewFailedText, "", CMessageBox::kOk, -1);
         return 1;
     }
-    for (int i = 0; i < 5; ++i)
-        if (ChildViewIdAt(i) == id) {
-            DeleteWindow(m_views[i]);
-            m_views[i] = view;
-        }
-    m_display->AddPane(view);
     StartChildView(view, 1);
     return 0;
 }
-
-int CScenarioView::StartGameView(ChallengeClass *challenge) { return StartView(kGameViewId, challenge); }
-int CScenarioView::StartDrillView(ChallengeClass *challenge) { return StartView(kDrillViewId, challenge); }
-int CScenarioView::StartPuzzleView(ChallengeClass *challenge) { return StartView(kPuzzleViewId, challenge); }
-int CScenarioView::StartProblemView(ChallengeClass *challenge) { return StartView(kProblemViewId, challenge); }
-int CScenarioView::StartTutorialView(ChallengeClass *challenge) { return StartView(kTutorialViewId, challenge); }
 
 void CScenarioView::EnterStoryChallengeMode(ChallengeClass *challenge)
 {

@@ -25,7 +25,6 @@
 #include "ui/dialogs/MessageBox.h"
 #include "views/TacticalView.h"
 #include "views/dialogs/CreditsDlg.h"
-#include "views/screens/TestView.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,9 +34,6 @@ namespace {
 
 constexpr const char *kCursorFile = "Interface\\Cursors\\Tactical_DefaultCursor.txt";
 constexpr const char *kCursorSection = "DefaultCursor_1";
-constexpr int kChildViewIds[5] = {CScenarioView::kTutorialViewId, CScenarioView::kProblemViewId,
-                                  CScenarioView::kGameViewId, CScenarioView::kDrillViewId,
-                                  CScenarioView::kPuzzleViewId};
 
 const char *Entry(int entry)
 {
@@ -48,7 +44,8 @@ const char *Entry(int entry)
 } // namespace
 
 CScenarioView::CScenarioView(CDisplay *display)
-    : CPane(display), m_questLog(display, this, kQuestLogId, kQuestLogLayer), m_music(display)
+    : CPane(display), m_questLog(display, this, kQuestLogId, kQuestLogLayer), m_music(display),
+      m_challengeViews(display, this)
 {
     Reset(0);
 }
@@ -58,16 +55,6 @@ CScenarioView::~CScenarioView()
     CloseScenario(0);
     if (Root() && Root()->CaptureObserver() == this)
         Root()->SetCaptureObserver(nullptr);
-}
-
-int CScenarioView::ChildViewIdAt(int slot) { return slot >= 0 && slot < 5 ? kChildViewIds[slot] : 0; }
-
-CPane *CScenarioView::ChildView(int id) const
-{
-    for (int i = 0; i < 5; ++i)
-        if (kChildViewIds[i] == id)
-            return m_views[i];
-    return id == kTestViewId ? m_testView : nullptr;
 }
 
 CPane *CScenarioView::Make(CDisplay *display, CPane *parent, const char *scriptPath, int chapter, const char *savedName)
@@ -102,8 +89,6 @@ void CScenarioView::Reset(int keepMap)
     m_storeDlg = nullptr;
     m_creditsDlg = nullptr;
     m_fileDlg = nullptr;
-    std::fill(std::begin(m_views), std::end(m_views), nullptr);
-    m_testView = nullptr;
     if (!keepMap) {
         m_map = nullptr;
         m_mapIni = nullptr;
@@ -276,13 +261,6 @@ void CScenarioView::ShowQuestLog(int shown)
         m_questLog.Rebuild(m_scenario.get(), m_frame, shown);
 }
 
-void CScenarioView::DeleteChildViews()
-{
-    for (CPane *&view : m_views)
-        DeleteWindow(view);
-    DeleteWindow(m_testView);
-}
-
 void CScenarioView::WriteStatistics()
 {
     CIniFile *user = m_display ? m_display->GetUserIni() : nullptr;
@@ -306,8 +284,8 @@ void CScenarioView::CloseScenario(int keepMap)
     m_questLog.Delete();
     DeleteWindow(m_fileDlg);
     DeleteWindow(m_storeDlg);
-    DeleteChildViews();
     m_runningView = nullptr;
+    m_challengeViews.DeleteAll();
     DeleteFrame();
     if (!keepMap) {
         delete m_map;
@@ -418,24 +396,6 @@ void CScenarioView::OpenCredits()
         Root()->Activate(credits);
 }
 
-void CScenarioView::OpenTestView()
-{
-    if (m_runningView)
-        return;
-    auto *view = new (std::nothrow) CTestView(m_display);
-    if (!view)
-        return;
-    if (!view->Create()) {
-        delete view;
-        return;
-    }
-    view->SetParent(this);
-    view->SetId(kTestViewId);
-    m_testView = view;
-    m_display->AddPane(view);
-    StartChildView(view, 0);
-}
-
 int CScenarioView::DevKeys() const
 {
     CIniFile *user = m_display ? m_display->GetUserIni() : nullptr;
@@ -470,7 +430,10 @@ int CScenarioView::OnChar(int character)
             m_frame->Refresh();
         return 1;
     case 'R': m_display->ReloadAppIni(); return 1;
-    case 'T': OpenTestView(); return 1;
+    case 'T':
+        if (CPane *view = m_runningView ? nullptr : m_challengeViews.StartTestView())
+            StartChildView(view, 0);
+        return 1;
     case 'E':
         if (m_map)
             m_map->TogglePathEdit();
@@ -540,15 +503,11 @@ int CScenarioView::OnChildViewEnded(int id, int passed)
     CPane *view = ChildView(id);
     if (!view)
         return 0;
-    for (CPane *&slot : m_views)
-        if (slot == view)
-            DeleteWindow(slot);
-    if (view == m_testView) {
-        DeleteWindow(m_testView);
-        EndChildView();
-        return 1;
-    }
-    ChallengeFinished(passed ? 1 : 0);
+    if (m_runningView == view)
+        m_runningView = nullptr;
+    m_challengeViews.Delete(id);
+    if (id != kTestViewId)
+        ChallengeFinished(passed ? 1 : 0);
     EndChildView();
     return 1;
 }

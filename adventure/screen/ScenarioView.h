@@ -15,13 +15,9 @@
 // The challenge flow (a click on a place, the king's walk, the offer, the
 // view for the challenge's kind, its result and the chapter's completion)
 // lives in ChallengeFlow.cpp; saving and loading in ScenarioSaves.cpp. The
-// screen owns its quest log window (CQuestLogWindow) and its music
-// (CAdventureMusic).
-//
-// Challenge views come from makers by challenge kind (SetViewMaker; the
-// game, drill, puzzle, problem and tutorial views are installed, tests put
-// stand-ins there). A maker returns a view that was built (its Create
-// answered nonzero), not yet added to the display, or null.
+// screen owns its quest log window (CQuestLogWindow), its music
+// (CAdventureMusic) and the views that play challenges, made by challenge
+// kind (CChallengeViews).
 //
 // Files: the user INI keeps [ScenarioView] Music and QuestLog,
 // [LandCompleted] and [LandEnabled]; [TestFeatures] DevKeys = 1 turns on the
@@ -32,6 +28,7 @@
 #include "adventure/rules/Inventory.h"
 #include "adventure/rules/Scenario.h"
 #include "adventure/screen/AdventureMusic.h"
+#include "adventure/screen/ChallengeViews.h"
 #include "adventure/screen/QuestLogWindow.h"
 #include "ui/Pane.h"
 
@@ -58,12 +55,12 @@ public:
         kCreditsId = 5005,
         kLoadDialogId = 5006,
         kSaveDialogId = 5007,
-        kTutorialViewId = 5010,
-        kGameViewId = 5020,
-        kDrillViewId = 5030,
-        kPuzzleViewId = 5040,
-        kTestViewId = 5050,
-        kProblemViewId = 5060,
+        kTutorialViewId = CChallengeViews::kTutorialViewId,
+        kGameViewId = CChallengeViews::kGameViewId,
+        kDrillViewId = CChallengeViews::kDrillViewId,
+        kPuzzleViewId = CChallengeViews::kPuzzleViewId,
+        kTestViewId = CChallengeViews::kTestViewId,
+        kProblemViewId = CChallengeViews::kProblemViewId,
         kQuestLogId = 5070,
         kMapId = 6001,
         kFramePanelId = 8801,
@@ -96,11 +93,6 @@ public:
     static constexpr int kDialogLayer = 9990;
     static constexpr const char *kStatsFile = "ScenarioStats.TXT";
     static constexpr const char *kSaveExtension = ".vcg";
-
-    // Makes a challenge view as the child `parent` hears under `id`, built
-    // for the challenge; null when it cannot be built.
-    using ViewMaker = CPane *(*)(CDisplay *display, CPane *parent, int id, ScenarioClass *scenario,
-                                 ChallengeClass *challenge, CIniFile *mapIni);
 
     explicit CScenarioView(CDisplay *display);
     ~CScenarioView() override;
@@ -139,12 +131,8 @@ public:
     int StoreDeclined(int answer, ChallengeClass *challenge);
     void EnterStoryChallengeMode(ChallengeClass *challenge);
     void ShowPlaceholderChallenge(ChallengeClass *challenge);
-    // 0 when the view runs.
-    int StartGameView(ChallengeClass *challenge);
-    int StartDrillView(ChallengeClass *challenge);
-    int StartPuzzleView(ChallengeClass *challenge);
-    int StartProblemView(ChallengeClass *challenge);
-    int StartTutorialView(ChallengeClass *challenge);
+    // The view for the challenge's kind; 0 when it runs.
+    int StartView(ChallengeClass *challenge);
     int ChallengeFinished(int result);
     void StoreFinished();
     void CheckLandCompleted();
@@ -152,9 +140,6 @@ public:
     // ---- the quest log: built anew, shown or as the frame's button
     void ShowQuestLog(int shown);
     int IsQuestLogShown() const { return m_questLog.IsShown(); }
-
-    static void SetViewMaker(int kind, ViewMaker maker);
-    static ViewMaker GetViewMaker(int kind);
 
     // The main screen's maker: a screen on the chapter's script, or on the
     // saved adventure when `savedName` is not empty, added to the display.
@@ -175,9 +160,7 @@ public:
     CDialog *FileDialog() const { return m_fileDlg; }
     CDialog *CreditsDialog() const { return m_creditsDlg; }
     CPane *RunningView() const { return m_runningView; }
-    CPane *ChildView(int id) const;
-    // The id of child-view slot 0-4 (tutorial, problem, game, drill, puzzle).
-    static int ChildViewIdAt(int slot);
+    CPane *ChildView(int id) const { return m_challengeViews.View(id); }
     int OfferMode() const { return m_offerMode; }
     int WalkTarget() const { return m_walkTarget; }
     int CurrentLocation() const { return m_currentLocation; }
@@ -194,7 +177,6 @@ private:
     int FailBuild(const char *what);
     int BuildMap(int restoring);
     int BuildFrame();
-    void DeleteChildViews();
     // Takes a window off the screen and clears the member that held it.
     template <class Pane> void DeleteWindow(Pane *&slot)
     {
@@ -216,12 +198,10 @@ private:
     void OpenFileDialog(int save);
     int OnFileDialog(int id, int value);
     void OpenCredits();
-    void OpenTestView();
     int OnMouse(const PaneEvent &event);
     void OnTick(const PaneEvent &event);
     int OnChildViewEnded(int id, int passed);
     void PlayPendingGraphicEvents();
-    int StartView(int id, ChallengeClass *challenge);
     void ShowBox(const char *text, const char *caption, int buttons, int notifyEvent);
     int DevKeys() const;
     void RecordChapterScore();
@@ -235,8 +215,6 @@ private:
     CMapControl *m_map = nullptr;     // owned
     CFrameControl *m_frame = nullptr; // owned
     CIniFile *m_mapIni = nullptr;     // the hub's cache owns it
-    CPane *m_views[5] = {};           // tutorial, problem, game, drill, puzzle; owned, on the display
-    CPane *m_testView = nullptr;      // owned, on the display
     CPane *m_runningView = nullptr;
     int m_artifactSnapshot[kArtifacts] = {};
     CAcceptDlg *m_acceptDlg = nullptr;     // owned, on the display
@@ -246,6 +224,7 @@ private:
     CQuestLogWindow m_questLog;
     CDialog *m_fileDlg = nullptr; // owned, on the display
     CAdventureMusic m_music;
+    CChallengeViews m_challengeViews;
     int m_offerMode = kNothingOffered;
     int m_walkTarget = -1;
     int m_currentLocation = -1;

@@ -122,8 +122,8 @@ protected:
                   .appIni))
     {
         for (int kind = 1; kind <= 8; ++kind) {
-            saved_[kind] = CScenarioView::GetViewMaker(kind);
-            CScenarioView::SetViewMaker(kind, MakeFake);
+            saved_[kind] = CChallengeViews::GetMaker(kind);
+            CChallengeViews::SetMaker(kind, MakeFake);
         }
         g_made.clear();
         g_refuse = false;
@@ -142,7 +142,7 @@ protected:
         delete view_;
         delete parent_;
         for (int kind = 1; kind <= 8; ++kind)
-            CScenarioView::SetViewMaker(kind, saved_[kind]);
+            CChallengeViews::SetMaker(kind, saved_[kind]);
     }
     // The chapter with these challenges; places whose challenge is not
     // among them get a plain signpost.
@@ -240,7 +240,7 @@ protected:
     PaneHarness h_;
     CRecordingPane *parent_ = new CRecordingPane(h_.Display());
     CScenarioView *view_ = nullptr;
-    CScenarioView::ViewMaker saved_[9] = {};
+    CChallengeViews::Maker saved_[9] = {};
 };
 
 // ---- building -----------------------------------------------------------------------------------
