@@ -28,6 +28,7 @@
 #include "training/ChessProblemView.h"
 #include "training/PuzzleView.h"
 #include "training/TutorialView.h"
+#include "ui/RootPane.h"
 #include "ui/dialogs/Dialog.h"
 #include "views/ChessGameView.h"
 
@@ -114,6 +115,13 @@ std::unique_ptr<CChallengeRunner> CChallengeRunner::Start(CDisplay *display, con
 {
     if (!display)
         return nullptr;
+    // The main screen's menus go out of the way first: a click into the
+    // challenge's windows (the puzzle's palette) restacks the windows, and a
+    // menu left on the screen would come to the front over the challenge
+    // and take the player's next clicks.
+    if (CRootPane *root = CRootPane::Of(display))
+        for (CPane *pane : std::vector<CPane *>(root->TopLevel()))
+            pane->Show(0);
     auto runner = std::make_unique<CChallengeRunner>(display);
     display->AddPane(runner.get());
     if (!runner->Begin(options))

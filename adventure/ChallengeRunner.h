@@ -12,8 +12,10 @@
 // The script (a name under res\, as the game reads files) is parsed; the
 // player stands at the challenge's location with the script's inventory,
 // plus the pieces and artifacts given; the challenge is accepted and its
-// view opened (game, drill, tutorial, problem or puzzle). The player's moves
-// can come from a list (coordinate moves, played in turn when the player is
+// view opened (game, drill, tutorial, problem or puzzle) over the main
+// screen, whose menus are hidden so that every click reaches the challenge
+// (without a list or an engine the player plays it with the mouse). The
+// player's moves can come from a list (coordinate moves, played in turn when the player is
 // to move; for a puzzle the squares to set pieces on, "a8" with the
 // palette's tool or "Qa8" with that piece, then the board is handed in) or,
 // with --adventure-autoplay, from a second engine ([App] Engine) at full
