@@ -3,6 +3,7 @@
 
 #include "views/PlayerSetupEditor.h"
 
+#include "chess/ChessModel.h"
 #include "chess/PGNHeader.h"
 #include "display/Display.h"
 #include "enginelink/Personality.h"
@@ -84,6 +85,13 @@ int CPlayerSetupEditor::Save(const PGNHeaderClass &header)
 }
 
 void CPlayerSetupEditor::WriteRecord() { m_setup.SaveSetup(m_display ? m_display->GetUserIni() : nullptr, m_section); }
+
+void CPlayerSetupEditor::ClocksOnto(const PGNHeaderClass &header, CChessModel *model)
+{
+    for (const PlayerSetup *player : {&header.white, &header.black})
+        model->SetTimeControl(player == &header.white,
+                              {ETimeType(player->timeControlKind), player->timeValue1, player->timeValue2});
+}
 
 int CPlayerSetupEditor::RefreshComputerPlayer(const char *name, PlayerSetup *player)
 {

@@ -6,12 +6,14 @@
 // the players of a game back, and carries out what a panel asks: another
 // kind of clock, a person or an engine on a side, the next or previous
 // opponent or avatar (the adventure's avatars only once their land is
-// completed). It knows no game and no engine; the view owns it.
+// completed). It knows no engine, and of a game only its clocks; the view
+// owns it.
 
 #include "views/GameSetup.h"
 
 #include <string>
 
+class CChessModel;
 class CDisplay;
 class CPersonalityList;
 class CPlayerDlg;
@@ -32,6 +34,8 @@ public:
     int Save(const PGNHeaderClass &header);
     // Writes the record into User.ini's object (the caller saves the file).
     void WriteRecord();
+    // The clocks of a header's players set on a game.
+    static void ClocksOnto(const PGNHeaderClass &header, CChessModel *model);
 
     // An engine player's avatar, text and number from the opponent list;
     // 0 (and a person) when no opponent has that name.

@@ -18,36 +18,37 @@ int CSinglePlayerGameView::OnCommand(int id, intptr_t value)
         if (value == 1) {
             // The dialog names engines by their keys; the set-up keeps the
             // names the list shows.
-            m_players.KeysToNames(&m_loadedHeader);
-            m_players.Save(m_loadedHeader);
-            m_stoppedForDialog = 0;
+            m_players.KeysToNames(&m_loaded.ScratchHeader());
+            m_players.Save(m_loaded.ScratchHeader());
+            m_hold.Release();
             NewGame();
         } else {
-            ResumeAfterDialog();
+            m_hold.ResumeAfterDialog();
         }
         return 1;
     default: break;
     }
     const int result = CTacticalView::OnCommand(id, value);
     if (id == kCreateOpponentId)
-        ResumeAfterDialog();
+        m_hold.ResumeAfterDialog();
     return result;
 }
 
 int CSinglePlayerGameView::ShowNewGameDialog()
 {
     CommitAnnotation();
-    m_loadedHeader = m_header;
+    PGNHeaderClass &players = m_loaded.ScratchHeader();
+    players = m_header;
     // A loaded or famous game's players are not the player's: the dialog
     // starts from the player's own last set-up.
     if (m_gameIsLoaded)
-        m_players.PlayersInto(&m_loadedHeader);
+        m_players.PlayersInto(&players);
     // The dialog offers the opponents by their keys.
-    m_players.NamesToKeys(&m_loadedHeader);
-    StopForDialog();
-    if (ShowGameDialog(&m_loadedHeader))
+    m_players.NamesToKeys(&players);
+    m_hold.StopForDialog();
+    if (ShowGameDialog(&players))
         return 1;
-    ResumeAfterDialog();
+    m_hold.ResumeAfterDialog();
     return 0;
 }
 

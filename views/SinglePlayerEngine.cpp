@@ -61,7 +61,10 @@ EngineGamePolicy CSinglePlayerGameView::EnginePolicy()
 
 bool CSinglePlayerGameView::EngineMoveAwaited() { return EngineToMove() && !IsDecided(); }
 
-bool CSinglePlayerGameView::EngineMayStart() { return m_model.IsAtEndOfMoveList() && !IsDecided() && !m_userPaused; }
+bool CSinglePlayerGameView::EngineMayStart()
+{
+    return m_model.IsAtEndOfMoveList() && !IsDecided() && !m_hold.UserPaused();
+}
 
 void CSinglePlayerGameView::OnEngineThinking(const char *line, const HistoryMoveClass *hint)
 {
@@ -152,7 +155,7 @@ int CSinglePlayerGameView::SendMoveToEngine(int fromEngine)
         if (over)
             link->Force();
         engine.SendMove(move, true);
-        if (engine.IsForceMode() && !over && !m_userPaused)
+        if (engine.IsForceMode() && !over && !m_hold.UserPaused())
             link->Go();
     } else {
         if (other.isComputer || over)

@@ -1,6 +1,6 @@
 // The single-player game view: building it, the player's and the engine's
 // moves, the end of the game, the clock's flag, going through the moves,
-// new games, the menu and the keys. The engine's side is in
+// new games and the keys. The engine's side is in
 // SinglePlayerEngine.cpp, the players and information pages in
 // SinglePlayerPlayers.cpp.
 
@@ -17,6 +17,7 @@
 #include "enginelink/EngineControl.h"
 #include "platform/Time.h"
 #include "ui/RootPane.h"
+#include "ui/controls/ButtonMenu.h"
 #include "ui/controls/ButtonPanel.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/TabbedDialog.h"
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -43,7 +45,13 @@ const char *StringOr(const char *name, const char *fallback)
 } // namespace
 
 CSinglePlayerGameView::CSinglePlayerGameView(CDisplay *display)
-    : CPlayedGameView(display), m_openingBook(display), m_players(display, m_personalities, kSection)
+    : CPlayedGameView(display), m_openingBook(display), m_players(display, m_personalities, kSection),
+      m_hold(
+          m_model, EngineGame(), [this] { return EngineToMove() && !IsDecided(); }, [this] { UpdateStatusLine(); }),
+      m_loaded(display, m_players), m_hiddenWindows([this] {
+          return std::vector<CPane *>{PlayerPanel1(), PlayerPanel2(), MoveInfo(), MoveList(), CapturedView(), Menu()};
+      }),
+      m_menu(*this, m_hold, m_loaded)
 {
     EngineGame().SetHost(this);
     SetType(kPaneSinglePlayerGameView);
@@ -54,8 +62,10 @@ CSinglePlayerGameView::CSinglePlayerGameView(CDisplay *display)
 CSinglePlayerGameView::~CSinglePlayerGameView()
 {
     // Windows hidden for the set-up palette are saved as they were.
-    if (SetupControl())
-        ShowSidePanels(1);
+    if (SetupControl()) {
+        m_hiddenWindows.Restore();
+        UpdateBoardRoom();
+    }
     DeleteWindow(m_profileDialog);
     CDisplay *display = Display();
     if (display)
@@ -114,7 +124,7 @@ void CSinglePlayerGameView::AfterMove(int fromOpponent)
 void CSinglePlayerGameView::OnMoveAdded(int moverIsWhite)
 {
     // A clock stopped to go through the moves runs again with the game.
-    if (m_model.IsPaused() && !m_userPaused)
+    if (m_model.IsPaused() && !m_hold.UserPaused())
         m_model.Pause(0);
     if (!IsEngine(moverIsWhite))
         EngineGame().ClearHint();
@@ -149,7 +159,7 @@ int CSinglePlayerGameView::IsEngineThinking()
         return 0;
     if (engine.IsAnalyzing() || engine.IsHintRun() || engine.IsAdviceRun())
         return 1;
-    return EngineToMove() && !engine.IsForceMode() && !IsDecided() && !m_userPaused ? 1 : 0;
+    return EngineToMove() && !engine.IsForceMode() && !IsDecided() && !m_hold.UserPaused() ? 1 : 0;
 }
 
 int CSinglePlayerGameView::OnTimer(const PaneEvent &event)
@@ -291,7 +301,7 @@ void CSinglePlayerGameView::NewGame()
     CIniFile *user = display ? display->GetUserIni() : nullptr;
     CommitAnnotation();
     m_flagFall.Arm();
-    m_userPaused = 0;
+    m_hold.EndPause();
     m_resultRecorded = 0;
     m_header.comment.clear();
     ForgetPendingMove();
@@ -299,10 +309,7 @@ void CSinglePlayerGameView::NewGame()
     m_gameIsLoaded = 0;
 
     m_model.Reset();
-    m_model.SetTimeControl(
-        1, {ETimeType(m_header.white.timeControlKind), m_header.white.timeValue1, m_header.white.timeValue2});
-    m_model.SetTimeControl(
-        0, {ETimeType(m_header.black.timeControlKind), m_header.black.timeValue1, m_header.black.timeValue2});
+    CPlayerSetupEditor::ClocksOnto(m_header, &m_model);
     PlayViewSound("StartGame");
     RestartOrDropEngine();
 
@@ -327,17 +334,6 @@ void CSinglePlayerGameView::NewGame()
 
 // ---- the menu -----------------------------------------------------------------------------------------------
 
-void CSinglePlayerGameView::DropEditsOfPanels()
-{
-    CPlayerDlg *first = PlayerPanel1(), *second = PlayerPanel2();
-    if (!first || !second || !first->IsEditing())
-        return;
-    for (CPlayerDlg *panel : {first, second}) {
-        panel->SetPlayer(panel->IsWhite() ? &m_header.white : &m_header.black);
-        panel->SetEditMode(0);
-    }
-}
-
 void CSinglePlayerGameView::OnResignConfirmed()
 {
     // The game may have ended while the question was open.
@@ -351,137 +347,6 @@ void CSinglePlayerGameView::OnResignConfirmed()
     if (link)
         link->Force();
     EndGame();
-}
-
-void CSinglePlayerGameView::OnMenuCommand(int command)
-{
-    if (command != 6009)
-        DropEditsOfPanels();
-    CWinboard *link = EngineGame().Link();
-    switch (command) {
-    case 6002:
-        CommitAnnotation();
-        PostToParent(UM_COMMAND, Id(), 2);
-        break;
-    case 6003:
-        CommitAnnotation();
-        PostToParent(UM_COMMAND, Id(), 1);
-        break;
-    case 6004:
-    case 6005:
-        CommitAnnotation();
-        PostToParent(UM_MSGBOX_CLOSED, Id(), 0);
-        break;
-    case 6006:
-        CommitAnnotation();
-        LoadGameFromFile();
-        break;
-    case 6007: ShowPGNFileDialog(1, &m_model, &m_header); break;
-    case 6008: NewGame(); break;
-    case 6009:
-        if (PlayerPanel1() && PlayerPanel1()->IsEditing())
-            break;
-        OnPlayerPanelCommand(PlayerPanel1(), CPlayerDlg::kStartEdit);
-        break;
-    case 6012:
-        // Against the engine a takeback gives the move back to the person.
-        if (Takeback() && EngineToMove() && !(IsEngine(1) && IsEngine(0)))
-            Takeback();
-        break;
-    case 6013: Forward(); break;
-    case 6014:
-        if (!EngineToMove() || (m_model.IsAtEndOfMoveList() && IsDecided()) || !link)
-            break;
-        if (link->IsForceMode()) {
-            EngineGame().SendTime();
-            link->Go();
-        } else {
-            link->MoveNow();
-        }
-        break;
-    case 6016: {
-        const int paused = m_model.IsPaused() ? 0 : 1;
-        m_model.Pause(paused);
-        m_userPaused = paused;
-        if (link) {
-            if (paused)
-                link->Force();
-            else if (EngineToMove() && !IsDecided())
-                link->Go();
-        }
-        UpdateStatusLine();
-        break;
-    }
-    case 6017:
-        if (IsEngine(1) && IsEngine(0))
-            break;
-        if (link && !link->IsDrawOffered() && !IsDecided()) {
-            link->OfferDraw();
-            UpdateStatusLine(); // the offer is shown until the engine answers
-        }
-        break;
-    case 6018:
-        // A game is never given up on one click: the player is asked.
-        if ((IsEngine(1) && IsEngine(0)) || IsDecided())
-            break;
-        AskQuestion(CDisplay::GetString("IDS_VIEW_RESIGNQUESTION"), "Resign this game?", kResignQuestionId);
-        break;
-    case 6019: SwapSides(); break;
-    case 6020:
-        if (EngineToMove() || IsDecided())
-            break;
-        UpdateInfoPane();
-        RestartEngine(CEngineGame::Run::kHint);
-        break;
-    case 6021: ShowNLTTab(); break;
-    case 6023: ShowThinkingTab(); break;
-    case 6024: ShowAnnotationTab(); break;
-    case 6025: ShowOpeningBookTab(); break;
-    case 6027: ShowSetChooser(); break;
-    case 6028: SetWhiteOnTop(!Settings().GetWhiteOnTop()); break;
-    case 6033: CreateCapturedView(&m_model); break;
-    case 6035: ShowMoveInfo(); break;
-    case 6010: StartPositionSetup(); break;
-    case 6011:
-        // The game waits while opponents are edited, and goes on after.
-        StopForDialog();
-        if (!ShowCreateOpponentDialog())
-            ResumeAfterDialog();
-        break;
-    case 6029: Show3DSettingsDialog(); break;
-    case 6036: SetNotation(ShortAlgebraicNotation); break;
-    case 6037: SetNotation(LongCoordinateNotation); break;
-    case 6038: ShowCredits(); break;
-    case 6040: ShowNewGameDialog(); break;
-    case 6041: ShowProfile(); break;
-    case 6039:
-        CommitAnnotation();
-        ShowHistoricalGameDialog();
-        break;
-    default: break;
-    }
-}
-
-void CSinglePlayerGameView::SwapSides()
-{
-    std::swap(m_header.white, m_header.black);
-    SetWhiteOnTop(!Settings().GetWhiteOnTop());
-    m_model.SetTimeControl(
-        1, {ETimeType(m_header.white.timeControlKind), m_header.white.timeValue1, m_header.white.timeValue2});
-    m_model.SetTimeControl(
-        0, {ETimeType(m_header.black.timeControlKind), m_header.black.timeValue1, m_header.black.timeValue2});
-    for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
-        if (panel) {
-            panel->SetWhite(!panel->IsWhite());
-            panel->UpdatePlayer(CPlayerDlg::kUpdateAll);
-        }
-    if (!m_gameIsLoaded)
-        m_players.Save(m_header);
-    if (IsEngine(1) || IsEngine(0) || IsThinkingTabSelected())
-        RestartEngine();
-    else
-        DeleteEngineControl();
-    UpdateStatusLine();
 }
 
 // ---- keys and activation ------------------------------------------------------------------------------------
@@ -515,7 +380,7 @@ void CSinglePlayerGameView::Pause(int pause)
             RestartEngine();
         if (m_model.IsPaused())
             m_model.Pause(0);
-        m_userPaused = 0;
+        m_hold.EndPause();
     }
     UpdateStatusLine();
 }
@@ -542,7 +407,7 @@ void CSinglePlayerGameView::UpdateStatusLine()
             second = StringOr("IDS_VIEW_CHECK", "Check!");
         else if (EngineGame().IsDrawOffered())
             second = StringOr("IDS_VIEW_DRAWOFFERED", "Draw offered");
-        else if (m_model.IsPaused() && m_userPaused)
+        else if (m_model.IsPaused() && m_hold.UserPaused())
             second = StringOr("IDS_VIEW_PAUSED", "Paused");
         else if (mover.isComputer)
             second = StringOr("IDS_VIEW_THINKING", "Thinking...");

@@ -4,11 +4,14 @@
 // between two engine opponents).
 //
 // The view holds the game (CChessModel with its clock) and both players'
-// set-ups. It owns three components: the players' set-up editor (the
+// set-ups. It owns its components: the players' set-up editor (the
 // record of the last set-up, section "SinglePlayerGameView" of User.ini,
 // and the player panels' edits; PlayerSetupEditor.h), the opening book's
-// answers (OpeningBookText.h) and the flag of a person's clock
-// (FlagFall.h). Moves travel the played game's move
+// answers (OpeningBookText.h), the flag of a person's clock (FlagFall.h),
+// what holds the game still (the pause command, a dialog, the set-up
+// palette; GameHold.h), the games read from files and the famous games
+// (LoadedGames.h), the windows hidden while a position is set up
+// (HiddenWindows.h) and the menu's commands (SinglePlayerMenu.h). Moves travel the played game's move
 // path (PlayedGameView.h); after each one the view judges the end of the
 // game (EndGame) and tells the engine (SendMoveToEngine). The engine's
 // move comes to OnEngineMove and slides across the board first.
@@ -31,10 +34,14 @@
 #include "chess/PGNHeader.h"
 #include "display/MusicTrack.h"
 #include "views/FlagFall.h"
+#include "views/GameHold.h"
 #include "views/GameSetup.h"
+#include "views/HiddenWindows.h"
+#include "views/LoadedGames.h"
 #include "views/OpeningBookText.h"
 #include "views/PlayedGameView.h"
 #include "views/PlayerSetupEditor.h"
+#include "views/SinglePlayerMenu.h"
 
 #include <string>
 
@@ -54,7 +61,7 @@ public:
     // ---- the base's operations
     int OnTimer(const PaneEvent &event) override;
     int OnChar(int code, intptr_t data) override;
-    void OnMenuCommand(int command) override;
+    void OnMenuCommand(int command) override { m_menu.Run(command); }
     void OnResignConfirmed() override;
     void Pause(int pause) override;
     int OnPlayerPanelCommand(CPlayerDlg *panel, int command) override;
@@ -88,15 +95,12 @@ public:
     int SelectMusicTheme(MusicTrack *track);
 
     // ---- positions and loaded games (SinglePlayerPositions.cpp)
-    // The set-up palette on the position shown; the game waits.
+    // The set-up palette on the position shown, the windows around the
+    // board hidden; the game waits.
     void StartPositionSetup();
     int OnSetupCommand(int result) override;
-    // Hides the windows around the board while a position is set up (and
-    // shows again those it hid).
-    void ShowSidePanels(int show);
-    // The PGN file dialog, opening into scratch records: the game, its
-    // engine and its clock stay as they are until a game was read.
-    void LoadGameFromFile();
+    // A game the file dialog read (into the loaded games' scratch records)
+    // becomes the game.
     void OnLoadGameResult(int result) override;
     void OnHistoricalGameChosen(int number) override;
     // The sound switch and the music theme of the options dialog.
@@ -118,14 +122,13 @@ public:
     CPlayerSetupEditor &Players() { return m_players; }
     COpeningBookText &OpeningBook() { return m_openingBook; }
     int IsGameLoaded() const { return m_gameIsLoaded; }
-    int Notation() const { return m_notation; }
     int IsEngine(int white) const { return white ? m_header.white.isComputer : m_header.black.isComputer; }
     // The side to move is played by the engine.
     int EngineToMove();
-    int PendingFromEngine() const { return PendingFromOpponent(); }
-    int EngineRestarts() const { return EngineGame().RestartsInARow(); }
     // The engine is searching: for its move, a hint, advice or analysis.
     int IsEngineThinking();
+    void UpdateStatusLine() override;
+    using CTacticalView::AskQuestion;
 
 private:
     // ---- the move path's hooks
@@ -151,27 +154,21 @@ private:
     void OnEngineLost(EngineLoss loss, int inARow) override;
 
     void RefreshAfterNavigation();
-    void DropEditsOfPanels();
-    void SwapSides();
-    void UpdateStatusLine() override;
     CPersonality *PersonalityOf(const PlayerSetup &player);
     void TellPlayer(const char *entryName, const char *fallback);
 
-    int m_hiddenPanels = 0;
     COpeningBookText m_openingBook;
     CPlayerSetupEditor m_players; // the last set-up and the panels' edits
     PGNHeaderClass m_header;
     CChessModel m_model;
-    int m_userPaused = 0; // the clock was stopped by the pause command
+    CGameHold m_hold;
     CFlagFall m_flagFall;
     int m_notation = 2;
     MusicTrack m_themeMusic;
     int m_themeIndex = 0;
-    // What a load reads into until it succeeds, and whether opening the
-    // dialog stopped the clock and the engine (SinglePlayerPositions.cpp).
-    CChessModel m_loadedModel;
-    PGNHeaderClass m_loadedHeader;
-    int m_stoppedForDialog = 0;
+    CLoadedGames m_loaded;
+    CHiddenWindows m_hiddenWindows;
+    CSinglePlayerMenu m_menu;
     int m_resultRecorded = 0; // the profile counted this game's end
     CDialog *m_profileDialog = nullptr;
     void RecordResult();
@@ -180,6 +177,4 @@ private:
     int m_gameIsLoaded = 0;
     // TakeOverGame: a loaded or famous game becomes the game.
     void TakeOverGame(int showClocks);
-    void StopForDialog();
-    void ResumeAfterDialog();
 };

@@ -63,12 +63,9 @@ int CSinglePlayerGameView::OnPlayerPanelCommand(CPlayerDlg *panel, int command)
             p->ShowClock(1);
             p->ShowNumberField(p->Player().isComputer);
         }
-        m_model.SetTimeControl(
-            1, {ETimeType(m_header.white.timeControlKind), m_header.white.timeValue1, m_header.white.timeValue2});
-        m_model.SetTimeControl(
-            0, {ETimeType(m_header.black.timeControlKind), m_header.black.timeValue1, m_header.black.timeValue2});
+        CPlayerSetupEditor::ClocksOnto(m_header, &m_model);
         m_model.Pause(0);
-        m_userPaused = 0;
+        m_hold.EndPause();
         RestartOrDropEngine();
         UpdateStatusLine();
         break;

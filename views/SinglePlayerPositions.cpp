@@ -1,11 +1,11 @@
 // The single-player view's positions and loaded games: setting up a
-// position with the palette, games read from PGN files and the famous
-// games.
+// position with the palette, and the games read from PGN files and the
+// famous games (read by CLoadedGames) taking the game's place.
 //
-// A load reads into scratch records (m_loadedModel, m_loadedHeader); the
-// game becomes the loaded one only when the dialog reports a game read.
-// While the dialog is open the clock and the engine wait, as they do for
-// the pause command, and a cancelled or failed load lets them go on.
+// A load reads into scratch records; the game becomes the loaded one only
+// when the dialog reports a game read. While the dialog is open the clock
+// and the engine wait (CGameHold), and a cancelled or failed load lets
+// them go on.
 
 #include "display/StringIds.h"
 #include "views/SinglePlayerGameView.h"
@@ -15,10 +15,8 @@
 #include "board/CapturedPieces.h"
 #include "board/MoveList.h"
 #include "board/SetupControl.h"
-#include "chess/PGNImpEx.h"
 #include "display/Display.h"
 #include "enginelink/EngineControl.h"
-#include "platform/Paths.h"
 #include "ui/RootPane.h"
 #include "ui/controls/ButtonMenu.h"
 #include "ui/dialogs/TabbedDialog.h"
@@ -27,44 +25,11 @@
 #include "views/dialogs/PGNFileDlg.h"
 #include "views/dialogs/PGNGameDlg.h"
 
-#include <cstdio>
-
 namespace {
 
 constexpr const char *kUnplayableEntry = "IDS_VIEW_UNPLAYABLE";
-constexpr int kUnreadableEntry = IDS_FILE_UNREADABLE;
-constexpr const char *kLoadedAvatar = "Avatar11";
-
-enum HiddenPanel : int { kFirstPanel = 1, kSecondPanel = 2, kMoveInfoPanel = 4, kMoveListPanel = 8, kCaptured = 16 };
 
 } // namespace
-
-// ---- the clock and the engine while a dialog is open -----------------------------------------------------
-
-void CSinglePlayerGameView::StopForDialog()
-{
-    m_stoppedForDialog = 0;
-    if (m_model.IsPaused())
-        return;
-    m_model.Pause(1);
-    if (CWinboard *link = EngineGame().Link())
-        if (!link->IsAnalyzing())
-            link->Force();
-    m_stoppedForDialog = 1;
-    UpdateStatusLine();
-}
-
-void CSinglePlayerGameView::ResumeAfterDialog()
-{
-    if (!m_stoppedForDialog)
-        return;
-    m_stoppedForDialog = 0;
-    m_model.Pause(0);
-    if (CWinboard *link = EngineGame().Link())
-        if (!link->IsAnalyzing() && EngineToMove() && !IsDecided())
-            link->Go();
-    UpdateStatusLine();
-}
 
 // ---- setting up a position ----------------------------------------------------------------------------------
 
@@ -82,10 +47,11 @@ void CSinglePlayerGameView::StartPositionSetup()
         RestartOrDropEngine();
         return;
     }
-    // The clock waits while the position is made.
-    m_stoppedForDialog = m_model.IsPaused() ? 0 : 1;
-    m_model.Pause(1);
-    ShowSidePanels(0);
+    // The clock waits while the position is made, and the palette finds
+    // the board at its own place.
+    m_hold.StopForSetup();
+    m_hiddenWindows.Hide();
+    UpdateBoardRoom();
     SetupControl()->ShowCancelButton(1);
     SetupControl()->ShowStartPositionButton(1);
     SetupControl()->ShowSideToMove(1);
@@ -117,10 +83,9 @@ int CSinglePlayerGameView::OnSetupCommand(int result)
         Board()->SetModel(&m_model);
         Board()->Refresh();
     }
-    ShowSidePanels(1);
-    if (m_stoppedForDialog && !m_userPaused)
-        m_model.Pause(0);
-    m_stoppedForDialog = 0;
+    m_hiddenWindows.Restore();
+    UpdateBoardRoom();
+    m_hold.ResumeAfterSetup();
     UpdateInfoPane();
     for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
         if (panel)
@@ -138,56 +103,12 @@ int CSinglePlayerGameView::OnSetupCommand(int result)
     return 0;
 }
 
-void CSinglePlayerGameView::ShowSidePanels(int show)
-{
-    CPane *panes[5] = {PlayerPanel1(), PlayerPanel2(), MoveInfo(), MoveList(), CapturedView()};
-    const int bits[5] = {kFirstPanel, kSecondPanel, kMoveInfoPanel, kMoveListPanel, kCaptured};
-    if (!show) {
-        m_hiddenPanels = 0;
-        CommitAnnotation();
-        for (int i = 0; i < 5; ++i)
-            if (panes[i] && panes[i]->IsVisible()) {
-                panes[i]->LockHidden(1);
-                m_hiddenPanels |= bits[i];
-            }
-        if (Menu())
-            Menu()->LockHidden(1);
-        // The set-up palette finds the board at its own place.
-        UpdateBoardRoom();
-        return;
-    }
-    for (int i = 0; i < 5; ++i)
-        if (panes[i] && (m_hiddenPanels & bits[i]))
-            panes[i]->LockHidden(0);
-    m_hiddenPanels = 0;
-    if (Menu())
-        Menu()->LockHidden(0);
-    UpdateBoardRoom();
-}
-
 // ---- loaded games ----------------------------------------------------------------------------------------
-
-void CSinglePlayerGameView::LoadGameFromFile()
-{
-    m_loadedModel = CChessModel();
-    m_loadedHeader = m_header;
-    StopForDialog();
-    if (!ShowPGNFileDialog(0, &m_loadedModel, &m_loadedHeader))
-        ResumeAfterDialog();
-}
 
 void CSinglePlayerGameView::TakeOverGame(int showClocks)
 {
-    while (m_model.Takeback()) {
-    }
-    m_model.SetGameStatus(GameStatusNotComputed);
-    for (PlayerSetup *player : {&m_header.white, &m_header.black})
-        m_model.SetTimeControl(player == &m_header.white,
-                               {ETimeType(player->timeControlKind), player->timeValue1, player->timeValue2});
-    if (!m_model.IsPaused())
-        m_model.Pause(1);
-    m_stoppedForDialog = 0;
-    m_userPaused = 0;
+    CLoadedGames::Rewind(&m_model, m_header);
+    m_hold.Release();
     m_resultRecorded = 0;
     m_flagFall.Arm();
     ForgetPendingMove();
@@ -219,17 +140,10 @@ void CSinglePlayerGameView::TakeOverGame(int showClocks)
 void CSinglePlayerGameView::OnLoadGameResult(int result)
 {
     if (result != CPGNFileDlg::kRead) {
-        ResumeAfterDialog();
+        m_hold.ResumeAfterDialog();
         return;
     }
-    m_model = m_loadedModel;
-    m_header = m_loadedHeader;
-    m_loadedModel = CChessModel();
-    for (PlayerSetup *player : {&m_header.white, &m_header.black}) {
-        m_players.RefreshComputerPlayer(player->name.c_str(), player);
-        if (!player->isComputer)
-            player->avatar = kLoadedAvatar;
-    }
+    m_loaded.TakeFileGame(&m_model, &m_header);
     TakeOverGame(1);
 }
 
@@ -238,30 +152,12 @@ void CSinglePlayerGameView::OnHistoricalGameChosen(int number)
     CommitAnnotation();
     if (number < CPGNGameDlg::kFirstGameRow)
         return;
-    CDisplay *display = Display();
-    CIniFile *app = display ? display->AppIni() : nullptr;
-    const std::string file = app ? app->GetString("HistoricalGameFile", "filename", "") : "";
-    if (file.empty())
-        return;
-    const std::string path = platform::JoinPath(display->AppBaseDirectory(), file);
-    CChessModel model;
-    PGNHeaderClass header = m_header;
-    const int result =
-        LoadPGNGame(display->FileSet(), path.c_str(), model, header, number - CPGNGameDlg::kFirstGameRow, 1);
-    if (result != 0) {
+    std::string error;
+    if (!m_loaded.ReadFamousGame(number - CPGNGameDlg::kFirstGameRow, m_header, &m_model, &m_header, &error)) {
         // The game goes on as it was.
-        char text[64];
-        std::snprintf(text, sizeof text, "Error loading game at line %d", result == kPGNNoFile ? 0 : -result);
-        if (Root())
-            Root()->ShowMessageBox(nullptr, result == kPGNNoFile ? CDisplay::GetString(kUnreadableEntry) : text, "", 0,
-                                   -1);
+        if (!error.empty() && Root())
+            Root()->ShowMessageBox(nullptr, error.c_str(), "", 0, -1);
         return;
-    }
-    m_model = model;
-    m_header = header;
-    for (PlayerSetup *player : {&m_header.white, &m_header.black}) {
-        player->avatar = kLoadedAvatar;
-        player->timeControlKind = TimeNone;
     }
     TakeOverGame(0);
     ShowAnnotationTab();

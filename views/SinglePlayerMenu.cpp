@@ -1,0 +1,171 @@
+// The single-player game menu: one handler for each command.
+
+#include "views/SinglePlayerMenu.h"
+
+#include "board/MoveList.h"
+#include "display/Display.h"
+#include "enginelink/EngineControl.h"
+#include "ui/PaneEvent.h"
+#include "views/GameHold.h"
+#include "views/LoadedGames.h"
+#include "views/PlayerDlg.h"
+#include "views/SinglePlayerGameView.h"
+
+#include <utility>
+
+void CSinglePlayerMenu::Run(int command)
+{
+    CSinglePlayerGameView &v = m_view;
+    if (command != kPlayers)
+        DropEditsOfPanels();
+    switch (command) {
+    case kDrills: SwitchTo(2); break;
+    case kLessons: SwitchTo(1); break;
+    case kLeave:
+    case kClose: v.ReportToParent(0); break;
+    case kLoadGame: LoadGame(); break;
+    case kSaveGame: v.ShowPGNFileDialog(1, &v.Model(), &v.Header()); break;
+    case kNewGame: v.NewGame(); break;
+    case kPlayers: EditPlayers(); break;
+    case kSetUpPosition: v.StartPositionSetup(); break;
+    case kCreateOpponent: CreateOpponent(); break;
+    case kTakeback: TakeBack(); break;
+    case kForward: v.Forward(); break;
+    case kMoveNow: MoveNow(); break;
+    case kPause: m_hold.TogglePause(); break;
+    case kOfferDraw: OfferDraw(); break;
+    case kResign: Resign(); break;
+    case kSwitchSides: SwitchSides(); break;
+    case kHint: Hint(); break;
+    case kAdvice: v.ShowNLTTab(); break;
+    case kThinking: v.ShowThinkingTab(); break;
+    case kAnnotations: v.ShowAnnotationTab(); break;
+    case kOpeningBook: v.ShowOpeningBookTab(); break;
+    case kChessSet: v.ShowSetChooser(); break;
+    case kFlipBoard: v.SetWhiteOnTop(!v.Settings().GetWhiteOnTop()); break;
+    case kOptions: v.Show3DSettingsDialog(); break;
+    case kCapturedPieces: v.CreateCapturedView(&v.Model()); break;
+    case kMoveInformation: v.ShowMoveInfo(); break;
+    case kAlgebraic: v.SetNotation(ShortAlgebraicNotation); break;
+    case kCoordinates: v.SetNotation(LongCoordinateNotation); break;
+    case kCredits: v.ShowCredits(); break;
+    case kFamousGames:
+        v.CommitAnnotation();
+        v.ShowHistoricalGameDialog();
+        break;
+    case kNewGameDialog: v.ShowNewGameDialog(); break;
+    case kRecord: v.ShowProfile(); break;
+    default: break;
+    }
+}
+
+void CSinglePlayerMenu::SwitchTo(int page)
+{
+    m_view.CommitAnnotation();
+    m_view.PostToParent(UM_COMMAND, m_view.Id(), page);
+}
+
+void CSinglePlayerMenu::LoadGame()
+{
+    // A load reads into scratch records: the game, its engine and its
+    // clock stay as they are until a game was read.
+    m_view.CommitAnnotation();
+    m_loaded.StartFileLoad(m_view.Header());
+    m_hold.StopForDialog();
+    if (!m_view.ShowPGNFileDialog(0, &m_loaded.ScratchModel(), &m_loaded.ScratchHeader()))
+        m_hold.ResumeAfterDialog();
+}
+
+void CSinglePlayerMenu::EditPlayers()
+{
+    CPlayerDlg *first = m_view.PlayerPanel1();
+    if (first && first->IsEditing())
+        return;
+    m_view.OnPlayerPanelCommand(first, CPlayerDlg::kStartEdit);
+}
+
+void CSinglePlayerMenu::CreateOpponent()
+{
+    // The game waits while opponents are edited, and goes on after.
+    m_hold.StopForDialog();
+    if (!m_view.ShowCreateOpponentDialog())
+        m_hold.ResumeAfterDialog();
+}
+
+void CSinglePlayerMenu::TakeBack()
+{
+    if (m_view.Takeback() && m_view.EngineToMove() && !(m_view.IsEngine(1) && m_view.IsEngine(0)))
+        m_view.Takeback();
+}
+
+void CSinglePlayerMenu::MoveNow()
+{
+    CWinboard *link = m_view.EngineGame().Link();
+    if (!m_view.EngineToMove() || (m_view.Model().IsAtEndOfMoveList() && m_view.IsDecided()) || !link)
+        return;
+    if (link->IsForceMode()) {
+        m_view.EngineGame().SendTime();
+        link->Go();
+    } else {
+        link->MoveNow();
+    }
+}
+
+void CSinglePlayerMenu::OfferDraw()
+{
+    if (m_view.IsEngine(1) && m_view.IsEngine(0))
+        return;
+    CWinboard *link = m_view.EngineGame().Link();
+    if (link && !link->IsDrawOffered() && !m_view.IsDecided()) {
+        link->OfferDraw();
+        m_view.UpdateStatusLine(); // the offer is shown until the engine answers
+    }
+}
+
+void CSinglePlayerMenu::Resign()
+{
+    // A game is never given up on one click: the player is asked.
+    if ((m_view.IsEngine(1) && m_view.IsEngine(0)) || m_view.IsDecided())
+        return;
+    m_view.AskQuestion(CDisplay::GetString("IDS_VIEW_RESIGNQUESTION"), "Resign this game?",
+                       CSinglePlayerGameView::kResignQuestionId);
+}
+
+void CSinglePlayerMenu::SwitchSides()
+{
+    PGNHeaderClass &header = m_view.Header();
+    std::swap(header.white, header.black);
+    m_view.SetWhiteOnTop(!m_view.Settings().GetWhiteOnTop());
+    CPlayerSetupEditor::ClocksOnto(header, &m_view.Model());
+    for (CPlayerDlg *panel : {m_view.PlayerPanel1(), m_view.PlayerPanel2()})
+        if (panel) {
+            panel->SetWhite(!panel->IsWhite());
+            panel->UpdatePlayer(CPlayerDlg::kUpdateAll);
+        }
+    if (!m_view.IsGameLoaded())
+        m_view.Players().Save(header);
+    if (m_view.IsEngine(1) || m_view.IsEngine(0) || m_view.IsThinkingTabSelected())
+        m_view.RestartEngine();
+    else
+        m_view.DeleteEngineControl();
+    m_view.UpdateStatusLine();
+}
+
+void CSinglePlayerMenu::Hint()
+{
+    if (m_view.EngineToMove() || m_view.IsDecided())
+        return;
+    m_view.UpdateInfoPane();
+    m_view.RestartEngine(CEngineGame::Run::kHint);
+}
+
+void CSinglePlayerMenu::DropEditsOfPanels()
+{
+    CPlayerDlg *first = m_view.PlayerPanel1(), *second = m_view.PlayerPanel2();
+    if (!first || !second || !first->IsEditing())
+        return;
+    for (CPlayerDlg *panel : {first, second}) {
+        panel->SetPlayer(panel->IsWhite() ? &m_view.Header().white : &m_view.Header().black);
+        panel->SetEditMode(0);
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// The commands of the single-player game's menu ("SinglePlayerGameMenu" in
+// GameView.ini), each carried out by one handler on the game view's public
+// operations. A command other than "Players" first drops the unfinished
+// edits of the player panels. The view owns it and hands it every menu
+// command; it holds nothing of its own.
+
+class CGameHold;
+class CLoadedGames;
+class CSinglePlayerGameView;
+
+class CSinglePlayerMenu {
+public:
+    // The menu's command ids.
+    enum Command : int {
+        kDrills = 6002,
+        kLessons = 6003,
+        kLeave = 6004,
+        kClose = 6005,
+        kLoadGame = 6006,
+        kSaveGame = 6007,
+        kNewGame = 6008,
+        kPlayers = 6009,
+        kSetUpPosition = 6010,
+        kCreateOpponent = 6011,
+        kTakeback = 6012,
+        kForward = 6013,
+        kMoveNow = 6014,
+        kPause = 6016,
+        kOfferDraw = 6017,
+        kResign = 6018,
+        kSwitchSides = 6019,
+        kHint = 6020,
+        kAdvice = 6021,
+        kThinking = 6023,
+        kAnnotations = 6024,
+        kOpeningBook = 6025,
+        kChessSet = 6027,
+        kFlipBoard = 6028,
+        kOptions = 6029,
+        kCapturedPieces = 6033,
+        kMoveInformation = 6035,
+        kAlgebraic = 6036,
+        kCoordinates = 6037,
+        kCredits = 6038,
+        kFamousGames = 6039,
+        kNewGameDialog = 6040,
+        kRecord = 6041,
+    };
+
+    CSinglePlayerMenu(CSinglePlayerGameView &view, CGameHold &hold, CLoadedGames &loaded)
+        : m_view(view), m_hold(hold), m_loaded(loaded)
+    {}
+
+    void Run(int command);
+
+private:
+    // The main screen opens the drills (2) or the lessons (1) in place of the game.
+    void SwitchTo(int page);
+    void LoadGame();
+    void EditPlayers();
+    void CreateOpponent();
+    // Against the engine a takeback gives the move back to the person.
+    void TakeBack();
+    void MoveNow();
+    void OfferDraw();
+    void Resign();
+    void SwitchSides();
+    void Hint();
+    void DropEditsOfPanels();
+
+    CSinglePlayerGameView &m_view;
+    CGameHold &m_hold;
+    CLoadedGames &m_loaded;
+};
