@@ -4,13 +4,13 @@
 
 #include "adventure/rules/BoardChallenges.h"
 #include "adventure/rules/ChallengeKinds.h"
+#include "adventure/screen/OwnedWindow.h"
 #include "app/AppLog.h"
 #include "display/Display.h"
 #include "training/ChessDrillView.h"
 #include "training/ChessProblemView.h"
 #include "training/PuzzleView.h"
 #include "training/TutorialView.h"
-#include "ui/RootPane.h"
 #include "views/ChessGameView.h"
 #include "views/screens/TestView.h"
 
@@ -148,12 +148,7 @@ void CChallengeViews::Delete(int id)
     if (!View(id))
         return;
     CPane *&slot = Slot(id);
-    CRootPane *root = m_owner ? m_owner->Root() : nullptr;
-    if (root && root->GetCapturePane() == slot)
-        root->ReleaseCapture();
-    if (m_display)
-        m_display->RemovePane(slot);
-    delete slot;
+    DeleteOwnedWindow(m_display, slot);
     slot = nullptr;
 }
 

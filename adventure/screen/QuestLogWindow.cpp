@@ -5,6 +5,7 @@
 #include "adventure/map/FrameControl.h"
 #include "adventure/rules/Quest.h"
 #include "adventure/rules/Scenario.h"
+#include "adventure/screen/OwnedWindow.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
@@ -43,12 +44,7 @@ void CQuestLogWindow::Delete()
     if (!m_window)
         return;
     m_window->SaveSettings("ScenarioView", "QuestLog", nullptr);
-    CRootPane *root = m_owner ? m_owner->Root() : nullptr;
-    if (root && root->GetCapturePane() == m_window)
-        root->ReleaseCapture();
-    if (m_display)
-        m_display->RemovePane(m_window);
-    delete m_window;
+    DeleteOwnedWindow(m_display, m_window);
     m_window = nullptr;
 }
 

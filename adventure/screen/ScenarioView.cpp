@@ -1,6 +1,6 @@
 // The adventure screen (ScenarioView.h): building a chapter's screen, its
-// teardown, drawing, the routing of events, the options menu, the music and
-// the developer keys.
+// teardown, restoring a saved adventure in its place, drawing, the routing
+// of events, the options menu, the music and the developer keys.
 
 #include "adventure/screen/ScenarioView.h"
 
@@ -14,6 +14,7 @@
 #include "adventure/rules/ScenarioParser.h"
 #include "adventure/screen/AcceptDlg.h"
 #include "adventure/screen/CutsceneDlg.h"
+#include "adventure/screen/OwnedWindow.h"
 #include "app/AppLog.h"
 #include "app/FileSet.h"
 #include "app/IniFile.h"
@@ -45,7 +46,7 @@ const char *Entry(int entry)
 
 CScenarioView::CScenarioView(CDisplay *display)
     : CPane(display), m_questLog(display, this, kQuestLogId, kQuestLogLayer), m_music(display),
-      m_challengeViews(display, this)
+      m_challengeViews(display, this), m_saves(display, this, kSaveDialogId, kLoadDialogId, kDialogLayer)
 {
     Reset(0);
 }
@@ -88,7 +89,6 @@ void CScenarioView::Reset(int keepMap)
     m_acceptDlg = nullptr;
     m_storeDlg = nullptr;
     m_creditsDlg = nullptr;
-    m_fileDlg = nullptr;
     if (!keepMap) {
         m_map = nullptr;
         m_mapIni = nullptr;
@@ -240,11 +240,7 @@ void CScenarioView::DeletePane(CPane *pane)
         return;
     if (m_runningView == pane)
         m_runningView = nullptr;
-    if (Root() && Root()->GetCapturePane() == pane)
-        Root()->ReleaseCapture();
-    if (m_display)
-        m_display->RemovePane(pane);
-    delete pane;
+    DeleteOwnedWindow(m_display, pane);
 }
 
 void CScenarioView::DeleteFrame()
@@ -282,7 +278,7 @@ void CScenarioView::CloseScenario(int keepMap)
     DeleteWindow(m_creditsDlg);
     DeleteWindow(m_cutsceneDlg);
     m_questLog.Delete();
-    DeleteWindow(m_fileDlg);
+    m_saves.CloseDialog();
     DeleteWindow(m_storeDlg);
     m_runningView = nullptr;
     m_challengeViews.DeleteAll();
@@ -302,6 +298,58 @@ void CScenarioView::LeaveAfterCompletion()
     delete m_map;
     m_map = nullptr;
     PostToParent(UM_MSGBOX_CLOSED, Id(), 1);
+}
+
+// ---- saved adventures -------------------------------------------------------------------------
+
+int CScenarioView::SaveGame(const char *name) { return m_scenario ? m_saves.Save(*m_scenario, name) : 0; }
+
+int CScenarioView::LoadGame(const char *name)
+{
+    // Failing here keeps the adventure that runs; with none running the
+    // box's closing takes the player back to the chooser.
+    int chapter = 0;
+    std::unique_ptr<ScenarioClass> loaded = m_saves.Read(name, m_scenario ? -1 : kFailureClosed, &chapter);
+    if (!loaded)
+        return 0;
+
+    // The map of the chapter already shown stays, loaded: no cut-scene,
+    // no second loading.
+    const int sameChapter = chapter == m_chapter && m_map && m_map->IsLoaded() ? 1 : 0;
+    CloseScenario(sameChapter);
+    Reset(sameChapter);
+    m_scenario = std::move(loaded);
+    if (!LoadScenario(nullptr, chapter))
+        return 0;
+    if (m_frame)
+        m_frame->Refresh();
+    LocationClass *here = m_scenario->GetCurrentLocation();
+    m_currentLocation = here ? here->GetIndex() : -1;
+    m_walkTarget = m_currentLocation;
+    if (m_map) {
+        m_map->Refresh(0);
+        for (const char *event = m_scenario->FirstPlayedGraphicEvent(); event;
+             event = m_scenario->NextPlayedGraphicEvent())
+            m_map->PlayGraphicEvent(event, 0);
+    }
+    return 1;
+}
+
+int CScenarioView::OnFileDialog(int id, int value)
+{
+    const std::string chosen = m_saves.Chosen(value);
+    if (id == kLoadDialogId) {
+        if (value == 1 || value == 2)
+            m_saves.CloseDialog();
+        if (value == 1)
+            LoadGame(chosen.c_str());
+        return 1;
+    }
+    if (value == 1 && !SaveGame(chosen.c_str()))
+        return 1; // the dialog stays for another name
+    if (value == 1 || value == 2)
+        m_saves.CloseDialog();
+    return 1;
 }
 
 // ---- drawing ------------------------------------------------------------------------------------
@@ -368,8 +416,8 @@ int CScenarioView::OnMenuCommand(int item)
     }
     case kMenuCredits: OpenCredits(); return 1;
     case kMenuPlayChess: ShowBox("<Insert chess game here>", "Play Chess...", CMessageBox::kOk, -1); return 1;
-    case kMenuSave: OpenFileDialog(1); return 1;
-    case kMenuLoad: OpenFileDialog(0); return 1;
+    case kMenuSave: m_saves.OpenDialog(true, m_chapter); return 1;
+    case kMenuLoad: m_saves.OpenDialog(false, m_chapter); return 1;
     case kMenuMusic:
         m_music.Toggle(m_mapIni);
         UpdateMusicMenuItem();

@@ -14,10 +14,10 @@
 //
 // The challenge flow (a click on a place, the king's walk, the offer, the
 // view for the challenge's kind, its result and the chapter's completion)
-// lives in ChallengeFlow.cpp; saving and loading in ScenarioSaves.cpp. The
-// screen owns its quest log window (CQuestLogWindow), its music
-// (CAdventureMusic) and the views that play challenges, made by challenge
-// kind (CChallengeViews).
+// lives in ChallengeFlow.cpp. The screen owns its quest log window
+// (CQuestLogWindow), its music (CAdventureMusic), the views that play
+// challenges, made by challenge kind (CChallengeViews), and its saved
+// adventures with their file dialogs (CAdventureSaves).
 //
 // Files: the user INI keeps [ScenarioView] Music and QuestLog,
 // [LandCompleted] and [LandEnabled]; [TestFeatures] DevKeys = 1 turns on the
@@ -28,6 +28,7 @@
 #include "adventure/rules/Inventory.h"
 #include "adventure/rules/Scenario.h"
 #include "adventure/screen/AdventureMusic.h"
+#include "adventure/screen/AdventureSaves.h"
 #include "adventure/screen/ChallengeViews.h"
 #include "adventure/screen/QuestLogWindow.h"
 #include "ui/Pane.h"
@@ -92,7 +93,6 @@ public:
     static constexpr int kQuestLogLayer = 9980;
     static constexpr int kDialogLayer = 9990;
     static constexpr const char *kStatsFile = "ScenarioStats.TXT";
-    static constexpr const char *kSaveExtension = ".vcg";
 
     explicit CScenarioView(CDisplay *display);
     ~CScenarioView() override;
@@ -157,7 +157,7 @@ public:
     CCutsceneDlg *CutsceneDialog() const { return m_cutsceneDlg; }
     CStoreDialog *StoreDialog() const { return m_storeDlg; }
     CDialog *QuestLog() const { return m_questLog.Window(); }
-    CDialog *FileDialog() const { return m_fileDlg; }
+    CDialog *FileDialog() const { return m_saves.Dialog(); }
     CDialog *CreditsDialog() const { return m_creditsDlg; }
     CPane *RunningView() const { return m_runningView; }
     CPane *ChildView(int id) const { return m_challengeViews.View(id); }
@@ -195,7 +195,6 @@ private:
     CAcceptDlg *OpenAcceptDialog(int id, const char *rollOver);
     void UpdateMusicMenuItem();
     void WriteStatistics();
-    void OpenFileDialog(int save);
     int OnFileDialog(int id, int value);
     void OpenCredits();
     int OnMouse(const PaneEvent &event);
@@ -205,8 +204,6 @@ private:
     void ShowBox(const char *text, const char *caption, int buttons, int notifyEvent);
     int DevKeys() const;
     void RecordChapterScore();
-    std::string SaveFileName(const char *name) const;
-    int FindChapterOfMap(const char *mapFile) const;
     // The sound a place plays when it is clicked; empty without one.
     std::string SoundPath(const char *nickname) const;
 
@@ -222,9 +219,9 @@ private:
     CCutsceneDlg *m_cutsceneDlg = nullptr; // owned, drawn by the screen
     CDialog *m_creditsDlg = nullptr;       // owned, on the display
     CQuestLogWindow m_questLog;
-    CDialog *m_fileDlg = nullptr; // owned, on the display
     CAdventureMusic m_music;
     CChallengeViews m_challengeViews;
+    CAdventureSaves m_saves;
     int m_offerMode = kNothingOffered;
     int m_walkTarget = -1;
     int m_currentLocation = -1;

@@ -1,12 +1,9 @@
-// Saved adventures of the adventure screen (ScenarioView.h): the save and
-// load dialogs, writing the running adventure, and reading one back so
-// that a file that cannot be read, or names no chapter's map, leaves the
-// adventure on screen as it was.
+// Saved adventures for the adventure screen (AdventureSaves.h).
 
-#include "adventure/map/FrameControl.h"
-#include "adventure/map/MapControl.h"
-#include "adventure/rules/Location.h"
-#include "adventure/screen/ScenarioView.h"
+#include "adventure/screen/AdventureSaves.h"
+
+#include "adventure/rules/Scenario.h"
+#include "adventure/screen/OwnedWindow.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "app/StdioStream.h"
@@ -63,15 +60,27 @@ bool SameMap(const std::string &a, const std::string &b)
 
 } // namespace
 
-std::string CScenarioView::SaveFileName(const char *name) const
+CAdventureSaves::CAdventureSaves(CDisplay *display, CPane *owner, int saveId, int loadId, int layer)
+    : m_display(display), m_owner(owner), m_saveId(saveId), m_loadId(loadId), m_layer(layer)
+{}
+
+CAdventureSaves::~CAdventureSaves() { CloseDialog(); }
+
+void CAdventureSaves::ShowBox(const char *text, const char *caption, int buttons, int notifyEvent)
+{
+    if (CRootPane *root = m_owner ? m_owner->Root() : nullptr)
+        root->ShowMessageBox(m_owner, text, caption, buttons, notifyEvent);
+}
+
+std::string CAdventureSaves::FileName(const char *name)
 {
     std::string path = name ? name : "";
-    if (!EndsWithNoCase(path, kSaveExtension))
-        path += kSaveExtension;
+    if (!EndsWithNoCase(path, kExtension))
+        path += kExtension;
     return path;
 }
 
-int CScenarioView::FindChapterOfMap(const char *mapFile) const
+int CAdventureSaves::ChapterOfMap(const char *mapFile) const
 {
     CIniFile *app = m_display ? m_display->AppIni() : nullptr;
     if (!app || !mapFile || !*mapFile)
@@ -85,52 +94,51 @@ int CScenarioView::FindChapterOfMap(const char *mapFile) const
     return 0;
 }
 
-int CScenarioView::SaveGame(const char *name)
+int CAdventureSaves::Save(ScenarioClass &scenario, const char *name)
 {
-    if (!m_scenario || !m_display)
+    if (!m_display)
         return 0;
-    const std::string path = SaveFileName(name);
+    const std::string path = FileName(name);
     // The box is drawn at once, so that it shows while the file is written.
     ShowBox(Entry(IDS_ADVENTURE_SAVING), Entry(IDS_ADVENTURE_SAVINGCAPTION), CMessageBox::kNone, -1);
     m_display->Render();
     CStdioStream stream;
-    const int code = m_scenario->SaveGame(stream, path.c_str());
+    const int code = scenario.SaveGame(stream, path.c_str());
     if (stream.IsOpen())
         stream.Close();
     if (code) {
         ShowBox("Unable to save game.", "", CMessageBox::kOk, -1);
         return 0;
     }
-    if (auto *box = Root() ? dynamic_cast<CDialog *>(Root()->MessageBoxPane()) : nullptr)
+    CRootPane *root = m_owner ? m_owner->Root() : nullptr;
+    if (auto *box = root ? dynamic_cast<CDialog *>(root->MessageBoxPane()) : nullptr)
         box->SetTimer(box, kSavedBoxMs, UM_COMMAND, 1, 1);
     return 1;
 }
 
-int CScenarioView::LoadGame(const char *name)
+std::unique_ptr<ScenarioClass> CAdventureSaves::Read(const char *name, int notifyEvent, int *chapterOut)
 {
+    *chapterOut = 0;
     if (!m_display)
-        return 0;
-    const std::string path = SaveFileName(name);
-    // Failing here keeps the adventure that runs; with none running the
-    // box's closing takes the player back to the chooser.
-    const int notify = m_scenario ? -1 : kFailureClosed;
+        return nullptr;
+    const std::string path = FileName(name);
     {
         CStdioStream probe;
         if (!probe.Open(path.c_str(), "rb")) {
             LogPrintf(kLogError, "CScenarioView::LoadGame, the saved adventure cannot be opened: %s\n", path.c_str());
-            ShowBox(Entry(IDS_ADVENTURE_SAVEUNOPENED), "", CMessageBox::kOk, notify);
-            return 0;
+            ShowBox(Entry(IDS_ADVENTURE_SAVEUNOPENED), "", CMessageBox::kOk, notifyEvent);
+            return nullptr;
         }
         probe.Close();
     }
     std::unique_ptr<ScenarioClass> loaded(new (std::nothrow) ScenarioClass());
     if (!loaded)
-        return 0;
+        return nullptr;
     CStdioStream stream;
     const int code = loaded->LoadGame(stream, path.c_str());
     if (stream.IsOpen())
         stream.Close();
-    const int chapter = code ? 0 : FindChapterOfMap(loaded->GetMapFile());
+    const int chapter = code ? 0 : ChapterOfMap(loaded->GetMapFile());
     if (!code && !chapter)
         VC_LOG_ERROR("the saved adventure names no chapter's map", {"FileName", path},
                      {"Map", loaded->GetMapFile() ? loaded->GetMapFile() : ""});
@@ -139,42 +147,23 @@ int CScenarioView::LoadGame(const char *name)
     if (chapter && !mapIni)
         VC_LOG_ERROR("the map of the saved adventure cannot be read", {"FileName", path}, {"Map", mapFile});
     if (code || !chapter || !mapIni) {
-        ShowBox(Entry(IDS_ADVENTURE_SAVEDAMAGED), "", CMessageBox::kOk, notify);
-        return 0;
+        ShowBox(Entry(IDS_ADVENTURE_SAVEDAMAGED), "", CMessageBox::kOk, notifyEvent);
+        return nullptr;
     }
-
-    // The map of the chapter already shown stays, loaded: no cut-scene,
-    // no second loading.
-    const int sameChapter = chapter == m_chapter && m_map && m_map->IsLoaded() ? 1 : 0;
-    CloseScenario(sameChapter);
-    Reset(sameChapter);
-    m_scenario = std::move(loaded);
-    if (!LoadScenario(nullptr, chapter))
-        return 0;
-    if (m_frame)
-        m_frame->Refresh();
-    LocationClass *here = m_scenario->GetCurrentLocation();
-    m_currentLocation = here ? here->GetIndex() : -1;
-    m_walkTarget = m_currentLocation;
-    if (m_map) {
-        m_map->Refresh(0);
-        for (const char *event = m_scenario->FirstPlayedGraphicEvent(); event;
-             event = m_scenario->NextPlayedGraphicEvent())
-            m_map->PlayGraphicEvent(event, 0);
-    }
-    return 1;
+    *chapterOut = chapter;
+    return loaded;
 }
 
-void CScenarioView::OpenFileDialog(int save)
+void CAdventureSaves::OpenDialog(bool save, int chapter)
 {
-    DeleteWindow(m_fileDlg);
+    CloseDialog();
     CDisplay *display = m_display;
     if (!display)
         return;
-    auto *dialog = new (std::nothrow) CFileDlg(display, this);
+    auto *dialog = new (std::nothrow) CFileDlg(display, m_owner);
     if (!dialog)
         return;
-    const int id = save ? kSaveDialogId : kLoadDialogId;
+    const int id = save ? m_saveId : m_loadId;
     if (!dialog->Create(display->AppIni(), id, "FileDlg", save ? CFileDlg::kSave : CFileDlg::kOpen)) {
         delete dialog;
         return;
@@ -185,38 +174,32 @@ void CScenarioView::OpenFileDialog(int save)
         dialog->SetCaption(caption);
     if (save) {
         char suggested[32];
-        std::snprintf(suggested, sizeof suggested, "Chapter %d", m_chapter);
+        std::snprintf(suggested, sizeof suggested, "Chapter %d", chapter);
         dialog->SetFileName(suggested);
     }
     dialog->SetAllowedChars(save ? kSaveChars : kLoadChars);
     dialog->SetShowFolders(0);
     dialog->SetShowExtensions(0);
-    dialog->SetExtension(kSaveExtension);
+    dialog->SetExtension(kExtension);
     char folder[261] = "";
     display->GetLastFileFolder(folder, sizeof folder, 1);
     dialog->CentreOnScreen();
     dialog->FillList((std::string(folder) + "*").c_str());
-    dialog->SetLayer(kDialogLayer);
-    m_fileDlg = dialog;
+    dialog->SetLayer(m_layer);
+    m_dialog = dialog;
     display->AddPane(dialog);
-    if (Root())
-        Root()->Activate(dialog);
+    if (CRootPane *root = m_owner ? m_owner->Root() : nullptr)
+        root->Activate(dialog);
 }
 
-int CScenarioView::OnFileDialog(int id, int value)
+std::string CAdventureSaves::Chosen(int value) const
 {
-    auto *dialog = dynamic_cast<CFileDlg *>(m_fileDlg);
-    const std::string chosen = dialog && value == 1 ? dialog->ChosenPath() : std::string();
-    if (id == kLoadDialogId) {
-        if (value == 1 || value == 2)
-            DeleteWindow(m_fileDlg);
-        if (value == 1)
-            LoadGame(chosen.c_str());
-        return 1;
-    }
-    if (value == 1 && !SaveGame(chosen.c_str()))
-        return 1; // the dialog stays for another name
-    if (value == 1 || value == 2)
-        DeleteWindow(m_fileDlg);
-    return 1;
+    auto *dialog = dynamic_cast<CFileDlg *>(m_dialog);
+    return dialog && value == 1 ? dialog->ChosenPath() : std::string();
+}
+
+void CAdventureSaves::CloseDialog()
+{
+    DeleteOwnedWindow(m_display, m_dialog);
+    m_dialog = nullptr;
 }
