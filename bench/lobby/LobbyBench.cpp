@@ -19,6 +19,7 @@
 #include "bench/common/BenchSupport.h"
 #include "bench/common/BenchWindow.h"
 #include "display/Display.h"
+#include "online/lobby/LobbyController.h"
 #include "online/lobby/LoginStatusDlg.h"
 #include "online/lobby/OnlineGameView.h"
 #include "online/lobby/OnlineUserDlg.h"
@@ -239,7 +240,7 @@ int main(int argc, char **argv)
             }
             std::printf("%d players listed\n", Listed(*view));
             Print("the first search result coming in", intake);
-            view->SearchUsers(true);
+            view->Lobby().SearchUsers(true);
             const Frames refresh =
                 Run(display, pump, 60, [&] { return !view->SearchPending(COnlineGameView::kUsersPending); });
             Print("a refresh of the list coming in", refresh);

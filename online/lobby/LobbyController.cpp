@@ -9,6 +9,7 @@
 #include "online/lobby/BuddyListDlg.h"
 #include "online/lobby/ChatDialog.h"
 #include "online/lobby/LobbyText.h"
+#include "online/lobby/LoginController.h"
 #include "online/lobby/OnlineChallengeDlg.h"
 #include "online/lobby/OnlineChannelDlg.h"
 #include "online/lobby/OnlineCreateChallengeDlg.h"
@@ -260,7 +261,7 @@ void CLobbyController::OnOwnProfileCommand(int command)
     if (command == COnlinePlayerDlg::kDone)
         m_windows.ClosePlayerInfoDialog();
     else if (command == COnlinePlayerDlg::kSave)
-        m_view.SaveOwnProfile();
+        m_view.LoginPart().SaveOwnProfile();
 }
 
 void CLobbyController::OnChannelListCommand()

@@ -6,6 +6,7 @@
 #include "online/lobby/AdjournedListDlg.h"
 #include "online/lobby/BuddyListDlg.h"
 #include "online/lobby/ChatDialog.h"
+#include "online/lobby/LobbyController.h"
 #include "online/lobby/LobbyText.h"
 #include "online/lobby/OnlineChallengeDlg.h"
 #include "online/lobby/OnlineChannelDlg.h"
@@ -186,7 +187,7 @@ bool CLobbyWindows::CreateOwnProfileDialog()
     dialog->SetModal(0);
     dialog->SetEditable(!Session().IsGuest());
     dialog->SetName(Session().UserName());
-    dialog->SetAvatar(m_view.Avatar());
+    dialog->SetAvatar(m_view.Lobby().Avatar());
     m_ownProfileDlg = dialog;
     if (COnlineSender *client = Session().Sender())
         client->GetUserExtendedData(Session().UserName(), "edl");
@@ -274,7 +275,7 @@ bool CLobbyWindows::RunCreateChallenge(const OnlinePlayerRecord &opponent)
     const int width = Display() ? Display()->Width() : 1024;
     if (!m_view.HasSetting("OnlineCreateChallengeDlg"))
         dialog->MoveTo((width - dialog->Width()) / 2, kChallengeTop);
-    dialog->ApplyChallenge(&m_view.DefaultChallenge());
+    dialog->ApplyChallenge(&m_view.Lobby().DefaultChallenge());
     if (Root())
         Root()->Activate(dialog);
     return true;

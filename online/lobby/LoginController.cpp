@@ -325,9 +325,9 @@ void CLoginController::CreateAccount()
     const CNewOnlineUserDlg &form_ = *m_newUserDlg;
     const std::string webBase = "http://" + Session().Host();
     const bool guestName = form_.nickname.size() >= 5 && strncasecmp(form_.nickname.c_str(), "guest", 5) == 0;
-    const bool rude = m_view.Filter() && (m_view.Filter()->ContainsBadWord(form_.nickname) ||
-                                          m_view.Filter()->ContainsBadWord(form_.firstName) ||
-                                          m_view.Filter()->ContainsBadWord(form_.lastName));
+    CBadWordFilter *filter = m_view.Lobby().Filter();
+    const bool rude = filter && (filter->ContainsBadWord(form_.nickname) || filter->ContainsBadWord(form_.firstName) ||
+                                 filter->ContainsBadWord(form_.lastName));
     if (guestName || rude) {
         m_view.ShowMessage(StringEntry(IDS_ONLINE_ACCOUNTFAILED) + "\n" + StringEntry(IDS_ONLINE_NAMESREFUSED),
                            StringEntry(IDS_ONLINE_ACCOUNTCAPTION), CMessageBox::kOk,
@@ -350,12 +350,12 @@ void CLoginController::SaveOwnProfile()
     if (!client || !m_view.Lobby().Windows().OwnProfile())
         return;
     const std::string webBase = "http://" + Session().Host();
-    m_view.SetAvatar(m_view.Lobby().Windows().OwnProfile()->Avatar());
+    m_view.Lobby().SetAvatar(m_view.Lobby().Windows().OwnProfile()->Avatar());
     const std::string email = m_view.Lobby().Windows().OwnProfile()->GetEmail();
     const std::string text = m_view.Lobby().Windows().OwnProfile()->GetProfileText();
     // The password stays as it is: it is given as the new one too.
     const auto form = COnlineSender::AccountEditForm(webBase, Session().UserName(), Session().Password(),
-                                                     Session().Password(), email, m_view.Avatar(), text);
+                                                     Session().Password(), email, m_view.Lobby().Avatar(), text);
     if (form.second.empty()) {
         m_view.ShowMessage(StringEntry(IDS_ONLINE_PROFILESAVED), StringEntry(IDS_ONLINE_PLAYCAPTION), CMessageBox::kOk,
                            -1);

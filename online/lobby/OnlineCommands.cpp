@@ -1,12 +1,12 @@
 // What the online view does with its dialogs' notifications, its message
-// boxes' answers, the side panel's buttons and the menu's commands, and the
-// factories of its dialogs.
+// boxes' answers, the side panel's buttons and the board's events.
 
 #include "display/StringIds.h"
 #include "online/lobby/OnlineGameView.h"
 
 #include "app/AppLog.h"
 #include "app/IniFile.h"
+#include "board/BoardEvent.h"
 #include "board/CapturedPieces.h"
 #include "board/MoveList.h"
 #include "display/Display.h"
@@ -163,77 +163,8 @@ int COnlineGameView::OnCommand(int id, intptr_t value)
     return CTacticalView::OnCommand(id, value);
 }
 
-// ---- the menu ------------------------------------------------------------------------------------------------
-
-void COnlineGameView::OnMenuCommand(int command)
+void COnlineGameView::OnBoardEvent(const BoardEvent &e)
 {
-    switch (command) {
-    case 6003:
-    case 6022:
-        // Leaving a game in play adjourns it where the server keeps such
-        // games, and resigns it elsewhere; the question says which.
-        ShowMessage(!IsPlaying()             ? StringEntry(IDS_VIEW_EXITQUESTION)
-                    : m_game.LeaveAdjourns() ? StringEntry(CStringTable::FindName("IDS_ONLINE_LEAVEADJOURNS"))
-                                             : StringEntry(CStringTable::FindName("IDS_ONLINE_LEAVERESIGNS")),
-                    "", CMessageBox::kYesNo, kLeaveBox);
-        break;
-    case 6004: m_lobby->ChallengePlayer(m_lobby->SelectedRow()); break;
-    case 6006: m_game.AskTakeback(); break;
-    case 6007: m_game.OfferDraw(); break;
-    case 6008: m_game.Resign(); break;
-    case 6009:
-        if (!m_lobby->GuestRefused())
-            ShowSetChooser();
-        break;
-    case 6011: SetWhiteOnTop(!Settings().GetWhiteOnTop()); break;
-    case 6013:
-    case 6014:
-        m_notation = command == 6013 ? 2 : 0;
-        if (MoveList()) {
-            MoveList()->SetNotation(m_notation);
-            MoveList()->UpdateMoves();
-        }
-        break;
-    case 6015:
-        if (!CapturedView())
-            CreateCapturedView(&m_model);
-        else
-            ToggleWindow(CapturedView(), kCapturedId);
-        break;
-    case 6016:
-        if (!MoveList()) {
-            CreateMoveList(&m_model, kMoveListLayout);
-            if (MoveList()) {
-                MoveList()->EnableVariations(0);
-                MoveList()->SetNotation(m_notation);
-                MoveList()->UpdateMoves();
-            }
-        } else {
-            ToggleWindow(MoveList(), kMoveListId);
-        }
-        break;
-    case 6019:
-        if (m_session.State() != kViewLoggedIn && m_session.State() != kViewOperational) {
-            m_login->Login(true, "", "");
-            m_login->SetLoginStage(2);
-        }
-        break;
-    case 6028:
-        if (CTabbedDialog *tabs = m_lobby->Windows().OnlineTabs()) {
-            if (tabs->IsVisible())
-                OnDialogClosed(kOnlineTabsId);
-            else
-                ShowDialogAgain(kOnlineTabsId);
-        }
-        break;
-    case 6026:
-        if (!m_lobby->GuestRefused())
-            ShowPGNFileDialog(1, &m_model, &m_header);
-        break;
-    case 6029: Show3DSettingsDialog(); break;
-    case 6030: m_game.StopObserving(); break;
-    case 6038: ShowCredits(); break;
-    case 6032: m_lobby->ShowPlayerInfo(); break;
-    default: break;
-    }
+    if (e.kind == kBoardSquarePressed && Root())
+        Root()->SetFocus(this);
 }

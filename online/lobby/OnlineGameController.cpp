@@ -232,7 +232,7 @@ void COnlineGameController::UpdateGame(GameState &state)
         ClearRequestMark(kTakebackAsked);
         if (int(state.history.moves.size()) < Model().GetMoveCurrent()) {
             // A takeback was made.
-            m_view.GotoPly(int(state.history.moves.size()));
+            GotoPly(int(state.history.moves.size()));
             Model().StartClock(Model().GetBoard().IsWhiteTurn());
         }
     } else if (state.history.state == MoveHistory::kExtended) {
@@ -545,4 +545,56 @@ void COnlineGameController::RcvSideProfile(Message &message, bool white)
             panel->SetPlayer(&side);
             panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateTexts);
         }
+}
+
+// ---- going through the moves of a game that has ended ---------------------------------------------------------
+
+int COnlineGameController::OnMoveListCommand(intptr_t value)
+{
+    if (IsInGame())
+        return 0;
+    const MoveListEvent e = MoveListEvent::Unpack(value);
+    switch (e.kind) {
+    case kMoveListBack: StepBack(); break;
+    case kMoveListForward: StepForward(); break;
+    case kMoveListEnd: GotoPly(Model().GetMoveCount()); break;
+    case kMoveListStart: GotoPly(0); break;
+    case kMoveListGoToPly: GotoPly(e.ply); break;
+    case kMoveListVariation: {
+        const int p = Model().GetMoveCurrent();
+        const int count = p > 0 ? Model().GetMoveListPointer()->GetPossibleMoves(p - 1) : 0;
+        if (count >= 2) {
+            StepBack();
+            Model().GetMoveListPointer()->SelectThread(p - 1, count - 1);
+            StepForward();
+        }
+        break;
+    }
+    default: break;
+    }
+    return 1;
+}
+
+void COnlineGameController::GotoPly(int ply)
+{
+    CChessModel &model = Model();
+    if (ply < 0 || ply > model.GetMoveCount())
+        return;
+    while (model.GetMoveCurrent() > ply && model.Takeback()) {
+    }
+    while (model.GetMoveCurrent() < ply && model.Forward()) {
+    }
+    m_view.RefreshGameWindows();
+}
+
+void COnlineGameController::StepBack()
+{
+    if (Model().GetMoveCurrent() > 0)
+        GotoPly(Model().GetMoveCurrent() - 1);
+}
+
+void COnlineGameController::StepForward()
+{
+    if (Model().GetMoveCurrent() < Model().GetMoveCount())
+        GotoPly(Model().GetMoveCurrent() + 1);
 }

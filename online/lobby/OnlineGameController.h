@@ -5,7 +5,8 @@
 // view's move path, CPlayedGameView), the clocks follow the server's, and
 // draws, takebacks, resignations, time forfeits, the end of a game and
 // leaving it (adjourned where the server keeps such games) are told both
-// ways. Games of others are watched the same way.
+// ways. Games of others are watched the same way. Once a game has ended
+// the user goes through its moves with the move list's buttons.
 //
 // The view owns the model, the header and the board; the controller plays
 // on them and owns the game's state: its id, the user's part in it, the
@@ -13,6 +14,7 @@
 
 #include "online/protocol/ProtocolRecords.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,12 @@ public:
     // The view closes: a game in play not adjourned is resigned.
     void OnViewClosed();
     void SetLeaveAdjourns(bool adjourns) { m_leaveAdjourns = adjourns; }
+
+    // ---- going through the moves of a game that has ended
+    // The move list's buttons; 0 while a game goes on (its moves are the server's).
+    int OnMoveListCommand(intptr_t moveListEvent);
+    // The board at a ply of the game shown (also a takeback the server made).
+    void GotoPly(int ply);
     bool LeaveAdjourns() const { return m_leaveAdjourns; }
     // A frame of a game in play: the user's flag, and a draw the position
     // makes claimed.
@@ -94,6 +102,8 @@ private:
     // game ended) or, without one, that the user left it.
     void LeaveGameChannel(int statusEntry = -1);
     void ShowGameResult();
+    void StepBack();
+    void StepForward();
     void SendLocalMove();
     bool SendMove(int timeLeft, const std::string &moveText);
     bool SendGameRequest(int request, int timeLeft);

@@ -79,7 +79,7 @@ COnlineGameView::~COnlineGameView()
     }
     m_game.OnViewClosed();
     if (CIniFile *user = display ? display->GetUserIni() : nullptr) {
-        user->SetValue(kSection, "Notation", std::to_string(m_notation).c_str());
+        user->SetValue(kSection, "Notation", std::to_string(m_menu.Notation()).c_str());
         user->SetValue(kSection, "Windows", m_lobby->Windows().PlayerInfo() ? "1" : "0");
         user->Save();
     }
@@ -160,7 +160,7 @@ int COnlineGameView::OnCreate()
         app ? app->GetInt("MultiPlayer", "Port", COnlineSession::kDefaultPort) : COnlineSession::kDefaultPort);
     m_game.SetLeaveAdjourns(!app || app->GetInt("MultiPlayer", "Adjourn", 1) != 0);
     SetWebServerPort(app ? app->GetInt("MultiPlayer", "WebPort", 80) : 80);
-    m_notation = user ? user->GetInt(kSection, "Notation", 2) : 2;
+    m_menu.SetNotation(user ? user->GetInt(kSection, "Notation", 2) : 2);
 
     m_session.SetGuest(true);
     m_session.SetGuestAllowed(true);
@@ -238,15 +238,9 @@ void COnlineGameView::ReleaseForPatcher()
 CLoginStatusDlg *COnlineGameView::LoginStatusDialog() const { return m_login->LoginStatusDialog(); }
 CChatDialog *COnlineGameView::ChatDialog() const { return m_lobby->Windows().Chat(); }
 COnlineCreateChallengeDlg *COnlineGameView::ChallengeFormDialog() const { return m_lobby->Windows().ChallengeForm(); }
-bool COnlineGameView::SearchUsers(bool onlineOnly) { return m_lobby->SearchUsers(onlineOnly); }
 bool COnlineGameView::SearchGames(int kind) { return m_lobby->SearchGames(kind); }
-void COnlineGameView::SaveOwnProfile() { m_login->SaveOwnProfile(); }
 int COnlineGameView::LoginStage() const { return m_login->LoginStage(); }
 const int *COnlineGameView::Ratings() const { return m_lobby->Ratings(); }
-const std::string &COnlineGameView::Avatar() const { return m_lobby->Avatar(); }
-void COnlineGameView::SetAvatar(const std::string &avatar) { m_lobby->SetAvatar(avatar); }
-const Challenge &COnlineGameView::DefaultChallenge() const { return m_lobby->DefaultChallenge(); }
-CBadWordFilter *COnlineGameView::Filter() const { return m_lobby->Filter(); }
 COnlineUserDlg *COnlineGameView::UserListDialog() const { return m_lobby->Windows().UserList(); }
 
 void COnlineGameView::LeaveOnlinePlay() { ReportToParent(0); }
@@ -261,7 +255,7 @@ void COnlineGameView::BuildLobby()
     CreateMoveList(&m_model, kMoveListLayout);
     if (MoveList()) {
         MoveList()->EnableVariations(0);
-        MoveList()->SetNotation(m_notation);
+        MoveList()->SetNotation(m_menu.Notation());
     }
     CreateCapturedView(&m_model);
     m_lobby->OpenLists();

@@ -13,13 +13,15 @@
 //   CLobbyController  the lobby's windows (CLobbyWindows), one handler per
 //                     dialog, the lobby's records and requests
 //   COnlineGameController  the game played or watched: moves both ways on
-//                     the view's move path, clocks, requests, the end
+//                     the view's move path, clocks, requests, the end,
+//                     going through the moves of a game that has ended
 //   CPatchUpdater     the updates: queries, downloads, checks, the patcher
+//   COnlineMenu       the menu's commands, one handler each, and the move
+//                     notation they choose
 // The dialogs only post to the view. The view's own files:
 //   OnlineGameView.cpp    creation, the timer, leaving, what the parts ask
-//   OnlineCommands.cpp    routing the notifications, boxes, the menu
+//   OnlineCommands.cpp    routing the notifications, boxes, the board's events
 //   OnlineDispatch.cpp    received messages to the parts
-//   OnlineGamePlay.cpp    the board's events, going through a game
 //
 // Deadlines compare tick differences, so a tick count that wraps never
 // stops the timers. Everything runs on the window thread.
@@ -29,6 +31,7 @@
 #include "chess/PGNHeader.h"
 #include "display/MusicTrack.h"
 #include "online/lobby/OnlineGameController.h"
+#include "online/lobby/OnlineMenu.h"
 #include "online/lobby/PatchList.h"
 #include "online/protocol/OnlineSession.h"
 #include "online/protocol/ProtocolRecords.h"
@@ -124,8 +127,9 @@ public:
     int ReceiveEvent(const PaneEvent &event) override;
     int OnTimer(const PaneEvent &event) override;
     int OnChar(int code, intptr_t data) override;
-    void OnMenuCommand(int command) override;
-    int OnMoveListCommand(intptr_t moveListEvent) override;
+    void OnMenuCommand(int command) override { m_menu.Run(command); }
+    // Going through the moves of a game that has ended.
+    int OnMoveListCommand(intptr_t moveListEvent) override { return m_game.OnMoveListCommand(moveListEvent); }
     void ReportToParent(int result) override;
     void OnOptionsDialogClosed() override;
     void OnLoadGameResult(int result) override;
@@ -157,7 +161,7 @@ public:
     // Leaves online play: the main screen deletes the view.
     void LeaveOnlinePlay();
     // The Exit button asks the leave question of the menu's Leave.
-    void AskToLeave() override { OnMenuCommand(6022); }
+    void AskToLeave() override { m_menu.Run(COnlineMenu::kLeave); }
     // Hides a window and offers it on the side panel.
     void PutAway(CPane *window, int id, const char *caption) { HideToSidePanel(window, id, caption); }
     // Brings a window put away back from the side panel.
@@ -172,6 +176,8 @@ public:
     }
     void DeleteDialog(CDialog *dialog);
     void EnableMenuItem(int command, bool enable);
+    // Puts a shown window away to the side panel, or brings a hidden one back.
+    void ToggleWindow(CPane *window, int id);
 
     // ---- messages (OnlineDispatch.cpp)
     // Takes messages until none waits or the time budget is spent; true
@@ -180,29 +186,19 @@ public:
     // Hands one message to its handler; true when it carried a record.
     bool Dispatch(Message &message);
 
-    // ---- games: the controller plays them on the view's board; the view
-    // goes through the moves of one that has ended (OnlineGamePlay.cpp)
+    // ---- games: the controller plays them on the view's board
     COnlineGameController &Game() { return m_game; }
-    void GotoPly(int ply);
-    void StepBack();
-    void StepForward();
     bool IsInGame() const { return m_game.IsInGame(); }
     bool IsPlaying() const { return m_game.IsPlaying(); }
 
     // ---- the parts' operations, by the view's names
-    bool SearchUsers(bool onlineOnly);
     bool SearchGames(int kind);
-    void SaveOwnProfile();
 
     // ---- reading the view
     int LoginStage() const;
     const std::string &UserName() const { return m_session.UserName(); }
     const std::string &Opponent() const { return m_game.Opponent(); }
     const int *Ratings() const;
-    const std::string &Avatar() const;
-    void SetAvatar(const std::string &avatar);
-    const Challenge &DefaultChallenge() const;
-    CBadWordFilter *Filter() const;
     CChessModel &Model() { return m_model; }
     PGNHeaderClass &Header() { return m_header; }
     bool SearchPending(int which) const { return m_session.SearchPending(which); }
@@ -222,7 +218,7 @@ public:
 
 protected:
     int OnCommand(int id, intptr_t value) override;
-    // ---- the move path's hooks (OnlineGamePlay.cpp): the person moves the
+    // ---- the move path's hooks: the person moves the
     // side that is not the remote player's (both after a game, to go
     // through it), and a remote move that is not legal is only logged.
     int PersonToMove() override { return m_game.PersonToMove(); }
@@ -238,8 +234,6 @@ protected:
 private:
     void OnDialogClosed(int id);
     void OnBoxResult(int event, int button);
-    // Puts a shown window away to the side panel, or brings a hidden one back.
-    void ToggleWindow(CPane *window, int id);
     void CheckConnection();
     void SetPlayerPanels();
     bool Passed(uint32_t deadline) const { return int32_t(Now() - deadline) > 0; }
@@ -255,7 +249,7 @@ private:
     MusicTrack m_themeMusic;
     int m_theme = 0;
     uint32_t m_checkDeadline = 0;
-    int m_notation = 2;
     CButton *m_menuButton = nullptr;
     COnlineGameController m_game{*this};
+    COnlineMenu m_menu{*this};
 };
