@@ -38,12 +38,11 @@ void CLoadedGames::TakeFileGame(CChessModel *model, PGNHeaderClass *header)
 bool CLoadedGames::ReadFamousGame(int index, const PGNHeaderClass &shown, CChessModel *model, PGNHeaderClass *header,
                                   std::string *error)
 {
+    error->clear();
     CIniFile *app = m_display ? m_display->AppIni() : nullptr;
     const std::string file = app ? app->GetString("HistoricalGameFile", "filename", "") : "";
-    if (file.empty()) {
-        error->clear();
+    if (file.empty())
         return false;
-    }
     const std::string path = platform::JoinPath(m_display->AppBaseDirectory(), file);
     CChessModel read;
     PGNHeaderClass readHeader = shown;

@@ -31,7 +31,8 @@ public:
     void TakeFileGame(CChessModel *model, PGNHeaderClass *header);
     // Famous game number index (0 the first) into model and header, whose
     // other fields start from shown. On failure they are left as they
-    // were, *error says why, and the result is false.
+    // were, the result is false and *error says why (empty when no file
+    // of famous games is named).
     bool ReadFamousGame(int index, const PGNHeaderClass &shown, CChessModel *model, PGNHeaderClass *header,
                         std::string *error);
     // A game taken over is shown from its first move, not yet judged, on
