@@ -4,8 +4,8 @@
 #include "views/GameHold.h"
 
 #include "chess/ChessModel.h"
-#include "chess/HistoryMove.h"
 #include "enginelink/EngineGame.h"
+#include "views/tests/PlayedMoves.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -15,15 +15,6 @@ namespace {
 enum class Step { kPause, kOpenDialog, kCloseDialog, kOpenSetup, kCloseSetup, kRelease };
 
 uint32_t Tick() { return 5000; }
-
-// The clock runs from the first move on.
-void PlayFirstMove(CChessModel &model)
-{
-    model.Reset();
-    ChessMoveClass move;
-    ASSERT_TRUE(model.MakeMoveFromString(LongCoordinateNotation, "e2e4", move));
-    ASSERT_TRUE(model.AddMove(HistoryMoveClass(move)));
-}
 
 } // namespace
 
@@ -57,7 +48,8 @@ TEST(GameHoldTest, EachHoldLetsGoOnlyOfWhatItStopped)
     CGameTimer::SetTickSource(Tick);
     for (const Case &c : cases) {
         CChessModel model;
-        PlayFirstMove(model);
+        // The clock runs from the first move on.
+        ASSERT_TRUE(PlayMovesFromStart(model, {"e2e4"}));
         model.Pause(c.clockStopped ? 1 : 0);
         ASSERT_EQ(model.IsPaused() != 0, c.clockStopped) << c.name;
         CEngineGame engine;

@@ -3,10 +3,10 @@
 
 #include "views/LoadedGames.h"
 
-#include "chess/HistoryMove.h"
 #include "enginelink/PersonalityList.h"
 #include "ui/testing/PaneHarness.h"
 #include "views/PlayerSetupEditor.h"
+#include "views/tests/PlayedMoves.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +14,6 @@ namespace {
 
 constexpr const char *kGames = "[Event \"First\"]\n[White \"Anna\"]\n[Black \"Bert\"]\n\n1. e4 e5 2. Nf3 *\n\n"
                                "[Event \"Broken\"]\n[White \"Cleo\"]\n[Black \"Dirk\"]\n\n1. e4 e5 2. Ke3 *\n";
-
-// A game of one move, so that a refused read can be told from a read.
-void OneMove(CChessModel &model)
-{
-    model.Reset();
-    ChessMoveClass move;
-    ASSERT_TRUE(model.MakeMoveFromString(LongCoordinateNotation, "d2d4", move));
-    ASSERT_TRUE(model.AddMove(HistoryMoveClass(move)));
-}
 
 } // namespace
 
@@ -57,8 +48,9 @@ TEST(LoadedGamesTest, AFamousGameIsReadOrRefusedWithItsReason)
         shown.white.timeControlKind = TimeMinutesPerGame;
         shown.comment = "kept";
         PGNHeaderClass header = shown;
+        // A game of one move, so that a refused read can be told from a read.
         CChessModel model;
-        OneMove(model);
+        ASSERT_TRUE(PlayMovesFromStart(model, {"d2d4"}));
         std::string error = "not set";
         EXPECT_EQ(loaded.ReadFamousGame(c.index, shown, &model, &header, &error), c.read) << c.name;
         EXPECT_EQ(error, c.error) << c.name;
@@ -86,7 +78,7 @@ TEST(LoadedGamesTest, AReadGamesPeopleGetTheLoadedAvatarAndAnUnknownEngineIsAPer
     EXPECT_EQ(loaded.ScratchModel().GetMoveCount(), 0);
 
     // What the file dialog read: a person and an engine no list knows.
-    OneMove(loaded.ScratchModel());
+    ASSERT_TRUE(PlayMovesFromStart(loaded.ScratchModel(), {"d2d4"}));
     loaded.ScratchHeader().white = {};
     loaded.ScratchHeader().white.name = "Anna";
     loaded.ScratchHeader().white.avatar = "Avatar3";
