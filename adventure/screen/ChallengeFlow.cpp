@@ -20,8 +20,7 @@
 #include "adventure/map/StoreDialog.h"
 #include "adventure/rules/ChallengeKinds.h"
 #include "adventure/rules/Location.h"
-#include "adventure/screen/AcceptDlg.h"
-#include "adventure/screen/ChapterScores.h"
+#include "adventure/screen/ChapterCompletion.h"
 #include "adventure/screen/ScenarioView.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"
@@ -31,19 +30,13 @@
 #include "platform/Paths.h"
 #include "ui/RootPane.h"
 #include "ui/dialogs/MessageBox.h"
-#include "views/screens/ChooseScreen.h"
 
 #include <algorithm>
-#include <ctime>
 #include <new>
 #include <vector>
 
 namespace {
 
-constexpr const char *kOfferSheet = "\\Interface\\Challenge Dialogue Pictures\\smallkeep.txt";
-constexpr const char *kOfferImage = "smallkeep_pop";
-constexpr const char *kStorySheet = "\\Interface\\new Interface\\story_test.txt";
-constexpr const char *kStoryImage = "Story_test";
 constexpr const char *kViewFailedText =
     "This challenge cannot be played now: its board could not be set up. Nothing was taken from you.";
 
@@ -56,47 +49,6 @@ const char *Entry(int entry)
 bool IsEmpty(const char *text) { return !text || !*text; }
 
 } // namespace
-
-void CScenarioView::CentreAboveFrame(CPane *dialog)
-{
-    if (!dialog)
-        return;
-    const int height = m_frame && m_frame->Y() > 0 ? m_frame->Y() : (m_display ? m_display->Height() : Height());
-    dialog->CentreIn(0, 0, m_display ? m_display->Width() : Width(), height);
-}
-
-bool CScenarioView::PlacePicture(const char *nickname, const char *sheet, const char *image, std::string *sheetOut,
-                                 std::string *imageOut) const
-{
-    const char *section = nickname ? nickname : "";
-    *sheetOut = m_mapIni ? m_mapIni->GetStringN(section, "chal_pic", 0, sheet) : sheet;
-    *imageOut = m_mapIni ? m_mapIni->GetStringN(section, "chal_pic", 1, image) : image;
-    return !sheetOut->empty() && !imageOut->empty();
-}
-
-CAcceptDlg *CScenarioView::OpenAcceptDialog(int id, const char *rollOver)
-{
-    if (!m_display)
-        return nullptr;
-    if (Root())
-        Root()->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1);
-    DeleteWindow(m_acceptDlg);
-    auto *dialog = new (std::nothrow) CAcceptDlg(m_display, this, "AcceptDlg", id);
-    if (!dialog)
-        return nullptr;
-    if (dialog->GetControlCount() == 0) {
-        VC_LOG_ERROR("CScenarioView: the accept dialog cannot be built", {"Layout", "AcceptDlg"});
-        delete dialog;
-        return nullptr;
-    }
-    m_acceptDlg = dialog;
-    if (!IsEmpty(rollOver))
-        dialog->SetCaption(rollOver);
-    CentreAboveFrame(dialog);
-    dialog->SetLayer(kDialogLayer);
-    m_display->AddPane(dialog);
-    return dialog;
-}
 
 void CScenarioView::PlayPendingGraphicEvents()
 {
@@ -256,8 +208,7 @@ int CScenarioView::EnterChallengeMode(int index, ChallengeClass *challenge)
     const char *description = location->GetDescription(inventory);
     const char *flavour = location->GetFlavorText(inventory);
     const char *rollOver = location->GetRollOverText(inventory);
-    std::string sheet, image;
-    if (!PlacePicture(location->GetNickname(), kOfferSheet, kOfferImage, &sheet, &image))
+    if (!m_offer.HasPicture(m_mapIni, location->GetNickname(), false))
         return 0;
     if (permitted) {
         if (challenge->IsAutoEnter() || (IsEmpty(description) && IsEmpty(flavour))) {
@@ -267,15 +218,8 @@ int CScenarioView::EnterChallengeMode(int index, ChallengeClass *challenge)
     } else if (IsEmpty(description) && IsEmpty(flavour)) {
         return 1;
     }
-    CAcceptDlg *dialog = OpenAcceptDialog(permitted ? kAcceptId : kNoticeId, rollOver);
-    if (!dialog)
-        return 1;
-    dialog->Fill(permitted, flavour, description, sheet.c_str(), image.c_str());
-    if (!permitted)
-        dialog->MakeSingleButton(26);
-    if (Root())
-        Root()->Activate(dialog);
-    if (!permitted)
+    if (!m_offer.Offer(m_mapIni, location->GetNickname(), permitted, rollOver, flavour, description, m_frame) ||
+        !permitted)
         return 1;
     m_offerMode = challenge->GetKind() == StoreChallengeKind ? kStoreOffered : kChallengeOffered;
     return 0;
@@ -372,20 +316,9 @@ void CScenarioView::EnterStoryChallengeMode(ChallengeClass *challenge)
     const char *text = signpost && !IsEmpty(signpost->text.Get()) ? signpost->text.Get() : "<nothing>";
     LocationClass *place = challenge ? challenge->GetLocation() : nullptr;
     const char *rollOver = place ? place->GetRollOverText(m_scenario->GetPlayerInventory()) : nullptr;
-    std::string sheet, image;
-    CAcceptDlg *dialog =
-        PlacePicture(location ? location->GetNickname() : nullptr, kStorySheet, kStoryImage, &sheet, &image)
-            ? OpenAcceptDialog(kNoticeId, rollOver)
-            : nullptr;
-    if (!dialog) {
-        // Nothing to show: the story is settled at once rather than left current.
+    // Nothing to show: the story is settled at once rather than left current.
+    if (!m_offer.Story(m_mapIni, location ? location->GetNickname() : nullptr, rollOver, text, m_frame))
         ChallengeFinished(2);
-        return;
-    }
-    dialog->Fill(1, text, "", sheet.c_str(), image.c_str());
-    dialog->MakeSingleButton(26);
-    if (Root())
-        Root()->Activate(dialog);
 }
 
 void CScenarioView::ShowPlaceholderChallenge(ChallengeClass *)
@@ -427,37 +360,11 @@ int CScenarioView::ChallengeFinished(int result)
     return 0;
 }
 
-void CScenarioView::RecordChapterScore()
-{
-    if (!m_display || !m_scenario)
-        return;
-    // The name the player typed in the adventure chooser.
-    const std::string name = CChooseScreen::ReadPlayerName(m_display->GetUserIni());
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    ChapterScore entry{name, chapter_scores::FormatDate(local), m_chapter, m_scenario->GetPlayerScore()};
-    CIniFile *scores = m_display->LoadIni(chapter_scores::kFileName, m_display->AppBaseDirectory().c_str(), 1);
-    if (!scores)
-        return;
-    chapter_scores::Append(scores, entry);
-    if (!scores->Save())
-        VC_LOG_ERROR("the chapter's score cannot be written", {"FileName", chapter_scores::kFileName});
-}
-
 void CScenarioView::CheckLandCompleted()
 {
     m_landCheckPending = 0;
     if (m_scenario && m_scenario->IsCompleted()) {
-        RecordChapterScore();
-        if (CIniFile *user = m_display ? m_display->GetUserIni() : nullptr) {
-            user->SetValue("LandCompleted", std::to_string(m_chapter).c_str(), "1");
-            if (m_chapter >= 1 && m_chapter <= 7) {
-                user->SetValue("LandEnabled", std::to_string(m_chapter + 1).c_str(), "1");
-                user->SetValue("LandEnabled", "CurrentScenario", std::to_string(m_chapter + 1).c_str());
-            }
-            user->Save();
-        }
+        RecordChapterCompleted(m_display, m_chapter, m_scenario->GetPlayerScore());
         // The finale: the last result's text and the chapter's score in
         // the box titled with the won challenge, over the map and its
         // fireworks; closing it leaves.

@@ -12,7 +12,6 @@
 #include "adventure/rules/Challenge.h"
 #include "adventure/rules/Location.h"
 #include "adventure/rules/ScenarioParser.h"
-#include "adventure/screen/AcceptDlg.h"
 #include "adventure/screen/CutsceneDlg.h"
 #include "adventure/screen/OwnedWindow.h"
 #include "app/AppLog.h"
@@ -46,7 +45,8 @@ const char *Entry(int entry)
 
 CScenarioView::CScenarioView(CDisplay *display)
     : CPane(display), m_questLog(display, this, kQuestLogId, kQuestLogLayer), m_music(display),
-      m_challengeViews(display, this), m_saves(display, this, kSaveDialogId, kLoadDialogId, kDialogLayer)
+      m_challengeViews(display, this), m_saves(display, this, kSaveDialogId, kLoadDialogId, kDialogLayer),
+      m_offer(display, this, kAcceptId, kNoticeId, kDialogLayer)
 {
     Reset(0);
 }
@@ -86,7 +86,6 @@ void CScenarioView::Reset(int keepMap)
     m_scenario.reset();
     m_cutsceneDlg = nullptr;
     m_frame = nullptr;
-    m_acceptDlg = nullptr;
     m_storeDlg = nullptr;
     m_creditsDlg = nullptr;
     if (!keepMap) {
@@ -274,7 +273,7 @@ void CScenarioView::CloseScenario(int keepMap)
     if (Root() && Root()->CaptureObserver() == this)
         Root()->SetCaptureObserver(nullptr);
     WriteStatistics();
-    DeleteWindow(m_acceptDlg);
+    m_offer.Close();
     DeleteWindow(m_creditsDlg);
     DeleteWindow(m_cutsceneDlg);
     m_questLog.Delete();
@@ -621,7 +620,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
         return OnChar(int(event.wParam));
     case UM_MSGBOX_CLOSED:
         if (sender == kAcceptId) {
-            DeleteWindow(m_acceptDlg);
+            m_offer.Close();
             ChallengeClass *challenge = m_scenario ? m_scenario->GetLocationChallenge() : nullptr;
             if (m_offerMode == kChallengeOffered)
                 ChallengeDeclined(value == 1, challenge);
@@ -655,7 +654,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
         }
         if (sender == kNoticeId) {
             const int shown = IsQuestLogShown();
-            DeleteWindow(m_acceptDlg);
+            m_offer.Close();
             ChallengeFinished(2);
             ShowQuestLog(shown);
             return 1;

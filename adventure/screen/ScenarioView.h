@@ -16,8 +16,9 @@
 // view for the challenge's kind, its result and the chapter's completion)
 // lives in ChallengeFlow.cpp. The screen owns its quest log window
 // (CQuestLogWindow), its music (CAdventureMusic), the views that play
-// challenges, made by challenge kind (CChallengeViews), and its saved
-// adventures with their file dialogs (CAdventureSaves).
+// challenges, made by challenge kind (CChallengeViews), its saved
+// adventures with their file dialogs (CAdventureSaves) and the accept
+// dialog of its offers and stories (COfferDialog).
 //
 // Files: the user INI keeps [ScenarioView] Music and QuestLog,
 // [LandCompleted] and [LandEnabled]; [TestFeatures] DevKeys = 1 turns on the
@@ -30,6 +31,7 @@
 #include "adventure/screen/AdventureMusic.h"
 #include "adventure/screen/AdventureSaves.h"
 #include "adventure/screen/ChallengeViews.h"
+#include "adventure/screen/OfferDialog.h"
 #include "adventure/screen/QuestLogWindow.h"
 #include "ui/Pane.h"
 
@@ -153,7 +155,7 @@ public:
     CMapControl *Map() const { return m_map; }
     CFrameControl *Frame() const { return m_frame; }
     CIniFile *MapIni() const { return m_mapIni; }
-    CAcceptDlg *AcceptDialog() const { return m_acceptDlg; }
+    CAcceptDlg *AcceptDialog() const { return m_offer.Dialog(); }
     CCutsceneDlg *CutsceneDialog() const { return m_cutsceneDlg; }
     CStoreDialog *StoreDialog() const { return m_storeDlg; }
     CDialog *QuestLog() const { return m_questLog.Window(); }
@@ -170,8 +172,6 @@ public:
     int IsChallengeMusic() const { return m_music.IsChallengeMusic() ? 1 : 0; }
     int JourneyLength() const { return m_journey; }
     const MusicTrack &MapMusic() const { return m_music.MapTrack(); }
-    // Where the accept dialog and the story go: the screen above the frame.
-    void CentreAboveFrame(CPane *dialog);
 
 private:
     int FailBuild(const char *what);
@@ -185,14 +185,6 @@ private:
     }
     void DeletePane(CPane *pane);
     void DeleteFrame();
-    // The place's picture (its chal_pic in the map, else the one given);
-    // false when the map names an empty one.
-    bool PlacePicture(const char *nickname, const char *sheet, const char *image, std::string *sheetOut,
-                      std::string *imageOut) const;
-    // A new accept dialog under `id` above the frame, titled `rollOver`
-    // when there is one, for the caller to fill; null, logged, without
-    // its layout.
-    CAcceptDlg *OpenAcceptDialog(int id, const char *rollOver);
     void UpdateMusicMenuItem();
     void WriteStatistics();
     int OnFileDialog(int id, int value);
@@ -203,7 +195,6 @@ private:
     void PlayPendingGraphicEvents();
     void ShowBox(const char *text, const char *caption, int buttons, int notifyEvent);
     int DevKeys() const;
-    void RecordChapterScore();
     // The sound a place plays when it is clicked; empty without one.
     std::string SoundPath(const char *nickname) const;
 
@@ -214,7 +205,6 @@ private:
     CIniFile *m_mapIni = nullptr;     // the hub's cache owns it
     CPane *m_runningView = nullptr;
     int m_artifactSnapshot[kArtifacts] = {};
-    CAcceptDlg *m_acceptDlg = nullptr;     // owned, on the display
     CStoreDialog *m_storeDlg = nullptr;    // owned, on the display
     CCutsceneDlg *m_cutsceneDlg = nullptr; // owned, drawn by the screen
     CDialog *m_creditsDlg = nullptr;       // owned, on the display
@@ -222,6 +212,7 @@ private:
     CAdventureMusic m_music;
     CChallengeViews m_challengeViews;
     CAdventureSaves m_saves;
+    COfferDialog m_offer;
     int m_offerMode = kNothingOffered;
     int m_walkTarget = -1;
     int m_currentLocation = -1;
