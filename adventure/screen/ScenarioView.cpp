@@ -5,7 +5,6 @@
 #include "adventure/screen/ScenarioView.h"
 
 #include "adventure/map/FrameControl.h"
-#include "adventure/map/King.h"
 #include "adventure/map/MapControl.h"
 #include "adventure/map/StoreDialog.h"
 #include "adventure/rules/Artifact.h"
@@ -21,10 +20,8 @@
 #include "display/StringIds.h"
 #include "platform/Messages.h"
 #include "ui/RootPane.h"
-#include "ui/controls/ListControl.h"
 #include "ui/dialogs/MessageBox.h"
 #include "views/TacticalView.h"
-#include "views/dialogs/CreditsDlg.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,7 +43,8 @@ const char *Entry(int entry)
 CScenarioView::CScenarioView(CDisplay *display)
     : CPane(display), m_questLog(display, this, kQuestLogId, kQuestLogLayer), m_music(display),
       m_challengeViews(display, this), m_saves(display, this, kSaveDialogId, kLoadDialogId, kDialogLayer),
-      m_offer(display, this, kAcceptId, kNoticeId, kDialogLayer)
+      m_offer(display, this, kAcceptId, kNoticeId, kDialogLayer), m_options(display, this, kCreditsId),
+      m_developer(display)
 {
     Reset(0);
 }
@@ -87,7 +85,6 @@ void CScenarioView::Reset(int keepMap)
     m_cutsceneDlg = nullptr;
     m_frame = nullptr;
     m_storeDlg = nullptr;
-    m_creditsDlg = nullptr;
     if (!keepMap) {
         m_map = nullptr;
         m_mapIni = nullptr;
@@ -256,25 +253,15 @@ void CScenarioView::ShowQuestLog(int shown)
         m_questLog.Rebuild(m_scenario.get(), m_frame, shown);
 }
 
-void CScenarioView::WriteStatistics()
-{
-    CIniFile *user = m_display ? m_display->GetUserIni() : nullptr;
-    if (!m_scenario || !user || user->GetInt("TestFeatures", "ScenarioStats", 0) != 1)
-        return;
-    CLogFile log;
-    log.SetDebuggerEcho(false);
-    log.Open(kStatsFile, 1);
-    m_scenario->WriteStatistics(log);
-}
-
 void CScenarioView::CloseScenario(int keepMap)
 {
     m_music.Stop();
     if (Root() && Root()->CaptureObserver() == this)
         Root()->SetCaptureObserver(nullptr);
-    WriteStatistics();
+    if (m_scenario)
+        m_developer.WriteStatistics(*m_scenario);
     m_offer.Close();
-    DeleteWindow(m_creditsDlg);
+    m_options.CloseCredits();
     DeleteWindow(m_cutsceneDlg);
     m_questLog.Delete();
     m_saves.CloseDialog();
@@ -375,16 +362,6 @@ void CScenarioView::Draw(const DisplayRect &area)
 
 // ---- music --------------------------------------------------------------------------------------
 
-void CScenarioView::UpdateMusicMenuItem()
-{
-    auto *menu = Root() ? dynamic_cast<CListControl *>(Root()->PopupMenuPane()) : nullptr;
-    if (!menu || !m_display)
-        return;
-    const int row = menu->FindRowIndex(kMenuMusic);
-    if (row >= 0)
-        menu->SetCellText(row, 0, Entry(m_display->IsMusicOn() ? 387 : 388));
-}
-
 // ---- message boxes ------------------------------------------------------------------------------
 
 void CScenarioView::ShowBox(const char *text, const char *caption, int buttons, int notifyEvent)
@@ -397,56 +374,17 @@ void CScenarioView::ShowBox(const char *text, const char *caption, int buttons, 
 
 int CScenarioView::OnMenuCommand(int item)
 {
-    CDisplay *display = m_display;
-    if (!display)
+    if (!m_display)
         return 0;
-    CIniFile *app = display->AppIni();
     switch (item) {
-    case kMenuOpen:
-        if (Root())
-            Root()->ShowPopupMenu("OptionsMenu", app->GetInt("OptionsMenu", "X", 800),
-                                  app->GetInt("OptionsMenu", "Y", 600));
-        UpdateMusicMenuItem();
-        return 1;
-    case kMenuAbout: {
-        const std::string text = std::string(display->Description()) + "\r\nv " + display->Version();
-        ShowBox(text.c_str(), Entry(IDS_ADVENTURE_ABOUT), CMessageBox::kOk, -1);
-        return 1;
-    }
-    case kMenuCredits: OpenCredits(); return 1;
-    case kMenuPlayChess: ShowBox("<Insert chess game here>", "Play Chess...", CMessageBox::kOk, -1); return 1;
     case kMenuSave: m_saves.OpenDialog(true, m_chapter); return 1;
     case kMenuLoad: m_saves.OpenDialog(false, m_chapter); return 1;
     case kMenuMusic:
         m_music.Toggle(m_mapIni);
-        UpdateMusicMenuItem();
+        m_options.UpdateMusicRow();
         return 1;
-    default: return 0;
+    default: return m_options.OnCommand(item);
     }
-}
-
-void CScenarioView::OpenCredits()
-{
-    DeleteWindow(m_creditsDlg);
-    auto *credits = new (std::nothrow) CCreditsDlg(m_display, this);
-    if (!credits)
-        return;
-    if (!credits->Create("Credits", kCreditsId, m_display->AppIni())) {
-        delete credits;
-        return;
-    }
-    credits->CentreOnScreen();
-    credits->SetOpacity(255);
-    m_creditsDlg = credits;
-    m_display->AddPane(credits);
-    if (Root())
-        Root()->Activate(credits);
-}
-
-int CScenarioView::DevKeys() const
-{
-    CIniFile *user = m_display ? m_display->GetUserIni() : nullptr;
-    return user && user->GetInt("TestFeatures", "DevKeys", 0) == 1;
 }
 
 int CScenarioView::OnChar(int character)
@@ -457,49 +395,14 @@ int CScenarioView::OnChar(int character)
     }
     if (character == 27)
         return 1;
-    if (!DevKeys() || !m_scenario)
+    if (!m_developer.KeysOn() || !m_scenario)
         return 0;
-    CKing *king = m_map ? m_map->King() : nullptr;
-    switch (character) {
-    case '!':
-        m_scenario->OpenAllLinks();
-        if (m_currentLocation >= 0)
-            m_scenario->ComputeDistancesFrom(m_currentLocation);
-        if (m_map) {
-            m_map->SetNoFog(1);
-            m_map->Refresh(0);
-        }
-        return 1;
-    case 'G':
-    case 'g':
-        m_scenario->GetPlayerInventory().gold += 400;
-        if (m_frame)
-            m_frame->Refresh();
-        return 1;
-    case 'R': m_display->ReloadAppIni(); return 1;
-    case 'T':
+    if (character == 'T') {
         if (CPane *view = m_runningView ? nullptr : m_challengeViews.StartTestView())
             StartChildView(view, 0);
         return 1;
-    case 'E':
-        if (m_map)
-            m_map->TogglePathEdit();
-        return 1;
-    case 'S':
-        if (m_map)
-            m_map->SavePath();
-        return 1;
-    case 'W':
-        if (m_map)
-            m_map->ToggleShowPath();
-        return 1;
-    case 'F':
-    case 'f':
-        if (king)
-            king->Turn(character == 'F' ? 1 : -1);
-        return 1;
-    default: return 0;
     }
+    return m_developer.OnKey(character, *m_scenario, m_map, m_frame, m_currentLocation);
 }
 
 // ---- child views --------------------------------------------------------------------------------
@@ -684,7 +587,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
             return 1;
         case kCreditsId:
             if (value == 2)
-                DeleteWindow(m_creditsDlg);
+                m_options.CloseCredits();
             return 1;
         case kLoadDialogId:
         case kSaveDialogId: return OnFileDialog(sender, value);

@@ -17,8 +17,10 @@
 // lives in ChallengeFlow.cpp. The screen owns its quest log window
 // (CQuestLogWindow), its music (CAdventureMusic), the views that play
 // challenges, made by challenge kind (CChallengeViews), its saved
-// adventures with their file dialogs (CAdventureSaves) and the accept
-// dialog of its offers and stories (COfferDialog).
+// adventures with their file dialogs (CAdventureSaves), the accept dialog
+// of its offers and stories (COfferDialog), its options menu with the
+// credits (COptionsMenu) and its developer keys and report
+// (CDeveloperTools).
 //
 // Files: the user INI keeps [ScenarioView] Music and QuestLog,
 // [LandCompleted] and [LandEnabled]; [TestFeatures] DevKeys = 1 turns on the
@@ -31,7 +33,9 @@
 #include "adventure/screen/AdventureMusic.h"
 #include "adventure/screen/AdventureSaves.h"
 #include "adventure/screen/ChallengeViews.h"
+#include "adventure/screen/DeveloperTools.h"
 #include "adventure/screen/OfferDialog.h"
+#include "adventure/screen/OptionsMenu.h"
 #include "adventure/screen/QuestLogWindow.h"
 #include "ui/Pane.h"
 
@@ -81,20 +85,20 @@ public:
     enum OfferMode : int { kNothingOffered = 0, kChallengeOffered = 2, kStoreOffered = 3, kChallengeAccepted = 4 };
     enum FrameCommand : int { kLeaveCommand = 7000, kOptionsCommand = 7003 };
     enum MenuItem : int {
-        kMenuOpen = 0,
-        kMenuAbout = 5601,
-        kMenuCredits = 5602,
-        kMenuPlayChess = 5603,
-        kMenuSave = 7777,
-        kMenuLoad = 7778,
-        kMenuMusic = 7779,
+        kMenuOpen = COptionsMenu::kOpen,
+        kMenuAbout = COptionsMenu::kAbout,
+        kMenuCredits = COptionsMenu::kCredits,
+        kMenuPlayChess = COptionsMenu::kPlayChess,
+        kMenuSave = COptionsMenu::kSave,
+        kMenuLoad = COptionsMenu::kLoad,
+        kMenuMusic = COptionsMenu::kMusic,
     };
     static constexpr int kArtifacts = InventoryClass::kArtifacts;
     static constexpr int kMaxRoute = 100;
     static constexpr int kFrameLayer = 9979;
     static constexpr int kQuestLogLayer = 9980;
     static constexpr int kDialogLayer = 9990;
-    static constexpr const char *kStatsFile = "ScenarioStats.TXT";
+    static constexpr const char *kStatsFile = CDeveloperTools::kStatsFile;
 
     explicit CScenarioView(CDisplay *display);
     ~CScenarioView() override;
@@ -160,7 +164,7 @@ public:
     CStoreDialog *StoreDialog() const { return m_storeDlg; }
     CDialog *QuestLog() const { return m_questLog.Window(); }
     CDialog *FileDialog() const { return m_saves.Dialog(); }
-    CDialog *CreditsDialog() const { return m_creditsDlg; }
+    CDialog *CreditsDialog() const { return m_options.Credits(); }
     CPane *RunningView() const { return m_runningView; }
     CPane *ChildView(int id) const { return m_challengeViews.View(id); }
     int OfferMode() const { return m_offerMode; }
@@ -185,16 +189,12 @@ private:
     }
     void DeletePane(CPane *pane);
     void DeleteFrame();
-    void UpdateMusicMenuItem();
-    void WriteStatistics();
     int OnFileDialog(int id, int value);
-    void OpenCredits();
     int OnMouse(const PaneEvent &event);
     void OnTick(const PaneEvent &event);
     int OnChildViewEnded(int id, int passed);
     void PlayPendingGraphicEvents();
     void ShowBox(const char *text, const char *caption, int buttons, int notifyEvent);
-    int DevKeys() const;
     // The sound a place plays when it is clicked; empty without one.
     std::string SoundPath(const char *nickname) const;
 
@@ -207,12 +207,13 @@ private:
     int m_artifactSnapshot[kArtifacts] = {};
     CStoreDialog *m_storeDlg = nullptr;    // owned, on the display
     CCutsceneDlg *m_cutsceneDlg = nullptr; // owned, drawn by the screen
-    CDialog *m_creditsDlg = nullptr;       // owned, on the display
     CQuestLogWindow m_questLog;
     CAdventureMusic m_music;
     CChallengeViews m_challengeViews;
     CAdventureSaves m_saves;
     COfferDialog m_offer;
+    COptionsMenu m_options;
+    CDeveloperTools m_developer;
     int m_offerMode = kNothingOffered;
     int m_walkTarget = -1;
     int m_currentLocation = -1;
