@@ -11,10 +11,12 @@
 // what holds the game still (the pause command, a dialog, the set-up
 // palette; GameHold.h), the games read from files and the famous games
 // (LoadedGames.h), the windows hidden while a position is set up
-// (HiddenWindows.h) and the menu's commands (SinglePlayerMenu.h). Moves travel the played game's move
-// path (PlayedGameView.h); after each one the view judges the end of the
-// game (EndGame) and tells the engine (SendMoveToEngine). The engine's
-// move comes to OnEngineMove and slides across the board first.
+// (HiddenWindows.h) and the menu's commands (SinglePlayerMenu.h).
+//
+// Moves travel the played game's move path (PlayedGameView.h); after each
+// one the view judges the end of the game (EndGame) and tells the engine
+// (SendMoveToEngine). The engine's move comes to OnEngineMove and slides
+// across the board first.
 //
 // The engine is restarted rather than repaired: whenever the game changes
 // in a way "undo" and moves cannot follow (new game, swapped sides, edited
