@@ -62,7 +62,7 @@ int CChessProblemView::OnBoardInput(intptr_t boardEvent)
     m_playerMove.SetDestination(e.toRow, e.toCol);
     // A pawn on its last rank waits for the piece it becomes; the choice
     // comes back to OnPromotionChosen.
-    if (m_model.IsMovePromotion(m_playerMove) && ShowPromotionDialog()) {
+    if (m_model.IsMovePromotion(m_playerMove) && Dialogs().ShowPromotion()) {
         m_promotionPending = 1;
         return 1;
     }

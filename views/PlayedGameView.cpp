@@ -78,7 +78,7 @@ int CPlayedGameView::TryMove()
     }
     if (!m_pendingFromOpponent && model.IsMovePromotion(m_pendingMove)) {
         m_promotionPending = 1;
-        const int shown = ShowPromotionDialog();
+        const int shown = Dialogs().ShowPromotion();
         if (!shown)
             m_promotionPending = 0;
         return shown;

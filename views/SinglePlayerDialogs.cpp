@@ -14,7 +14,7 @@ int CSinglePlayerGameView::OnCommand(int id, intptr_t value)
     switch (id) {
     case CProfileDlg::kDialogId: DeleteWindow(m_profileDialog); return 1;
     case kGameDialogId:
-        DeleteWindow(m_gameDialog);
+        Dialogs().Close(kGameDialogId);
         if (value == 1) {
             // The dialog names engines by their keys; the set-up keeps the
             // names the list shows.
@@ -46,7 +46,7 @@ int CSinglePlayerGameView::ShowNewGameDialog()
     // The dialog offers the opponents by their keys.
     m_players.NamesToKeys(&players);
     m_hold.StopForDialog();
-    if (ShowGameDialog(&players))
+    if (Dialogs().ShowGameDialog(&players))
         return 1;
     m_hold.ResumeAfterDialog();
     return 0;
@@ -64,7 +64,7 @@ int CSinglePlayerGameView::ShowProfile()
         return 0;
     }
     dialog->CentreOnScreen();
-    ShowInFront(dialog);
+    Dialogs().ShowInFront(dialog);
     m_profileDialog = dialog;
     return 1;
 }

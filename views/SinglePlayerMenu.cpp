@@ -24,7 +24,7 @@ void CSinglePlayerMenu::Run(int command)
     case kLeave:
     case kClose: v.ReportToParent(0); break;
     case kLoadGame: LoadGame(); break;
-    case kSaveGame: v.ShowPGNFileDialog(1, &v.Model(), &v.Header()); break;
+    case kSaveGame: v.Dialogs().ShowPGNFile(1, &v.Model(), &v.Header()); break;
     case kNewGame: v.NewGame(); break;
     case kPlayers: EditPlayers(); break;
     case kSetUpPosition: v.StartPositionSetup(); break;
@@ -43,15 +43,15 @@ void CSinglePlayerMenu::Run(int command)
     case kOpeningBook: v.ShowOpeningBookTab(); break;
     case kChessSet: v.ShowSetChooser(); break;
     case kFlipBoard: v.SetWhiteOnTop(!v.Settings().GetWhiteOnTop()); break;
-    case kOptions: v.Show3DSettingsDialog(); break;
+    case kOptions: v.Dialogs().ShowOptions(); break;
     case kCapturedPieces: v.CreateCapturedView(&v.Model()); break;
     case kMoveInformation: v.ShowMoveInfo(); break;
     case kAlgebraic: v.SetNotation(ShortAlgebraicNotation); break;
     case kCoordinates: v.SetNotation(LongCoordinateNotation); break;
-    case kCredits: v.ShowCredits(); break;
+    case kCredits: v.Dialogs().ShowCredits(); break;
     case kFamousGames:
         v.CommitAnnotation();
-        v.ShowHistoricalGameDialog();
+        v.Dialogs().ShowHistoricalGames();
         break;
     case kNewGameDialog: v.ShowNewGameDialog(); break;
     case kRecord: v.ShowProfile(); break;
@@ -72,7 +72,7 @@ void CSinglePlayerMenu::LoadGame()
     m_view.CommitAnnotation();
     m_loaded.StartFileLoad(m_view.Header());
     m_hold.StopForDialog();
-    if (!m_view.ShowPGNFileDialog(0, &m_loaded.ScratchModel(), &m_loaded.ScratchHeader()))
+    if (!m_view.Dialogs().ShowPGNFile(0, &m_loaded.ScratchModel(), &m_loaded.ScratchHeader()))
         m_hold.ResumeAfterDialog();
 }
 
@@ -88,7 +88,7 @@ void CSinglePlayerMenu::CreateOpponent()
 {
     // The game waits while opponents are edited, and goes on after.
     m_hold.StopForDialog();
-    if (!m_view.ShowCreateOpponentDialog())
+    if (!m_view.Dialogs().ShowCreateOpponent())
         m_hold.ResumeAfterDialog();
 }
 

@@ -33,6 +33,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -101,12 +102,7 @@ CTacticalView::~CTacticalView()
     // its reading thread.
     DeleteEngineControl();
     DeleteWindow(m_menu);
-    DeleteWindow(m_resultDialog);
-    DeleteWindow(m_optionsDialog);
-    DeleteWindow(m_createOpponentDialog);
-    DeleteWindow(m_gameDialog);
-    DeleteWindow(m_promotionDialog);
-    DeleteWindow(m_setChooser);
+    m_dialogs.DeleteAll();
     delete m_board;
     m_board = nullptr;
     if (m_backdropPicture && Display())
@@ -122,9 +118,6 @@ CTacticalView::~CTacticalView()
     DeleteWindow(m_capturedView);
     DeleteWindow(m_moveList);
     DestroyMoveInfo();
-    DeleteWindow(m_pgnFileDialog);
-    DeleteWindow(m_historicalGameDialog);
-    DeleteWindow(m_creditsDialog);
 
     // 4. The adventure's windows and the set-up control, saved first.
     SaveWindow(m_artifactControl, "ArtifactControl");
@@ -170,6 +163,14 @@ void CTacticalView::YieldToEngine(bool thinking)
             std::this_thread::sleep_for(std::chrono::milliseconds(kThinkingFrameMs - elapsed));
     }
     m_lastFrameTick = platform::TickCount();
+}
+
+int CTacticalView::ShowChallengeResult(int passed, const char *text)
+{
+    m_dialogs.ShowResult(passed, text);
+    if (m_board)
+        m_board->CancelDrag();
+    return 1;
 }
 
 void CTacticalView::ReportToParent(int result)
@@ -263,14 +264,7 @@ int CTacticalView::ReceiveEvent(const PaneEvent &event)
     case WM_KEYUP: return m_board ? m_board->ReceiveEvent(event) : 1;
     case WM_CHAR: return OnChar(int(event.wParam), event.lParam);
     case WM_TIMER: return OnTimer(event);
-    case UM_MSGBOX_CLOSED:
-        if (event.wParam == kSetChooserId)
-            DeleteWindow(m_setChooser);
-        else if (event.wParam == kOptionsId) {
-            OnOptionsDialogClosed();
-            DeleteWindow(m_optionsDialog);
-        }
-        break;
+    case UM_MSGBOX_CLOSED: m_dialogs.OnClosed(int(event.wParam)); break;
     case UM_DIALOG_CLOSED: {
         const int id = int(event.wParam);
         if (id == kSetupControlId) {
@@ -366,32 +360,10 @@ int CTacticalView::OnCommand(int id, intptr_t value)
     case kPlayer1Id: return OnPlayerPanelCommand(m_playerPanel1, int(value));
     case kPlayer2Id: return OnPlayerPanelCommand(m_playerPanel2, int(value));
     case kAnnotationPageId: return OnAnnotationCommand(int(value));
-    case kPromotionId: DeleteWindow(m_promotionDialog); return OnPromotionChosen(int(value & 0xFF));
-    case kCreateOpponentId:
-        DeleteWindow(m_createOpponentDialog);
-        if (Display())
-            m_personalities.Reload(Display()->AppIni(), Display()->GetUserIni());
-        return 1;
-    case kPgnFileId:
-        // Whatever it reports, the dialog is done.
-        DeleteWindow(m_pgnFileDialog);
-        OnLoadGameResult(int(value));
-        return 1;
-    case kCreditsId:
-        if (value == 2)
-            DeleteWindow(m_creditsDialog);
-        return 1;
-    case kVictoryId:
-    case kFailureId:
-        DeleteWindow(m_resultDialog);
-        ReportToParent(id == kVictoryId ? 1 : 0);
-        return 1;
     case kSidePanelId: OnSidePanelButton(int(value)); return 1;
-    case kHistoricalGameId:
-        DeleteWindow(m_historicalGameDialog);
-        OnHistoricalGameChosen(int(value));
-        return 1;
     default:
+        if (const std::optional<int> answer = m_dialogs.OnCommand(id, value))
+            return *answer;
         if (IsSetChooserCommand(id))
             return OnSetChooserCommand(id);
         return 1;

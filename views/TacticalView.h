@@ -7,7 +7,8 @@
 // window, the engine control, the adventure's artifact control and
 // challenge box (their use is the adventure views' CArtifactPlay,
 // views/ArtifactPlay.h), a side panel of buttons along the bottom, the view's
-// button menu, and the dialogs a game opens. It routes what the view
+// button menu, and the dialogs a game opens (CGameViewDialogs, whose results
+// come back through IGameViewDialogHost). It routes what the view
 // receives (Route below): mouse input to the side panel, the set-up control
 // or the board; keys to the board or OnChar; the commands of its children
 // by id to virtual operations the derived views override. It does no chess
@@ -35,6 +36,7 @@
 #include "enginelink/Personality.h"
 #include "enginelink/PersonalityList.h"
 #include "ui/Pane.h"
+#include "views/GameViewDialogs.h"
 #include "views/TacticalViewSettings.h"
 
 #include <cstdint>
@@ -53,18 +55,16 @@ class CEngineControl;
 class CMoveListControl;
 class CNLTDisplayDlg;
 class CAnnotationDlg;
-class C3DSettingsDlg;
 class CPictureDX8;
 class CPlayerDlg;
 class CSetupControl;
 class CTabbedDialog;
 class ChessBoardClass;
 class CThinkingDlg;
-class PGNHeaderClass;
 class PlayerSetup;
 class ScenarioClass;
 
-class CTacticalView : public CPane {
+class CTacticalView : public CPane, public IGameViewDialogHost {
 public:
     // Pane ids inside a game view.
     enum PaneIds : int {
@@ -83,19 +83,19 @@ public:
         kAnnotationPageId = 7235,
         kCapturedId = 7236,
         kMoveInfoId = 7240,
-        kPromotionId = 7320,
-        kGameDialogId = 7321,
-        kOptionsId = 7322,
-        kCreateOpponentId = 7323,
-        kPgnFileId = 7326,
-        kCreditsId = 7327,
-        kVictoryId = 7350,
-        kFailureId = 7351,
+        kPromotionId = CGameViewDialogs::kPromotionId,
+        kGameDialogId = CGameViewDialogs::kGameDialogId,
+        kOptionsId = CGameViewDialogs::kOptionsId,
+        kCreateOpponentId = CGameViewDialogs::kCreateOpponentId,
+        kPgnFileId = CGameViewDialogs::kPgnFileId,
+        kCreditsId = CGameViewDialogs::kCreditsId,
+        kVictoryId = CGameViewDialogs::kVictoryId,
+        kFailureId = CGameViewDialogs::kFailureId,
         kResignQuestionId = 7995,
         kExitQuestionId = 7996,
         kSidePanelId = 7997,
         kEngineControlId = 8000,
-        kHistoricalGameId = 9102,
+        kHistoricalGameId = CGameViewDialogs::kHistoricalGameId,
     };
     // The side panel's fixed buttons.
     // 7001 switches between the perspective board and the flat one (from
@@ -121,7 +121,6 @@ public:
     virtual int CreatePanel(const char *section);
     virtual void OnMenuCommand(int command) { (void)command; }
     virtual void Pause(int pause) { (void)pause; }
-    virtual void OnOptionsDialogClosed() {}
     // The player answered Yes to "resign?".
     virtual void OnResignConfirmed() {}
     virtual int LoadBackdrop(const char *name);
@@ -163,13 +162,6 @@ public:
         m_engineGame.PumpLines();
         return 0;
     }
-    virtual int OnPromotionChosen(int kind)
-    {
-        (void)kind;
-        return 0;
-    }
-    virtual void OnLoadGameResult(int result) { (void)result; }
-    virtual void OnHistoricalGameChosen(int number) { (void)number; }
 
     // ---- building the view (the derived views call these while they build themselves)
     void SetViewSettings(const char *section, int viewMode, const char *backdrop, const char *board,
@@ -231,43 +223,21 @@ public:
     void SetOpeningBookText(const char *text);
 
     // ---- dialogs and board
-    int ShowPromotionDialog();
+    // A challenge's result (CGameViewDialogs::ShowResult), the board's drag
+    // cancelled.
     int ShowChallengeResult(int passed, const char *text);
     void SetWhiteOnTop(int flag);
     int ReloadSet(int reloadBoard, int reloadPieces);
     int OnSetChooserCommand(int id);
-    // Opens the set chooser (views/dialogs/SetChooserDlg.h) unless it is
-    // open; 0 when it cannot be built.
-    int ShowSetChooser();
-    // ---- the dialogs of TacticalViewDialogs.cpp
-    // The PGN file dialog (0 open, 1 save) on the records given, listing
-    // the folder of the last file (else the saved games); its value comes
-    // to OnLoadGameResult once the dialog is gone.
-    int ShowPGNFileDialog(int mode, CChessModel *model, PGNHeaderClass *header);
-    // The famous games of [HistoricalGameFile] filename; the choice comes
-    // to OnHistoricalGameChosen once the list is gone.
-    int ShowHistoricalGameDialog();
-    // The editor of the player's own opponents (modal); its end reloads
-    // the view's opponents.
-    int ShowCreateOpponentDialog();
-    // The options: sound, music theme and the 3D settings; its "closed"
-    // comes to OnOptionsDialogClosed, then the dialog goes.
-    int Show3DSettingsDialog();
-    C3DSettingsDlg *OptionsDialog() const;
-    // A window the view opens over everything: on the front layer, shown
-    // and active.
-    void ShowInFront(CPane *window);
+    // The dialogs the view opens (their results come to the
+    // IGameViewDialogHost operations).
+    CGameViewDialogs &Dialogs() { return m_dialogs; }
+    // The set chooser for the view's section.
+    int ShowSetChooser() { return m_dialogs.ShowSetChooser(m_settings.GetSection()); }
     // After the options: the sound setting taken, and the chosen music theme
     // (*themeIndex; the entry after the last theme is silence) playing in
     // `track`, saved in User.ini [Settings] "Music".
     void ApplyOptionsSoundAndMusic(int *themeIndex, MusicTrack *track);
-    // The credits (closed by its button: (7327, 2)).
-    int ShowCredits();
-    // The new-game dialog on a header; its OK (7321, 1) comes to the view's
-    // OnCommand with the header edited.
-    int ShowGameDialog(PGNHeaderClass *header);
-    CDialog *GameDialog() const { return m_gameDialog; }
-    CDialog *CreditsDialog() const { return m_creditsDialog; }
     // The place's result music, won or lost, in place of its music when the
     // track names a file; a place without one stays as it is.
     void StartResultMusic(int passed);
@@ -283,7 +253,7 @@ public:
     void ToggleThemeMusic(MusicTrack *track, const ThemeLoader &load);
 
     // Posts (own id, result, 0) to the parent; nothing without one.
-    virtual void ReportToParent(int result);
+    void ReportToParent(int result) override;
     // Plays a sound of [Sounds] of the application INI the way the views
     // play their sounds (asynchronously, from a file, not waiting).
     void PlayViewSound(const char *key);
@@ -306,8 +276,8 @@ public:
     // The engine the view plays with (views that play give it their host).
     CEngineGame &EngineGame() { return m_engineGame; }
     const CEngineGame &EngineGame() const { return m_engineGame; }
-    CDialog *PromotionDialog() const { return m_promotionDialog; }
-    CDialog *ResultDialog() const { return m_resultDialog; }
+    CDialog *PromotionDialog() const { return m_dialogs.Promotion(); }
+    CDialog *ResultDialog() const { return m_dialogs.Result(); }
     CSetupControl *SetupControl() const { return m_setupControl; }
     CDialog *ChallengeBox() const { return m_challengeBox; }
     CArtifactControl *ArtifactControl() const { return m_artifactControl; }
@@ -378,7 +348,6 @@ protected:
     CTacticalViewSettings m_settings;
     CButtonPanel *m_sidePanel = nullptr; // a child
     CButtonMenu *m_menu = nullptr;
-    CDialog *m_optionsDialog = nullptr;
     CPictureDX8 *m_backdropPicture = nullptr;
     // The perspective backdrop's twin without the board, shown below the
     // backdrop while the board stands above its own place.
@@ -392,7 +361,6 @@ protected:
     bool m_smallTwinMissing = false;
     CAnimList m_backdropAnims;
     CBoardControl *m_board = nullptr;
-    CDialog *m_setChooser = nullptr;
     CPlayerDlg *m_playerPanel1 = nullptr;
     CPlayerDlg *m_playerPanel2 = nullptr;
     CMoveListControl *m_moveList = nullptr;
@@ -402,25 +370,19 @@ protected:
     CDialog *m_openingBookPage = nullptr;
     CAnnotationDlg *m_annotationPage = nullptr;
     CNLTDisplayDlg *m_nltPage = nullptr;
-    CDialog *m_resultDialog = nullptr;
     CSetupControl *m_setupControl = nullptr;
     CEngineGame m_engineGame;
     CPersonalityList m_personalities;
     CPersonality m_personality;
-    CDialog *m_createOpponentDialog = nullptr;
+    CGameViewDialogs m_dialogs{this, this, &m_personalities};
     CDialog *m_challengeBox = nullptr;
     std::string m_exitQuestion;
-    CDialog *m_promotionDialog = nullptr;
     MusicTrack m_music;
     MusicTrack m_musicLose;
     MusicTrack m_musicWin;
-    CDialog *m_gameDialog = nullptr;
     CArtifactControl *m_artifactControl = nullptr;
     CArtifactPlay *m_artifactPlay = nullptr; // not owned
     int m_appActive = 1;
-    CDialog *m_pgnFileDialog = nullptr;
-    CDialog *m_historicalGameDialog = nullptr;
-    CDialog *m_creditsDialog = nullptr;
     uint32_t m_lastPanelRefresh = 0;
     uint32_t m_lastFrameTick = 0; // real time, for YieldToEngine
     bool m_hintNoticeShown = false;

@@ -29,6 +29,7 @@
 #include "views/MoveInfoPages.h"
 #include "views/PlayerDlg.h"
 #include "views/ThinkingDlg.h"
+#include "views/dialogs/3DSettingsDlg.h"
 
 #include <algorithm>
 #include <string>
@@ -49,32 +50,6 @@ const char *Entry(int n)
 {
     const char *text = CDisplay::GetString(n);
     return text ? text : "";
-}
-
-// The result dialog's box fits its text: the text is centred line by line
-// and as tall as its lines (a long one scrolls past kMaxResultLines), the
-// button sits centred below it, and the box shrinks around them, keeping
-// the middle of the box where the layout put it.
-constexpr int kMaxResultLines = 12;
-constexpr int kResultButtonGap = 24;
-constexpr int kResultBottomMargin = 20;
-
-void FitResultDialog(CDialog *dialog, CDlgTextPane *text)
-{
-    const int lines = std::clamp(text->LineCount(), 1, kMaxResultLines);
-    for (CTextDX8 *element : {text->TextElement(), text->ShadowElement()})
-        if (element)
-            element->SetFormat(DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
-    text->SetSize(text->Width(), lines * text->LineHeight());
-    text->SetText(text->FullText().c_str());
-    int bottom = text->Y() + text->Height() + kResultButtonGap;
-    if (CPane *ok = dialog->GetControl(IDOK)) {
-        ok->MoveTo(dialog->X() + (dialog->Width() - ok->Width()) / 2, bottom);
-        bottom += ok->Height();
-    }
-    const int middle = dialog->Y() + dialog->Height() / 2;
-    dialog->ResizeBy(0, bottom + kResultBottomMargin - (dialog->Y() + dialog->Height()));
-    dialog->MoveTo(dialog->X(), middle - dialog->Height() / 2);
 }
 
 } // namespace
@@ -301,6 +276,32 @@ int CTacticalView::LoadAnims(CIniFile *ini, const char *section)
             m_backdropAnims.LoadAnim(Display(), ini, value.c_str(), at);
     }
     return count;
+}
+
+// ---- the set-up palette -------------------------------------------------------------------------------
+
+int CTacticalView::CreateSetupControl(const ChessBoardClass *start)
+{
+    if (m_setupControl) {
+        SaveWindow(m_setupControl, "SetupControl");
+        DeleteWindow(m_setupControl);
+    }
+    CChessModel *shown = m_board ? m_board->ShownModel() : nullptr;
+    auto *setup = new CSetupControl(Display(), this, "SetupDlg", kSetupControlId, m_board, start);
+    if (setup->GetControlCount() == 0) {
+        DebugTrace("CTacticalView::CreateSetupControl, no layout SetupDlg\n");
+        delete setup;
+        if (m_board)
+            m_board->SetModel(shown);
+        return 0;
+    }
+    setup->ShowStartPositionButton(0);
+    setup->ShowCancelButton(0);
+    setup->ShowSideToMove(0);
+    if (Display())
+        setup->RestorePosition(m_settings.GetSection(), "SetupControl", Display()->GetUserIni(), 0, 1);
+    m_setupControl = setup;
+    return 1;
 }
 
 // ---- the floating windows ----------------------------------------------------------------------------------
@@ -638,42 +639,7 @@ int CTacticalView::RestartEngine(CEngineGame::Run run, int adviceSeconds)
     return m_engineGame.Restart(run, adviceSeconds);
 }
 
-// ---- dialogs ------------------------------------------------------------------------------------------------
-
-int CTacticalView::ShowPromotionDialog()
-{
-    DeleteWindow(m_promotionDialog);
-    auto *dialog = new CDialog(Display(), this, "PromotionDlg", kPromotionId, nullptr, nullptr);
-    if (dialog->GetControlCount() == 0) {
-        delete dialog;
-        return 0;
-    }
-    m_promotionDialog = dialog;
-    if (Display())
-        Display()->AddPane(dialog);
-    if (Root())
-        Root()->Activate(dialog);
-    return 1;
-}
-
-int CTacticalView::ShowChallengeResult(int passed, const char *text)
-{
-    DeleteWindow(m_resultDialog);
-    auto *dialog = new CDialog(Display(), this, passed ? "TacVicDlg" : "TacFailDlg", passed ? kVictoryId : kFailureId,
-                               nullptr, nullptr);
-    if (auto *pane = dialog->GetControlAs<CDlgTextPane>(kTextId)) {
-        pane->SetText(text ? text : "");
-        FitResultDialog(dialog, pane);
-    }
-    if (const char *caption = CDisplay::GetString(passed ? "IDS_STCTXT_VICTORY" : "IDS_STCTXT_DEFEAT"))
-        dialog->SetCaption(caption);
-    m_resultDialog = dialog;
-    if (Display())
-        Display()->AddPane(dialog);
-    if (m_board)
-        m_board->CancelDrag();
-    return 1;
-}
+// ---- the music ----------------------------------------------------------------------------------------------
 
 int CTacticalView::LoadPlaceMusic(CIniFile *ini, const char *section)
 {
@@ -702,4 +668,35 @@ void CTacticalView::StartResultMusic(int passed)
         display->DeleteMP3(&m_music);
     if (!result.file.empty())
         display->CreateMP3(&result);
+}
+
+void CTacticalView::ApplyOptionsSoundAndMusic(int *themeIndex, MusicTrack *track)
+{
+    C3DSettingsDlg *dialog = m_dialogs.Options();
+    CDisplay *display = Display();
+    if (!dialog || !display || !themeIndex || !track)
+        return;
+    CIniFile *app = display->AppIni();
+    CIniFile *user = display->GetUserIni();
+    const int before = user ? user->GetInt("Settings", "Theme", 0) : 0;
+    display->SetSoundOn(dialog->Sound());
+    *themeIndex = dialog->ThemeIndex();
+    display->SetMusicOn(1);
+    if (user)
+        user->SetValue("Settings", "Music", "1");
+    if (app && *themeIndex + 1 == app->CountValues("Music", "theme")) {
+        // The last theme is silence.
+        display->SetMusicOn(0);
+        display->DeleteMP3(track);
+        if (user)
+            user->SetValue("Settings", "Music", "0");
+    } else if (display->IsMusicPlaying(track)) {
+        if (*themeIndex != before) {
+            display->DeleteMP3(track);
+            if (ReadThemeMusic(app, *themeIndex, track))
+                display->CreateMP3(track);
+        }
+    } else if (ReadThemeMusic(app, *themeIndex, track)) {
+        display->CreateMP3(track);
+    }
 }

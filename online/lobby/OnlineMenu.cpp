@@ -32,9 +32,9 @@ void COnlineMenu::Run(int command)
     case kGuestLogin: GuestLogin(); break;
     case kLobby: ToggleLobby(); break;
     case kSaveGame: SaveGame(); break;
-    case kOptions: v.Show3DSettingsDialog(); break;
+    case kOptions: v.Dialogs().ShowOptions(); break;
     case kStopWatching: v.Game().StopObserving(); break;
-    case kCredits: v.ShowCredits(); break;
+    case kCredits: v.Dialogs().ShowCredits(); break;
     case kPlayerInfo: v.Lobby().ShowPlayerInfo(); break;
     default: break;
     }
@@ -108,5 +108,5 @@ void COnlineMenu::ChooseSet()
 void COnlineMenu::SaveGame()
 {
     if (!m_view.Lobby().GuestRefused())
-        m_view.ShowPGNFileDialog(1, &m_view.Model(), &m_view.Header());
+        m_view.Dialogs().ShowPGNFile(1, &m_view.Model(), &m_view.Header());
 }

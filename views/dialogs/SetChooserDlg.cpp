@@ -6,7 +6,6 @@
 #include "display/Display.h"
 #include "ui/TextPane.h"
 #include "ui/controls/Button.h"
-#include "views/TacticalView.h"
 
 #include <cstring>
 
@@ -100,26 +99,4 @@ int CSetChooserDlg::ReceiveEvent(const PaneEvent &event)
         }
     }
     return CDialog::ReceiveEvent(event);
-}
-
-// ---- the game view's side ----------------------------------------------------------------------
-
-int CTacticalView::ShowSetChooser()
-{
-    if (m_setChooser)
-        return 1;
-    CDisplay *display = Display();
-    if (!display)
-        return 0;
-    auto *dialog = new CSetChooserDlg(display, this);
-    CIniFile *user = display->GetUserIni();
-    const char *mode = user ? user->GetString(m_settings.GetSection(), "ViewMode", "2d") : "2d";
-    if (!dialog->Create("SetChooserDlg", CSetChooserDlg::kPaneId, CSetChooserDlg::ModeButtonFor(mode),
-                        m_settings.GetSection())) {
-        delete dialog;
-        return 0;
-    }
-    display->AddPane(dialog);
-    m_setChooser = dialog;
-    return 1;
 }

@@ -33,7 +33,7 @@ public:
         LoadBackdrop(nullptr);
     }
     int OnBoardInput(intptr_t) override { return 1; }
-    CSetChooserDlg *Chooser() const { return dynamic_cast<CSetChooserDlg *>(m_setChooser); }
+    CSetChooserDlg *Chooser() const { return dynamic_cast<CSetChooserDlg *>(m_dialogs.SetChooser()); }
 
     CChessModel model;
 };

@@ -472,8 +472,8 @@ TEST_F(SinglePlayerPositionsTest, AFamousGamesPlayersNeverBecomeThePlayersOwnSet
     }
 
     view_->OnMenuCommand(6040);
-    ASSERT_NE(view_->GameDialog(), nullptr);
-    Press(view_->GameDialog(), IDOK);
+    ASSERT_NE(view_->Dialogs().Game(), nullptr);
+    Press(view_->Dialogs().Game(), IDOK);
     EXPECT_EQ(view_->Model().GetMoveCount(), 0) << "a new game";
     EXPECT_EQ(view_->Header().white.name, ownWhite);
     EXPECT_EQ(view_->Header().black.name, ownBlack);
@@ -483,7 +483,7 @@ TEST_F(SinglePlayerPositionsTest, AFamousGamesPlayersNeverBecomeThePlayersOwnSet
 TEST_F(SinglePlayerPositionsTest, TheOptionsSwitchSoundAndMusicAndTheLastThemeIsSilence)
 {
     view_->OnMenuCommand(6029);
-    C3DSettingsDlg *options = view_->OptionsDialog();
+    C3DSettingsDlg *options = view_->Dialogs().Options();
     ASSERT_NE(options, nullptr);
     Press(options, C3DSettingsDlg::kSoundId);
     auto *themes = options->GetControlAs<CListControl>(C3DSettingsDlg::kThemeListId);
@@ -491,7 +491,7 @@ TEST_F(SinglePlayerPositionsTest, TheOptionsSwitchSoundAndMusicAndTheLastThemeIs
     themes->SelectRow(last, 0, kListClick);
     Settle(10);
     Press(options, IDOK);
-    EXPECT_EQ(view_->OptionsDialog(), nullptr) << "the view deleted it";
+    EXPECT_EQ(view_->Dialogs().Options(), nullptr) << "the view deleted it";
     EXPECT_EQ(data_.Display()->IsSoundOn(), 0);
     EXPECT_EQ(data_.Display()->IsMusicOn(), 0) << "the last theme is silence";
     EXPECT_EQ(std::string(data_.User()->GetString("Settings", "Music", "")), "0");
@@ -499,7 +499,7 @@ TEST_F(SinglePlayerPositionsTest, TheOptionsSwitchSoundAndMusicAndTheLastThemeIs
     EXPECT_EQ(data_.User()->GetInt("Settings", "Sound", -1), 0);
 
     view_->OnMenuCommand(6029);
-    options = view_->OptionsDialog();
+    options = view_->Dialogs().Options();
     ASSERT_NE(options, nullptr);
     themes = options->GetControlAs<CListControl>(C3DSettingsDlg::kThemeListId);
     themes->SelectRow(1, 0, kListClick);
@@ -578,7 +578,7 @@ TEST_F(SinglePlayerPositionsTest, TheNewGameDialogsChoicesReachTheGameSetUp)
 {
     PlayOpening();
     view_->OnMenuCommand(6040);
-    auto *dialog = dynamic_cast<CGameDlg *>(view_->GameDialog());
+    auto *dialog = dynamic_cast<CGameDlg *>(view_->Dialogs().Game());
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(view_->Model().IsPaused()) << "the game waits";
     int pip = -1;
@@ -593,7 +593,7 @@ TEST_F(SinglePlayerPositionsTest, TheNewGameDialogsChoicesReachTheGameSetUp)
     dialog->GetControlAs<CEditPane>(CGameDlg::kWhiteValue1)->SetText("10");
     dialog->GetControlAs<CEditPane>(CGameDlg::kBlackValue1)->SetText("3");
     Press(dialog, IDOK);
-    EXPECT_EQ(view_->GameDialog(), nullptr);
+    EXPECT_EQ(view_->Dialogs().Game(), nullptr);
     EXPECT_EQ(view_->Model().GetMoveCount(), 0) << "a new game";
     EXPECT_EQ(view_->Header().black.name, "Pip");
     EXPECT_EQ(view_->Header().white.timeControlKind, TimeMinutesPerGame);
@@ -605,18 +605,18 @@ TEST_F(SinglePlayerPositionsTest, TheNewGameDialogsChoicesReachTheGameSetUp)
 
     // Cancel changes nothing and lets the game go on.
     view_->OnMenuCommand(6040);
-    ASSERT_NE(view_->GameDialog(), nullptr);
-    Press(view_->GameDialog(), IDCANCEL);
-    EXPECT_EQ(view_->GameDialog(), nullptr);
+    ASSERT_NE(view_->Dialogs().Game(), nullptr);
+    Press(view_->Dialogs().Game(), IDCANCEL);
+    EXPECT_EQ(view_->Dialogs().Game(), nullptr);
     EXPECT_EQ(view_->Header().black.name, "Pip");
 }
 
 TEST_F(SinglePlayerPositionsTest, CreditsAndTheProfileOpenFromTheMenuAndAResultIsRecorded)
 {
     view_->OnMenuCommand(6038);
-    ASSERT_NE(view_->CreditsDialog(), nullptr);
-    Press(view_->CreditsDialog(), IDCANCEL);
-    EXPECT_EQ(view_->CreditsDialog(), nullptr);
+    ASSERT_NE(view_->Dialogs().Credits(), nullptr);
+    Press(view_->Dialogs().Credits(), IDCANCEL);
+    EXPECT_EQ(view_->Dialogs().Credits(), nullptr);
 
     CChooseScreen::WritePlayerName(data_.User(), "Ann");
     Resign(); // resign

@@ -186,7 +186,7 @@ TEST_F(TacticalViewTest, EventsReachTheirOperations)
 
 TEST_F(TacticalViewTest, PromotionDialogGivesThePieceAndGoes)
 {
-    ASSERT_EQ(view_->ShowPromotionDialog(), 1);
+    ASSERT_EQ(view_->Dialogs().ShowPromotion(), 1);
     ASSERT_NE(view_->PromotionDialog(), nullptr);
     EXPECT_TRUE(view_->PromotionDialog()->IsModal());
     EXPECT_EQ(Route(UM_COMMAND, CTacticalView::kPromotionId, 0x103), "promotion 3");
