@@ -79,7 +79,7 @@ int CChessDrillView::UseAutoWinArtifact(int)
 void CChessDrillView::ReportResult(int reason)
 {
     const int passed = reason == AdventureDrillSession::kPassed;
-    StartResultMusic(passed);
+    Music().StartResult(passed);
     ShowChallengeResult(passed, CDisplay::GetString(passed ? kPassedEntry : kFailedEntry));
 }
 

@@ -108,7 +108,7 @@ int CChessProblemView::ShowResult(int verdict)
 {
     m_verdict = verdict;
     const int passed = verdict == ChallengeProblemSolved;
-    StartResultMusic(passed);
+    Music().StartResult(passed);
     int entry = passed ? kSolvedEntry : kResultEntry;
     if (!passed && verdict == ChallengeTooSlow)
         entry = kTooSlowEntry;

@@ -65,8 +65,8 @@ public:
     // The last verdict (0 before a move was judged).
     int Verdict() const { return m_verdict; }
     int IsPromotionPending() const { return m_promotionPending; }
-    const MusicTrack &WinMusic() const { return m_musicWin; }
-    const MusicTrack &LoseMusic() const { return m_musicLose; }
+    const MusicTrack &WinMusic() const { return m_music.Win(); }
+    const MusicTrack &LoseMusic() const { return m_music.Lose(); }
 
 private:
     ScenarioClass *m_scenario = nullptr; // not owned

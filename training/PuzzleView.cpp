@@ -138,7 +138,7 @@ void CPuzzleView::CheckSolution()
     m_verdict = challenge->Evaluate(record);
     const int passed = IsChallengePassed(m_verdict) ? 1 : 0;
 
-    StartResultMusic(passed);
+    Music().StartResult(passed);
     ShowChallengeResult(passed, CDisplay::GetString(ResultEntry(m_verdict)));
 }
 

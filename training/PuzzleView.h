@@ -60,8 +60,8 @@ public:
     PuzzleChallengeClass *Challenge() const { return m_challenge; }
     // The last verdict (0 before the board was handed in).
     int Verdict() const { return m_verdict; }
-    const MusicTrack &WinMusic() const { return m_musicWin; }
-    const MusicTrack &LoseMusic() const { return m_musicLose; }
+    const MusicTrack &WinMusic() const { return m_music.Win(); }
+    const MusicTrack &LoseMusic() const { return m_music.Lose(); }
 
 private:
     // The palette's first place, from the application INI, unless the

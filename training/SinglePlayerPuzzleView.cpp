@@ -47,7 +47,7 @@ int CSinglePlayerPuzzleView::OnCreate()
     CreateMenu("SinglePlayerPuzzleMenu", kMenuX, barTop - 2);
 
     // Sound, theme and music are the single-player screens' shared settings.
-    StartThemeMusic(&m_themeIndex, &m_theme, [this] { return LoadTheme(&m_theme) != 0; });
+    Music().StartTheme(&m_themeIndex, &m_theme, [this] { return LoadTheme(&m_theme) != 0; });
     return m_trainer->ShowSelection() ? 1 : 0;
 }
 
@@ -175,7 +175,7 @@ int CSinglePlayerPuzzleView::OnChar(int code, intptr_t data)
 {
     const int key = code & 0xFF;
     if (key == 'M' || key == 'm') {
-        ToggleThemeMusic(&m_theme, [this] { return LoadTheme(&m_theme) != 0; });
+        Music().ToggleTheme(&m_theme, [this] { return LoadTheme(&m_theme) != 0; });
         return 1;
     }
     if (m_trainer->State() == kDrillMessage) {

@@ -50,7 +50,7 @@ int CSinglePlayerTutorialView::OnCreate()
     const int barTop = SidePanel() ? SidePanel()->Y() : (display ? display->Height() : 768) - 48;
     CreateMenu("SinglePlayerTutorialMenu", kMenuX, barTop - 2);
 
-    StartThemeMusic(&m_themeIndex, &m_theme, [this] { return LoadTheme(&m_theme) != 0; });
+    Music().StartTheme(&m_themeIndex, &m_theme, [this] { return LoadTheme(&m_theme) != 0; });
     return ShowTutorialSelection();
 }
 
@@ -174,7 +174,7 @@ int CSinglePlayerTutorialView::OnChar(int code, intptr_t data)
 {
     const int key = code & 0xFF;
     if (key == 'M' || key == 'm') {
-        ToggleThemeMusic(&m_theme, [this] { return LoadTheme(&m_theme) != 0; });
+        Music().ToggleTheme(&m_theme, [this] { return LoadTheme(&m_theme) != 0; });
         return 1;
     }
     return CTacticalView::OnChar(code, data);

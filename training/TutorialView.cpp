@@ -91,7 +91,7 @@ void CTutorialView::ReportScore(int abandoned)
     if (m_verdict == ChallengeGivenUp)
         ReportToParent(0);
 
-    StartResultMusic(passed);
+    Music().StartResult(passed);
     const char *text = CDisplay::GetString(ResultTextEntry(m_verdict));
     ShowChallengeResult(passed, text ? text : "");
 }

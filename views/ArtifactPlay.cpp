@@ -74,7 +74,7 @@ int CArtifactPlay::LoadMusic(ScenarioClass *scenario, CIniFile *ini)
         return 0;
     LocationClass *location = scenario->GetCurrentLocation();
     const char *section = location ? location->GetNickname() : nullptr;
-    return section ? m_artifactView.LoadPlaceMusic(ini, section) : 0;
+    return section ? m_artifactView.Music().LoadPlace(ini, section) : 0;
 }
 
 // ---- the artifact mode ------------------------------------------------------------------------------------

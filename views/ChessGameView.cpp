@@ -344,7 +344,7 @@ int CChessGameView::CheckGameOver()
         LogPrintf(kLogInfo, "CChessGameView, the challenge %s ends with verdict %d (%s)\n",
                   m_challenge && m_challenge->GetNickname() ? m_challenge->GetNickname() : "?", verdict,
                   passed ? "passed" : "failed");
-        StartResultMusic(passed);
+        Music().StartResult(passed);
         ShowChallengeResult(passed, text);
         return 1;
     }
@@ -359,7 +359,7 @@ int CChessGameView::CheckGameOver()
             : status == GameStatusWhiteMated || status == GameStatusWhiteOutOfTime || status == GameStatusWhiteResigned;
     LogPrintf(kLogInfo, "CChessGameView, the game ends with status %d without a verdict (%s)\n", status,
               won ? "passed" : "failed");
-    StartResultMusic(won);
+    Music().StartResult(won);
     ShowChallengeResult(won, Entry(EndTextEntry(status)));
     return 1;
 }

@@ -220,7 +220,7 @@ int CChessGameView::UseAutoWinArtifact(int)
     DeleteEngineControl();
     m_lastVerdict = ChallengeFinished;
     ReportToParent(1);
-    if (Display() && !m_musicWin.file.empty())
-        Display()->CreateMP3(&m_musicWin);
+    if (Display() && !m_music.Win().file.empty())
+        Display()->CreateMP3(&m_music.Win());
     return 1;
 }

@@ -99,7 +99,7 @@ int CSinglePlayerGameView::OnCreate()
     CreateMenu("SinglePlayerGameMenu", 10, barTop - 2);
 
     SetNotation(user ? user->GetInt(kSection, "Notation", 2) : 2);
-    StartThemeMusic(&m_themeIndex, &m_themeMusic, [this] { return SelectMusicTheme(&m_themeMusic) != 0; });
+    Music().StartTheme(&m_themeIndex, &m_themeMusic, [this] { return SelectMusicTheme(&m_themeMusic) != 0; });
     NewGame();
     return Board() ? 1 : 0;
 }
@@ -355,7 +355,7 @@ int CSinglePlayerGameView::OnChar(int code, intptr_t data)
 {
     const int key = code & 0xFF;
     if (key == 'M' || key == 'm') {
-        ToggleThemeMusic(&m_themeMusic, [this] { return SelectMusicTheme(&m_themeMusic) != 0; });
+        Music().ToggleTheme(&m_themeMusic, [this] { return SelectMusicTheme(&m_themeMusic) != 0; });
         return 1;
     }
     if (key == 27) {

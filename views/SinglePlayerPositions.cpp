@@ -166,4 +166,7 @@ void CSinglePlayerGameView::OnHistoricalGameChosen(int number)
 
 // ---- the options --------------------------------------------------------------------------------------------
 
-void CSinglePlayerGameView::OnOptionsDialogClosed() { ApplyOptionsSoundAndMusic(&m_themeIndex, &m_themeMusic); }
+void CSinglePlayerGameView::OnOptionsDialogClosed()
+{
+    Music().ApplyOptions(Dialogs().Options(), &m_themeIndex, &m_themeMusic);
+}

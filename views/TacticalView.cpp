@@ -132,10 +132,7 @@ CTacticalView::~CTacticalView()
     if (Root())
         Root()->LoadCursor("DefaultCursor_1", kDefaultCursorFile);
 
-    // 6. The music.
-    if (CDisplay *display = Display())
-        for (MusicTrack *track : {&m_music, &m_musicLose, &m_musicWin})
-            display->DeleteMP3(track);
+    // 6. The backdrop's animations (the music stops with m_music).
     m_backdropAnims.DeleteAll();
 }
 
@@ -184,33 +181,6 @@ void CTacticalView::PlayViewSound(const char *key)
     if (Display())
         Display()->PlaySound(key, platform::SND_ASYNC | platform::SND_NODEFAULT | platform::SND_NOWAIT |
                                       platform::SND_FILENAME);
-}
-
-void CTacticalView::StartThemeMusic(int *themeIndex, MusicTrack *track, const ThemeLoader &load)
-{
-    CDisplay *display = Display();
-    if (!display)
-        return;
-    CIniFile *user = display->GetUserIni();
-    display->SetSoundOn(user && user->GetInt("Settings", "Sound", 1) == 0 ? 0 : 1);
-    *themeIndex = user ? user->GetInt("Settings", "Theme", 0) : 0;
-    if (user && user->GetInt("Settings", "Music", 1) == 0)
-        display->SetMusicOn(0);
-    else if (load())
-        display->CreateMP3(track);
-}
-
-void CTacticalView::ToggleThemeMusic(MusicTrack *track, const ThemeLoader &load)
-{
-    CDisplay *display = Display();
-    if (!display)
-        return;
-    display->SetMusicOn(display->IsMusicOn() ? 0 : 1);
-    display->DeleteMP3(track);
-    if (load())
-        display->CreateMP3(track);
-    if (CIniFile *user = display->GetUserIni())
-        user->SetValueAndSave("Settings", "Music", display->IsMusicOn() ? "1" : "0");
 }
 
 void CTacticalView::SetViewSettings(const char *section, int viewMode, const char *backdrop, const char *board,
@@ -425,18 +395,7 @@ int CTacticalView::OnChar(int code, intptr_t)
         return 1;
     case 27: ReportToParent(0); return 1;
     case 'M':
-    case 'm': {
-        if (!display)
-            return 1;
-        display->SetMusicOn(display->IsMusicOn() ? 0 : 1);
-        if (display->IsMusicPlaying(&m_music))
-            display->DeleteMP3(&m_music);
-        else if (!m_music.file.empty())
-            display->CreateMP3(&m_music);
-        if (CIniFile *user = display->GetUserIni())
-            user->SetValueAndSave("ScenarioView", "Music", std::to_string(display->IsMusicOn()).c_str());
-        return 1;
-    }
+    case 'm': m_music.TogglePlace(); return 1;
     case 'R':
         if (IsDevKeys(display) && display)
             display->ReloadAppIni();

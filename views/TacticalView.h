@@ -31,16 +31,15 @@
 // reaches a view that is gone.
 
 #include "display/AnimList.h"
-#include "display/MusicTrack.h"
 #include "enginelink/EngineGame.h"
 #include "enginelink/Personality.h"
 #include "enginelink/PersonalityList.h"
 #include "ui/Pane.h"
 #include "views/GameViewDialogs.h"
+#include "views/GameViewMusic.h"
 #include "views/TacticalViewSettings.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class CArtifactControl;
@@ -177,9 +176,6 @@ public:
     int GetArtifactIndex();
     // The challenge box with a description (null: the box's own text).
     int CreateChallengeBoxWith(const char *description);
-    // The music of a place (a section of `ini`: "Music", "music_win",
-    // "music_lose"); 1 when it plays.
-    int LoadPlaceMusic(CIniFile *ini, const char *section);
     // The adventure's artifacts in this view, told when the board changes
     // under them (set by CArtifactPlay itself).
     void SetArtifactPlay(CArtifactPlay *play) { m_artifactPlay = play; }
@@ -234,23 +230,7 @@ public:
     CGameViewDialogs &Dialogs() { return m_dialogs; }
     // The set chooser for the view's section.
     int ShowSetChooser() { return m_dialogs.ShowSetChooser(m_settings.GetSection()); }
-    // After the options: the sound setting taken, and the chosen music theme
-    // (*themeIndex; the entry after the last theme is silence) playing in
-    // `track`, saved in User.ini [Settings] "Music".
-    void ApplyOptionsSoundAndMusic(int *themeIndex, MusicTrack *track);
-    // The place's result music, won or lost, in place of its music when the
-    // track names a file; a place without one stays as it is.
-    void StartResultMusic(int passed);
     int LoadAnims(CIniFile *ini, const char *section);
-
-    // The player's switches of User.ini [Settings]: "Sound" taken, "Theme"
-    // into *themeIndex; with "Music" off the music stops, else `load` fills
-    // the theme's track and it starts.
-    using ThemeLoader = std::function<bool()>;
-    void StartThemeMusic(int *themeIndex, MusicTrack *track, const ThemeLoader &load);
-    // The music key: the music on or off, the theme's track reloaded, the
-    // switch saved in [Settings] "Music".
-    void ToggleThemeMusic(MusicTrack *track, const ThemeLoader &load);
 
     // Posts (own id, result, 0) to the parent; nothing without one.
     void ReportToParent(int result) override;
@@ -284,7 +264,8 @@ public:
     CPersonalityList &Personalities() { return m_personalities; }
     CPersonality &CurrentPersonality() { return m_personality; }
     CPictureDX8 *BackdropPicture() const { return m_backdropPicture; }
-    MusicTrack &Music() { return m_music; }
+    // The place's music and the player's music switches.
+    CGameViewMusic &Music() { return m_music; }
     int IsAppActive() const { return m_appActive; }
     static CTacticalView *BackdropOwner() { return s_backdropOwner; }
 
@@ -377,9 +358,7 @@ protected:
     CGameViewDialogs m_dialogs{this, this, &m_personalities};
     CDialog *m_challengeBox = nullptr;
     std::string m_exitQuestion;
-    MusicTrack m_music;
-    MusicTrack m_musicLose;
-    MusicTrack m_musicWin;
+    CGameViewMusic m_music{Display()};
     CArtifactControl *m_artifactControl = nullptr;
     CArtifactPlay *m_artifactPlay = nullptr; // not owned
     int m_appActive = 1;

@@ -1,6 +1,6 @@
-// The windows of the game-view base: the board, the floating windows and
-// their places, the move-information window, the engine control, the
-// backdrop, the dialogs and the location music.
+// The windows of the game-view base: the board, the set-up palette, the
+// floating windows and their places, the move-information window, the
+// engine control and the backdrop.
 
 #include "display/StringIds.h"
 #include "views/TacticalView.h"
@@ -14,7 +14,6 @@
 #include "board/MoveList.h"
 #include "board/SetupControl.h"
 #include "display/Display.h"
-#include "display/MusicTrack.h"
 #include "display/PictureDX8.h"
 #include "display/TextDX8.h"
 #include "enginelink/EngineControl.h"
@@ -29,7 +28,6 @@
 #include "views/MoveInfoPages.h"
 #include "views/PlayerDlg.h"
 #include "views/ThinkingDlg.h"
-#include "views/dialogs/3DSettingsDlg.h"
 
 #include <algorithm>
 #include <string>
@@ -637,66 +635,4 @@ int CTacticalView::RestartEngine(CEngineGame::Run run, int adviceSeconds)
     const std::string path = app ? app->GetStringN("App", "Engine", 0, "") : "";
     m_engineGame.Configure(Display(), this, kEngineControlId, path, kWindowLayer);
     return m_engineGame.Restart(run, adviceSeconds);
-}
-
-// ---- the music ----------------------------------------------------------------------------------------------
-
-int CTacticalView::LoadPlaceMusic(CIniFile *ini, const char *section)
-{
-    if (!ini || !section)
-        return 0;
-    auto read = [&](MusicTrack *track, const char *key) {
-        *track = MusicTrack();
-        ReadMusicTrack(ini, section, key, track);
-    };
-    read(&m_music, "Music");
-    read(&m_musicWin, "music_win");
-    read(&m_musicLose, "music_lose");
-    // A place without music of its own leaves the view silent.
-    if (Display() && !m_music.file.empty())
-        Display()->CreateMP3(&m_music);
-    return Display() && Display()->IsMusicPlaying(&m_music) ? 1 : 0;
-}
-
-void CTacticalView::StartResultMusic(int passed)
-{
-    CDisplay *display = Display();
-    if (!display)
-        return;
-    MusicTrack &result = passed ? m_musicWin : m_musicLose;
-    if (result.file.find('.') != std::string::npos)
-        display->DeleteMP3(&m_music);
-    if (!result.file.empty())
-        display->CreateMP3(&result);
-}
-
-void CTacticalView::ApplyOptionsSoundAndMusic(int *themeIndex, MusicTrack *track)
-{
-    C3DSettingsDlg *dialog = m_dialogs.Options();
-    CDisplay *display = Display();
-    if (!dialog || !display || !themeIndex || !track)
-        return;
-    CIniFile *app = display->AppIni();
-    CIniFile *user = display->GetUserIni();
-    const int before = user ? user->GetInt("Settings", "Theme", 0) : 0;
-    display->SetSoundOn(dialog->Sound());
-    *themeIndex = dialog->ThemeIndex();
-    display->SetMusicOn(1);
-    if (user)
-        user->SetValue("Settings", "Music", "1");
-    if (app && *themeIndex + 1 == app->CountValues("Music", "theme")) {
-        // The last theme is silence.
-        display->SetMusicOn(0);
-        display->DeleteMP3(track);
-        if (user)
-            user->SetValue("Settings", "Music", "0");
-    } else if (display->IsMusicPlaying(track)) {
-        if (*themeIndex != before) {
-            display->DeleteMP3(track);
-            if (ReadThemeMusic(app, *themeIndex, track))
-                display->CreateMP3(track);
-        }
-    } else if (ReadThemeMusic(app, *themeIndex, track)) {
-        display->CreateMP3(track);
-    }
 }

@@ -134,7 +134,7 @@ int COnlineGameView::OnCreate()
     CreateBoard(&m_model);
     LoadBackdrop(nullptr);
 
-    StartThemeMusic(&m_theme, &m_themeMusic, [this] { return LoadThemeMusic(); });
+    Music().StartTheme(&m_theme, &m_themeMusic, [this] { return LoadThemeMusic(); });
 
     if (Root())
         Root()->SetFocus(this);
@@ -344,7 +344,7 @@ bool COnlineGameView::LoadThemeMusic()
     return ReadThemeMusic(Display() ? Display()->AppIni() : nullptr, m_theme, &m_themeMusic);
 }
 
-void COnlineGameView::OnOptionsDialogClosed() { ApplyOptionsSoundAndMusic(&m_theme, &m_themeMusic); }
+void COnlineGameView::OnOptionsDialogClosed() { Music().ApplyOptions(Dialogs().Options(), &m_theme, &m_themeMusic); }
 
 // Online play loads no game: the file dialog only saves one.
 void COnlineGameView::OnLoadGameResult(int) {}
@@ -354,7 +354,7 @@ void COnlineGameView::OnLoadGameResult(int) {}
 int COnlineGameView::OnChar(int code, intptr_t data)
 {
     if (code == 'M' || code == 'm') {
-        ToggleThemeMusic(&m_themeMusic, [this] { return LoadThemeMusic(); });
+        Music().ToggleTheme(&m_themeMusic, [this] { return LoadThemeMusic(); });
         return 1;
     }
     return CTacticalView::OnChar(code, data);

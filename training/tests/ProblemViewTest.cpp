@@ -201,7 +201,7 @@ TEST_F(ProblemViewTest, TheSolutionPassesWithTheWinMusicAndAWrongMoveFails)
 {
     Problem("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -", "Ra8#");
     CChessProblemView *view = Open(LocationIni());
-    const bool music = data_.Display()->IsMusicPlaying(&view->Music());
+    const bool music = data_.Display()->IsMusicPlaying(&view->Music().Place());
     Drop("a1", "a8");
     EXPECT_EQ(problem_.asked, 1);
     EXPECT_EQ(view->Verdict(), ChallengeProblemSolved);
@@ -212,7 +212,7 @@ TEST_F(ProblemViewTest, TheSolutionPassesWithTheWinMusicAndAWrongMoveFails)
     EXPECT_EQ(ResultText(), Entry(CChessProblemView::kSolvedEntry));
     EXPECT_NE(view->WinMusic().file.find("win.ogg"), std::string::npos);
     if (music) { // where the machine can play music at all
-        EXPECT_FALSE(data_.Display()->IsMusicPlaying(&view->Music()));
+        EXPECT_FALSE(data_.Display()->IsMusicPlaying(&view->Music().Place()));
         EXPECT_TRUE(data_.Display()->IsMusicPlaying(const_cast<MusicTrack *>(&view->WinMusic())));
     }
     // One judgement: the board takes no second move.
