@@ -71,7 +71,7 @@ CChessGameView::CChessGameView(CDisplay *display) : CPlayedGameView(display), CA
 CChessGameView::~CChessGameView()
 {
     // The engine first, so that nothing it says reaches a half-gone view.
-    DeleteEngineControl();
+    EngineGame().Stop();
 }
 
 // ---- creation -----------------------------------------------------------------------------------------------
@@ -339,7 +339,7 @@ int CChessGameView::CheckGameOver()
     m_lastVerdict = verdict;
     if (ended) {
         m_model.SetGameStatus(GameStatusAdventureEnded);
-        DeleteEngineControl();
+        EngineGame().Stop();
         const char *text = verdict >= 2 && verdict <= 24 ? Entry(kResultTextBase + verdict) : "";
         LogPrintf(kLogInfo, "CChessGameView, the challenge %s ends with verdict %d (%s)\n",
                   m_challenge && m_challenge->GetNickname() ? m_challenge->GetNickname() : "?", verdict,

@@ -217,7 +217,7 @@ int CChessGameView::UseAutoWinArtifact(int)
 {
     // The game is over at once: no engine move may arrive any more.
     m_model.SetGameStatus(GameStatusAdventureEnded);
-    DeleteEngineControl();
+    EngineGame().Stop();
     m_lastVerdict = ChallengeFinished;
     ReportToParent(1);
     if (Display() && !m_music.Win().file.empty())

@@ -53,7 +53,7 @@ EngineGamePolicy CSinglePlayerGameView::EnginePolicy()
 {
     EngineGamePolicy policy;
     policy.learning = true;
-    policy.post = IsThinkingTabSelected() != 0;
+    policy.post = MoveInfoWindow().IsThinkingTabSelected() != 0;
     policy.analyseWithoutEngine = true;
     policy.timeWithMove = true;
     return policy;
@@ -68,8 +68,8 @@ bool CSinglePlayerGameView::EngineMayStart()
 
 void CSinglePlayerGameView::OnEngineThinking(const char *line, const HistoryMoveClass *hint)
 {
-    if (ThinkingPage())
-        ThinkingPage()->AddEngineLine(m_model.GetBoard(), m_header, hint, line);
+    if (MoveInfoWindow().ThinkingPage())
+        MoveInfoWindow().ThinkingPage()->AddEngineLine(m_model.GetBoard(), m_header, hint, line);
 }
 
 void CSinglePlayerGameView::OnEngineDrawAnswer(bool accepted)
@@ -169,10 +169,10 @@ int CSinglePlayerGameView::SendMoveToEngine(int fromEngine)
 
 void CSinglePlayerGameView::RestartOrDropEngine()
 {
-    if (IsEngine(1) || IsEngine(0) || IsThinkingTabSelected())
+    if (IsEngine(1) || IsEngine(0) || MoveInfoWindow().IsThinkingTabSelected())
         RestartEngine();
     else
-        DeleteEngineControl();
+        EngineGame().Stop();
 }
 
 // ---- hint, advice and thinking ----------------------------------------------------------------------------
@@ -180,16 +180,14 @@ void CSinglePlayerGameView::RestartOrDropEngine()
 void CSinglePlayerGameView::OnEngineHint(const ChessMoveClass &move)
 {
     ShowHintArrow(move);
-    if (MoveInfo() && NltPage()) {
+    if (MoveInfo() && MoveInfoWindow().NltPage()) {
         ChessMoveClass notated = move;
         ChessBoardClass position = m_model.GetBoard();
         ChessNotateClass::Notate(ShortAlgebraicNotation, notated, position);
         char text[33] = "";
         notated.GetMoveString(text, sizeof text, ShortAlgebraicNotation, 0);
-        for (int i = 0; i < MoveInfo()->TabCount(); ++i)
-            if (MoveInfo()->Page(i) == static_cast<CDialog *>(NltPage()) && MoveInfo()->CurrentTab() != i)
-                MoveInfo()->SelectTab(i);
-        NltPage()->SetText(text);
+        MoveInfoWindow().SelectPage(kNltPageId);
+        MoveInfoWindow().NltPage()->SetText(text);
     }
     RestartOrDropEngine();
 }
@@ -197,14 +195,14 @@ void CSinglePlayerGameView::OnEngineHint(const ChessMoveClass &move)
 int CSinglePlayerGameView::OnAdviceRequest(int seconds)
 {
     if (EngineToMove() && EngineControl() && !EngineGame().IsForceMode()) {
-        if (NltPage())
-            NltPage()->SetText(kAdviceBusy);
+        if (MoveInfoWindow().NltPage())
+            MoveInfoWindow().NltPage()->SetText(kAdviceBusy);
         return 0;
     }
     if (IsDecided())
         return 0;
-    if (NltPage())
-        NltPage()->SetText(CDisplay::GetString(kAdviceThinkingEntry));
+    if (MoveInfoWindow().NltPage())
+        MoveInfoWindow().NltPage()->SetText(CDisplay::GetString(kAdviceThinkingEntry));
     return RestartEngine(CEngineGame::Run::kAdvice, seconds);
 }
 
@@ -218,9 +216,9 @@ void CSinglePlayerGameView::OnEngineAdvice(const ChessMoveClass &move, const std
     };
     const int shown = WriteAdviceFromEngine(m_model, lastLine.c_str(), move, book, text, sizeof text);
     if (shown) {
-        ShowNLTTab();
-        if (NltPage())
-            NltPage()->SetText(text);
+        ShowTab(kNltPageId);
+        if (MoveInfoWindow().NltPage())
+            MoveInfoWindow().NltPage()->SetText(text);
     }
     RestartOrDropEngine();
 }
@@ -235,7 +233,7 @@ int CSinglePlayerGameView::ShowThinking(int show)
         if (IsEngine(1) || IsEngine(0))
             link->SetPost(0);
         else
-            DeleteEngineControl();
+            EngineGame().Stop();
     }
     return 1;
 }

@@ -71,7 +71,7 @@ CSinglePlayerGameView::~CSinglePlayerGameView()
     if (display)
         display->DeleteMP3(&m_themeMusic);
     // The engine first, so that nothing it says reaches a half-gone view.
-    DeleteEngineControl();
+    EngineGame().Stop();
     if (CIniFile *user = display ? display->GetUserIni() : nullptr) {
         user->SetValue(kSection, "Notation", std::to_string(m_notation).c_str());
         m_players.WriteRecord();
@@ -233,10 +233,10 @@ int CSinglePlayerGameView::Takeback()
         link->Undo();
     }
     RefreshAfterNavigation();
-    if (NltPage())
-        NltPage()->SetText("");
-    if (ThinkingPage())
-        ThinkingPage()->Clear();
+    if (MoveInfoWindow().NltPage())
+        MoveInfoWindow().NltPage()->SetText("");
+    if (MoveInfoWindow().ThinkingPage())
+        MoveInfoWindow().ThinkingPage()->Clear();
     return 1;
 }
 
@@ -374,9 +374,9 @@ void CSinglePlayerGameView::Pause(int pause)
     if (pause) {
         if (!m_model.IsPaused())
             m_model.Pause(1);
-        DeleteEngineControl();
+        EngineGame().Stop();
     } else {
-        if (!EngineControl() && (IsEngine(1) || IsEngine(0) || IsThinkingTabSelected()))
+        if (!EngineControl() && (IsEngine(1) || IsEngine(0) || MoveInfoWindow().IsThinkingTabSelected()))
             RestartEngine();
         if (m_model.IsPaused())
             m_model.Pause(0);
@@ -401,8 +401,8 @@ void CSinglePlayerGameView::UpdateStatusLine()
     } else {
         const PlayerSetup &mover = m_model.GetBoard().IsWhiteTurn() ? m_header.white : m_header.black;
         first = FillText(StringOr("IDS_VIEW_TOMOVE", "%s to move"), {mover.name});
-        if (HintNoticeShown())
-            second = HintNoticeText();
+        if (const char *notice = HintNotice())
+            second = notice;
         else if (m_model.GetBoard().KingIsThreatened(m_model.GetBoard().GetColorToMove()))
             second = StringOr("IDS_VIEW_CHECK", "Check!");
         else if (EngineGame().IsDrawOffered())

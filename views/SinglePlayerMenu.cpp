@@ -37,10 +37,10 @@ void CSinglePlayerMenu::Run(int command)
     case kResign: Resign(); break;
     case kSwitchSides: SwitchSides(); break;
     case kHint: Hint(); break;
-    case kAdvice: v.ShowNLTTab(); break;
-    case kThinking: v.ShowThinkingTab(); break;
-    case kAnnotations: v.ShowAnnotationTab(); break;
-    case kOpeningBook: v.ShowOpeningBookTab(); break;
+    case kAdvice: v.ShowTab(CTacticalView::kNltPageId); break;
+    case kThinking: v.ShowTab(CTacticalView::kThinkingPageId); break;
+    case kAnnotations: v.ShowTab(CTacticalView::kAnnotationPageId); break;
+    case kOpeningBook: v.ShowTab(CTacticalView::kOpeningBookPageId); break;
     case kChessSet: v.ShowSetChooser(); break;
     case kFlipBoard: v.SetWhiteOnTop(!v.Settings().GetWhiteOnTop()); break;
     case kOptions: v.Dialogs().ShowOptions(); break;
@@ -144,10 +144,10 @@ void CSinglePlayerMenu::SwitchSides()
         }
     if (!m_view.IsGameLoaded())
         m_view.Players().Save(header);
-    if (m_view.IsEngine(1) || m_view.IsEngine(0) || m_view.IsThinkingTabSelected())
+    if (m_view.IsEngine(1) || m_view.IsEngine(0) || m_view.MoveInfoWindow().IsThinkingTabSelected())
         m_view.RestartEngine();
     else
-        m_view.DeleteEngineControl();
+        m_view.EngineGame().Stop();
     m_view.UpdateStatusLine();
 }
 

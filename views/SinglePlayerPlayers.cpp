@@ -43,7 +43,7 @@ int CSinglePlayerGameView::OnPlayerPanelCommand(CPlayerDlg *panel, int command)
         }
         if (!m_model.IsPaused())
             m_model.Pause(1);
-        DeleteEngineControl();
+        EngineGame().Stop();
         break;
     case CPlayerDlg::kEndEdit: {
         if (!first->IsEditing())
@@ -87,13 +87,13 @@ int CSinglePlayerGameView::OnAnnotationCommand(int command)
     switch (command) {
     case CAnnotationDlg::kSaveId: CommitAnnotation(); return 1;
     case CAnnotationDlg::kCancelId:
-        if (AnnotationPage())
-            AnnotationPage()->SetEditable(0);
+        if (MoveInfoWindow().AnnotationPage())
+            MoveInfoWindow().AnnotationPage()->SetEditable(0);
         UpdateInfoPane();
         return 1;
     case CAnnotationDlg::kEditId:
-        if (AnnotationPage())
-            AnnotationPage()->SetEditable(1);
+        if (MoveInfoWindow().AnnotationPage())
+            MoveInfoWindow().AnnotationPage()->SetEditable(1);
         return 1;
     default: return 0;
     }
@@ -101,7 +101,7 @@ int CSinglePlayerGameView::OnAnnotationCommand(int command)
 
 void CSinglePlayerGameView::CommitAnnotation()
 {
-    CAnnotationDlg *page = AnnotationPage();
+    CAnnotationDlg *page = MoveInfoWindow().AnnotationPage();
     if (!page || !page->IsEditable())
         return;
     auto *edit = page->GetControlAs<CEditPane>(CAnnotationDlg::kTextId);
@@ -114,20 +114,20 @@ void CSinglePlayerGameView::CommitAnnotation()
 void CSinglePlayerGameView::UpdateInfoPane()
 {
     const int ply = m_model.GetMoveCurrent();
-    SetOpeningBookText(m_openingBook.PageText(m_model).c_str());
+    MoveInfoWindow().SetOpeningBookText(m_openingBook.PageText(m_model).c_str());
     if (ply == 0) {
-        SetAnnotationText(m_header.comment.c_str());
+        MoveInfoWindow().SetAnnotationText(m_header.comment.c_str());
         if (!m_header.comment.empty() && MoveInfo())
             MoveInfo()->SelectTab(0);
     } else {
         HistoryMoveClass move;
         const char *annotation = m_model.GetMove(move, ply) ? move.GetAnnotation() : nullptr;
-        SetAnnotationText(annotation ? annotation : "");
+        MoveInfoWindow().SetAnnotationText(annotation ? annotation : "");
     }
-    if (NltPage())
-        NltPage()->SetText("");
-    if (ThinkingPage())
-        ThinkingPage()->Clear();
+    if (MoveInfoWindow().NltPage())
+        MoveInfoWindow().NltPage()->SetText("");
+    if (MoveInfoWindow().ThinkingPage())
+        MoveInfoWindow().ThinkingPage()->Clear();
 }
 
 int CSinglePlayerGameView::SelectMusicTheme(MusicTrack *track)

@@ -38,7 +38,7 @@ void CSinglePlayerGameView::StartPositionSetup()
     if (SetupControl())
         return;
     CommitAnnotation();
-    DeleteEngineControl();
+    EngineGame().Stop();
     if (Board() && Board()->GetOverlay())
         Board()->GetOverlay()->Reset();
     ChessBoardClass position = m_model.GetBoard();
@@ -160,7 +160,7 @@ void CSinglePlayerGameView::OnHistoricalGameChosen(int number)
         return;
     }
     TakeOverGame(0);
-    ShowAnnotationTab();
+    ShowTab(kAnnotationPageId);
     UpdateInfoPane();
 }
 

@@ -83,10 +83,7 @@ CTacticalView::~CTacticalView()
     SaveWindow(m_playerPanel1, "player1");
     SaveWindow(m_playerPanel2, "player2");
     SaveWindow(m_moveList, "movelist");
-    if (m_moveInfo && user) {
-        SaveWindow(m_moveInfo, "MoveInfo");
-        user->SetValueAndSave(m_settings.GetSection(), "TabSelected", std::to_string(m_moveInfo->CurrentTab()).c_str());
-    }
+    m_moveInfo.Save(m_settings.GetSection());
     if (m_board && user)
         m_board->SaveSettings(m_settings.GetSection(), "BoardControl", user);
 
@@ -100,7 +97,7 @@ CTacticalView::~CTacticalView()
     // 3. The windows and dialogs. The engine control goes before the
     // panels that show its results; deleting it stops the engine and joins
     // its reading thread.
-    DeleteEngineControl();
+    m_engineGame.Stop();
     DeleteWindow(m_menu);
     m_dialogs.DeleteAll();
     delete m_board;
@@ -117,7 +114,7 @@ CTacticalView::~CTacticalView()
         m_capturedView->SetSettingsSection(m_settings.GetSection());
     DeleteWindow(m_capturedView);
     DeleteWindow(m_moveList);
-    DestroyMoveInfo();
+    m_moveInfo.Destroy();
 
     // 4. The adventure's windows and the set-up control, saved first.
     SaveWindow(m_artifactControl, "ArtifactControl");
@@ -247,7 +244,7 @@ int CTacticalView::ReceiveEvent(const PaneEvent &event)
                 OnPlayerPanelCommand(panel, CPlayerDlg::kEndEdit);
                 panel->ApplyEdits();
             }
-            if (id == kMoveInfoId && IsThinkingTabSelected())
+            if (id == kMoveInfoId && m_moveInfo.IsThinkingTabSelected())
                 ShowThinking(0);
             HideToSidePanel(window, id, CaptionOfId(id));
             if (id == kChallengeBoxId)
@@ -326,7 +323,7 @@ int CTacticalView::OnCommand(int id, intptr_t value)
     case kSetupControlId: return OnSetupCommand(int(value));
     case kMoveListId: return m_setupControl ? 1 : OnMoveListCommand(value);
     case kMenuId: OnMenuCommand(int(value)); return 1;
-    case kNltPageId: return OnAdviceRequest(m_nltPage ? m_nltPage->GetNumber() : 0);
+    case kNltPageId: return OnAdviceRequest(m_moveInfo.NltPage() ? m_moveInfo.NltPage()->GetNumber() : 0);
     case kPlayer1Id: return OnPlayerPanelCommand(m_playerPanel1, int(value));
     case kPlayer2Id: return OnPlayerPanelCommand(m_playerPanel2, int(value));
     case kAnnotationPageId: return OnAnnotationCommand(int(value));
@@ -369,11 +366,13 @@ int CTacticalView::OnTimer(const PaneEvent &event)
 void CTacticalView::UpdateStatusLine()
 {
     if (m_sidePanel)
-        m_sidePanel->SetStatusText(m_hintNoticeShown ? HintNoticeText() : "", 1);
+        m_sidePanel->SetStatusText(m_hintNoticeShown ? HintNotice() : "", 1);
 }
 
-const char *CTacticalView::HintNoticeText() const
+const char *CTacticalView::HintNotice() const
 {
+    if (!m_hintNoticeShown)
+        return nullptr;
     const char *text = CDisplay::GetString("IDS_VIEW_HINTSEARCH");
     return text ? text : "Finding a hint...";
 }
@@ -463,7 +462,7 @@ CPane *CTacticalView::WindowOfId(int id) const
     case kPlayer1Id: return m_playerPanel1;
     case kPlayer2Id: return m_playerPanel2;
     case kCapturedId: return m_capturedView;
-    case kMoveInfoId: return m_moveInfo;
+    case kMoveInfoId: return m_moveInfo.Window();
     case kEngineControlId: return EngineControl();
     default: return nullptr;
     }
@@ -549,7 +548,7 @@ void CTacticalView::OnSidePanelButton(int id)
     }
     if (id == kMoveInfoId) {
         ShowMoveInfo();
-        if (IsThinkingTabSelected())
+        if (m_moveInfo.IsThinkingTabSelected())
             ShowThinking(1);
         return;
     }
@@ -562,7 +561,7 @@ void CTacticalView::OnSidePanelButton(int id)
         window->Show(1);
     if (m_sidePanel)
         m_sidePanel->RemoveButton(id);
-    if (id == kMoveInfoId && IsThinkingTabSelected())
+    if (id == kMoveInfoId && m_moveInfo.IsThinkingTabSelected())
         ShowThinking(1);
 }
 

@@ -37,6 +37,7 @@
 #include "ui/Pane.h"
 #include "views/GameViewDialogs.h"
 #include "views/GameViewMusic.h"
+#include "views/MoveInfoWindow.h"
 #include "views/TacticalViewSettings.h"
 
 #include <cstdint>
@@ -52,14 +53,11 @@ class CChessModel;
 class CDialog;
 class CEngineControl;
 class CMoveListControl;
-class CNLTDisplayDlg;
-class CAnnotationDlg;
 class CPictureDX8;
 class CPlayerDlg;
 class CSetupControl;
 class CTabbedDialog;
 class ChessBoardClass;
-class CThinkingDlg;
 class PlayerSetup;
 class ScenarioClass;
 
@@ -74,14 +72,14 @@ public:
         kSetChooserId = 5503,
         kMenuId = 5504,
         kChallengeBoxId = 5505,
-        kThinkingPageId = 7202,
-        kNltPageId = 7223,
+        kThinkingPageId = CMoveInfoWindow::kThinkingPageId,
+        kNltPageId = CMoveInfoWindow::kNltPageId,
         kPlayer1Id = 7227,
         kPlayer2Id = 7228,
-        kOpeningBookPageId = 7234,
-        kAnnotationPageId = 7235,
+        kOpeningBookPageId = CMoveInfoWindow::kOpeningBookPageId,
+        kAnnotationPageId = CMoveInfoWindow::kAnnotationPageId,
         kCapturedId = 7236,
-        kMoveInfoId = 7240,
+        kMoveInfoId = CMoveInfoWindow::kWindowId,
         kPromotionId = CGameViewDialogs::kPromotionId,
         kGameDialogId = CGameViewDialogs::kGameDialogId,
         kOptionsId = CGameViewDialogs::kOptionsId,
@@ -180,43 +178,33 @@ public:
     // under them (set by CArtifactPlay itself).
     void SetArtifactPlay(CArtifactPlay *play) { m_artifactPlay = play; }
     // The set-up palette over the board, editing `start` (null: an empty
-    // board); its optional buttons start hidden (TacticalViewDialogs.cpp).
+    // board); its optional buttons start hidden.
     int CreateSetupControl(const ChessBoardClass *start);
     int CreatePlayerPanels(CChessModel *model, const PlayerSetup players[2], int panel1IsWhite);
+    // The move-information window (once), shown at its docked place or
+    // offered on the side panel as it was left.
     int CreateMoveInfo(int largeTabs, int tabsRightAligned);
-    void DestroyMoveInfo();
     // Creates the move-information window when needed, brings it to the
     // front at its docked place below the board and takes its side-panel
     // button away.
     void ShowMoveInfo();
+    // The move-information window shown with the page of this id selected
+    // (kNltPageId, kThinkingPageId, kOpeningBookPageId, kAnnotationPageId).
+    void ShowTab(int pageId);
     // While the move-information window is shown the board keeps its
     // squares above the window's docked place (the perspective backdrop
     // moving with its board); hidden, the board has its own place. Runs on
     // every frame tick, and at once where the window or the board changes.
     void UpdateBoardRoom();
-    // The top of the move-information window's docked place (its layout's
-    // place), or 0 without the layout.
-    int MoveInfoDockTop() const;
     // Loads the chosen flat set's small twin (on) or the chosen set (off)
     // into the board; false when the set has no twin.
     bool ShowSmallTwin(bool on);
     // A new engine for the view's engine game ([App] Engine of the
-    // application INI), in place of any that runs; 1 when it runs.
-    int CreateEngineControl() { return RestartEngine(); }
+    // application INI), in place of any that runs; 1 when it runs. The
+    // engine ends with EngineGame().Stop().
     int RestartEngine(CEngineGame::Run run = CEngineGame::Run::kPlay, int adviceSeconds = 0);
-    // Ends the engine; nothing without one.
-    void DeleteEngineControl() { m_engineGame.Stop(); }
     // Draws the engine's suggested move as the board's one arrow.
     void ShowHintArrow(const ChessMoveClass &move);
-
-    // ---- the move-information window
-    void ShowNLTTab() { ShowTab(kNltPageId); }
-    void ShowThinkingTab() { ShowTab(kThinkingPageId); }
-    void ShowOpeningBookTab() { ShowTab(kOpeningBookPageId); }
-    void ShowAnnotationTab() { ShowTab(kAnnotationPageId); }
-    int IsThinkingTabSelected() const;
-    void SetAnnotationText(const char *text);
-    void SetOpeningBookText(const char *text);
 
     // ---- dialogs and board
     // A challenge's result (CGameViewDialogs::ShowResult), the board's drag
@@ -230,7 +218,6 @@ public:
     CGameViewDialogs &Dialogs() { return m_dialogs; }
     // The set chooser for the view's section.
     int ShowSetChooser() { return m_dialogs.ShowSetChooser(m_settings.GetSection()); }
-    int LoadAnims(CIniFile *ini, const char *section);
 
     // Posts (own id, result, 0) to the parent; nothing without one.
     void ReportToParent(int result) override;
@@ -247,11 +234,9 @@ public:
     CPlayerDlg *PlayerPanel2() const { return m_playerPanel2; }
     CMoveListControl *MoveList() const { return m_moveList; }
     CCapturedView *CapturedView() const { return m_capturedView; }
-    CTabbedDialog *MoveInfo() const { return m_moveInfo; }
-    CThinkingDlg *ThinkingPage() const { return m_thinkingPage; }
-    CAnnotationDlg *AnnotationPage() const { return m_annotationPage; }
-    CNLTDisplayDlg *NltPage() const { return m_nltPage; }
-    CDialog *OpeningBookPage() const { return m_openingBookPage; }
+    CTabbedDialog *MoveInfo() const { return m_moveInfo.Window(); }
+    // The move-information window with its pages.
+    CMoveInfoWindow &MoveInfoWindow() { return m_moveInfo; }
     CEngineControl *EngineControl() const { return m_engineGame.Control(); }
     // The engine the view plays with (views that play give it their host).
     CEngineGame &EngineGame() { return m_engineGame; }
@@ -262,12 +247,10 @@ public:
     CDialog *ChallengeBox() const { return m_challengeBox; }
     CArtifactControl *ArtifactControl() const { return m_artifactControl; }
     CPersonalityList &Personalities() { return m_personalities; }
-    CPersonality &CurrentPersonality() { return m_personality; }
     CPictureDX8 *BackdropPicture() const { return m_backdropPicture; }
     // The place's music and the player's music switches.
     CGameViewMusic &Music() { return m_music; }
     int IsAppActive() const { return m_appActive; }
-    static CTacticalView *BackdropOwner() { return s_backdropOwner; }
 
     // Where a 3D board comes from: a CBoardControl3d unless a test installs
     // another maker (one that gives null shows the perspective board).
@@ -299,7 +282,6 @@ protected:
     // The window a side-panel id stands for.
     CPane *WindowOfId(int id) const;
     const char *CaptionOfId(int id) const;
-    void ShowTab(int pageId);
     void SetBoardStyleCaption();
     void ToggleTutorialBoard();
     // Restores a window's place under the view's section; a window that
@@ -320,9 +302,9 @@ protected:
     // The side panel's status lines; the base writes only the hint notice
     // (second line), views that say more override it.
     virtual void UpdateStatusLine();
-    // A hint run has taken more than a moment and the status line says so.
-    bool HintNoticeShown() const { return m_hintNoticeShown; }
-    const char *HintNoticeText() const;
+    // The status line's notice while a hint run has taken more than a
+    // moment; null otherwise.
+    const char *HintNotice() const;
     // The commands of the children, by the sender's id.
     virtual int OnCommand(int id, intptr_t value);
 
@@ -346,11 +328,7 @@ protected:
     CPlayerDlg *m_playerPanel2 = nullptr;
     CMoveListControl *m_moveList = nullptr;
     CCapturedView *m_capturedView = nullptr;
-    CThinkingDlg *m_thinkingPage = nullptr;
-    CTabbedDialog *m_moveInfo = nullptr;
-    CDialog *m_openingBookPage = nullptr;
-    CAnnotationDlg *m_annotationPage = nullptr;
-    CNLTDisplayDlg *m_nltPage = nullptr;
+    CMoveInfoWindow m_moveInfo{this};
     CSetupControl *m_setupControl = nullptr;
     CEngineGame m_engineGame;
     CPersonalityList m_personalities;

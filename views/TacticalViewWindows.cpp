@@ -21,13 +21,10 @@
 #include "ui/RootPane.h"
 #include "ui/controls/ButtonMenu.h"
 #include "ui/controls/ButtonPanel.h"
-#include "ui/controls/EditPane.h"
 #include "ui/dialogs/Dialog.h"
 #include "ui/dialogs/TabbedDialog.h"
 #include "views/ArtifactControl.h"
-#include "views/MoveInfoPages.h"
 #include "views/PlayerDlg.h"
-#include "views/ThinkingDlg.h"
 
 #include <algorithm>
 #include <string>
@@ -35,19 +32,29 @@
 namespace {
 
 constexpr int kWindowLayer = 9980;
-constexpr int kMoveInfoLayer = 9979;
-constexpr const char *kMoveInfoSection = "MoveInfoTabbedDlg";
-constexpr int kTabOverlap = 16;
 constexpr int kChallengeCaptionEntry = IDS_CHALLENGE_CAPTION;
-constexpr int kAnnotationTabEntry = IDS_TAB_NOTES;
-constexpr int kBookTabEntry = IDS_TAB_OPENING;
-constexpr int kThinkingTabEntry = IDS_TAB_THINKING;
-constexpr int kAdviceTabEntry = IDS_TAB_ADVICE;
 
 const char *Entry(int n)
 {
     const char *text = CDisplay::GetString(n);
     return text ? text : "";
+}
+
+// The animations of a backdrop ([section] "animsA" of the application
+// INI), placed from (x, y), in place of those of `anims`.
+void LoadAnims(CAnimList *anims, CDisplay *display, const char *section, int x, int y)
+{
+    anims->DeleteAll();
+    CIniFile *ini = display->AppIni();
+    if (!ini || !section)
+        return;
+    const int count = ini->CountValues(section, "animsA");
+    const int at[2] = {x, y};
+    for (int i = 0; i < count; ++i) {
+        const std::string value = ini->GetStringN(section, "animsA", i, "");
+        if (!value.empty())
+            anims->LoadAnim(display, ini, value.c_str(), at);
+    }
 }
 
 } // namespace
@@ -255,25 +262,10 @@ int CTacticalView::LoadBackdrop(const char *name)
         display->SetBackdrop(picture);
         s_backdropOwner = this;
     } else {
-        LoadAnims(display->AppIni(), m_settings.GetBackdrop());
+        LoadAnims(&m_backdropAnims, display, m_settings.GetBackdrop(), X(), Y());
     }
     UpdateBoardRoom();
     return 1;
-}
-
-int CTacticalView::LoadAnims(CIniFile *ini, const char *section)
-{
-    m_backdropAnims.DeleteAll();
-    if (!ini || !section)
-        return 0;
-    const int count = ini->CountValues(section, "animsA");
-    const int at[2] = {X(), Y()};
-    for (int i = 0; i < count; ++i) {
-        const std::string value = ini->GetStringN(section, "animsA", i, "");
-        if (!value.empty())
-            m_backdropAnims.LoadAnim(Display(), ini, value.c_str(), at);
-    }
-    return count;
 }
 
 // ---- the set-up palette -------------------------------------------------------------------------------
@@ -426,105 +418,30 @@ int CTacticalView::CreatePlayerPanels(CChessModel *model, const PlayerSetup play
 
 int CTacticalView::CreateMoveInfo(int largeTabs, int tabsRightAligned)
 {
-    if (m_moveInfo)
+    if (m_moveInfo.Window())
         return 1;
-    CDisplay *display = Display();
-    CIniFile *app = display ? display->AppIni() : nullptr;
-
-    auto *thinking = new CThinkingDlg(display, this);
-    if (thinking->Create("Thinking", kThinkingPageId, app)) {
-        thinking->SetId(kThinkingPageId);
-        thinking->SetModal(0);
-        m_thinkingPage = thinking;
-    } else {
-        delete thinking;
-    }
-    if (app && app->FindSection("OBookBox")) {
-        m_openingBookPage = new CDialog(display, this, "OBookBox", kOpeningBookPageId, nullptr, app);
-        m_openingBookPage->SetModal(0);
-        m_openingBookPage->LinkScrollControls(kTextId, 5901, 5902, 5904, 1);
-    }
-    if (app && app->FindSection("NLTDisplayDlg")) {
-        m_nltPage = new CNLTDisplayDlg(display, this, "NLTDisplayDlg", kNltPageId, app);
-        m_nltPage->SetModal(0);
-    }
-    if (app && app->FindSection("AnnotationDlg")) {
-        m_annotationPage = new CAnnotationDlg(display, this, "AnnotationDlg", kAnnotationPageId);
-        m_annotationPage->SetModal(0);
-        m_annotationPage->LinkScrollControls(kTextId, 5901, 5902, 5904, 1);
-    }
-
-    auto *window = new CTabbedDialog(display);
-    window->SetTabsRightAligned(tabsRightAligned);
-    window->SetLargeTabs(largeTabs);
-    window->SetTabOverlap(kTabOverlap);
-    window->Create(kMoveInfoSection, app, kMoveInfoId);
-    window->SetParent(this);
-    if (Root())
-        Root()->SetPaneLayer(window, kMoveInfoLayer);
-    else
-        window->SetLayer(kMoveInfoLayer);
-    m_moveInfo = window;
-    if (display)
-        window->RestorePosition(m_settings.GetSection(), "MoveInfo", display->GetUserIni(), 1, 0);
-    const int visible = window->IsVisible();
-
-    if (m_annotationPage)
-        window->AddTab(m_annotationPage, Entry(kAnnotationTabEntry));
-    if (m_openingBookPage)
-        window->AddTab(m_openingBookPage, Entry(kBookTabEntry));
-    if (m_thinkingPage)
-        window->AddTab(m_thinkingPage, Entry(kThinkingTabEntry));
-    if (m_nltPage)
-        window->AddTab(m_nltPage, Entry(kAdviceTabEntry));
-    CIniFile *user = display ? display->GetUserIni() : nullptr;
-    window->SelectTab(user ? user->GetInt(m_settings.GetSection(), "TabSelected", 0) : 0);
-    window->Show(visible);
-    if (!visible && m_sidePanel)
-        HideToSidePanel(window, kMoveInfoId, CaptionOfId(kMoveInfoId));
-    if (display)
-        display->AddPane(window);
-    if (visible)
+    if (m_moveInfo.Create(m_settings.GetSection(), largeTabs, tabsRightAligned))
         ShowMoveInfo();
+    else if (m_sidePanel)
+        HideToSidePanel(m_moveInfo.Window(), kMoveInfoId, CaptionOfId(kMoveInfoId));
     return 1;
-}
-
-void CTacticalView::DestroyMoveInfo()
-{
-    // The window first: it lets go of its pages, which are the view's.
-    DeleteWindow(m_moveInfo);
-    delete m_annotationPage;
-    m_annotationPage = nullptr;
-    delete m_thinkingPage;
-    m_thinkingPage = nullptr;
-    delete m_nltPage;
-    m_nltPage = nullptr;
-    delete m_openingBookPage;
-    m_openingBookPage = nullptr;
 }
 
 void CTacticalView::ShowMoveInfo()
 {
-    if (!m_moveInfo)
+    if (!m_moveInfo.Window())
         CreateMoveInfo(1, 1);
-    if (!m_moveInfo)
+    if (!m_moveInfo.Dock())
         return;
-    if (CIniFile *app = Display() ? Display()->AppIni() : nullptr)
-        m_moveInfo->MoveTo(app->GetInt(kMoveInfoSection, "X", m_moveInfo->X()),
-                           app->GetInt(kMoveInfoSection, "Y", m_moveInfo->Y()));
-    if (Root())
-        Root()->Activate(m_moveInfo);
-    else
-        m_moveInfo->Show(1);
     if (m_sidePanel)
         m_sidePanel->RemoveButton(kMoveInfoId);
     UpdateBoardRoom();
 }
 
-int CTacticalView::MoveInfoDockTop() const
+void CTacticalView::ShowTab(int pageId)
 {
-    CIniFile *app = Display() ? Display()->AppIni() : nullptr;
-    return app ? std::max(0, app->GetInt(kMoveInfoSection, "Y", 0)) : 0;
+    ShowMoveInfo();
+    m_moveInfo.SelectPage(pageId);
 }
 
 bool CTacticalView::ShowSmallTwin(bool on)
@@ -556,7 +473,7 @@ void CTacticalView::UpdateBoardRoom()
 {
     if (!m_board)
         return;
-    const int bottom = m_moveInfo && m_moveInfo->IsVisible() ? MoveInfoDockTop() : 0;
+    const int bottom = m_moveInfo.IsShown() ? m_moveInfo.DockTop() : 0;
     if (m_board->RoomBottom() != bottom)
         m_board->SetRoomBottom(bottom);
     if (m_settings.GetViewMode() == CTacticalViewSettings::k2d) {
@@ -578,51 +495,6 @@ void CTacticalView::UpdateBoardRoom()
         const std::string base = display->AppBaseDirectory();
         if (CIniFile *ini = display->LoadIni(bare.c_str(), base.c_str(), 0))
             display->CreatePicture(&m_backdropUnderlay, ini, "Back", "images", {0, 0});
-    }
-}
-
-void CTacticalView::ShowTab(int pageId)
-{
-    ShowMoveInfo();
-    if (!m_moveInfo)
-        return;
-    for (int i = 0; i < m_moveInfo->TabCount(); ++i)
-        if (m_moveInfo->Page(i) && m_moveInfo->Page(i)->Id() == pageId) {
-            if (m_moveInfo->CurrentTab() != i)
-                m_moveInfo->SelectTab(i);
-            break;
-        }
-}
-
-int CTacticalView::IsThinkingTabSelected() const
-{
-    if (!m_moveInfo)
-        return 0;
-    const int tab = m_moveInfo->CurrentTab();
-    CDialog *page = tab >= 0 ? m_moveInfo->Page(tab) : nullptr;
-    return page && page->Id() == kThinkingPageId ? 1 : 0;
-}
-
-void CTacticalView::SetAnnotationText(const char *text)
-{
-    if (!m_annotationPage)
-        return;
-    if (auto *edit = m_annotationPage->GetControlAs<CEditPane>(kTextId)) {
-        edit->SetText(text ? text : "");
-        Post(m_annotationPage, UM_SCROLLED, kTextId, 0);
-    } else if (auto *pane = m_annotationPage->GetControlAs<CDlgTextPane>(kTextId)) {
-        pane->SetText(text ? text : "");
-        Post(m_annotationPage, UM_SCROLLED, kTextId, 0);
-    }
-}
-
-void CTacticalView::SetOpeningBookText(const char *text)
-{
-    if (!m_openingBookPage)
-        return;
-    if (auto *pane = m_openingBookPage->GetControlAs<CDlgTextPane>(kTextId)) {
-        pane->SetText(text ? text : "");
-        Post(m_openingBookPage, UM_SCROLLED, kTextId, 0);
     }
 }
 

@@ -252,7 +252,7 @@ int main(int argc, char **argv)
                                 "(%5.1f ms main thread), %d over 125 ms  %6.2f ms cpu/frame  %d thinking rows\n",
                                 mode.c_str(), paced ? "paced," : "unpaced,", analysing ? "thinking" : "NOT THINKING",
                                 f.count, f.count / f.seconds, f.worstMs, f.worstWorkMs, f.slow,
-                                f.cpu * 1000.0 / f.count, view.ThinkingPage() ? view.ThinkingPage()->RowCount() : -1);
+                                f.cpu * 1000.0 / f.count, view.MoveInfoWindow().ThinkingPage() ? view.MoveInfoWindow().ThinkingPage()->RowCount() : -1);
                 });
 
     // The engine analysing alone, then inside the open view (paced, as the

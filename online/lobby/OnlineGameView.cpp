@@ -230,7 +230,7 @@ void COnlineGameView::ReleaseForPatcher()
 {
     CloseOnlineLog();
     m_session.Disconnect();
-    DeleteEngineControl();
+    EngineGame().Stop();
 }
 
 // ---- the parts' operations and windows, by the view's names ----------------------------------------------------

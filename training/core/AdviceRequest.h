@@ -13,7 +13,7 @@
 //         [&](CChessModel &line, int ply) { return LookupOpeningBook(line, ply); },
 //         text, sizeof text);
 //     if (!shown) { restart the engine for play; show nothing; }
-//     else        { ShowNLTTab(); put text on the advice page; restart or drop the engine; }
+//     else        { show the advice tab; put text on the advice page; restart or drop the engine; }
 //
 // What it does:
 //   1. replays the game up to its current ply into a second game;

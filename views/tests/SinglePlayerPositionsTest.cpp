@@ -437,7 +437,7 @@ TEST_F(SinglePlayerPositionsTest, AFamousGameOpensAtItsStartWithItsStory)
     EXPECT_FALSE(view_->PlayerPanel1()->ClockShown());
     ASSERT_NE(view_->MoveInfo(), nullptr);
     EXPECT_EQ(view_->MoveInfo()->Page(view_->MoveInfo()->CurrentTab())->Id(), CTacticalView::kAnnotationPageId);
-    auto *story = view_->AnnotationPage()->GetControlAs<CEditPane>(CAnnotationDlg::kTextId);
+    auto *story = view_->MoveInfoWindow().AnnotationPage()->GetControlAs<CEditPane>(CAnnotationDlg::kTextId);
     ASSERT_NE(story, nullptr);
     EXPECT_EQ(story->GetText().rfind("The Immortal Game", 0), 0u) << story->GetText();
     view_->OnMoveListCommand(3); // to the end
@@ -518,7 +518,7 @@ TEST_F(SinglePlayerPositionsTest, TheOpeningBookIsOnlyReadAndNamesTheOpening)
     ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 2; }));
     view_->GotoMove(1);
     EXPECT_FALSE(fs::exists(book)) << "a missing book is not made by looking it up";
-    auto *page = view_->OpeningBookPage()->GetControlAs<CDlgTextPane>(CTacticalView::kTextId);
+    auto *page = view_->MoveInfoWindow().OpeningBookPage()->GetControlAs<CDlgTextPane>(CTacticalView::kTextId);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->FullText().rfind(CDisplay::GetString("IDS_VIEW_OUTOFBOOK"), 0), 0u) << "out of the book";
 
@@ -549,7 +549,7 @@ TEST_F(SinglePlayerPositionsTest, AnAnnotationIsKeptWithItsMoveThroughASaveAndAL
     PlayOpening();
     view_->GotoMove(3);
     view_->OnAnnotationCommand(CAnnotationDlg::kEditId);
-    auto *edit = view_->AnnotationPage()->GetControlAs<CEditPane>(CAnnotationDlg::kTextId);
+    auto *edit = view_->MoveInfoWindow().AnnotationPage()->GetControlAs<CEditPane>(CAnnotationDlg::kTextId);
     ASSERT_NE(edit, nullptr);
     edit->SetText("The knight comes out first.");
     view_->OnAnnotationCommand(CAnnotationDlg::kSaveId);

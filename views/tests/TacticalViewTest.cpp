@@ -236,10 +236,10 @@ TEST_F(TacticalViewTest, ClosedWindowsWaitOnTheSidePanel)
 
 TEST_F(TacticalViewTest, TheThinkingTabSwitchesTheThinkingOutput)
 {
-    view_->ShowThinkingTab();
+    view_->ShowTab(CTacticalView::kThinkingPageId);
     data_.h.Pump();
     EXPECT_TRUE(view_->MoveInfo()->IsVisible());
-    EXPECT_TRUE(view_->IsThinkingTabSelected());
+    EXPECT_TRUE(view_->MoveInfoWindow().IsThinkingTabSelected());
     EXPECT_FALSE(HasSideButton(CTacticalView::kMoveInfoId));
     view_->TakeCalls();
 
@@ -247,7 +247,7 @@ TEST_F(TacticalViewTest, TheThinkingTabSwitchesTheThinkingOutput)
     EXPECT_FALSE(view_->MoveInfo()->IsVisible());
     EXPECT_EQ(Route(UM_COMMAND, CTacticalView::kSidePanelId, CTacticalView::kMoveInfoId), "thinking 1");
 
-    view_->ShowNLTTab();
+    view_->ShowTab(CTacticalView::kNltPageId);
     data_.h.Pump();
     view_->TakeCalls();
     EXPECT_EQ(Route(UM_DIALOG_CLOSED, CTacticalView::kMoveInfoId, 1), "") << "another tab: nothing to switch off";
@@ -258,7 +258,7 @@ TEST_F(TacticalViewTest, PlacesAndTheSelectedTabSurviveARestart)
     view_->MoveList()->MoveTo(700, 300);
     Route(UM_DIALOG_CLOSED, CTacticalView::kMoveListId, 0);
     view_->CapturedView()->MoveTo(20, 400);
-    view_->ShowThinkingTab();
+    view_->ShowTab(CTacticalView::kThinkingPageId);
     view_->MoveInfo()->MoveTo(100, 200);
     Restart();
 
@@ -273,21 +273,21 @@ TEST_F(TacticalViewTest, PlacesAndTheSelectedTabSurviveARestart)
     // it was dragged (which may be over the board).
     EXPECT_EQ(view_->MoveInfo()->X(), data_.App()->GetInt("MoveInfoTabbedDlg", "X", -1));
     EXPECT_EQ(view_->MoveInfo()->Y(), data_.App()->GetInt("MoveInfoTabbedDlg", "Y", -1));
-    EXPECT_TRUE(view_->IsThinkingTabSelected());
+    EXPECT_TRUE(view_->MoveInfoWindow().IsThinkingTabSelected());
     EXPECT_FALSE(HasSideButton(CTacticalView::kMoveInfoId));
 }
 
 TEST_F(TacticalViewTest, WithoutAnEngineNameThereIsNoEngineControl)
 {
     data_.App()->SetValue("App", "Engine", "");
-    EXPECT_EQ(view_->CreateEngineControl(), 0);
+    EXPECT_EQ(view_->RestartEngine(), 0);
     EXPECT_EQ(view_->EngineControl(), nullptr);
 }
 
 TEST_F(TacticalViewTest, TheEngineGoesWithTheView)
 {
     data_.App()->SetValue("App", "Engine", VC_STANDIN_ENGINE);
-    ASSERT_EQ(view_->CreateEngineControl(), 1);
+    ASSERT_EQ(view_->RestartEngine(), 1);
     CEngineControl *control = view_->EngineControl();
     ASSERT_NE(control, nullptr);
     EXPECT_FALSE(control->IsVisible());

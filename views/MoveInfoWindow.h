@@ -1,0 +1,73 @@
+#pragma once
+
+// The move-information window of a game view: a tabbed window whose pages
+// are the annotation, the opening book, the engine's thinking and the
+// advice, each where the application INI has its layout.
+//
+// The window is docked wide and low above the bottom bar, at the place of
+// its layout [MoveInfoTabbedDlg]; its visibility and its tab are kept under
+// the view's section of User.ini ("MoveInfo", "TabSelected"). The view owns
+// this object and is the parent of the window and its pages (their commands
+// reach it by their ids); it decides the board's room while the window is
+// shown and the side-panel button that brings the window back.
+
+class CAnnotationDlg;
+class CDialog;
+class CDisplay;
+class CNLTDisplayDlg;
+class CPane;
+class CTabbedDialog;
+class CThinkingDlg;
+
+class CMoveInfoWindow {
+public:
+    enum Ids : int {
+        kThinkingPageId = 7202,
+        kNltPageId = 7223,
+        kOpeningBookPageId = 7234,
+        kAnnotationPageId = 7235,
+        kWindowId = 7240,
+    };
+    static constexpr int kTextId = 5201;
+
+    explicit CMoveInfoWindow(CPane *owner) : m_owner(owner) {}
+    ~CMoveInfoWindow() { Destroy(); }
+    CMoveInfoWindow(const CMoveInfoWindow &) = delete;
+    CMoveInfoWindow &operator=(const CMoveInfoWindow &) = delete;
+
+    // Makes the window and its pages, on the display, with the place,
+    // visibility and tab kept under `section`; true when it is to be shown.
+    // Nothing when the window stands.
+    bool Create(const char *section, int largeTabs, int tabsRightAligned);
+    // The window first (it lets go of its pages), then the pages.
+    void Destroy();
+    // Keeps the window's place and tab under `section`.
+    void Save(const char *section);
+    // Shows the window at its docked place, in front; false without one.
+    bool Dock();
+    // The top of the docked place (its layout's place), or 0 without the
+    // layout.
+    int DockTop() const;
+    bool IsShown() const;
+    // Selects the page of this id (shown or not).
+    void SelectPage(int pageId);
+    bool IsThinkingTabSelected() const;
+    void SetAnnotationText(const char *text);
+    void SetOpeningBookText(const char *text);
+
+    CTabbedDialog *Window() const { return m_window; }
+    CThinkingDlg *ThinkingPage() const { return m_thinkingPage; }
+    CAnnotationDlg *AnnotationPage() const { return m_annotationPage; }
+    CNLTDisplayDlg *NltPage() const { return m_nltPage; }
+    CDialog *OpeningBookPage() const { return m_openingBookPage; }
+
+private:
+    CDisplay *Display() const;
+
+    CPane *m_owner;
+    CTabbedDialog *m_window = nullptr;
+    CThinkingDlg *m_thinkingPage = nullptr;
+    CDialog *m_openingBookPage = nullptr;
+    CAnnotationDlg *m_annotationPage = nullptr;
+    CNLTDisplayDlg *m_nltPage = nullptr;
+};
