@@ -280,7 +280,7 @@ int CChallengeRunner::OpenView(ChallengeClass *challenge)
         return Fail("its view could not be made (the log says why)");
     }
     // Leaving gives the challenge up, and the program ends with it.
-    m_view->SetExitQuestion("Give up this challenge? The program ends with it.");
+    m_view->Bar().SetExitQuestion("Give up this challenge? The program ends with it.");
     display->AddPane(m_view);
     return 1;
 }

@@ -44,7 +44,7 @@ int CSinglePlayerPuzzleView::OnCreate()
     LoadBackdrop(nullptr);
     CreatePanel("SinglePlayerPanel");
     const int barTop = SidePanel() ? SidePanel()->Y() : (display ? display->Height() : 768) - 48;
-    CreateMenu("SinglePlayerPuzzleMenu", kMenuX, barTop - 2);
+    Bar().CreateMenu("SinglePlayerPuzzleMenu", kMenuX, barTop - 2);
 
     // Sound, theme and music are the single-player screens' shared settings.
     Music().StartTheme(&m_themeIndex, &m_theme, [this] { return LoadTheme(&m_theme) != 0; });

@@ -48,7 +48,7 @@ int CSinglePlayerTutorialView::OnCreate()
     if (SidePanel())
         SidePanel()->RemoveButton(kBoardStyleButton);
     const int barTop = SidePanel() ? SidePanel()->Y() : (display ? display->Height() : 768) - 48;
-    CreateMenu("SinglePlayerTutorialMenu", kMenuX, barTop - 2);
+    Bar().CreateMenu("SinglePlayerTutorialMenu", kMenuX, barTop - 2);
 
     Music().StartTheme(&m_themeIndex, &m_theme, [this] { return LoadTheme(&m_theme) != 0; });
     return ShowTutorialSelection();

@@ -96,7 +96,7 @@ int CSinglePlayerGameView::OnCreate()
     CreateMoveInfo(1, 1);
     // The menu rises from the bar along the bottom.
     const int barTop = SidePanel() ? SidePanel()->Y() : (display ? display->Height() : 768) - 48;
-    CreateMenu("SinglePlayerGameMenu", 10, barTop - 2);
+    Bar().CreateMenu("SinglePlayerGameMenu", 10, barTop - 2);
 
     SetNotation(user ? user->GetInt(kSection, "Notation", 2) : 2);
     Music().StartTheme(&m_themeIndex, &m_themeMusic, [this] { return SelectMusicTheme(&m_themeMusic) != 0; });
@@ -361,7 +361,7 @@ int CSinglePlayerGameView::OnChar(int code, intptr_t data)
     if (key == 27) {
         // A game is never thrown away on one key: Escape closes an open
         // menu first, else asks the Leave button's question.
-        if (!CloseOpenMenu())
+        if (!Bar().CloseOpenMenu())
             AskToLeave();
         return 1;
     }

@@ -130,7 +130,6 @@ public:
     // The engine is searching: for its move, a hint, advice or analysis.
     int IsEngineThinking();
     void UpdateStatusLine() override;
-    using CTacticalView::AskQuestion;
 
 private:
     // ---- the move path's hooks

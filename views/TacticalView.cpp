@@ -37,14 +37,10 @@
 #include <string>
 #include <thread>
 
-CTacticalView *CTacticalView::s_backdropOwner = nullptr;
 CTacticalView::Board3dFactory CTacticalView::s_board3dFactory = nullptr;
 
 namespace {
 
-constexpr int kExitQuestionEntry = IDS_VIEW_EXITQUESTION;
-constexpr int kFlatBoardEntry = IDS_VIEW_FLATBOARD;
-constexpr int k3dViewEntry = IDS_VIEW_3DVIEW;
 constexpr const char *kCursorFile = "Interface\\Cursors\\cursor.txt";
 constexpr const char *kDefaultCursorFile = "Interface\\Cursors\\Tactical_DefaultCursor.txt";
 
@@ -88,26 +84,16 @@ CTacticalView::~CTacticalView()
         m_board->SaveSettings(m_settings.GetSection(), "BoardControl", user);
 
     // 2. The display's background, when it is this view's.
-    if (s_backdropOwner == this) {
-        if (Display())
-            Display()->SetBackdrop(nullptr);
-        s_backdropOwner = nullptr;
-    }
+    m_backdrop.Clear();
 
     // 3. The windows and dialogs. The engine control goes before the
     // panels that show its results; deleting it stops the engine and joins
     // its reading thread.
     m_engineGame.Stop();
-    DeleteWindow(m_menu);
+    m_bar.DeleteMenu();
     m_dialogs.DeleteAll();
     delete m_board;
     m_board = nullptr;
-    if (m_backdropPicture && Display())
-        Display()->DestroyElement(m_backdropPicture);
-    m_backdropPicture = nullptr;
-    if (m_backdropUnderlay && Display())
-        Display()->DestroyElement(m_backdropUnderlay);
-    m_backdropUnderlay = nullptr;
     DeleteWindow(m_playerPanel1);
     DeleteWindow(m_playerPanel2);
     if (m_capturedView)
@@ -128,9 +114,7 @@ CTacticalView::~CTacticalView()
     RestoreFocus();
     if (Root())
         Root()->LoadCursor("DefaultCursor_1", kDefaultCursorFile);
-
-    // 6. The backdrop's animations (the music stops with m_music).
-    m_backdropAnims.DeleteAll();
+    // The music stops with m_music.
 }
 
 void CTacticalView::SaveWindow(CPane *window, const char *key)
@@ -199,18 +183,13 @@ void CTacticalView::Draw(const DisplayRect &area)
 {
     if (!IsVisible())
         return;
-    if (m_backdropPicture && m_settings.GetViewMode() != CTacticalViewSettings::k3d) {
-        if (m_backdropUnderlay && m_backdropPicture->GetY() < 0)
-            m_backdropUnderlay->Draw(nullptr);
-        m_backdropPicture->Draw(nullptr);
-    }
-    m_backdropAnims.Draw(nullptr);
+    m_backdrop.Draw(m_settings.GetViewMode() != CTacticalViewSettings::k3d);
     if (m_board)
         m_board->Draw(area);
     if (m_setupControl)
         m_setupControl->Draw(area);
-    if (m_sidePanel)
-        m_sidePanel->Draw(area);
+    if (CButtonPanel *panel = m_bar.Panel())
+        panel->Draw(area);
 }
 
 // ---- routing ----------------------------------------------------------------------------------------------
@@ -221,7 +200,7 @@ int CTacticalView::ReceiveEvent(const PaneEvent &event)
     if (IsMouseMessage(message) || message == UM_MOUSE_LIKE_1 || message == UM_MOUSE_LIKE_2) {
         const int x = EventX(event), y = EventY(event);
         for (CPane *pane :
-             {static_cast<CPane *>(m_sidePanel), static_cast<CPane *>(m_setupControl), static_cast<CPane *>(m_board)})
+             {static_cast<CPane *>(m_bar.Panel()), static_cast<CPane *>(m_setupControl), static_cast<CPane *>(m_board)})
             if (pane && pane->HitTest(x, y))
                 return pane->ReceiveEvent(event);
         return 1;
@@ -246,7 +225,7 @@ int CTacticalView::ReceiveEvent(const PaneEvent &event)
             }
             if (id == kMoveInfoId && m_moveInfo.IsThinkingTabSelected())
                 ShowThinking(0);
-            HideToSidePanel(window, id, CaptionOfId(id));
+            m_bar.Offer(window, id, CaptionOfId(id));
             if (id == kChallengeBoxId)
                 return 0;
         } else {
@@ -268,8 +247,8 @@ int CTacticalView::ReceiveEvent(const PaneEvent &event)
             return 0;
         return OnEngineOutput(event.lParam);
     case UM_PRESSED:
-        if (m_menu && m_menu->OpenSubmenu())
-            m_menu->OpenSubmenu()->Show(0);
+        if (CButtonMenu *menu = m_bar.Menu(); menu && menu->OpenSubmenu())
+            menu->OpenSubmenu()->Show(0);
         if (m_playerPanel1 && m_playerPanel2 && m_playerPanel1->IsEditing())
             OnPlayerPanelCommand(m_playerPanel1, CPlayerDlg::kEndEdit);
         return 1;
@@ -342,7 +321,7 @@ int CTacticalView::OnCommand(int id, intptr_t value)
 int CTacticalView::OnTimer(const PaneEvent &event)
 {
     UpdateBoardRoom();
-    m_backdropAnims.Update();
+    m_backdrop.Update();
     // The hint runs beside the game (its engine answers on its own time);
     // once it takes more than a moment the status line says so.
     const bool hinting = m_engineGame.IsHintRun() && Now() - m_engineGame.RunStarted() >= kHintNoticeMs;
@@ -352,8 +331,8 @@ int CTacticalView::OnTimer(const PaneEvent &event)
     }
     if (m_board)
         m_board->ReceiveEvent(event);
-    if (m_sidePanel)
-        m_sidePanel->ReceiveEvent(event);
+    if (CButtonPanel *panel = m_bar.Panel())
+        panel->ReceiveEvent(event);
     if (!m_setupControl && Now() - m_lastPanelRefresh > kPanelRefreshMs) {
         m_lastPanelRefresh = Now();
         for (CPlayerDlg *panel : {m_playerPanel1, m_playerPanel2})
@@ -365,8 +344,8 @@ int CTacticalView::OnTimer(const PaneEvent &event)
 
 void CTacticalView::UpdateStatusLine()
 {
-    if (m_sidePanel)
-        m_sidePanel->SetStatusText(m_hintNoticeShown ? HintNotice() : "", 1);
+    if (CButtonPanel *panel = m_bar.Panel())
+        panel->SetStatusText(m_hintNoticeShown ? HintNotice() : "", 1);
 }
 
 const char *CTacticalView::HintNotice() const
@@ -421,36 +400,10 @@ int CTacticalView::OnChar(int code, intptr_t)
 
 int CTacticalView::CreatePanel(const char *section)
 {
-    auto *panel = new CButtonPanel(Display());
-    if (!panel->LoadFromIni(Display() ? Display()->AppIni() : nullptr, section)) {
-        delete panel;
+    if (!m_bar.CreatePanel(section))
         return 0;
-    }
-    panel->SetParent(this);
-    panel->SetId(kSidePanelId);
-    panel->SetLayer(kLayerFrontWindow);
-    panel->SetAlpha(128);
-    AppendChild(panel);
-    m_sidePanel = panel;
-    SetBoardStyleCaption();
+    m_bar.ShowBoardMode(m_settings.GetViewMode());
     return 1;
-}
-
-void CTacticalView::SetBoardStyleCaption()
-{
-    if (!m_sidePanel)
-        return;
-    // Each button is captioned for what it does: from the perspective board
-    // 7001 goes to the flat board, from the others to the perspective one.
-    const int mode = m_settings.GetViewMode();
-    const char *caption = mode == CTacticalViewSettings::kPerspective ? CDisplay::GetString(kFlatBoardEntry)
-                                                                      : CDisplay::GetString("IDS_BTNTXT_PERSPECTIVE");
-    m_sidePanel->SetButtonText(caption ? caption : "", kBoardStyleButton, nullptr);
-    if (CButton *button3d = m_sidePanel->Button(k3dViewButton)) {
-        const char *view3d = CDisplay::GetString(k3dViewEntry);
-        m_sidePanel->SetButtonText(view3d ? view3d : "", k3dViewButton, nullptr);
-        button3d->SetState(mode == CTacticalViewSettings::k3d ? CButton::kDisabled : CButton::kUp, 1);
-    }
 }
 
 CPane *CTacticalView::WindowOfId(int id) const
@@ -486,49 +439,7 @@ const char *CTacticalView::CaptionOfId(int id) const
     return text ? text : "";
 }
 
-void CTacticalView::HideToSidePanel(CPane *window, int id, const char *caption)
-{
-    if (window)
-        window->Show(0);
-    if (!m_sidePanel)
-        return;
-    m_sidePanel->RemoveButton(id);
-    m_sidePanel->AddDynamicButton(caption ? caption : "", id);
-}
-
-bool CTacticalView::CloseOpenMenu()
-{
-    if (m_menu && m_menu->OpenSubmenu() && m_menu->OpenSubmenu()->IsVisible()) {
-        m_menu->OpenSubmenu()->Show(0);
-        return true;
-    }
-    CRootPane *root = Root();
-    if (root && root->PopupMenuPane()) {
-        root->ClosePopupMenu();
-        return true;
-    }
-    return false;
-}
-
-void CTacticalView::AskQuestion(const char *text, const char *fallback, int answerId)
-{
-    CRootPane *root = Root();
-    if (!root || root->MessageBoxPane())
-        return; // one question at a time
-    if (root->ShowMessageBox(this, text && *text ? text : fallback, "", CMessageBox::kYesNo, answerId))
-        if (auto *box = dynamic_cast<CMessageBox *>(root->MessageBoxPane()))
-            box->SetDefaultControl(IDNO);
-}
-
-void CTacticalView::AskToLeave()
-{
-    if (!m_exitQuestion.empty()) {
-        AskQuestion(m_exitQuestion.c_str(), nullptr, kExitQuestionId);
-        return;
-    }
-    AskQuestion(CDisplay::GetString(kExitQuestionEntry), "Leave this game and go back to the main menu?",
-                kExitQuestionId);
-}
+void CTacticalView::AskToLeave() { m_bar.AskToLeave(kExitQuestionId); }
 
 void CTacticalView::OnSidePanelButton(int id)
 {
@@ -559,8 +470,7 @@ void CTacticalView::OnSidePanelButton(int id)
         Root()->Activate(window);
     else
         window->Show(1);
-    if (m_sidePanel)
-        m_sidePanel->RemoveButton(id);
+    m_bar.Take(id);
     if (id == kMoveInfoId && m_moveInfo.IsThinkingTabSelected())
         ShowThinking(1);
 }
@@ -585,7 +495,7 @@ void CTacticalView::ToggleTutorialBoard()
             CreateBoard(m_board->ShownModel());
         LoadBackdrop(backdrop.c_str());
     }
-    SetBoardStyleCaption();
+    m_bar.ShowBoardMode(m_settings.GetViewMode());
     if (m_artifactPlay)
         m_artifactPlay->EndArtifactMode(1, 1);
 }

@@ -3,12 +3,14 @@
 // The base of every full-screen game view.
 //
 // CTacticalView owns the board and every window around it: two player
-// panels, the move list, the captured pieces, the tabbed move-information
-// window, the engine control, the adventure's artifact control and
-// challenge box (their use is the adventure views' CArtifactPlay,
-// views/ArtifactPlay.h), a side panel of buttons along the bottom, the view's
-// button menu, and the dialogs a game opens (CGameViewDialogs, whose results
-// come back through IGameViewDialogHost). It routes what the view
+// panels, the move list, the captured pieces, the engine control, the
+// adventure's artifact control and challenge box (their use is the
+// adventure views' CArtifactPlay, views/ArtifactPlay.h). Its parts, each in
+// its own files: the backdrop (CGameViewBackdrop), the bar along the bottom
+// with the side panel of buttons, the button menu and the questions
+// (CGameViewBar), the tabbed move-information window (CMoveInfoWindow), the
+// dialogs a game opens (CGameViewDialogs, whose results come back through
+// IGameViewDialogHost) and the music (CGameViewMusic). It routes what the view
 // receives (Route below): mouse input to the side panel, the set-up control
 // or the board; keys to the board or OnChar; the commands of its children
 // by id to virtual operations the derived views override. It does no chess
@@ -30,11 +32,12 @@
 // and joins its reading thread), so no window, notification or engine line
 // reaches a view that is gone.
 
-#include "display/AnimList.h"
 #include "enginelink/EngineGame.h"
 #include "enginelink/Personality.h"
 #include "enginelink/PersonalityList.h"
 #include "ui/Pane.h"
+#include "views/GameViewBackdrop.h"
+#include "views/GameViewBar.h"
 #include "views/GameViewDialogs.h"
 #include "views/GameViewMusic.h"
 #include "views/MoveInfoWindow.h"
@@ -70,7 +73,7 @@ public:
         kSetupControlId = 5501,
         kMoveListId = 5502,
         kSetChooserId = 5503,
-        kMenuId = 5504,
+        kMenuId = CGameViewBar::kMenuId,
         kChallengeBoxId = 5505,
         kThinkingPageId = CMoveInfoWindow::kThinkingPageId,
         kNltPageId = CMoveInfoWindow::kNltPageId,
@@ -90,14 +93,16 @@ public:
         kFailureId = CGameViewDialogs::kFailureId,
         kResignQuestionId = 7995,
         kExitQuestionId = 7996,
-        kSidePanelId = 7997,
+        kSidePanelId = CGameViewBar::kPanelId,
         kEngineControlId = 8000,
         kHistoricalGameId = CGameViewDialogs::kHistoricalGameId,
     };
-    // The side panel's fixed buttons.
-    // 7001 switches between the perspective board and the flat one (from
-    // the 3D board it goes to the perspective one); 7002 shows the 3D board.
-    enum SideButtons : int { kLeaveButton = 7000, kBoardStyleButton = 7001, k3dViewButton = 7002 };
+    // The side panel's fixed buttons (CGameViewBar::Buttons).
+    enum SideButtons : int {
+        kLeaveButton = CGameViewBar::kLeaveButton,
+        kBoardStyleButton = CGameViewBar::kBoardStyleButton,
+        k3dViewButton = CGameViewBar::k3dViewButton,
+    };
     static constexpr int kTextId = 5201;
     static constexpr uint32_t kPanelRefreshMs = 500;
     // While the engine thinks the view draws at most one frame in this
@@ -120,6 +125,8 @@ public:
     virtual void Pause(int pause) { (void)pause; }
     // The player answered Yes to "resign?".
     virtual void OnResignConfirmed() {}
+    // The backdrop `name` (null: the settings' own) in place of any; 0 when
+    // it cannot be loaded.
     virtual int LoadBackdrop(const char *name);
     virtual int OnBoardInput(intptr_t boardEvent) = 0;
     virtual int OnPlayerPanelCommand(CPlayerDlg *panel, int command)
@@ -163,7 +170,6 @@ public:
     // ---- building the view (the derived views call these while they build themselves)
     void SetViewSettings(const char *section, int viewMode, const char *backdrop, const char *board,
                          const char *pieces);
-    int CreateMenu(const char *section, int x, int y);
     int CreateBoard(CChessModel *model);
     int CreateMoveList(CChessModel *model, const char *section);
     int CreateCapturedView(CChessModel *model);
@@ -228,8 +234,10 @@ public:
     // ---- what the view holds
     CTacticalViewSettings &Settings() { return m_settings; }
     CBoardControl *Board() const { return m_board; }
-    CButtonPanel *SidePanel() const { return m_sidePanel; }
-    CButtonMenu *Menu() const { return m_menu; }
+    // The side panel, the menu and the questions asked from them.
+    CGameViewBar &Bar() { return m_bar; }
+    CButtonPanel *SidePanel() const { return m_bar.Panel(); }
+    CButtonMenu *Menu() const { return m_bar.Menu(); }
     CPlayerDlg *PlayerPanel1() const { return m_playerPanel1; }
     CPlayerDlg *PlayerPanel2() const { return m_playerPanel2; }
     CMoveListControl *MoveList() const { return m_moveList; }
@@ -247,7 +255,7 @@ public:
     CDialog *ChallengeBox() const { return m_challengeBox; }
     CArtifactControl *ArtifactControl() const { return m_artifactControl; }
     CPersonalityList &Personalities() { return m_personalities; }
-    CPictureDX8 *BackdropPicture() const { return m_backdropPicture; }
+    CPictureDX8 *BackdropPicture() const { return m_backdrop.Picture(); }
     // The place's music and the player's music switches.
     CGameViewMusic &Music() { return m_music; }
     int IsAppActive() const { return m_appActive; }
@@ -258,31 +266,15 @@ public:
     static void SetBoard3dFactory(Board3dFactory factory) { s_board3dFactory = factory; }
 
 protected:
-    // Hides a window and offers it on the side panel.
-    void HideToSidePanel(CPane *window, int id, const char *caption);
     // The side panel's button that brings a window back.
     void OnSidePanelButton(int id);
-    // Hides an open sub-menu of the view's menu or the root's popup menu;
-    // false when none was open.
-    bool CloseOpenMenu();
-    // Asks the player with a Yes/No box (No the default) whose answer comes
-    // back as message answerId; nothing while another box is open. The
-    // fallback stands in for a missing or empty text.
-    void AskQuestion(const char *text, const char *fallback, int answerId);
-    // The Leave button's question; Yes reports 0 to the parent.
+    // The Leave button's question (CGameViewBar::AskToLeave: an adventure's
+    // challenge sets its own); Yes reports 0 to the parent.
     virtual void AskToLeave();
 
-public:
-    // The exit question's text in place of the game's own ("go back to the
-    // main menu"): an adventure's challenge goes back to the map.
-    void SetExitQuestion(std::string text) { m_exitQuestion = std::move(text); }
-    const std::string &ExitQuestion() const { return m_exitQuestion; }
-
-protected:
     // The window a side-panel id stands for.
     CPane *WindowOfId(int id) const;
     const char *CaptionOfId(int id) const;
-    void SetBoardStyleCaption();
     void ToggleTutorialBoard();
     // Restores a window's place under the view's section; a window that
     // ends up hidden gets its side-panel button.
@@ -309,12 +301,8 @@ protected:
     virtual int OnCommand(int id, intptr_t value);
 
     CTacticalViewSettings m_settings;
-    CButtonPanel *m_sidePanel = nullptr; // a child
-    CButtonMenu *m_menu = nullptr;
-    CPictureDX8 *m_backdropPicture = nullptr;
-    // The perspective backdrop's twin without the board, shown below the
-    // backdrop while the board stands above its own place.
-    CPictureDX8 *m_backdropUnderlay = nullptr;
+    CGameViewBar m_bar{this};
+    CGameViewBackdrop m_backdrop{this};
     // The flat board shows its set's small twin (Wood_small for Wood) while
     // the move-information window leaves the full-size one no room; the
     // chosen set stays as it is.
@@ -322,7 +310,6 @@ protected:
     // The set has no small twin, so the room asks for it no more (it would
     // reload the set every frame) until the set changes.
     bool m_smallTwinMissing = false;
-    CAnimList m_backdropAnims;
     CBoardControl *m_board = nullptr;
     CPlayerDlg *m_playerPanel1 = nullptr;
     CPlayerDlg *m_playerPanel2 = nullptr;
@@ -335,7 +322,6 @@ protected:
     CPersonality m_personality;
     CGameViewDialogs m_dialogs{this, this, &m_personalities};
     CDialog *m_challengeBox = nullptr;
-    std::string m_exitQuestion;
     CGameViewMusic m_music{Display()};
     CArtifactControl *m_artifactControl = nullptr;
     CArtifactPlay *m_artifactPlay = nullptr; // not owned
@@ -344,7 +330,6 @@ protected:
     uint32_t m_lastFrameTick = 0; // real time, for YieldToEngine
     bool m_hintNoticeShown = false;
 
-    static CTacticalView *s_backdropOwner;
     static Board3dFactory s_board3dFactory;
 };
 

@@ -40,23 +40,6 @@ const char *Entry(int n)
     return text ? text : "";
 }
 
-// The animations of a backdrop ([section] "animsA" of the application
-// INI), placed from (x, y), in place of those of `anims`.
-void LoadAnims(CAnimList *anims, CDisplay *display, const char *section, int x, int y)
-{
-    anims->DeleteAll();
-    CIniFile *ini = display->AppIni();
-    if (!ini || !section)
-        return;
-    const int count = ini->CountValues(section, "animsA");
-    const int at[2] = {x, y};
-    for (int i = 0; i < count; ++i) {
-        const std::string value = ini->GetStringN(section, "animsA", i, "");
-        if (!value.empty())
-            anims->LoadAnim(display, ini, value.c_str(), at);
-    }
-}
-
 } // namespace
 
 void CTacticalView::RestoreWindow(CFramePane *window, const char *key, int applyVisible, int defaultVisible, int id)
@@ -64,25 +47,8 @@ void CTacticalView::RestoreWindow(CFramePane *window, const char *key, int apply
     if (!window || !Display())
         return;
     window->RestorePosition(m_settings.GetSection(), key, Display()->GetUserIni(), applyVisible, defaultVisible);
-    if (!window->IsVisible() && m_sidePanel)
-        HideToSidePanel(window, id, CaptionOfId(id));
-}
-
-int CTacticalView::CreateMenu(const char *section, int x, int y)
-{
-    auto *menu = new CButtonMenu(Display());
-    if (!menu->LoadFromIni(section, Display() ? Display()->AppIni() : nullptr)) {
-        delete menu;
-        return 0;
-    }
-    DeleteWindow(m_menu);
-    menu->SetParent(this);
-    menu->SetMenuId(kMenuId);
-    if (Display())
-        Display()->AddPane(menu);
-    menu->ShowAt(x, y);
-    m_menu = menu;
-    return 1;
+    if (!window->IsVisible() && m_bar.Panel())
+        m_bar.Offer(window, id, CaptionOfId(id));
 }
 
 // ---- the board ---------------------------------------------------------------------------------------------
@@ -183,7 +149,7 @@ int CTacticalView::OnSetChooserCommand(int id)
         m_settings.SetViewMode(wanted);
         CreateBoard(model);
         LoadBackdrop(nullptr);
-        SetBoardStyleCaption();
+        m_bar.ShowBoardMode(m_settings.GetViewMode());
     };
     auto pairPieces = [&]() {
         const bool small = std::string(m_settings.GetPieces()).find("_small") != std::string::npos;
@@ -234,36 +200,13 @@ int CTacticalView::OnSetChooserCommand(int id)
 
 int CTacticalView::LoadBackdrop(const char *name)
 {
-    CDisplay *display = Display();
-    if (s_backdropOwner == this) {
-        if (display)
-            display->SetBackdrop(nullptr);
-        s_backdropOwner = nullptr;
-    }
-    if (m_backdropPicture && display)
-        display->DestroyElement(m_backdropPicture);
-    m_backdropPicture = nullptr;
-    if (m_backdropUnderlay && display)
-        display->DestroyElement(m_backdropUnderlay);
-    m_backdropUnderlay = nullptr;
-    m_backdropAnims.DeleteAll();
+    m_backdrop.Clear();
     if (name)
         m_settings.SetBackdrop(name);
-    if (!display)
-        return 0;
     const std::string path = m_settings.GetBackdropPath();
-    const std::string base = display->AppBaseDirectory();
-    CIniFile *ini = display->LoadIni(path.c_str(), base.c_str(), 0);
-    CPictureDX8 *picture = nullptr;
-    if (!ini || !display->CreatePicture(&picture, ini, "Back", "images", {0, 0}) || !picture)
+    const std::string room = m_settings.GetBackdrop();
+    if (!m_backdrop.Load(path.c_str(), room.c_str(), m_settings.GetViewMode() == CTacticalViewSettings::k3d))
         return 0;
-    m_backdropPicture = picture;
-    if (m_settings.GetViewMode() == CTacticalViewSettings::k3d) {
-        display->SetBackdrop(picture);
-        s_backdropOwner = this;
-    } else {
-        LoadAnims(&m_backdropAnims, display, m_settings.GetBackdrop(), X(), Y());
-    }
     UpdateBoardRoom();
     return 1;
 }
@@ -357,7 +300,7 @@ int CTacticalView::CreateArtifactControl(ScenarioClass *scenario)
                                                           Display()->GetUserIni());
     RestoreWindow(control, "ArtifactControl", 1, 1, kArtifactControlId);
     if (!saved)
-        HideToSidePanel(control, kArtifactControlId, CaptionOfId(kArtifactControlId));
+        m_bar.Offer(control, kArtifactControlId, CaptionOfId(kArtifactControlId));
     if (Display())
         Display()->AddPane(control);
     return 1;
@@ -382,10 +325,8 @@ int CTacticalView::CreateChallengeBoxWith(const char *description)
 
 int CTacticalView::CreatePlayerPanels(CChessModel *model, const PlayerSetup players[2], int panel1IsWhite)
 {
-    if (m_sidePanel) {
-        m_sidePanel->RemoveButton(kPlayer1Id);
-        m_sidePanel->RemoveButton(kPlayer2Id);
-    }
+    m_bar.Take(kPlayer1Id);
+    m_bar.Take(kPlayer2Id);
     CPlayerDlg **panels[2] = {&m_playerPanel1, &m_playerPanel2};
     const char *saveKeys[2] = {"player1", "player2"};
     const char *restoreKeys[2] = {"Player1", "Player2"};
@@ -422,8 +363,8 @@ int CTacticalView::CreateMoveInfo(int largeTabs, int tabsRightAligned)
         return 1;
     if (m_moveInfo.Create(m_settings.GetSection(), largeTabs, tabsRightAligned))
         ShowMoveInfo();
-    else if (m_sidePanel)
-        HideToSidePanel(m_moveInfo.Window(), kMoveInfoId, CaptionOfId(kMoveInfoId));
+    else if (m_bar.Panel())
+        m_bar.Offer(m_moveInfo.Window(), kMoveInfoId, CaptionOfId(kMoveInfoId));
     return 1;
 }
 
@@ -433,8 +374,7 @@ void CTacticalView::ShowMoveInfo()
         CreateMoveInfo(1, 1);
     if (!m_moveInfo.Dock())
         return;
-    if (m_sidePanel)
-        m_sidePanel->RemoveButton(kMoveInfoId);
+    m_bar.Take(kMoveInfoId);
     UpdateBoardRoom();
 }
 
@@ -485,17 +425,7 @@ void CTacticalView::UpdateBoardRoom()
         m_smallTwinShown = false;
     }
     const int shift = m_settings.GetViewMode() == CTacticalViewSettings::kPerspective ? m_board->RoomShift() : 0;
-    if (!m_backdropPicture || m_backdropPicture->GetY() == -shift)
-        return;
-    m_backdropPicture->SetPos(0, -shift);
-    CDisplay *display = Display();
-    if (shift && !m_backdropUnderlay && display) {
-        // The same room without the board, for either side.
-        const std::string bare = std::string("Tactical\\Backgrounds\\") + m_settings.GetBackdrop() + "_noboard.txt";
-        const std::string base = display->AppBaseDirectory();
-        if (CIniFile *ini = display->LoadIni(bare.c_str(), base.c_str(), 0))
-            display->CreatePicture(&m_backdropUnderlay, ini, "Back", "images", {0, 0});
-    }
+    m_backdrop.ShiftUp(shift, m_settings.GetBackdrop());
 }
 
 // ---- the engine control -------------------------------------------------------------------------------------

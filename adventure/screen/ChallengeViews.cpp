@@ -44,7 +44,8 @@ CPane *MakeView(CDisplay *display, CPane *parent, int id, ScenarioClass *scenari
     // Leaving a challenge gives it up and goes back to the map.
     if constexpr (std::is_base_of_v<CTacticalView, View>) {
         const char *question = CDisplay::GetString("IDS_ADVENTURE_LEAVECHALLENGE");
-        view->SetExitQuestion(question && *question ? question : "Give up this challenge and go back to the map?");
+        view->Bar().SetExitQuestion(question && *question ? question
+                                                          : "Give up this challenge and go back to the map?");
     }
     return view;
 }

@@ -248,11 +248,12 @@ int main(int argc, char **argv)
                     Run(display, pump, 1.5); // the engine introduces itself and starts
                     const bool analysing = view.EngineGame().IsAnalyzing();
                     Frames f = Run(display, pump, seconds);
-                    std::printf("%-5s board, %-8s engine %s: %5d frames %7.1f fps  worst %6.1f ms "
-                                "(%5.1f ms main thread), %d over 125 ms  %6.2f ms cpu/frame  %d thinking rows\n",
-                                mode.c_str(), paced ? "paced," : "unpaced,", analysing ? "thinking" : "NOT THINKING",
-                                f.count, f.count / f.seconds, f.worstMs, f.worstWorkMs, f.slow,
-                                f.cpu * 1000.0 / f.count, view.MoveInfoWindow().ThinkingPage() ? view.MoveInfoWindow().ThinkingPage()->RowCount() : -1);
+                    std::printf(
+                        "%-5s board, %-8s engine %s: %5d frames %7.1f fps  worst %6.1f ms "
+                        "(%5.1f ms main thread), %d over 125 ms  %6.2f ms cpu/frame  %d thinking rows\n",
+                        mode.c_str(), paced ? "paced," : "unpaced,", analysing ? "thinking" : "NOT THINKING", f.count,
+                        f.count / f.seconds, f.worstMs, f.worstWorkMs, f.slow, f.cpu * 1000.0 / f.count,
+                        view.MoveInfoWindow().ThinkingPage() ? view.MoveInfoWindow().ThinkingPage()->RowCount() : -1);
                 });
 
     // The engine analysing alone, then inside the open view (paced, as the

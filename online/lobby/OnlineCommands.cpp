@@ -125,7 +125,7 @@ void COnlineGameView::OnBoxResult(int event, int button)
 void COnlineGameView::ToggleWindow(CPane *window, int id)
 {
     if (window->IsVisible())
-        HideToSidePanel(window, id, CaptionOfId(id));
+        Bar().Offer(window, id, CaptionOfId(id));
     else
         OnSidePanelButton(id);
 }

@@ -140,7 +140,7 @@ int COnlineGameView::OnCreate()
         Root()->SetFocus(this);
     CreatePanel("OnlinePanel");
     const int barTop = SidePanel() ? SidePanel()->Y() : (display ? display->Height() : 768) - 48;
-    CreateMenu("OnlineMenu", 10, barTop - 2);
+    Bar().CreateMenu("OnlineMenu", 10, barTop - 2);
     if (Menu() && display && app && app->FindSection("MenuButton")) {
         m_menuButton = new CButton(display, nullptr, "MenuButton");
         m_menuButton->SetId(kMenuButtonId);

@@ -163,7 +163,7 @@ public:
     // The Exit button asks the leave question of the menu's Leave.
     void AskToLeave() override { m_menu.Run(COnlineMenu::kLeave); }
     // Hides a window and offers it on the side panel.
-    void PutAway(CPane *window, int id, const char *caption) { HideToSidePanel(window, id, caption); }
+    void PutAway(CPane *window, int id, const char *caption) { Bar().Offer(window, id, caption); }
     // Brings a window put away back from the side panel.
     void ShowDialogAgain(int id);
     // Takes a dialog off the screen and deletes it once the event being

@@ -22,8 +22,10 @@
 #include "views/MoveInfoPages.h"
 #include "views/PlayerDlg.h"
 #include "views/ThinkingDlg.h"
+#include "views/dialogs/3DSettingsDlg.h"
 #include "views/tests/GameData.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sstream>
@@ -118,6 +120,11 @@ protected:
         return view_->TakeCalls();
     }
     bool HasSideButton(int id) { return view_->SidePanel() && view_->SidePanel()->Button(id); }
+    bool OnDisplay(const CPane *pane)
+    {
+        const std::vector<CPane *> &panes = data_.h.Root()->TopLevel();
+        return std::find(panes.begin(), panes.end(), pane) != panes.end();
+    }
 
     GameData data_;
     CRecordingPane *parent_ = new CRecordingPane(data_.Display());
@@ -191,6 +198,53 @@ TEST_F(TacticalViewTest, PromotionDialogGivesThePieceAndGoes)
     EXPECT_TRUE(view_->PromotionDialog()->IsModal());
     EXPECT_EQ(Route(UM_COMMAND, CTacticalView::kPromotionId, 0x103), "promotion 3");
     EXPECT_EQ(view_->PromotionDialog(), nullptr);
+}
+
+TEST_F(TacticalViewTest, EachDialogGoesWhenItSaysItEnds)
+{
+    // Each dialog the view opens: the message that ends it, what the view
+    // hears, and what the parent hears.
+    struct Case {
+        const char *name;
+        int (*show)(CTacticalView *);
+        CDialog *(*shown)(CTacticalView *);
+        int message, id;
+        intptr_t value;
+        const char *calls;
+        int reported; // to the parent, -1 none
+    } cases[] = {
+        {"options", [](CTacticalView *v) { return v->Dialogs().ShowOptions(); },
+         [](CTacticalView *v) -> CDialog * { return v->Dialogs().Options(); }, UM_MSGBOX_CLOSED,
+         CTacticalView::kOptionsId, 0, "options 0", -1},
+        {"set chooser", [](CTacticalView *v) { return v->ShowSetChooser(); },
+         [](CTacticalView *v) { return v->Dialogs().SetChooser(); }, UM_MSGBOX_CLOSED, CTacticalView::kSetChooserId, 0,
+         "", -1},
+        {"credits", [](CTacticalView *v) { return v->Dialogs().ShowCredits(); },
+         [](CTacticalView *v) { return v->Dialogs().Credits(); }, UM_COMMAND, CTacticalView::kCreditsId, 2, "", -1},
+        {"promotion", [](CTacticalView *v) { return v->Dialogs().ShowPromotion(); },
+         [](CTacticalView *v) { return v->PromotionDialog(); }, UM_COMMAND, CTacticalView::kPromotionId, 0x104,
+         "promotion 4", -1},
+        {"victory", [](CTacticalView *v) { return v->ShowChallengeResult(1, "Won."); },
+         [](CTacticalView *v) { return v->ResultDialog(); }, UM_COMMAND, CTacticalView::kVictoryId, IDOK, "", 1},
+        {"failure", [](CTacticalView *v) { return v->ShowChallengeResult(0, "Lost."); },
+         [](CTacticalView *v) { return v->ResultDialog(); }, UM_COMMAND, CTacticalView::kFailureId, IDOK, "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        parent_->events.clear();
+        ASSERT_EQ(c.show(view_), 1);
+        CDialog *dialog = c.shown(view_);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(OnDisplay(dialog));
+        EXPECT_EQ(Route(c.message, c.id, c.value), c.calls);
+        EXPECT_EQ(c.shown(view_), nullptr);
+        EXPECT_FALSE(OnDisplay(dialog));
+        EXPECT_EQ(parent_->Got(4242, c.reported, 0), c.reported >= 0);
+    }
+    // The credits stay until their own button ends them.
+    ASSERT_EQ(view_->Dialogs().ShowCredits(), 1);
+    Route(UM_COMMAND, CTacticalView::kCreditsId, 1);
+    EXPECT_NE(view_->Dialogs().Credits(), nullptr);
 }
 
 TEST_F(TacticalViewTest, EscapeAndTheLeaveQuestionReportToTheParent)

@@ -112,8 +112,8 @@ TEST_F(AdventureJourney, ChapterOneFromTheChooserToTheMarketSavedLeftLoadedThenA
     auto *problem = dynamic_cast<CChessProblemView *>(View()->RunningView());
     ASSERT_NE(problem, nullptr) << Log();
     // Its Leave asks whether to give it up for the map (not the main menu).
-    EXPECT_STREQ(problem->ExitQuestion().c_str(), CDisplay::GetString("IDS_ADVENTURE_LEAVECHALLENGE"));
-    EXPECT_NE(problem->ExitQuestion().find("the map?"), std::string::npos) << problem->ExitQuestion();
+    EXPECT_STREQ(problem->Bar().ExitQuestion().c_str(), CDisplay::GetString("IDS_ADVENTURE_LEAVECHALLENGE"));
+    EXPECT_NE(problem->Bar().ExitQuestion().find("the map?"), std::string::npos) << problem->Bar().ExitQuestion();
     for (int i = 0; i < 10; ++i)
         Tick();
     Drop(problem, "b2b8"); // Qb8#
@@ -135,7 +135,7 @@ TEST_F(AdventureJourney, ChapterOneFromTheChooserToTheMarketSavedLeftLoadedThenA
     Press(View()->AcceptDialog(), CAcceptDlg::kYesId);
     auto *game = dynamic_cast<CChessGameView *>(View()->RunningView());
     ASSERT_NE(game, nullptr) << Log();
-    EXPECT_NE(game->ExitQuestion().find("the map?"), std::string::npos) << game->ExitQuestion();
+    EXPECT_NE(game->Bar().ExitQuestion().find("the map?"), std::string::npos) << game->Bar().ExitQuestion();
     ASSERT_EQ(Fen(game), "4k3/5ppp/8/8/8/8/2PPPPP1/4K3 w - -"); // the pawns on their safest squares
     WinGame(game, {"g2g4", "g4h5", "h5g6", "g6f7"});
     EXPECT_EQ(inventory->gold, gold + 30 + 20);

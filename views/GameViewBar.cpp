@@ -1,0 +1,125 @@
+// The bar of a game view: its side panel, its menu and its questions.
+
+#include "views/GameViewBar.h"
+
+#include "display/Display.h"
+#include "display/StringIds.h"
+#include "ui/RootPane.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/ButtonMenu.h"
+#include "ui/controls/ButtonPanel.h"
+#include "ui/dialogs/MessageBox.h"
+#include "views/TacticalViewSettings.h"
+
+bool CGameViewBar::CreatePanel(const char *section)
+{
+    CDisplay *display = m_owner->Display();
+    auto *panel = new CButtonPanel(display);
+    if (!panel->LoadFromIni(display ? display->AppIni() : nullptr, section)) {
+        delete panel;
+        return false;
+    }
+    panel->SetParent(m_owner);
+    panel->SetId(kPanelId);
+    panel->SetLayer(kLayerFrontWindow);
+    panel->SetAlpha(128);
+    m_owner->AppendChild(panel);
+    m_panel = panel;
+    return true;
+}
+
+bool CGameViewBar::CreateMenu(const char *section, int x, int y)
+{
+    CDisplay *display = m_owner->Display();
+    auto *menu = new CButtonMenu(display);
+    if (!menu->LoadFromIni(section, display ? display->AppIni() : nullptr)) {
+        delete menu;
+        return false;
+    }
+    DeleteMenu();
+    menu->SetParent(m_owner);
+    menu->SetMenuId(kMenuId);
+    if (display)
+        display->AddPane(menu);
+    menu->ShowAt(x, y);
+    m_menu = menu;
+    return true;
+}
+
+void CGameViewBar::DeleteMenu()
+{
+    CButtonMenu *gone = m_menu;
+    m_menu = nullptr;
+    if (gone && m_owner->Display())
+        m_owner->Display()->RemovePane(gone);
+    delete gone;
+}
+
+void CGameViewBar::ShowBoardMode(int viewMode)
+{
+    if (!m_panel)
+        return;
+    // Each button is captioned for what it does: from the perspective board
+    // the style button goes to the flat board, from the others to the
+    // perspective one.
+    const char *caption = viewMode == CTacticalViewSettings::kPerspective
+                              ? CDisplay::GetString(IDS_VIEW_FLATBOARD)
+                              : CDisplay::GetString("IDS_BTNTXT_PERSPECTIVE");
+    m_panel->SetButtonText(caption ? caption : "", kBoardStyleButton, nullptr);
+    if (CButton *button3d = m_panel->Button(k3dViewButton)) {
+        const char *view3d = CDisplay::GetString(IDS_VIEW_3DVIEW);
+        m_panel->SetButtonText(view3d ? view3d : "", k3dViewButton, nullptr);
+        button3d->SetState(viewMode == CTacticalViewSettings::k3d ? CButton::kDisabled : CButton::kUp, 1);
+    }
+}
+
+void CGameViewBar::Offer(CPane *window, int id, const char *caption)
+{
+    if (window)
+        window->Show(0);
+    if (!m_panel)
+        return;
+    m_panel->RemoveButton(id);
+    m_panel->AddDynamicButton(caption ? caption : "", id);
+}
+
+void CGameViewBar::Take(int id)
+{
+    if (m_panel)
+        m_panel->RemoveButton(id);
+}
+
+bool CGameViewBar::CloseOpenMenu()
+{
+    if (m_menu && m_menu->OpenSubmenu() && m_menu->OpenSubmenu()->IsVisible()) {
+        m_menu->OpenSubmenu()->Show(0);
+        return true;
+    }
+    CRootPane *root = m_owner->Root();
+    if (root && root->PopupMenuPane()) {
+        root->ClosePopupMenu();
+        return true;
+    }
+    return false;
+}
+
+// ---- the questions ----------------------------------------------------------------------------------------
+
+void CGameViewBar::Ask(const char *text, const char *fallback, int answerId)
+{
+    CRootPane *root = m_owner->Root();
+    if (!root || root->MessageBoxPane())
+        return; // one question at a time
+    if (root->ShowMessageBox(m_owner, text && *text ? text : fallback, "", CMessageBox::kYesNo, answerId))
+        if (auto *box = dynamic_cast<CMessageBox *>(root->MessageBoxPane()))
+            box->SetDefaultControl(IDNO);
+}
+
+void CGameViewBar::AskToLeave(int answerId)
+{
+    if (!m_exitQuestion.empty()) {
+        Ask(m_exitQuestion.c_str(), nullptr, answerId);
+        return;
+    }
+    Ask(CDisplay::GetString(IDS_VIEW_EXITQUESTION), "Leave this game and go back to the main menu?", answerId);
+}
