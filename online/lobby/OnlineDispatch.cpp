@@ -11,11 +11,6 @@
 #include "online/lobby/PatchUpdater.h"
 #include "ui/dialogs/MessageBox.h"
 
-bool COnlineGameView::PollMsgs()
-{
-    return m_session.Poll([this](Message &message) { return Dispatch(message); });
-}
-
 // By message code first (the login's answers, a draw offered, a takeback
 // asked), then by the type of the record.
 bool COnlineGameView::Dispatch(Message &message)

@@ -305,7 +305,7 @@ int COnlineGameView::OnTimer(const PaneEvent &event)
     CTacticalView::OnTimer(event);
     if (IsPlaying())
         m_game.CheckClocks();
-    PollMsgs();
+    m_session.Poll([this](Message &message) { return Dispatch(message); });
     m_login->PollWebRequest();
     if (SetupControl())
         return 0;

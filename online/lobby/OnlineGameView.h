@@ -179,10 +179,8 @@ public:
     // Puts a shown window away to the side panel, or brings a hidden one back.
     void ToggleWindow(CPane *window, int id);
 
-    // ---- messages (OnlineDispatch.cpp)
-    // Takes messages until none waits or the time budget is spent; true
-    // when one with a record was handled.
-    bool PollMsgs();
+    // ---- messages (OnlineDispatch.cpp): each timer tick the session hands
+    // over those waiting, until none waits or its time budget is spent.
     // Hands one message to its handler; true when it carried a record.
     bool Dispatch(Message &message);
 
