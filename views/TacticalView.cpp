@@ -37,8 +37,6 @@
 #include <string>
 #include <thread>
 
-CTacticalView::Board3dFactory CTacticalView::s_board3dFactory = nullptr;
-
 namespace {
 
 constexpr const char *kCursorFile = "Interface\\Cursors\\cursor.txt";
@@ -509,8 +507,6 @@ void CTacticalView::SetArtifactIndex(int index)
     m_artifactControl->SetSelectedIndex(index);
     m_artifactControl->ShowArtifact(m_artifactControl->Scenario());
 }
-
-int CTacticalView::GetArtifactIndex() { return m_artifactControl ? m_artifactControl->SelectedIndex() : -1; }
 
 void CTacticalView::ShowHintArrow(const ChessMoveClass &move)
 {

@@ -175,9 +175,8 @@ public:
     int CreateCapturedView(CChessModel *model);
     int CreateArtifactControl(ScenarioClass *scenario);
     // The artifact control's choice (the adventure screen keeps it between
-    // challenges); -1 without a control.
+    // challenges); nothing without a control.
     void SetArtifactIndex(int index);
-    int GetArtifactIndex();
     // The challenge box with a description (null: the box's own text).
     int CreateChallengeBoxWith(const char *description);
     // The adventure's artifacts in this view, told when the board changes
@@ -260,11 +259,6 @@ public:
     CGameViewMusic &Music() { return m_music; }
     int IsAppActive() const { return m_appActive; }
 
-    // Where a 3D board comes from: a CBoardControl3d unless a test installs
-    // another maker (one that gives null shows the perspective board).
-    using Board3dFactory = CBoardControl *(*)(CDisplay *display);
-    static void SetBoard3dFactory(Board3dFactory factory) { s_board3dFactory = factory; }
-
 protected:
     // The side panel's button that brings a window back.
     void OnSidePanelButton(int id);
@@ -329,8 +323,6 @@ protected:
     uint32_t m_lastPanelRefresh = 0;
     uint32_t m_lastFrameTick = 0; // real time, for YieldToEngine
     bool m_hintNoticeShown = false;
-
-    static Board3dFactory s_board3dFactory;
 };
 
 // A view made under `parent` and shown, kept only when its OnCreate

@@ -62,16 +62,9 @@ int CTacticalView::CreateBoard(CChessModel *model)
         delete m_board;
         m_board = nullptr;
     }
-    CBoardControl *board = nullptr;
-    if (m_settings.GetViewMode() == CTacticalViewSettings::k3d) {
-        board = s_board3dFactory ? s_board3dFactory(Display()) : new CBoardControl3d(Display());
-        if (!board) {
-            LogPrintf(kLogError, "CTacticalView::CreateBoard, no 3D board; the perspective board is shown\n");
-            m_settings.SetViewMode(CTacticalViewSettings::kPerspective);
-        }
-    }
-    if (!board)
-        board = new CBoardControl2d(Display());
+    CBoardControl *board = m_settings.GetViewMode() == CTacticalViewSettings::k3d
+                               ? static_cast<CBoardControl *>(new CBoardControl3d(Display()))
+                               : new CBoardControl2d(Display());
     const std::string boardIni = m_settings.GetBoardIniPath();
     const std::string piecesIni = m_settings.GetPiecesIniPath();
     m_smallTwinShown = m_smallTwinMissing = false;
