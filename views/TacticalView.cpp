@@ -484,10 +484,17 @@ void CTacticalView::ToggleTutorialBoard()
         ReloadSet(1, 1);
         LoadBackdrop((backdrop + "_noboard").c_str());
     } else {
+        // The rooms of the 3D and flat catalogues have no board painted in
+        // them: from one of those the perspective board comes with the room
+        // chosen for it. A place's own room, or the one this button left
+        // for the flat board, stays.
+        const bool boardless = m_settings.IsCatalogueBackdrop(backdrop.c_str());
         const size_t at = backdrop.find("_noboard");
         if (at != std::string::npos)
             backdrop.erase(at, std::strlen("_noboard"));
         m_settings.SetViewMode(CTacticalViewSettings::kPerspective);
+        if (boardless)
+            backdrop = m_settings.GetBackdrop();
         // The perspective board is drawn by another board class.
         if (m_board)
             CreateBoard(m_board->ShownModel());

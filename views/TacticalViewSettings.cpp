@@ -216,6 +216,18 @@ void CTacticalViewSettings::CycleBackdrop(int forward)
     Cycle(&m_backdrop, current.c_str(), kBackdropSection, BackdropListKey(), forward);
 }
 
+bool CTacticalViewSettings::IsCatalogueBackdrop(const char *name)
+{
+    CIniFile *app = AppIni();
+    const int n = app && name ? app->CountValues(kBackdropSection, BackdropListKey()) : 0;
+    for (int k = 0; k < n; ++k) {
+        const char *value = app->GetStringN(kBackdropSection, BackdropListKey(), k, "");
+        if (value && std::strcmp(value, name) == 0)
+            return true;
+    }
+    return false;
+}
+
 void CTacticalViewSettings::CycleBoard(int forward)
 {
     std::string current = GetBoardName();

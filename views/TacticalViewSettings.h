@@ -62,6 +62,8 @@ public:
     // Steps through the mode's catalogue, wrapping at both ends; a name that
     // is not in it steps to the first entry forward, the last backward.
     void CycleBackdrop(int forward);
+    // The name is an entry of the mode's backdrop catalogue.
+    bool IsCatalogueBackdrop(const char *name);
     void CycleBoard(int forward);
     void CyclePieces(int forward);
 

@@ -57,6 +57,12 @@ protected:
         data_.h.Pump();
     }
     int State(int id) { return view_->Chooser()->GetControlAs<CButton>(id)->GetState(); }
+    // The side panel's board-style button, as its press reaches the view.
+    void StyleButton()
+    {
+        view_->ReceiveEvent({UM_COMMAND, CTacticalView::kSidePanelId, CTacticalView::kBoardStyleButton});
+        data_.h.Pump();
+    }
 
     GameData data_;
     CChooserTestView *view_ = nullptr;
@@ -140,6 +146,42 @@ TEST_F(SetChooserTest, BoardButtonsChangeTheBackdropInPerspectiveAndPiecesSkipTh
     Press(CSetChooserDlg::kNextBoard);
     EXPECT_EQ(std::string(view_->Settings().GetBoardName()), "Wood_small");
     EXPECT_EQ(std::string(view_->Settings().GetPieces()), "Modern_small") << "boards and pieces go in pairs";
+}
+
+TEST_F(SetChooserTest, TheBoardStyleButtonGoesToThePerspectiveBoardInItsOwnRoom)
+{
+    // The perspective board is painted in its room; the 3D and flat rooms of
+    // the catalogues have none, so the button never takes their names along.
+    // A room of the view's own (an adventure's place) stays.
+    const std::string room = view_->Settings().GetBackdrop();
+    ASSERT_EQ(view_->Settings().GetViewMode(), CTacticalViewSettings::kPerspective);
+    struct Case {
+        const char *name;
+        int fromMode;        // a set chooser button, or 0: the style button itself
+        const char *ownRoom; // loaded on that board, or null
+        const char *back;    // the room back in perspective (null: the chosen one)
+    } cases[] = {
+        {"from the 3D board", CSetChooserDlg::kMode3d, nullptr, nullptr},
+        {"from the flat board of the set chooser", CSetChooserDlg::kMode2d, nullptr, nullptr},
+        {"from the flat board of the style button", 0, nullptr, nullptr},
+        {"from the 3D board in a room of the view's own", CSetChooserDlg::kMode3d, "Hall", "Hall"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(view_->ShowSetChooser(), 1);
+        if (c.fromMode)
+            Press(c.fromMode);
+        else
+            StyleButton();
+        ASSERT_NE(view_->Settings().GetViewMode(), CTacticalViewSettings::kPerspective);
+        if (c.ownRoom)
+            view_->LoadBackdrop(c.ownRoom);
+        EXPECT_NE(std::string(view_->Settings().GetBackdrop()), room);
+        StyleButton();
+        EXPECT_EQ(view_->Settings().GetViewMode(), CTacticalViewSettings::kPerspective);
+        EXPECT_EQ(std::string(view_->Settings().GetBackdrop()), c.back ? c.back : room);
+        EXPECT_NE(view_->BackdropPicture(), nullptr);
+    }
 }
 
 TEST_F(SetChooserTest, ClosingDeletesTheWindowAndItsPlaceIsKept)
