@@ -44,7 +44,7 @@ int CChessDrillView::Create(ScenarioClass *scenario, DrillChallengeClass *challe
 
     BuildRoom(kSection, &m_drills->Model(), scenario, locationIni, kDefaultBackdrop);
     CreateChallengeBox(scenario);
-    CreateArtifactControl(scenario);
+    Windows().CreateArtifactControl(scenario);
     OpenStore();
     if (!CreateDrillStatusControl())
         return 0;

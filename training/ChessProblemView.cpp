@@ -45,7 +45,7 @@ int CChessProblemView::Create(ScenarioClass *scenario, ProblemChallengeClass *ch
 
     BuildRoom(kSection, &m_model, scenario, locationIni, kDefaultBackdrop);
     CreateChallengeBox(scenario);
-    CreateArtifactControl(scenario);
+    Windows().CreateArtifactControl(scenario);
     LoadMusic(scenario, locationIni);
     return 1;
 }

@@ -57,7 +57,7 @@ int CPuzzleView::Create(ScenarioClass *scenario, CIniFile *locationIni)
         }
     }
     CreateChallengeBox(scenario);
-    CreateArtifactControl(scenario);
+    Windows().CreateArtifactControl(scenario);
     LimitPalette();
     if (Root())
         Root()->LoadCursor("cursor1", kCursorFile);

@@ -62,7 +62,7 @@ int CTutorialView::Create(ScenarioClass *scenario, CIniFile *locationIni)
     CreatePanel("TacticalTutorialPanel");
     if (SidePanel())
         SidePanel()->RemoveButton(kBoardStyleButton);
-    CreateArtifactControl(scenario);
+    Windows().CreateArtifactControl(scenario);
     LoadMusic(scenario, locationIni);
     return 1;
 }

@@ -65,7 +65,7 @@ int CArtifactPlay::CreateChallengeBox(ScenarioClass *scenario)
             challenge = scenario->GetLocationChallenge();
         text = challenge ? challenge->GetDescription(scenario->GetPlayerInventory()) : nullptr;
     }
-    return m_artifactView.CreateChallengeBoxWith(scenario ? (text ? text : "") : nullptr);
+    return m_artifactView.Windows().CreateChallengeBox(scenario ? (text ? text : "") : nullptr);
 }
 
 int CArtifactPlay::LoadMusic(ScenarioClass *scenario, CIniFile *ini)

@@ -109,7 +109,7 @@ int CChessGameView::Create(ScenarioClass *scenario, ChallengeClass *challenge, C
     if (display)
         SetPaneSize(display->Width(), display->Height());
     BuildRoom(kSection, &m_model, scenario, locationIni, kDefaultBackdrop);
-    CreateArtifactControl(scenario);
+    Windows().CreateArtifactControl(scenario);
     CreateChallengeBox(scenario);
     LoadMusic(scenario, locationIni);
 
@@ -220,7 +220,7 @@ void CChessGameView::SetupOpponent(int playerIsWhite)
     // 7-8. The player panels: no editing, no kinds, the opponent's panel
     // only for a final boss.
     const PlayerSetup players[2] = {m_header.white, m_header.black};
-    CreatePlayerPanels(&m_model, players, playerIsWhite);
+    Windows().CreatePlayerPanels(&m_model, players, playerIsWhite);
     const int boss = m_challenge && m_challenge->IsFinalBoss();
     for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()}) {
         if (!panel)

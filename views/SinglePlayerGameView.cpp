@@ -91,8 +91,8 @@ int CSinglePlayerGameView::OnCreate()
     CreateBoard(&m_model);
     LoadBackdrop(nullptr);
     CreatePanel("SinglePlayerPanel");
-    CreateMoveList(&m_model, "MoveListDlg");
-    CreateCapturedView(&m_model);
+    Windows().CreateMoveList(&m_model, "MoveListDlg");
+    Windows().CreateCapturedView(&m_model);
     CreateMoveInfo(1, 1);
     // The menu rises from the bar along the bottom.
     const int barTop = SidePanel() ? SidePanel()->Y() : (display ? display->Height() : 768) - 48;
@@ -322,7 +322,7 @@ void CSinglePlayerGameView::NewGame()
     if (MoveList())
         MoveList()->UpdateMoves();
     const PlayerSetup players[2] = {m_header.white, m_header.black};
-    CreatePlayerPanels(&m_model, players, user ? user->GetInt(kSection, "whiteFirst", 0) : 0);
+    Windows().CreatePlayerPanels(&m_model, players, user ? user->GetInt(kSection, "whiteFirst", 0) : 0);
     for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
         if (panel)
             panel->ShowNumberField(panel->Player().isComputer);

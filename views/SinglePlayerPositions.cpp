@@ -124,7 +124,7 @@ void CSinglePlayerGameView::TakeOverGame(int showClocks)
         MoveList()->UpdateMoves();
     CIniFile *user = Display() ? Display()->GetUserIni() : nullptr;
     const PlayerSetup players[2] = {m_header.white, m_header.black};
-    CreatePlayerPanels(&m_model, players, user ? user->GetInt(kSection, "whiteFirst", 0) : 0);
+    Windows().CreatePlayerPanels(&m_model, players, user ? user->GetInt(kSection, "whiteFirst", 0) : 0);
     for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
         if (panel) {
             panel->ShowNumberField(panel->Player().isComputer);

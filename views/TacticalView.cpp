@@ -74,9 +74,7 @@ CTacticalView::~CTacticalView()
 {
     // 1. Where every window stands, while they all exist.
     CIniFile *user = Display() ? Display()->GetUserIni() : nullptr;
-    SaveWindow(m_playerPanel1, "player1");
-    SaveWindow(m_playerPanel2, "player2");
-    SaveWindow(m_moveList, "movelist");
+    m_windows.SavePlaces();
     m_moveInfo.Save(m_settings.GetSection());
     if (m_board && user)
         m_board->SaveSettings(m_settings.GetSection(), "BoardControl", user);
@@ -92,19 +90,11 @@ CTacticalView::~CTacticalView()
     m_dialogs.DeleteAll();
     delete m_board;
     m_board = nullptr;
-    DeleteWindow(m_playerPanel1);
-    DeleteWindow(m_playerPanel2);
-    if (m_capturedView)
-        m_capturedView->SetSettingsSection(m_settings.GetSection());
-    DeleteWindow(m_capturedView);
-    DeleteWindow(m_moveList);
+    // The adventure's windows are saved before they go.
+    m_windows.DeleteAll();
     m_moveInfo.Destroy();
 
-    // 4. The adventure's windows and the set-up control, saved first.
-    SaveWindow(m_artifactControl, "ArtifactControl");
-    DeleteWindow(m_artifactControl);
-    SaveWindow(m_challengeBox, "ChallengeBox");
-    DeleteWindow(m_challengeBox);
+    // 4. The set-up control, saved first.
     SaveWindow(m_setupControl, "SetupControl");
     DeleteWindow(m_setupControl);
 
@@ -113,21 +103,6 @@ CTacticalView::~CTacticalView()
     if (Root())
         Root()->LoadCursor("DefaultCursor_1", kDefaultCursorFile);
     // The music stops with m_music.
-}
-
-void CTacticalView::SaveWindow(CPane *window, const char *key)
-{
-    if (window && Display())
-        window->SaveSettings(m_settings.GetSection(), key, Display()->GetUserIni());
-}
-
-void CTacticalView::DeleteTopLevel(CPane *window)
-{
-    if (!window)
-        return;
-    if (Display())
-        Display()->RemovePane(window);
-    delete window;
 }
 
 void CTacticalView::YieldToEngine(bool thinking)
@@ -247,17 +222,17 @@ int CTacticalView::ReceiveEvent(const PaneEvent &event)
     case UM_PRESSED:
         if (CButtonMenu *menu = m_bar.Menu(); menu && menu->OpenSubmenu())
             menu->OpenSubmenu()->Show(0);
-        if (m_playerPanel1 && m_playerPanel2 && m_playerPanel1->IsEditing())
-            OnPlayerPanelCommand(m_playerPanel1, CPlayerDlg::kEndEdit);
+        if (CPlayerDlg *panel1 = PlayerPanel1(); panel1 && PlayerPanel2() && panel1->IsEditing())
+            OnPlayerPanelCommand(panel1, CPlayerDlg::kEndEdit);
         return 1;
     case UM_ACTIVATED:
         if (event.lParam) {
             CPane *active = Root() ? Root()->ActivePane() : nullptr;
             if (m_board && active && active->IsModal())
                 m_board->CancelDrag();
-            if (m_playerPanel1 && m_playerPanel2 && m_playerPanel1->IsEditing() && active != m_playerPanel1 &&
-                active != m_playerPanel2)
-                OnPlayerPanelCommand(m_playerPanel1, CPlayerDlg::kEndEdit);
+            CPlayerDlg *panel1 = PlayerPanel1(), *panel2 = PlayerPanel2();
+            if (panel1 && panel2 && panel1->IsEditing() && active != panel1 && active != panel2)
+                OnPlayerPanelCommand(panel1, CPlayerDlg::kEndEdit);
         }
         return 1;
     case UM_APP_ACTIVATE:
@@ -301,8 +276,8 @@ int CTacticalView::OnCommand(int id, intptr_t value)
     case kMoveListId: return m_setupControl ? 1 : OnMoveListCommand(value);
     case kMenuId: OnMenuCommand(int(value)); return 1;
     case kNltPageId: return OnAdviceRequest(m_moveInfo.NltPage() ? m_moveInfo.NltPage()->GetNumber() : 0);
-    case kPlayer1Id: return OnPlayerPanelCommand(m_playerPanel1, int(value));
-    case kPlayer2Id: return OnPlayerPanelCommand(m_playerPanel2, int(value));
+    case kPlayer1Id: return OnPlayerPanelCommand(PlayerPanel1(), int(value));
+    case kPlayer2Id: return OnPlayerPanelCommand(PlayerPanel2(), int(value));
     case kAnnotationPageId: return OnAnnotationCommand(int(value));
     case kSidePanelId: OnSidePanelButton(int(value)); return 1;
     default:
@@ -333,9 +308,7 @@ int CTacticalView::OnTimer(const PaneEvent &event)
         panel->ReceiveEvent(event);
     if (!m_setupControl && Now() - m_lastPanelRefresh > kPanelRefreshMs) {
         m_lastPanelRefresh = Now();
-        for (CPlayerDlg *panel : {m_playerPanel1, m_playerPanel2})
-            if (panel)
-                panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame);
+        m_windows.UpdatePlayers();
     }
     return 0;
 }
@@ -360,8 +333,8 @@ int CTacticalView::OnChar(int code, intptr_t)
     const int key = code & 0xFF;
     switch (key) {
     case 8:
-        if (GetType() == kPaneSinglePlayerGameView && m_moveList)
-            Post(m_moveList, UM_COMMAND, CMoveListControl::kBackButtonId, 1);
+        if (GetType() == kPaneSinglePlayerGameView && MoveList())
+            Post(MoveList(), UM_COMMAND, CMoveListControl::kBackButtonId, 1);
         return 1;
     case 13:
         if (IsDevKeys(display)) {
@@ -407,33 +380,18 @@ int CTacticalView::CreatePanel(const char *section)
 CPane *CTacticalView::WindowOfId(int id) const
 {
     switch (id) {
-    case kArtifactControlId: return m_artifactControl;
-    case kMoveListId: return m_moveList;
-    case kChallengeBoxId: return m_challengeBox;
-    case kPlayer1Id: return m_playerPanel1;
-    case kPlayer2Id: return m_playerPanel2;
-    case kCapturedId: return m_capturedView;
     case kMoveInfoId: return m_moveInfo.Window();
     case kEngineControlId: return EngineControl();
-    default: return nullptr;
+    default: return m_windows.WindowOfId(id);
     }
 }
 
 const char *CTacticalView::CaptionOfId(int id) const
 {
-    int entry = -1;
-    switch (id) {
-    case kArtifactControlId: entry = 7; break;
-    case kMoveListId: entry = 31; break;
-    case kChallengeBoxId: entry = 9; break;
-    case kCapturedId: entry = 168; break;
-    case kMoveInfoId: entry = 227; break;
-    case kEngineControlId: entry = 11; break;
-    case kPlayer1Id: return m_playerPanel1 ? m_playerPanel1->Player().name.c_str() : "";
-    case kPlayer2Id: return m_playerPanel2 ? m_playerPanel2->Player().name.c_str() : "";
-    default: break;
-    }
-    const char *text = entry >= 0 ? CDisplay::GetString(entry) : nullptr;
+    const int entry = id == kMoveInfoId ? 227 : id == kEngineControlId ? 11 : -1;
+    if (entry < 0)
+        return m_windows.Caption(id);
+    const char *text = CDisplay::GetString(entry);
     return text ? text : "";
 }
 
@@ -505,15 +463,7 @@ void CTacticalView::ToggleTutorialBoard()
         m_artifactPlay->EndArtifactMode(1, 1);
 }
 
-// ---- the artifacts ----------------------------------------------------------------------------------------
-
-void CTacticalView::SetArtifactIndex(int index)
-{
-    if (!m_artifactControl)
-        return;
-    m_artifactControl->SetSelectedIndex(index);
-    m_artifactControl->ShowArtifact(m_artifactControl->Scenario());
-}
+// ---- the hint arrow ---------------------------------------------------------------------------------------
 
 void CTacticalView::ShowHintArrow(const ChessMoveClass &move)
 {

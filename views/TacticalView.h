@@ -2,11 +2,11 @@
 
 // The base of every full-screen game view.
 //
-// CTacticalView owns the board and every window around it: two player
-// panels, the move list, the captured pieces, the engine control, the
-// adventure's artifact control and challenge box (their use is the
-// adventure views' CArtifactPlay, views/ArtifactPlay.h). Its parts, each in
-// its own files: the backdrop (CGameViewBackdrop), the bar along the bottom
+// CTacticalView owns the board and every window around it. Its parts, each
+// in its own files: the floating windows (CGameViewWindows: two player
+// panels, the move list, the captured pieces, the adventure's artifact
+// control and challenge box, whose use is the adventure views' CArtifactPlay,
+// views/ArtifactPlay.h), the backdrop (CGameViewBackdrop), the bar along the bottom
 // with the side panel of buttons, the button menu and the questions
 // (CGameViewBar), the tabbed move-information window (CMoveInfoWindow), the
 // dialogs a game opens (CGameViewDialogs, whose results come back through
@@ -20,8 +20,7 @@
 // Floating windows are top-level panes of the display (so they stack and
 // take the mouse themselves) but the view owns and deletes them; a window
 // hidden by its close button gets a button on the side panel that brings
-// it back. Every window's place and visibility is kept under the view's
-// section of User.ini ("x,y,visible") and restored when it is made again.
+// it back.
 //
 // A view reports its end to its parent with an event whose message number
 // is its own pane id: (id, 1) won or passed, (id, 0) lost or left. Escape
@@ -40,6 +39,7 @@
 #include "views/GameViewBar.h"
 #include "views/GameViewDialogs.h"
 #include "views/GameViewMusic.h"
+#include "views/GameViewWindows.h"
 #include "views/MoveInfoWindow.h"
 #include "views/TacticalViewSettings.h"
 
@@ -68,20 +68,20 @@ class CTacticalView : public CPane, public IGameViewDialogHost {
 public:
     // Pane ids inside a game view.
     enum PaneIds : int {
-        kArtifactControlId = 5300,
+        kArtifactControlId = CGameViewWindows::kArtifactControlId,
         kBoardId = 5500,
         kSetupControlId = 5501,
-        kMoveListId = 5502,
+        kMoveListId = CGameViewWindows::kMoveListId,
         kSetChooserId = 5503,
         kMenuId = CGameViewBar::kMenuId,
-        kChallengeBoxId = 5505,
+        kChallengeBoxId = CGameViewWindows::kChallengeBoxId,
         kThinkingPageId = CMoveInfoWindow::kThinkingPageId,
         kNltPageId = CMoveInfoWindow::kNltPageId,
-        kPlayer1Id = 7227,
-        kPlayer2Id = 7228,
+        kPlayer1Id = CGameViewWindows::kPlayer1Id,
+        kPlayer2Id = CGameViewWindows::kPlayer2Id,
         kOpeningBookPageId = CMoveInfoWindow::kOpeningBookPageId,
         kAnnotationPageId = CMoveInfoWindow::kAnnotationPageId,
-        kCapturedId = 7236,
+        kCapturedId = CGameViewWindows::kCapturedId,
         kMoveInfoId = CMoveInfoWindow::kWindowId,
         kPromotionId = CGameViewDialogs::kPromotionId,
         kGameDialogId = CGameViewDialogs::kGameDialogId,
@@ -103,7 +103,7 @@ public:
         kBoardStyleButton = CGameViewBar::kBoardStyleButton,
         k3dViewButton = CGameViewBar::k3dViewButton,
     };
-    static constexpr int kTextId = 5201;
+    static constexpr int kTextId = CGameViewWindows::kTextId;
     static constexpr uint32_t kPanelRefreshMs = 500;
     // While the engine thinks the view draws at most one frame in this
     // many milliseconds, so the engine keeps a processor of its own.
@@ -171,21 +171,12 @@ public:
     void SetViewSettings(const char *section, int viewMode, const char *backdrop, const char *board,
                          const char *pieces);
     int CreateBoard(CChessModel *model);
-    int CreateMoveList(CChessModel *model, const char *section);
-    int CreateCapturedView(CChessModel *model);
-    int CreateArtifactControl(ScenarioClass *scenario);
-    // The artifact control's choice (the adventure screen keeps it between
-    // challenges); nothing without a control.
-    void SetArtifactIndex(int index);
-    // The challenge box with a description (null: the box's own text).
-    int CreateChallengeBoxWith(const char *description);
     // The adventure's artifacts in this view, told when the board changes
     // under them (set by CArtifactPlay itself).
     void SetArtifactPlay(CArtifactPlay *play) { m_artifactPlay = play; }
     // The set-up palette over the board, editing `start` (null: an empty
     // board); its optional buttons start hidden.
     int CreateSetupControl(const ChessBoardClass *start);
-    int CreatePlayerPanels(CChessModel *model, const PlayerSetup players[2], int panel1IsWhite);
     // The move-information window (once), shown at its docked place or
     // offered on the side panel as it was left.
     int CreateMoveInfo(int largeTabs, int tabsRightAligned);
@@ -237,10 +228,13 @@ public:
     CGameViewBar &Bar() { return m_bar; }
     CButtonPanel *SidePanel() const { return m_bar.Panel(); }
     CButtonMenu *Menu() const { return m_bar.Menu(); }
-    CPlayerDlg *PlayerPanel1() const { return m_playerPanel1; }
-    CPlayerDlg *PlayerPanel2() const { return m_playerPanel2; }
-    CMoveListControl *MoveList() const { return m_moveList; }
-    CCapturedView *CapturedView() const { return m_capturedView; }
+    // The floating windows (the player panels, the move list, the captured
+    // pieces, the artifact control, the challenge box), made there.
+    CGameViewWindows &Windows() { return m_windows; }
+    CPlayerDlg *PlayerPanel1() const { return m_windows.PlayerPanel1(); }
+    CPlayerDlg *PlayerPanel2() const { return m_windows.PlayerPanel2(); }
+    CMoveListControl *MoveList() const { return m_windows.MoveList(); }
+    CCapturedView *CapturedView() const { return m_windows.CapturedView(); }
     CTabbedDialog *MoveInfo() const { return m_moveInfo.Window(); }
     // The move-information window with its pages.
     CMoveInfoWindow &MoveInfoWindow() { return m_moveInfo; }
@@ -251,8 +245,7 @@ public:
     CDialog *PromotionDialog() const { return m_dialogs.Promotion(); }
     CDialog *ResultDialog() const { return m_dialogs.Result(); }
     CSetupControl *SetupControl() const { return m_setupControl; }
-    CDialog *ChallengeBox() const { return m_challengeBox; }
-    CArtifactControl *ArtifactControl() const { return m_artifactControl; }
+    CArtifactControl *ArtifactControl() const { return m_windows.ArtifactControl(); }
     CPersonalityList &Personalities() { return m_personalities; }
     CPictureDX8 *BackdropPicture() const { return m_backdrop.Picture(); }
     // The place's music and the player's music switches.
@@ -270,12 +263,13 @@ protected:
     CPane *WindowOfId(int id) const;
     const char *CaptionOfId(int id) const;
     void ToggleTutorialBoard();
-    // Restores a window's place under the view's section; a window that
-    // ends up hidden gets its side-panel button.
-    void RestoreWindow(class CFramePane *window, const char *key, int applyVisible, int defaultVisible, int id);
-    void SaveWindow(CPane *window, const char *key);
+    // A window's place and visibility under the view's section of User.ini.
+    void SaveWindow(CPane *window, const char *key)
+    {
+        CGameViewWindows::SaveWindow(Display(), m_settings.GetSection(), window, key);
+    }
     // Takes a top-level window off the display and deletes it.
-    void DeleteTopLevel(CPane *window);
+    void DeleteTopLevel(CPane *window) { CGameViewWindows::DeleteTopLevel(Display(), window); }
     template <class T> void DeleteWindow(T *&window)
     {
         T *gone = window;
@@ -305,19 +299,14 @@ protected:
     // reload the set every frame) until the set changes.
     bool m_smallTwinMissing = false;
     CBoardControl *m_board = nullptr;
-    CPlayerDlg *m_playerPanel1 = nullptr;
-    CPlayerDlg *m_playerPanel2 = nullptr;
-    CMoveListControl *m_moveList = nullptr;
-    CCapturedView *m_capturedView = nullptr;
+    CGameViewWindows m_windows{this, m_bar, m_settings};
     CMoveInfoWindow m_moveInfo{this};
     CSetupControl *m_setupControl = nullptr;
     CEngineGame m_engineGame;
     CPersonalityList m_personalities;
     CPersonality m_personality;
     CGameViewDialogs m_dialogs{this, this, &m_personalities};
-    CDialog *m_challengeBox = nullptr;
     CGameViewMusic m_music{Display()};
-    CArtifactControl *m_artifactControl = nullptr;
     CArtifactPlay *m_artifactPlay = nullptr; // not owned
     int m_appActive = 1;
     uint32_t m_lastPanelRefresh = 0;

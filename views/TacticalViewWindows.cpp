@@ -1,8 +1,7 @@
 // The windows of the game-view base: the board, the set-up palette, the
-// floating windows and their places, the move-information window, the
-// engine control and the backdrop.
+// move-information window, the engine control and the backdrop. The
+// floating windows are CGameViewWindows'.
 
-#include "display/StringIds.h"
 #include "views/TacticalView.h"
 
 #include "app/AppLog.h"
@@ -10,46 +9,19 @@
 #include "board/BoardControl2d.h"
 #include "board/BoardControl3d.h"
 #include "board/BoardOverlay.h"
-#include "board/CapturedPieces.h"
-#include "board/MoveList.h"
 #include "board/SetupControl.h"
 #include "display/Display.h"
 #include "display/PictureDX8.h"
 #include "display/TextDX8.h"
 #include "enginelink/EngineControl.h"
-#include "ui/DlgTextPane.h"
 #include "ui/RootPane.h"
 #include "ui/controls/ButtonMenu.h"
 #include "ui/controls/ButtonPanel.h"
 #include "ui/dialogs/Dialog.h"
 #include "ui/dialogs/TabbedDialog.h"
-#include "views/ArtifactControl.h"
-#include "views/PlayerDlg.h"
 
 #include <algorithm>
 #include <string>
-
-namespace {
-
-constexpr int kWindowLayer = 9980;
-constexpr int kChallengeCaptionEntry = IDS_CHALLENGE_CAPTION;
-
-const char *Entry(int n)
-{
-    const char *text = CDisplay::GetString(n);
-    return text ? text : "";
-}
-
-} // namespace
-
-void CTacticalView::RestoreWindow(CFramePane *window, const char *key, int applyVisible, int defaultVisible, int id)
-{
-    if (!window || !Display())
-        return;
-    window->RestorePosition(m_settings.GetSection(), key, Display()->GetUserIni(), applyVisible, defaultVisible);
-    if (!window->IsVisible() && m_bar.Panel())
-        m_bar.Offer(window, id, CaptionOfId(id));
-}
 
 // ---- the board ---------------------------------------------------------------------------------------------
 
@@ -230,124 +202,6 @@ int CTacticalView::CreateSetupControl(const ChessBoardClass *start)
     return 1;
 }
 
-// ---- the floating windows ----------------------------------------------------------------------------------
-
-int CTacticalView::CreateMoveList(CChessModel *model, const char *section)
-{
-    if (!model)
-        return 0;
-    if (m_moveList) {
-        SaveWindow(m_moveList, "movelist");
-        DeleteWindow(m_moveList);
-    }
-    auto *list = new CMoveListControl(Display(), this);
-    if (!list->Create(section, nullptr, kMoveListId, model, 1)) {
-        DebugTrace("CTacticalView::Create failed to create move list control\n");
-        delete list;
-        return 0;
-    }
-    list->SetModal(0);
-    list->SetLayer(kWindowLayer);
-    CIniFile *user = Display() ? Display()->GetUserIni() : nullptr;
-    if (!user || user->GetInt("App", "Bipto", 0) < 1)
-        list->EnableVariations(0);
-    m_moveList = list;
-    RestoreWindow(list, "movelist", 1, 1, kMoveListId);
-    list->UpdateMoves();
-    if (Display())
-        Display()->AddPane(list);
-    return 1;
-}
-
-int CTacticalView::CreateCapturedView(CChessModel *model)
-{
-    if (m_capturedView) {
-        m_capturedView->SetSettingsSection(m_settings.GetSection());
-        DeleteWindow(m_capturedView);
-    }
-    auto *captured = new CCapturedView2D(Display(), this);
-    captured->SetSettingsSection(m_settings.GetSection());
-    if (!captured->Create("CapturedDialog", kCapturedId, Display() ? Display()->AppIni() : nullptr)) {
-        delete captured;
-        return 0;
-    }
-    captured->SetModal(0);
-    captured->SetLayer(kWindowLayer);
-    m_capturedView = captured;
-    RestoreWindow(captured, "Captured", 1, 1, kCapturedId);
-    if (model)
-        captured->UpdateCaptured(model);
-    if (Display())
-        Display()->AddPane(captured);
-    return 1;
-}
-
-int CTacticalView::CreateArtifactControl(ScenarioClass *scenario)
-{
-    DeleteWindow(m_artifactControl);
-    auto *control = new CArtifactControl(Display(), this, "ArtifactControl", kArtifactControlId);
-    control->ShowArtifact(scenario);
-    m_artifactControl = control;
-    int x = 0, y = 0, visible = 1;
-    const bool saved = Display() && control->ReadPosition(m_settings.GetSection(), "ArtifactControl", &x, &y, &visible,
-                                                          Display()->GetUserIni());
-    RestoreWindow(control, "ArtifactControl", 1, 1, kArtifactControlId);
-    if (!saved)
-        m_bar.Offer(control, kArtifactControlId, CaptionOfId(kArtifactControlId));
-    if (Display())
-        Display()->AddPane(control);
-    return 1;
-}
-
-int CTacticalView::CreateChallengeBoxWith(const char *description)
-{
-    DeleteWindow(m_challengeBox);
-    auto *box = new CDialog(Display(), this, "ChallengeBox", kChallengeBoxId, nullptr, nullptr);
-    box->SetModal(0);
-    if (description)
-        if (auto *pane = box->GetControlAs<CDlgTextPane>(kTextId))
-            pane->SetText(description);
-    box->SetCaption(Entry(kChallengeCaptionEntry));
-    box->LinkScrollControls(kTextId, 5901, 5902, 5904, 1);
-    m_challengeBox = box;
-    RestoreWindow(box, "ChallengeBox", 1, 1, kChallengeBoxId);
-    if (Display())
-        Display()->AddPane(box);
-    return 1;
-}
-
-int CTacticalView::CreatePlayerPanels(CChessModel *model, const PlayerSetup players[2], int panel1IsWhite)
-{
-    m_bar.Take(kPlayer1Id);
-    m_bar.Take(kPlayer2Id);
-    CPlayerDlg **panels[2] = {&m_playerPanel1, &m_playerPanel2};
-    const char *saveKeys[2] = {"player1", "player2"};
-    const char *restoreKeys[2] = {"Player1", "Player2"};
-    const int ids[2] = {kPlayer1Id, kPlayer2Id};
-    const int screenWidth = Display() ? Display()->Width() : 1024;
-    for (int i = 0; i < 2; ++i) {
-        CPlayerDlg *&panel = *panels[i];
-        if (panel) {
-            SaveWindow(panel, saveKeys[i]);
-            DeleteWindow(panel);
-        }
-        // Panel 1 shows white when the flag is set; panel 2 the other side.
-        const int isWhite = i == 0 ? (panel1IsWhite ? 1 : 0) : (panel1IsWhite ? 0 : 1);
-        const PlayerSetup &record = players[isWhite ? 0 : 1];
-        auto *made = new CPlayerDlg(Display(), this, "PlayerDlg", ids[i], model, &record, isWhite);
-        made->OnControlsLoaded();
-        made->MoveTo(i == 0 ? screenWidth - made->Width() : 0, 0);
-        made->SetLayer(kWindowLayer);
-        panel = made;
-        RestoreWindow(made, restoreKeys[i], 1, 1, ids[i]);
-        if (!made->IsVisible())
-            made->ApplyEdits();
-        if (Display())
-            Display()->AddPane(made);
-    }
-    return 1;
-}
-
 // ---- the move-information window --------------------------------------------------------------------------
 
 int CTacticalView::CreateMoveInfo(int largeTabs, int tabsRightAligned)
@@ -428,6 +282,6 @@ int CTacticalView::RestartEngine(CEngineGame::Run run, int adviceSeconds)
     CIniFile *app = Display() ? Display()->AppIni() : nullptr;
     // The engine's path is relative to the game's folder.
     const std::string path = app ? app->GetStringN("App", "Engine", 0, "") : "";
-    m_engineGame.Configure(Display(), this, kEngineControlId, path, kWindowLayer);
+    m_engineGame.Configure(Display(), this, kEngineControlId, path, CGameViewWindows::kLayer);
     return m_engineGame.Restart(run, adviceSeconds);
 }

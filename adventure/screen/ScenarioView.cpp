@@ -416,7 +416,7 @@ void CScenarioView::StartChildView(CPane *view, int passArtifact)
         m_frame->Show(0);
     if (passArtifact && m_frame)
         if (auto *tactical = dynamic_cast<CTacticalView *>(view))
-            tactical->SetArtifactIndex(m_frame->GetArtifactIndex());
+            tactical->Windows().SetArtifactIndex(m_frame->GetArtifactIndex());
     if (m_scenario)
         for (int i = 0; i < kArtifacts; ++i)
             m_artifactSnapshot[i] = m_scenario->GetPlayerInventory().artifacts[i];

@@ -327,7 +327,7 @@ void COnlineGameController::StartGame(GameState &state)
         m_view.Board()->Refresh();
     }
     const PlayerSetup players[2] = {Header().white, Header().black};
-    m_view.CreatePlayerPanels(&Model(), players, 0);
+    m_view.Windows().CreatePlayerPanels(&Model(), players, 0);
     for (CPlayerDlg *panel : {m_view.PlayerPanel1(), m_view.PlayerPanel2()}) {
         if (!panel)
             continue;

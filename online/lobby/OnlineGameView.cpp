@@ -252,12 +252,12 @@ void COnlineGameView::ReportToParent(int) { PostToParent(UM_MSGBOX_CLOSED, Id(),
 void COnlineGameView::BuildLobby()
 {
     m_lobby->OpenTabs();
-    CreateMoveList(&m_model, kMoveListLayout);
+    Windows().CreateMoveList(&m_model, kMoveListLayout);
     if (MoveList()) {
         MoveList()->EnableVariations(0);
         MoveList()->SetNotation(m_menu.Notation());
     }
-    CreateCapturedView(&m_model);
+    Windows().CreateCapturedView(&m_model);
     m_lobby->OpenLists();
     m_checkDeadline = Now() + 5000;
     COnlineSession &session = m_session;
@@ -290,7 +290,7 @@ void COnlineGameView::SetPlayerPanels()
     // Before a game the panels name the sides only.
     players[0].name = StringEntry(IDS_ONLINE_WHITE);
     players[1].name = StringEntry(IDS_ONLINE_BLACK);
-    CreatePlayerPanels(&m_model, players, 0);
+    Windows().CreatePlayerPanels(&m_model, players, 0);
     for (CPlayerDlg *panel : {PlayerPanel1(), PlayerPanel2()})
         if (panel) {
             panel->EnableKindButton(0);

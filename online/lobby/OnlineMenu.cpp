@@ -60,7 +60,7 @@ void COnlineMenu::ChooseNotation(int notation)
 void COnlineMenu::ToggleCapturedPieces()
 {
     if (!m_view.CapturedView())
-        m_view.CreateCapturedView(&m_view.Model());
+        m_view.Windows().CreateCapturedView(&m_view.Model());
     else
         m_view.ToggleWindow(m_view.CapturedView(), COnlineGameView::kCapturedId);
 }
@@ -71,7 +71,7 @@ void COnlineMenu::ToggleMoveList()
         m_view.ToggleWindow(m_view.MoveList(), COnlineGameView::kMoveListId);
         return;
     }
-    m_view.CreateMoveList(&m_view.Model(), COnlineGameView::kMoveListLayout);
+    m_view.Windows().CreateMoveList(&m_view.Model(), COnlineGameView::kMoveListLayout);
     if (CMoveListControl *list = m_view.MoveList()) {
         list->EnableVariations(0);
         list->SetNotation(m_notation);

@@ -161,7 +161,7 @@ TEST_F(ProblemViewTest, ShowsTheChallengePositionWithTheSideToMove)
     EXPECT_EQ(view->Model().GetBoard().GetPiece(Sq("a8")), chess::kRook);
     EXPECT_EQ(view->Model().GetBoard().GetColor(Sq("a8")), chess::kBlack);
     EXPECT_NE(view->SidePanel(), nullptr);
-    EXPECT_NE(view->ChallengeBox(), nullptr);
+    EXPECT_NE(view->Windows().ChallengeBox(), nullptr);
     EXPECT_NE(view->ArtifactControl(), nullptr);
     EXPECT_EQ(std::string(view->Settings().GetSection()), "ChessProblemView");
 }

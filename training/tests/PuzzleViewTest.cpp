@@ -127,7 +127,7 @@ TEST_F(PuzzleViewTest, AQueenPuzzleOffersAndTakesOnlyTheWhiteQueen)
     EXPECT_EQ(view->GetType(), kPanePuzzleView);
     ASSERT_NE(view->SetupControl(), nullptr);
     EXPECT_NE(view->SidePanel(), nullptr);
-    EXPECT_NE(view->ChallengeBox(), nullptr);
+    EXPECT_NE(view->Windows().ChallengeBox(), nullptr);
     EXPECT_NE(view->ArtifactControl(), nullptr);
     for (int colour : {1, 2})
         for (int kind = 1; kind <= 6; ++kind) {

@@ -214,7 +214,7 @@ public:
         model.Reset();
         CreateBoard(&model);
         CreatePanel("TacticalPanel");
-        CreateArtifactControl(scenario);
+        Windows().CreateArtifactControl(scenario);
     }
     int OnBoardInput(intptr_t) override { return 1; }
     int ShowArtifactTargets(ArtifactClass *artifact) override

@@ -267,8 +267,8 @@ TEST_F(ChessGameViewTest, TheChallengeBoxShowsEveryShippedTaskWhole)
             const char *description = challenge->GetDescription(chapter.GetPlayerInventory());
             ASSERT_NE(description, nullptr);
             EXPECT_NE(std::string(description).find("Your task"), std::string::npos) << description;
-            ASSERT_EQ(view_->CreateChallengeBoxWith(description), 1);
-            auto *text = view_->ChallengeBox()->GetControlAs<CDlgTextPane>(5201);
+            ASSERT_EQ(view_->Windows().CreateChallengeBox(description), 1);
+            auto *text = view_->Windows().ChallengeBox()->GetControlAs<CDlgTextPane>(5201);
             ASSERT_NE(text, nullptr);
             EXPECT_EQ(text->FullText(), description);
             EXPECT_LE(text->LineCount(), text->VisibleLines()) << description;

@@ -45,14 +45,14 @@ public:
         CreateBoard(&model);
         LoadBackdrop(nullptr);
         CreatePanel("SinglePlayerPanel");
-        CreateMoveList(&model, "MoveListDlg");
-        CreateCapturedView(&model);
+        Windows().CreateMoveList(&model, "MoveListDlg");
+        Windows().CreateCapturedView(&model);
         CreateMoveInfo(1, 1);
         PlayerSetup players[2];
         players[0].name = "Ann";
         players[1].name = "Bo";
         players[1].isComputer = 1;
-        CreatePlayerPanels(&model, players, 1);
+        Windows().CreatePlayerPanels(&model, players, 1);
     }
 
     int OnBoardInput(intptr_t value) override { return Note("board", value); }

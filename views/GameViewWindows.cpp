@@ -1,0 +1,229 @@
+#include "views/GameViewWindows.h"
+
+#include "app/AppLog.h"
+#include "board/CapturedPieces.h"
+#include "board/MoveList.h"
+#include "display/Display.h"
+#include "display/StringIds.h"
+#include "ui/DlgTextPane.h"
+#include "ui/dialogs/Dialog.h"
+#include "views/ArtifactControl.h"
+#include "views/GameViewBar.h"
+#include "views/PlayerDlg.h"
+#include "views/TacticalViewSettings.h"
+
+namespace {
+
+const char *Entry(int n)
+{
+    const char *text = CDisplay::GetString(n);
+    return text ? text : "";
+}
+
+} // namespace
+
+CDisplay *CGameViewWindows::Display() const { return m_owner->Display(); }
+
+const char *CGameViewWindows::Section() const { return m_settings.GetSection(); }
+
+void CGameViewWindows::SaveWindow(CDisplay *display, const char *section, CPane *window, const char *key)
+{
+    if (window && display)
+        window->SaveSettings(section, key, display->GetUserIni());
+}
+
+void CGameViewWindows::DeleteTopLevel(CDisplay *display, CPane *window)
+{
+    if (!window)
+        return;
+    if (display)
+        display->RemovePane(window);
+    delete window;
+}
+
+void CGameViewWindows::Restore(CFramePane *window, const char *key, int id)
+{
+    if (!window || !Display())
+        return;
+    window->RestorePosition(Section(), key, Display()->GetUserIni(), 1, 1);
+    if (!window->IsVisible() && m_bar.Panel())
+        m_bar.Offer(window, id, Caption(id));
+}
+
+int CGameViewWindows::CreateMoveList(CChessModel *model, const char *section)
+{
+    if (!model)
+        return 0;
+    if (m_moveList) {
+        SaveWindow(Display(), Section(), m_moveList, "movelist");
+        Delete(m_moveList);
+    }
+    auto *list = new CMoveListControl(Display(), m_owner);
+    if (!list->Create(section, nullptr, kMoveListId, model, 1)) {
+        DebugTrace("CTacticalView::Create failed to create move list control\n");
+        delete list;
+        return 0;
+    }
+    list->SetModal(0);
+    list->SetLayer(kLayer);
+    CIniFile *user = Display() ? Display()->GetUserIni() : nullptr;
+    if (!user || user->GetInt("App", "Bipto", 0) < 1)
+        list->EnableVariations(0);
+    m_moveList = list;
+    Restore(list, "movelist", kMoveListId);
+    list->UpdateMoves();
+    if (Display())
+        Display()->AddPane(list);
+    return 1;
+}
+
+int CGameViewWindows::CreateCapturedView(CChessModel *model)
+{
+    if (m_capturedView) {
+        m_capturedView->SetSettingsSection(Section());
+        Delete(m_capturedView);
+    }
+    auto *captured = new CCapturedView2D(Display(), m_owner);
+    captured->SetSettingsSection(Section());
+    if (!captured->Create("CapturedDialog", kCapturedId, Display() ? Display()->AppIni() : nullptr)) {
+        delete captured;
+        return 0;
+    }
+    captured->SetModal(0);
+    captured->SetLayer(kLayer);
+    m_capturedView = captured;
+    Restore(captured, "Captured", kCapturedId);
+    if (model)
+        captured->UpdateCaptured(model);
+    if (Display())
+        Display()->AddPane(captured);
+    return 1;
+}
+
+int CGameViewWindows::CreateArtifactControl(ScenarioClass *scenario)
+{
+    Delete(m_artifactControl);
+    auto *control = new CArtifactControl(Display(), m_owner, "ArtifactControl", kArtifactControlId);
+    control->ShowArtifact(scenario);
+    m_artifactControl = control;
+    int x = 0, y = 0, visible = 1;
+    const bool saved =
+        Display() && control->ReadPosition(Section(), "ArtifactControl", &x, &y, &visible, Display()->GetUserIni());
+    Restore(control, "ArtifactControl", kArtifactControlId);
+    if (!saved)
+        m_bar.Offer(control, kArtifactControlId, Caption(kArtifactControlId));
+    if (Display())
+        Display()->AddPane(control);
+    return 1;
+}
+
+void CGameViewWindows::SetArtifactIndex(int index)
+{
+    if (!m_artifactControl)
+        return;
+    m_artifactControl->SetSelectedIndex(index);
+    m_artifactControl->ShowArtifact(m_artifactControl->Scenario());
+}
+
+int CGameViewWindows::CreateChallengeBox(const char *description)
+{
+    Delete(m_challengeBox);
+    auto *box = new CDialog(Display(), m_owner, "ChallengeBox", kChallengeBoxId, nullptr, nullptr);
+    box->SetModal(0);
+    if (description)
+        if (auto *pane = box->GetControlAs<CDlgTextPane>(kTextId))
+            pane->SetText(description);
+    box->SetCaption(Entry(IDS_CHALLENGE_CAPTION));
+    box->LinkScrollControls(kTextId, 5901, 5902, 5904, 1);
+    m_challengeBox = box;
+    Restore(box, "ChallengeBox", kChallengeBoxId);
+    if (Display())
+        Display()->AddPane(box);
+    return 1;
+}
+
+int CGameViewWindows::CreatePlayerPanels(CChessModel *model, const PlayerSetup players[2], int panel1IsWhite)
+{
+    m_bar.Take(kPlayer1Id);
+    m_bar.Take(kPlayer2Id);
+    CPlayerDlg **panels[2] = {&m_playerPanel1, &m_playerPanel2};
+    const char *saveKeys[2] = {"player1", "player2"};
+    const char *restoreKeys[2] = {"Player1", "Player2"};
+    const int ids[2] = {kPlayer1Id, kPlayer2Id};
+    const int screenWidth = Display() ? Display()->Width() : 1024;
+    for (int i = 0; i < 2; ++i) {
+        CPlayerDlg *&panel = *panels[i];
+        if (panel) {
+            SaveWindow(Display(), Section(), panel, saveKeys[i]);
+            Delete(panel);
+        }
+        // Panel 1 shows white when the flag is set; panel 2 the other side.
+        const int isWhite = i == 0 ? (panel1IsWhite ? 1 : 0) : (panel1IsWhite ? 0 : 1);
+        const PlayerSetup &record = players[isWhite ? 0 : 1];
+        auto *made = new CPlayerDlg(Display(), m_owner, "PlayerDlg", ids[i], model, &record, isWhite);
+        made->OnControlsLoaded();
+        made->MoveTo(i == 0 ? screenWidth - made->Width() : 0, 0);
+        made->SetLayer(kLayer);
+        panel = made;
+        Restore(made, restoreKeys[i], ids[i]);
+        if (!made->IsVisible())
+            made->ApplyEdits();
+        if (Display())
+            Display()->AddPane(made);
+    }
+    return 1;
+}
+
+void CGameViewWindows::UpdatePlayers()
+{
+    for (CPlayerDlg *panel : {m_playerPanel1, m_playerPanel2})
+        if (panel)
+            panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame);
+}
+
+CPane *CGameViewWindows::WindowOfId(int id) const
+{
+    switch (id) {
+    case kArtifactControlId: return m_artifactControl;
+    case kMoveListId: return m_moveList;
+    case kChallengeBoxId: return m_challengeBox;
+    case kPlayer1Id: return m_playerPanel1;
+    case kPlayer2Id: return m_playerPanel2;
+    case kCapturedId: return m_capturedView;
+    default: return nullptr;
+    }
+}
+
+const char *CGameViewWindows::Caption(int id) const
+{
+    switch (id) {
+    case kArtifactControlId: return Entry(7);
+    case kMoveListId: return Entry(31);
+    case kChallengeBoxId: return Entry(9);
+    case kCapturedId: return Entry(168);
+    case kPlayer1Id: return m_playerPanel1 ? m_playerPanel1->Player().name.c_str() : "";
+    case kPlayer2Id: return m_playerPanel2 ? m_playerPanel2->Player().name.c_str() : "";
+    default: return "";
+    }
+}
+
+void CGameViewWindows::SavePlaces()
+{
+    SaveWindow(Display(), Section(), m_playerPanel1, "player1");
+    SaveWindow(Display(), Section(), m_playerPanel2, "player2");
+    SaveWindow(Display(), Section(), m_moveList, "movelist");
+}
+
+void CGameViewWindows::DeleteAll()
+{
+    Delete(m_playerPanel1);
+    Delete(m_playerPanel2);
+    if (m_capturedView)
+        m_capturedView->SetSettingsSection(Section());
+    Delete(m_capturedView);
+    Delete(m_moveList);
+    SaveWindow(Display(), Section(), m_artifactControl, "ArtifactControl");
+    Delete(m_artifactControl);
+    SaveWindow(Display(), Section(), m_challengeBox, "ChallengeBox");
+    Delete(m_challengeBox);
+}
