@@ -6,6 +6,7 @@
 #include "display/Display.h"
 #include "display/StringIds.h"
 #include "ui/DlgTextPane.h"
+#include "ui/RootPane.h"
 #include "ui/dialogs/Dialog.h"
 #include "views/ArtifactControl.h"
 #include "views/GameViewBar.h"
@@ -205,6 +206,19 @@ const char *CGameViewWindows::Caption(int id) const
     case kPlayer2Id: return m_playerPanel2 ? m_playerPanel2->Player().name.c_str() : "";
     default: return "";
     }
+}
+
+bool CGameViewWindows::Bring(int id)
+{
+    CPane *window = WindowOfId(id);
+    if (!window)
+        return false;
+    if (m_owner->Root())
+        m_owner->Root()->Activate(window);
+    else
+        window->Show(1);
+    m_bar.Take(id);
+    return true;
 }
 
 void CGameViewWindows::SavePlaces()

@@ -69,6 +69,9 @@ public:
     // The side panel's caption for a window of this id (a player panel's
     // player name); "" when there is none.
     const char *Caption(int id) const;
+    // Shows the window of this id in front and takes its side-panel button
+    // away; false for an id that is not one of them.
+    bool Bring(int id);
 
     // Saves the places of the player panels and the move list.
     void SavePlaces();

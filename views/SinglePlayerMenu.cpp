@@ -44,7 +44,11 @@ void CSinglePlayerMenu::Run(int command)
     case kChessSet: v.ShowSetChooser(); break;
     case kFlipBoard: v.SetWhiteOnTop(!v.Settings().GetWhiteOnTop()); break;
     case kOptions: v.Dialogs().ShowOptions(); break;
-    case kCapturedPieces: v.Windows().CreateCapturedView(&v.Model()); break;
+    case kCapturedPieces:
+        // Made anew with its saved place; shown even when it was closed.
+        v.Windows().CreateCapturedView(&v.Model());
+        v.Windows().Bring(CTacticalView::kCapturedId);
+        break;
     case kMoveInformation: v.ShowMoveInfo(); break;
     case kAlgebraic: v.SetNotation(ShortAlgebraicNotation); break;
     case kCoordinates: v.SetNotation(LongCoordinateNotation); break;

@@ -419,16 +419,7 @@ void CTacticalView::OnSidePanelButton(int id)
             ShowThinking(1);
         return;
     }
-    CPane *window = WindowOfId(id);
-    if (!window)
-        return;
-    if (Root())
-        Root()->Activate(window);
-    else
-        window->Show(1);
-    m_bar.Take(id);
-    if (id == kMoveInfoId && m_moveInfo.IsThinkingTabSelected())
-        ShowThinking(1);
+    m_windows.Bring(id);
 }
 
 void CTacticalView::ToggleTutorialBoard()

@@ -10,6 +10,7 @@
 #include "board/BoardControl2d.h"
 #include "board/BoardOverlay.h"
 #include "board/ChessPiece.h"
+#include "board/CapturedPieces.h"
 #include "board/MoveList.h"
 #include "chess/ChessNotate.h"
 #include "display/TextDX8.h"
@@ -21,6 +22,7 @@
 #include "ui/controls/ListControl.h"
 #include "ui/dialogs/MessageBox.h"
 #include "views/PlayerDlg.h"
+#include "views/SinglePlayerMenu.h"
 #include "views/screens/MainChooser.h"
 #include "views/screens/MainScreen.h"
 #include "views/tests/GameData.h"
@@ -423,6 +425,32 @@ TEST_F(SinglePlayerGameTest, AMoveMadeBeforeTheEngineAnswersReachesItOnlyInTheSe
     const auto force = std::find(lines.begin(), lines.end(), "force");
     ASSERT_NE(force, lines.end());
     EXPECT_EQ(*(force + 1), "e2e4") << "the move comes with the game, after the set-up";
+}
+
+TEST_F(SinglePlayerGameTest, TheCapturedPiecesCommandBringsBackAClosedWindow)
+{
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    auto button = [&] { return view_->SidePanel() && view_->SidePanel()->Button(CTacticalView::kCapturedId); };
+    ASSERT_NE(view_->CapturedView(), nullptr);
+    ASSERT_TRUE(view_->CapturedView()->IsVisible()) << "a fresh User.ini shows the captured pieces";
+    for (int round = 0; round < 2; ++round) {
+        // Closed by its close button: hidden, its button waits on the side panel.
+        view_->ReceiveEvent({UM_DIALOG_CLOSED, CTacticalView::kCapturedId, 0});
+        Settle(20);
+        ASSERT_FALSE(view_->CapturedView()->IsVisible()) << round;
+        ASSERT_TRUE(button()) << round;
+        // The View menu's command shows it again (the window is made anew
+        // from its saved state, which says hidden).
+        view_->OnMenuCommand(CSinglePlayerMenu::kCapturedPieces);
+        Settle(20);
+        ASSERT_NE(view_->CapturedView(), nullptr);
+        EXPECT_TRUE(view_->CapturedView()->IsVisible()) << round;
+        EXPECT_FALSE(button()) << round;
+    }
+    // Asked for while it is shown, it stays shown.
+    view_->OnMenuCommand(CSinglePlayerMenu::kCapturedPieces);
+    Settle(20);
+    EXPECT_TRUE(view_->CapturedView()->IsVisible());
 }
 
 TEST_F(SinglePlayerGameTest, TheMenusDisabledChoicesAndLeavingTheProgram)
