@@ -9,8 +9,8 @@
 
 #include "board/BoardControl2d.h"
 #include "board/BoardOverlay.h"
-#include "board/ChessPiece.h"
 #include "board/CapturedPieces.h"
+#include "board/ChessPiece.h"
 #include "board/MoveList.h"
 #include "chess/ChessNotate.h"
 #include "display/TextDX8.h"
