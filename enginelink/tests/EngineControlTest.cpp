@@ -79,8 +79,14 @@ TEST_F(EngineControlTest, HandsEveryLineToTheViewAndShowsOnlyShortOnes)
     control_->GetWinboard()->ProtocolVersion();
     std::vector<std::string> lines = LinesUntil("QUORLIX");
     EXPECT_EQ(lines.front(), "protover 2");
-    EXPECT_EQ(wake_.first, reinterpret_cast<std::uintptr_t>(parent_)) << "1135 names the parent view";
-    EXPECT_EQ(wake_.second, 8000);
+    // The lines can be taken before the reader thread's wake-up for them
+    // is posted: wait for it, then read what it named under its lock.
+    ASSERT_TRUE(wake_.WaitBeyond(0, 10000)) << "the reader woke the window thread";
+    {
+        std::lock_guard<std::mutex> lock(wake_.mutex);
+        EXPECT_EQ(wake_.first, reinterpret_cast<std::uintptr_t>(parent_)) << "1135 names the parent view";
+        EXPECT_EQ(wake_.second, 8000);
+    }
 
     const std::string longLine(254, 'x'), tooLong(255, 'y');
     control_->GetWinboard()->Send((longLine + "\n" + tooLong + "\nend\n").c_str());
