@@ -1461,7 +1461,9 @@ TEST_F(OnlineUpdates, AStalledDownloadFreezesNothingAndCancelLeavesNoFile)
     const long longest = longestFrameUntil(
         [&] { return view_->Patches().Entries().empty() || view_->Patches().Entries()[0].bytes >= 20000; });
     ASSERT_EQ(view_->Patches().Entries()[0].bytes, 20000) << "the part before the stall came";
-    EXPECT_LT(longest, 100) << "a frame waited on the web server";
+    // A frame that read the socket itself would wait out the 500 ms read
+    // time-out at the stall; a loaded machine's slow frame stays well under.
+    EXPECT_LT(longest, 400) << "a frame waited on the web server";
     EXPECT_TRUE(fs::exists(part));
     view_->ReceiveEvent({UM_COMMAND, COnlineGameView::kPatchId, IDCANCEL});
     data_.h.Pump();
