@@ -5,12 +5,12 @@
 
 #include "adventure/ChallengeRunner.h"
 
-#include "adventure/rules/Artifact.h"
-#include "adventure/rules/BoardChallenges.h"
-#include "adventure/rules/ChallengeKinds.h"
-#include "adventure/rules/Location.h"
-#include "adventure/rules/Scenario.h"
-#include "adventure/rules/ScenarioParser.h"
+#include "scenario/Artifact.h"
+#include "scenario/BoardChallenges.h"
+#include "scenario/ChallengeKinds.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioParser.h"
 #include "app/AppLog.h"
 #include "app/FileSet.h"
 #include "app/IniFile.h"

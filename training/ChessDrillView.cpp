@@ -1,8 +1,8 @@
 #include "training/ChessDrillView.h"
 
-#include "adventure/rules/ChallengeKinds.h"
-#include "adventure/rules/Location.h"
-#include "adventure/rules/Scenario.h"
+#include "scenario/ChallengeKinds.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
 #include "views/ArtifactControl.h"

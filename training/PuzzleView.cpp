@@ -1,9 +1,9 @@
 #include "training/PuzzleView.h"
 
-#include "adventure/rules/BoardChallenges.h"
-#include "adventure/rules/ChallengeProgress.h"
-#include "adventure/rules/Location.h"
-#include "adventure/rules/Scenario.h"
+#include "scenario/BoardChallenges.h"
+#include "scenario/ChallengeProgress.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
 #include "app/IniFile.h"
 #include "board/SetupControl.h"
 #include "display/Display.h"

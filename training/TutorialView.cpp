@@ -1,9 +1,9 @@
 #include "training/TutorialView.h"
 
-#include "adventure/rules/ChallengeKinds.h"
-#include "adventure/rules/ChallengeProgress.h"
-#include "adventure/rules/Location.h"
-#include "adventure/rules/Scenario.h"
+#include "scenario/ChallengeKinds.h"
+#include "scenario/ChallengeProgress.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Display.h"

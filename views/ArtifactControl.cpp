@@ -1,7 +1,7 @@
 #include "views/ArtifactControl.h"
 
-#include "adventure/rules/Artifact.h"
-#include "adventure/rules/Scenario.h"
+#include "scenario/Artifact.h"
+#include "scenario/Scenario.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
 #include "ui/DlgTextPane.h"

@@ -3,10 +3,10 @@
 
 #include "views/ArtifactPlay.h"
 
-#include "adventure/rules/Artifact.h"
-#include "adventure/rules/Challenge.h"
-#include "adventure/rules/Location.h"
-#include "adventure/rules/Scenario.h"
+#include "scenario/Artifact.h"
+#include "scenario/Challenge.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
 #include "app/IniFile.h"
 #include "board/BoardControl.h"
 #include "board/BoardOverlay.h"

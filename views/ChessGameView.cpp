@@ -5,11 +5,11 @@
 
 #include "views/ChessGameView.h"
 
-#include "adventure/rules/Artifact.h"
-#include "adventure/rules/BoardChallenges.h"
-#include "adventure/rules/ChallengeProgress.h"
-#include "adventure/rules/Location.h"
-#include "adventure/rules/Scenario.h"
+#include "scenario/Artifact.h"
+#include "scenario/BoardChallenges.h"
+#include "scenario/ChallengeProgress.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
 #include "app/AppLog.h"
 #include "board/BoardControl.h"
 #include "board/BoardEvent.h"

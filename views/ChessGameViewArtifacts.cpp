@@ -6,9 +6,9 @@
 
 #include "views/ChessGameView.h"
 
-#include "adventure/rules/Artifact.h"
-#include "adventure/rules/Challenge.h"
-#include "adventure/rules/Scenario.h"
+#include "scenario/Artifact.h"
+#include "scenario/Challenge.h"
+#include "scenario/Scenario.h"
 #include "board/BoardControl.h"
 #include "board/BoardOverlay.h"
 #include "board/MoveList.h"

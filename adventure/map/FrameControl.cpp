@@ -2,8 +2,8 @@
 
 #include "adventure/map/FrameControl.h"
 
-#include "adventure/rules/Artifact.h"
-#include "adventure/rules/Scenario.h"
+#include "scenario/Artifact.h"
+#include "scenario/Scenario.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
 #include "display/PictureDX8.h"

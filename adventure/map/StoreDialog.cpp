@@ -2,9 +2,9 @@
 
 #include "adventure/map/StoreDialog.h"
 
-#include "adventure/rules/Artifact.h"
-#include "adventure/rules/ChallengeKinds.h"
-#include "adventure/rules/Scenario.h"
+#include "scenario/Artifact.h"
+#include "scenario/ChallengeKinds.h"
+#include "scenario/Scenario.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Anim.h"

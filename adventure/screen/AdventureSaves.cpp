@@ -2,7 +2,7 @@
 
 #include "adventure/screen/AdventureSaves.h"
 
-#include "adventure/rules/Scenario.h"
+#include "scenario/Scenario.h"
 #include "adventure/screen/OwnedWindow.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"

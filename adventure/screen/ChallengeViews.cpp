@@ -2,8 +2,8 @@
 
 #include "adventure/screen/ChallengeViews.h"
 
-#include "adventure/rules/BoardChallenges.h"
-#include "adventure/rules/ChallengeKinds.h"
+#include "scenario/BoardChallenges.h"
+#include "scenario/ChallengeKinds.h"
 #include "adventure/screen/OwnedWindow.h"
 #include "app/AppLog.h"
 #include "display/Display.h"

@@ -1,6 +1,6 @@
 #include "adventure/screen/ChapterScores.h"
 
-#include "adventure/rules/ScenarioParserText.h"
+#include "scenario/ScenarioParserText.h"
 #include "app/IniFile.h"
 #include "views/GameSetup.h"
 

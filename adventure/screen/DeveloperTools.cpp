@@ -5,7 +5,7 @@
 #include "adventure/map/FrameControl.h"
 #include "adventure/map/King.h"
 #include "adventure/map/MapControl.h"
-#include "adventure/rules/Scenario.h"
+#include "scenario/Scenario.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Display.h"

@@ -3,8 +3,8 @@
 #include "adventure/screen/QuestLogWindow.h"
 
 #include "adventure/map/FrameControl.h"
-#include "adventure/rules/Quest.h"
-#include "adventure/rules/Scenario.h"
+#include "scenario/Quest.h"
+#include "scenario/Scenario.h"
 #include "adventure/screen/OwnedWindow.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"

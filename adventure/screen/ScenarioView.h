@@ -28,8 +28,8 @@
 // "ScenarioStats.TXT" whenever an adventure is torn down; a completed
 // chapter adds a line to "ChapterScores.ini".
 
-#include "adventure/rules/Inventory.h"
-#include "adventure/rules/Scenario.h"
+#include "scenario/Inventory.h"
+#include "scenario/Scenario.h"
 #include "adventure/screen/AdventureMusic.h"
 #include "adventure/screen/AdventureSaves.h"
 #include "adventure/screen/ChallengeViews.h"

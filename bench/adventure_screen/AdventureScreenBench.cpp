@@ -11,7 +11,7 @@
 
 #include "adventure/map/King.h"
 #include "adventure/map/MapControl.h"
-#include "adventure/rules/Location.h"
+#include "scenario/Location.h"
 #include "adventure/screen/ScenarioView.h"
 #include "app/IniFile.h"
 #include "bench/common/MapFrames.h"

@@ -7,11 +7,11 @@
 // make_map.py runs it to learn which places to draw and which roads join
 // them; the places' positions and looks come from the chapter's layout file.
 
-#include "adventure/rules/Challenge.h"
-#include "adventure/rules/Location.h"
-#include "adventure/rules/Scenario.h"
-#include "adventure/rules/ScenarioParser.h"
-#include "adventure/rules/Triggers.h"
+#include "scenario/Challenge.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioParser.h"
+#include "scenario/Triggers.h"
 #include "app/AppLog.h"
 #include "app/StdioStream.h"
 

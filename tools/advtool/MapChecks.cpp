@@ -2,10 +2,10 @@
 
 #include "tools/advtool/MapChecks.h"
 
-#include "adventure/rules/Challenge.h"
-#include "adventure/rules/Location.h"
-#include "adventure/rules/Scenario.h"
-#include "adventure/rules/Triggers.h"
+#include "scenario/Challenge.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
+#include "scenario/Triggers.h"
 #include "app/IniFile.h"
 
 #include <filesystem>

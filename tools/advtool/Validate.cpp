@@ -3,12 +3,12 @@
 
 #include "tools/advtool/Validate.h"
 
-#include "adventure/rules/Artifact.h"
-#include "adventure/rules/BoardChallenges.h"
-#include "adventure/rules/ChallengeKinds.h"
-#include "adventure/rules/Location.h"
-#include "adventure/rules/Quest.h"
-#include "adventure/rules/Scenario.h"
+#include "scenario/Artifact.h"
+#include "scenario/BoardChallenges.h"
+#include "scenario/ChallengeKinds.h"
+#include "scenario/Location.h"
+#include "scenario/Quest.h"
+#include "scenario/Scenario.h"
 #include "app/IniFile.h"
 #include "chess/ChessModel.h"
 #include "chess/ChessNotate.h"

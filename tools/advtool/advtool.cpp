@@ -30,14 +30,14 @@
 //
 // A file is read as a saved adventure when it begins with "ECCA", else as a script.
 
-#include "adventure/rules/Artifact.h"
-#include "adventure/rules/BoardChallenges.h"
-#include "adventure/rules/ChallengeKinds.h"
-#include "adventure/rules/ChallengeProgress.h"
-#include "adventure/rules/Location.h"
-#include "adventure/rules/Scenario.h"
-#include "adventure/rules/ScenarioDump.h"
-#include "adventure/rules/ScenarioParser.h"
+#include "scenario/Artifact.h"
+#include "scenario/BoardChallenges.h"
+#include "scenario/ChallengeKinds.h"
+#include "scenario/ChallengeProgress.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioDump.h"
+#include "scenario/ScenarioParser.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "app/StdioStream.h"

@@ -5,10 +5,10 @@
 
 #include "training/PuzzleView.h"
 
-#include "adventure/rules/BoardChallenges.h"
-#include "adventure/rules/Location.h"
-#include "adventure/rules/Scenario.h"
-#include "adventure/rules/ScenarioParser.h"
+#include "scenario/BoardChallenges.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioParser.h"
 #include "app/IniFile.h"
 #include "app/Stream.h"
 #include "board/BoardControl.h"

@@ -7,9 +7,9 @@
 #include "training/TutorialControl.h"
 #include "training/TutorialDialog.h"
 
-#include "adventure/rules/Location.h"
-#include "adventure/rules/Scenario.h"
-#include "adventure/rules/ScenarioParser.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioParser.h"
 #include "app/Stream.h"
 #include "board/BoardControl.h"
 #include "board/BoardOverlay.h"

@@ -7,9 +7,9 @@
 #include "views/ArtifactPlay.h"
 #include "views/TacticalView.h"
 
-#include "adventure/rules/Artifact.h"
-#include "adventure/rules/Scenario.h"
-#include "adventure/rules/ScenarioParser.h"
+#include "scenario/Artifact.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioParser.h"
 #include "app/Stream.h"
 #include "board/BoardControl.h"
 #include "board/BoardOverlay.h"

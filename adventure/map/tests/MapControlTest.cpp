@@ -7,7 +7,7 @@
 #include "adventure/map/Location.h"
 #include "adventure/map/MapPath.h"
 #include "adventure/map/tests/MapFixture.h"
-#include "adventure/rules/Location.h"
+#include "scenario/Location.h"
 #include "display/Anim.h"
 #include "display/LineDX8.h"
 #include "display/RectDX8.h"

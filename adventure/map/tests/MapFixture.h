@@ -4,8 +4,8 @@
 // the harness's scratch folder, scenarios parsed from script text, and a
 // small chapter with its map INI.
 
-#include "adventure/rules/Scenario.h"
-#include "adventure/rules/ScenarioParser.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioParser.h"
 #include "app/Stream.h"
 #include "ui/testing/PaneHarness.h"
 

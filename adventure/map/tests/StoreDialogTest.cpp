@@ -3,7 +3,7 @@
 
 #include "adventure/map/StoreDialog.h"
 #include "adventure/map/tests/MapFixture.h"
-#include "adventure/rules/ChallengeKinds.h"
+#include "scenario/ChallengeKinds.h"
 #include "display/PictureDX8.h"
 #include "display/TextDX8.h"
 #include "ui/TextPane.h"

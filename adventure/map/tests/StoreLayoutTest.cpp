@@ -3,10 +3,10 @@
 // holds and whichever trade he picks.
 
 #include "adventure/map/StoreDialog.h"
-#include "adventure/rules/Artifact.h"
-#include "adventure/rules/Location.h"
-#include "adventure/rules/Scenario.h"
-#include "adventure/rules/ScenarioParser.h"
+#include "scenario/Artifact.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioParser.h"
 #include "app/StdioStream.h"
 #include "display/PictureDX8.h"
 #include "display/TextDX8.h"

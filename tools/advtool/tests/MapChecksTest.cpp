@@ -3,8 +3,8 @@
 
 #include "tools/advtool/MapChecks.h"
 
-#include "adventure/rules/Scenario.h"
-#include "adventure/rules/ScenarioParser.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioParser.h"
 #include "app/AppLog.h"
 #include "app/Stream.h"
 

@@ -6,7 +6,7 @@ set -euo pipefail
 tool=$1
 root=$2
 scratch=$3
-chapter=$root/adventure/rules/tests/data/TestChapter.txt
+chapter=$root/scenario/tests/data/TestChapter.txt
 here=$root/tools/advtool/tests
 mkdir -p "$scratch"
 

@@ -10,10 +10,10 @@
 // dialogs are checked on it: their title drawn in the title row, their
 // text in the middle of its box, the button centred below it.
 
-#include "adventure/rules/BoardChallenges.h"
-#include "adventure/rules/Location.h"
-#include "adventure/rules/Scenario.h"
-#include "adventure/rules/ScenarioParser.h"
+#include "scenario/BoardChallenges.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioParser.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "app/Stream.h"

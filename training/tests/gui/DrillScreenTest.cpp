@@ -6,10 +6,10 @@
 // the menu. Every screen is written to a PNG (build/test/training/
 // drill_frames) to look at.
 
-#include "adventure/rules/ChallengeKinds.h"
-#include "adventure/rules/Location.h"
-#include "adventure/rules/Scenario.h"
-#include "adventure/rules/ScenarioParser.h"
+#include "scenario/ChallengeKinds.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioParser.h"
 #include "app/AppLog.h"
 #include "app/Stream.h"
 #include "board/BoardControl2d.h"
