@@ -3,11 +3,11 @@
 #include "adventure/ChallengeRunner.h"
 #include "adventure/map/MapTestScreen.h"
 #include "adventure/screen/ScenarioLauncher.h"
+#include "board/BoardTestScreen.h"
+#include "online/lobby/OnlineDialogGallery.h"
 #include "program/AppOptions.h"
 #include "program/ChessServices.h"
 #include "program/TarvexApp.h"
-#include "board/BoardTestScreen.h"
-#include "online/lobby/OnlineDialogGallery.h"
 #include "ui/RootPane.h"
 #include "ui/dialogs/ControlGallery.h"
 

@@ -8,8 +8,8 @@
 // messages into PaneEvent records for the display hub.
 
 #include "app/AppWindow.h"
-#include "program/AppOptions.h"
 #include "display/RootPaneLink.h"
+#include "program/AppOptions.h"
 
 #include <functional>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "scenario/BoardChallenges.h"
 
+#include "chess/ChessNotate.h"
+#include "chess/MoveGenerator.h"
 #include "scenario/Artifact.h"
 #include "scenario/ChallengeProgress.h"
 #include "scenario/Scenario.h"
-#include "chess/ChessNotate.h"
-#include "chess/MoveGenerator.h"
 #include "training/core/PlacementPuzzle.h"
 
 #include <string>

@@ -4,8 +4,8 @@
 // placement puzzle, the multiple-choice question, and the game and study
 // against the engine.
 
-#include "scenario/Challenge.h"
 #include "chess/ChessBoard.h"
+#include "scenario/Challenge.h"
 #include "training/core/PlacementPuzzle.h"
 
 class ChoiceClass {

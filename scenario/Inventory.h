@@ -8,8 +8,8 @@
 // Items are numbered as the store numbers them: 0 gold, 1-6 the piece kinds
 // king to pawn, 7-26 the artifacts 0-19.
 
-#include "scenario/ScenarioList.h"
 #include "chess/TaggedString.h"
+#include "scenario/ScenarioList.h"
 
 class ChessBoardClass;
 

@@ -1,8 +1,8 @@
 #include "scenario/SaveChunks.h"
 
-#include "scenario/Inventory.h"
 #include "chess/ChessNotate.h"
 #include "chess/StringUtil.h"
+#include "scenario/Inventory.h"
 
 #include <cstring>
 #include <string>

@@ -1,11 +1,11 @@
 #include "scenario/Scenario.h"
 
+#include "app/AppLog.h"
 #include "scenario/Artifact.h"
 #include "scenario/Challenge.h"
 #include "scenario/Location.h"
 #include "scenario/Quest.h"
 #include "scenario/Triggers.h"
-#include "app/AppLog.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "scenario/Scenario.h"
 
+#include "chess/ChessTypes.h"
+#include "chess/StringUtil.h"
 #include "scenario/Artifact.h"
 #include "scenario/Challenge.h"
 #include "scenario/Location.h"
 #include "scenario/Quest.h"
 #include "scenario/Triggers.h"
-#include "chess/ChessTypes.h"
-#include "chess/StringUtil.h"
 
 #include <climits>
 

@@ -1,12 +1,12 @@
 #include "scenario/ScenarioDump.h"
 
+#include "chess/ChessNotate.h"
 #include "scenario/Artifact.h"
 #include "scenario/BoardChallenges.h"
 #include "scenario/ChallengeKinds.h"
 #include "scenario/Location.h"
 #include "scenario/Quest.h"
 #include "scenario/Scenario.h"
-#include "chess/ChessNotate.h"
 
 #include <sstream>
 

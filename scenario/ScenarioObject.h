@@ -12,8 +12,8 @@
 // different, and both survive saving. Objects refer to each other by pointer
 // in memory and by index in saved files; the scenario owns them all.
 
-#include "scenario/SaveChunks.h"
 #include "chess/TaggedString.h"
+#include "scenario/SaveChunks.h"
 
 class ChallengeClass;
 class LocationClass;

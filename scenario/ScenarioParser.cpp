@@ -1,5 +1,6 @@
 #include "scenario/ScenarioParser.h"
 
+#include "chess/TaggedString.h"
 #include "scenario/Artifact.h"
 #include "scenario/BoardChallenges.h"
 #include "scenario/ChallengeKinds.h"
@@ -8,7 +9,6 @@
 #include "scenario/Scenario.h"
 #include "scenario/ScenarioKeywords.h"
 #include "scenario/ScenarioParserText.h"
-#include "chess/TaggedString.h"
 
 #include <cstring>
 

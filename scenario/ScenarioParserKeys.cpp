@@ -1,5 +1,6 @@
 // The keys of each section and the syntaxes of their values.
 
+#include "chess/ChessNotate.h"
 #include "scenario/Artifact.h"
 #include "scenario/BoardChallenges.h"
 #include "scenario/ChallengeKinds.h"
@@ -9,7 +10,6 @@
 #include "scenario/ScenarioKeywords.h"
 #include "scenario/ScenarioParser.h"
 #include "scenario/ScenarioParserText.h"
-#include "chess/ChessNotate.h"
 
 using namespace scenario_text;
 

@@ -1,8 +1,8 @@
 #include "scenario/Scenario.h"
 
+#include "app/AppLog.h"
 #include "scenario/Challenge.h"
 #include "scenario/ChallengeKinds.h"
-#include "app/AppLog.h"
 
 #include <climits>
 

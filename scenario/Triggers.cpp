@@ -1,10 +1,10 @@
 #include "scenario/Triggers.h"
 
+#include "app/AppLog.h"
 #include "scenario/Challenge.h"
 #include "scenario/Location.h"
 #include "scenario/Quest.h"
 #include "scenario/Scenario.h"
-#include "app/AppLog.h"
 
 #include <array>
 

@@ -11,9 +11,9 @@
 // that is already firing, at a nesting depth of kMaxDepth and after
 // kMaxFirings sets in one chain, each time with a warning in the log.
 
+#include "chess/TaggedString.h"
 #include "scenario/SaveChunks.h"
 #include "scenario/ScenarioList.h"
-#include "chess/TaggedString.h"
 
 class ChallengeClass;
 class LinkClass;

@@ -1,10 +1,10 @@
 #include "training/ChessDrillView.h"
 
+#include "app/IniFile.h"
+#include "display/Display.h"
 #include "scenario/ChallengeKinds.h"
 #include "scenario/Location.h"
 #include "scenario/Scenario.h"
-#include "app/IniFile.h"
-#include "display/Display.h"
 #include "views/ArtifactControl.h"
 
 CChessDrillView::CChessDrillView(CDisplay *display)

@@ -1,13 +1,13 @@
 #include "training/ChessProblemView.h"
 
-#include "scenario/BoardChallenges.h"
-#include "scenario/ChallengeProgress.h"
-#include "scenario/Location.h"
-#include "scenario/Scenario.h"
 #include "app/IniFile.h"
 #include "board/BoardControl.h"
 #include "board/BoardEvent.h"
 #include "display/Display.h"
+#include "scenario/BoardChallenges.h"
+#include "scenario/ChallengeProgress.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
 
 #include <string>
 

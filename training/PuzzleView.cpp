@@ -1,12 +1,12 @@
 #include "training/PuzzleView.h"
 
+#include "app/IniFile.h"
+#include "board/SetupControl.h"
+#include "display/Display.h"
 #include "scenario/BoardChallenges.h"
 #include "scenario/ChallengeProgress.h"
 #include "scenario/Location.h"
 #include "scenario/Scenario.h"
-#include "app/IniFile.h"
-#include "board/SetupControl.h"
-#include "display/Display.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 

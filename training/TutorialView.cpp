@@ -1,12 +1,12 @@
 #include "training/TutorialView.h"
 
+#include "app/AppLog.h"
+#include "app/IniFile.h"
+#include "display/Display.h"
 #include "scenario/ChallengeKinds.h"
 #include "scenario/ChallengeProgress.h"
 #include "scenario/Location.h"
 #include "scenario/Scenario.h"
-#include "app/AppLog.h"
-#include "app/IniFile.h"
-#include "display/Display.h"
 #include "training/TutorialControl.h"
 #include "ui/controls/ButtonPanel.h"
 

@@ -1,9 +1,9 @@
 #include "views/ArtifactControl.h"
 
-#include "scenario/Artifact.h"
-#include "scenario/Scenario.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "scenario/Artifact.h"
+#include "scenario/Scenario.h"
 #include "ui/DlgTextPane.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"

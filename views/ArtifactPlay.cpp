@@ -3,14 +3,14 @@
 
 #include "views/ArtifactPlay.h"
 
-#include "scenario/Artifact.h"
-#include "scenario/Challenge.h"
-#include "scenario/Location.h"
-#include "scenario/Scenario.h"
 #include "app/IniFile.h"
 #include "board/BoardControl.h"
 #include "board/BoardOverlay.h"
 #include "display/Display.h"
+#include "scenario/Artifact.h"
+#include "scenario/Challenge.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
 #include "ui/RootPane.h"
 #include "ui/dialogs/MessageBox.h"
 #include "views/ArtifactControl.h"

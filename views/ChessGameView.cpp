@@ -5,11 +5,6 @@
 
 #include "views/ChessGameView.h"
 
-#include "scenario/Artifact.h"
-#include "scenario/BoardChallenges.h"
-#include "scenario/ChallengeProgress.h"
-#include "scenario/Location.h"
-#include "scenario/Scenario.h"
 #include "app/AppLog.h"
 #include "board/BoardControl.h"
 #include "board/BoardEvent.h"
@@ -20,6 +15,11 @@
 #include "enginelink/EngineControl.h"
 #include "platform/Audio.h"
 #include "platform/Time.h"
+#include "scenario/Artifact.h"
+#include "scenario/BoardChallenges.h"
+#include "scenario/ChallengeProgress.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ButtonPanel.h"

@@ -6,14 +6,14 @@
 
 #include "views/ChessGameView.h"
 
-#include "scenario/Artifact.h"
-#include "scenario/Challenge.h"
-#include "scenario/Scenario.h"
 #include "board/BoardControl.h"
 #include "board/BoardOverlay.h"
 #include "board/MoveList.h"
 #include "display/Display.h"
 #include "enginelink/Winboard.h"
+#include "scenario/Artifact.h"
+#include "scenario/Challenge.h"
+#include "scenario/Scenario.h"
 #include "ui/RootPane.h"
 #include "ui/dialogs/MessageBox.h"
 #include "views/ArtifactControl.h"

@@ -2,13 +2,13 @@
 
 #include "adventure/map/FrameControl.h"
 
-#include "scenario/Artifact.h"
-#include "scenario/Scenario.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
 #include "display/PictureDX8.h"
 #include "display/TextDX8.h"
 #include "platform/TextLayout.h"
+#include "scenario/Artifact.h"
+#include "scenario/Scenario.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ButtonPanel.h"
 

@@ -6,11 +6,6 @@
 #include "adventure/map/King.h"
 #include "adventure/map/MapControl.h"
 #include "adventure/map/StoreDialog.h"
-#include "scenario/ChallengeKinds.h"
-#include "scenario/Location.h"
-#include "scenario/Scenario.h"
-#include "scenario/ScenarioParser.h"
-#include "scenario/Triggers.h"
 #include "app/AppLog.h"
 #include "app/FileSet.h"
 #include "app/IniFile.h"
@@ -18,6 +13,11 @@
 #include "display/RectDX8.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
+#include "scenario/ChallengeKinds.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioParser.h"
+#include "scenario/Triggers.h"
 #include "ui/RootPane.h"
 
 #include <algorithm>

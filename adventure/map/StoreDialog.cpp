@@ -2,9 +2,6 @@
 
 #include "adventure/map/StoreDialog.h"
 
-#include "scenario/Artifact.h"
-#include "scenario/ChallengeKinds.h"
-#include "scenario/Scenario.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Anim.h"
@@ -13,6 +10,9 @@
 #include "display/StringIds.h"
 #include "platform/Audio.h"
 #include "platform/TextLayout.h"
+#include "scenario/Artifact.h"
+#include "scenario/ChallengeKinds.h"
+#include "scenario/Scenario.h"
 #include "ui/DlgTextPane.h"
 #include "ui/TextPane.h"
 #include "ui/controls/ButtonPanel.h"

@@ -2,13 +2,13 @@
 
 #include "adventure/screen/AdventureSaves.h"
 
-#include "scenario/Scenario.h"
 #include "adventure/screen/OwnedWindow.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "app/StdioStream.h"
 #include "display/Display.h"
 #include "display/StringIds.h"
+#include "scenario/Scenario.h"
 #include "ui/RootPane.h"
 #include "ui/dialogs/MessageBox.h"
 #include "views/dialogs/FileDlg.h"

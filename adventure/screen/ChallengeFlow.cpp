@@ -18,8 +18,6 @@
 #include "adventure/map/King.h"
 #include "adventure/map/MapControl.h"
 #include "adventure/map/StoreDialog.h"
-#include "scenario/ChallengeKinds.h"
-#include "scenario/Location.h"
 #include "adventure/screen/ChapterCompletion.h"
 #include "adventure/screen/ScenarioView.h"
 #include "app/AppLog.h"
@@ -28,6 +26,8 @@
 #include "display/StringIds.h"
 #include "platform/Audio.h"
 #include "platform/Paths.h"
+#include "scenario/ChallengeKinds.h"
+#include "scenario/Location.h"
 #include "ui/RootPane.h"
 #include "ui/dialogs/MessageBox.h"
 

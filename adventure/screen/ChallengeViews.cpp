@@ -2,11 +2,11 @@
 
 #include "adventure/screen/ChallengeViews.h"
 
-#include "scenario/BoardChallenges.h"
-#include "scenario/ChallengeKinds.h"
 #include "adventure/screen/OwnedWindow.h"
 #include "app/AppLog.h"
 #include "display/Display.h"
+#include "scenario/BoardChallenges.h"
+#include "scenario/ChallengeKinds.h"
 #include "training/ChessDrillView.h"
 #include "training/ChessProblemView.h"
 #include "training/PuzzleView.h"

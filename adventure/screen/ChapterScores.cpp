@@ -1,7 +1,7 @@
 #include "adventure/screen/ChapterScores.h"
 
-#include "scenario/ScenarioParserText.h"
 #include "app/IniFile.h"
+#include "scenario/ScenarioParserText.h"
 #include "views/GameSetup.h"
 
 #include <algorithm>

@@ -5,10 +5,10 @@
 #include "adventure/map/FrameControl.h"
 #include "adventure/map/King.h"
 #include "adventure/map/MapControl.h"
-#include "scenario/Scenario.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "scenario/Scenario.h"
 
 namespace {
 

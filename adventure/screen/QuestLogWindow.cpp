@@ -3,8 +3,6 @@
 #include "adventure/screen/QuestLogWindow.h"
 
 #include "adventure/map/FrameControl.h"
-#include "scenario/Quest.h"
-#include "scenario/Scenario.h"
 #include "adventure/screen/OwnedWindow.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"
@@ -12,6 +10,8 @@
 #include "display/PictureDX8.h"
 #include "display/StringIds.h"
 #include "display/TextDX8.h"
+#include "scenario/Quest.h"
+#include "scenario/Scenario.h"
 #include "ui/RootPane.h"
 #include "ui/controls/ButtonPanel.h"
 #include "ui/controls/ListControl.h"

@@ -28,8 +28,6 @@
 // "ScenarioStats.TXT" whenever an adventure is torn down; a completed
 // chapter adds a line to "ChapterScores.ini".
 
-#include "scenario/Inventory.h"
-#include "scenario/Scenario.h"
 #include "adventure/screen/AdventureMusic.h"
 #include "adventure/screen/AdventureSaves.h"
 #include "adventure/screen/ChallengeViews.h"
@@ -37,6 +35,8 @@
 #include "adventure/screen/OfferDialog.h"
 #include "adventure/screen/OptionsMenu.h"
 #include "adventure/screen/QuestLogWindow.h"
+#include "scenario/Inventory.h"
+#include "scenario/Scenario.h"
 #include "ui/Pane.h"
 
 #include <memory>

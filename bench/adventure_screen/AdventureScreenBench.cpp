@@ -11,13 +11,13 @@
 
 #include "adventure/map/King.h"
 #include "adventure/map/MapControl.h"
-#include "scenario/Location.h"
 #include "adventure/screen/ScenarioView.h"
 #include "app/IniFile.h"
 #include "bench/common/MapFrames.h"
 #include "display/Display.h"
 #include "platform/MessagePump.h"
 #include "platform/Window.h"
+#include "scenario/Location.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -13,10 +13,10 @@
 // Runs the real start-up in a scratch folder with the game's data, so the
 // player's own files and log are never touched.
 
-#include "program/TarvexApp.h"
 #include "platform/GLDevice.h"
 #include "platform/Messages.h"
 #include "platform/Time.h"
+#include "program/TarvexApp.h"
 
 #include <chrono>
 #include <cstdio>

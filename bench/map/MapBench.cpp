@@ -16,12 +16,12 @@
 #include "adventure/map/King.h"
 #include "adventure/map/MapControl.h"
 #include "adventure/map/MapTestScreen.h"
-#include "scenario/Location.h"
-#include "scenario/Scenario.h"
 #include "bench/common/MapFrames.h"
 #include "display/Display.h"
 #include "platform/MessagePump.h"
 #include "platform/Window.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Fuzz harness for the saved-adventure reader: the input is a saved file.
 // What loads is played a little and saved again.
 
-#include "scenario/Scenario.h"
 #include "app/AppLog.h"
+#include "scenario/Scenario.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 // Fuzz harness for the scenario script parser: the input is a script. What
 // parses is played a little, saved and read back.
 
+#include "app/AppLog.h"
 #include "scenario/Location.h"
 #include "scenario/Scenario.h"
 #include "scenario/ScenarioParser.h"
-#include "app/AppLog.h"
 
 #include <cstdint>
 #include <cstdlib>

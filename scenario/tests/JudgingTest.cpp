@@ -1,9 +1,9 @@
-#include "scenario/BoardChallenges.h"
-#include "scenario/ChallengeKinds.h"
-#include "scenario/ChallengeProgress.h"
 #include "chess/ChessModel.h"
 #include "chess/ChessNotate.h"
 #include "chess/MoveGenerator.h"
+#include "scenario/BoardChallenges.h"
+#include "scenario/ChallengeKinds.h"
+#include "scenario/ChallengeProgress.h"
 
 #include "scenario/tests/ScenarioTestSupport.h"
 #include <cstring>

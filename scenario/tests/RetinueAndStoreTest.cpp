@@ -1,6 +1,6 @@
+#include "chess/ChessNotate.h"
 #include "scenario/ChallengeKinds.h"
 #include "scenario/Location.h"
-#include "chess/ChessNotate.h"
 
 #include "scenario/tests/ScenarioTestSupport.h"
 

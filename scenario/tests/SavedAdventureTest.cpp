@@ -1,10 +1,10 @@
+#include "app/AppLog.h"
 #include "scenario/Artifact.h"
 #include "scenario/BoardChallenges.h"
 #include "scenario/ChallengeKinds.h"
 #include "scenario/Location.h"
 #include "scenario/Quest.h"
 #include "scenario/ScenarioDump.h"
-#include "app/AppLog.h"
 
 #include "scenario/tests/ScenarioTestSupport.h"
 

@@ -1,7 +1,7 @@
+#include "chess/ChessNotate.h"
 #include "scenario/Artifact.h"
 #include "scenario/ChallengeKinds.h"
 #include "scenario/Location.h"
-#include "chess/ChessNotate.h"
 
 #include "scenario/tests/ScenarioTestSupport.h"
 

@@ -1,8 +1,8 @@
+#include "app/AppLog.h"
+#include "chess/ChessTypes.h"
 #include "scenario/Artifact.h"
 #include "scenario/Challenge.h"
 #include "scenario/Location.h"
-#include "app/AppLog.h"
-#include "chess/ChessTypes.h"
 
 #include "scenario/tests/ScenarioTestSupport.h"
 

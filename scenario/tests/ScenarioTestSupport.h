@@ -3,11 +3,11 @@
 // Helpers shared by the adventure rules' tests: scripts parsed from text,
 // scenarios saved to and loaded from bytes, and the test chapter.
 
-#include "scenario/Scenario.h"
-#include "scenario/ScenarioParser.h"
 #include "app/AppLog.h"
 #include "app/Stream.h"
 #include "chess/ChessNotate.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioParser.h"
 
 #include <cstdint>
 #include <filesystem>

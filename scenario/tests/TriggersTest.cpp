@@ -1,7 +1,7 @@
+#include "app/AppLog.h"
 #include "scenario/Challenge.h"
 #include "scenario/Location.h"
 #include "scenario/Quest.h"
-#include "app/AppLog.h"
 
 #include "scenario/tests/ScenarioTestSupport.h"
 

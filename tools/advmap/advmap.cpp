@@ -7,13 +7,13 @@
 // make_map.py runs it to learn which places to draw and which roads join
 // them; the places' positions and looks come from the chapter's layout file.
 
+#include "app/AppLog.h"
+#include "app/StdioStream.h"
 #include "scenario/Challenge.h"
 #include "scenario/Location.h"
 #include "scenario/Scenario.h"
 #include "scenario/ScenarioParser.h"
 #include "scenario/Triggers.h"
-#include "app/AppLog.h"
-#include "app/StdioStream.h"
 
 #include <cstdio>
 #include <string>

@@ -2,11 +2,11 @@
 
 #include "tools/advtool/MapChecks.h"
 
+#include "app/IniFile.h"
 #include "scenario/Challenge.h"
 #include "scenario/Location.h"
 #include "scenario/Scenario.h"
 #include "scenario/Triggers.h"
-#include "app/IniFile.h"
 
 #include <filesystem>
 #include <map>

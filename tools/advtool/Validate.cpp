@@ -3,17 +3,17 @@
 
 #include "tools/advtool/Validate.h"
 
+#include "app/IniFile.h"
+#include "chess/ChessModel.h"
+#include "chess/ChessNotate.h"
+#include "chess/MoveGenerator.h"
+#include "platform/Paths.h"
 #include "scenario/Artifact.h"
 #include "scenario/BoardChallenges.h"
 #include "scenario/ChallengeKinds.h"
 #include "scenario/Location.h"
 #include "scenario/Quest.h"
 #include "scenario/Scenario.h"
-#include "app/IniFile.h"
-#include "chess/ChessModel.h"
-#include "chess/ChessNotate.h"
-#include "chess/MoveGenerator.h"
-#include "platform/Paths.h"
 
 #include <algorithm>
 #include <cctype>

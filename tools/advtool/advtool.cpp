@@ -30,6 +30,11 @@
 //
 // A file is read as a saved adventure when it begins with "ECCA", else as a script.
 
+#include "app/AppLog.h"
+#include "app/IniFile.h"
+#include "app/StdioStream.h"
+#include "chess/ChessNotate.h"
+#include "chess/MoveGenerator.h"
 #include "scenario/Artifact.h"
 #include "scenario/BoardChallenges.h"
 #include "scenario/ChallengeKinds.h"
@@ -38,11 +43,6 @@
 #include "scenario/Scenario.h"
 #include "scenario/ScenarioDump.h"
 #include "scenario/ScenarioParser.h"
-#include "app/AppLog.h"
-#include "app/IniFile.h"
-#include "app/StdioStream.h"
-#include "chess/ChessNotate.h"
-#include "chess/MoveGenerator.h"
 #include "tools/advtool/MapChecks.h"
 #include "tools/advtool/Validate.h"
 

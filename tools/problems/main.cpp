@@ -18,10 +18,10 @@
 // DIR (or of the one SCRIPT). Exit code 0 when everything holds, 1 otherwise, 2 on bad arguments
 // or without stockfish.
 
+#include "app/Stream.h"
 #include "scenario/BoardChallenges.h"
 #include "scenario/Scenario.h"
 #include "scenario/ScenarioParser.h"
-#include "app/Stream.h"
 #include "tools/problems/Candidates.h"
 #include "tools/problems/ProblemJudge.h"
 #include "tools/problems/ProblemSet.h"

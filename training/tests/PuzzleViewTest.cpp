@@ -5,10 +5,6 @@
 
 #include "training/PuzzleView.h"
 
-#include "scenario/BoardChallenges.h"
-#include "scenario/Location.h"
-#include "scenario/Scenario.h"
-#include "scenario/ScenarioParser.h"
 #include "app/IniFile.h"
 #include "app/Stream.h"
 #include "board/BoardControl.h"
@@ -16,6 +12,10 @@
 #include "board/SetupControl.h"
 #include "chess/ChessNotate.h"
 #include "display/TextDX8.h"
+#include "scenario/BoardChallenges.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioParser.h"
 #include "ui/DlgTextPane.h"
 #include "ui/controls/Button.h"
 #include "views/tests/GameData.h"

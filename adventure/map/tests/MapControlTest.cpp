@@ -7,10 +7,10 @@
 #include "adventure/map/Location.h"
 #include "adventure/map/MapPath.h"
 #include "adventure/map/tests/MapFixture.h"
-#include "scenario/Location.h"
 #include "display/Anim.h"
 #include "display/LineDX8.h"
 #include "display/RectDX8.h"
+#include "scenario/Location.h"
 #include "ui/controls/Slider.h"
 
 #include <gtest/gtest.h>

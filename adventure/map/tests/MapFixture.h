@@ -4,9 +4,9 @@
 // the harness's scratch folder, scenarios parsed from script text, and a
 // small chapter with its map INI.
 
+#include "app/Stream.h"
 #include "scenario/Scenario.h"
 #include "scenario/ScenarioParser.h"
-#include "app/Stream.h"
 #include "ui/testing/PaneHarness.h"
 
 #include <fstream>

@@ -3,9 +3,9 @@
 
 #include "adventure/map/StoreDialog.h"
 #include "adventure/map/tests/MapFixture.h"
-#include "scenario/ChallengeKinds.h"
 #include "display/PictureDX8.h"
 #include "display/TextDX8.h"
+#include "scenario/ChallengeKinds.h"
 #include "ui/TextPane.h"
 
 #include <gtest/gtest.h>

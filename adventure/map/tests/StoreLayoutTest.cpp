@@ -3,13 +3,13 @@
 // holds and whichever trade he picks.
 
 #include "adventure/map/StoreDialog.h"
+#include "app/StdioStream.h"
+#include "display/PictureDX8.h"
+#include "display/TextDX8.h"
 #include "scenario/Artifact.h"
 #include "scenario/Location.h"
 #include "scenario/Scenario.h"
 #include "scenario/ScenarioParser.h"
-#include "app/StdioStream.h"
-#include "display/PictureDX8.h"
-#include "display/TextDX8.h"
 #include "ui/DlgTextPane.h"
 #include "ui/TextPane.h"
 #include "ui/controls/Button.h"

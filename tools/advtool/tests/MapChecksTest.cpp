@@ -3,10 +3,10 @@
 
 #include "tools/advtool/MapChecks.h"
 
-#include "scenario/Scenario.h"
-#include "scenario/ScenarioParser.h"
 #include "app/AppLog.h"
 #include "app/Stream.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioParser.h"
 
 #include <gtest/gtest.h>
 

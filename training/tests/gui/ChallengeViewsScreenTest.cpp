@@ -10,10 +10,6 @@
 // dialogs are checked on it: their title drawn in the title row, their
 // text in the middle of its box, the button centred below it.
 
-#include "scenario/BoardChallenges.h"
-#include "scenario/Location.h"
-#include "scenario/Scenario.h"
-#include "scenario/ScenarioParser.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "app/Stream.h"
@@ -27,6 +23,10 @@
 #include "platform/MessagePump.h"
 #include "platform/PngWriter.h"
 #include "platform/Window.h"
+#include "scenario/BoardChallenges.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioParser.h"
 #include "training/ChessProblemView.h"
 #include "training/PuzzleView.h"
 #include "ui/DlgTextPane.h"

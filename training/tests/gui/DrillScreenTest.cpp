@@ -6,10 +6,6 @@
 // the menu. Every screen is written to a PNG (build/test/training/
 // drill_frames) to look at.
 
-#include "scenario/ChallengeKinds.h"
-#include "scenario/Location.h"
-#include "scenario/Scenario.h"
-#include "scenario/ScenarioParser.h"
 #include "app/AppLog.h"
 #include "app/Stream.h"
 #include "board/BoardControl2d.h"
@@ -21,6 +17,10 @@
 #include "platform/MessagePump.h"
 #include "platform/PngWriter.h"
 #include "platform/Window.h"
+#include "scenario/ChallengeKinds.h"
+#include "scenario/Location.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioParser.h"
 #include "training/ChessDrillView.h"
 #include "training/DrillMessageBox.h"
 #include "training/DrillStatusControl.h"
