@@ -38,9 +38,33 @@ run() {
     export TEST_TMPDIR="$PWD/tmp" TMPDIR="$PWD/tmp"
     rm -rf "$TEST_TMPDIR" && mkdir -p "$TEST_TMPDIR"
     # One virtual X server per pass; GUI tests find it through DISPLAY.
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-      ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"
+    with_x_server ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"
   )
+}
+
+# with_x_server <command...>: runs the command with DISPLAY naming an Xvfb of
+# its own, whose number the server chooses itself (-displayfd). xvfb-run -a
+# guesses a free number, and suites of several checkouts started together
+# could take the same one: when one ended, the other's tests lost their
+# display.
+with_x_server() {
+  local fifo status=0 xpid display=""
+  fifo=$(mktemp -u "$TEST_TMPDIR/xvfb.XXXXXX")
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>"$TEST_TMPDIR/xvfb.log" &
+  xpid=$!
+  read -r -t 30 display <"$fifo" || true
+  rm -f "$fifo"
+  if [[ -z $display ]]; then
+    echo "test.sh: Xvfb did not start:" >&2
+    cat "$TEST_TMPDIR/xvfb.log" >&2
+    kill "$xpid" 2>/dev/null
+    return 1
+  fi
+  DISPLAY=":$display" "$@" || status=$?
+  kill "$xpid" 2>/dev/null
+  wait "$xpid" 2>/dev/null || true
+  return "$status"
 }
 
 case $mode in

@@ -216,7 +216,8 @@ const AdapterProbe &ProbeAdapter()
     std::call_once(once, [] {
         bool started = false;
         if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            std::string error;
+            if (!StartVideo(&error))
                 return;
             started = true;
         }

@@ -7,6 +7,24 @@
 
 namespace platform {
 
+bool StartVideo(std::string *error)
+{
+    constexpr int kAttempts = 5, kRetryMs = 200;
+    const char *display = SDL_getenv("DISPLAY");
+    const bool x11 = display && *display && !SDL_getenv("SDL_VIDEODRIVER");
+    if (x11)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (attempt)
+            SDL_Delay(kRetryMs);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        *error = x11 ? std::string("cannot open the X display ") + display + ": " + SDL_GetError() : SDL_GetError();
+        Trace("Window: %s (try %d)\n", error->c_str(), attempt + 1);
+    }
+    return false;
+}
+
 Window::Window(MessagePump &pump) : pump_(pump), native_(std::make_unique<Native>()) {}
 
 bool Window::Exists() const { return native_->window != nullptr && !destroyed_; }
@@ -28,10 +46,8 @@ bool Window::Create(const std::string &title, int clientWidth, int clientHeight,
     if (native_->window)
         return !destroyed_;
     if (!videoStarted_) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            lastError_ = SDL_GetError();
+        if (!StartVideo(&lastError_))
             return false;
-        }
         videoStarted_ = true;
         // SDL now turns SIGINT and SIGTERM into a quit; note who sends one.
         WatchQuitSignals();

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -32,5 +33,13 @@ RealGeometry ReadRealGeometry(SDL_Window *window);
 // (X without an EWMH manager); full screen is then only what the program
 // makes of its own window.
 bool HasWindowManager(SDL_Window *window);
+
+// Starts SDL's video (counted, as SDL_InitSubSystem is). Where an X display
+// is named and no driver is asked for, SDL is held to X: it would otherwise
+// fall back without a word to a driver that shows nothing when the display
+// cannot be reached, and the program would run unseen (GL contexts then
+// failed in odd ways). A busy X server can refuse a connection for a
+// moment, so it is tried a few times. On failure *error says why.
+bool StartVideo(std::string *error);
 
 } // namespace platform

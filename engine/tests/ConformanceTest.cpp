@@ -201,10 +201,19 @@ TEST(ConformanceStatistics, StatLineDuringAnalysis)
 {
     EngineProcess engine(kFullStrength);
     engine.SendAll({"new", "analyze"});
-    usleep(300000);
-    engine.Send(".");
+    // "." is answered once the analysis runs; asked again until it does.
     std::string line;
-    ASSERT_TRUE(engine.WaitFor("^stat01: ", 5000, &line));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool stat = false;
+    while (!stat && std::chrono::steady_clock::now() < end) {
+        engine.SendAll({".", "QUORLIX"});
+        while (engine.ReadLine(line, 5000) && line.rfind("QUORLIX VE=", 0) != 0)
+            if (line.rfind("stat01: ", 0) == 0) {
+                stat = true;
+                break;
+            }
+    }
+    ASSERT_TRUE(stat);
     EXPECT_TRUE(std::regex_search(line, std::regex("^stat01: [0-9]+ [0-9]+ [0-9]+ [0-9]+ 20$"))) << line;
     engine.SendAll({"exit", "quit"});
     EXPECT_EQ(engine.WaitExit(5000), 0);
@@ -341,8 +350,8 @@ INSTANTIATE_TEST_SUITE_P(Engine, TimeDiscipline, ::testing::ValuesIn(kTimeCases)
 TEST(TimeDisciplineStop, QuestionMarkAnswersAtOnce)
 {
     EngineProcess engine(kFullStrength);
-    engine.SendAll({"new", "level 0 60 0", kTimedPosition, "go"}); // a budget of over two minutes
-    usleep(500000);
+    engine.SendAll({"new", "post", "level 0 60 0", kTimedPosition, "go"}); // a budget of over two minutes
+    ASSERT_TRUE(engine.WaitFor("^ [0-9]", 10000)) << "the search has valued a move";
     auto start = std::chrono::steady_clock::now();
     engine.Send("?");
     ASSERT_TRUE(engine.WaitFor("^1\\. \\.\\.\\. [a-h][1-8][a-h][1-8]$", 5000));
@@ -367,8 +376,8 @@ TEST(TimeDisciplineStop, QuestionMarkBeforeAnyMoveWasValued)
 TEST(HostWatch, EndOfInputEndsWithCodeOne)
 {
     EngineProcess engine(kFullStrength);
-    engine.SendAll({"new", "level 0 60 0", "go"});
-    usleep(200000);
+    engine.SendAll({"new", "post", "level 0 60 0", kTimedPosition, "go"});
+    ASSERT_TRUE(engine.WaitFor("^ [0-9]", 10000)) << "the search runs";
     engine.CloseInput();
     EXPECT_EQ(engine.WaitExit(5000), 1);
 }
@@ -376,8 +385,8 @@ TEST(HostWatch, EndOfInputEndsWithCodeOne)
 TEST(HostWatch, EndOfInputInEditModeEndsWithCodeOne)
 {
     EngineProcess engine;
+    // The engine takes every line sent before it sees the end of input.
     engine.SendAll({"new", "edit", "#", "Ke1"});
-    usleep(200000);
     engine.CloseInput();
     EXPECT_EQ(engine.WaitExit(5000), 1);
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,24 @@ bool Searching(EngineProcess &engine)
     return stat;
 }
 
+// Waits until a search (the ponder search after the engine's move) is
+// running, asking again as long as the engine says none is; false when none
+// starts within the time given.
+bool WaitUntilSearching(EngineProcess &engine, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end)
+        if (Searching(engine))
+            return true;
+    return false;
+}
+
+// True when no search runs and none starts on its own: the engine answers
+// lines before it starts a search, so the first question is answered once
+// it has read everything sent before, and a search it then starts by itself
+// shows in the answer to the second.
+bool StaysIdle(EngineProcess &engine) { return !Searching(engine) && !Searching(engine); }
+
 bool IsThinkingLine(const std::string &l) { return l.size() > 4 && l[0] == ' ' && l[1] >= '0' && l[1] <= '9'; }
 
 // Plays the engine's first move, then answers with the expected reply (a
@@ -47,8 +66,7 @@ void AnswerAfterPonder(bool hit)
     std::string hint;
     ASSERT_TRUE(engine.WaitFor("^Hint: ", 10000, &hint));
     ASSERT_TRUE(engine.WaitFor("^1\\. \\.\\.\\. ", 10000));
-    usleep(300000);
-    ASSERT_TRUE(Searching(engine)) << "the ponder search is under way";
+    ASSERT_TRUE(WaitUntilSearching(engine, 10000)) << "the ponder search is under way";
     std::string expected = hint.substr(6);
     std::string reply = hit ? expected : (expected != "a7a6" ? "a7a6" : "h7h6");
     engine.Send(reply);
@@ -68,8 +86,7 @@ TEST(PonderingOverPipes, TheHintIsToldOnceAndThenOnlyWhenAsked)
     std::string hint;
     ASSERT_TRUE(engine.WaitFor("^Hint: ", 10000, &hint));
     ASSERT_TRUE(engine.WaitFor("^1\\. \\.\\.\\. ", 10000));
-    usleep(300000);
-    ASSERT_TRUE(Searching(engine)) << "the ponder search is under way";
+    ASSERT_TRUE(WaitUntilSearching(engine, 10000)) << "the ponder search is under way";
     engine.SendAll({"hint", "QUORLIX"});
     ASSERT_TRUE(engine.WaitFor("^QUORLIX VE=", 5000));
     int hints = 0;
@@ -175,8 +192,7 @@ void StartPondering(EngineProcess &engine)
 {
     engine.SendAll({"new", "hard", "level 0 1 0", kOutOfBook, "go"});
     ASSERT_TRUE(engine.WaitFor("^1\\. \\.\\.\\. ", 10000));
-    usleep(200000);
-    ASSERT_TRUE(Searching(engine));
+    ASSERT_TRUE(WaitUntilSearching(engine, 10000));
 }
 
 TEST(PonderingOverPipes, ResultStopsThePonderSearchForGood)
@@ -184,9 +200,7 @@ TEST(PonderingOverPipes, ResultStopsThePonderSearchForGood)
     EngineProcess engine(kFullStrength);
     StartPondering(engine);
     engine.Send("result 1-0 {Black resigns}");
-    EXPECT_FALSE(Searching(engine));
-    usleep(300000);
-    EXPECT_FALSE(Searching(engine)) << "nothing starts again after the result";
+    EXPECT_TRUE(StaysIdle(engine)) << "nothing starts again after the result";
     // A new game plays again.
     engine.SendAll({"new", kOutOfBook, "go"});
     EXPECT_TRUE(engine.WaitFor("^1\\. \\.\\.\\. [a-h][1-8][a-h][1-8]$", 10000));
@@ -203,8 +217,7 @@ TEST(PonderingOverPipes, EasyStopsThePonderSearchWithoutAMove)
     // The opponent's move is answered by a search of its own.
     engine.Send("a7a6");
     EXPECT_TRUE(engine.WaitFor("^2\\. \\.\\.\\. [a-h][1-8][a-h][1-8]$", 10000));
-    usleep(200000);
-    EXPECT_FALSE(Searching(engine)) << "no pondering after easy";
+    EXPECT_TRUE(StaysIdle(engine)) << "no pondering after easy";
     int moves = 0;
     for (const std::string &l : engine.Lines())
         moves += l.find(". ... ") != std::string::npos;
@@ -220,8 +233,7 @@ TEST(PonderingOverPipes, NoSearchAfterTheEngineEndedTheGame)
     EngineProcess engine(kFullStrength);
     engine.SendAll({"new", "hard", "setboard 8/8/8/8/8/8/3b4/4K2k w - - 0 1", "go"});
     ASSERT_TRUE(engine.WaitFor("^1/2-1/2 \\{Draw by insufficient material\\}$", 10000));
-    usleep(300000);
-    EXPECT_FALSE(Searching(engine));
+    EXPECT_TRUE(StaysIdle(engine));
     engine.Send("quit");
     EXPECT_EQ(engine.WaitExit(5000), 0);
 }

@@ -9,6 +9,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace platform;
@@ -87,4 +91,28 @@ TEST(WindowServices, PointerAndWheelUseTheClientPositionsOfClicks)
         }
         window.Destroy();
     }
+}
+
+// A display that cannot be reached is said, not worked around: SDL would
+// otherwise fall back to a driver that shows nothing, and the program would
+// run unseen (its GL contexts then failed in odd ways). In a process of its
+// own, since SDL reads the display once.
+TEST(WindowStart, AnUnreachableDisplayIsAnErrorNotAHiddenWindow)
+{
+    int number = 9000;
+    while (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0)
+        ++number;
+    const std::string display = ":" + std::to_string(number);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("DISPLAY", display.c_str(), 1);
+            unsetenv("SDL_VIDEODRIVER");
+            MessagePump pump;
+            Window window(pump);
+            const bool made = window.Create("unreachable", 320, 240, true, [](const WindowMessage &) { return intptr_t(0); });
+            std::fprintf(stderr, "%s\n", window.LastError().c_str());
+            std::_Exit(made ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "cannot open the X display " + display);
 }
