@@ -110,7 +110,8 @@ TEST(WindowStart, AnUnreachableDisplayIsAnErrorNotAHiddenWindow)
             unsetenv("SDL_VIDEODRIVER");
             MessagePump pump;
             Window window(pump);
-            const bool made = window.Create("unreachable", 320, 240, true, [](const WindowMessage &) { return intptr_t(0); });
+            const bool made =
+                window.Create("unreachable", 320, 240, true, [](const WindowMessage &) { return intptr_t(0); });
             std::fprintf(stderr, "%s\n", window.LastError().c_str());
             std::_Exit(made ? 1 : 0);
         },
