@@ -20,6 +20,10 @@ esac
 scripts/install-deps.sh
 
 export SDL_AUDIODRIVER=dummy
+# The compiler cache (cmake/VornalBuild.cmake) keys on paths inside the
+# checkout, so a clone in any folder finds what another one compiled.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 
 # run <preset> <build target or ""> <ctest arguments...>
 run() {

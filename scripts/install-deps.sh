@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libfreetype-dev libgl-dev libegl-dev libgl1-mesa-dri
