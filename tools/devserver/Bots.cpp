@@ -94,10 +94,22 @@ void DevServer::Core::BotPostsSeek(const std::string &bot)
     Event("seek " + std::to_string(seek.aid) + " by " + bot);
 }
 
+bool DevServer::Core::BotHasGameWith(const std::string &bot, const std::string &nick, bool adjournedToo)
+{
+    for (auto &[gid, g] : m_games)
+        if (g->ColourOf(bot) && g->ColourOf(nick) &&
+            (g->status == ServerGame::kPlaying || (adjournedToo && g->status == ServerGame::kAdjourned)))
+            return true;
+    return false;
+}
+
 void DevServer::Core::BotTakesSeek(int aid)
 {
     for (const Seek &s : m_seeks)
         if (s.aid == aid) {
+            // One game with each player at a time.
+            if (BotHasGameWith("Rookie", s.nick, true))
+                return;
             Broker("Rookie", Request("M", "ACTION", {{"A", "AA"}, {"AI", std::to_string(aid)}}), "");
             return;
         }
@@ -133,8 +145,11 @@ void DevServer::Core::BotReceives(const std::string &bot, const std::string & /*
         for (const PendingChallenge &c : m_challenges)
             if (std::to_string(c.cid) == cid)
                 challenger = c.from;
-        After(delay, [this, cid, challenger] {
-            Broker("Rookie", Request("M", "ACTION", {{"A", "AC"}, {"CI", cid}, {"UN", challenger}}), "");
+        // A challenge from a player it is playing already is declined (an
+        // adjourned game between them is taken up again instead).
+        const char *answer = BotHasGameWith(bot, challenger, false) ? "DC" : "AC";
+        After(delay, [this, cid, challenger, answer] {
+            Broker("Rookie", Request("M", "ACTION", {{"A", answer}, {"CI", cid}, {"UN", challenger}}), "");
         });
         return;
     }

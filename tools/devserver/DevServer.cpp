@@ -10,9 +10,11 @@
 #include "platform/socket/Socket.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -22,6 +24,18 @@ namespace {
 
 constexpr size_t kMaxInput = 1 << 20; // an HTTP request that sends more is cut off
 constexpr size_t kMaxRecorded = 2000;
+
+// The peer's IPv4 address as text ("127.0.0.2"), or "" when unknown.
+std::string PeerAddress(int fd)
+{
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    char text[INET_ADDRSTRLEN] = "";
+    if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &size) != 0 || peer.sin_family != AF_INET ||
+        !::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text))
+        return "";
+    return text;
+}
 
 } // namespace
 
@@ -175,6 +189,7 @@ void DevServer::Core::AcceptConnections()
         auto c = std::make_unique<Connection>();
         c->id = m_nextConnection++;
         c->fd = fd;
+        c->address = PeerAddress(fd);
         c->opened = c->lastInput = Clock::now();
         m_connections.push_back(std::move(c));
     }
@@ -284,6 +299,7 @@ std::string DevServer::Core::Exchange(const std::string &bytes)
     std::string answer = c.out;
     if (c.kind == Connection::kIrc && c.registered)
         UserLeft(c);
+    EndCheck(c);
     if (!m_running) {
         // Without the loop nothing would ever run these: they are dropped.
         m_timers.clear();
@@ -296,7 +312,8 @@ void DevServer::Core::SendRaw(Connection &c, const std::string &bytes)
 {
     if (c.dead)
         return;
-    if (c.out.size() + bytes.size() > kMaxPendingOutput) {
+    const size_t cap = c.kind == Connection::kHttp ? kMaxPendingHttpOutput : kMaxPendingOutput;
+    if (c.out.size() + bytes.size() > cap) {
         Event("connection " + std::to_string(c.id) + " reads nothing of what it is sent, cut");
         c.out.clear();
         c.dead = true;
@@ -334,6 +351,7 @@ void DevServer::Core::CloseConnection(Connection &c)
         return;
     if (c.kind == Connection::kIrc && c.registered)
         UserLeft(c);
+    EndCheck(c); // a check not hashed yet is dropped
     platform::SocketClose(c.fd);
     c.fd = -1;
     c.dead = true;
@@ -481,9 +499,9 @@ bool DevServer::Inject(const std::string &nick, const std::string &bytes)
 {
     std::lock_guard lock(m_core->m_mutex);
     Connection *c = m_core->FindConnection(nick);
-    if (!c)
+    if (!c || c->dead)
         return false;
-    m_core->SendRaw(*c, bytes);
+    c->out += bytes; // as they are: past the cap on what may wait, too
     m_core->Wake();
     return true;
 }

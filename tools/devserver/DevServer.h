@@ -50,6 +50,9 @@ struct Options {
     // cut after three of them.
     int handshakeMs = 20000;
     int passwordThreads = 2; // threads that check passwords
+    // Bytes of the lines LinesFrom keeps, over all nicks (0: none kept; the
+    // program keeps none).
+    size_t recordLinesBytes = 4u << 20;
 
     // Fault knobs.
     bool oneByteWrites = false;    // every byte in a write of its own
@@ -115,7 +118,7 @@ public:
     // The server's event log (logins, games, requests; never a password).
     std::vector<std::string> Events();
     // Lines the server received from a nick's connection (the pass line
-    // left out).
+    // left out), while the options' record of lines has room.
     std::vector<std::string> LinesFrom(const std::string &nick);
     std::vector<std::string> OnlineNicks();
     // Open connections of any kind, logged in or not.
@@ -125,7 +128,7 @@ public:
     // started): returns what the server would answer at once; the
     // connection then goes, as if it was closed.
     std::string Exchange(const std::string &bytes);
-    // Raw bytes to a nick's connection, as they are.
+    // Raw bytes to a nick's connection, as they are (however many wait).
     bool Inject(const std::string &nick, const std::string &bytes);
     // Cuts a nick's connection without a word.
     bool Drop(const std::string &nick);

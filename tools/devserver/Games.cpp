@@ -207,6 +207,22 @@ void DevServer::Core::AdjournGamesOf(const std::string &nick)
     }
 }
 
+void DevServer::Core::EndGamesOfGuest(const std::string &nick)
+{
+    for (auto &[gid, g] : m_games) {
+        const int colour = g->ColourOf(nick);
+        if (!colour || g->status == ServerGame::kFinished)
+            continue;
+        Event("game " + std::to_string(gid) + " ends: guest " + nick + " left");
+        if (g->status == ServerGame::kPlaying && g->tcBase > 0)
+            (g->WhiteToMove() ? g->timeWhite : g->timeBlack) -= Elapsed(*g);
+        if (g->Ply() < 2)
+            EndGame(*g, "UNKNOWN", "*", "", 0);
+        else
+            EndGame(*g, colour == 1 ? "BWF" : "WWF", colour == 1 ? "0-1" : "1-0", "", 0);
+    }
+}
+
 bool DevServer::Core::ApplyMove(ServerGame &g, const std::string &text, std::string &played)
 {
     if (text.size() != 4 && text.size() != 5)

@@ -160,10 +160,15 @@ void DevServer::Core::AccountPage(Connection &c, HttpRecord record)
         job.password = field("PASSWORD");
         job.newPassword = field("NEWPASSWORD");
         StoredSecret(nick, job);
-        auto failed = m_failedNames.find(Lower(nick));
-        job.suspect = failed != m_failedNames.end() && failed->second.count > 0;
+        job.suspect = m_logins.Failures(c.address, nick) > 0;
     }
-    c.loginPending = true;
+    if (!AdmitCheck(c, nick)) {
+        ReplyHttp(c, std::move(record), 200, Page(false, "Too many attempts at once, try again in a moment"),
+                  "text/html");
+        return;
+    }
+    job.source = c.address;
+    job.trusted = c.check == LoginGate::Entry::kTrusted;
     c.page = std::move(record);
     m_passwords->Submit(std::move(job));
 }
@@ -197,9 +202,7 @@ void DevServer::Core::PageVerdict(Connection &c, const PasswordWorker::Verdict &
     } else {
         Account *a = m_accounts.Find(nick);
         if (!a || !v.matches) {
-            Failures &name = m_failedNames[Lower(nick)];
-            ++name.count;
-            name.last = Clock::now();
+            m_logins.Failed(c.address, nick, Clock::now());
             body = Page(false, "Nickname or password wrong");
         } else {
             if (FormValue(form, "EMAIL"))

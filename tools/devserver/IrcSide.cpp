@@ -29,13 +29,6 @@ bool IsServiceNick(const std::string &nick)
     return (nick.compare(0, 2, "GM") == 0 || nick.compare(0, 2, "TM") == 0) && Digits(nick, 2, 8);
 }
 
-int LoginDelayMs(int failures)
-{
-    if (failures <= 0)
-        return 0;
-    return std::min(kMaxLoginDelayMs, kFirstLoginDelayMs << std::min(failures - 1, 16));
-}
-
 bool ValidNick(const std::string &nick)
 {
     if (nick.empty() || nick.size() > 30)
@@ -73,8 +66,8 @@ std::string Lower(std::string s)
 
 bool IsReservedName(const std::string &name)
 {
-    for (const char *reserved :
-         {"MatchBroker", "BuddyManager", "TournamentManager", "PatchManager", "Rookie", "Chatty", "Sofia"})
+    for (const char *reserved : {"MatchBroker", "BuddyManager", "TournamentManager", "PatchManager", "Rookie", "Chatty",
+                                 "Sofia", kModeratorNick})
         if (strcasecmp(name.c_str(), reserved) == 0)
             return true;
     if (name.size() > 2 && (strncasecmp(name.c_str(), "GM", 2) == 0 || strncasecmp(name.c_str(), "TM", 2) == 0))
@@ -118,20 +111,30 @@ void DevServer::Core::JudgeLogin(Connection &c)
         CompleteLogin(c, true);
         return;
     }
-    // The password is checked by the worker; a connection or a name that
-    // failed before waits its delay first, and its check goes last.
+    // The password is checked by the worker, when the gate lets it in; a
+    // connection or a name that failed before waits its delay first, and
+    // its check goes last.
+    if (!AdmitCheck(c, nick)) {
+        SendLine(c, ":" + m_options.serverName + " 464 " + nick + " :Too many logins at once, try again in a moment");
+        c.nick.clear();
+        c.password.clear();
+        c.held.clear();
+        c.closing = true;
+        return;
+    }
     PasswordWorker::Job job;
     job.connection = c.id;
     job.nick = nick;
     job.password = c.password;
     c.password.clear();
     StoredSecret(nick, job);
-    const Failures &name = m_failedNames[Lower(nick)];
-    job.suspect = c.failedLogins > 0 || name.count > 0;
+    job.source = c.address;
+    job.trusted = c.check == LoginGate::Entry::kTrusted;
+    job.suspect = c.failedLogins > 0 || m_logins.Failures(c.address, nick) > 0;
     const auto now = Clock::now();
-    const auto due = std::max(c.lastFailure + std::chrono::milliseconds(LoginDelayMs(c.failedLogins)),
-                              name.last + std::chrono::milliseconds(LoginDelayMs(name.count)));
-    c.loginPending = true;
+    auto due = c.lastFailure + std::chrono::milliseconds(LoginGate::DelayMs(c.failedLogins));
+    if (!job.trusted)
+        due = std::max(due, m_logins.Due(c.address, nick));
     if (due <= now) {
         m_passwords->Submit(std::move(job));
         return;
@@ -141,6 +144,30 @@ void DevServer::Core::JudgeLogin(Connection &c)
         if (FindConnectionById(job.connection))
             m_passwords->Submit(std::move(job));
     });
+}
+
+bool DevServer::Core::AdmitCheck(Connection &c, const std::string &nick)
+{
+    const LoginGate::Entry entry = m_logins.Admit(c.address, nick, Clock::now());
+    if (entry == LoginGate::Entry::kRefused) {
+        Event("password check for " + nick + " from " + c.address + " refused: too many at once");
+        return false;
+    }
+    c.loginPending = true;
+    c.check = entry;
+    c.checkName = nick;
+    return true;
+}
+
+void DevServer::Core::EndCheck(Connection &c)
+{
+    if (!c.loginPending)
+        return;
+    c.loginPending = false;
+    m_passwords->Cancel(c.id);
+    m_logins.Done(c.address, c.checkName, c.check);
+    c.check = LoginGate::Entry::kRefused;
+    c.checkName.clear();
 }
 
 void DevServer::Core::StoredSecret(const std::string &nick, PasswordWorker::Job &job)
@@ -162,7 +189,7 @@ void DevServer::Core::LoginVerdicts()
         Connection *c = FindConnectionById(v.connection);
         if (!c || !c->loginPending)
             continue;
-        c->loginPending = false;
+        EndCheck(*c);
         if (v.page) {
             PageVerdict(*c, v);
             continue;
@@ -174,7 +201,7 @@ void DevServer::Core::LoginVerdicts()
             SendLine(*c, ":" + m_options.serverName + " 433 * " + v.nick + " :Nickname is already in use");
             c->nick.clear();
         } else {
-            m_failedNames.erase(Lower(v.nick));
+            m_logins.Succeeded(c->address, v.nick, Clock::now());
             CompleteLogin(*c, false);
         }
         // The lines that came meanwhile, in order, until a login waits again.
@@ -194,16 +221,7 @@ void DevServer::Core::LoginFailed(Connection &c, const std::string &nick)
     const auto now = Clock::now();
     ++c.failedLogins;
     c.lastFailure = now;
-    if (m_failedNames.size() >= 4096) {
-        // Forget the names whose delay is long over, or all of them.
-        for (auto it = m_failedNames.begin(); it != m_failedNames.end();)
-            it = now - it->second.last > std::chrono::minutes(1) ? m_failedNames.erase(it) : std::next(it);
-        if (m_failedNames.size() >= 4096)
-            m_failedNames.clear();
-    }
-    Failures &name = m_failedNames[Lower(nick)];
-    ++name.count;
-    name.last = now;
+    m_logins.Failed(c.address, nick, now);
     if (c.failedLogins >= kMaxFailedLoginsPerConnection) {
         Event("too many failed logins on connection " + std::to_string(c.id) + ", cut");
         SendLine(c, "ERROR :Too many failed logins");
@@ -253,12 +271,16 @@ void DevServer::Core::HandleIrcLine(Connection &c, const std::string &line)
 {
     std::string command = Upper(line.substr(0, line.find(' ')));
     std::string rest = line.find(' ') == std::string::npos ? "" : line.substr(line.find(' ') + 1);
-    // What each nick sent, for tests; a connection that churns through
-    // names before logging in cannot make the server keep more.
-    if (command != "PASS" && (m_linesFrom.count(c.nick) || m_linesFrom.size() < 256)) {
+    // What each nick sent, for tests, up to the bytes the options allow; a
+    // connection that churns through names before logging in cannot make
+    // the server keep more.
+    if (command != "PASS" && m_linesFromBytes + line.size() <= m_options.recordLinesBytes &&
+        (m_linesFrom.count(c.nick) || m_linesFrom.size() < 256)) {
         auto &lines = m_linesFrom[c.nick];
-        if (lines.size() < 2000)
+        if (lines.size() < 2000) {
             lines.push_back(line);
+            m_linesFromBytes += line.size();
+        }
     }
 
     if (command == "PASS") {
@@ -287,7 +309,7 @@ void DevServer::Core::HandleIrcLine(Connection &c, const std::string &line)
         Numeric(c, 451, ":You have not registered");
     } else if (command == "JOIN" || command == "PART") {
         std::string channel = rest.substr(0, rest.find(' '));
-        if (channel.empty() || channel[0] != '#')
+        if (channel.empty() || channel[0] != '#' || !ChatAllowed(c, line.size()))
             return;
         const bool join = command == "JOIN";
         if (join)
@@ -329,13 +351,38 @@ void DevServer::Core::HandleIrcLine(Connection &c, const std::string &line)
                 HandlePdu(c.nick, target, join.Take());
             return;
         }
-        Chat(c.nick, target, text, command == "NOTICE");
+        if (ChatAllowed(c, text.size()))
+            Chat(c.nick, target, text, command == "NOTICE");
     }
+}
+
+bool DevServer::Core::ChatAllowed(Connection &c, size_t bytes)
+{
+    const auto now = Clock::now();
+    // A line longer than the byte burst never fits; it costs the whole burst.
+    const double cost = std::min(double(bytes), kChatByteBurst);
+    if (c.toldChatTooFast && now - c.lastChatDropped > std::chrono::seconds(3))
+        c.toldChatTooFast = false; // it slowed down: the next flood is told again
+    if (c.chatLines.Available(now) >= 1 && c.chatBytes.Available(now) >= cost) {
+        c.chatLines.Spend(1);
+        c.chatBytes.Spend(cost);
+        return true;
+    }
+    c.lastChatDropped = now;
+    if (!c.toldChatTooFast) {
+        c.toldChatTooFast = true;
+        Event("chat from " + c.nick + " too fast, dropped");
+        SendLine(c, ":" + std::string(kModeratorNick) + "!u@" + m_options.serverName + " NOTICE " + c.nick +
+                        " :Your lines come too fast and were not sent. Wait a moment.");
+    }
+    return false;
 }
 
 void DevServer::Core::SendChatLine(Connection &c, const std::string &from, const std::string &target,
                                    const std::string &text, bool notice)
 {
+    if (c.out.size() > kMaxChatBacklog)
+        return;
     const std::string head =
         ":" + from + "!u@" + m_options.serverName + (notice ? " NOTICE " : " PRIVMSG ") + target + " :";
     std::string body = text;
@@ -417,7 +464,10 @@ void DevServer::Core::UserLeft(Connection &c)
 {
     const std::string nick = c.nick;
     Event("logged out: " + nick);
-    AdjournGamesOf(nick);
+    if (const User *user = FindUser(nick); user && user->guest)
+        EndGamesOfGuest(nick);
+    else
+        AdjournGamesOf(nick);
     for (auto &[gid, game] : m_games)
         game->observers.erase(nick);
     m_seeks.erase(std::remove_if(m_seeks.begin(), m_seeks.end(), [&](const Seek &s) { return s.nick == nick; }),

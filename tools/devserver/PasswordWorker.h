@@ -7,12 +7,17 @@
 // loop hands a check over with a copy of the account's salt and hash, goes
 // on serving everyone, and takes the verdicts back when the worker wakes
 // it. The account pages hand over their checks and new passwords the same
-// way. Checks of connections and names that failed before wait behind the
-// others, so a guesser never stands in front of a player.
+// way. The addresses checks come from take turns, so one address sending
+// many never stands in front of a player from another; trusted checks (an
+// address that logged in to the account lately) go first, and within an
+// address the checks of connections and names that failed before wait
+// behind the others. A check whose connection went is taken back before
+// it is hashed.
 
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,7 +33,9 @@ public:
         std::string password;
         std::string salt, hash;
         int iterations = 0;
+        std::string source;   // the address it came from
         bool suspect = false; // failed before: served after the others
+        bool trusted = false; // served before everything else
         // For an account page rather than a login: whether the password
         // is checked at all (not for a new account), and a new password
         // to hash with a fresh salt once it matches.
@@ -53,6 +60,11 @@ public:
     PasswordWorker &operator=(const PasswordWorker &) = delete;
 
     void Submit(Job job);
+    // Takes back the checks of a connection that went, unless one is being
+    // hashed already.
+    void Cancel(int connection);
+    // Checks waiting, not counting those being hashed.
+    size_t Waiting();
     std::vector<Verdict> TakeVerdicts();
 
 private:
@@ -61,7 +73,16 @@ private:
     std::function<void()> m_wake;
     std::mutex m_mutex;
     std::condition_variable m_ready;
-    std::deque<Job> m_clean, m_suspect;
+    struct Queues {
+        std::deque<Job> clean, suspect;
+        bool Empty() const { return clean.empty() && suspect.empty(); }
+    };
+    bool HasWork() const { return !m_trusted.empty() || !m_turns.empty(); }
+    Job Next();
+
+    std::deque<Job> m_trusted;
+    std::map<std::string, Queues> m_queues; // by address
+    std::deque<std::string> m_turns;        // addresses with checks waiting, in turn
     std::vector<Verdict> m_verdicts;
     bool m_stop = false;
     std::vector<std::thread> m_threads;

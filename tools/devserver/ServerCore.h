@@ -12,8 +12,10 @@
 
 #include "tools/devserver/Accounts.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/LoginGate.h"
 #include "tools/devserver/PasswordWorker.h"
 #include "tools/devserver/ServerWire.h"
+#include "tools/devserver/TokenBucket.h"
 
 #include "chess/ChessModel.h"
 
@@ -42,14 +44,33 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kMaxLineBytes = 1019;
 
 // Failed logins: a connection is cut after this many, and each further try
-// of a connection or a name waits a delay that doubles with its failures.
+// of a connection waits a delay that doubles with its failures (as a name
+// does from one address, LoginGate).
 constexpr int kMaxFailedLoginsPerConnection = 3;
-constexpr int kFirstLoginDelayMs = 250;
-constexpr int kMaxLoginDelayMs = 8000;
 // Lines a connection may send while its login is being judged.
 constexpr size_t kMaxHeldLines = 32;
-// Bytes waiting to go to one connection that does not read; it is cut.
-constexpr size_t kMaxPendingOutput = 32u << 20;
+// Bytes waiting to go to one game connection that does not read; it is
+// cut. A thousand players listed take a third of it.
+constexpr size_t kMaxPendingOutput = 1u << 20;
+// The same for an HTTP reply (a whole download may wait).
+constexpr size_t kMaxPendingHttpOutput = 32u << 20;
+// Chat to a connection with this much waiting is dropped: game and session
+// records never queue behind chat the player has not read yet.
+constexpr size_t kMaxChatBacklog = 64u << 10;
+
+// Each player's chat (lines to players and channels, joins and parts): a
+// few lines and bytes a second, with a small burst. Lines beyond it are
+// dropped, and the sender is told once until its chat slows down.
+constexpr double kChatLinesPerSecond = 2;
+constexpr double kChatLineBurst = 6;
+constexpr double kChatBytesPerSecond = 1200;
+constexpr double kChatByteBurst = 4000;
+// Who tells the sender (a reserved name, not the server's: the client
+// shows no lines from the server itself).
+constexpr const char *kModeratorNick = "Moderator";
+
+// Open seeks one player may have at a time.
+constexpr size_t kMaxSeeksPerPlayer = 3;
 
 // Whether a name belongs to the server: its services (`MatchBroker`, the
 // game and tournament managers "GM" and "TM" with digits...) and its bots,
@@ -61,6 +82,7 @@ std::string Lower(std::string s);
 struct Connection {
     int id = 0;
     int fd = -1;
+    std::string address; // the peer's, as logins are limited by
     enum Kind { kUnknown, kIrc, kHttp } kind = kUnknown;
     std::string in;
     bool skippingLine = false; // the rest of an overlong line is dropped
@@ -76,6 +98,8 @@ struct Connection {
     std::string password; // held only until the login is judged
     bool hasUser = false;
     bool loginPending = false;    // the password is being checked
+    LoginGate::Entry check{};     // how the gate let the check in
+    std::string checkName;        // and for which name
     std::deque<std::string> held; // lines that came meanwhile
     int failedLogins = 0;
     Clock::time_point lastFailure;
@@ -85,6 +109,10 @@ struct Connection {
     std::map<std::string, std::deque<std::string>> pendingChunks; // when chunks are interleaved
     std::vector<std::string> received;
     std::string lastPong;
+    TokenBucket chatLines{kChatLinesPerSecond, kChatLineBurst};
+    TokenBucket chatBytes{kChatBytesPerSecond, kChatByteBurst};
+    bool toldChatTooFast = false;
+    Clock::time_point lastChatDropped;
 
     // HTTP
     bool endless = false;
@@ -176,6 +204,7 @@ public:
     std::vector<HttpRecord> m_http;
     std::vector<std::string> m_events;
     std::map<std::string, std::vector<std::string>> m_linesFrom;
+    size_t m_linesFromBytes = 0;
     std::vector<std::string> m_botScript;
     bool m_botAcceptsDraws = true;
     std::map<int, std::unique_ptr<ServerGame>> m_games;
@@ -197,6 +226,10 @@ public:
     void StoredSecret(const std::string &nick, PasswordWorker::Job &job);
     void LoginVerdicts();
     void LoginFailed(Connection &connection, const std::string &nick);
+    // Lets a password check of the connection's in, or refuses it (false).
+    bool AdmitCheck(Connection &connection, const std::string &nick);
+    // Ends the connection's check: its verdict came, or it goes unjudged.
+    void EndCheck(Connection &connection);
     Connection *FindConnectionById(int id);
     User *FindUserFolded(const std::string &nick);
     void SendLine(Connection &connection, const std::string &line);
@@ -205,6 +238,9 @@ public:
     void Chat(const std::string &from, const std::string &target, const std::string &text, bool notice = false);
     void SendChatLine(Connection &connection, const std::string &from, const std::string &target,
                       const std::string &text, bool notice);
+    // Spends a chat line of this many bytes from the connection's allowance;
+    // false (and the sender told once) when it is used up.
+    bool ChatAllowed(Connection &connection, size_t bytes);
     void UserLeft(Connection &connection);
     void ChattyGreets(const std::string &nick);
     // PDU text from a service to a nick (its connection or its bot).
@@ -228,6 +264,9 @@ public:
     void SendGameTo(const std::string &nick, ServerGame &game);
     void ObserveGame(const std::string &nick, int gid);
     void AdjournGamesOf(const std::string &nick);
+    // A guest who leaves never comes back under the name (another guest may
+    // get it): its games end, lost on forfeit once begun, aborted otherwise.
+    void EndGamesOfGuest(const std::string &nick);
     void CheckFlags();
     ServerGame *AdjournedBetween(const std::string &a, const std::string &b);
     void ResumeGame(ServerGame &game);
@@ -264,15 +303,13 @@ public:
     void BotTakesSeek(int aid);
     void BotChallenges(const std::string &bot, const std::string &nick);
     bool IsBot(const std::string &nick);
+    // Whether the bot plays the nick now (or has a game adjourned with it).
+    bool BotHasGameWith(const std::string &bot, const std::string &nick, bool adjournedToo);
     void ChattyAnswers(const std::string &from, const std::string &text);
     void BurstTo(const std::string &nick, int lines);
 
     std::map<std::string, User> m_users; // online, bots included
-    struct Failures {
-        int count = 0;
-        Clock::time_point last;
-    };
-    std::map<std::string, Failures> m_failedNames; // by the name in lower case
+    LoginGate m_logins;
     std::unique_ptr<PasswordWorker> m_passwords;
     std::vector<Seek> m_seeks;
     std::vector<PendingChallenge> m_challenges;

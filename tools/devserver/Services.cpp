@@ -224,6 +224,14 @@ void DevServer::Core::Broker(const std::string &nick, const WirePdu &pdu, const 
         }
         SendPdu(nick, "MatchBroker", EndOfSearch("M", "GD", tag));
     } else if (verb == "AP") {
+        if (std::count_if(m_seeks.begin(), m_seeks.end(), [&](const Seek &s) { return s.nick == nick; }) >=
+            long(kMaxSeeksPerPlayer)) {
+            Event("seek by " + nick + " refused: " + std::to_string(kMaxSeeksPerPlayer) + " open already");
+            PduText reply("M", "APA");
+            reply.Word("EC", "RF");
+            SendPdu(nick, "MatchBroker", Tag(reply, tag).Str());
+            return;
+        }
         Seek seek;
         seek.aid = m_nextAid++;
         seek.nick = nick;

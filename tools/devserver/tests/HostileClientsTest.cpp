@@ -4,6 +4,7 @@
 // The clients here speak raw lines; they share nothing with the game.
 
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/tests/RawClient.h"
 
 #include "platform/socket/Socket.h"
 
@@ -17,47 +18,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class RawClient {
-public:
-    explicit RawClient(int port) : m_fd(platform::TcpConnect("127.0.0.1", port, 3000)) {}
-    ~RawClient() { platform::SocketClose(m_fd); }
-    RawClient(const RawClient &) = delete;
-    RawClient &operator=(const RawClient &) = delete;
-
-    bool Open() const { return m_fd >= 0; }
-    bool Send(const std::string &bytes) { return platform::SocketWrite(m_fd, bytes.data(), bytes.size()) > 0; }
-    // Reads until the text came (true), the server closed or the time ran out.
-    bool AwaitText(const std::string &text, int ms = 3000)
-    {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-        while (received.find(text) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0 || !platform::WaitReadable(m_fd, int(left)))
-                return false;
-            char buffer[65536];
-            const long n = platform::SocketRead(m_fd, buffer, sizeof buffer);
-            if (n <= 0) {
-                closed = true;
-                return received.find(text) != std::string::npos;
-            }
-            received.append(buffer, size_t(n));
-        }
-        return true;
-    }
-    bool AwaitClosed(int ms = 3000)
-    {
-        AwaitText(std::string(1, '\0') + "never", ms);
-        return closed;
-    }
-
-    std::string received;
-    bool closed = false;
-
-private:
-    int m_fd;
-};
+using devserver::testing::Clock;
+using devserver::testing::RawClient;
 
 devserver::Options HostileServer()
 {
@@ -198,7 +160,8 @@ TEST(HostileClientsServer, NamesIgnoreCaseAndHugeClocksAreRefused)
 }
 
 // A login is served at once while eight clients guess passwords without
-// pause: their checks wait their growing delays behind the player's. The
+// pause from another address: their checks wait their growing delays and
+// their turns behind the player's. The
 // bound is loose for a loaded machine; bench_lobby measures the real time.
 // Under AddressSanitizer every password hash costs several times as much,
 // so there only the reply's own deadline holds.
@@ -226,13 +189,13 @@ TEST(HostileClientsServer, ALoginIsServedWhileEightClientsGuessPasswords)
             const std::string name = i % 2 ? "anna" : "nobody" + std::to_string(i);
             const auto end = Clock::now() + std::chrono::seconds(4);
             while (!stop && Clock::now() < end) {
-                RawClient guesser(server.Port());
+                RawClient guesser(server.Port(), "127.0.0.2");
                 for (int g = 0; g < 3 && !stop; ++g) {
                     guesser.Send("PASS guess" + std::to_string(g) + "\r\nNICK " + name + "\r\nUSER a b c :x\r\n");
                     ++guesses;
                     if (!guesser.AwaitText(" 464 ", 300) || guesser.closed)
                         break;
-                    guesser.received.clear();
+                    guesser.Clear();
                 }
             }
         });
