@@ -32,6 +32,11 @@ std::string HexText(const std::string &text)
     return Hex(reinterpret_cast<const unsigned char *>(text.data()), text.size());
 }
 
+bool IsHex(const std::string &text)
+{
+    return text.size() % 2 == 0 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
 std::string FromHex(const std::string &hex)
 {
     std::string out;
@@ -127,51 +132,93 @@ Account *AccountStore::Find(const std::string &name)
     return found == m_accounts.end() ? nullptr : &found->second;
 }
 
-bool AccountStore::Save(const std::string &path) const
+std::string AccountStore::Line(const Account &a)
 {
     std::ostringstream out;
-    for (const auto &[name, a] : m_accounts) {
-        out << HexText(a.name) << ' ' << a.salt << ' ' << a.iterations << ' ' << a.hash << ' ' << a.uid << ' '
-            << HexText(a.firstName) << '.' << ' ' << HexText(a.lastName) << '.' << ' ' << HexText(a.email) << '.' << ' '
-            << HexText(a.description) << '.' << ' ' << HexText(a.avatar) << '.' << '\n';
+    out << HexText(a.name) << ' ' << a.salt << ' ' << a.iterations << ' ' << a.hash << ' ' << a.uid << ' '
+        << HexText(a.firstName) << '.' << ' ' << HexText(a.lastName) << '.' << ' ' << HexText(a.email) << '.' << ' '
+        << HexText(a.description) << '.' << ' ' << HexText(a.avatar) << '.';
+    for (const auto &[type, r] : a.ratings)
+        out << " R" << type << '=' << r.rating << ',' << r.played << ',' << r.won << ',' << r.lost << ',' << r.drawn;
+    for (const auto &[key, names] : {std::pair{"B", &a.buddies}, std::pair{"S", &a.squelches}}) {
+        if (names->empty())
+            continue;
+        out << ' ' << key << '=';
+        bool first = true;
+        for (const std::string &name : *names) {
+            out << (first ? "" : ",") << HexText(name);
+            first = false;
+        }
     }
-    // Written whole under another name first, readable by its owner only.
-    std::string temporary = path + ".new";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    std::string text = out.str();
-    bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    return out.str();
 }
 
-int AccountStore::Load(const std::string &path, int &maxUid)
+bool AccountStore::ReadLine(const std::string &line, Account &a)
+{
+    std::istringstream fields(line);
+    std::string name, first, last, email, description, avatar;
+    if (!(fields >> name >> a.salt >> a.iterations >> a.hash >> a.uid >> first >> last >> email >> description >>
+          avatar))
+        return false;
+    for (const std::string *hex : {&name, &a.salt, &a.hash})
+        if (!IsHex(*hex))
+            return false;
+    for (std::string *text : {&first, &last, &email, &description, &avatar}) {
+        if (text->empty() || text->back() != '.' || !IsHex(text->substr(0, text->size() - 1)))
+            return false;
+        text->pop_back();
+    }
+    a.name = FromHex(name);
+    a.firstName = FromHex(first);
+    a.lastName = FromHex(last);
+    a.email = FromHex(email);
+    a.description = FromHex(description);
+    a.avatar = FromHex(avatar);
+    if (a.name.empty() || a.iterations <= 0)
+        return false;
+    for (std::string field; fields >> field;) {
+        const size_t equals = field.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::string key = field.substr(0, equals), value = field.substr(equals + 1);
+        if (key.size() == 2 && key[0] == 'R' && key[1] >= '1' && key[1] <= '9') {
+            RatingRecord r;
+            char c1, c2, c3, c4;
+            std::istringstream numbers(value);
+            if (numbers >> r.rating >> c1 >> r.played >> c2 >> r.won >> c3 >> r.lost >> c4 >> r.drawn)
+                a.ratings[key[1] - '0'] = r;
+        } else if (key == "B" || key == "S") {
+            std::istringstream names(value);
+            for (std::string hex; std::getline(names, hex, ',');)
+                if (!hex.empty() && IsHex(hex))
+                    (key == "B" ? a.buddies : a.squelches).insert(FromHex(hex));
+        }
+    }
+    return true;
+}
+
+int AccountStore::Load(const std::string &path, int &maxUid, std::map<std::string, std::string> *lines,
+                       std::vector<int> *unreadable)
 {
     std::ifstream in(path);
     std::string line;
-    int count = 0;
+    int count = 0, number = 0;
     while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        Account a;
-        std::string name, first, last, email, description, avatar;
-        if (!(fields >> name >> a.salt >> a.iterations >> a.hash >> a.uid >> first >> last >> email >> description >>
-              avatar))
+        ++number;
+        if (line.empty())
             continue;
-        auto strip = [](std::string s) { return FromHex(s.substr(0, s.size() - 1)); };
-        a.name = FromHex(name);
-        a.firstName = strip(first);
-        a.lastName = strip(last);
-        a.email = strip(email);
-        a.description = strip(description);
-        a.avatar = strip(avatar);
+        Account a;
+        if (!ReadLine(line, a)) {
+            if (lines)
+                (*lines)["\x01" + std::to_string(number)] = line;
+            if (unreadable)
+                unreadable->push_back(number);
+            continue;
+        }
         if (a.uid > maxUid)
             maxUid = a.uid;
+        if (lines)
+            (*lines)[a.name] = line;
         m_accounts[a.name] = a;
         ++count;
     }

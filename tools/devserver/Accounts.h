@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace devserver {
 
@@ -54,12 +55,22 @@ public:
     const std::map<std::string, Account> &All() const { return m_accounts; }
 
     // One account a line: name, salt, iterations, hash, uid, then the
-    // profile texts hex-encoded. Written whole to a temporary file, flushed
-    // to the disk and renamed over the old one, so a crash leaves one or
-    // the other. False when the file cannot be written.
-    bool Save(const std::string &path) const;
-    // Returns the number of accounts read; the highest uid goes to maxUid.
-    int Load(const std::string &path, int &maxUid);
+    // profile texts hex-encoded; after them what the player earned, as
+    // "R<type>=rating,played,won,lost,drawn" for each rating type and
+    // "B=" and "S=" with the buddies' and squelched names hex-encoded,
+    // comma-separated (a file without them, from before they were kept,
+    // reads as accounts with none). Fields a reader does not know are
+    // skipped.
+    static std::string Line(const Account &account);
+    // False when the line is not an account.
+    static bool ReadLine(const std::string &line, Account &account);
+    // Reads a file of such lines; returns the number of accounts read and
+    // the highest uid in maxUid. Every line of the file goes to `lines`
+    // by account name, and one that is not an account under a key of its
+    // own ("\x01" and its number, listed in `unreadable`), so that it is
+    // written back as it was.
+    int Load(const std::string &path, int &maxUid, std::map<std::string, std::string> *lines = nullptr,
+             std::vector<int> *unreadable = nullptr);
 
 private:
     static std::string Hash(const std::string &password, const std::string &salt, int iterations);

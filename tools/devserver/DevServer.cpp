@@ -44,9 +44,14 @@ DevServer::Core::Core(Options options) : m_options(std::move(options)), m_accoun
     m_passwords = std::make_unique<PasswordWorker>([this] { Wake(); }, std::max(1, m_options.passwordThreads));
     if (!m_options.accountsFile.empty()) {
         int maxUid = 0;
-        int n = m_accounts.Load(m_options.accountsFile, maxUid);
+        std::map<std::string, std::string> lines;
+        std::vector<int> unreadable;
+        int n = m_accounts.Load(m_options.accountsFile, maxUid, &lines, &unreadable);
         m_nextUid = maxUid + 1;
         Event("accounts read: " + std::to_string(n));
+        for (int line : unreadable)
+            Event(m_options.accountsFile + " line " + std::to_string(line) + " is not an account, kept as it is");
+        m_accountsFile = std::make_unique<AccountsFile>(m_options.accountsFile, std::move(lines));
     }
     if (m_options.bots)
         AddBots();
@@ -176,7 +181,8 @@ void DevServer::Core::Loop()
     m_connections.clear();
     platform::SocketClose(m_listener);
     m_listener = -1;
-    SaveAccounts();
+    if (m_accountsFile)
+        m_accountsFile->Flush();
     m_running = false;
     m_stopped.notify_all();
 }
@@ -378,6 +384,9 @@ void DevServer::Core::Timers()
     for (auto &action : due)
         action();
     CheckFlags();
+    if (m_accountsFile)
+        for (const std::string &error : m_accountsFile->TakeErrors())
+            Event(error);
     if (m_options.pingSeconds > 0 && now - m_lastPing > std::chrono::seconds(m_options.pingSeconds)) {
         m_lastPing = now;
         for (auto &c : m_connections)
@@ -413,10 +422,11 @@ void DevServer::Core::Deadlines()
     }
 }
 
-void DevServer::Core::SaveAccounts()
+void DevServer::Core::AccountChanged(const std::string &name)
 {
-    if (!m_options.accountsFile.empty() && !m_accounts.Save(m_options.accountsFile))
-        Event("cannot write " + m_options.accountsFile);
+    const Account *account = m_accounts.Find(name);
+    if (m_accountsFile && account)
+        m_accountsFile->Put(name, AccountStore::Line(*account));
 }
 
 // ---- The public face --------------------------------------------------------
@@ -434,7 +444,7 @@ bool DevServer::AddAccount(const std::string &name, const std::string &password)
     std::lock_guard lock(m_core->m_mutex);
     if (!m_core->m_accounts.Create(name, password, m_core->m_nextUid++))
         return false;
-    m_core->SaveAccounts();
+    m_core->AccountChanged(name);
     return true;
 }
 

@@ -322,6 +322,8 @@ void DevServer::Core::EndGame(ServerGame &g, const std::string &code, const std:
         (score == 0.0 ? b.won : score == 1.0 ? b.lost : b.drawn)++;
         g.ratingWhite = w.rating;
         g.ratingBlack = b.rating;
+        AccountChanged(g.white);
+        AccountChanged(g.black);
     }
     Event("game " + std::to_string(g.gid) + " ended " + result + " " + code);
     PduText pdu("G", "RESULT");

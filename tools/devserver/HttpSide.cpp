@@ -196,7 +196,7 @@ void DevServer::Core::PageVerdict(Connection &c, const PasswordWorker::Verdict &
             a.description = field("DESCRIPTION");
             a.avatar = field("AVATAR");
             Event("account made: " + nick);
-            SaveAccounts();
+            AccountChanged(nick);
             body = Page(true, "Account created");
         }
     } else {
@@ -217,7 +217,7 @@ void DevServer::Core::PageVerdict(Connection &c, const PasswordWorker::Verdict &
                 a->iterations = v.newIterations;
             }
             Event("account changed: " + nick);
-            SaveAccounts();
+            AccountChanged(nick);
             body = Page(true, "Account changed");
         }
     }

@@ -11,6 +11,7 @@
 // whatever is sent to a nick reaches either its connection or its bot.
 
 #include "tools/devserver/Accounts.h"
+#include "tools/devserver/AccountsFile.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/LoginGate.h"
 #include "tools/devserver/PasswordWorker.h"
@@ -200,6 +201,7 @@ public:
     std::mutex m_mutex; // guards everything below
     Options m_options;
     AccountStore m_accounts;
+    std::unique_ptr<AccountsFile> m_accountsFile;
     std::vector<PatchInfo> m_patches;
     std::vector<HttpRecord> m_http;
     std::vector<std::string> m_events;
@@ -295,8 +297,9 @@ public:
 
     // Bots.cpp
     void AddBots();
-    // Writes the accounts file (when there is one) after every change.
-    void SaveAccounts();
+    // Hands the account's new line to the accounts file (when there is
+    // one), after every change of what the account holds.
+    void AccountChanged(const std::string &name);
     void BotReceives(const std::string &bot, const std::string &service, const std::string &text);
     void BotMoves(int gid, const std::string &bot);
     void BotPostsSeek(const std::string &bot);

@@ -433,6 +433,7 @@ void DevServer::Core::Lists(const std::string &nick, const WirePdu &pdu, const s
                 list->insert(name);
             else if (!add)
                 list->erase(name);
+            AccountChanged(nick);
         }
         PduText reply(pdu.cls, add ? "AA" : "RA");
         reply.Text("UN", name).Word("EC", known ? "N" : "UUI");

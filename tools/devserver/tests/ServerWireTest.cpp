@@ -2,6 +2,7 @@
 
 #include "tools/devserver/ServerWire.h"
 #include "tools/devserver/Accounts.h"
+#include "tools/devserver/AccountsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,13 @@ TEST(Accounts, SaltedHashesOnly)
     std::string folder = mkdtemp(pattern);
     std::string path = folder + "/accounts.txt";
     store.Find("anna")->email = "a@b.c";
-    ASSERT_TRUE(store.Save(path));
+    {
+        AccountsFile file(path, {});
+        for (const auto &[name, account] : store.All())
+            file.Put(name, AccountStore::Line(account));
+        file.Flush();
+        EXPECT_TRUE(file.TakeErrors().empty());
+    }
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);

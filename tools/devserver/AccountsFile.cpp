@@ -1,0 +1,97 @@
+#include "tools/devserver/AccountsFile.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace devserver {
+
+AccountsFile::AccountsFile(std::string path, std::map<std::string, std::string> lines)
+    : m_path(std::move(path)), m_lines(std::move(lines))
+{
+    m_thread = std::thread([this] { Work(); });
+}
+
+AccountsFile::~AccountsFile()
+{
+    Flush();
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void AccountsFile::Put(const std::string &key, std::string line)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_waiting[key] = std::move(line);
+        ++m_put;
+    }
+    m_changed.notify_all();
+}
+
+void AccountsFile::Flush()
+{
+    std::unique_lock lock(m_mutex);
+    const long long wanted = m_put;
+    m_written.wait(lock, [&] { return m_done >= wanted; });
+}
+
+std::vector<std::string> AccountsFile::TakeErrors()
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> out;
+    out.swap(m_errors);
+    return out;
+}
+
+void AccountsFile::Work()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stop || !m_waiting.empty(); });
+        if (m_waiting.empty())
+            return; // stopped, with nothing left
+        for (auto &[key, line] : m_waiting)
+            m_lines[key] = std::move(line);
+        m_waiting.clear();
+        const long long upTo = m_put;
+        std::string text;
+        for (const auto &[key, line] : m_lines)
+            text += line + '\n';
+        lock.unlock();
+        const bool ok = Write(text);
+        lock.lock();
+        if (!ok)
+            m_errors.push_back("cannot write " + m_path);
+        m_done = upTo;
+        m_written.notify_all();
+    }
+}
+
+bool AccountsFile::Write(const std::string &text)
+{
+    // Written whole under another name first, readable by its owner only.
+    const std::string temporary = m_path + ".new";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        ok = n > 0;
+        done += ok ? size_t(n) : 0;
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return std::rename(temporary.c_str(), m_path.c_str()) == 0;
+}
+
+} // namespace devserver

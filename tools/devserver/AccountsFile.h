@@ -1,0 +1,51 @@
+#pragma once
+
+// The accounts file, written off the server's loop. The loop hands over
+// the line of each account it changed; a thread of its own writes the
+// whole file to a temporary one, flushes it to the disk and renames it
+// over the old, so a crash leaves one or the other. Changes that come
+// while a write runs go out together in the next one: however many there
+// are, the loop only ever formats the one account it changed.
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace devserver {
+
+class AccountsFile {
+public:
+    // `lines` is what the file holds now, by key (the account's name, or a
+    // key of its own for a line that could not be read, kept as it is).
+    AccountsFile(std::string path, std::map<std::string, std::string> lines);
+    // Writes what is left first.
+    ~AccountsFile();
+    AccountsFile(const AccountsFile &) = delete;
+    AccountsFile &operator=(const AccountsFile &) = delete;
+
+    // The account's new line; the file follows shortly.
+    void Put(const std::string &key, std::string line);
+    // Waits until everything put is on the disk.
+    void Flush();
+    // What went wrong since the last call ("cannot write ...").
+    std::vector<std::string> TakeErrors();
+
+private:
+    void Work();
+    bool Write(const std::string &text);
+
+    const std::string m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_changed, m_written;
+    std::map<std::string, std::string> m_lines;   // the writer's, under the mutex
+    std::map<std::string, std::string> m_waiting; // put since the last write began
+    long long m_put = 0, m_done = 0;              // changes put, and those on the disk
+    std::vector<std::string> m_errors;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+} // namespace devserver

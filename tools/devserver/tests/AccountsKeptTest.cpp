@@ -1,0 +1,164 @@
+// What a player earned stays with the account across restarts: buddies,
+// squelches, ratings and results reach the accounts file by themselves,
+// while the server runs (a server that dies keeps them), and a server
+// started on the file has them; a file from before they were kept loads,
+// and a line that is no account is kept as it was.
+
+#include "tools/devserver/Accounts.h"
+#include "tools/devserver/DevServer.h"
+#include "tools/devserver/tests/RawClient.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+namespace {
+
+using devserver::testing::Clock;
+using devserver::testing::RawClient;
+
+class AccountsKept : public ::testing::Test {
+protected:
+    AccountsKept()
+    {
+        char pattern[] = "/tmp/vc_kept_XXXXXX";
+        folder_ = mkdtemp(pattern);
+        path_ = folder_ + "/accounts.txt";
+    }
+    ~AccountsKept() override { std::filesystem::remove_all(folder_); }
+
+    devserver::Options Options() const
+    {
+        devserver::Options o;
+        o.idleSeconds = 60;
+        o.pbkdf2Iterations = 2000;
+        o.bots = false;
+        o.accountsFile = path_;
+        o.chunkLimit = 900; // every reply in one line
+        return o;
+    }
+    std::string File() const
+    {
+        std::ifstream in(path_);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    // Waits (a few seconds at most) until the file holds every text.
+    bool FileHolds(const std::vector<std::string> &texts) const
+    {
+        const auto end = Clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            const std::string all = File();
+            bool every = true;
+            for (const std::string &t : texts)
+                every = every && all.find(t) != std::string::npos;
+            if (every)
+                return true;
+            if (Clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    static void LogIn(RawClient &client, const std::string &nick, const std::string &password)
+    {
+        ASSERT_TRUE(client.Send("PASS " + password + "\r\nNICK " + nick + "\r\nUSER a b c :x\r\n"));
+        ASSERT_TRUE(client.AwaitText(" 376 " + nick + " ")) << client.received;
+    }
+    static std::string Field(const std::string &text, const std::string &after, const std::string &key)
+    {
+        std::smatch m;
+        const std::string rest = text.substr(std::min(text.size(), text.find(after)));
+        return std::regex_search(rest, m, std::regex(key + "=(\\d+)")) ? m[1].str() : "";
+    }
+
+    std::string folder_, path_;
+};
+
+} // namespace
+
+TEST_F(AccountsKept, BuddiesSquelchesRatingsAndResultsSurviveARestart)
+{
+    auto first = std::make_unique<devserver::DevServer>(Options());
+    for (const char *name : {"anna", "bert", "carl"})
+        ASSERT_TRUE(first->AddAccount(name, std::string(name) + "-pw"));
+    ASSERT_TRUE(first->Start());
+    RawClient anna(first->Port()), bert(first->Port());
+    LogIn(anna, "anna", "anna-pw");
+    LogIn(bert, "bert", "bert-pw");
+    ASSERT_TRUE(anna.Send("PRIVMSG BuddyManager :B A UN=\"bert\" MI=b\r\n"));
+    ASSERT_TRUE(anna.AwaitText("B AA"));
+    ASSERT_TRUE(anna.Send("PRIVMSG BuddyManager :S A UN=\"carl\" MI=s\r\n"));
+    ASSERT_TRUE(anna.AwaitText("S AA"));
+
+    // A rated standard game that anna resigns.
+    ASSERT_TRUE(anna.Send("PRIVMSG MatchBroker :M C CI=1 UN=\"bert\" Variant=S TC=\"5 3\" MRIG=WBW RT=S CM=256\r\n"));
+    ASSERT_TRUE(bert.AwaitText("M C ")) << bert.received;
+    const std::string cid = Field(bert.received, "M C ", "CI");
+    ASSERT_TRUE(bert.Send("PRIVMSG MatchBroker :M ACTION A=AC CI=" + cid + " UN=\"anna\"\r\n"));
+    ASSERT_TRUE(anna.AwaitText("Response=AC")) << anna.received;
+    const int gid = std::atoi(Field(anna.received, "Response=AC", "GI").c_str());
+    char service[16];
+    std::snprintf(service, sizeof service, "GM%08d", gid);
+    ASSERT_TRUE(anna.Send("PRIVMSG " + std::string(service) + " :G R GI=" + std::to_string(gid) + " R=Resign\r\n"));
+    ASSERT_TRUE(anna.AwaitText("RESULT")) << anna.received;
+    EXPECT_EQ(first->GameResult(gid), "0-1 BWR");
+
+    // On the disk while the server runs: a server that died now keeps them.
+    const std::string bertHex = "62657274", carlHex = "6361726c";
+    EXPECT_TRUE(FileHolds({"R3=1184,1,0,1,0 B=" + bertHex + " S=" + carlHex, "R3=1216,1,1,0,0"})) << File();
+
+    // A second server on the file, the first never stopped.
+    devserver::Options o = Options();
+    devserver::DevServer second(o);
+    ASSERT_TRUE(second.Start());
+    RawClient again(second.Port());
+    LogIn(again, "anna", "anna-pw");
+    ASSERT_TRUE(again.Send("PRIVMSG BuddyManager :B G MI=bl\r\n"));
+    ASSERT_TRUE(again.AwaitText("EC=EOS MI=\"bl\"")) << again.received;
+    EXPECT_NE(again.received.find("B D UI=2 UN=\"bert\""), std::string::npos) << again.received;
+    ASSERT_TRUE(again.Send("PRIVMSG BuddyManager :S G MI=sl\r\n"));
+    ASSERT_TRUE(again.AwaitText("EC=EOS MI=\"sl\"")) << again.received;
+    EXPECT_NE(again.received.find("S D UI=3 UN=\"carl\""), std::string::npos) << again.received;
+    ASSERT_TRUE(again.Send("PRIVMSG MatchBroker :M UGED UN=\"anna\" MI=p\r\n"));
+    ASSERT_TRUE(again.AwaitText("MI=\"p\"")) << again.received;
+    const std::string results = "RESULTS=1 RESULTS=0 RESULTS=1 RESULTS=0";
+    EXPECT_NE(again.received.find("Rating=1200 Rating=1200 Rating=1184"), std::string::npos) << again.received;
+    EXPECT_NE(again.received.find(results), std::string::npos) << again.received;
+    first.reset();
+}
+
+TEST_F(AccountsKept, AnOldFileLoadsAndALineThatIsNoAccountIsKept)
+{
+    std::string salt, hash;
+    ASSERT_TRUE(devserver::AccountStore::MakeSecret("dora-pw", 2000, &salt, &hash));
+    {
+        std::ofstream out(path_);
+        // An account as files were written before ratings and lists were kept.
+        out << "646f7261 " << salt << " 2000 " << hash << " 7 446f7261. . 6440782e. . .\n";
+        out << "something that is no account\n";
+    }
+    devserver::DevServer server(Options());
+    EXPECT_TRUE(server.CheckPassword("dora", "dora-pw"));
+    ASSERT_TRUE(server.AddAccount("emil", "emil-pw"));
+    ASSERT_TRUE(server.Start());
+    RawClient dora(server.Port());
+    LogIn(dora, "dora", "dora-pw");
+    ASSERT_TRUE(dora.Send("PRIVMSG MatchBroker :M UGED UN=\"dora\" MI=p\r\n"));
+    ASSERT_TRUE(dora.AwaitText("MI=\"p\"")) << dora.received;
+    EXPECT_NE(dora.received.find("Email=\"d@x.\""), std::string::npos) << dora.received;
+    EXPECT_NE(dora.received.find("Rating=1200 Rating=1200 Rating=1200"), std::string::npos) << dora.received;
+    server.Stop();
+
+    bool told = false;
+    for (const std::string &e : server.Events())
+        told = told || e.find("line 2 is not an account, kept as it is") != std::string::npos;
+    EXPECT_TRUE(told);
+    const std::string all = File();
+    EXPECT_NE(all.find("something that is no account\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("646f7261 " + salt), std::string::npos) << all;
+    EXPECT_NE(all.find("656d696c "), std::string::npos) << "emil" << all;
+    EXPECT_EQ(all.find("emil-pw"), std::string::npos);
+}
