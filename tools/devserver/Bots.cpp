@@ -108,8 +108,10 @@ void DevServer::Core::BotTakesSeek(int aid)
     for (const Seek &s : m_seeks)
         if (s.aid == aid) {
             // One game with each player at a time.
-            if (BotHasGameWith("Rookie", s.nick, true))
+            if (BotHasGameWith("Rookie", s.nick, true)) {
+                Event("Rookie leaves seek " + std::to_string(aid) + ": a game with " + s.nick + " already");
                 return;
+            }
             Broker("Rookie", Request("M", "ACTION", {{"A", "AA"}, {"AI", std::to_string(aid)}}), "");
             return;
         }

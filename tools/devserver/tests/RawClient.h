@@ -20,12 +20,16 @@ namespace devserver::testing {
 
 using Clock = std::chrono::steady_clock;
 
-// A blocking connection to 127.0.0.1:port from the local address, or -1.
-inline int ConnectFrom(const std::string &local, int port)
+// A blocking connection to 127.0.0.1:port from the local address, or -1;
+// with a receive buffer of that many bytes when one is given (the system
+// lets a client that never reads take megabytes otherwise).
+inline int ConnectFrom(const std::string &local, int port, int receiveBuffer = 0)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
+    if (receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in from{};
     from.sin_family = AF_INET;
     ::inet_pton(AF_INET, local.c_str(), &from.sin_addr);
@@ -44,8 +48,8 @@ inline int ConnectFrom(const std::string &local, int port)
 
 class RawClient {
 public:
-    explicit RawClient(int port, const std::string &from = "")
-        : m_fd(from.empty() ? platform::TcpConnect("127.0.0.1", port, 3000) : ConnectFrom(from, port))
+    explicit RawClient(int port, const std::string &from = "", int receiveBuffer = 0)
+        : m_fd(from.empty() ? platform::TcpConnect("127.0.0.1", port, 3000) : ConnectFrom(from, port, receiveBuffer))
     {}
     ~RawClient() { platform::SocketClose(m_fd); }
     RawClient(const RawClient &) = delete;
