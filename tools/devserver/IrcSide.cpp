@@ -309,7 +309,12 @@ void DevServer::Core::HandleIrcLine(Connection &c, const std::string &line)
         Numeric(c, 451, ":You have not registered");
     } else if (command == "JOIN" || command == "PART") {
         std::string channel = rest.substr(0, rest.find(' '));
-        if (channel.empty() || channel[0] != '#' || !ChatAllowed(c, line.size()))
+        if (channel.empty() || channel[0] != '#')
+            return;
+        // Joining and leaving chat channels counts as chat (everyone in the
+        // channel is told); a game's channels come and go with the game.
+        const bool gameChannel = channel.size() == 11 && channel[1] == 'G' && Digits(channel, 3, 8);
+        if (!gameChannel && !ChatAllowed(c, line.size()))
             return;
         const bool join = command == "JOIN";
         if (join)
@@ -320,7 +325,7 @@ void DevServer::Core::HandleIrcLine(Connection &c, const std::string &line)
         for (auto &[nick, user] : m_users)
             if (user.connection && user.connection->channels.count(channel))
                 SendLine(*user.connection, ":" + c.nick + "!u@" + m_options.serverName + " " + command + " " + channel);
-        if (channel.size() == 11 && channel[1] == 'G' && Digits(channel, 3, 8)) {
+        if (gameChannel) {
             int gid = std::stoi(channel.substr(3));
             if (join)
                 ObserveGame(c.nick, gid);
