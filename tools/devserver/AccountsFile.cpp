@@ -6,8 +6,8 @@
 
 namespace devserver {
 
-AccountsFile::AccountsFile(std::string path, std::map<std::string, std::string> lines)
-    : m_path(std::move(path)), m_lines(std::move(lines))
+AccountsFile::AccountsFile(std::string path, std::map<std::string, std::string> lines, std::function<void()> written)
+    : m_path(std::move(path)), m_onWritten(std::move(written)), m_lines(std::move(lines))
 {
     m_thread = std::thread([this] { Work(); });
 }
@@ -23,14 +23,22 @@ AccountsFile::~AccountsFile()
     m_thread.join();
 }
 
-void AccountsFile::Put(const std::string &key, std::string line)
+long long AccountsFile::Put(const std::string &key, std::string line)
 {
+    long long change;
     {
         std::lock_guard lock(m_mutex);
         m_waiting[key] = std::move(line);
-        ++m_put;
+        change = ++m_put;
     }
     m_changed.notify_all();
+    return change;
+}
+
+long long AccountsFile::Written()
+{
+    std::lock_guard lock(m_mutex);
+    return m_done;
 }
 
 void AccountsFile::Flush()
@@ -69,6 +77,11 @@ void AccountsFile::Work()
             m_errors.push_back("cannot write " + m_path);
         m_done = upTo;
         m_written.notify_all();
+        if (m_onWritten) {
+            lock.unlock();
+            m_onWritten();
+            lock.lock();
+        }
     }
 }
 

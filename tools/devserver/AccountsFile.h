@@ -8,6 +8,7 @@
 // are, the loop only ever formats the one account it changed.
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -20,14 +21,17 @@ class AccountsFile {
 public:
     // `lines` is what the file holds now, by key (the account's name, or a
     // key of its own for a line that could not be read, kept as it is).
-    AccountsFile(std::string path, std::map<std::string, std::string> lines);
+    // `written` is called from the writer's thread after each write.
+    AccountsFile(std::string path, std::map<std::string, std::string> lines, std::function<void()> written = {});
     // Writes what is left first.
     ~AccountsFile();
     AccountsFile(const AccountsFile &) = delete;
     AccountsFile &operator=(const AccountsFile &) = delete;
 
-    // The account's new line; the file follows shortly.
-    void Put(const std::string &key, std::string line);
+    // The account's new line; the file follows shortly. Returns the
+    // change's number, which Written reaches once it is on the disk.
+    long long Put(const std::string &key, std::string line);
+    long long Written();
     // Waits until everything put is on the disk.
     void Flush();
     // What went wrong since the last call ("cannot write ...").
@@ -38,6 +42,7 @@ private:
     bool Write(const std::string &text);
 
     const std::string m_path;
+    std::function<void()> m_onWritten;
     std::mutex m_mutex;
     std::condition_variable m_changed, m_written;
     std::map<std::string, std::string> m_lines;   // the writer's, under the mutex

@@ -51,7 +51,7 @@ DevServer::Core::Core(Options options) : m_options(std::move(options)), m_accoun
         Event("accounts read: " + std::to_string(n));
         for (int line : unreadable)
             Event(m_options.accountsFile + " line " + std::to_string(line) + " is not an account, kept as it is");
-        m_accountsFile = std::make_unique<AccountsFile>(m_options.accountsFile, std::move(lines));
+        m_accountsFile = std::make_unique<AccountsFile>(m_options.accountsFile, std::move(lines), [this] { Wake(); });
     }
     if (m_options.bots)
         AddBots();
@@ -153,6 +153,7 @@ void DevServer::Core::Loop()
         }
         AcceptConnections();
         LoginVerdicts();
+        ReleaseReplies();
         Timers();
         Deadlines();
         for (auto &c : m_connections) {
@@ -422,11 +423,28 @@ void DevServer::Core::Deadlines()
     }
 }
 
-void DevServer::Core::AccountChanged(const std::string &name)
+long long DevServer::Core::AccountChanged(const std::string &name)
 {
     const Account *account = m_accounts.Find(name);
-    if (m_accountsFile && account)
-        m_accountsFile->Put(name, AccountStore::Line(*account));
+    if (!m_accountsFile || !account)
+        return 0;
+    return m_accountsFile->Put(name, AccountStore::Line(*account));
+}
+
+void DevServer::Core::ReleaseReplies()
+{
+    if (m_heldReplies.empty())
+        return;
+    const long long written = m_accountsFile ? m_accountsFile->Written() : 0;
+    for (auto it = m_heldReplies.begin(); it != m_heldReplies.end();) {
+        if (it->change > written) {
+            ++it;
+            continue;
+        }
+        if (Connection *c = FindConnectionById(it->connection))
+            ReplyHttp(*c, std::move(it->record), 200, it->body, "text/html");
+        it = m_heldReplies.erase(it);
+    }
 }
 
 // ---- The public face --------------------------------------------------------

@@ -184,6 +184,7 @@ void DevServer::Core::PageVerdict(Connection &c, const PasswordWorker::Verdict &
     };
     const std::string &nick = v.nick;
     std::string body;
+    long long change = 0; // the answer waits until the change is on the disk
     if (record.path == "/createuser.php") {
         if (!v.matches || !m_accounts.CreateHashed(nick, v.newSalt, v.newHash, v.newIterations, m_nextUid)) {
             body = Page(false, "Nickname in use"); // taken while the password was hashed
@@ -196,7 +197,7 @@ void DevServer::Core::PageVerdict(Connection &c, const PasswordWorker::Verdict &
             a.description = field("DESCRIPTION");
             a.avatar = field("AVATAR");
             Event("account made: " + nick);
-            AccountChanged(nick);
+            change = AccountChanged(nick);
             body = Page(true, "Account created");
         }
     } else {
@@ -217,11 +218,14 @@ void DevServer::Core::PageVerdict(Connection &c, const PasswordWorker::Verdict &
                 a->iterations = v.newIterations;
             }
             Event("account changed: " + nick);
-            AccountChanged(nick);
+            change = AccountChanged(nick);
             body = Page(true, "Account changed");
         }
     }
-    ReplyHttp(c, std::move(record), 200, body, "text/html");
+    if (change > 0)
+        m_heldReplies.push_back({c.id, change, std::move(record), std::move(body)});
+    else
+        ReplyHttp(c, std::move(record), 200, body, "text/html");
 }
 
 void DevServer::Core::ServePatch(Connection &c, HttpRecord record)

@@ -299,7 +299,11 @@ public:
     void AddBots();
     // Hands the account's new line to the accounts file (when there is
     // one), after every change of what the account holds.
-    void AccountChanged(const std::string &name);
+    // Returns the change's number in the file (0 without one).
+    long long AccountChanged(const std::string &name);
+    // The account pages' answers that wait for their change to be on the
+    // disk, sent once it is.
+    void ReleaseReplies();
     void BotReceives(const std::string &bot, const std::string &service, const std::string &text);
     void BotMoves(int gid, const std::string &bot);
     void BotPostsSeek(const std::string &bot);
@@ -313,6 +317,13 @@ public:
 
     std::map<std::string, User> m_users; // online, bots included
     LoginGate m_logins;
+    struct HeldReply {
+        int connection = 0;
+        long long change = 0;
+        HttpRecord record;
+        std::string body;
+    };
+    std::vector<HeldReply> m_heldReplies;
     std::unique_ptr<PasswordWorker> m_passwords;
     std::vector<Seek> m_seeks;
     std::vector<PendingChallenge> m_challenges;
