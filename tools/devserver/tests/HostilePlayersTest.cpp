@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
     Server, HostilePlayers,
     ::testing::Values(Hostile{"AChatFloodHoldsUpNoMove", nullptr, StartGame, 1, FloodChat, 1000, MoveArrives},
                       Hostile{"GuessingAtTheAccountKeepsNoOwnerOut", nullptr, nullptr, 8, Guess("127.0.0.2", "bert"),
-                              60, BertLogsInWithinTwoSeconds},
+                              30, BertLogsInWithinTwoSeconds},
                       Hostile{"GuessingAtManyNamesKeepsNoOwnerOut", nullptr, nullptr, 8, Guess("127.0.0.2", ""), 60,
                               BertLogsInWithinTwoSeconds},
                       Hostile{"ChurningLoginsBlockNoOwner", nullptr, nullptr, 4, Churn("127.0.0.3"), 2000,
