@@ -216,7 +216,7 @@ void DevServer::Core::EndGamesOfGuest(const std::string &nick)
         Event("game " + std::to_string(gid) + " ends: guest " + nick + " left");
         if (g->status == ServerGame::kPlaying && g->tcBase > 0)
             (g->WhiteToMove() ? g->timeWhite : g->timeBlack) -= Elapsed(*g);
-        if (g->Ply() < 2)
+        if (g->Ply() < 2 || g->status == ServerGame::kAdjourned)
             EndGame(*g, "UNKNOWN", "*", "", 0);
         else
             EndGame(*g, colour == 1 ? "BWF" : "WWF", colour == 1 ? "0-1" : "1-0", "", 0);

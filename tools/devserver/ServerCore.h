@@ -267,7 +267,8 @@ public:
     void ObserveGame(const std::string &nick, int gid);
     void AdjournGamesOf(const std::string &nick);
     // A guest who leaves never comes back under the name (another guest may
-    // get it): its games end, lost on forfeit once begun, aborted otherwise.
+    // get it): its games end, a game in play lost on forfeit once begun,
+    // the others aborted.
     void EndGamesOfGuest(const std::string &nick);
     void CheckFlags();
     ServerGame *AdjournedBetween(const std::string &a, const std::string &b);
