@@ -15,8 +15,10 @@
 // network and a careless server do.
 //
 // It listens on 127.0.0.1 only, runs on a thread of its own, and stops by
-// itself when nobody has been connected for a while. Everything it is told
-// and does is kept in memory for tests to look at; passwords never are.
+// itself when nobody has been connected for a while. What it is told and
+// does is kept in memory, within bounds, for tests to look at; passwords
+// never are. No player can cost the others much: chat, password checks,
+// output waiting to be read and open seeks are limited for each.
 
 #include <functional>
 #include <memory>

@@ -5,7 +5,9 @@
 // IrcSide.cpp (lines, logins, chat, channels), Services.cpp (the match
 // broker, buddy and patch managers), Games.cpp (the game managers),
 // HttpSide.cpp (account pages, downloads) and Bots.cpp. Everything runs on
-// the server's thread under one lock; the API takes the same lock.
+// the server's thread under one lock; the API takes the same lock. Password
+// hashes (PasswordWorker) and the accounts file's writes (AccountsFile)
+// run on threads of their own, which wake the loop with their results.
 //
 // Users are known by nick; a bot is a user without a connection, and
 // whatever is sent to a nick reaches either its connection or its bot.
