@@ -59,6 +59,52 @@ bool FitsLoginLine(const std::string &text, bool allowBlanks)
     return true;
 }
 
+struct MessageLine {
+    std::string nick;
+    std::string target;
+    std::string text;
+};
+
+// ":prefix PRIVMSG target :text" or the same with NOTICE: the sender's
+// nick, the target and the text (not empty).
+bool ParseMessageLine(const std::string &line, MessageLine &parts)
+{
+    if (line.empty() || line[0] != ':')
+        return false;
+    size_t blank = line.find(' ');
+    if (blank == std::string::npos || blank < 2)
+        return false;
+    size_t at;
+    if (line.compare(blank, 9, " PRIVMSG ") == 0)
+        at = blank + 9;
+    else if (line.compare(blank, 8, " NOTICE ") == 0)
+        at = blank + 8;
+    else
+        return false;
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    size_t targetEnd = line.find(' ', at);
+    if (targetEnd == std::string::npos || targetEnd == at)
+        return false;
+    size_t colon = line.find(':', targetEnd);
+    if (colon == std::string::npos || colon + 1 >= line.size())
+        return false;
+    parts.nick = NickOf(line.substr(1, blank - 1));
+    if (parts.nick.empty())
+        return false;
+    parts.target = line.substr(at, targetEnd - at);
+    parts.text = line.substr(colon + 1);
+    return true;
+}
+
+// A chat line of another player: it needs no room among the records.
+bool IsChatLine(const std::string &line, const std::string &serverName)
+{
+    MessageLine parts;
+    return ParseMessageLine(line, parts) && !serverName.empty() && parts.nick != serverName &&
+           !IsServiceNick(parts.nick);
+}
+
 unsigned long MillisecondsSinceStart()
 {
     using namespace std::chrono;
@@ -91,13 +137,16 @@ int COnlineReceiver::Poll()
     DrainDeferred();
     if (WaitingCount() < 32)
         ReadSocket();
-    return WaitingCount();
+    return WaitingCount() + static_cast<int>(m_chatLines.size());
 }
 
 Message *COnlineReceiver::PopMessage()
 {
-    if (m_read == m_write)
-        return nullptr;
+    if (m_read == m_write || (m_recordsInRow >= kRecordsPerChat && !m_chatLines.empty())) {
+        m_recordsInRow = 0;
+        return PopChat();
+    }
+    ++m_recordsInRow;
     Message *message = &m_messages[m_read];
     m_read = (m_read + 1) % kRingSize;
     // A game update names its game: the record is looked up now, so a
@@ -163,8 +212,9 @@ void COnlineReceiver::SplitLines(const char *bytes, int count)
 void COnlineReceiver::LineArrived(std::string &line)
 {
     OnlineLog("RAW IN <%s\n", line.c_str());
-    // The keep-alive is answered at once, whatever waits.
-    if (line.compare(0, 6, "PING :") == 0) {
+    // The keep-alive is answered at once, whatever waits, and chat lines
+    // go to their own queue: neither waits for room among the records.
+    if (line.compare(0, 6, "PING :") == 0 || IsChatLine(line, m_serverName)) {
         HandleIrcLine(line);
         return;
     }
@@ -224,48 +274,53 @@ void COnlineReceiver::HandleIrcLine(const std::string &line)
 // ":prefix PRIVMSG target :text" or the same with NOTICE.
 bool COnlineReceiver::HandleMessageLine(const std::string &line)
 {
-    size_t blank = line.find(' ');
-    if (blank == std::string::npos || blank < 2)
+    MessageLine parts;
+    if (!ParseMessageLine(line, parts))
         return false;
-    size_t at;
-    if (line.compare(blank, 9, " PRIVMSG ") == 0)
-        at = blank + 9;
-    else if (line.compare(blank, 8, " NOTICE ") == 0)
-        at = blank + 8;
-    else
-        return false;
-    while (at < line.size() && line[at] == ' ')
-        ++at;
-    size_t targetEnd = line.find(' ', at);
-    if (targetEnd == std::string::npos || targetEnd == at)
-        return false;
-    size_t colon = line.find(':', targetEnd);
-    if (colon == std::string::npos || colon + 1 >= line.size())
-        return false;
-    const std::string nick = NickOf(line.substr(1, blank - 1));
-    if (nick.empty())
-        return false;
-    const std::string target = line.substr(at, targetEnd - at);
-    const std::string text = line.substr(colon + 1);
-
     // Nothing counts before the greeting is over, nor from the server itself.
-    if (m_serverName.empty() || nick == m_serverName)
+    if (m_serverName.empty() || parts.nick == m_serverName)
         return true;
-    if (IsServiceNick(nick)) {
-        HandleServiceChunk(nick, text);
+    if (IsServiceNick(parts.nick)) {
+        HandleServiceChunk(parts.nick, parts.text);
         return true;
     }
-    if (!HasRoom(1) || m_squelchNames.count(nick))
-        return true;
-    Message &message = Slot();
-    ChatMessage &chat = m_chats.Take();
+    if (!m_squelchNames.count(parts.nick))
+        QueueChat(parts.nick, parts.target, parts.text);
+    return true;
+}
+
+void COnlineReceiver::QueueChat(const std::string &nick, const std::string &target, const std::string &text)
+{
+    if (m_chatLines.size() >= kMaxChatLines) {
+        if (m_chatDropped++ == 0)
+            OnlineLog("<!>Chat comes faster than it is shown: lines dropped\n");
+        ++m_chatDroppedTotal;
+        return;
+    }
+    if (m_chatDropped) {
+        OnlineLog("<!>%lu chat lines dropped\n", m_chatDropped);
+        m_chatDropped = 0;
+    }
+    ChatMessage &chat = m_chatLines.emplace_back();
     chat.from = nick;
     chat.to = target;
     chat.msg = text;
+}
+
+Message *COnlineReceiver::PopChat()
+{
+    if (m_chatLines.empty())
+        return nullptr;
+    Message &message = m_chatMessages[m_chatOut];
+    m_chatOut = (m_chatOut + 1) % kRingSize;
+    message.Reset();
+    ChatMessage &chat = m_chats.Take();
+    chat = std::move(m_chatLines.front());
+    m_chatLines.pop_front();
     message.message_code = Message::ChatString;
     message.message_data = &chat;
-    Queue(message);
-    return true;
+    LogMessage(message);
+    return &message;
 }
 
 void COnlineReceiver::HandleServiceChunk(const std::string &nick, const std::string &text)
@@ -456,6 +511,10 @@ void COnlineReceiver::HandlePdu(const std::string &text)
 {
     if (m_incoming.Decode(text.c_str()) != kPduDecoded)
         return;
+    if (const char *field = FieldOutOfRange(m_incoming)) {
+        OnlineLog("<!>PDU with %s out of range dropped\n", field);
+        return;
+    }
     if (!HasRoom(1)) {
         OnlineLog("<!>Error: Full queue\n");
         return;

@@ -17,7 +17,14 @@
 // and what goes past it is dropped with a log line. Lines that arrive while
 // the message ring is full wait in a bounded queue of their own, so no
 // login reply or end of a search is lost; keep-alives are answered at once
-// all the same. Each receiver keeps its own buffers, and everything of a
+// all the same.
+//
+// Chat lines wait apart from the records, in a bounded queue of their own
+// that does not hold up reading: a move or a clock behind a flood of chat
+// is read and handed out first. PopMessage gives the records before the
+// chat, yet one chat line after every kRecordsPerChat records, so a flood
+// of records never starves the chat either. Chat beyond the queue's room is
+// dropped, with one log line for each run of dropped lines. Each receiver keeps its own buffers, and everything of a
 // connection's byte stream is forgotten when the connection is made anew.
 
 #include "online/protocol/LineEscaper.h"
@@ -49,17 +56,20 @@ public:
     static constexpr size_t kMaxSquelchNames = 1000;
     static constexpr size_t kMaxLoginName = 242;
     static constexpr size_t kMaxPassword = 249;
+    static constexpr size_t kMaxChatLines = 512; // chat lines that wait
+    static constexpr int kRecordsPerChat = 8;    // records handed out before a waiting chat line
 
     explicit COnlineReceiver(COnlineConnection &connection);
     COnlineReceiver(const COnlineReceiver &) = delete;
     COnlineReceiver &operator=(const COnlineReceiver &) = delete;
 
     // Handles lines that waited for room, reads the socket while fewer than
-    // 32 messages wait and no line waits for room (at most kReadBudgetMs),
-    // and returns the number waiting.
+    // 32 records wait and no line waits for room (at most kReadBudgetMs),
+    // and returns the number of messages waiting, chat lines included.
     int Poll();
-    // The next message, or null. A game update's record is looked up now:
-    // null when the game has been removed since.
+    // The next message, or null: records first, chat lines after (see
+    // above). A game update's record is looked up now: null when the game
+    // has been removed since.
     Message *PopMessage();
     // Sends the login lines: "pass" (registered logins only, never logged),
     // "nick" and "user". A nick "guest-" and four digits, or `asGuest`, is
@@ -71,7 +81,10 @@ public:
     // being joined, lines waiting, histories, the server's greeting.
     void ResetStream();
 
+    // Records waiting (chat lines not counted).
     int WaitingCount() const { return (m_write - m_read + kRingSize) % kRingSize; }
+    size_t WaitingChatLines() const { return m_chatLines.size(); }
+    unsigned long DroppedChatLines() const { return m_chatDroppedTotal; }
     const std::string &LoginName() const { return m_loginName; }
     bool IsGuestLogin() const { return m_guest; }
     const std::string &ServerName() const { return m_serverName; }
@@ -99,6 +112,8 @@ private:
     void DrainDeferred();
     void HandleIrcLine(const std::string &line);
     bool HandleMessageLine(const std::string &line);
+    void QueueChat(const std::string &nick, const std::string &target, const std::string &text);
+    Message *PopChat();
     bool HandleNumeric(const std::string &line);
     void HandleNumber(int number, const std::string &prefix, const std::string &rest);
     void HandleServiceChunk(const std::string &nick, const std::string &text);
@@ -154,6 +169,12 @@ private:
     Ring<TournamentData> m_tournaments;
     Ring<StringMessage> m_strings;
     Ring<ChatMessage> m_chats;
+    std::deque<ChatMessage> m_chatLines;
+    Message m_chatMessages[kRingSize];
+    int m_chatOut = 0;
+    int m_recordsInRow = 0;
+    unsigned long m_chatDropped = 0; // in the current run of dropped lines
+    unsigned long m_chatDroppedTotal = 0;
     Ring<PatchData> m_patches;
 
     std::set<std::string> m_squelchNames;

@@ -1,5 +1,36 @@
 #include "online/protocol/RecordFill.h"
 
+#include <climits>
+
+namespace {
+
+struct IntBounds {
+    PduField field;
+    int lowest;
+    int highest;
+};
+
+// Every integer field a server sends; ids may be -1, "not set".
+constexpr IntBounds kBounds[] = {
+    {PF_GI, 0, kMaxGameId}, {PF_AI, -1, INT_MAX},        {PF_CI, -1, INT_MAX},   {PF_TI, -1, INT_MAX},
+    {PF_UI, -1, INT_MAX},   {PF_Rating, -1, kMaxRating}, {PF_T, 0, kMaxClock},   {PF_C, 0, INT_MAX},
+    {PF_CM, 0, INT_MAX},    {PF_S, 0, INT_MAX},          {PF_Index, 0, INT_MAX}, {PF_TF, -1, INT_MAX},
+    {PF_TP, -1, INT_MAX},   {PF_RESULTS, 0, INT_MAX},    {PF_TR, 0, INT_MAX},
+};
+
+} // namespace
+
+const char *FieldOutOfRange(const CPdu &pdu)
+{
+    for (const IntBounds &b : kBounds)
+        for (int i = 0; i < pdu.Count(b.field); ++i) {
+            const int value = pdu.Int(b.field, i);
+            if (value < b.lowest || value > b.highest)
+                return FieldInfo(b.field)->key;
+        }
+    return nullptr;
+}
+
 void FillUserData(const CPdu &pdu, UserData &user)
 {
     pdu.CopyFields({{PF_UI, &user.uid},

@@ -7,6 +7,20 @@
 #include "online/protocol/Pdu.h"
 #include "online/protocol/ProtocolRecords.h"
 
+// The bounds of the integers a record takes from the server: a game id
+// names its game's service nick (eight digits), a clock is at most a few
+// weeks (ten times it, in milliseconds, still fits an int), a rating has
+// four digits at most, and counts are never negative.
+constexpr int kMaxGameId = 99999999;
+constexpr int kMaxClock = 200000000;
+constexpr int kMaxRating = 9999;
+
+// The key of the first field of a received PDU whose value lies outside
+// what its record can take (a negative clock, a rating of ten digits), or
+// null when every value is in bounds. Such a PDU is refused whole: no
+// record or panel takes a part of it.
+const char *FieldOutOfRange(const CPdu &pdu);
+
 // M UD: one user of a user search.
 void FillUserData(const CPdu &pdu, UserData &user);
 // B D, B DU, S D, S DU: one entry of the buddy or squelch list.

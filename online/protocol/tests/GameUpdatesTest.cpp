@@ -170,6 +170,60 @@ TEST_F(GameUpdates, WhatDoesNotFitAsksForTheStateAgain)
     EXPECT_TRUE(client.messages.empty());
 }
 
+// Values no record can hold are refused where they are read: the record,
+// the game's clocks and the panels fed from them keep their last good
+// state, and nothing of the hostile record goes back to the server.
+TEST_F(GameUpdates, OutOfRangeValuesAreRefusedWhole)
+{
+    LogCapture log;
+    client.Feed(State("PB", kAfterE4E5, " SOP=W"));
+    client.Sent();
+    client.messages.clear();
+    auto service = [](const char *nick, const std::string &text) {
+        return ":" + std::string(nick) + "!svc@srv PRIVMSG me :" + text + "\r\n";
+    };
+    struct Case {
+        const char *what;
+        std::string line;
+        const char *logged; // the log's words for it
+    };
+    const Case cases[] = {
+        {"the lowest clock", Game("G G GI=17 M=g1f3 C=2 T=-2147483648 T=30000"), "T out of range"},
+        {"a negative clock", Game("G W GI=17 C=2 T=29000 T=-1"), "T out of range"},
+        {"a clock of years", Game("G W GI=17 C=2 T=29000 T=2000000000"), "T out of range"},
+        {"a state with a negative clock", State("PB", kAfterE4E5, " T=-5"), "T out of range"},
+        {"a negative count", Game("G G GI=17 M=g1f3 C=-1 T=29000 T=30000"), "C out of range"},
+        {"a rating of ten digits", Game("G RESULT GI=17 T=1 T=2 Result=\"1-0\" Rating=2147483647"),
+         "Rating out of range"},
+        {"a negative game id", ":GM00000017!gm@srv PRIVMSG me :G S GI=-17 MRIG=PW\r\n", "GI out of range"},
+        {"a seek's rating range", service("MatchBroker", "M A AI=3 UN=\"x\" Rating=1500 Rating=-2147483648 Rating=3"),
+         "Rating out of range"},
+        {"a user's rating", service("MatchBroker", "M UD UI=4 UN=\"x\" Rating=-7"), "Rating out of range"},
+        {"a negative index", service("MatchBroker", "M GD GI=5 Index=-1"), "Index out of range"},
+        {"a seek's time control past 32 bits", service("MatchBroker", "M A AI=3 TC=\"99999999999999999999 0\""),
+         "Pdu decode error"},
+        {"a challenge's time control of words", service("MatchBroker", "M C CI=3 TC=\"abc def\""), "Pdu decode error"},
+        {"a negative time control", service("MatchBroker", "M C CI=3 TC=\"-5 0\""), "Pdu decode error"},
+    };
+    for (const Case &c : cases) {
+        const size_t before = log.Text().size();
+        client.Feed(c.line);
+        EXPECT_TRUE(client.messages.empty()) << c.what;
+        EXPECT_EQ(client.Sent(), "") << c.what;
+        EXPECT_NE(log.Text().find(c.logged, before), std::string::npos) << c.what;
+        EXPECT_EQ(Record()->time_white, 30000) << c.what;
+        EXPECT_EQ(Record()->time_black, 30000) << c.what;
+        EXPECT_EQ(Record()->count, 2) << c.what;
+        EXPECT_EQ(Record()->rating_white, 1500) << c.what;
+        EXPECT_EQ(Record()->sop, SOP_Wait) << c.what;
+    }
+    // The bounds themselves are taken.
+    client.Feed(Game("G G GI=17 M=g1f3 C=2 T=0 T=200000000"));
+    ASSERT_EQ(client.messages.size(), 1u);
+    EXPECT_EQ(Record()->time_black, 200000000);
+    EXPECT_EQ(Record()->count, 3);
+}
+
 TEST_F(GameUpdates, ResultsAndTheirTexts)
 {
     client.Feed(State("PB", kStart, " RC=BWR"));

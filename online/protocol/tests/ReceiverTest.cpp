@@ -220,14 +220,14 @@ TEST(Receiver, AFullQueueKeepsLinesWaitingInOrder)
     LogCapture log;
     ClientOnPair client;
     client.Greet();
-    auto chat = [](int i) { return ":a!a@h PRIVMSG me :" + std::to_string(100 + i) + "\r\n"; };
+    auto entry = [](int i) { return Chunk("MatchBroker", "M UD UI=" + std::to_string(100 + i)); };
     auto write = [&](const std::string &bytes) {
         ASSERT_EQ(platform::SocketWrite(client.server, bytes.data(), bytes.size()), long(bytes.size()));
     };
-    // 31 messages wait; nobody takes them.
+    // 31 records wait; nobody takes them.
     std::string first;
     for (int i = 0; i < 31; ++i)
-        first += chat(i);
+        first += entry(i);
     write(first);
     client.Receiver().Poll();
     ASSERT_EQ(client.Receiver().WaitingCount(), 31);
@@ -235,7 +235,7 @@ TEST(Receiver, AFullQueueKeepsLinesWaitingInOrder)
     // than the ring holds.
     std::string burst;
     for (int i = 31; i < 69; ++i)
-        burst += chat(i);
+        burst += entry(i);
     burst += Chunk("MatchBroker", "M UD EC=EOS MI=\"os\"");
     burst += "PING :still-there\r\n";
     ASSERT_LT(burst.size(), size_t(COnlineReceiver::kReadSize));
@@ -249,9 +249,85 @@ TEST(Receiver, AFullQueueKeepsLinesWaitingInOrder)
     client.Pump();
     ASSERT_EQ(client.messages.size(), 70u);
     for (int i = 0; i < 69; ++i)
-        EXPECT_EQ(client.messages[size_t(i)], "ChatString from=a to=me msg=" + std::to_string(100 + i));
+        EXPECT_EQ(client.messages[size_t(i)], "SearchResult uid=" + std::to_string(100 + i));
     EXPECT_EQ(client.messages[69], "SearchResult EC=8 MI=os");
     EXPECT_EQ(log.Text().find("Full queue"), std::string::npos);
+}
+
+// A flood of chat never holds up a game: the chat waits apart, reading
+// goes on past it, and the move behind it is handed out first.
+TEST(Receiver, AMoveBehindAChatFloodIsTakenFirst)
+{
+    LogCapture log;
+    ClientOnPair client;
+    client.Greet();
+    const std::string kStart = "rnbqkbnr|pppppppp|8|8|8|8|PPPPPPPP|RNBQKBNR| w KQkq - 0 1";
+    const std::string line(940, 'w');
+    std::string flood;
+    for (int i = 0; i < 150; ++i)
+        flood += ":guest-0001!g@h PRIVMSG #common :" + std::to_string(1000 + i) + line + "\r\n";
+    const std::string state = ":GM00000017!gm@srv PRIVMSG me :G S GI=17 MRIG=PB T=30000 T=30000 C=0 P=\"" + kStart +
+                              "\"\r\n:GM00000017!gm@srv PRIVMSG me :G G GI=17 M=e2e4 C=0 T=29000 T=30000\r\n";
+    std::thread writer([&] {
+        const std::string bytes = flood + state;
+        EXPECT_EQ(platform::SocketWrite(client.server, bytes.data(), bytes.size()), long(bytes.size()));
+    });
+    // Everything is read though nobody takes a message meanwhile.
+    for (int round = 0; round < 2000 && client.Receiver().WaitingCount() < 2; ++round) {
+        client.Receiver().Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    writer.join();
+    ASSERT_EQ(client.Receiver().WaitingCount(), 2);
+    EXPECT_EQ(client.Receiver().WaitingChatLines(), 150u);
+
+    client.Pump();
+    ASSERT_EQ(client.messages.size(), 152u);
+    EXPECT_EQ(client.messages[0], "GameUpdate ID=17");
+    EXPECT_EQ(client.messages[1], "GameUpdate ID=17");
+    EXPECT_EQ(client.connection->FindOrCreateGame(17, false)->count, 1);
+    for (size_t i = 0; i < 150; ++i) {
+        const std::string start = "ChatString from=guest-0001 to=#common msg=" + std::to_string(1000 + i) + "w";
+        EXPECT_EQ(client.messages[i + 2].compare(0, start.size(), start), 0) << i;
+    }
+
+    // Chat past the queue's room is dropped, with one line for the run.
+    std::string more;
+    for (size_t i = 0; i < COnlineReceiver::kMaxChatLines + 40; ++i)
+        more += ":guest-0001!g@h PRIVMSG #common :x\r\n";
+    std::thread second(
+        [&] { EXPECT_EQ(platform::SocketWrite(client.server, more.data(), more.size()), long(more.size())); });
+    for (int round = 0; round < 2000 && client.Receiver().DroppedChatLines() < 40; ++round) {
+        client.Receiver().Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    second.join();
+    EXPECT_EQ(client.Receiver().WaitingChatLines(), COnlineReceiver::kMaxChatLines);
+    EXPECT_EQ(client.Receiver().DroppedChatLines(), 40u);
+    client.Pump();
+    client.Feed(":anna!a@h PRIVMSG me :after the flood\r\n");
+    EXPECT_EQ(client.messages.back(), "ChatString from=anna to=me msg=after the flood");
+    EXPECT_NE(log.Text().find("<!>40 chat lines dropped\n"), std::string::npos);
+}
+
+// Records go first, yet never starve the chat: one waiting chat line goes
+// out after every few records.
+TEST(Receiver, RecordsGoFirstWithoutStarvingChat)
+{
+    ClientOnPair client;
+    client.Greet();
+    std::string bytes;
+    for (int i = 0; i < 3; ++i)
+        bytes += ":anna!a@h PRIVMSG me :c" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 20; ++i)
+        bytes += Chunk("MatchBroker", "M UD UI=" + std::to_string(i));
+    ASSERT_EQ(platform::SocketWrite(client.server, bytes.data(), bytes.size()), long(bytes.size()));
+    for (int round = 0; round < 200 && client.Receiver().WaitingCount() < 20; ++round)
+        client.Receiver().Poll();
+    std::string order;
+    while (Message *m = client.Receiver().PopMessage())
+        order += m->message_code == Message::ChatString ? 'c' : 'r';
+    EXPECT_EQ(order, "rrrrrrrrcrrrrrrrrcrrrrc");
 }
 
 TEST(Receiver, ServerInputIsBounded)
@@ -369,7 +445,8 @@ TEST(Receiver, TwoClientsInOneProcess)
     b.Feed("ert\r\n:MatchBroker!m@s PRIVMSG bert :M CA CI=9\r\n");
     a.Feed(":MatchBroker!m@s PRIVMSG anna :CI=7\r\n");
     EXPECT_EQ(a.messages, (std::vector<std::string>{"ChatString from=x to=anna msg=for anna", "ChallengeAck cid=7"}));
-    EXPECT_EQ(b.messages, (std::vector<std::string>{"ChatString from=y to=bert msg=for bert", "ChallengeAck cid=9"}));
+    // b's chat line and PDU came in one read: the record goes first.
+    EXPECT_EQ(b.messages, (std::vector<std::string>{"ChallengeAck cid=9", "ChatString from=y to=bert msg=for bert"}));
 }
 
 // A refused guest name makes the client connect anew and try another; the
