@@ -81,11 +81,26 @@ int CLogFile::VPrintf(int level, const char *format, va_list args)
     if (level > m_threshold)
         return 0;
     char buffer[kMaxEntry + 1];
+    va_list again;
+    va_copy(again, args);
     int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    if (n < 0)
+    if (n < 0) {
+        va_end(again);
         return 0;
-    if (n > kMaxEntry)
+    }
+    if (n > kMaxEntry) {
+        // A cut entry still ends its line when the whole entry did.
+        std::string whole(size_t(n) + 1, '\0');
+        std::vsnprintf(whole.data(), whole.size(), format, again);
         n = kMaxEntry;
+        if (whole[whole.size() - 2] == '\n') {
+            const bool crlf = whole.size() >= 3 && whole[whole.size() - 3] == '\r';
+            if (crlf)
+                buffer[n - 2] = '\r';
+            buffer[n - 1] = '\n';
+        }
+    }
+    va_end(again);
     Emit(std::string_view(buffer, size_t(n)));
     return n;
 }

@@ -96,6 +96,19 @@ TEST_F(AppLogTest, EntriesAreCutAt499Characters)
     EXPECT_EQ(Log(), std::string(499, 'a') + std::string(499, 'b'));
 }
 
+// A cut entry that was a line, or a block's last line, still ends it.
+TEST_F(AppLogTest, ACutEntryKeepsItsLineEnd)
+{
+    {
+        CAppLog log;
+        log.Truncate();
+        log.Printf(kLogError, "%s\r\n", std::string(600, 'a').c_str());
+        log.Printf(kLogError, "%s\n", std::string(600, 'b').c_str());
+        log.Printf(kLogError, "next\r\n");
+    }
+    EXPECT_EQ(Log(), std::string(497, 'a') + "\r\n" + std::string(498, 'b') + "\nnext\r\n");
+}
+
 TEST_F(AppLogTest, TwoLogsAliveAtOnceKeepBothEntries)
 {
     CAppLog().Truncate();

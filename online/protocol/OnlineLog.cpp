@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +38,16 @@ void OnlineLog(const char *format, ...)
     if (n <= 0)
         return;
     size_t length = std::strlen(line);
+    // An entry cut at the limit still ends its line when the whole entry
+    // did, so the next entry starts a line of its own.
+    if (size_t(n) > length && length > 0) {
+        va_start(args, format);
+        std::string whole(size_t(n) + 1, '\0');
+        std::vsnprintf(whole.data(), whole.size(), format, args);
+        va_end(args);
+        if (whole[size_t(n) - 1] == '\n')
+            line[length - 1] = '\n';
+    }
     const char *p = line;
     while (length > 0) {
         ssize_t written = ::write(g_fd, p, length);

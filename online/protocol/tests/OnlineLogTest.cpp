@@ -64,13 +64,18 @@ TEST(OnlineLog, SwitchedByTheUserIni)
     OnlineLog("lost\n");
 }
 
-TEST(OnlineLog, EntriesAreCutAt1023Characters)
+// A cut entry still ends its line, so the next one is not glued to it; an
+// entry that ends no line stays so.
+TEST(OnlineLog, EntriesAreCutAt1023CharactersAndKeepTheirLineEnd)
 {
     LogCapture log;
     std::string pdu(2000, 'x');
     OnlineLog("PDU OUT >%s\n", pdu.c_str());
     OnlineLog("RAW IN <%s\n", "short");
-    std::string expected = "PDU OUT >" + std::string(1023 - 9, 'x') + "RAW IN <short\n";
+    OnlineLog("Raw OUT >%s", pdu.c_str());
+    OnlineLog("RAW IN <%s\n", std::string(1023 - 8, 'y').c_str());
+    std::string expected = "PDU OUT >" + std::string(1023 - 10, 'x') + "\nRAW IN <short\n" + "Raw OUT >" +
+                           std::string(1023 - 9, 'x') + "RAW IN <" + std::string(1023 - 9, 'y') + "\n";
     EXPECT_EQ(log.Text(), expected);
 }
 
