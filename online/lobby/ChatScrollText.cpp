@@ -199,26 +199,43 @@ int CChatScrollText::WrapLine(const std::string &name, const std::string &messag
 int CChatScrollText::AddLine(const std::string &sender, const std::string &message, int style)
 {
     ChatLine line;
-    line.id = ++m_nextLineId;
     line.name = sender + ": ";
     line.style = style;
     line.color = StyleColor(style);
-    WrapLine(sender, message, &line.lines);
+    std::vector<std::string> lines;
+    WrapLine(sender, message, &lines);
     if (m_display) {
         DisplayRect rect{0, 0, m_width, m_height};
         if (m_display->MeasureText(line.name.c_str(), kDrawFormat, m_fontIni, m_fontName.c_str(), &rect))
             line.nameWidth = rect.right - rect.left;
     }
-    m_lines.push_back(std::move(line));
-    if (int(m_lines.size()) > kMaxLines)
-        DropOldest();
-    if (m_followEnd) {
-        while (!IsAtEnd() && m_topLine < int(m_lines.size()) - 1) {
-            ++m_topLine;
-            NotifyScrolled();
-        }
+    // A message taller than the window goes in as several records, each of
+    // which fits: the window only ever shows whole records.
+    const size_t rows = size_t(std::max(m_visibleLines, 1));
+    for (size_t from = 0; from < std::max<size_t>(lines.size(), 1); from += rows) {
+        ChatLine part = line;
+        part.id = ++m_nextLineId;
+        part.continued = from > 0;
+        if (part.continued)
+            part.nameWidth = 0;
+        const size_t to = std::min(lines.size(), from + rows);
+        part.lines.assign(std::make_move_iterator(lines.begin() + long(from)),
+                          std::make_move_iterator(lines.begin() + long(to)));
+        m_lines.push_back(std::move(part));
+        if (int(m_lines.size()) > kMaxLines)
+            DropOldest();
     }
+    if (m_followEnd)
+        FollowEnd();
     return m_lines.back().id;
+}
+
+void CChatScrollText::FollowEnd()
+{
+    while (!IsAtEnd() && m_topLine < int(m_lines.size()) - 1) {
+        ++m_topLine;
+        NotifyScrolled();
+    }
 }
 
 void CChatScrollText::DropOldest()
@@ -248,8 +265,12 @@ void CChatScrollText::SetTopLine(int index)
     if (index < 0)
         index = 0;
     m_topLine = index;
-    m_followEnd = IsAtEnd();
+    // Scrolled as far as the slider goes, the window follows the end again
+    // (the last record may not fit below the second-last one).
+    m_followEnd = IsAtEnd() || index >= count - 2;
     NotifyScrolled();
+    if (m_followEnd)
+        FollowEnd();
 }
 
 void CChatScrollText::NotifyScrolled()
@@ -367,7 +388,7 @@ void CChatScrollText::Draw(const DisplayRect &)
                                        ElementPtr<CTextDX8>(nullptr, ElementDeleter{m_display})});
             Slot &slot = m_slots[s];
             const int y = top + k * RowPitch();
-            if (k == 0) {
+            if (k == 0 && !line.continued) {
                 if (!slot.name)
                     slot.name.reset(MakeText());
                 if (CTextDX8 *name = slot.name.get()) {

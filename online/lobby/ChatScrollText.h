@@ -4,7 +4,9 @@
 //
 // Every line is wrapped to the control's width once, when it is added: the
 // sender's name and ": " start its first display line, and the message
-// runs on from there, continuation lines starting at the left edge. The
+// runs on from there, continuation lines starting at the left edge. A
+// message taller than the window is kept as several records, each as tall
+// as the window at most, so every message is shown. The
 // control shows the whole records that fit from a top line (a record
 // index) on, rows line height + 3 pixels apart, follows the newest line
 // while the user has not scrolled away from the end, and selects the line
@@ -47,8 +49,9 @@ struct ChatLine {
     std::string name;               // the sender and ": "
     std::vector<std::string> lines; // the message, one entry per display line
     int style = kChatChannelLine;
-    uint32_t color = 0; // 0x00RRGGBB
-    int nameWidth = 0;  // of the name in the control's font
+    uint32_t color = 0;     // 0x00RRGGBB
+    int nameWidth = 0;      // of the name in the control's font (0 for a continuation)
+    bool continued = false; // the rest of a message taller than the window: no name drawn
     int DisplayLines() const { return lines.empty() ? 1 : int(lines.size()); }
 };
 
@@ -83,7 +86,8 @@ public:
     // Appends a record; its line id.
     int AddLine(const std::string &sender, const std::string &message, int style);
     // Clamps the record index (never past the second-last record), follows
-    // the end again when the end is in view, tells the parent.
+    // the end again when the end is in view or the index is the last the
+    // clamp allows, tells the parent.
     void SetTopLine(int index);
     // The records from the top line to the end fit the rows.
     bool IsAtEnd() const;
@@ -117,6 +121,7 @@ private:
     int RowPitch() const { return m_lineHeight + kRowGap; }
     CTextDX8 *MakeText();
     void NotifyScrolled();
+    void FollowEnd();
     void DropOldest();
 
     std::deque<ChatLine> m_lines;

@@ -187,6 +187,48 @@ TEST_F(ChatScrollTextTest, AClickSelectsTheRecordDrawnThere)
     EXPECT_EQ(chat_->Highlight(), nullptr);
 }
 
+// A message taller than the window is kept as records that each fit, the
+// name on the first only, so every part of it can be shown; the window
+// keeps following the end, also when the slider is dragged to its end.
+TEST_F(ChatScrollTextTest, AMessageTallerThanTheWindowIsShownInParts)
+{
+    const int rows = 4;
+    Make(20, 400);
+    const int pitch = chat_->LineHeight() + 3;
+    Make(20, rows * pitch);
+    ASSERT_EQ(chat_->VisibleLines(), rows);
+    std::string message;
+    for (int i = 0; message.size() < 950; ++i)
+        message += "word" + std::to_string(i) + " ";
+    std::vector<std::string> wrapped;
+    const int total = chat_->WrapLine("Flo", message, &wrapped);
+    ASSERT_GT(total, 3 * rows);
+    chat_->AddLine("Flo", message, kChatChannelLine);
+    const int parts = (total + rows - 1) / rows;
+    ASSERT_EQ(chat_->LineCount(), parts);
+    std::vector<std::string> kept;
+    for (int i = 0; i < parts; ++i) {
+        const ChatLine &part = chat_->Line(i);
+        EXPECT_LE(part.DisplayLines(), rows) << i;
+        EXPECT_EQ(part.continued, i > 0) << i;
+        EXPECT_EQ(part.name, "Flo: ") << "a click on any part names the sender";
+        kept.insert(kept.end(), part.lines.begin(), part.lines.end());
+    }
+    EXPECT_EQ(kept, wrapped) << "nothing lost or repeated";
+    EXPECT_TRUE(chat_->IsAtEnd()) << "the last part is in view";
+    EXPECT_EQ(chat_->TopLine(), parts - 1);
+
+    // Scrolled away and back to the slider's end, new lines show again.
+    chat_->SetTopLine(0);
+    EXPECT_FALSE(chat_->FollowsEnd());
+    chat_->SetTopLine(chat_->LineCount() - 2);
+    EXPECT_TRUE(chat_->FollowsEnd());
+    EXPECT_TRUE(chat_->IsAtEnd());
+    chat_->AddLine("a", "after the flood", kChatChannelLine);
+    EXPECT_TRUE(chat_->IsAtEnd());
+    chat_->Draw({0, 0, 1024, 768});
+}
+
 TEST_F(ChatScrollTextTest, KeepsABoundedNumberOfLinesDroppingTheOldest)
 {
     Make(40, 100);
