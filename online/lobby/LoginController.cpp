@@ -279,6 +279,8 @@ void CLoginController::RcvLoginSuccessful(Message &message)
             user->SetValueAndSave("User", "MultiName", name.c_str());
         }
     }
+    // A failed login before this one said so on the status line.
+    m_view.AddStatusLine(IDS_ONLINE_LOGGEDIN);
 }
 
 void CLoginController::RcvMessageOfTheDay(Message &message)
@@ -342,6 +344,7 @@ void CLoginController::CreateAccount()
     m_pendingUserName = form_.nickname;
     m_webRequest = std::make_unique<CWebRequest>(form.first, form.second);
     m_webRequestKind = kCreatingAccount;
+    m_newUserDlg->SetWaiting(true);
 }
 
 void CLoginController::SaveOwnProfile()
@@ -375,6 +378,8 @@ void CLoginController::PollWebRequest()
         return;
     const int kind = m_webRequestKind;
     m_webRequest.reset();
+    if (kind == kCreatingAccount && m_newUserDlg)
+        m_newUserDlg->SetWaiting(false);
     if (state == CWebRequest::State::Cancelled)
         return;
     const bool ok = state == CWebRequest::State::Succeeded;

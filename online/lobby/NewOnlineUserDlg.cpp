@@ -4,6 +4,7 @@
 #include "online/lobby/LobbyText.h"
 #include "online/lobby/LoginDlg.h"
 #include "ui/RootPane.h"
+#include "ui/controls/Button.h"
 #include "ui/controls/EditPane.h"
 
 #include <iterator>
@@ -70,6 +71,14 @@ int CNewOnlineUserDlg::FirstProblem() const
     return 0;
 }
 
+void CNewOnlineUserDlg::SetWaiting(bool waiting)
+{
+    m_waiting = waiting;
+    SetControlText(this, kStatus, waiting ? StringEntry(IDS_ONLINE_CREATINGACCOUNT) : std::string());
+    if (auto *create = GetControlAs<CButton>(kCreate))
+        create->SetState(waiting ? CButton::kDisabled : CButton::kUp, 1);
+}
+
 bool CNewOnlineUserDlg::Validate()
 {
     const int problem = FirstProblem();
@@ -89,6 +98,8 @@ int CNewOnlineUserDlg::ReceiveEvent(const PaneEvent &event)
             return 1;
         }
         if (event.wParam == kCreate) {
+            if (m_waiting)
+                return 1; // Enter while the answer is awaited
             ReadFields();
             if (!nickname.empty() && Validate())
                 PostToParent(UM_COMMAND, m_id, kCreate);

@@ -11,6 +11,7 @@
 #include "board/MoveList.h"
 #include "display/Display.h"
 #include "display/StringIds.h"
+#include "display/TextDX8.h"
 #include "online/lobby/AdjournedListDlg.h"
 #include "online/lobby/BadWordFilter.h"
 #include "online/lobby/BuddyListDlg.h"
@@ -38,6 +39,7 @@
 #include "online/protocol/OnlineReceiver.h"
 #include "online/protocol/OnlineSender.h"
 #include "ui/RootPane.h"
+#include "ui/TextPane.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ButtonMenu.h"
 #include "ui/controls/ButtonPanel.h"
@@ -139,6 +141,10 @@ int COnlineGameView::OnCreate()
     if (Root())
         Root()->SetFocus(this);
     CreatePanel("OnlinePanel");
+    // The status line names the user before the message ("anna : White
+    // ran out of time. Black wins."): it wraps, so the whole message shows.
+    if (CTextPane *status = SidePanel() ? SidePanel()->StatusLine(0) : nullptr)
+        status->CreateText("", 0xFFFFFF, DT_WORDBREAK, app, "Font1", 0);
     const int barTop = SidePanel() ? SidePanel()->Y() : (display ? display->Height() : 768) - 48;
     Bar().CreateMenu("OnlineMenu", 10, barTop - 2);
     if (Menu() && display && app && app->FindSection("MenuButton")) {
@@ -329,6 +335,8 @@ void COnlineGameView::CheckConnection()
         m_login->OnLoginLost();
         break;
     case COnlineSession::Check::kLost:
+        // Nobody hears a move any more: the clocks stop behind the box.
+        m_model.Pause(1);
         ShowMessage(StringEntry(IDS_ONLINE_CONNECTIONLOST), StringEntry(IDS_ONLINE_PLAYCAPTION), CMessageBox::kOk,
                     kFatalBox);
         break;

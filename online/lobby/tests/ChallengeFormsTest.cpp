@@ -75,8 +75,18 @@ TEST_F(CreateChallengeTest, TheTimeControlIsCheckedBeforeAnythingIsSent)
                       minutes0 = FormatEntry(IDS_ONLINE_MINUTESRANGE, "", 0, 300);
     const std::string seconds = FormatEntry(IDS_ONLINE_INCREMENTRANGE, "", 0, 99);
     const Case cases[] = {
-        {"5", "3", ""},        {"0", "5", minutes1}, {"301", "0", minutes0}, {"300", "99", ""},
-        {"1", "100", seconds}, {"0", "0", ""},       {"999", "0", minutes0}, {"", "", ""},
+        {"5", "3", ""},
+        {"0", "5", minutes1},
+        {"301", "0", minutes0},
+        {"300", "99", ""},
+        {"1", "100", seconds},
+        {"0", "0", ""},
+        {"999", "0", minutes0},
+        // What does not parse is refused, never taken as untimed.
+        {"99999999999999999999", "0", minutes0},
+        {"abc", "def", minutes0},
+        {"5", "99999999999999999999", seconds},
+        {"", "", ""},
     };
     EXPECT_NE(minutes1.find("from 1 to 300"), std::string::npos) << minutes1;
     for (const Case &c : cases) {

@@ -373,11 +373,14 @@ TEST_F(OnlineView, AnAccountLogsInAndAWrongPasswordIsToldAndMayBeTriedAgain)
     EXPECT_TRUE(reason) << "the server's reason, without the wire's colon";
     EXPECT_EQ(view_->ViewState(), kViewLoginSent);
     EXPECT_TRUE(status->GetControl(CLoginStatusDlg::kRetry)->IsVisible());
+    EXPECT_NE(StatusLine().find(StringEntry(IDS_ONLINE_LOGINFAILED)), std::string::npos);
 
     LoginAs("alice", "wonder1");
     ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == 9; }));
     EXPECT_FALSE(view_->IsGuest());
     EXPECT_EQ(view_->UserName(), "alice");
+    EXPECT_EQ(StatusLine().find(StringEntry(IDS_ONLINE_LOGINFAILED)), std::string::npos)
+        << "the good login clears the failure: " << StatusLine();
     EXPECT_STREQ(data_.User()->GetString("User", "MultiName", ""), "alice") << "kept for the next login";
     ASSERT_TRUE(WaitFor([&] { return Listed("alice"); }));
     CloseView();
@@ -525,8 +528,15 @@ TEST_F(OnlineView, AStalledAccountServerFreezesNothingAndIsToldAsATimeOut)
     Press(form, CNewOnlineUserDlg::kCreate);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << "the press waited";
     EXPECT_TRUE(view_->WebRequestRunning());
+    // The form says it waits, and Create sends nothing more meanwhile.
+    auto *create = form->GetControlAs<CButton>(CNewOnlineUserDlg::kCreate);
+    ASSERT_NE(create, nullptr);
+    EXPECT_TRUE(create->IsDisabled());
+    EXPECT_EQ(ControlText(form, CNewOnlineUserDlg::kStatus), StringEntry(IDS_ONLINE_CREATINGACCOUNT));
     ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }));
     EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_ACCOUNTFAILED) + "\nTimed out\n");
+    EXPECT_FALSE(create->IsDisabled()) << "the answer came";
+    EXPECT_EQ(ControlText(form, CNewOnlineUserDlg::kStatus), "");
     PressBox(IDOK);
 
     Press(form, CNewOnlineUserDlg::kCreate);
@@ -1045,6 +1055,22 @@ TEST_F(OnlineView, ALostConnectionIsToldAndItsBoxEndsOnlinePlay)
     EXPECT_TRUE(data_.parent->Got(UM_MSGBOX_CLOSED, COnlineGameView::kViewId, 0)) << "the main screen takes it away";
 }
 
+// The server goes away in the middle of a game: the box says so and the
+// player's clock stops behind it.
+TEST_F(OnlineView, TheClockStopsWhenTheConnectionIsLostInAGame)
+{
+    LoginAsGuest();
+    ChallengeRookieAsWhite();
+    ASSERT_FALSE(view_->Model().IsPaused()) << "the user's clock runs";
+    server_.Stop();
+    ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }, 30));
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_CONNECTIONLOST));
+    EXPECT_TRUE(view_->Model().IsPaused());
+    const int left = view_->Model().GetGameTimer()->GetTimeLeft(1, 0);
+    Idle(500);
+    EXPECT_EQ(view_->Model().GetGameTimer()->GetTimeLeft(1, 0), left);
+}
+
 // Leaving asks first, and while a game is in play on a server that keeps
 // no adjourned games the question says the game is lost; after a
 // resignation the status line says who resigned.
@@ -1065,6 +1091,14 @@ TEST_F(OnlineView, TheLeaveQuestionSaysTheGameIsLostAndTheEndIsTold)
     ASSERT_TRUE(WaitFor([&] { return !view_->IsPlaying(); }));
     EXPECT_EQ(server_.GameResult(gid), "0-1 BWR");
     EXPECT_EQ(StatusLine(), nick + " : " + StringEntry(IDS_RESULT_WHITERESIGNS));
+    // The longest of the game's ends, after a guest's name, fits the status
+    // line whole: it wraps there instead of being cut.
+    CTextPane *status = view_->SidePanel()->StatusLine(0);
+    ASSERT_NE(status->TextElement(), nullptr);
+    EXPECT_TRUE(status->TextElement()->Format() & DT_WORDBREAK);
+    int width = 0, height = 0;
+    status->MeasureBox(nick + " : " + StringEntry(IDS_RESULT_WHITEOUTOFTIME), status->Width(), &width, &height);
+    EXPECT_LE(height, status->Height());
     PressBox(IDOK);
     Menu(6022);
     EXPECT_EQ(data_.BoxText(), StringEntry(IDS_VIEW_EXITQUESTION)) << "nothing to lose between games";

@@ -16,6 +16,9 @@
 #include "online/lobby/OnlineCreateChallengeDlg.h"
 #include "online/lobby/OnlineGameView.h"
 #include "online/lobby/OnlineUserDlg.h"
+#include "online/protocol/OnlineConnection.h"
+#include "online/protocol/OnlineReceiver.h"
+#include "online/protocol/OnlineSender.h"
 #include "platform/Font.h"
 #include "platform/GLDevice.h"
 #include "platform/Image.h"
@@ -228,4 +231,68 @@ TEST_F(OnlineScreenPixelTest, TheLoginTheLobbyAndAGameAreDrawn)
     Frames(40);
     const platform::Image over = Dump("game_over");
     EXPECT_GT(Count(over, 312, 300, 712, 468, Bright), 100) << "the result box's text";
+}
+
+// Another player's message of 950 characters is taller than the chat
+// window: it is drawn, every row of the window shows a part of it, and a
+// line said after it shows too.
+TEST_F(OnlineScreenPixelTest, AMessageTallerThanTheChatWindowIsDrawn)
+{
+    Frames(20);
+    Click(view_->LoginStatusDialog()->GetControl(CLoginStatusDlg::kGuest));
+    ASSERT_TRUE(FramesUntil([&] { return view_->LoginStage() == 9 && view_->ChatDialog(); }));
+    CChatScrollText *common = view_->ChatDialog()->FindChatWindow(view_->ChatDialog()->CurrentWindowId());
+    ASSERT_NE(common, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return common->LineCount() > 0; })) << "Chatty's greeting";
+
+    COnlineConnection other("127.0.0.1", server_.Port());
+    other.Sender().Login(true, "", "");
+    ASSERT_TRUE(FramesUntil([&] {
+        other.Receiver().Poll();
+        while (other.Receiver().PopMessage()) {
+        }
+        return other.GetState() == kLoggedIn;
+    }));
+    std::string message;
+    for (int i = 0; message.size() < 950; ++i)
+        message += "flood" + std::to_string(i) + " ";
+    message.resize(950);
+    other.Sender().SendChannelText("#common", message);
+    const int before = common->LineCount();
+    ASSERT_TRUE(FramesUntil([&] { return common->LineCount() > before + 1; })) << "the message, in parts";
+    std::vector<std::string> wrapped;
+    ASSERT_GT(common->WrapLine(other.Receiver().LoginName(), message, &wrapped), common->VisibleLines())
+        << "taller than the window";
+
+    auto rowsWithText = [&](const platform::Image &image) {
+        const int pitch = common->LineHeight() + CChatScrollText::kRowGap;
+        int rows = 0;
+        for (int row = 0; row < common->VisibleLines(); ++row) {
+            const int top = common->Y() + row * pitch;
+            rows += Count(image, common->X() + 2, top, common->X() + common->Width() - 2, top + pitch,
+                          [](Rgb c) { return c.r > 140 && c.g > 140 && c.b < 90; }) > 8
+                        ? 1
+                        : 0;
+        }
+        return rows;
+    };
+    auto rowsShown = [&] {
+        int rows = 0;
+        for (int i = common->TopLine(); i < common->LineCount(); ++i)
+            rows += common->Line(i).DisplayLines();
+        return rows;
+    };
+    Frames(10);
+    EXPECT_TRUE(common->IsAtEnd());
+    ASSERT_GE(rowsShown(), 1);
+    EXPECT_GE(rowsWithText(Dump("tall_message")), rowsShown()) << "the rows of its last part are drawn";
+
+    other.Sender().SendChannelText("#common", "still here");
+    ASSERT_TRUE(FramesUntil([&] {
+        const ChatLine &last = common->Line(common->LineCount() - 1);
+        return !last.lines.empty() && last.lines[0].find("still here") != std::string::npos;
+    }));
+    Frames(10);
+    EXPECT_TRUE(common->IsAtEnd());
+    EXPECT_GE(rowsWithText(Dump("after_tall_message")), rowsShown()) << "the next line is drawn";
 }
