@@ -209,9 +209,10 @@ int CChatScrollText::AddLine(const std::string &sender, const std::string &messa
         if (m_display->MeasureText(line.name.c_str(), kDrawFormat, m_fontIni, m_fontName.c_str(), &rect))
             line.nameWidth = rect.right - rect.left;
     }
-    // A message taller than the window goes in as several records, each of
-    // which fits: the window only ever shows whole records.
-    const size_t rows = size_t(std::max(m_visibleLines, 1));
+    // A message taller than the window goes in as one record a display
+    // line: the window only ever shows whole records, and so it fills up
+    // with as much of the message as fits.
+    const size_t rows = int(lines.size()) > m_visibleLines ? 1 : std::max<size_t>(lines.size(), 1);
     for (size_t from = 0; from < std::max<size_t>(lines.size(), 1); from += rows) {
         ChatLine part = line;
         part.id = ++m_nextLineId;

@@ -5,8 +5,8 @@
 // Every line is wrapped to the control's width once, when it is added: the
 // sender's name and ": " start its first display line, and the message
 // runs on from there, continuation lines starting at the left edge. A
-// message taller than the window is kept as several records, each as tall
-// as the window at most, so every message is shown. The
+// message taller than the window is kept as one record a display line, so
+// every message is shown. The
 // control shows the whole records that fit from a top line (a record
 // index) on, rows line height + 3 pixels apart, follows the newest line
 // while the user has not scrolled away from the end, and selects the line

@@ -187,9 +187,10 @@ TEST_F(ChatScrollTextTest, AClickSelectsTheRecordDrawnThere)
     EXPECT_EQ(chat_->Highlight(), nullptr);
 }
 
-// A message taller than the window is kept as records that each fit, the
-// name on the first only, so every part of it can be shown; the window
-// keeps following the end, also when the slider is dragged to its end.
+// A message taller than the window is kept as one record a display line,
+// the name on the first only, so every part of it can be shown and the
+// window fills up with its end; the window keeps following the end, also
+// when the slider is dragged to its end.
 TEST_F(ChatScrollTextTest, AMessageTallerThanTheWindowIsShownInParts)
 {
     const int rows = 4;
@@ -204,19 +205,19 @@ TEST_F(ChatScrollTextTest, AMessageTallerThanTheWindowIsShownInParts)
     const int total = chat_->WrapLine("Flo", message, &wrapped);
     ASSERT_GT(total, 3 * rows);
     chat_->AddLine("Flo", message, kChatChannelLine);
-    const int parts = (total + rows - 1) / rows;
+    const int parts = total;
     ASSERT_EQ(chat_->LineCount(), parts);
     std::vector<std::string> kept;
     for (int i = 0; i < parts; ++i) {
         const ChatLine &part = chat_->Line(i);
-        EXPECT_LE(part.DisplayLines(), rows) << i;
+        EXPECT_EQ(part.DisplayLines(), 1) << i;
         EXPECT_EQ(part.continued, i > 0) << i;
         EXPECT_EQ(part.name, "Flo: ") << "a click on any part names the sender";
         kept.insert(kept.end(), part.lines.begin(), part.lines.end());
     }
     EXPECT_EQ(kept, wrapped) << "nothing lost or repeated";
     EXPECT_TRUE(chat_->IsAtEnd()) << "the last part is in view";
-    EXPECT_EQ(chat_->TopLine(), parts - 1);
+    EXPECT_EQ(chat_->TopLine(), parts - rows) << "the window is full of it";
 
     // Scrolled away and back to the slider's end, new lines show again.
     chat_->SetTopLine(0);
