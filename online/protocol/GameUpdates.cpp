@@ -85,6 +85,13 @@ bool COnlineReceiver::HandleGameUpdate(int gameId, Message &message)
     if (verb == GV_S) {
         game = m_connection.FindOrCreateGame(gameId, false);
         if (!game) {
+            // A state that starts a game says where the pieces stand and
+            // which side is ours; without them it would start a game of
+            // nothing, its clock running.
+            if (!m_incoming.Has(PF_P) || !m_incoming.Has(PF_MRIG)) {
+                OnlineLog("<!>State of game %d without its position or role dropped\n", gameId);
+                return false;
+            }
             if (m_connection.GameCount() >= COnlineConnection::kMaxGames) {
                 OnlineLog("<!>Too many games, state of game %d dropped\n", gameId);
                 return false;

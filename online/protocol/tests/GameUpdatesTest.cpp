@@ -217,6 +217,18 @@ TEST_F(GameUpdates, OutOfRangeValuesAreRefusedWhole)
         EXPECT_EQ(Record()->rating_white, 1500) << c.what;
         EXPECT_EQ(Record()->sop, SOP_Wait) << c.what;
     }
+    // A state that would start a game without saying where the pieces
+    // stand, or which side is ours, starts nothing.
+    const std::string noPosition = "G S GI=18 MRIG=PW T=30000 T=30000";
+    const std::string noRole = "G S GI=18 T=1 T=1 P=\"" + std::string(kStart) + "\"";
+    for (const std::string &state : {noPosition, noRole}) {
+        client.Feed(":GM00000018!gm@srv PRIVMSG me :" + state + "\r\n");
+        EXPECT_TRUE(client.messages.empty()) << state;
+        EXPECT_EQ(client.connection->FindOrCreateGame(18, false), nullptr) << state;
+        EXPECT_EQ(client.Sent(), "") << "no channel joined";
+    }
+    EXPECT_NE(log.Text().find("<!>State of game 18 without its position or role dropped"), std::string::npos);
+
     // The bounds themselves are taken.
     client.Feed(Game("G G GI=17 M=g1f3 C=2 T=0 T=200000000"));
     ASSERT_EQ(client.messages.size(), 1u);
