@@ -54,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             for (int round = 0; round < 4; ++round) {
                 connection.Receiver().Poll();
                 Require(connection.Receiver().WaitingCount() < COnlineReceiver::kRingSize, "ring within its size");
+                Require(connection.Receiver().WaitingChatLines() <= COnlineReceiver::kMaxChatLines,
+                        "chat within its bound");
                 if (round % 2)
                     continue;
                 while (Message *m = connection.Receiver().PopMessage()) {
