@@ -97,14 +97,6 @@ bool ParseMessageLine(const std::string &line, MessageLine &parts)
     return true;
 }
 
-// A chat line of another player: it needs no room among the records.
-bool IsChatLine(const std::string &line, const std::string &serverName)
-{
-    MessageLine parts;
-    return ParseMessageLine(line, parts) && !serverName.empty() && parts.nick != serverName &&
-           !IsServiceNick(parts.nick);
-}
-
 unsigned long MillisecondsSinceStart()
 {
     using namespace std::chrono;
@@ -212,10 +204,18 @@ void COnlineReceiver::SplitLines(const char *bytes, int count)
 void COnlineReceiver::LineArrived(std::string &line)
 {
     OnlineLog("RAW IN <%s\n", line.c_str());
-    // The keep-alive is answered at once, whatever waits, and chat lines
-    // go to their own queue: neither waits for room among the records.
-    if (line.compare(0, 6, "PING :") == 0 || IsChatLine(line, m_serverName)) {
+    // The keep-alive is answered at once, whatever waits.
+    if (line.compare(0, 6, "PING :") == 0) {
         HandleIrcLine(line);
+        return;
+    }
+    // Another player's chat line goes to its own queue: it needs no room
+    // among the records.
+    MessageLine parts;
+    if (!m_serverName.empty() && ParseMessageLine(line, parts) && parts.nick != m_serverName &&
+        !IsServiceNick(parts.nick)) {
+        if (!m_squelchNames.count(parts.nick))
+            QueueChat(parts.nick, parts.target, parts.text);
         return;
     }
     // A line can queue up to two messages; while there is no room for them
