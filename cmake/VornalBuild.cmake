@@ -40,7 +40,7 @@ function(vc_library name)
   endif()
 endfunction()
 
-# vc_tests(<name> [DEPS <libs...>] [LABELS <labels...>] [SANITIZE] [SANITIZE_FILTER <gtest filter>])
+# vc_tests(<name> [DEPS <libs...>] [LABELS <labels...>] [SANITIZE] [SANITIZE_FILTER <gtest filter>] [SERIAL])
 # One GoogleTest program from the .cpp files of the calling folder's tests/
 # folder; each test case becomes a ctest case. Tests run with the folder of
 # their program as working directory; VC_SOURCE_DIR names the repository root
@@ -60,7 +60,7 @@ function(vc_tests name)
   if(NOT VC_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "SANITIZE" "SANITIZE_FILTER" "DEPS;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "SANITIZE;SERIAL" "SANITIZE_FILTER" "DEPS;LABELS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(srcs ${ARG_SOURCES})
   else()
@@ -83,6 +83,11 @@ function(vc_tests name)
     set(labels unit)
   endif()
   set(props LABELS "${labels}")
+  if(ARG_SERIAL)
+    # Cases that hold the program to a bound a person would notice run
+    # alone, so that other tests never take the processor they are timed on.
+    list(APPEND props RUN_SERIAL TRUE)
+  endif()
   if(VC_SANITIZE AND "gui" IN_LIST labels)
     # Window tests skip the leak check. Since the GL driver stays loaded
     # (vc_sanitizer_programs) its blocks are no longer reported from unmapped

@@ -52,9 +52,9 @@ struct Options {
     // cut after three of them.
     int handshakeMs = 20000;
     int passwordThreads = 2; // threads that check passwords
-    // Bytes of the lines LinesFrom keeps, over all nicks (0: none kept; the
-    // program keeps none).
-    size_t recordLinesBytes = 4u << 20;
+    // Bytes of the lines LinesFrom keeps, over all nicks; none unless a
+    // test asks for them.
+    size_t recordLinesBytes = 0;
 
     // Fault knobs.
     bool oneByteWrites = false;    // every byte in a write of its own

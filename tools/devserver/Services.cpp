@@ -68,10 +68,16 @@ constexpr long long kMaxIncrementSeconds = 3600;
 // refused.
 bool ReadClock(const WirePdu &pdu, int &base, int &increment)
 {
-    std::istringstream tc(pdu.Text("TC"));
-    long long minutes = -1, seconds = -1;
-    if (!(tc >> minutes >> seconds))
+    // No time control is an untimed game; one that is there reads as two
+    // whole numbers and nothing else (a number too large to read, or words,
+    // are refused, never taken as untimed).
+    const std::string text = pdu.Text("TC");
+    if (text.find_first_not_of(' ') == std::string::npos)
         return true;
+    std::istringstream tc(text);
+    long long minutes = -1, seconds = -1;
+    if (!(tc >> minutes >> seconds) || !(tc >> std::ws).eof())
+        return false;
     if (minutes < 0 || seconds < 0 || minutes > kMaxClockMinutes || seconds > kMaxIncrementSeconds)
         return false;
     base = int(minutes * 6000);

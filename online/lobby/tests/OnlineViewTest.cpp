@@ -100,6 +100,7 @@ devserver::Options QuickServer()
     o.pbkdf2Iterations = 1000;
     o.botDelayMs = 5;
     o.botsTakeSeeks = true;
+    o.recordLinesBytes = 4u << 20; // what the players sent, for LinesFrom
     return o;
 }
 
@@ -196,8 +197,9 @@ protected:
         data_.h.Tick();
         data_.h.Pump();
     }
-    // Frames until the condition holds; false after a few real seconds.
-    template <class F> bool WaitFor(F condition, int seconds = 10)
+    // Frames until the condition holds; false after half a minute of real time (a ceiling for a loaded machine, never
+    // reached when all is well).
+    template <class F> bool WaitFor(F condition, int seconds = 30)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < end) {

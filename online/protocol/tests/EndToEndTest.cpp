@@ -148,6 +148,7 @@ protected:
         o.idleSeconds = 60;
         o.pbkdf2Iterations = 1000;
         o.botDelayMs = 5;
+        o.recordLinesBytes = 4u << 20; // what the players sent, for LinesFrom
         return o;
     }
 

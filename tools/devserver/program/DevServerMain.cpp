@@ -53,7 +53,6 @@ int main(int argc, char **argv)
     options.echoLog = true;
     options.port = 7000;
     options.botsTakeSeeks = true;
-    options.recordLinesBytes = 0; // tests read what players sent; nobody here does
     std::string catalogue;
     std::vector<std::string> accounts, patches;
     for (int i = 1; i < argc; ++i) {

@@ -151,10 +151,15 @@ TEST(HostileClientsServer, NamesIgnoreCaseAndHugeClocksAreRefused)
                               std::to_string(service.size()) + "\r\n\r\n" + service));
     EXPECT_TRUE(reserved.AwaitText("Nickname not allowed")) << reserved.received;
 
-    ASSERT_TRUE(anna.Send("PRIVMSG MatchBroker :M AP Variant=S TC=\"357914 0\" MRIG=WBRC RT=U MI=big\r\n"));
-    EXPECT_TRUE(anna.AwaitText("APA")) << anna.received;
-    EXPECT_NE(anna.received.find("EC=RF"), std::string::npos) << anna.received;
-    EXPECT_TRUE(HasEvent(server, "refused: time control 357914 0"));
+    // Time controls out of bounds or that do not read are refused, never
+    // taken as untimed.
+    for (const std::string tc : {"357914 0", "99999999999999999999 0", "abc def", "5", "5 3 x"}) {
+        anna.Clear();
+        ASSERT_TRUE(anna.Send("PRIVMSG MatchBroker :M AP Variant=S TC=\"" + tc + "\" MRIG=WBRC RT=U MI=big\r\n"));
+        EXPECT_TRUE(anna.AwaitText("APA")) << anna.received;
+        EXPECT_NE(anna.received.find("EC=RF"), std::string::npos) << tc << ": " << anna.received;
+        EXPECT_TRUE(HasEvent(server, "refused: time control " + tc)) << tc;
+    }
     ASSERT_TRUE(anna.Send("PRIVMSG MatchBroker :M AP Variant=S TC=\"5 3\" MRIG=WBRC RT=U MI=fine\r\n"));
     EXPECT_TRUE(anna.AwaitText("EC=N"));
 }
