@@ -191,19 +191,21 @@ protected:
         data_.h.Pump();
     }
 
-    void Step()
+    // One frame, the test clock moved on by `ms` (more than a frame's time
+    // where no frame in between matters, only what the view's timers do).
+    void Step(unsigned ms = 10)
     {
-        data_.h.Advance(10);
+        data_.h.Advance(ms);
         data_.h.Tick();
         data_.h.Pump();
     }
     // Frames until the condition holds; false after half a minute of real time (a ceiling for a loaded machine, never
     // reached when all is well).
-    template <class F> bool WaitFor(F condition, int seconds = 30)
+    template <class F> bool WaitFor(F condition, int seconds = 30, unsigned stepMs = 10)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < end) {
-            Step();
+            Step(stepMs);
             if (condition())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -563,16 +565,17 @@ TEST_F(OnlineView, TimersGoOnWhenTheTickCountWraps)
     const std::string nick = view_->UserName();
     const int searches = CountLines(server_.LinesFrom(nick), "MI=\"os\"");
     EXPECT_EQ(searches, 1);
-    // The first refresh comes 15 s after the lobby opened, past the wrap.
-    for (int i = 0; i < 1450; ++i)
-        Step();
+    // The first refresh comes 15 s after the lobby opened, past the wrap;
+    // the clock goes there a quarter of a second a frame.
+    for (int i = 0; i < 58; ++i)
+        Step(250);
     ASSERT_LT(data_.h.Now(), 0x80000000u) << "the clock has wrapped";
     EXPECT_EQ(CountLines(server_.LinesFrom(nick), "MI=\"os\""), searches) << "not before its time";
     EXPECT_TRUE(WaitFor([&] { return CountLines(server_.LinesFrom(nick), "MI=\"os\"") > searches; }))
         << "the players were searched again";
     // The connection check goes on as well: a lost connection is noticed.
     ASSERT_TRUE(server_.Drop(nick));
-    EXPECT_TRUE(WaitFor([&] { return data_.BoxText() == StringEntry(IDS_ONLINE_CONNECTIONLOST); }));
+    EXPECT_TRUE(WaitFor([&] { return data_.BoxText() == StringEntry(IDS_ONLINE_CONNECTIONLOST); }, 30, 100));
 }
 
 // ---- the lobby -----------------------------------------------------------------------------------------------
@@ -1048,7 +1051,7 @@ TEST_F(OnlineView, ALostConnectionIsToldAndItsBoxEndsOnlinePlay)
     ASSERT_TRUE(server_.Drop(view_->UserName()));
     // The check comes every 4 seconds of the view's timer; a loaded machine
     // draws few frames, so the wait is generous.
-    ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }, 30)) << "noticed within the 4-second check";
+    ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }, 30, 100)) << "noticed within the 4-second check";
     EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_CONNECTIONLOST));
     EXPECT_EQ(view_->ViewState(), kViewOffline);
     data_.Commands(COnlineGameView::kViewId);
@@ -1065,7 +1068,7 @@ TEST_F(OnlineView, TheClockStopsWhenTheConnectionIsLostInAGame)
     ChallengeRookieAsWhite();
     ASSERT_FALSE(view_->Model().IsPaused()) << "the user's clock runs";
     server_.Stop();
-    ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }, 30));
+    ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }, 30, 100));
     EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_CONNECTIONLOST));
     EXPECT_TRUE(view_->Model().IsPaused());
     const int left = view_->Model().GetGameTimer()->GetTimeLeft(1, 0);
