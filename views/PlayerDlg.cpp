@@ -1,5 +1,6 @@
 #include "views/PlayerDlg.h"
 
+#include "app/IniFile.h"
 #include "chess/ChessModel.h"
 #include "display/Display.h"
 #include "display/StringIds.h"
@@ -21,7 +22,9 @@ constexpr int kSecondsLabel = 263;                        // first value of kind
 constexpr int kMovesLabel = 264;                          // second value of kind 1
 constexpr int kIncrementLabel = 265;                      // second value of kind 3
 constexpr int kKindCount = 6;
-constexpr int kKindRowHeight = 18;
+// The rows of the drop-down lists: the button font with its descenders
+// needs more than the closed box's 18 pixels ([PlayerDlgList] LineHeight).
+constexpr int kListRowHeight = 22;
 constexpr const char *kDigits = "0123456789";
 constexpr const char *kFrameNormal = "PlayerDlg";
 constexpr const char *kFrameToMove = "PlayerDlgFrameHi";
@@ -90,8 +93,11 @@ void CPlayerDlg::OnControlsLoaded()
 {
     if (auto *name = GetControlAs<CEditPane>(kNameId))
         name->SetMaxLength(kMaxNameLength);
+    CIniFile *layout = Display() ? Display()->AppIni() : nullptr;
+    m_rowHeight = layout ? layout->GetInt("PlayerDlgList", "LineHeight", kListRowHeight) : kListRowHeight;
     for (int id : {kKindListId, kPersonalityListId, kTypeListId})
         if (CComboBox *list = Combo(id)) {
+            list->SetLineHeight(m_rowHeight);
             list->SetBgColor(kFieldColour, 255);
             list->SetBorderColor(kBorderColour);
             list->SetHighlightColor(0x808080, 200);
@@ -104,7 +110,7 @@ void CPlayerDlg::OnControlsLoaded()
             row->SetKey(kFirstKindRow + i);
             CTextDX8 *text = nullptr;
             if (Display() &&
-                Display()->CreateButtonText(&text, Text(kKindNameEntry + i), {kinds->Width(), kKindRowHeight}))
+                Display()->CreateButtonText(&text, Text(kKindNameEntry + i), {kinds->Width(), m_rowHeight}))
                 row->SetCellText(0, text);
         }
         kinds->SetSelectedKey(kFirstKindRow + m_player.timeControlKind);
@@ -470,7 +476,7 @@ void CPlayerDlg::FillTypeList()
             CListRow *r = types->GetRow(row++, 1);
             r->SetKey(kFirstTypeRow + t);
             CTextDX8 *cell = nullptr;
-            if (display->CreateButtonText(&cell, text ? text : "", {types->Width(), kKindRowHeight}))
+            if (display->CreateButtonText(&cell, text ? text : "", {types->Width(), m_rowHeight}))
                 r->SetCellText(0, cell);
         }
         if (m_player.isComputer && mine && mine->type == t)
@@ -504,7 +510,7 @@ void CPlayerDlg::FillPersonalityList()
             CListRow *r = list->GetRow(n, 1);
             r->SetKey(kFirstPersonalityRow + n);
             CTextDX8 *cell = nullptr;
-            if (display->CreateButtonText(&cell, p->GetName().c_str(), {list->Width(), kKindRowHeight}))
+            if (display->CreateButtonText(&cell, p->GetName().c_str(), {list->Width(), m_rowHeight}))
                 r->SetCellText(0, cell);
         }
         if (m_player.isComputer && p->GetName() == m_player.name)

@@ -152,6 +152,7 @@ private:
     int m_clockShown = 1;
     int m_editAllowed = 1;
     int m_personalityType = 1;
+    int m_rowHeight = 22; // of the drop-down lists' rows
     int m_personalityIndex = 0;
     PlayerSetup m_player;
     CChessModel *m_model;

@@ -103,7 +103,11 @@ int CComboBox::ReceiveEvent(const PaneEvent &event)
         m_scrollBar->ReceiveEvent(event);
     if (!m_open && IsMouseMessage(message))
         return 0; // closed: no hover, no selection
-    return CListControl::ReceiveEvent(event);
+    const int result = CListControl::ReceiveEvent(event);
+    // The wheel scrolls the rows; the bar's thumb goes with them.
+    if (message == WM_MOUSEWHEEL && m_scrollBar && m_scrollBarShown)
+        m_scrollBar->SetRange(0, m_topRow, RowCount());
+    return result;
 }
 
 void CComboBox::Draw(const DisplayRect &area)

@@ -350,13 +350,38 @@ void CDialog::SetAlpha(int alpha)
         node.control->SetAlpha(alpha);
 }
 
+namespace {
+
+// An open drop-down list lies over the controls of its dialog: it is drawn
+// after them and takes the mouse before them.
+bool IsOpenList(const CPane *control)
+{
+    auto *combo = dynamic_cast<const CComboBox *>(control);
+    return combo && combo->IsOpen() && combo->IsVisible();
+}
+
+} // namespace
+
+CPane *CDialog::OpenListAt(int x, int y) const
+{
+    for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it)
+        if (IsOpenList(it->control) && it->control->HitTest(x, y))
+            return it->control;
+    return nullptr;
+}
+
+int CDialog::HitTest(int x, int y) { return CFramePane::HitTest(x, y) || OpenListAt(x, y); }
+
 void CDialog::Draw(const DisplayRect &area)
 {
     if (!m_visible)
         return;
     CFramePane::Draw(area);
     for (ControlNode &node : m_controls)
-        if (node.control->IsVisible())
+        if (node.control->IsVisible() && !IsOpenList(node.control))
+            node.control->Draw(area);
+    for (ControlNode &node : m_controls)
+        if (IsOpenList(node.control))
             node.control->Draw(area);
 }
 
@@ -645,6 +670,10 @@ int CDialog::ReceiveEvent(const PaneEvent &event)
             if (Root() && Root()->IsAlive(control))
                 control->ReceiveEvent(event);
     } else if (IsMouseMessage(message) && !queued) {
+        if (CPane *list = OpenListAt(x, y)) {
+            list->ReceiveEvent(event);
+            return 0;
+        }
         for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) {
             if (it->kind == kKindPicture || !it->control->IsVisible() || !it->control->HitTest(x, y))
                 continue;

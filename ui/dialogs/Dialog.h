@@ -80,6 +80,11 @@ public:
     int ReceiveEvent(const PaneEvent &event) override;
     void Draw(const DisplayRect &area) override;
     void SetAlpha(int alpha) override;
+    // The frame, or an open drop-down list that reaches past it.
+    int HitTest(int x, int y) override;
+    // The open drop-down list at a point: drawn over every other control of
+    // the dialog, it takes the mouse first. Null when none is there.
+    CPane *OpenListAt(int x, int y) const;
 
     // Builds the frame and the controls; 1.
     virtual int LoadControls(const char *section, int id, const char *text, CIniFile *ini);

@@ -6,12 +6,15 @@
 #include "ui/dialogs/Dialog.h"
 #include "ui/DlgTextPane.h"
 #include "ui/controls/Button.h"
+#include "ui/controls/ComboBox.h"
 #include "ui/controls/EditPane.h"
 #include "ui/controls/ListControl.h"
 #include "ui/controls/Slider.h"
 #include "ui/tests/SkinFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -315,4 +318,65 @@ TEST_F(DialogTest, ARightClickATablePassesOnIsNeverRoutedBackToIt)
     EXPECT_EQ(probe->Received(WM_RBUTTONUP).size(), 1u);
     table->SetParent(dialog_);
     delete probe;
+}
+
+TEST_F(DialogTest, AnOpenDropDownListLiesOverEveryOtherControlAndTakesTheClicksOnItsRows)
+{
+    // A list whose open rows (14 high from y 20) cover a button at y 48,
+    // listed before the button and after it: the list is drawn last and
+    // takes the click on its fourth row, where the button lies below.
+    const std::string sections = "[Pick]\nType=ComboBox\nW=200\nH=20\nBgColor=1,2,3,255\n"
+                                 "[Over]\nType=Button\n" +
+                                 skin::ButtonKeys();
+    const struct {
+        const char *what;
+        const char *controls;
+    } cases[] = {{"the list before the button", "Controls=pick,push\n"},
+                 {"the list after the button", "Controls=push,pick\n"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(std::string(kFrame) + c.controls + "pick=Pick,30,20,20\npush=Over,40,20,48\n" + sections);
+        auto *list = dialog_->GetControlAs<CComboBox>(30);
+        CPane *button = dialog_->GetControl(40);
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(button, nullptr);
+        for (int row = 0; row < 4; ++row) {
+            list->SetCellText(row, 0, "row");
+            list->GetRow(row, 0)->SetKey(row + 1);
+        }
+        h_.Click(150, 130);
+        h_.Pump();
+        ASSERT_TRUE(list->IsOpen());
+
+        h_.Backend().calls.clear();
+        h_.Tick();
+        int listDrawn = -1, buttonDrawn = -1;
+        const auto &calls = h_.Backend().calls;
+        for (int i = 0; i < int(calls.size()); ++i) {
+            const auto &v = calls[size_t(i)].vertices;
+            if (v.empty())
+                continue;
+            if ((v[0].color & 0xFFFFFFu) == 0x010203u)
+                listDrawn = i;
+            // The button's picture: one quad over exactly its rectangle.
+            float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+            for (const auto &p : v)
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+            auto near = [](float a, int b) { return a > b - 1.5f && a < b + 1.5f; };
+            if (near(x0, button->X()) && near(x1, button->X() + button->Width()) && near(y0, button->Y()) &&
+                near(y1, button->Y() + button->Height()))
+                buttonDrawn = i;
+        }
+        ASSERT_GE(listDrawn, 0);
+        ASSERT_GE(buttonDrawn, 0);
+        EXPECT_GT(listDrawn, buttonDrawn) << "the open list is drawn over the button";
+
+        h_.Advance(1000);
+        h_.Click(150, 100 + 20 + 3 * 14 + 7); // the fourth row, over the button
+        h_.Pump();
+        EXPECT_EQ(list->SelectedKey(), 4);
+        EXPECT_FALSE(list->IsOpen()) << "the row was chosen, not the button below it";
+        delete dialog_;
+        dialog_ = nullptr;
+    }
 }

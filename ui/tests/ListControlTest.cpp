@@ -8,6 +8,7 @@
 #include "display/TextDX8.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/ScrollBar.h"
+#include "ui/controls/Slider.h"
 #include "ui/controls/TableControl.h"
 #include "ui/tests/SkinFixture.h"
 
@@ -269,6 +270,12 @@ TEST_F(ListControlTest, ComboWithMoreRowsThanItShowsGetsAScrollBar)
     EXPECT_TRUE(combo->ScrollBar()->IsVisible());
     combo->ReceiveEvent({UM_COMMAND, CScrollBar::kDownId, 1});
     EXPECT_EQ(combo->TopRow(), 1);
+    ASSERT_NE(combo->ScrollBar()->Slider(), nullptr);
+    EXPECT_EQ(combo->ScrollBar()->Slider()->Position(), 1);
+    // The wheel scrolls the rows, and the thumb goes with them.
+    h_.Wheel(150, 110, -2);
+    EXPECT_EQ(combo->TopRow(), 3);
+    EXPECT_EQ(combo->ScrollBar()->Slider()->Position(), 3) << "the thumb stayed where it was";
     combo->Open(0);
     EXPECT_FALSE(combo->ScrollBar()->IsVisible());
     // Taller rows set after the bar came: the bar still spans the list.
