@@ -117,10 +117,8 @@ int CCreateOpponentDlg::Create(const char *section, int id, CIniFile *ini)
             }
     ShowPersonality();
     if (auto *name = GetControlAs<CEditPane>(kNameId)) {
-        if (m_isNew) {
-            name->SetText(kEnterName);
-            name->MoveCaretToEnd();
-        }
+        if (m_isNew)
+            name->SetPrompt(kEnterName); // not a name: the first key replaces it
         name->SetForbiddenChars(kForbiddenChars);
         if (Root())
             Root()->SetFocus(name);

@@ -116,7 +116,8 @@ TEST_F(CreateOpponentDlgTest, ANewOpponentIsSavedUnderItsNameWithoutBlanksAndARe
 {
     Open();
     EXPECT_EQ(dialog_->IsNew(), 1);
-    EXPECT_EQ(Edit(26001)->GetText(), "Enter name");
+    EXPECT_TRUE(Edit(26001)->ShowsPrompt()) << "\"Enter name\" is offered as a prompt";
+    EXPECT_EQ(Edit(26001)->GetText(), "") << "a prompt is no name";
     EXPECT_EQ(dialog_->AvatarName(), "AvatarRed");
     EXPECT_EQ(dialog_->GetControlAs<CButton>(26045)->GetState(), CButton::kDisabled) << "nothing to delete yet";
     EXPECT_EQ(Spin(CCreateOpponentDlg::kStrengthId)->GetValue(), 100);

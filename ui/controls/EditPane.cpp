@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kBlinkDraws = 10;
 constexpr uint32_t kDragScrollMs = 200;
+constexpr int kCtrlA = 1; // the character Ctrl+A types
 constexpr int kSelectionAlpha = 100;
 
 int LayoutModeOf(const std::string &format)
@@ -135,6 +136,8 @@ int CEditPane::SetFocused(int flag)
         m_caretEnabled = flag && !m_readOnly;
         m_caretShown = flag;
         m_blinkCounter = 0;
+        if (flag && m_offer != kNoOffer)
+            SelectAll();
         PostToParent(UM_FOCUS, m_id, flag);
     }
     return done;
@@ -142,8 +145,11 @@ int CEditPane::SetFocused(int flag)
 
 // ---- text -----------------------------------------------------------------------------------------
 
+const std::string CEditPane::kNoText;
+
 void CEditPane::ClearText()
 {
+    m_offer = kNoOffer;
     m_caret = m_anchor = -1;
     m_text.clear();
     m_hidden.clear();
@@ -179,6 +185,34 @@ void CEditPane::SetText(const char *text)
         }
     }
     UpdateDisplay();
+}
+
+void CEditPane::SetPrompt(const char *text)
+{
+    SetText(text);
+    m_offer = kPrompt;
+    SelectAll();
+}
+
+void CEditPane::SetSuggestion(const char *text)
+{
+    SetText(text);
+    m_offer = kSuggestion;
+    SelectAll();
+}
+
+void CEditPane::SelectAll()
+{
+    m_dragging = 0;
+    if (m_text.empty()) {
+        ClearSelection();
+        m_caret = m_anchor = 0;
+    } else {
+        m_selStart = m_anchor = 0;
+        m_selEnd = m_caret = int(m_text.size());
+    }
+    UpdateDisplay();
+    UpdateSelectionBoxes();
 }
 
 void CEditPane::MoveCaretToEnd()
@@ -220,6 +254,7 @@ void CEditPane::DeleteSelection()
 
 void CEditPane::Changed()
 {
+    m_offer = kNoOffer;
     UpdateDisplay();
     m_modified = 1;
     PostToParent(UM_CHANGED, m_id, 0);
@@ -245,6 +280,10 @@ int CEditPane::OnChar(int character)
     // Printable: the blank and above, and the Windows-1252 letters above 159
     // (stored as single bytes, as the game's texts are).
     const bool printable = (character >= 32 && character < 127) || (character >= 160 && character <= 255);
+    if (character == kCtrlA) {
+        SelectAll();
+        return 1;
+    }
     if (HasSelection() && (printable || character == platform::VK_BACK)) {
         DeleteSelection();
         if (printable) {
@@ -321,6 +360,9 @@ int CEditPane::OnKeyDown(int key)
 {
     if (m_readOnly)
         return 0;
+    // An offered text stays selected whole until it is typed over or deleted.
+    if (m_offer != kNoOffer && key != platform::VK_DELETE)
+        return 1;
     const bool lines = m_mode == kScrolledLines || m_mode == kLimitedLines;
     const int length = int(m_text.size());
     int caret = std::max(m_caret, 0);
@@ -600,6 +642,10 @@ int CEditPane::OnLButtonDown(PanePoint point)
         return 0;
     if (Root())
         Root()->SetFocus(this);
+    if (m_offer != kNoOffer) {
+        SelectAll(); // a click does not put the caret inside a prompt
+        return 1;
+    }
     ClearSelection();
     m_caret = m_anchor = PlaceAt({point.x - m_x - m_textOffsetX, point.y - m_y - m_textOffsetY});
     m_dragging = 1;

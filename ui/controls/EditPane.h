@@ -7,7 +7,9 @@
 // set of allowed and a set of forbidden characters; a refused character
 // beeps), can hide its text behind asterisks, can be read-only (typed
 // characters then go to the parent), and selects text with a mouse drag
-// (typing replaces the selection). The Format of its style picks the layout:
+// (typing replaces the selection; Ctrl+A selects the whole text). A prompt
+// or a suggested text is selected whole until the first key replaces it
+// (SetPrompt, SetSuggestion). The Format of its style picks the layout:
 //   (none)                    one line
 //   DT_HSCROLL                one line scrolled sideways to the caret
 //   DT_WORDBREAK DT_VSCROLL   wrapped lines scrolled up and down
@@ -46,8 +48,8 @@ public:
 
     virtual int OnKeyDown(int virtualKey);
     virtual void OnTimer();
-    // What is shown (asterisks in password mode).
-    virtual const std::string &GetText() const { return m_text; }
+    // What is shown (asterisks in password mode); empty while a prompt is shown.
+    virtual const std::string &GetText() const { return m_offer == kPrompt ? kNoText : m_text; }
     // Replaces the text (cut to the maximum length), caret at 0; posts
     // nothing. In password mode the text becomes the hidden text.
     virtual void SetText(const char *text);
@@ -64,6 +66,17 @@ public:
     // What was typed, in password mode.
     virtual const std::string &GetHiddenText() const { return m_hidden; }
     virtual void SetPasswordMode(int flag);
+
+    // A text offered in place of what the player types ("Enter name"): it
+    // is not the field's content, it is selected whenever the field takes
+    // the focus or is clicked, and the first key replaces it.
+    void SetPrompt(const char *text);
+    // A text offered as the content ("Chapter 2"): selected the same way,
+    // so typing replaces it, while GetText gives it as it is.
+    void SetSuggestion(const char *text);
+    bool ShowsPrompt() const { return m_offer == kPrompt; }
+    // The whole text becomes the selection (Ctrl+A).
+    void SelectAll();
 
     // Builds the field from its section; 0 when the text could not be made.
     int LoadFromIni(const char *section, CIniFile *ini);
@@ -105,6 +118,10 @@ private:
     void Changed();
     void UpdateSelectionBoxes();
 
+    enum Offer : int { kNoOffer, kPrompt, kSuggestion };
+    static const std::string kNoText;
+
+    Offer m_offer = kNoOffer; // until the first edit
     int m_readOnly = 0;
     int m_caretEnabled = 0;
     int m_caretShown = 0;

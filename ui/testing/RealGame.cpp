@@ -330,16 +330,30 @@ void RealGame::Key(const std::string &keyName)
 {
     if (!x_ || !x_->display)
         return;
-    const KeySym sym = XStringToKeysym(keyName.c_str());
-    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(x_->display, sym);
-    if (!code) {
-        ADD_FAILURE() << "no key " << keyName;
-        return;
+    // "Control_L+a": the keys pressed in order and released the other way.
+    std::vector<KeyCode> codes;
+    for (size_t from = 0; from <= keyName.size();) {
+        size_t plus = keyName.find('+', from + 1);
+        if (plus == std::string::npos)
+            plus = keyName.size();
+        const std::string name = keyName.substr(from, plus - from);
+        const KeySym sym = XStringToKeysym(name.c_str());
+        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(x_->display, sym);
+        if (!code) {
+            ADD_FAILURE() << "no key " << name;
+            return;
+        }
+        codes.push_back(code);
+        from = plus + 1;
     }
-    XTestFakeKeyEvent(x_->display, code, True, CurrentTime);
-    XSync(x_->display, False);
-    XTestFakeKeyEvent(x_->display, code, False, CurrentTime);
-    XSync(x_->display, False);
+    for (KeyCode code : codes) {
+        XTestFakeKeyEvent(x_->display, code, True, CurrentTime);
+        XSync(x_->display, False);
+    }
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it) {
+        XTestFakeKeyEvent(x_->display, *it, False, CurrentTime);
+        XSync(x_->display, False);
+    }
 }
 
 RealGame::Shot RealGame::Screen() const

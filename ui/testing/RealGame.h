@@ -100,7 +100,8 @@ public:
     void Click(int designX, int designY, int button = 1);
     // The pointer at a screen pixel, whatever the window.
     void MoveToScreen(int screenX, int screenY);
-    // A key by its X name ("Escape", "Return", "a", "F1").
+    // A key by its X name ("Escape", "Return", "a", "F1"); keys held
+    // together joined by '+' ("Control_L+a").
     void Key(const std::string &keyName);
 
     // The whole screen as the X server shows it.

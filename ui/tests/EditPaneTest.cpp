@@ -175,6 +175,59 @@ TEST_F(EditPaneTest, AClickPlacesTheCaretAndADragSelectsWhatTypingReplaces)
     EXPECT_EQ(edit_->SelectionStart(), -1);
 }
 
+TEST_F(EditPaneTest, AnOfferedTextIsSelectedWholeAndTheFirstKeyReplacesIt)
+{
+    // What the player does to a field that offers "Enter name" (a prompt) or
+    // "Chapter 2" (a suggestion), and what the field then holds.
+    struct Case {
+        const char *what;
+        bool prompt;
+        bool clickFirst;
+        std::string keys;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"typing over a prompt", true, false, "Tom", "Tom"},
+        {"a click, then typing", true, true, "Tom", "Tom"},
+        {"one Backspace clears a prompt", true, true, "\b", ""},
+        {"nothing typed: a prompt is no content", true, false, "", ""},
+        {"typing over a suggestion", false, true, "Mine", "Mine"},
+        {"nothing typed: a suggestion is the content", false, true, "", "Chapter 2"},
+        {"Ctrl+A, then typing, once the offer is gone", true, false, std::string("Tom") + char(1) + "Ann", "Ann"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Make();
+        h_.Root()->SetFocus(nullptr);
+        if (c.prompt)
+            edit_->SetPrompt("Enter name");
+        else
+            edit_->SetSuggestion("Chapter 2");
+        h_.Root()->SetFocus(edit_);
+        EXPECT_EQ(edit_->SelectionStart(), 0) << "selected when the field takes the focus";
+        EXPECT_EQ(edit_->SelectionEnd(), c.prompt ? 10 : 9);
+        if (c.clickFirst) {
+            h_.Click(100 + 3 * Advance(), 105);
+            EXPECT_EQ(edit_->SelectionEnd(), c.prompt ? 10 : 9) << "a click keeps the offer selected";
+        }
+        Type(c.keys);
+        EXPECT_EQ(edit_->GetText(), c.text);
+        delete edit_;
+        edit_ = nullptr;
+    }
+}
+
+TEST_F(EditPaneTest, CtrlASelectsTheWholeText)
+{
+    Make();
+    Type("rook");
+    h_.Char(1);
+    EXPECT_EQ(edit_->SelectionStart(), 0);
+    EXPECT_EQ(edit_->SelectionEnd(), 4);
+    h_.Char('\b');
+    EXPECT_EQ(edit_->GetText(), "");
+}
+
 TEST_F(EditPaneTest, OneLineFieldPinsTheCaretAtItsRightEdge)
 {
     Make("Field", 60, 20);

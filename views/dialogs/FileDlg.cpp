@@ -72,10 +72,9 @@ void CFileDlg::SetChosenFile(const char *name)
 void CFileDlg::SetFileName(const char *name)
 {
     SetChosenFile(name);
-    if (auto *field = GetControlAs<CEditPane>(kNameId)) {
-        field->SetText(name ? name : "");
-        field->MoveCaretToEnd();
-    }
+    // Offered whole: typing replaces it, a click keeps it selected.
+    if (auto *field = GetControlAs<CEditPane>(kNameId))
+        field->SetSuggestion(name ? name : "");
 }
 
 void CFileDlg::SetAllowedChars(const char *chars)

@@ -156,7 +156,14 @@ TEST_F(FileDlgTest, SavingAsksBeforeItReplacesAFileAndRefusesAFolder)
     EXPECT_EQ(Reports(), (std::vector<intptr_t>{1}));
     EXPECT_EQ(dialog_->ChosenPath(), (folder_ / "Chapter 3").string());
 
-    dialog_->SetFileName("Chapter 4");
+    // The suggested name is offered whole: a click into the field and
+    // typing give the typed name, not the suggestion with it appended.
+    dialog_->SetFileName("Chapter 9");
+    auto *field = dialog_->GetControlAs<CEditPane>(CFileDlg::kNameId);
+    data_.h.Click(field->X() + field->Width() / 2, field->Y() + field->Height() / 2);
+    for (char c : std::string("Chapter 4"))
+        data_.h.Char(static_cast<unsigned char>(c));
+    EXPECT_EQ(field->GetText(), "Chapter 4");
     Ok();
     EXPECT_EQ(Reports(), (std::vector<intptr_t>{1})) << "a new name is taken at once";
     dialog_->SetFileName("");
