@@ -1,4 +1,5 @@
 #include "app/IniFile.h"
+#include "app/IniPeek.h"
 
 #include "app/AppLog.h"
 #include "app/AsciiCase.h"
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+// Set while PeekIniInt reads: the file's faults are left to its own load.
+thread_local bool g_peeking = false;
 
 std::string_view TrimTrailing(std::string_view line)
 {
@@ -225,7 +229,8 @@ void CIniFile::ParseText(CFileSet *files, std::string_view text)
     for (std::string_view line : SplitLines(text)) {
         ++lineNumber;
         if (IsDamaged(line)) {
-            LogDataError(thisFile.c_str(), lineNumber, "damaged line (a NUL or control byte) skipped\n");
+            if (!g_peeking)
+                LogDataError(thisFile.c_str(), lineNumber, "damaged line (a NUL or control byte) skipped\n");
             // The keys under a damaged section header belong to a section
             // whose name is lost: they are not put into the one before it.
             if (!line.empty() && line[0] == '[')
@@ -741,4 +746,14 @@ bool CIniFile::WriteSaved(const std::string &path, const std::string &text)
         ::close(dir);
     }
     return true;
+}
+
+int PeekIniInt(CFileSet *files, const char *name, const char *baseDirectory, const char *section, const char *key,
+               int defaultValue)
+{
+    CIniFile ini;
+    g_peeking = true;
+    const int read = ini.Load(files, name, baseDirectory, 1);
+    g_peeking = false;
+    return read ? ini.GetInt(section, key, defaultValue) : defaultValue;
 }

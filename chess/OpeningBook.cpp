@@ -490,7 +490,7 @@ bool OpeningBookClass::BuildFromPGNText(char const *text, int *games)
             break; // nothing left
         if (error)
             continue; // a broken game is left out
-        if (games)
+        if (games && model.GetMoveCount() > 0)
             ++*games;
         char line[200];
         std::snprintf(line, sizeof line, "Processing %s, %s at %s\n", header.white.name.c_str(),

@@ -66,7 +66,8 @@ public:
 
     // Merges every game of a PGN text into the tree; false without an open
     // book file or without a text. `games`, when given, receives the number
-    // of games read (broken games left out are not counted).
+    // of games read that add to the book (broken games left out and games
+    // without a move are not counted).
     bool BuildFromPGNText(char const *text, int *games = nullptr);
     template <class FileSet> bool BuildFromPGN(FileSet *files, char const *fileName, int *games = nullptr)
     {

@@ -4,6 +4,7 @@
 #include "app/AppLog.h"
 #include "app/FrameTimer.h"
 #include "app/IniFile.h"
+#include "app/IniPeek.h"
 #include "app/VersionInfo.h"
 #include "common/InstanceLock.h"
 #include "display/DX8Vars.h"
@@ -116,12 +117,7 @@ int CTarvexApp::Init()
 
     // 7. The window, windowed or full screen as the player's INI says; read
     // before any archive or INI cache exists.
-    int windowed;
-    {
-        CIniFile user;
-        user.Load(nullptr, "res\\User.ini", nullptr, 1);
-        windowed = user.GetInt("App", "Windowed", 0);
-    }
+    const int windowed = PeekIniInt(nullptr, "res\\User.ini", nullptr, "App", "Windowed", 0);
     m_window.SetIgnoreFocusLoss(m_options.keepActive);
     if (CAppWindow::Create(vc::kMainWindowClass, windowed) < 0)
         return FatalError(kFail, 1);

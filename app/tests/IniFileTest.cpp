@@ -1,6 +1,7 @@
 #include "app/IniFile.h"
 #include "app/AppLog.h"
 #include "app/FileSet.h"
+#include "app/IniPeek.h"
 #include "app/tests/TestFiles.h"
 #include "tools/fspack/ArchiveWriter.h"
 
@@ -375,12 +376,16 @@ TEST_F(IniFileTest, DamagedLinesAreSkippedAndTheDamagedFileIsKept)
         std::filesystem::remove_all(dir / "res");
         WriteFile(Abs("res\\User.ini"), c.text);
         WriteFile(dir / "test_log.txt", "");
+        // A peek before the real load (the window mode at start) reads the
+        // same values and leaves the report to the load: one line, not two.
+        EXPECT_EQ(PeekIniInt(&files, "User.ini", "res", "App", "Windowed", 0), 1);
+        EXPECT_EQ(Log().find("damaged line"), std::string::npos) << Log();
         ASSERT_EQ(ini.Load(&files, "User.ini", "res", 1), 1);
         for (auto const &[section, key, value] : c.values)
             EXPECT_STREQ(ini.GetString(section, key, ""), value) << section << " " << key;
-        EXPECT_NE(Log().find("User.ini(" + std::to_string(c.damagedLine) + ") : error : damaged line"),
-                  std::string::npos)
-            << Log();
+        const std::string report = "User.ini(" + std::to_string(c.damagedLine) + ") : error : damaged line";
+        EXPECT_NE(Log().find(report), std::string::npos) << Log();
+        EXPECT_EQ(Log().find(report, Log().find(report) + 1), std::string::npos) << "reported once\n" << Log();
 
         // The next save writes every section the reader kept, leaves the
         // damaged line out and keeps the old bytes beside the new file.

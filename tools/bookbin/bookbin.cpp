@@ -6,7 +6,7 @@
 // variation, [Site] the ECO code; comments on moves become the comments of
 // the book's positions. Later files add their comments where the earlier
 // ones left a position without one. Reading errors are printed and the
-// broken game is left out; a file from which no game at all is read stops
+// broken game is left out; a file from which no game with a move is read stops
 // the build and nothing is written.
 
 #include "app/FileSet.h"

@@ -45,22 +45,33 @@ int CProfileDlg::Create(const char *section, int id, CIniFile *ini, int kind)
 
 void CProfileDlg::Fill(int kind)
 {
+    if (kind == kLabelsOnly)
+        return;
+    // Nothing rated yet shows as a dash, nothing won or lost as 0: a field
+    // is never left blank.
+    constexpr const char *kNothing = "\x97"; // an em dash in the game's 8-bit text
+    auto show = [&](int id, const std::string &text, const char *otherwise) {
+        if (auto *pane = GetControlAs<CDlgTextPane>(id))
+            pane->SetText(text.empty() ? otherwise : text.c_str());
+    };
     CIniFile *user = m_display ? m_display->GetUserIni() : nullptr;
     const std::string stored = user ? user->GetString("User", "Name", "") : "";
-    if (!user || stored.empty() || stored == "\"\"" || kind == kLabelsOnly)
-        return;
-    const std::string name = CChooseScreen::ReadPlayerName(user);
-    const std::string section = kind == kSinglePlayer ? SinglePlayerProfileSection(user) : "OnlinePlayerProfile";
-    auto show = [&](int id, const std::string &text) {
-        if (auto *pane = GetControlAs<CDlgTextPane>(id))
-            pane->SetText(text.c_str());
+    const bool named = user && !stored.empty() && stored != "\"\"";
+    show(kNameId, named ? CChooseScreen::ReadPlayerName(user) : std::string(), kNothing);
+    const std::string section = !named                  ? std::string()
+                                : kind == kSinglePlayer ? SinglePlayerProfileSection(user)
+                                                        : "OnlinePlayerProfile";
+    auto value = [&](const char *key, int n) {
+        return section.empty() || user->CountValues(section.c_str(), key) <= n
+                   ? std::string()
+                   : user->GetStringN(section.c_str(), key, n, "");
     };
-    show(kNameId, name);
     for (const ValueKey &v : kValues)
-        show(v.id, user->GetString(section.c_str(), v.key, ""));
-    show(kWonId, user->GetStringN(section.c_str(), "record", 0, ""));
-    show(kLostId, user->CountValues(section.c_str(), "record") > 1 ? user->GetStringN(section.c_str(), "record", 1, "")
-                                                                   : std::string());
+        show(v.id, section.empty() ? std::string() : user->GetString(section.c_str(), v.key, ""), kNothing);
+    show(kWonId, value("record", 0), "0");
+    show(kLostId, value("record", 1), "0");
+    if (section.empty())
+        return;
     const std::string avatar = user->GetString(section.c_str(), "avatar", "");
     if (auto *picture = GetControlAs<CPicturePane>(kAvatarId); picture && !avatar.empty() && m_display) {
         // The avatar's own section names its picture; the game's avatars

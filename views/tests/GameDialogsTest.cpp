@@ -246,17 +246,23 @@ TEST_F(WithAProfile, TheProfileShowsItsSectionAndTheRecordInTwoParts)
     ASSERT_NE(OpenProfile(CProfileDlg::kOnline), nullptr);
     EXPECT_EQ(Value(CProfileDlg::kRatingId), "1500");
     EXPECT_EQ(Value(CProfileDlg::kWonId), "3");
-    EXPECT_EQ(Value(CProfileDlg::kLostId), "") << "a record without a comma";
+    EXPECT_EQ(Value(CProfileDlg::kLostId), "0") << "a record without a comma";
+    EXPECT_EQ(Value(CProfileDlg::kOpponentId), "\x97") << "no opponent rated online";
     ASSERT_NE(OpenProfile(CProfileDlg::kLabelsOnly), nullptr);
     EXPECT_EQ(Value(CProfileDlg::kRatingId), "");
     EXPECT_EQ(OpenProfile(3), nullptr) << "no such kind";
 }
 
-TEST_F(GameDialogsTest, AProfileWithoutANameShowsOnlyItsLabelsAndAFinishedGameCounts)
+TEST_F(GameDialogsTest, AProfileWithoutANameShowsNothingRatedAndAFinishedGameCounts)
 {
     data_.User()->SetValue("User", "Name", "");
     ASSERT_NE(OpenProfile(CProfileDlg::kSinglePlayer), nullptr);
-    EXPECT_EQ(Value(CProfileDlg::kNameId), "");
+    // Nothing rated: a dash, nothing won or lost: 0; never a blank field.
+    EXPECT_EQ(Value(CProfileDlg::kNameId), "\x97");
+    EXPECT_EQ(Value(CProfileDlg::kRatingId), "\x97");
+    EXPECT_EQ(Value(CProfileDlg::kOpponentId), "\x97");
+    EXPECT_EQ(Value(CProfileDlg::kWonId), "0");
+    EXPECT_EQ(Value(CProfileDlg::kLostId), "0");
     EXPECT_EQ(profile_->GetControlAs<CDlgTextPane>(CProfileDlg::kFirstLabel)->FullText(),
               CDisplay::GetString("IDS_PROFILE_NAME"));
 

@@ -6,9 +6,10 @@ file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/empty.pgn "")
 file(WRITE ${WORK}/prose.pgn "These are notes about openings, not games.\n")
 file(WRITE ${WORK}/illegal.pgn "[White \"Nowhere\"]\n\n1. Ke5 *\n")
+file(WRITE ${WORK}/tagsonly.pgn "[Event \"Notes\"]\n[White \"Nobody\"]\n[Black \"Nobody\"]\n\n*\n")
 file(WRITE ${WORK}/good.pgn "[White \"King's Pawn Game\"]\n[Site \"B00\"]\n\n1. e4 *\n")
 
-foreach(bad empty prose illegal)
+foreach(bad empty prose illegal tagsonly)
   file(WRITE ${WORK}/book.bin "the old book")
   execute_process(COMMAND ${BOOKBIN} -o ${WORK}/book.bin ${WORK}/good.pgn ${WORK}/${bad}.pgn
                   RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET)
