@@ -592,3 +592,4 @@ inline constexpr int IDS_VIEW_DRAWOFFERED = 779;
 inline constexpr int IDS_BTNTXT_PERSPECTIVE = 780;
 inline constexpr int IDS_VIEW_HINTSEARCH = 781;
 inline constexpr int IDS_ONLINE_CREATINGACCOUNT = 782;
+inline constexpr int IDS_VIEW_DISCARDQUESTION = 783;

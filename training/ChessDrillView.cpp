@@ -85,10 +85,17 @@ void CChessDrillView::ReportResult(int reason)
 
 int CChessDrillView::OnDrillChar(const PaneEvent &event)
 {
+    // Escape closes what is open on top (a menu, then a message), then asks
+    // as the Exit button does: the challenge is given up only on Yes.
+    const bool escape = (event.wParam & 0xFF) == 27;
+    if (escape && Bar().CloseOpenMenu())
+        return 1;
     if (m_drills && m_drills->State() == kDrillMessage) {
         m_drills->MessageBoxClosed();
         return 1;
     }
+    if (escape)
+        return EscapeToLeave();
     return CTacticalView::ReceiveEvent(event);
 }
 

@@ -178,9 +178,15 @@ int CSinglePlayerPuzzleView::OnChar(int code, intptr_t data)
         Music().ToggleTheme(&m_theme, [this] { return LoadTheme(&m_theme) != 0; });
         return 1;
     }
+    // Escape closes what is open on top (a menu, then a message), then asks
+    // as the Exit button does: the set is left only on Yes.
+    if (key == 27 && Bar().CloseOpenMenu())
+        return 1;
     if (m_trainer->State() == kDrillMessage) {
         m_trainer->MessageBoxClosed();
         return 0;
     }
+    if (key == 27)
+        return EscapeToLeave();
     return CTacticalView::OnChar(code, data);
 }

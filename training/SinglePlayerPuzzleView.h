@@ -13,8 +13,9 @@
 // practice series (6006) or a timed set (6007) of the kind, shows the best
 // times (6008) and the set chooser (6009), and switches screens through the
 // main screen: 6001, 6003 and 6004 the game against the computer
-// (UM_COMMAND (own id, 0)), 6002 the lessons (own id, 1). Escape leaves for
-// the main menu. 'M' switches the music, kept in User.ini beside the game
+// (UM_COMMAND (own id, 0)), 6002 the lessons (own id, 1). Escape closes an
+// open menu, else asks as the Exit button does before leaving for the main
+// menu. 'M' switches the music, kept in User.ini beside the game
 // view's.
 
 #include "display/MusicTrack.h"

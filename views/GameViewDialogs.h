@@ -112,6 +112,8 @@ public:
     CDialog *Promotion() const { return m_promotion; }
     CDialog *Result() const { return m_result; }
     CDialog *SetChooser() const { return m_setChooser; }
+    CDialog *PgnFile() const { return m_pgnFile; }
+    CDialog *HistoricalGames() const { return m_historical; }
 
 private:
     CDialog **SlotOf(int id);

@@ -123,6 +123,7 @@ void CSinglePlayerGameView::AfterMove(int fromOpponent)
 
 void CSinglePlayerGameView::OnMoveAdded(int moverIsWhite)
 {
+    m_movesPlayed = true;
     // A clock stopped to go through the moves runs again with the game.
     if (m_model.IsPaused() && !m_hold.UserPaused())
         m_model.Pause(0);
@@ -307,6 +308,7 @@ void CSinglePlayerGameView::NewGame()
     ForgetPendingMove();
     m_players.PlayersInto(&m_header);
     m_gameIsLoaded = 0;
+    m_movesPlayed = false;
 
     m_model.Reset();
     CPlayerSetupEditor::ClocksOnto(m_header, &m_model);
@@ -358,13 +360,8 @@ int CSinglePlayerGameView::OnChar(int code, intptr_t data)
         Music().ToggleTheme(&m_themeMusic, [this] { return SelectMusicTheme(&m_themeMusic) != 0; });
         return 1;
     }
-    if (key == 27) {
-        // A game is never thrown away on one key: Escape closes an open
-        // menu first, else asks the Leave button's question.
-        if (!Bar().CloseOpenMenu())
-            AskToLeave();
-        return 1;
-    }
+    if (key == 27)
+        return EscapeToLeave(); // a game is never thrown away on one key
     CTacticalView::OnChar(code, data);
     return 1;
 }

@@ -65,6 +65,7 @@ public:
     int OnChar(int code, intptr_t data) override;
     void OnMenuCommand(int command) override { m_menu.Run(command); }
     void OnResignConfirmed() override;
+    void OnDiscardConfirmed() override { m_menu.RunConfirmed(); }
     void Pause(int pause) override;
     int OnPlayerPanelCommand(CPlayerDlg *panel, int command) override;
     int OnMoveListCommand(intptr_t moveListEvent) override;
@@ -95,6 +96,9 @@ public:
 
     // ---- the players (SinglePlayerPlayers.cpp)
     int SelectMusicTheme(MusicTrack *track);
+    // An unfinished edit of the player panels ends as their tick ends it:
+    // the players chosen there become the game's and the set-up's.
+    void TakeEditsOfPanels();
 
     // ---- positions and loaded games (SinglePlayerPositions.cpp)
     // The set-up palette on the position shown, the windows around the
@@ -124,6 +128,9 @@ public:
     CPlayerSetupEditor &Players() { return m_players; }
     COpeningBookText &OpeningBook() { return m_openingBook; }
     int IsGameLoaded() const { return m_gameIsLoaded; }
+    // Moves were played since this game began or was loaded: a new game,
+    // a load or a famous game would lose them.
+    bool HasMovesToLose() const { return m_movesPlayed && m_model.GetMoveCount() > 0; }
     int IsEngine(int white) const { return white ? m_header.white.isComputer : m_header.black.isComputer; }
     // The side to move is played by the engine.
     int EngineToMove();
@@ -155,6 +162,8 @@ private:
     void OnEngineLost(EngineLoss loss, int inARow) override;
 
     void RefreshAfterNavigation();
+    // The players the panels show become the set-up in User.ini.
+    void SaveChoiceOfPanels();
     CPersonality *PersonalityOf(const PlayerSetup &player);
     void TellPlayer(const char *entryName, const char *fallback);
 
@@ -176,6 +185,7 @@ private:
     // A loaded or famous game is shown: its players are that game's and are
     // never written to the player's set-up.
     int m_gameIsLoaded = 0;
+    bool m_movesPlayed = false; // since the game began or was loaded
     // TakeOverGame: a loaded or famous game becomes the game.
     void TakeOverGame(int showClocks);
 };

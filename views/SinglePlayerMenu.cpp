@@ -4,6 +4,7 @@
 
 #include "board/MoveList.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "enginelink/EngineControl.h"
 #include "ui/PaneEvent.h"
 #include "views/GameHold.h"
@@ -15,8 +16,32 @@
 
 void CSinglePlayerMenu::Run(int command)
 {
+    const bool throwsGameAway = command == kNewGame || command == kLoadGame || command == kFamousGames;
+    if (throwsGameAway && m_view.HasMovesToLose()) {
+        DropEditsOfPanels();
+        m_asked = command;
+        m_view.Bar().Ask(CDisplay::GetString(IDS_VIEW_DISCARDQUESTION),
+                         "Start another game? The moves of this one are lost unless you save it first.",
+                         CSinglePlayerGameView::kDiscardQuestionId);
+        return;
+    }
+    Carry(command);
+}
+
+void CSinglePlayerMenu::RunConfirmed()
+{
+    if (const int command = std::exchange(m_asked, 0))
+        Carry(command);
+}
+
+void CSinglePlayerMenu::Carry(int command)
+{
     CSinglePlayerGameView &v = m_view;
-    if (command != kPlayers)
+    // The new-game dialog offers what the panels show: their edit is taken
+    // in, not dropped.
+    if (command == kNewGameDialog)
+        v.TakeEditsOfPanels();
+    else if (command != kPlayers)
         DropEditsOfPanels();
     switch (command) {
     case kDrills: SwitchTo(2); break;

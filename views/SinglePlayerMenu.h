@@ -3,8 +3,9 @@
 // The commands of the single-player game's menu ("SinglePlayerGameMenu" in
 // GameView.ini), each carried out by one handler on the game view's public
 // operations. A command other than "Players" first drops the unfinished
-// edits of the player panels. The view owns it and hands it every menu
-// command; it holds nothing of its own.
+// edits of the player panels; "New Game..." takes them in, so its dialog
+// offers what the panels show. The view owns it and hands it every menu
+// command; it holds only the command waiting for an answer.
 
 class CGameHold;
 class CLoadedGames;
@@ -53,9 +54,14 @@ public:
         : m_view(view), m_hold(hold), m_loaded(loaded)
     {}
 
+    // New game, load and famous games throw the game away: with moves the
+    // player could lose they are carried out only after a Yes.
     void Run(int command);
+    // The Yes to that question: the command asked about is carried out.
+    void RunConfirmed();
 
 private:
+    void Carry(int command);
     // The main screen opens the drills (2) or the lessons (1) in place of the game.
     void SwitchTo(int page);
     void LoadGame();
@@ -73,4 +79,5 @@ private:
     CSinglePlayerGameView &m_view;
     CGameHold &m_hold;
     CLoadedGames &m_loaded;
+    int m_asked = 0; // the command waiting for the player's answer
 };

@@ -77,7 +77,38 @@ int CSinglePlayerGameView::OnPlayerPanelCommand(CPlayerDlg *panel, int command)
     case CPlayerDlg::kPreviousButton: m_players.CycleOpponent(panel, 1); break;
     default: break;
     }
+    switch (command) {
+    case CPlayerDlg::kKindChosen:
+    case CPlayerDlg::kMakeHuman:
+    case CPlayerDlg::kMakeComputer:
+    case CPlayerDlg::kPersonalityPicked:
+    case CPlayerDlg::kNextButton:
+    case CPlayerDlg::kPreviousButton: SaveChoiceOfPanels(); break;
+    default: break;
+    }
     return 1;
+}
+
+void CSinglePlayerGameView::SaveChoiceOfPanels()
+{
+    // A choice in the panels is the player's set-up from the moment it is
+    // made: User.ini holds it even when the program is killed before the
+    // edit ends. A loaded game's players are that game's, never written.
+    CPlayerDlg *first = PlayerPanel1(), *second = PlayerPanel2();
+    if (m_gameIsLoaded || !first || !second)
+        return;
+    PGNHeaderClass chosen = m_header;
+    for (CPlayerDlg *panel : {first, second}) {
+        panel->ApplyEdits();
+        (panel->IsWhite() ? chosen.white : chosen.black) = panel->Player();
+    }
+    m_players.Save(chosen);
+}
+
+void CSinglePlayerGameView::TakeEditsOfPanels()
+{
+    if (CPlayerDlg *first = PlayerPanel1(); first && PlayerPanel2() && first->IsEditing())
+        OnPlayerPanelCommand(first, CPlayerDlg::kEndEdit);
 }
 
 // ---- the information pages --------------------------------------------------------------------------------

@@ -113,6 +113,7 @@ void CSinglePlayerGameView::TakeOverGame(int showClocks)
     m_flagFall.Arm();
     ForgetPendingMove();
     m_gameIsLoaded = 1;
+    m_movesPlayed = false;
     if (Board()) {
         Board()->SetModel(&m_model);
         if (Board()->GetOverlay())

@@ -247,6 +247,10 @@ int CTacticalView::ReceiveEvent(const PaneEvent &event)
         if (event.lParam == IDYES)
             OnResignConfirmed();
         return 1;
+    case kDiscardQuestionId:
+        if (event.lParam == IDYES)
+            OnDiscardConfirmed();
+        return 1;
     default:
         if (message > WM_KEYDOWN && message < WM_TIMER)
             return 1;
@@ -396,6 +400,13 @@ const char *CTacticalView::CaptionOfId(int id) const
 }
 
 void CTacticalView::AskToLeave() { m_bar.AskToLeave(kExitQuestionId); }
+
+int CTacticalView::EscapeToLeave()
+{
+    if (!m_bar.CloseOpenMenu())
+        AskToLeave();
+    return 1;
+}
 
 void CTacticalView::OnSidePanelButton(int id)
 {

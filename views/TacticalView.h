@@ -91,6 +91,7 @@ public:
         kCreditsId = CGameViewDialogs::kCreditsId,
         kVictoryId = CGameViewDialogs::kVictoryId,
         kFailureId = CGameViewDialogs::kFailureId,
+        kDiscardQuestionId = 7994,
         kResignQuestionId = 7995,
         kExitQuestionId = 7996,
         kSidePanelId = CGameViewBar::kPanelId,
@@ -125,6 +126,8 @@ public:
     virtual void Pause(int pause) { (void)pause; }
     // The player answered Yes to "resign?".
     virtual void OnResignConfirmed() {}
+    // The player answered Yes to "throw this game's moves away?".
+    virtual void OnDiscardConfirmed() {}
     // The backdrop `name` (null: the settings' own) in place of any; 0 when
     // it cannot be loaded.
     virtual int LoadBackdrop(const char *name);
@@ -258,6 +261,9 @@ protected:
     // The Leave button's question (CGameViewBar::AskToLeave: an adventure's
     // challenge sets its own); Yes reports 0 to the parent.
     virtual void AskToLeave();
+    // Escape: closes an open menu first, else asks the Leave button's
+    // question; nothing is left on one key.
+    int EscapeToLeave();
 
     // The window a side-panel id stands for.
     CPane *WindowOfId(int id) const;

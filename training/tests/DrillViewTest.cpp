@@ -14,13 +14,16 @@
 #include "app/Stream.h"
 #include "board/BoardControl.h"
 #include "board/BoardEvent.h"
+#include "display/StringIds.h"
 #include "scenario/ChallengeKinds.h"
 #include "scenario/Location.h"
 #include "scenario/Scenario.h"
 #include "scenario/ScenarioParser.h"
 #include "ui/DlgTextPane.h"
 #include "ui/controls/Button.h"
+#include "ui/controls/ButtonMenu.h"
 #include "ui/controls/ButtonPanel.h"
+#include "ui/dialogs/MessageBox.h"
 #include "views/tests/GameData.h"
 
 #include <gtest/gtest.h>
@@ -222,12 +225,52 @@ TEST_F(TrainerTest, WhileAMessageIsShownOnlyItsClosingReachesTheView)
     data_.h.Pump();
     EXPECT_NE(view->MessageBox(), nullptr) << "the release of the earlier press";
 
-    // Escape closes a message; without one it leaves the trainer.
+    // Escape closes a message; without one it asks as the Exit button does.
     Send(view, WM_CHAR, 27, 0);
     EXPECT_EQ(view->MessageBox(), nullptr);
     EXPECT_FALSE(parent_->Got(UM_MSGBOX_CLOSED, 9002, 0));
     Send(view, WM_CHAR, 27, 0);
+    EXPECT_FALSE(parent_->Got(UM_MSGBOX_CLOSED, 9002, 0)) << "the set is never left on one key";
+    auto *question = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
+    ASSERT_NE(question, nullptr);
+    question->EndDialog(IDYES);
+    data_.h.Pump();
     EXPECT_TRUE(parent_->Got(UM_MSGBOX_CLOSED, 9002, 0));
+}
+
+TEST_F(TrainerTest, EscapeClosesAnOpenMenuFirstThenAsksAsTheExitButtonDoes)
+{
+    // Escape pressed in a timed set with the menu's submenu open or not:
+    // how many presses until the question, and the set kept until Yes.
+    const struct {
+        const char *what;
+        bool menuOpen;
+    } cases[] = {{"no menu open", false}, {"a submenu open", true}};
+    CSinglePlayerPuzzleView *view = Open();
+    Choose(view, CPuzzleSelDlg::kFamilyMateIn2, CPuzzleSelDlg::kEasy, CPuzzleSelDlg::kTimedSet);
+    ASSERT_EQ(view->Trainer()->State(), kDrillSolving);
+    CButtonMenu *menu = view->Bar().Menu();
+    ASSERT_NE(menu, nullptr);
+    auto question = [&] { return dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()); };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.menuOpen) {
+            Send(menu, UM_COMMAND, 88900, 1); // the first item that opens a submenu
+            ASSERT_NE(menu->OpenSubmenu(), nullptr);
+            ASSERT_TRUE(menu->OpenSubmenu()->IsVisible());
+            Send(view, WM_CHAR, 27, 0);
+            EXPECT_FALSE(menu->OpenSubmenu()->IsVisible()) << "the first Escape closes the menu";
+            EXPECT_EQ(question(), nullptr) << "and asks nothing";
+        }
+        Send(view, WM_CHAR, 27, 0);
+        ASSERT_NE(question(), nullptr) << "Escape asks";
+        EXPECT_EQ(data_.BoxText(), CDisplay::GetString(IDS_VIEW_EXITQUESTION));
+        question()->EndDialog(IDNO);
+        data_.h.Pump();
+        EXPECT_EQ(question(), nullptr);
+        EXPECT_FALSE(parent_->Got(UM_MSGBOX_CLOSED, 9002, 0)) << "No keeps the set";
+        EXPECT_EQ(view->Trainer()->State(), kDrillSolving);
+    }
 }
 
 TEST_F(TrainerTest, TheStatusPanelGoesToTheBarAndComesBackAndItsPenaltyReachesTheSession)

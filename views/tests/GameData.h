@@ -7,6 +7,9 @@
 // layouts the game ships.
 
 #include "display/Display.h"
+#include "ui/DlgTextPane.h"
+#include "ui/PaneEvent.h"
+#include "ui/dialogs/Dialog.h"
 #include "ui/testing/LinkGameData.h"
 #include "ui/testing/PaneHarness.h"
 
@@ -26,6 +29,13 @@ public:
     CDisplay *Display() { return h.Display(); }
     CIniFile *App() { return h.Display()->AppIni(); }
     CIniFile *User() { return h.Display()->GetUserIni(); }
+    // The text of the message box shown ("" when none is).
+    std::string BoxText()
+    {
+        auto *box = dynamic_cast<CDialog *>(h.Root()->MessageBoxPane());
+        auto *text = box ? box->GetControlAs<CDlgTextPane>(kMessageBoxTextId) : nullptr;
+        return text ? text->FullText() : "";
+    }
 
     PaneHarness h;
 

@@ -13,6 +13,7 @@
 #include "board/ChessPiece.h"
 #include "board/MoveList.h"
 #include "chess/ChessNotate.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "enginelink/EngineControl.h"
 #include "enginelink/PersonalityList.h"
@@ -398,6 +399,11 @@ TEST_F(SinglePlayerGameTest, AnEngineThatDiesOrNeverAnswersIsShownAndReplaced)
     // An engine that never introduces itself.
     Misbehave("silent");
     view_->OnMenuCommand(6008);
+    Settle(20);
+    // Moves were played: New Game asks first.
+    EXPECT_EQ(data_.BoxText(), CDisplay::GetString(IDS_VIEW_DISCARDQUESTION));
+    if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
+        box->EndDialog(IDYES);
     Settle(100);
     EXPECT_FALSE(BoxShown());
     Settle(int(CEngineGame::kHandshakeMs));
@@ -451,6 +457,73 @@ TEST_F(SinglePlayerGameTest, TheCapturedPiecesCommandBringsBackAClosedWindow)
     view_->OnMenuCommand(CSinglePlayerMenu::kCapturedPieces);
     Settle(20);
     EXPECT_TRUE(view_->CapturedView()->IsVisible());
+}
+
+TEST_F(SinglePlayerGameTest, NewGameLoadAndFamousGamesAskFirstOnlyWhenMovesWouldBeLost)
+{
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    const std::string question = CDisplay::GetString(IDS_VIEW_DISCARDQUESTION);
+    ASSERT_FALSE(question.empty());
+    const struct {
+        const char *what;
+        int command;
+        bool movesPlayed;
+    } cases[] = {
+        {"New Game, no move played", CSinglePlayerMenu::kNewGame, false},
+        {"Load, no move played", CSinglePlayerMenu::kLoadGame, false},
+        {"Historic Games, no move played", CSinglePlayerMenu::kFamousGames, false},
+        {"New Game after moves", CSinglePlayerMenu::kNewGame, true},
+        {"Load after moves", CSinglePlayerMenu::kLoadGame, true},
+        {"Historic Games after moves", CSinglePlayerMenu::kFamousGames, true},
+    };
+    // What each command does once it is carried out: a new game has no
+    // move, a load opens the file dialog, the famous games their list.
+    auto carriedOut = [&](int command) {
+        switch (command) {
+        case CSinglePlayerMenu::kNewGame: return Plies() == 0;
+        case CSinglePlayerMenu::kLoadGame: return view_->Dialogs().PgnFile() != nullptr;
+        default: return view_->Dialogs().HistoricalGames() != nullptr;
+        }
+    };
+    auto answer = [&](int button) {
+        if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
+            box->EndDialog(button);
+        Settle(20);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The last case's dialog closed as its Cancel closes it.
+        if (view_->Dialogs().PgnFile())
+            view_->ReceiveEvent({UM_COMMAND, CTacticalView::kPgnFileId, 0});
+        if (view_->Dialogs().HistoricalGames())
+            view_->ReceiveEvent({UM_COMMAND, CTacticalView::kHistoricalGameId, 0});
+        view_->NewGame();
+        Settle(20);
+        if (c.movesPlayed) {
+            Drag("e2", "e4");
+            ASSERT_TRUE(WaitFor([&] { return Plies() == 2; }));
+        }
+        view_->OnMenuCommand(c.command);
+        Settle(20);
+        if (!c.movesPlayed) {
+            EXPECT_NE(data_.BoxText(), question) << "nothing to lose: not asked";
+            EXPECT_TRUE(carriedOut(c.command));
+            answer(IDOK); // a box of the file dialog's own
+            continue;
+        }
+        ASSERT_EQ(data_.BoxText(), question);
+        EXPECT_EQ(Plies(), 2) << "the game stays while the question is open";
+        answer(IDNO);
+        EXPECT_EQ(Plies(), 2) << "No keeps the game";
+        EXPECT_FALSE(c.command != CSinglePlayerMenu::kNewGame && carriedOut(c.command));
+        view_->OnMenuCommand(c.command);
+        Settle(20);
+        ASSERT_EQ(data_.BoxText(), question);
+        answer(IDYES);
+        EXPECT_TRUE(carriedOut(c.command)) << "Yes carries the command out";
+        answer(IDOK);
+    }
 }
 
 TEST_F(SinglePlayerGameTest, TheMenusDisabledChoicesAndLeavingTheProgram)

@@ -4,6 +4,7 @@
 // also read by pgn-extract), loads that are cancelled or fail leaving the
 // game, its engine and its clock as they were, and the famous games.
 
+#include "display/StringIds.h"
 #include "views/SinglePlayerGameView.h"
 
 #include "board/BoardControl2d.h"
@@ -187,6 +188,18 @@ protected:
                 return key;
         return -1;
     }
+    // A command that replaces the game: its question, asked when moves
+    // would be lost, answered Yes as the player who chose it answers it.
+    void Replace(int command)
+    {
+        view_->OnMenuCommand(command);
+        data_.h.Pump();
+        if (data_.BoxText() == CDisplay::GetString(IDS_VIEW_DISCARDQUESTION))
+            if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane())) {
+                box->EndDialog(IDYES);
+                data_.h.Pump();
+            }
+    }
     void DoubleClickFile(const std::string &name)
     {
         CPGNFileDlg *dialog = FileDialog();
@@ -349,10 +362,10 @@ TEST_F(SinglePlayerPositionsTest, SavedGamesLoadBackAndAreReadByAStandardReader)
     EXPECT_NE(moves.find(played[0] + " " + played[1] + " " + played[2] + " " + played[3]), std::string::npos) << moves;
 
     // A new game, then the saved one loaded back through the dialog.
-    view_->OnMenuCommand(6008);
+    Replace(6008);
     Settle(50);
     ASSERT_EQ(view_->Model().GetMoveCount(), 0);
-    view_->OnMenuCommand(6006);
+    Replace(6006);
     DoubleClickFile("opening.pgn");
     EXPECT_EQ(FileDialog(), nullptr);
     EXPECT_EQ(Moves(view_->Model()), played);
@@ -381,7 +394,7 @@ TEST_F(SinglePlayerPositionsTest, CancelledAndFailedLoadsLeaveTheGameItsEngineAn
         EXPECT_EQ(view_->Header().black.name, "Grandmaster") << how;
     };
 
-    view_->OnMenuCommand(6006);
+    Replace(6006);
     ASSERT_NE(FileDialog(), nullptr);
     EXPECT_TRUE(view_->Model().IsPaused()) << "the clock waits while the dialog is open";
     FileDialog()->ReceiveEvent({WM_CHAR, 27, 0});
@@ -389,14 +402,14 @@ TEST_F(SinglePlayerPositionsTest, CancelledAndFailedLoadsLeaveTheGameItsEngineAn
     EXPECT_EQ(FileDialog(), nullptr);
     expectUntouched("Escape");
 
-    view_->OnMenuCommand(6006);
+    Replace(6006);
     DoubleClickFile("bad.pgn");
     EXPECT_EQ(BoxText(), "Error loading game at line 4");
     Settle(30);
     EXPECT_EQ(FileDialog(), nullptr);
     expectUntouched("a game that fails to read");
 
-    view_->OnMenuCommand(6006);
+    Replace(6006);
     DoubleClickFile("two.pgn");
     auto *list = TopLevel<CPGNGameDlg>();
     ASSERT_NE(list, nullptr);
@@ -418,7 +431,7 @@ TEST_F(SinglePlayerPositionsTest, CancelledAndFailedLoadsLeaveTheGameItsEngineAn
 TEST_F(SinglePlayerPositionsTest, AFamousGameOpensAtItsStartWithItsStory)
 {
     PlayOpening();
-    view_->OnMenuCommand(6039);
+    Replace(6039);
     auto *list = TopLevel<CPGNGameDlg>();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->Id(), CTacticalView::kHistoricalGameId);
@@ -454,7 +467,7 @@ TEST_F(SinglePlayerPositionsTest, AFamousGamesPlayersNeverBecomeThePlayersOwnSet
     const std::string ownBlack = view_->Header().black.name;
     const std::string savedWhite = data_.User()->GetString("SinglePlayerGameView", "WhitePlayer", "");
     const std::string savedBlack = data_.User()->GetString("SinglePlayerGameView", "BlackPlayer", "");
-    view_->OnMenuCommand(6039);
+    Replace(6039);
     auto *list = TopLevel<CPGNGameDlg>();
     ASSERT_NE(list, nullptr);
     list->Table()->Body()->SelectRow(1, 0, kListClick);
@@ -567,8 +580,8 @@ TEST_F(SinglePlayerPositionsTest, AnAnnotationIsKeptWithItsMoveThroughASaveAndAL
 
     const fs::path file = folder_ / "notes.pgn";
     ASSERT_EQ(SavePGNGame(file.string().c_str(), view_->Model(), view_->Header()), 1);
-    view_->OnMenuCommand(6008);
-    view_->OnMenuCommand(6006);
+    Replace(6008);
+    Replace(6006);
     DoubleClickFile("notes.pgn");
     view_->GotoMove(3);
     EXPECT_EQ(edit->GetText(), "The knight comes out first.") << "the page shows the loaded move's note";
@@ -652,7 +665,7 @@ TEST_F(SinglePlayerPositionsTest, OnlyGamesFromTheStartPositionAreRatedAndASetUp
     };
     for (const Case &c : cases) {
         if (c.begin == kStart) {
-            view_->OnMenuCommand(6008);
+            Replace(6008);
             Settle(50);
         } else if (c.begin == kSetUp) {
             view_->OnMenuCommand(6010);
@@ -678,7 +691,7 @@ TEST_F(SinglePlayerPositionsTest, OnlyGamesFromTheStartPositionAreRatedAndASetUp
             EXPECT_EQ(taken[0]->Kind(), chess::kRook);
             EXPECT_EQ(taken[0]->Colour(), chess::kBlack);
         } else {
-            view_->OnMenuCommand(6006);
+            Replace(6006);
             DoubleClickFile("saved.pgn");
             ASSERT_EQ(view_->IsGameLoaded(), 1);
             ASSERT_EQ(view_->Header().black.isComputer, 1) << "a game against the computer";
@@ -733,7 +746,7 @@ TEST_F(SinglePlayerPositionsTest, TheStatusLineSaysMateWhenAGameIsGoneThroughAnd
     };
     const std::string mated = CDisplay::GetString("IDS_VIEW_BLACKMATES");
     std::ofstream(folder_ / "mate.pgn") << "[White \"Ann\"]\n[Black \"Bob\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n";
-    view_->OnMenuCommand(6006);
+    Replace(6006);
     DoubleClickFile("mate.pgn");
     ASSERT_EQ(view_->IsGameLoaded(), 1);
     ASSERT_EQ(view_->Model().GetMoveCurrent(), 0);
@@ -745,7 +758,7 @@ TEST_F(SinglePlayerPositionsTest, TheStatusLineSaysMateWhenAGameIsGoneThroughAnd
     view_->OnMoveListCommand(MoveListEvent{kMoveListEnd, 0}.Pack());
     EXPECT_EQ(line(0), mated) << "straight to the end";
 
-    view_->OnMenuCommand(6008);
+    Replace(6008);
     Settle(50);
     ASSERT_TRUE(WaitFor([&] { return view_->EngineGame().IsSetUp(); }));
     view_->OnMenuCommand(6017);
