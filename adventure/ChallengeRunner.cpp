@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,10 +130,13 @@ std::unique_ptr<CChallengeRunner> CChallengeRunner::Start(CDisplay *display, con
     return runner;
 }
 
-int CChallengeRunner::Fail(const char *format, const char *a, const char *b)
+int CChallengeRunner::Fail(const char *format, ...)
 {
     char text[512];
-    std::snprintf(text, sizeof text, format, a, b);
+    va_list values;
+    va_start(values, format);
+    std::vsnprintf(text, sizeof text, format, values);
+    va_end(values);
     LogPrintf(kLogError, "adventure challenge %s: not played: %s\n", m_options.challenge.c_str(), text);
     std::fprintf(stderr, "adventure challenge %s: not played: %s\n", m_options.challenge.c_str(), text);
     m_outcome = std::string("not played: ") + text;

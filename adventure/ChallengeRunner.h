@@ -90,7 +90,8 @@ public:
     const std::string &Outcome() const { return m_outcome; }
 
 private:
-    int Fail(const char *format, const char *a = "", const char *b = "");
+    // Ends the run as not played, the reason a printf format and its values.
+    int Fail(const char *format, ...) __attribute__((format(printf, 2, 3)));
     int OpenView(ChallengeClass *challenge);
     void Finish(int passed);
     void Quit();

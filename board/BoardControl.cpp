@@ -8,8 +8,23 @@
 #include "display/Display.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
+
+namespace {
+
+__attribute__((format(printf, 1, 2))) void TraceFailure(const char *format, ...)
+{
+    char line[600];
+    va_list values;
+    va_start(values, format);
+    std::vsnprintf(line, sizeof line, format, values);
+    va_end(values);
+    DebugTrace(line);
+}
+
+} // namespace
 
 CBoardControl::CBoardControl(CDisplay *display) : CPane(display), m_shownModel(&m_ownModel) { m_ownModel.Reset(); }
 
@@ -58,7 +73,7 @@ int CBoardControl::Create(const char *boardIniPath, const char *piecesIniPath, C
     return 1;
 }
 
-CIniFile *CBoardControl::OpenSetIni(const char *path, const char *failure)
+CIniFile *CBoardControl::OpenSetIni(const char *path, const char *kind)
 {
     std::string text = path ? path : "";
     CIniFile *ini = nullptr;
@@ -72,23 +87,20 @@ CIniFile *CBoardControl::OpenSetIni(const char *path, const char *failure)
         else
             ini = m_display->LoadIni(text.substr(slash + 1).c_str(), text.substr(0, slash).c_str(), 0, 0);
     }
-    if (!ini) {
-        char line[600];
-        std::snprintf(line, sizeof line, failure, text.c_str());
-        DebugTrace(line);
-    }
+    if (!ini)
+        TraceFailure("CBoardControl::Create failed to load %s ini file (%s)\n", kind, text.c_str());
     return ini;
 }
 
 int CBoardControl::SetBoardIni(const char *path)
 {
-    m_boardIni = OpenSetIni(path, "CBoardControl::Create failed to load board ini file (%s)\n");
+    m_boardIni = OpenSetIni(path, "board");
     return m_boardIni ? 1 : 0;
 }
 
 int CBoardControl::SetPiecesIni(const char *path)
 {
-    m_piecesIni = OpenSetIni(path, "CBoardControl::Create failed to load pieces ini file (%s)\n");
+    m_piecesIni = OpenSetIni(path, "pieces");
     return m_piecesIni ? 1 : 0;
 }
 

@@ -134,5 +134,7 @@ protected:
     CIniFile *m_piecesIni = nullptr; // the display's INI cache owns it
 
 private:
-    CIniFile *OpenSetIni(const char *path, const char *failure);
+    // The set INI at `path` ("folder\\name" or a bare name); null, traced
+    // as the `kind` ("board", "pieces") that failed, when it cannot be read.
+    CIniFile *OpenSetIni(const char *path, const char *kind);
 };

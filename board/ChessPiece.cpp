@@ -9,6 +9,7 @@
 #include "display/ElementFactory.h"
 #include "display/PictureDX8.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,10 +18,13 @@ namespace {
 
 const char *const kKindWords[7] = {"", "king", "queen", "rook", "bishop", "knight", "pawn"};
 
-template <class... Args> void Trace(const char *format, Args... args)
+__attribute__((format(printf, 1, 2))) void Trace(const char *format, ...)
 {
     char line[300];
-    std::snprintf(line, sizeof line, format, args...);
+    va_list values;
+    va_start(values, format);
+    std::vsnprintf(line, sizeof line, format, values);
+    va_end(values);
     DebugTrace(line);
 }
 

@@ -17,6 +17,7 @@
 #include "ui/TextPane.h"
 #include "ui/controls/ButtonPanel.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <new>
 #include <strings.h>
@@ -35,10 +36,13 @@ std::string Entry(int n)
     return text ? text : "";
 }
 
-std::string Format(const char *format, int n, const std::string &text)
+__attribute__((format(printf, 1, 2))) std::string Format(const char *format, ...)
 {
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, n, text.c_str());
+    va_list values;
+    va_start(values, format);
+    std::vsnprintf(buffer, sizeof buffer, format, values);
+    va_end(values);
     return buffer;
 }
 
@@ -113,7 +117,7 @@ void CStoreDialog::Fill(ScenarioClass *scenario)
                 int gold = scenario->GetPlayerInventory().GetGold();
                 count = gold > 0 ? 1 : 0;
                 name = "BagOGold";
-                tooltip = Format("%d %s", gold, Entry(kGoldEntry));
+                tooltip = Format("%d %s", gold, Entry(kGoldEntry).c_str());
             } else if (item < InventoryClass::kFirstArtifactItem) {
                 if (count <= 0 || item == 1)
                     continue; // nothing, or the king
@@ -253,7 +257,8 @@ void CStoreDialog::AddItem(const char *name, const char *tooltip, int count, int
         } else if (gold) {
             AddLabel(
                 m_x + spot.x - 35, m_y + spot.y - 40,
-                Format("%d %s", m_scenario ? m_scenario->GetPlayerInventory().GetGold() : 0, Entry(kGoldEntry)).c_str(),
+                Format("%d %s", m_scenario ? m_scenario->GetPlayerInventory().GetGold() : 0, Entry(kGoldEntry).c_str())
+                    .c_str(),
                 kBlack, nullptr);
         } else if (artifact) {
             char text[32];
@@ -292,7 +297,7 @@ std::string CStoreDialog::DescribeInventory(const InventoryClass &inventory) con
 {
     std::vector<std::string> parts;
     if (inventory.GetGold() > 0)
-        parts.push_back(Format("%d %s", inventory.GetGold(), Entry(kGoldEntry)));
+        parts.push_back(Format("%d %s", inventory.GetGold(), Entry(kGoldEntry).c_str()));
     for (int kind = 1; kind <= 6; ++kind) {
         int n = inventory.GetRetinue(kind);
         if (n <= 0)
@@ -319,7 +324,7 @@ std::string CStoreDialog::DescribeInventory(const InventoryClass &inventory) con
             else
                 text += "s";
         }
-        parts.push_back(Format("%d %s", n, text));
+        parts.push_back(Format("%d %s", n, text.c_str()));
     }
     std::string out;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -350,7 +355,7 @@ std::string CStoreDialog::TradeText(const ExchangeClass &exchange) const
 std::string CStoreDialog::ItemName(int item, int amount, std::string *tooltip, bool) const
 {
     if (item == InventoryClass::kGoldItem) {
-        *tooltip = Format("%d %s", amount, Entry(kGoldEntry));
+        *tooltip = Format("%d %s", amount, Entry(kGoldEntry).c_str());
         return amount >= 500 ? "gold500" : "gold200";
     }
     if (item < InventoryClass::kFirstArtifactItem) {

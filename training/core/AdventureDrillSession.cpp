@@ -3,6 +3,7 @@
 #include "app/AppLog.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 bool DrillChallengeTerms::IsValid() const
@@ -16,10 +17,13 @@ namespace {
 // Milliseconds from `from` to `to`, 0 when `to` is not later.
 long long MsBetween(uint32_t from, uint32_t to) { return std::max(0, static_cast<int32_t>(to - from)); }
 
-void TracePause(char const *format, uint32_t tick)
+__attribute__((format(printf, 1, 2))) void TracePause(char const *format, ...)
 {
     char text[80];
-    std::snprintf(text, sizeof text, format, static_cast<int>(tick));
+    va_list values;
+    va_start(values, format);
+    std::vsnprintf(text, sizeof text, format, values);
+    va_end(values);
     DebugTrace(text);
 }
 
@@ -220,7 +224,7 @@ void AdventureDrillSession::Pause(int on)
     if (on) {
         if (!m_pauseTick) {
             m_pauseTick = now;
-            TracePause("CChessDrillView::paused at %d\n", now);
+            TracePause("CChessDrillView::paused at %d\n", static_cast<int>(now));
         }
         return;
     }
@@ -232,7 +236,7 @@ void AdventureDrillSession::Pause(int on)
         m_pausedMs += MsBetween(m_pauseTick, end);
     }
     m_pauseTick = 0;
-    TracePause("CChessDrillView::UNpaused at %d\n", now);
+    TracePause("CChessDrillView::UNpaused at %d\n", static_cast<int>(now));
 }
 
 int AdventureDrillSession::UseTimeSlower()
