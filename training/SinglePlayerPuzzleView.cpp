@@ -24,8 +24,6 @@ CSinglePlayerPuzzleView::CSinglePlayerPuzzleView(CDisplay *display) : CDrillView
 
 CSinglePlayerPuzzleView::~CSinglePlayerPuzzleView()
 {
-    if (Display())
-        Display()->DeleteMP3(&m_theme);
     DeleteDialog(m_selectionDialog);
     DeleteDialog(m_highscoreDialog);
 }
@@ -47,13 +45,8 @@ int CSinglePlayerPuzzleView::OnCreate()
     Bar().CreateMenu("SinglePlayerPuzzleMenu", kMenuX, barTop - 2);
 
     // Sound, theme and music are the single-player screens' shared settings.
-    Music().StartTheme(&m_themeIndex, &m_theme, [this] { return LoadTheme(&m_theme) != 0; });
+    Music().StartTheme();
     return m_trainer->ShowSelection() ? 1 : 0;
-}
-
-int CSinglePlayerPuzzleView::LoadTheme(MusicTrack *track)
-{
-    return ReadThemeMusic(Display() ? Display()->AppIni() : nullptr, m_themeIndex, track) ? 1 : 0;
 }
 
 void CSinglePlayerPuzzleView::ReportToParent(int) { PostToParent(UM_MSGBOX_CLOSED, Id(), 0); }
@@ -175,7 +168,7 @@ int CSinglePlayerPuzzleView::OnChar(int code, intptr_t data)
 {
     const int key = code & 0xFF;
     if (key == 'M' || key == 'm') {
-        Music().ToggleTheme(&m_theme, [this] { return LoadTheme(&m_theme) != 0; });
+        Music().ToggleTheme();
         return 1;
     }
     // Escape closes what is open on top (a menu, then a message), then asks

@@ -66,7 +66,7 @@ public:
     SinglePlayerDrillSession *Trainer() const { return m_trainer; }
     CPuzzleSelDlg *SelectionDialog() const { return m_selectionDialog; }
     CHighscoreDlg *HighscoreDialog() const { return m_highscoreDialog; }
-    MusicTrack &Theme() { return m_theme; }
+    MusicTrack &Theme() { return Music().Theme(); }
 
 protected:
     int ShowSelection() override { return ShowSelectionDialog(); }
@@ -75,7 +75,6 @@ protected:
 
 private:
     void OnDrillsChosen();
-    int LoadTheme(MusicTrack *track);
 
     SinglePlayerDrillSession *m_trainer = nullptr; // the session, owned by the base
     CPuzzleSelDlg *m_selectionDialog = nullptr;    // top-level, owned
@@ -83,6 +82,4 @@ private:
     int m_easyChoice = 1;
     int m_practiceChoice = 1;
     int m_kindChoice = -1;
-    MusicTrack m_theme;
-    int m_themeIndex = 0;
 };

@@ -18,8 +18,6 @@ CSinglePlayerTutorialView::CSinglePlayerTutorialView(CDisplay *display) : CTutor
 
 CSinglePlayerTutorialView::~CSinglePlayerTutorialView()
 {
-    if (Display())
-        Display()->DeleteMP3(&m_theme);
     CTutorialDialog *list = m_selectionDialog;
     m_selectionDialog = nullptr;
     if (list && Display())
@@ -50,13 +48,8 @@ int CSinglePlayerTutorialView::OnCreate()
     const int barTop = SidePanel() ? SidePanel()->Y() : (display ? display->Height() : 768) - 48;
     Bar().CreateMenu("SinglePlayerTutorialMenu", kMenuX, barTop - 2);
 
-    Music().StartTheme(&m_themeIndex, &m_theme, [this] { return LoadTheme(&m_theme) != 0; });
+    Music().StartTheme();
     return ShowTutorialSelection();
-}
-
-int CSinglePlayerTutorialView::LoadTheme(MusicTrack *track)
-{
-    return ReadThemeMusic(Display() ? Display()->AppIni() : nullptr, m_themeIndex, track) ? 1 : 0;
 }
 
 int CSinglePlayerTutorialView::ShowTutorialSelection()
@@ -174,7 +167,7 @@ int CSinglePlayerTutorialView::OnChar(int code, intptr_t data)
 {
     const int key = code & 0xFF;
     if (key == 'M' || key == 'm') {
-        Music().ToggleTheme(&m_theme, [this] { return LoadTheme(&m_theme) != 0; });
+        Music().ToggleTheme();
         return 1;
     }
     return CTacticalView::OnChar(code, data);

@@ -55,14 +55,11 @@ public:
     void OnScriptEnd() override;
 
     CTutorialDialog *SelectionDialog() const { return m_selectionDialog; }
-    MusicTrack &Theme() { return m_theme; }
+    MusicTrack &Theme() { return Music().Theme(); }
 
 private:
-    int LoadTheme(MusicTrack *track);
     void BackToTheList();
 
     CTutorialDialog *m_selectionDialog = nullptr; // owned, registered with the display
-    MusicTrack m_theme;
-    int m_themeIndex = 0;
-    std::string m_title; // the lesson's, from the list
+    std::string m_title;                          // the lesson's, from the list
 };

@@ -11,7 +11,7 @@
 CGameViewMusic::~CGameViewMusic()
 {
     if (m_display)
-        for (MusicTrack *track : {&m_place, &m_lose, &m_win})
+        for (MusicTrack *track : {&m_place, &m_lose, &m_win, &m_theme})
             m_display->DeleteMP3(track);
 }
 
@@ -60,57 +60,60 @@ void CGameViewMusic::TogglePlace()
 
 // ---- a theme's music ------------------------------------------------------------------------------------------
 
-void CGameViewMusic::StartTheme(int *themeIndex, MusicTrack *track, const ThemeLoader &load)
+bool CGameViewMusic::LoadTheme()
+{
+    m_display->DeleteMP3(&m_theme);
+    m_theme = MusicTrack();
+    return ReadThemeMusic(m_display->AppIni(), m_themeIndex, &m_theme);
+}
+
+void CGameViewMusic::StartTheme()
 {
     if (!m_display)
         return;
     CIniFile *user = m_display->GetUserIni();
     m_display->SetSoundOn(user && user->GetInt("Settings", "Sound", 1) == 0 ? 0 : 1);
-    *themeIndex = user ? user->GetInt("Settings", "Theme", 0) : 0;
+    m_themeIndex = user ? user->GetInt("Settings", "Theme", 0) : 0;
     if (user && user->GetInt("Settings", "Music", 1) == 0)
         m_display->SetMusicOn(0);
-    else if (load())
-        m_display->CreateMP3(track);
+    else if (LoadTheme())
+        m_display->CreateMP3(&m_theme);
 }
 
-void CGameViewMusic::ToggleTheme(MusicTrack *track, const ThemeLoader &load)
+void CGameViewMusic::ToggleTheme()
 {
     if (!m_display)
         return;
     m_display->SetMusicOn(m_display->IsMusicOn() ? 0 : 1);
-    m_display->DeleteMP3(track);
-    if (load())
-        m_display->CreateMP3(track);
+    if (LoadTheme())
+        m_display->CreateMP3(&m_theme);
     if (CIniFile *user = m_display->GetUserIni())
         user->SetValueAndSave("Settings", "Music", m_display->IsMusicOn() ? "1" : "0");
 }
 
-void CGameViewMusic::ApplyOptions(const C3DSettingsDlg *dialog, int *themeIndex, MusicTrack *track)
+void CGameViewMusic::ApplyOptions(const C3DSettingsDlg *dialog)
 {
     CDisplay *display = m_display;
-    if (!dialog || !display || !themeIndex || !track)
+    if (!dialog || !display)
         return;
     CIniFile *app = display->AppIni();
     CIniFile *user = display->GetUserIni();
     const int before = user ? user->GetInt("Settings", "Theme", 0) : 0;
     display->SetSoundOn(dialog->Sound());
-    *themeIndex = dialog->ThemeIndex();
+    m_themeIndex = dialog->ThemeIndex();
     display->SetMusicOn(1);
     if (user)
         user->SetValue("Settings", "Music", "1");
-    if (app && *themeIndex + 1 == app->CountValues("Music", "theme")) {
+    if (app && m_themeIndex + 1 == app->CountValues("Music", "theme")) {
         // The last theme is silence.
         display->SetMusicOn(0);
-        display->DeleteMP3(track);
+        display->DeleteMP3(&m_theme);
         if (user)
             user->SetValue("Settings", "Music", "0");
-    } else if (display->IsMusicPlaying(track)) {
-        if (*themeIndex != before) {
-            display->DeleteMP3(track);
-            if (ReadThemeMusic(app, *themeIndex, track))
-                display->CreateMP3(track);
-        }
-    } else if (ReadThemeMusic(app, *themeIndex, track)) {
-        display->CreateMP3(track);
+    } else if (display->IsMusicPlaying(&m_theme)) {
+        if (m_themeIndex != before && LoadTheme())
+            display->CreateMP3(&m_theme);
+    } else if (LoadTheme()) {
+        display->CreateMP3(&m_theme);
     }
 }

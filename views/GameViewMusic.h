@@ -4,14 +4,13 @@
 //
 // A place (an adventure's challenge) names three tracks: its music, played
 // while the view stands, and the music of a won and of a lost challenge.
-// The views that play a theme of the game's [Music] list instead keep the
-// theme's track themselves and ask here for the player's switches: "Sound",
-// "Theme" and "Music" of User.ini [Settings], the music key, and what the
-// options dialog chose. The three place tracks stop with this object.
+// The views that play a theme of the game's [Music] list instead (the
+// single-player game, puzzles and tutorials, the online game) play it here
+// too, after the player's switches: "Sound", "Theme" and "Music" of User.ini
+// [Settings], the music key, and what the options dialog chose. Every track
+// stops with this object.
 
 #include "display/MusicTrack.h"
-
-#include <functional>
 
 class C3DSettingsDlg;
 class CDisplay;
@@ -19,9 +18,6 @@ class CIniFile;
 
 class CGameViewMusic {
 public:
-    // Fills a theme's track; false when there is nothing to play.
-    using ThemeLoader = std::function<bool()>;
-
     explicit CGameViewMusic(CDisplay *display) : m_display(display) {}
     ~CGameViewMusic();
     CGameViewMusic(const CGameViewMusic &) = delete;
@@ -42,21 +38,29 @@ public:
     const MusicTrack &Win() const { return m_win; }
     const MusicTrack &Lose() const { return m_lose; }
 
-    // ---- a theme's music (the track is the view's)
-    // The player's switches: "Sound" taken, "Theme" into *themeIndex; with
-    // "Music" off the music stops, else `load` fills the track and it starts.
-    void StartTheme(int *themeIndex, MusicTrack *track, const ThemeLoader &load);
-    // The music key: the music on or off, the theme's track reloaded, the
+    // ---- a theme of the game's [Music] list
+    // The player's switches: "Sound" taken, "Theme" chosen; with "Music" off
+    // the music stops, else the theme's track is read and started.
+    void StartTheme();
+    // The music key: the music on or off, the theme's track read again, the
     // switch saved in [Settings] "Music".
-    void ToggleTheme(MusicTrack *track, const ThemeLoader &load);
+    void ToggleTheme();
     // After the options dialog (nothing without one): its sound setting
-    // taken, and its theme (*themeIndex; the entry after the last theme is
-    // silence) playing in `track`, saved in [Settings] "Music".
-    void ApplyOptions(const C3DSettingsDlg *dialog, int *themeIndex, MusicTrack *track);
+    // taken, and its theme (the entry after the last theme is silence)
+    // playing, saved in [Settings] "Music".
+    void ApplyOptions(const C3DSettingsDlg *dialog);
+    MusicTrack &Theme() { return m_theme; }
+    int ThemeIndex() const { return m_themeIndex; }
 
 private:
+    // The chosen theme's track read afresh (the track stopped first); false
+    // when the theme names nothing to play.
+    bool LoadTheme();
+
     CDisplay *m_display;
     MusicTrack m_place;
     MusicTrack m_win;
     MusicTrack m_lose;
+    MusicTrack m_theme;
+    int m_themeIndex = 0;
 };

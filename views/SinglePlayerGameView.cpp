@@ -68,8 +68,6 @@ CSinglePlayerGameView::~CSinglePlayerGameView()
     }
     DeleteWindow(m_profileDialog);
     CDisplay *display = Display();
-    if (display)
-        display->DeleteMP3(&m_themeMusic);
     // The engine first, so that nothing it says reaches a half-gone view.
     EngineGame().Stop();
     if (CIniFile *user = display ? display->GetUserIni() : nullptr) {
@@ -99,7 +97,7 @@ int CSinglePlayerGameView::OnCreate()
     Bar().CreateMenu("SinglePlayerGameMenu", 10, barTop - 2);
 
     SetNotation(user ? user->GetInt(kSection, "Notation", 2) : 2);
-    Music().StartTheme(&m_themeIndex, &m_themeMusic, [this] { return SelectMusicTheme(&m_themeMusic) != 0; });
+    Music().StartTheme();
     NewGame();
     return Board() ? 1 : 0;
 }
@@ -357,7 +355,7 @@ int CSinglePlayerGameView::OnChar(int code, intptr_t data)
 {
     const int key = code & 0xFF;
     if (key == 'M' || key == 'm') {
-        Music().ToggleTheme(&m_themeMusic, [this] { return SelectMusicTheme(&m_themeMusic) != 0; });
+        Music().ToggleTheme();
         return 1;
     }
     if (key == 27)

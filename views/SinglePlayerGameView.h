@@ -95,7 +95,6 @@ public:
     void RestartOrDropEngine();
 
     // ---- the players (SinglePlayerPlayers.cpp)
-    int SelectMusicTheme(MusicTrack *track);
     // An unfinished edit of the player panels ends as their tick ends it:
     // the players chosen there become the game's and the set-up's.
     void TakeEditsOfPanels();
@@ -174,8 +173,6 @@ private:
     CGameHold m_hold;
     CFlagFall m_flagFall;
     int m_notation = 2;
-    MusicTrack m_themeMusic;
-    int m_themeIndex = 0;
     CLoadedGames m_loaded;
     CHiddenWindows m_hiddenWindows;
     CSinglePlayerMenu m_menu;

@@ -160,8 +160,3 @@ void CSinglePlayerGameView::UpdateInfoPane()
     if (MoveInfoWindow().ThinkingPage())
         MoveInfoWindow().ThinkingPage()->Clear();
 }
-
-int CSinglePlayerGameView::SelectMusicTheme(MusicTrack *track)
-{
-    return ReadThemeMusic(Display() ? Display()->AppIni() : nullptr, m_themeIndex, track) ? 1 : 0;
-}

@@ -167,7 +167,4 @@ void CSinglePlayerGameView::OnHistoricalGameChosen(int number)
 
 // ---- the options --------------------------------------------------------------------------------------------
 
-void CSinglePlayerGameView::OnOptionsDialogClosed()
-{
-    Music().ApplyOptions(Dialogs().Options(), &m_themeIndex, &m_themeMusic);
-}
+void CSinglePlayerGameView::OnOptionsDialogClosed() { Music().ApplyOptions(Dialogs().Options()); }

@@ -67,8 +67,6 @@ CPane *COnlineGameView::Make(CDisplay *display, CPane *parent) { return CreateVi
 COnlineGameView::~COnlineGameView()
 {
     CDisplay *display = Display();
-    if (display)
-        display->DeleteMP3(&m_themeMusic);
     CloseOnlineLog();
     // Guests squelched by the user are let go again.
     CBuddyListDlg *buddies = m_lobby->Windows().Buddies();
@@ -136,7 +134,7 @@ int COnlineGameView::OnCreate()
     CreateBoard(&m_model);
     LoadBackdrop(nullptr);
 
-    Music().StartTheme(&m_theme, &m_themeMusic, [this] { return LoadThemeMusic(); });
+    Music().StartTheme();
 
     if (Root())
         Root()->SetFocus(this);
@@ -346,13 +344,7 @@ void COnlineGameView::CheckConnection()
 
 // ---- music and options ----------------------------------------------------------------------------------------
 
-bool COnlineGameView::LoadThemeMusic()
-{
-    m_themeMusic = MusicTrack();
-    return ReadThemeMusic(Display() ? Display()->AppIni() : nullptr, m_theme, &m_themeMusic);
-}
-
-void COnlineGameView::OnOptionsDialogClosed() { Music().ApplyOptions(Dialogs().Options(), &m_theme, &m_themeMusic); }
+void COnlineGameView::OnOptionsDialogClosed() { Music().ApplyOptions(Dialogs().Options()); }
 
 // Online play loads no game: the file dialog only saves one.
 void COnlineGameView::OnLoadGameResult(int) {}
@@ -362,7 +354,7 @@ void COnlineGameView::OnLoadGameResult(int) {}
 int COnlineGameView::OnChar(int code, intptr_t data)
 {
     if (code == 'M' || code == 'm') {
-        Music().ToggleTheme(&m_themeMusic, [this] { return LoadThemeMusic(); });
+        Music().ToggleTheme();
         return 1;
     }
     return CTacticalView::OnChar(code, data);

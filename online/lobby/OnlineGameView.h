@@ -133,8 +133,6 @@ public:
     void ReportToParent(int result) override;
     void OnOptionsDialogClosed() override;
     void OnLoadGameResult(int result) override;
-    // The music of the current theme into the track; false without one.
-    bool LoadThemeMusic();
 
     // ---- the parts: the session, the login, the lobby, the updater
     COnlineSession &Session() { return m_session; }
@@ -244,8 +242,6 @@ private:
     std::unique_ptr<CLobbyController> m_lobby;
     PGNHeaderClass m_header;
     CChessModel m_model;
-    MusicTrack m_themeMusic;
-    int m_theme = 0;
     uint32_t m_checkDeadline = 0;
     CButton *m_menuButton = nullptr;
     COnlineGameController m_game{*this};
