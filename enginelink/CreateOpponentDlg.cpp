@@ -17,12 +17,7 @@
 namespace {
 
 constexpr int kCaptionEntry = IDS_OPPONENT_CREATECAPTION;
-constexpr const char *kNoNameEntry = "IDS_OPPONENT_NONAME";
-constexpr const char *kFactoryNameEntry = "IDS_OPPONENT_FACTORYNAME";
-constexpr const char *kReplaceEntry = "IDS_OPPONENT_REPLACE";
 constexpr int kRangeEntry = IDS_OPPONENT_RANGE;
-constexpr const char *kSavedEntry = "IDS_OPPONENT_SAVED";
-constexpr const char *kDeleteEntry = "IDS_OPPONENT_DELETE";
 constexpr const char *kEnterName = "Enter name";
 constexpr int kLands = 8;
 
@@ -224,7 +219,7 @@ int CCreateOpponentDlg::Save()
     double low = 0, high = 0;
     if (!Validate(&low, &high)) {
         if (low == 0 && high == 0) {
-            Tell(CDisplay::GetString(kNoNameEntry));
+            Tell(CDisplay::GetString(IDS_OPPONENT_NONAME));
         } else {
             std::string pattern = CDisplay::GetString(kRangeEntry) ? CDisplay::GetString(kRangeEntry) : "";
             if (size_t at = pattern.find("%s"); at != std::string::npos)
@@ -239,7 +234,7 @@ int CCreateOpponentDlg::Save()
     CPersonalityList factory;
     factory.Reload(m_display ? m_display->AppIni() : nullptr, nullptr);
     if (factory.HasName(m_edited->GetName().c_str())) {
-        Tell(CDisplay::GetString(kFactoryNameEntry));
+        Tell(CDisplay::GetString(IDS_OPPONENT_FACTORYNAME));
         return 0;
     }
     if (m_userList->Add(*m_edited)) {
@@ -247,14 +242,15 @@ int CCreateOpponentDlg::Save()
         return 1;
     }
     if (Root())
-        Root()->ShowMessageBox(this, CDisplay::GetString(kReplaceEntry), "", CMessageBox::kYesNo, kReplaceAnswer);
+        Root()->ShowMessageBox(this, CDisplay::GetString(IDS_OPPONENT_REPLACE), "", CMessageBox::kYesNo,
+                               kReplaceAnswer);
     return 0;
 }
 
 void CCreateOpponentDlg::SaveList()
 {
     m_userList->SaveUserPersonalities(UserIni());
-    Tell(CDisplay::GetString(kSavedEntry));
+    Tell(CDisplay::GetString(IDS_OPPONENT_SAVED));
     for (int i = 0; i < m_userList->GetCount(); ++i)
         if (m_userList->GetAt(i)->GetKey() == m_edited->GetKey())
             m_listIndex = i;
@@ -372,7 +368,8 @@ int CCreateOpponentDlg::ReceiveEvent(const PaneEvent &event)
         case kSaveId: Save(); break;
         case kDeleteId:
             if (Root())
-                Root()->ShowMessageBox(this, CDisplay::GetString(kDeleteEntry), "", CMessageBox::kYesNo, kDeleteAnswer);
+                Root()->ShowMessageBox(this, CDisplay::GetString(IDS_OPPONENT_DELETE), "", CMessageBox::kYesNo,
+                                       kDeleteAnswer);
             break;
         case kNewId: NewOpponent(); break;
         default: break;

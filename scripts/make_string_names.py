@@ -84,4 +84,5 @@ def main():
         sys.exit('make_string_names: out of date (run scripts/make_string_names.py): ' + ', '.join(stale))
 
 
-main()
+if __name__ == '__main__':
+    main()

@@ -3,6 +3,7 @@
 #include "app/IniFile.h"
 #include "board/SetupControl.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "scenario/BoardChallenges.h"
 #include "scenario/ChallengeProgress.h"
 #include "scenario/Location.h"
@@ -51,7 +52,7 @@ int CPuzzleView::Create(ScenarioClass *scenario, CIniFile *locationIni)
         SetupControl()->ShowCancelButton(1); // the palette's way to give up
         // Its accept button hands the board in: no game starts from it.
         auto *accept = SetupControl()->GetControlAs<CButton>(CSetupControl::kAccept);
-        if (const char *caption = CDisplay::GetString("IDS_BTNTXT_ACCEPT"); accept && caption) {
+        if (const char *caption = CDisplay::GetString(IDS_BTNTXT_ACCEPT); accept && caption) {
             accept->SetCaption(caption);
             accept->SetTooltip(nullptr, nullptr);
         }

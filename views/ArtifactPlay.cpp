@@ -7,6 +7,7 @@
 #include "board/BoardControl.h"
 #include "board/BoardOverlay.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "scenario/Artifact.h"
 #include "scenario/Challenge.h"
 #include "scenario/Location.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr const char *kRefusedEntry = "IDS_ARTIFACT_REFUSED";
-constexpr const char *kFailedEntry = "IDS_ARTIFACT_FIZZLES";
 constexpr const char *kCursorFile = "Interface\\Cursors\\cursor.txt";
 
 } // namespace
@@ -197,7 +196,7 @@ int CArtifactPlay::IsArtifactTarget(ArtifactClass *, int, int) { return 0; }
 int CArtifactPlay::ShowArtifactRefused()
 {
     if (m_artifactView.Root())
-        m_artifactView.Root()->ShowMessageBox(&m_artifactView, CDisplay::GetString(kRefusedEntry), nullptr,
+        m_artifactView.Root()->ShowMessageBox(&m_artifactView, CDisplay::GetString(IDS_ARTIFACT_REFUSED), nullptr,
                                               CMessageBox::kOk, -1);
     return 0;
 }
@@ -205,7 +204,7 @@ int CArtifactPlay::ShowArtifactRefused()
 int CArtifactPlay::ShowArtifactFailed()
 {
     if (m_artifactView.Root())
-        m_artifactView.Root()->ShowMessageBox(&m_artifactView, CDisplay::GetString(kFailedEntry), nullptr,
+        m_artifactView.Root()->ShowMessageBox(&m_artifactView, CDisplay::GetString(IDS_ARTIFACT_FIZZLES), nullptr,
                                               CMessageBox::kOk, -1);
     return 0;
 }

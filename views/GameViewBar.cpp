@@ -62,9 +62,8 @@ void CGameViewBar::ShowBoardMode(int viewMode)
     // Each button is captioned for what it does: from the perspective board
     // the style button goes to the flat board, from the others to the
     // perspective one.
-    const char *caption = viewMode == CTacticalViewSettings::kPerspective
-                              ? CDisplay::GetString(IDS_VIEW_FLATBOARD)
-                              : CDisplay::GetString("IDS_BTNTXT_PERSPECTIVE");
+    const char *caption = viewMode == CTacticalViewSettings::kPerspective ? CDisplay::GetString(IDS_VIEW_FLATBOARD)
+                                                                          : CDisplay::GetString(IDS_BTNTXT_PERSPECTIVE);
     m_panel->SetButtonText(caption ? caption : "", kBoardStyleButton, nullptr);
     if (CButton *button3d = m_panel->Button(k3dViewButton)) {
         const char *view3d = CDisplay::GetString(IDS_VIEW_3DVIEW);

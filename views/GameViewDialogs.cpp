@@ -138,7 +138,7 @@ std::optional<int> CGameViewDialogs::OnCommand(int id, intptr_t value)
         m_host->OnLoadGameResult(int(value));
         return 1;
     case kCreditsId:
-        if (value == 2)
+        if (value == IDCANCEL)
             Close(id);
         return 1;
     case kVictoryId:
@@ -332,7 +332,7 @@ int CGameViewDialogs::ShowResult(int passed, const char *text)
         pane->SetText(text ? text : "");
         FitResultDialog(dialog, pane);
     }
-    if (const char *caption = CDisplay::GetString(passed ? "IDS_STCTXT_VICTORY" : "IDS_STCTXT_DEFEAT"))
+    if (const char *caption = CDisplay::GetString(passed ? IDS_STCTXT_VICTORY : IDS_STCTXT_DEFEAT))
         dialog->SetCaption(caption);
     m_result = dialog;
     if (Display())

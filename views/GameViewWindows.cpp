@@ -135,7 +135,7 @@ int CGameViewWindows::CreateChallengeBox(const char *description)
         if (auto *pane = box->GetControlAs<CDlgTextPane>(kTextId))
             pane->SetText(description);
     box->SetCaption(Entry(IDS_CHALLENGE_CAPTION));
-    box->LinkScrollControls(kTextId, 5901, 5902, 5904, 1);
+    box->LinkScrollControls(kTextId, kScrollUpId, kScrollDownId, kScrollSliderId, 1);
     m_challengeBox = box;
     Restore(box, "ChallengeBox", kChallengeBoxId);
     if (Display())
@@ -198,10 +198,10 @@ CPane *CGameViewWindows::WindowOfId(int id) const
 const char *CGameViewWindows::Caption(int id) const
 {
     switch (id) {
-    case kArtifactControlId: return Entry(7);
-    case kMoveListId: return Entry(31);
-    case kChallengeBoxId: return Entry(9);
-    case kCapturedId: return Entry(168);
+    case kArtifactControlId: return Entry(IDS_ARTIFACT_CAPTION);
+    case kMoveListId: return Entry(IDS_MOVES_CAPTION);
+    case kChallengeBoxId: return Entry(IDS_CHALLENGEBOX_CAPTION);
+    case kCapturedId: return Entry(IDS_CAPTURED_CAPTION);
     case kPlayer1Id: return m_playerPanel1 ? m_playerPanel1->Player().name.c_str() : "";
     case kPlayer2Id: return m_playerPanel2 ? m_playerPanel2->Player().name.c_str() : "";
     default: return "";

@@ -36,8 +36,9 @@ public:
         kPlayer2Id = 7228,
         kCapturedId = 7236,
     };
-    // The challenge box's text.
+    // The challenge box's text and its scroll controls.
     static constexpr int kTextId = 5201;
+    static constexpr int kScrollUpId = 5901, kScrollDownId = 5902, kScrollSliderId = 5904;
     // The floating windows' layer.
     static constexpr int kLayer = 9980;
 

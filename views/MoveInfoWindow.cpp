@@ -53,7 +53,7 @@ bool CMoveInfoWindow::Create(const char *section, int largeTabs, int tabsRightAl
     if (app && app->FindSection("OBookBox")) {
         m_openingBookPage = new CDialog(display, m_owner, "OBookBox", kOpeningBookPageId, nullptr, app);
         m_openingBookPage->SetModal(0);
-        m_openingBookPage->LinkScrollControls(kTextId, 5901, 5902, 5904, 1);
+        m_openingBookPage->LinkScrollControls(kTextId, kScrollUpId, kScrollDownId, kScrollSliderId, 1);
     }
     if (app && app->FindSection("NLTDisplayDlg")) {
         m_nltPage = new CNLTDisplayDlg(display, m_owner, "NLTDisplayDlg", kNltPageId, app);
@@ -62,7 +62,7 @@ bool CMoveInfoWindow::Create(const char *section, int largeTabs, int tabsRightAl
     if (app && app->FindSection("AnnotationDlg")) {
         m_annotationPage = new CAnnotationDlg(display, m_owner, "AnnotationDlg", kAnnotationPageId);
         m_annotationPage->SetModal(0);
-        m_annotationPage->LinkScrollControls(kTextId, 5901, 5902, 5904, 1);
+        m_annotationPage->LinkScrollControls(kTextId, kScrollUpId, kScrollDownId, kScrollSliderId, 1);
     }
 
     auto *window = new CTabbedDialog(display);

@@ -28,7 +28,9 @@ public:
         kAnnotationPageId = 7235,
         kWindowId = 7240,
     };
+    // The text of the book and annotation pages, and its scroll controls.
     static constexpr int kTextId = 5201;
+    static constexpr int kScrollUpId = 5901, kScrollDownId = 5902, kScrollSliderId = 5904;
 
     explicit CMoveInfoWindow(CPane *owner) : m_owner(owner) {}
     ~CMoveInfoWindow() { Destroy(); }

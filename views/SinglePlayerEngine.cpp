@@ -98,12 +98,12 @@ void CSinglePlayerGameView::OnEngineLost(EngineLoss loss, int inARow)
     switch (loss) {
     case EngineLoss::kNotStarted:
         if (inARow == 1 || inARow == CEngineGame::kMaxRestarts)
-            TellPlayer("IDS_VIEW_ENGINEMISSING", kMissing);
+            TellPlayer(IDS_VIEW_ENGINEMISSING, kMissing);
         break;
     case EngineLoss::kReplaced:
-        TellPlayer("IDS_VIEW_ENGINEGONE", "The engine stopped answering. A new engine takes over the game.");
+        TellPlayer(IDS_VIEW_ENGINEGONE, "The engine stopped answering. A new engine takes over the game.");
         break;
-    case EngineLoss::kGivenUp: TellPlayer("IDS_VIEW_ENGINEMISSING", kMissing); break;
+    case EngineLoss::kGivenUp: TellPlayer(IDS_VIEW_ENGINEMISSING, kMissing); break;
     }
 }
 

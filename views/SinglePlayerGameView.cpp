@@ -36,9 +36,9 @@ namespace {
 // opposed to a flag fall, a resignation or an agreement.
 bool IsPositionStatus(int status) { return status >= GameStatusStalemate && status <= GameStatusDraw50Moves; }
 
-const char *StringOr(const char *name, const char *fallback)
+const char *StringOr(int entry, const char *fallback)
 {
-    const char *text = CDisplay::GetString(name);
+    const char *text = CDisplay::GetString(entry);
     return text && *text ? text : fallback;
 }
 
@@ -358,7 +358,7 @@ int CSinglePlayerGameView::OnChar(int code, intptr_t data)
         Music().ToggleTheme();
         return 1;
     }
-    if (key == 27)
+    if (key == platform::VK_ESCAPE)
         return EscapeToLeave(); // a game is never thrown away on one key
     CTacticalView::OnChar(code, data);
     return 1;
@@ -395,24 +395,24 @@ void CSinglePlayerGameView::UpdateStatusLine()
         first = text ? text : "";
     } else {
         const PlayerSetup &mover = m_model.GetBoard().IsWhiteTurn() ? m_header.white : m_header.black;
-        first = FillText(StringOr("IDS_VIEW_TOMOVE", "%s to move"), {mover.name});
+        first = FillText(StringOr(IDS_VIEW_TOMOVE, "%s to move"), {mover.name});
         if (const char *notice = HintNotice())
             second = notice;
         else if (m_model.GetBoard().KingIsThreatened(m_model.GetBoard().GetColorToMove()))
-            second = StringOr("IDS_VIEW_CHECK", "Check!");
+            second = StringOr(IDS_VIEW_CHECK, "Check!");
         else if (EngineGame().IsDrawOffered())
-            second = StringOr("IDS_VIEW_DRAWOFFERED", "Draw offered");
+            second = StringOr(IDS_VIEW_DRAWOFFERED, "Draw offered");
         else if (m_model.IsPaused() && m_hold.UserPaused())
-            second = StringOr("IDS_VIEW_PAUSED", "Paused");
+            second = StringOr(IDS_VIEW_PAUSED, "Paused");
         else if (mover.isComputer)
-            second = StringOr("IDS_VIEW_THINKING", "Thinking...");
+            second = StringOr(IDS_VIEW_THINKING, "Thinking...");
     }
     bar->SetStatusText(first.c_str(), 0);
     bar->SetStatusText(second.c_str(), 1);
 }
 
-void CSinglePlayerGameView::TellPlayer(const char *entryName, const char *fallback)
+void CSinglePlayerGameView::TellPlayer(int entry, const char *fallback)
 {
     if (Root())
-        Root()->ShowMessageBox(nullptr, StringOr(entryName, fallback), "", CMessageBox::kOk, -1);
+        Root()->ShowMessageBox(nullptr, StringOr(entry, fallback), "", CMessageBox::kOk, -1);
 }

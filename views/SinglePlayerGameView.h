@@ -164,7 +164,7 @@ private:
     // The players the panels show become the set-up in User.ini.
     void SaveChoiceOfPanels();
     CPersonality *PersonalityOf(const PlayerSetup &player);
-    void TellPlayer(const char *entryName, const char *fallback);
+    void TellPlayer(int entry, const char *fallback);
 
     COpeningBookText m_openingBook;
     CPlayerSetupEditor m_players; // the last set-up and the panels' edits

@@ -156,7 +156,7 @@ void CSinglePlayerMenu::Resign()
     // A game is never given up on one click: the player is asked.
     if ((m_view.IsEngine(1) && m_view.IsEngine(0)) || m_view.IsDecided())
         return;
-    m_view.Bar().Ask(CDisplay::GetString("IDS_VIEW_RESIGNQUESTION"), "Resign this game?",
+    m_view.Bar().Ask(CDisplay::GetString(IDS_VIEW_RESIGNQUESTION), "Resign this game?",
                      CSinglePlayerGameView::kResignQuestionId);
 }
 

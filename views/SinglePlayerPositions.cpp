@@ -25,12 +25,6 @@
 #include "views/dialogs/PGNFileDlg.h"
 #include "views/dialogs/PGNGameDlg.h"
 
-namespace {
-
-constexpr const char *kUnplayableEntry = "IDS_VIEW_UNPLAYABLE";
-
-} // namespace
-
 // ---- setting up a position ----------------------------------------------------------------------------------
 
 void CSinglePlayerGameView::StartPositionSetup()
@@ -69,7 +63,7 @@ int CSinglePlayerGameView::OnSetupCommand(int result)
         ChessBoardClass position = setup->Position();
         if (!CSetupControl::CheckPosition(&position, 1)) {
             if (Root())
-                Root()->ShowMessageBox(nullptr, CDisplay::GetString(kUnplayableEntry), "", 0, -1);
+                Root()->ShowMessageBox(nullptr, CDisplay::GetString(IDS_VIEW_UNPLAYABLE), "", 0, -1);
             return 0;
         }
         m_model.Reset(position);

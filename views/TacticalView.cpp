@@ -16,6 +16,7 @@
 #include "display/StringIds.h"
 #include "enginelink/EngineControl.h"
 #include "platform/Audio.h"
+#include "platform/Messages.h"
 #include "platform/Time.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
@@ -50,7 +51,9 @@ bool IsDevKeys(CDisplay *display)
 
 bool IsSetChooserCommand(int id)
 {
-    return (id >= 10002 && id <= 10004) || (id >= 10007 && id <= 10012) || (id >= 10016 && id <= 10018);
+    using Set = CSetChooserDlg;
+    return (id >= Set::kMode3d && id <= Set::kMode2d) || (id >= Set::kPreviousBoard && id <= Set::kNextBackdrop) ||
+           (id >= Set::kNextBoard2 && id <= Set::kNextBackdrop2);
 }
 
 } // namespace
@@ -187,7 +190,7 @@ int CTacticalView::ReceiveEvent(const PaneEvent &event)
     case UM_DIALOG_CLOSED: {
         const int id = int(event.wParam);
         if (id == kSetupControlId) {
-            OnSetupCommand(2001);
+            OnSetupCommand(CSetupControl::kCancel);
         } else if (id == kThinkingPageId) {
             ShowThinking(0);
         } else if (CPane *window = WindowOfId(id)) {
@@ -327,7 +330,7 @@ const char *CTacticalView::HintNotice() const
 {
     if (!m_hintNoticeShown)
         return nullptr;
-    const char *text = CDisplay::GetString("IDS_VIEW_HINTSEARCH");
+    const char *text = CDisplay::GetString(IDS_VIEW_HINTSEARCH);
     return text ? text : "Finding a hint...";
 }
 
@@ -336,17 +339,17 @@ int CTacticalView::OnChar(int code, intptr_t)
     CDisplay *display = Display();
     const int key = code & 0xFF;
     switch (key) {
-    case 8:
+    case platform::VK_BACK:
         if (GetType() == kPaneSinglePlayerGameView && MoveList())
             Post(MoveList(), UM_COMMAND, CMoveListControl::kBackButtonId, 1);
         return 1;
-    case 13:
+    case platform::VK_RETURN:
         if (IsDevKeys(display)) {
             DebugTrace("CTacticalView::OnChar rcv enter key\n");
             ReportToParent(1);
         }
         return 1;
-    case 27: ReportToParent(0); return 1;
+    case platform::VK_ESCAPE: ReportToParent(0); return 1;
     case 'M':
     case 'm': m_music.TogglePlace(); return 1;
     case 'R':

@@ -19,6 +19,7 @@
 #include "ui/controls/ButtonPanel.h"
 #include "ui/dialogs/Dialog.h"
 #include "ui/dialogs/TabbedDialog.h"
+#include "views/dialogs/SetChooserDlg.h"
 
 #include <algorithm>
 #include <string>
@@ -121,13 +122,13 @@ int CTacticalView::OnSetChooserCommand(int id)
         m_settings.CyclePieces(small ? 0 : 1);
     };
     switch (id) {
-    case 10002: switchTo(CTacticalViewSettings::k3d); break;
-    case 10003: switchTo(CTacticalViewSettings::kPerspective); break;
-    case 10004: switchTo(CTacticalViewSettings::k2d); break;
-    case 10007:
-    case 10008:
-    case 10016: {
-        const int forward = id != 10007;
+    case CSetChooserDlg::kMode3d: switchTo(CTacticalViewSettings::k3d); break;
+    case CSetChooserDlg::kModePerspective: switchTo(CTacticalViewSettings::kPerspective); break;
+    case CSetChooserDlg::kMode2d: switchTo(CTacticalViewSettings::k2d); break;
+    case CSetChooserDlg::kPreviousBoard:
+    case CSetChooserDlg::kNextBoard:
+    case CSetChooserDlg::kNextBoard2: {
+        const int forward = id != CSetChooserDlg::kPreviousBoard;
         if (mode == CTacticalViewSettings::kPerspective) {
             m_settings.CycleBackdrop(forward);
             LoadBackdrop(nullptr);
@@ -141,10 +142,10 @@ int CTacticalView::OnSetChooserCommand(int id)
         }
         break;
     }
-    case 10009:
-    case 10010:
-    case 10017: {
-        const int forward = id != 10009;
+    case CSetChooserDlg::kPreviousPieces:
+    case CSetChooserDlg::kNextPieces:
+    case CSetChooserDlg::kNextPieces2: {
+        const int forward = id != CSetChooserDlg::kPreviousPieces;
         m_settings.CyclePieces(forward);
         if (mode == CTacticalViewSettings::k2d)
             m_settings.CyclePieces(forward);
@@ -152,10 +153,10 @@ int CTacticalView::OnSetChooserCommand(int id)
         LoadBackdrop(nullptr);
         break;
     }
-    case 10011:
-    case 10012:
-    case 10018:
-        m_settings.CycleBackdrop(id != 10011);
+    case CSetChooserDlg::kPreviousBackdrop:
+    case CSetChooserDlg::kNextBackdrop:
+    case CSetChooserDlg::kNextBackdrop2:
+        m_settings.CycleBackdrop(id != CSetChooserDlg::kPreviousBackdrop);
         LoadBackdrop(nullptr);
         break;
     default: break;

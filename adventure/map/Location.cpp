@@ -9,6 +9,7 @@
 #include "display/Display.h"
 #include "display/ElementFactory.h"
 #include "display/PictureDX8.h"
+#include "display/StringIds.h"
 #include "ui/RootPane.h"
 #include "ui/controls/PicturePane.h"
 #include "ui/controls/ToolTip.h"
@@ -18,8 +19,6 @@
 #include <sstream>
 
 namespace {
-
-constexpr const char *kStatusStringEntry = "IDS_ADVENTURE_TRAVELHERE";
 
 std::vector<std::string> SectionList(CIniFile *ini, const char *section, const char *key)
 {
@@ -324,7 +323,7 @@ int CLocation::ReceiveEvent(const PaneEvent &event)
     case WM_MOUSEMOVE: {
         m_hovered = HitTest(EventX(event), EventY(event));
         if (m_hovered && !HoldsCapture()) {
-            const char *text = CDisplay::GetString(kStatusStringEntry);
+            const char *text = CDisplay::GetString(IDS_ADVENTURE_TRAVELHERE);
             SetStatusText(text ? text : "");
             m_display->SetCapture(this);
         } else if (!m_hovered && HoldsCapture()) {

@@ -169,7 +169,7 @@ void CAdventureSaves::OpenDialog(bool save, int chapter)
         return;
     }
     // The file dialog's own captions speak of games; here it is an adventure.
-    if (const char *caption = CDisplay::GetString(save ? "IDS_CAPTION_SAVEADVENTURE" : "IDS_CAPTION_LOADADVENTURE");
+    if (const char *caption = CDisplay::GetString(save ? IDS_CAPTION_SAVEADVENTURE : IDS_CAPTION_LOADADVENTURE);
         caption && *caption)
         dialog->SetCaption(caption);
     if (save) {

@@ -5,6 +5,7 @@
 #include "adventure/screen/OwnedWindow.h"
 #include "app/AppLog.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "scenario/BoardChallenges.h"
 #include "scenario/ChallengeKinds.h"
 #include "training/ChessDrillView.h"
@@ -43,7 +44,7 @@ CPane *MakeView(CDisplay *display, CPane *parent, int id, ScenarioClass *scenari
     }
     // Leaving a challenge gives it up and goes back to the map.
     if constexpr (std::is_base_of_v<CTacticalView, View>) {
-        const char *question = CDisplay::GetString("IDS_ADVENTURE_LEAVECHALLENGE");
+        const char *question = CDisplay::GetString(IDS_ADVENTURE_LEAVECHALLENGE);
         view->Bar().SetExitQuestion(question && *question ? question
                                                           : "Give up this challenge and go back to the map?");
     }

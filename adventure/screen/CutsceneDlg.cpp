@@ -57,7 +57,7 @@ int CCutsceneDlg::ReceiveEvent(const PaneEvent &event)
         const int character = int(event.wParam);
         if (character == 'M' || character == 'm')
             return 0;
-        EndDialog(character == 27 ? 27 : 0);
+        EndDialog(character == platform::VK_ESCAPE ? platform::VK_ESCAPE : 0);
         return 1;
     }
     if (event.message == platform::WM_LBUTTONUP) {

@@ -2,6 +2,7 @@
 
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "ui/RootPane.h"
 #include "ui/controls/ListControl.h"
@@ -33,7 +34,7 @@ int CScoresDlg::Create(const char *section, int id, CIniFile *ini)
 {
     if (!LoadControls(section, id, nullptr, ini) || GetControlCount() == 0)
         return 0;
-    if (const char *caption = CDisplay::GetString("IDS_CAPTION_CHAPTERSCORES"))
+    if (const char *caption = CDisplay::GetString(IDS_CAPTION_CHAPTERSCORES))
         SetCaption(caption);
     if (ini && ini->GetValue(section, "Backdrop")) {
         auto backdrop = std::make_unique<CPicturePane>(m_display, 0, 0, 1024, 768, 0, 0);
@@ -154,12 +155,12 @@ int CScoresDlg::ReceiveEvent(const PaneEvent &event)
                 Root()->ShowMessageBox(this, "Do you really want to reset the high scores?", "", 4, kResetQuestion);
             return 1;
         }
-        if (event.wParam == kTableId && (event.lParam & 0xFFFF) == 8999) {
+        if (event.wParam == kTableId && (event.lParam & 0xFFFF) == CTableControl::kHeaderKey) {
             SortByColumn(ListCommandColumn(event.lParam));
             return 1;
         }
     } else if (event.message == kResetQuestion) {
-        if (event.lParam == 6)
+        if (event.lParam == IDYES)
             ResetScores();
         return 1;
     }
@@ -183,7 +184,7 @@ CDialog *CScoresDlg::Make(CDisplay *display, CPane *parent, int id)
         return nullptr;
     }
     dialog->LinkScrollControls(kTableId, kScrollUpId, kScrollDownId, kSliderId, 0);
-    dialog->SetLayer(9990);
+    dialog->SetLayer(kLayerFrontWindow);
     if (display)
         display->AddPane(dialog);
     dialog->ShowAvatars();

@@ -5,6 +5,7 @@
 
 #include "enginelink/CreateOpponentDlg.h"
 
+#include "display/StringIds.h"
 #include "enginelink/PersonalityList.h"
 #include "ui/DlgTextPane.h"
 #include "ui/controls/Button.h"
@@ -127,7 +128,7 @@ TEST_F(CreateOpponentDlgTest, ANewOpponentIsSavedUnderItsNameWithoutBlanksAndARe
     Edit(26003)->SetText("Plays to win");
     Spin(CCreateOpponentDlg::kStrengthId)->SetValue(70);
     Command(26044);
-    EXPECT_EQ(Answer(), CDisplay::GetString("IDS_OPPONENT_SAVED"));
+    EXPECT_EQ(Answer(), CDisplay::GetString(IDS_OPPONENT_SAVED));
     EXPECT_EQ(dialog_->IsNew(), 0);
     EXPECT_EQ(dialog_->GetControlAs<CButton>(26045)->GetState(), CButton::kUp);
     EXPECT_EQ(UserValue("Names"), "DeepThink");
@@ -142,12 +143,12 @@ TEST_F(CreateOpponentDlgTest, ANewOpponentIsSavedUnderItsNameWithoutBlanksAndARe
     // The same name again: asked first, kept on No, replaced on Yes.
     Spin(CCreateOpponentDlg::kStrengthId)->SetValue(30);
     Command(26044);
-    EXPECT_EQ(Answer(IDNO), CDisplay::GetString("IDS_OPPONENT_REPLACE"));
+    EXPECT_EQ(Answer(IDNO), CDisplay::GetString(IDS_OPPONENT_REPLACE));
     saved.Reload(nullptr, h_.Display()->GetUserIni());
     EXPECT_EQ(saved.FindByKey("DeepThink")->strength, 70);
     Command(26044);
-    EXPECT_EQ(Answer(IDYES), CDisplay::GetString("IDS_OPPONENT_REPLACE"));
-    EXPECT_EQ(Answer(), CDisplay::GetString("IDS_OPPONENT_SAVED"));
+    EXPECT_EQ(Answer(IDYES), CDisplay::GetString(IDS_OPPONENT_REPLACE));
+    EXPECT_EQ(Answer(), CDisplay::GetString(IDS_OPPONENT_SAVED));
     saved.Reload(nullptr, h_.Display()->GetUserIni());
     EXPECT_EQ(saved.GetCount(), 1);
     EXPECT_EQ(saved.FindByKey("DeepThink")->strength, 30);
@@ -158,12 +159,12 @@ TEST_F(CreateOpponentDlgTest, RefusalsKeepWhatWasTypedAndWriteNothing)
     Open();
     Edit(26001)->SetText("Deep Blue Sea");
     Command(26044);
-    EXPECT_EQ(Answer(), CDisplay::GetString("IDS_OPPONENT_FACTORYNAME")) << "a factory opponent's name";
+    EXPECT_EQ(Answer(), CDisplay::GetString(IDS_OPPONENT_FACTORYNAME)) << "a factory opponent's name";
     EXPECT_EQ(Edit(26001)->GetText(), "Deep Blue Sea");
 
     Edit(26001)->SetText("");
     Command(26044);
-    EXPECT_EQ(Answer(), CDisplay::GetString("IDS_OPPONENT_NONAME")) << "no name";
+    EXPECT_EQ(Answer(), CDisplay::GetString(IDS_OPPONENT_NONAME)) << "no name";
 
     Edit(26001)->SetText("Rex");
     Spin(CCreateOpponentDlg::kPieceSquareId)->Field()->SetText("");
@@ -213,11 +214,11 @@ TEST_F(WithOpponents, StepsThroughTheOpponentsAndDeletingTheLastLeavesANewOne)
     EXPECT_EQ(Edit(26001)->GetText(), "Bob") << "and back to the last";
 
     Command(26045);
-    EXPECT_EQ(Answer(IDYES), CDisplay::GetString("IDS_OPPONENT_DELETE"));
+    EXPECT_EQ(Answer(IDYES), CDisplay::GetString(IDS_OPPONENT_DELETE));
     EXPECT_EQ(Edit(26001)->GetText(), "Ann") << "the next one is shown";
     EXPECT_EQ(UserValue("Names"), "Ann");
     Command(26045);
-    EXPECT_EQ(Answer(IDNO), CDisplay::GetString("IDS_OPPONENT_DELETE"));
+    EXPECT_EQ(Answer(IDNO), CDisplay::GetString(IDS_OPPONENT_DELETE));
     EXPECT_EQ(UserValue("Names"), "Ann") << "No keeps it";
     Command(26045);
     Answer(IDYES);

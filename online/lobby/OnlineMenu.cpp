@@ -43,8 +43,8 @@ void COnlineMenu::Run(int command)
 void COnlineMenu::AskToLeave()
 {
     const int entry = !m_view.IsPlaying()             ? IDS_VIEW_EXITQUESTION
-                      : m_view.Game().LeaveAdjourns() ? CStringTable::FindName("IDS_ONLINE_LEAVEADJOURNS")
-                                                      : CStringTable::FindName("IDS_ONLINE_LEAVERESIGNS");
+                      : m_view.Game().LeaveAdjourns() ? IDS_ONLINE_LEAVEADJOURNS
+                                                      : IDS_ONLINE_LEAVERESIGNS;
     m_view.ShowMessage(StringEntry(entry), "", CMessageBox::kYesNo, COnlineGameView::kLeaveBox);
 }
 

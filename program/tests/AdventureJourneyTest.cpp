@@ -8,6 +8,7 @@
 // engine; and, in a second run, from the mill to the end of the chapter.
 // Clicks are sent where the buttons are drawn.
 
+#include "display/StringIds.h"
 #include "program/tests/JourneyFixture.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ TEST_F(AdventureJourney, ChapterOneFromTheChooserToTheMarketSavedLeftLoadedThenA
     auto *problem = dynamic_cast<CChessProblemView *>(View()->RunningView());
     ASSERT_NE(problem, nullptr) << Log();
     // Its Leave asks whether to give it up for the map (not the main menu).
-    EXPECT_STREQ(problem->Bar().ExitQuestion().c_str(), CDisplay::GetString("IDS_ADVENTURE_LEAVECHALLENGE"));
+    EXPECT_STREQ(problem->Bar().ExitQuestion().c_str(), CDisplay::GetString(IDS_ADVENTURE_LEAVECHALLENGE));
     EXPECT_NE(problem->Bar().ExitQuestion().find("the map?"), std::string::npos) << problem->Bar().ExitQuestion();
     for (int i = 0; i < 10; ++i)
         Tick();

@@ -9,6 +9,7 @@
 #include "training/SinglePlayerPuzzleView.h"
 
 #include "app/IniFile.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "training/core/DrillStore.h"
 #include "ui/DlgTextPane.h"
@@ -240,8 +241,8 @@ TEST_F(DrillDialogs, TheSelectionDialogTurnsButtonsIntoAKindAndMode)
 
     // First opening: the first family, easy, practice; OK gives kind 6.
     CPuzzleSelDlg *first = open(1, 1, -1);
-    EXPECT_EQ(Shown(first, Select::kChooseText), CDisplay::GetString("IDS_DRILL_CHOOSE"));
-    EXPECT_EQ(Shown(first, Select::kTimedSetLabel), CDisplay::GetString("IDS_DRILL_TIMEDSET"));
+    EXPECT_EQ(Shown(first, Select::kChooseText), CDisplay::GetString(IDS_DRILL_CHOOSE));
+    EXPECT_EQ(Shown(first, Select::kTimedSetLabel), CDisplay::GetString(IDS_DRILL_TIMEDSET));
     EXPECT_TRUE(down(first, Select::kFamilyMateIn1) && down(first, Select::kEasy) && down(first, Select::kPractice));
     ClickControl(first, IDOK);
     EXPECT_TRUE(view_->Got(UM_COMMAND, kSelectionId, IDOK));
@@ -327,9 +328,8 @@ TEST_F(DrillDialogs, TheHighScoresListBothVariantsAndAreClearedAfterAYes)
         return out;
     };
     using Rows = std::vector<std::vector<std::string>>;
-    const std::string m1 = CDisplay::GetString("IDS_DRILL_MATEINONE"), m2 = CDisplay::GetString("IDS_DRILL_MATEINTWO"),
-                      am = CDisplay::GetString("IDS_DRILL_STOPMATEINONE"),
-                      up = CDisplay::GetString("IDS_DRILL_UNGUARDED");
+    const std::string m1 = CDisplay::GetString(IDS_DRILL_MATEINONE), m2 = CDisplay::GetString(IDS_DRILL_MATEINTWO),
+                      am = CDisplay::GetString(IDS_DRILL_STOPMATEINONE), up = CDisplay::GetString(IDS_DRILL_UNGUARDED);
     EXPECT_EQ(rows(), (Rows{{m1, "01:15", "3/9/2025"}, {m2, "00:00", ""}, {up, "00:00", ""}, {am, "00:00", ""}}));
     EXPECT_EQ(dialog->List()->ColumnWidth(1), 80);
     ClickControl(dialog, CHighscoreDlg::kNormal);

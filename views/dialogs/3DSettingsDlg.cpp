@@ -10,8 +10,9 @@
 
 namespace {
 
-constexpr int kDetailEntries[3] = {161, 162, 163};
-constexpr int kShadowEntries[4] = {164, 165, 166, 167};
+constexpr int kDetailEntries[3] = {IDS_OPTIONS_LOWDETAIL, IDS_OPTIONS_MEDIUMDETAIL, IDS_OPTIONS_HIGHDETAIL};
+constexpr int kShadowEntries[4] = {IDS_OPTIONS_NOSHADOWS, IDS_OPTIONS_SIMPLESHADOWS, IDS_OPTIONS_CASTSHADOWS,
+                                   IDS_OPTIONS_ALLLIGHTSHADOWS};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "views/dialogs/CreditsDlg.h"
 
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "ui/DlgTextPane.h"
 #include "ui/controls/PicturePane.h"
 #include "ui/controls/SmoothScroll.h"
@@ -68,7 +69,7 @@ int CCreditsDlg::Create(const char *section, int id, CIniFile *ini)
 {
     if (!LoadControls(section, id, nullptr, ini) || GetControlCount() == 0)
         return 0;
-    if (const char *caption = CDisplay::GetString("IDS_POPTXT_ABOUT"))
+    if (const char *caption = CDisplay::GetString(IDS_POPTXT_ABOUT))
         SetCaption(caption);
     CIniFile *app = ini ? ini : (m_display ? m_display->AppIni() : nullptr);
     if (auto *scroll = GetControlAs<CSmoothScroll>(kTextId))

@@ -1,6 +1,7 @@
 #include "views/dialogs/FileDlg.h"
 
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
 #include "ui/RootPane.h"
@@ -11,9 +12,7 @@
 
 namespace {
 
-constexpr int kCaptionEntries[3] = {252, 253, 254};
-constexpr const char *kReplaceEntry = "IDS_FILE_REPLACE";
-constexpr const char *kNoNameEntry = "IDS_FILE_NONAME";
+constexpr int kCaptionEntries[3] = {IDS_CAPTION_OPENGAME, IDS_CAPTION_SAVEGAME, IDS_CAPTION_CHOOSEFILE};
 constexpr uint32_t kNameFill = 0x00544F28; // red 40, green 79, blue 84
 constexpr uint32_t kNameOutline = 0x808080;
 constexpr int kIconColumn = 20;
@@ -128,7 +127,7 @@ void CFileDlg::OnOk()
         std::string copy = m_chosenPath;
         if (CFolderListing::EndsInSeparator(copy)) {
             if (Root())
-                Root()->ShowMessageBox(nullptr, CDisplay::GetString(kNoNameEntry), "", CMessageBox::kOk, -1);
+                Root()->ShowMessageBox(nullptr, CDisplay::GetString(IDS_FILE_NONAME), "", CMessageBox::kOk, -1);
             return;
         }
         if (!m_extension.empty() && copy.find(m_extension) == std::string::npos)
@@ -136,9 +135,8 @@ void CFileDlg::OnOk()
         if (platform::FileExists(copy)) {
             // The answer comes as kReplaceAnswer; the dialog stays until then.
             if (Root())
-                Root()->ShowMessageBox(this, CDisplay::GetString(kReplaceEntry),
-                                       CDisplay::GetString("IDS_CAPTION_SAVEGAME"), CMessageBox::kYesNo,
-                                       kReplaceAnswer);
+                Root()->ShowMessageBox(this, CDisplay::GetString(IDS_FILE_REPLACE),
+                                       CDisplay::GetString(IDS_CAPTION_SAVEGAME), CMessageBox::kYesNo, kReplaceAnswer);
             return;
         }
     }

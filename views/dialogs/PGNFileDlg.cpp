@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kCaptionEntries[3] = {252, 253, 254};
+constexpr int kCaptionEntries[3] = {IDS_CAPTION_OPENGAME, IDS_CAPTION_SAVEGAME, IDS_CAPTION_CHOOSEFILE};
 constexpr int kNoFileEntry = IDS_FILE_NOFILE;
 constexpr int kNoGameEntry = IDS_FILE_NOGAME;
 constexpr int kUnreadableEntry = IDS_FILE_UNREADABLE;

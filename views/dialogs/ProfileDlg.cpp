@@ -14,8 +14,11 @@ struct ValueKey {
     int id;
     const char *key;
 };
-constexpr ValueKey kValues[] = {
-    {26803, "rating"}, {26807, "AIName"}, {26809, "TCType"}, {26811, "TCBase"}, {26813, "TCBonus"}};
+constexpr ValueKey kValues[] = {{CProfileDlg::kRatingId, "rating"},
+                                {CProfileDlg::kOpponentId, "AIName"},
+                                {26809, "TCType"},
+                                {26811, "TCBase"},
+                                {26813, "TCBonus"}};
 
 } // namespace
 

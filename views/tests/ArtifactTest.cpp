@@ -12,6 +12,7 @@
 #include "board/BoardOverlay.h"
 #include "chess/ChessModel.h"
 #include "display/PictureDX8.h"
+#include "display/StringIds.h"
 #include "scenario/Artifact.h"
 #include "scenario/Scenario.h"
 #include "scenario/ScenarioParser.h"
@@ -129,7 +130,7 @@ TEST_F(ArtifactControlTest, WithNothingUsableTheButtonGoesAndTheArrowsHide)
         EXPECT_EQ(control_->ArtifactButton(), nullptr);
         EXPECT_FALSE(ArrowsShown());
         EXPECT_EQ(Text(control_, CArtifactControl::kHeldId), "");
-        EXPECT_EQ(Text(control_, CArtifactControl::kInstructionsId), CDisplay::GetString("IDS_ARTIFACT_NONEHELPS"));
+        EXPECT_EQ(Text(control_, CArtifactControl::kInstructionsId), CDisplay::GetString(IDS_ARTIFACT_NONEHELPS));
         EXPECT_EQ(Text(control_, CArtifactControl::kShortDescriptionId), "");
         // Hidden and shown again (the side panel's button): still no arrows.
         control_->Show(0);
@@ -192,7 +193,7 @@ TEST_F(ArtifactControlTest, TheButtonAsksToUseAHeldArtifactAndSaysWhenNoneIsLeft
     EXPECT_TRUE(parent_->Received(UM_COMMAND).empty());
     auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(Text(box, 5201), CDisplay::GetString("IDS_ARTIFACT_NONELEFT"));
+    EXPECT_EQ(Text(box, kMessageBoxTextId), CDisplay::GetString(IDS_ARTIFACT_NONELEFT));
 }
 
 // ---- the artifact mode --------------------------------------------------------------------------------
@@ -289,7 +290,7 @@ protected:
     bool RefusedShown()
     {
         auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
-        return box && Text(box, 5201) == CDisplay::GetString("IDS_ARTIFACT_REFUSED");
+        return box && Text(box, kMessageBoxTextId) == CDisplay::GetString(IDS_ARTIFACT_REFUSED);
     }
     bool Marked() { return view_->Board()->GetOverlay()->IsGhost(0); }
 

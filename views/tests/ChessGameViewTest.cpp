@@ -175,7 +175,7 @@ protected:
     std::string BoxText()
     {
         auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
-        auto *text = box ? box->GetControlAs<CDlgTextPane>(5201) : nullptr;
+        auto *text = box ? box->GetControlAs<CDlgTextPane>(kMessageBoxTextId) : nullptr;
         return text ? text->FullText() : "";
     }
     int ResultShown() { return view_->ResultDialog() ? view_->ResultDialog()->Id() : 0; }
@@ -268,7 +268,7 @@ TEST_F(ChessGameViewTest, TheChallengeBoxShowsEveryShippedTaskWhole)
             ASSERT_NE(description, nullptr);
             EXPECT_NE(std::string(description).find("Your task"), std::string::npos) << description;
             ASSERT_EQ(view_->Windows().CreateChallengeBox(description), 1);
-            auto *text = view_->Windows().ChallengeBox()->GetControlAs<CDlgTextPane>(5201);
+            auto *text = view_->Windows().ChallengeBox()->GetControlAs<CDlgTextPane>(kMessageBoxTextId);
             ASSERT_NE(text, nullptr);
             EXPECT_EQ(text->FullText(), description);
             EXPECT_LE(text->LineCount(), text->VisibleLines()) << description;
@@ -284,7 +284,7 @@ TEST_F(ChessGameViewTest, TheColourQuestionAndAFixedColour)
         ASSERT_NE(MakeFrom("Forsythe=4k3/8/8/8/8/8/8/4K3 w\nHumanColor=Both\n", "StudyChallenge"), nullptr);
         auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(BoxText(), CDisplay::GetString("IDS_ADVENTURE_SIDEQUESTION"));
+        EXPECT_EQ(BoxText(), CDisplay::GetString(IDS_ADVENTURE_SIDEQUESTION));
         // The box's Yes and No are the layouts' colour buttons now.
         auto *white = box->GetControlAs<CButton>(IDYES);
         auto *black = box->GetControlAs<CButton>(IDNO);
@@ -386,7 +386,7 @@ TEST_F(ChessGameViewTest, AMateWithoutAVerdictIsPassedOrFailedByTheSideThatWon)
     EXPECT_EQ(view_->LastVerdict(), ChallengeOpponentMated);
     EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusAdventureEnded);
     EXPECT_EQ(ResultShown(), CTacticalView::kVictoryId);
-    auto *text = view_->ResultDialog()->GetControlAs<CDlgTextPane>(5201);
+    auto *text = view_->ResultDialog()->GetControlAs<CDlgTextPane>(kMessageBoxTextId);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->FullText(), CDisplay::GetString(IDS_CHALLENGE_VERDICTFIRST + ChallengeOpponentMated));
     view_->ReceiveEvent({UM_COMMAND, CTacticalView::kVictoryId, 1});
@@ -403,7 +403,7 @@ TEST_F(ChessGameViewTest, BoardArtifactsPlayOnFromTheEditOrChangeNothing)
     UseArtifact(kHammer);
     EXPECT_EQ(view_->PendingArtifact(), kHammer);
     Pick("e8");
-    EXPECT_EQ(BoxText(), CDisplay::GetString("IDS_ARTIFACT_FIZZLES"));
+    EXPECT_EQ(BoxText(), CDisplay::GetString(IDS_ARTIFACT_FIZZLES));
     EXPECT_EQ(Held(kHammer), 1);
     EXPECT_EQ(Position(view_->Model().GetBoard()), "r3k3/8/8/8/8/8/8/R3K3 w");
 
@@ -433,7 +433,7 @@ TEST_F(ChessGameViewTest, BoardArtifactsPlayOnFromTheEditOrChangeNothing)
     ASSERT_NE(MakeFrom("Forsythe=4k3/pppp4/8/8/8/8/3n4/4K2R w\nHumanColor=White\n", "StudyChallenge"), nullptr);
     UseArtifact(kChange);
     Pick("d2");
-    EXPECT_EQ(BoxText(), CDisplay::GetString("IDS_ARTIFACT_FIZZLES"));
+    EXPECT_EQ(BoxText(), CDisplay::GetString(IDS_ARTIFACT_FIZZLES));
     EXPECT_EQ(Held(kChange), 1);
     EXPECT_EQ(Position(view_->Model().GetBoard()), "4k3/pppp4/8/8/8/8/3n4/4K2R w");
 

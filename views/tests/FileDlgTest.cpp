@@ -5,6 +5,7 @@
 
 #include "views/dialogs/FileDlg.h"
 
+#include "display/StringIds.h"
 #include "ui/DlgTextPane.h"
 #include "ui/controls/EditPane.h"
 #include "ui/controls/ListControl.h"
@@ -149,7 +150,7 @@ TEST_F(FileDlgTest, SavingAsksBeforeItReplacesAFileAndRefusesAFolder)
     dialog_->SetFileName("Chapter 3");
     EXPECT_EQ(dialog_->GetControlAs<CEditPane>(CFileDlg::kNameId)->GetText(), "Chapter 3");
     Ok();
-    EXPECT_EQ(Answer(IDNO), CDisplay::GetString("IDS_FILE_REPLACE")) << "Chapter 3.vcg is there";
+    EXPECT_EQ(Answer(IDNO), CDisplay::GetString(IDS_FILE_REPLACE)) << "Chapter 3.vcg is there";
     EXPECT_TRUE(Reports().empty()) << "No keeps the dialog open";
     Ok();
     Answer(IDYES);
@@ -168,6 +169,6 @@ TEST_F(FileDlgTest, SavingAsksBeforeItReplacesAFileAndRefusesAFolder)
     EXPECT_EQ(Reports(), (std::vector<intptr_t>{1})) << "a new name is taken at once";
     dialog_->SetFileName("");
     Ok();
-    EXPECT_EQ(Answer(IDOK), CDisplay::GetString("IDS_FILE_NONAME")) << "an empty name is the folder";
+    EXPECT_EQ(Answer(IDOK), CDisplay::GetString(IDS_FILE_NONAME)) << "an empty name is the folder";
     EXPECT_TRUE(Reports().empty());
 }

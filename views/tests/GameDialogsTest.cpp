@@ -18,6 +18,7 @@
 #include "views/screens/ChooseScreen.h"
 #include "views/tests/GameData.h"
 
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 
 #include <gtest/gtest.h>
@@ -235,7 +236,7 @@ TEST_F(WithAProfile, TheProfileShowsItsSectionAndTheRecordInTwoParts)
     ASSERT_NE(OpenProfile(CProfileDlg::kSinglePlayer), nullptr);
     auto *label = profile_->GetControlAs<CDlgTextPane>(26802);
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->FullText(), CDisplay::GetString("IDS_PROFILE_RATING"));
+    EXPECT_EQ(label->FullText(), CDisplay::GetString(IDS_PROFILE_RATING));
     EXPECT_EQ(Value(CProfileDlg::kNameId), "Ann");
     EXPECT_EQ(Value(CProfileDlg::kRatingId), "1340");
     EXPECT_EQ(Value(CProfileDlg::kOpponentId), "Hazel");
@@ -264,7 +265,7 @@ TEST_F(GameDialogsTest, AProfileWithoutANameShowsNothingRatedAndAFinishedGameCou
     EXPECT_EQ(Value(CProfileDlg::kWonId), "0");
     EXPECT_EQ(Value(CProfileDlg::kLostId), "0");
     EXPECT_EQ(profile_->GetControlAs<CDlgTextPane>(CProfileDlg::kFirstLabel)->FullText(),
-              CDisplay::GetString("IDS_PROFILE_NAME"));
+              CDisplay::GetString(IDS_PROFILE_NAME));
 
     CChooseScreen::WritePlayerName(data_.User(), "Ann");
     header_.black.number = 1200;

@@ -4,6 +4,7 @@
 
 #include "views/dialogs/3DSettingsDlg.h"
 
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ListControl.h"
@@ -65,12 +66,12 @@ TEST_F(OptionsDialogTest, ShowsTheStoredSettingsAndWhatTheDisplayCanDo)
     EXPECT_EQ(dialog_->Settings().shadow, 1);
     EXPECT_EQ(List(C3DSettingsDlg::kShadowListId)->SelectedKey(), 16901);
     EXPECT_EQ(List(C3DSettingsDlg::kDetailListId)->SelectedKey(), 16911);
-    EXPECT_EQ(RowText(C3DSettingsDlg::kDetailListId, 2), CDisplay::GetString("IDS_OPTIONS_HIGHDETAIL"));
+    EXPECT_EQ(RowText(C3DSettingsDlg::kDetailListId, 2), CDisplay::GetString(IDS_OPTIONS_HIGHDETAIL));
 
     // The themes of [Music] themename, '@' names looked up.
     CListControl *themes = List(C3DSettingsDlg::kThemeListId);
     ASSERT_EQ(themes->RowCount(), data_.App()->CountValues("Music", "themename"));
-    EXPECT_EQ(RowText(C3DSettingsDlg::kThemeListId, 0), CDisplay::GetString("IDS_MUSICTXT_THUVUS"));
+    EXPECT_EQ(RowText(C3DSettingsDlg::kThemeListId, 0), CDisplay::GetString(IDS_MUSICTXT_THUVUS));
     EXPECT_EQ(themes->SelectedKey(), 16922);
     EXPECT_EQ(dialog_->ThemeIndex(), 2);
 }

@@ -321,7 +321,7 @@ TEST_F(SinglePlayerGameTest, AHintThatTakesAMomentSaysSoWhileTheGameGoesOn)
     ASSERT_NE(StartFromTheMenu(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
     auto second = [&] { return view_->SidePanel()->StatusLine(1)->TextElement()->Text(); };
-    const std::string notice = CDisplay::GetString("IDS_VIEW_HINTSEARCH");
+    const std::string notice = CDisplay::GetString(IDS_VIEW_HINTSEARCH);
 
     // The hint's engine does not answer at once: the screen goes on, and
     // once a moment has passed the status line says a hint is coming.

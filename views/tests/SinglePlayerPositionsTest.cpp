@@ -15,6 +15,7 @@
 #include "chess/ChessNotate.h"
 #include "chess/OpeningBook.h"
 #include "chess/PGNImpEx.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "enginelink/EngineControl.h"
 #include "ui/DlgTextPane.h"
@@ -267,7 +268,7 @@ TEST_F(SinglePlayerPositionsTest, APositionComposedWithThePaletteIsPlayedFromThe
     Press(setup, CSetupControl::GetPieceButtonId(chess::kKing, chess::kWhite));
     ClickSquare("e1");
     Press(setup, CSetupControl::kAccept);
-    EXPECT_EQ(BoxText(), CDisplay::GetString("IDS_VIEW_UNPLAYABLE")) << "one king is no game";
+    EXPECT_EQ(BoxText(), CDisplay::GetString(IDS_VIEW_UNPLAYABLE)) << "one king is no game";
     ASSERT_EQ(view_->SetupControl(), setup) << "the palette stays";
 
     Press(setup, CSetupControl::GetPieceButtonId(chess::kKing, chess::kBlack));
@@ -533,7 +534,7 @@ TEST_F(SinglePlayerPositionsTest, TheOpeningBookIsOnlyReadAndNamesTheOpening)
     EXPECT_FALSE(fs::exists(book)) << "a missing book is not made by looking it up";
     auto *page = view_->MoveInfoWindow().OpeningBookPage()->GetControlAs<CDlgTextPane>(CTacticalView::kTextId);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->FullText().rfind(CDisplay::GetString("IDS_VIEW_OUTOFBOOK"), 0), 0u) << "out of the book";
+    EXPECT_EQ(page->FullText().rfind(CDisplay::GetString(IDS_VIEW_OUTOFBOOK), 0), 0u) << "out of the book";
 
     {
         OpeningBookClass made;
@@ -735,7 +736,7 @@ TEST_F(SinglePlayerPositionsTest, OnlyGamesFromTheStartPositionAreRatedAndASetUp
     ASSERT_NE(view_->ProfileDialog(), nullptr);
     auto *note = view_->ProfileDialog()->GetControlAs<CDlgTextPane>(26819);
     ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->FullText(), CDisplay::GetString("IDS_PROFILE_RATEDGAMES"));
+    EXPECT_EQ(note->FullText(), CDisplay::GetString(IDS_PROFILE_RATEDGAMES));
 }
 
 TEST_F(SinglePlayerPositionsTest, TheStatusLineSaysMateWhenAGameIsGoneThroughAndADrawOfferAtOnce)
@@ -744,7 +745,7 @@ TEST_F(SinglePlayerPositionsTest, TheStatusLineSaysMateWhenAGameIsGoneThroughAnd
         CTextPane *pane = view_->SidePanel() ? view_->SidePanel()->StatusLine(n) : nullptr;
         return pane && pane->TextElement() ? pane->TextElement()->Text() : std::string();
     };
-    const std::string mated = CDisplay::GetString("IDS_VIEW_BLACKMATES");
+    const std::string mated = CDisplay::GetString(IDS_VIEW_BLACKMATES);
     std::ofstream(folder_ / "mate.pgn") << "[White \"Ann\"]\n[Black \"Bob\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n";
     Replace(6006);
     DoubleClickFile("mate.pgn");
@@ -762,5 +763,5 @@ TEST_F(SinglePlayerPositionsTest, TheStatusLineSaysMateWhenAGameIsGoneThroughAnd
     Settle(50);
     ASSERT_TRUE(WaitFor([&] { return view_->EngineGame().IsSetUp(); }));
     view_->OnMenuCommand(6017);
-    EXPECT_EQ(line(1), CDisplay::GetString("IDS_VIEW_DRAWOFFERED")) << "the offer is shown at once";
+    EXPECT_EQ(line(1), CDisplay::GetString(IDS_VIEW_DRAWOFFERED)) << "the offer is shown at once";
 }

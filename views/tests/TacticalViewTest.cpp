@@ -254,9 +254,9 @@ TEST_F(TacticalViewTest, EscapeAndTheLeaveQuestionReportToTheParent)
     parent_->events.clear();
     Route(UM_COMMAND, CTacticalView::kSidePanelId, CTacticalView::kLeaveButton);
     EXPECT_NE(data_.h.Root()->MessageBoxPane(), nullptr) << "leaving asks first";
-    Route(CTacticalView::kExitQuestionId, 5001, IDNO);
+    Route(CTacticalView::kExitQuestionId, kMessageBoxId, IDNO);
     EXPECT_FALSE(parent_->Got(4242, 0, 0));
-    Route(CTacticalView::kExitQuestionId, 5001, IDYES);
+    Route(CTacticalView::kExitQuestionId, kMessageBoxId, IDYES);
     EXPECT_TRUE(parent_->Got(4242, 0, 0));
 }
 

@@ -5,6 +5,7 @@
 #include "adventure/map/Location.h"
 #include "adventure/map/tests/MapFixture.h"
 #include "display/PictureDX8.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "ui/TextPane.h"
 #include "ui/controls/Button.h"
@@ -187,7 +188,7 @@ TEST_F(FrameControlTest, APlaceWritesItsHoverTextOnTheStatusLine)
     ASSERT_NE(status, nullptr);
     ASSERT_NE(status->TextElement(), nullptr);
     EXPECT_EQ(status->TextElement()->Text(),
-              CDisplay::GetString("IDS_ADVENTURE_TRAVELHERE") ? CDisplay::GetString("IDS_ADVENTURE_TRAVELHERE") : "");
+              CDisplay::GetString(IDS_ADVENTURE_TRAVELHERE) ? CDisplay::GetString(IDS_ADVENTURE_TRAVELHERE) : "");
     place.ReceiveEvent({WM_MOUSEMOVE, 0, PackPoint(400, 400)});
     EXPECT_EQ(status->TextElement()->Text(), "");
     delete frame_;

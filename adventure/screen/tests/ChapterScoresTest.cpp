@@ -126,7 +126,8 @@ protected:
     // A click on a column's title, as the table reports it.
     void ClickHeading(int column)
     {
-        dialog_->ReceiveEvent({UM_COMMAND, CScoresDlg::kTableId, MakeListCommand(8999, column, 2)});
+        dialog_->ReceiveEvent(
+            {UM_COMMAND, CScoresDlg::kTableId, MakeListCommand(CTableControl::kHeaderKey, column, 2)});
     }
     std::string Cell(int row, int column)
     {
@@ -178,9 +179,9 @@ TEST_F(ScoresDlgTest, ResetAsksThenEmptiesTheTableAndKeepsTheOldLines)
     dialog_->ReceiveEvent({UM_COMMAND, CScoresDlg::kResetId, 1});
     EXPECT_NE(h_.Root()->MessageBoxPane(), nullptr);
     EXPECT_EQ(dialog_->Entries().size(), 1u);
-    dialog_->ReceiveEvent({CScoresDlg::kResetQuestion, 5001, 7});
+    dialog_->ReceiveEvent({CScoresDlg::kResetQuestion, kMessageBoxId, IDNO});
     EXPECT_EQ(dialog_->Entries().size(), 1u);
-    dialog_->ReceiveEvent({CScoresDlg::kResetQuestion, 5001, 6});
+    dialog_->ReceiveEvent({CScoresDlg::kResetQuestion, kMessageBoxId, IDYES});
     EXPECT_TRUE(dialog_->Entries().empty());
     EXPECT_EQ(dialog_->Table()->Body()->RowCount(), 0);
     EXPECT_EQ(ScoresIni()->GetInt("Scores", "Lines", -1), 0);

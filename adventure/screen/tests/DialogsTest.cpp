@@ -5,6 +5,7 @@
 #include "adventure/screen/CutsceneDlg.h"
 #include "adventure/screen/tests/ScreenFixture.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "platform/Messages.h"
 #include "ui/DlgTextPane.h"
@@ -51,8 +52,8 @@ TEST_F(AcceptDlgTest, FillsTextsButtonsAndPicture)
     EXPECT_EQ(dialog_->Fill(1, "The gate is shut.", "A keep", "Pics\\Offer.txt", "Gate"), 1);
     EXPECT_EQ(dialog_->GetControlAs<CDlgTextPane>(CAcceptDlg::kMainTextId)->FullText(), "The gate is shut.");
     EXPECT_EQ(dialog_->GetControlAs<CDlgTextPane>(CAcceptDlg::kSecondTextId)->FullText(), "A keep");
-    EXPECT_EQ(Caption(1), CDisplay::GetString("IDS_ADVENTURE_ACCEPTENTER"));
-    EXPECT_EQ(Caption(2), CDisplay::GetString("IDS_ADVENTURE_ACCEPTNOTNOW"));
+    EXPECT_EQ(Caption(1), CDisplay::GetString(IDS_ADVENTURE_ACCEPTENTER));
+    EXPECT_EQ(Caption(2), CDisplay::GetString(IDS_ADVENTURE_ACCEPTNOTNOW));
     auto *picture = dialog_->GetControlAs<CPicturePane>(CAcceptDlg::kPictureId);
     ASSERT_NE(picture, nullptr);
     ASSERT_NE(picture->Picture(), nullptr);
@@ -60,8 +61,8 @@ TEST_F(AcceptDlgTest, FillsTextsButtonsAndPicture)
 
     // Not permitted: the other wording; absent texts become empty ones.
     dialog_->Fill(0, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(Caption(1), CDisplay::GetString("IDS_ADVENTURE_ACCEPTOK"));
-    EXPECT_EQ(Caption(2), CDisplay::GetString("IDS_ADVENTURE_ACCEPTCANCEL"));
+    EXPECT_EQ(Caption(1), CDisplay::GetString(IDS_ADVENTURE_ACCEPTOK));
+    EXPECT_EQ(Caption(2), CDisplay::GetString(IDS_ADVENTURE_ACCEPTCANCEL));
     EXPECT_EQ(dialog_->GetControlAs<CDlgTextPane>(CAcceptDlg::kMainTextId)->FullText(), "");
 }
 
@@ -109,7 +110,7 @@ TEST_F(AcceptDlgTest, ButtonsEndItAsClosedWithTheirNumberAndOneButtonFormHasNoSe
     dialog_->Fill(0, "You may not pass.", "", nullptr, nullptr);
     dialog_->MakeSingleButton(26);
     EXPECT_EQ(dialog_->GetControl(2), nullptr);
-    EXPECT_EQ(Caption(1), CDisplay::GetString("IDS_BTNTXT_CONTINUE"));
+    EXPECT_EQ(Caption(1), CDisplay::GetString(IDS_BTNTXT_CONTINUE));
     auto *button = dialog_->GetControl(1);
     EXPECT_NEAR(button->X() + button->Width() / 2, dialog_->X() + dialog_->Width() / 2, 1);
     dialog_->ReceiveEvent({UM_COMMAND, 1, 1});

@@ -1087,7 +1087,7 @@ TEST_F(OnlineView, TheLeaveQuestionSaysTheGameIsLostAndTheEndIsTold)
     ChallengeRookieAsWhite();
     const int gid = view_->CurrentGame();
     Menu(6022);
-    EXPECT_EQ(data_.BoxText(), StringEntry(CStringTable::FindName("IDS_ONLINE_LEAVERESIGNS")));
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_LEAVERESIGNS));
     EXPECT_NE(data_.BoxText(), "");
     PressBox(IDNO);
     EXPECT_TRUE(view_->IsPlaying());
@@ -1182,7 +1182,7 @@ TEST_F(OnlineView, LeavingAGameAdjournsItAndTheAdjournedListFollowsItsResumption
     data_.h.MouseMove(x, y);
     data_.h.Click(x, y);
     data_.h.Pump();
-    EXPECT_EQ(data_.BoxText(), StringEntry(CStringTable::FindName("IDS_ONLINE_LEAVEADJOURNS")));
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_LEAVEADJOURNS));
     PressBox(IDYES);
     CloseView(); // as the main screen does when the view reports
     ASSERT_TRUE(WaitFor([&] {

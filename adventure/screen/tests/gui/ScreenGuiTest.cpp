@@ -16,6 +16,7 @@
 #include "app/IniFile.h"
 #include "display/DX8Vars.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "platform/Font.h"
 #include "platform/GLDevice.h"
 #include "platform/MessagePump.h"
@@ -133,7 +134,7 @@ TEST_F(ScreenGuiTest, TheCutsceneCoversTheLoadingMapThenTheMapAndFrameShow)
     EXPECT_TRUE(view_->CutsceneDialog()->GetControl(CCutsceneDlg::kHintId)->IsVisible());
     Frame("cutscene_ready");
     auto *text = view_->CutsceneDialog()->GetControlAs<CDlgTextPane>(CCutsceneDlg::kTextId);
-    EXPECT_EQ(text->FullText(), CDisplay::GetString("IDS_INTRO_TITLE"));
+    EXPECT_EQ(text->FullText(), CDisplay::GetString(IDS_INTRO_TITLE));
     Click(512, 400);
     EXPECT_EQ(view_->CutsceneDialog(), nullptr);
     for (int i = 0; i < 40; ++i)
