@@ -92,7 +92,7 @@ void CScenarioView::OnMapCommand(int value)
     const int index = (value >> 16) & 0xFFFF;
     switch (kind) {
     case 0:
-        if ((m_currentLocation >= 0 && m_map->IsLocationPlaying(m_currentLocation)) || KingWalking(m_map))
+        if ((m_currentLocation >= 0 && m_map->IsLocationPlaying(m_currentLocation)) || KingWalking(m_map.get()))
             return;
         if (m_landCheckPending)
             CheckLandCompleted();
@@ -100,13 +100,13 @@ void CScenarioView::OnMapCommand(int value)
             EnterLocationChallenge(m_currentLocation);
         return;
     case CMapControl::kReportEventsDone:
-        if (m_map->IsGraphicEventPending() || KingWalking(m_map))
+        if (m_map->IsGraphicEventPending() || KingWalking(m_map.get()))
             return;
         if (index == m_currentLocation)
             EnterLocationChallenge(m_currentLocation);
         return;
     case CMapControl::kReportClicked:
-        if (index == m_walkTarget && KingWalking(m_map)) {
+        if (index == m_walkTarget && KingWalking(m_map.get())) {
             m_map->PlayLocationEvents(index, 0);
             m_map->King()->JumpToEnd();
         } else {
@@ -130,7 +130,7 @@ void CScenarioView::OnLocationClicked(int index)
         ShowBox(Entry(IDS_ADVENTURE_NOROAD), "", CMessageBox::kOk, -1);
         return;
     }
-    const bool walking = KingWalking(m_map);
+    const bool walking = KingWalking(m_map.get());
     int start = walking ? m_walkTarget : m_currentLocation;
     if (start < 0) {
         LocationClass *here = m_scenario->GetCurrentLocation();
@@ -212,13 +212,13 @@ int CScenarioView::EnterChallengeMode(int index, ChallengeClass *challenge)
         return 0;
     if (permitted) {
         if (challenge->IsAutoEnter() || (IsEmpty(description) && IsEmpty(flavour))) {
-            ChallengeDeclined(1, challenge);
+            AnswerChallengeOffer(true, challenge);
             return 0;
         }
     } else if (IsEmpty(description) && IsEmpty(flavour)) {
         return 1;
     }
-    if (!m_offer.Offer(m_mapIni, location->GetNickname(), permitted, rollOver, flavour, description, m_frame) ||
+    if (!m_offer.Offer(m_mapIni, location->GetNickname(), permitted, rollOver, flavour, description, m_frame.get()) ||
         !permitted)
         return 1;
     m_offerMode = challenge->GetKind() == StoreChallengeKind ? kStoreOffered : kChallengeOffered;
@@ -227,11 +227,11 @@ int CScenarioView::EnterChallengeMode(int index, ChallengeClass *challenge)
 
 // ---- answers ------------------------------------------------------------------------------------
 
-int CScenarioView::ChallengeDeclined(int answer, ChallengeClass *challenge)
+int CScenarioView::AnswerChallengeOffer(bool accepted, ChallengeClass *challenge)
 {
     if (!m_scenario || !challenge)
         return 1;
-    if (!answer) {
+    if (!accepted) {
         m_scenario->DeclineChallenge();
         m_offerMode = kNothingOffered;
         PlayPendingGraphicEvents();
@@ -254,21 +254,21 @@ int CScenarioView::ChallengeDeclined(int answer, ChallengeClass *challenge)
     return 0;
 }
 
-int CScenarioView::StoreDeclined(int answer, ChallengeClass *challenge)
+int CScenarioView::AnswerStoreOffer(bool accepted, ChallengeClass *challenge)
 {
     if (!m_scenario || !challenge)
         return 1;
-    if (!answer) {
+    if (!accepted) {
         m_scenario->DeclineChallenge();
         PlayPendingGraphicEvents();
         return 1;
     }
     m_scenario->AcceptChallenge();
     DeleteWindow(m_storeDlg);
-    auto *store = new (std::nothrow) CStoreDialog(m_display, this, "StoreDlg", kStoreId);
+    m_storeDlg.reset(new (std::nothrow) CStoreDialog(m_display, this, "StoreDlg", kStoreId));
+    CStoreDialog *store = m_storeDlg.get();
     if (!store)
         return 1;
-    m_storeDlg = store;
     store->CentreOnScreen();
     // Centred in the room above the frame along the bottom, whose counts
     // change as the player trades: the frame stays in sight.
@@ -317,7 +317,7 @@ void CScenarioView::EnterStoryChallengeMode(ChallengeClass *challenge)
     LocationClass *place = challenge ? challenge->GetLocation() : nullptr;
     const char *rollOver = place ? place->GetRollOverText(m_scenario->GetPlayerInventory()) : nullptr;
     // Nothing to show: the story is settled at once rather than left current.
-    if (!m_offer.Story(m_mapIni, location ? location->GetNickname() : nullptr, rollOver, text, m_frame))
+    if (!m_offer.Story(m_mapIni, location ? location->GetNickname() : nullptr, rollOver, text, m_frame.get()))
         ChallengeFinished(2);
 }
 
@@ -341,7 +341,7 @@ int CScenarioView::ChallengeFinished(int result)
         if (text)
             m_resultText = text;
         // The box is titled with the outcome and the challenge's name.
-        const char *outcome = CDisplay::GetString(result ? "IDS_CAPTION_CHALLENGEWON" : "IDS_CAPTION_CHALLENGELOST");
+        const char *outcome = CDisplay::GetString(result ? IDS_CAPTION_CHALLENGEWON : IDS_CAPTION_CHALLENGELOST);
         m_resultCaption = outcome ? outcome : "";
         if (const char *name = challenge->GetDisplayName(); name && *name)
             m_resultCaption += m_resultCaption.empty() ? name : std::string(": ") + name;
@@ -369,7 +369,7 @@ void CScenarioView::CheckLandCompleted()
         // the box titled with the won challenge, over the map and its
         // fireworks; closing it leaves.
         if (!m_resultText.empty()) {
-            const char *score = CDisplay::GetString("IDS_ADVENTURE_CHAPTERSCORE");
+            const char *score = CDisplay::GetString(IDS_ADVENTURE_CHAPTERSCORE);
             const std::string text = m_resultText + "\r\n\r\n" + (score && *score ? score : "Your score:") + " " +
                                      std::to_string(m_scenario->GetPlayerScore());
             ShowBox(text.c_str(), m_resultCaption.c_str(), CMessageBox::kOk, kFinaleClosed);

@@ -31,6 +31,7 @@ namespace {
 
 constexpr const char *kCursorFile = "Interface\\Cursors\\Tactical_DefaultCursor.txt";
 constexpr const char *kCursorSection = "DefaultCursor_1";
+constexpr int kWindowActivation = 6; // the window message of a window's activation
 
 const char *Entry(int entry)
 {
@@ -41,11 +42,19 @@ const char *Entry(int entry)
 } // namespace
 
 CScenarioView::CScenarioView(CDisplay *display)
-    : CPane(display), m_questLog(display, this, kQuestLogId, kQuestLogLayer), m_music(display),
-      m_challengeViews(display, this), m_saves(display, this, kSaveDialogId, kLoadDialogId, kDialogLayer),
+    : CPane(display), m_frame(nullptr, FrameDeleter{display}), m_storeDlg(nullptr, OwnedWindowDeleter{display}),
+      m_cutsceneDlg(nullptr, OwnedWindowDeleter{display}), m_questLog(display, this, kQuestLogId, kQuestLogLayer),
+      m_music(display), m_challengeViews(display, this),
+      m_saves(display, this, kSaveDialogId, kLoadDialogId, kDialogLayer),
       m_offer(display, this, kAcceptId, kNoticeId, kDialogLayer), m_options(display, this, kCreditsId),
       m_developer(display)
 {
+    // The screen takes the focus and watches the captured mouse (a place
+    // that holds it lets go over the frame) for as long as it stands.
+    SetType(kPaneScenarioView);
+    SetCanFocus(1);
+    if (Root())
+        Root()->SetCaptureObserver(this);
     Reset(0);
 }
 
@@ -80,15 +89,15 @@ CPane *CScenarioView::Make(CDisplay *display, CPane *parent, const char *scriptP
 
 void CScenarioView::Reset(int keepMap)
 {
-    SetType(kPaneScenarioView);
-    m_scenario.reset();
-    m_cutsceneDlg = nullptr;
-    m_frame = nullptr;
-    m_storeDlg = nullptr;
+    // What is still up goes before the scenario it points into.
+    DeleteWindow(m_cutsceneDlg);
+    DeleteWindow(m_storeDlg);
+    m_frame.reset();
     if (!keepMap) {
-        m_map = nullptr;
+        m_map.reset();
         m_mapIni = nullptr;
     }
+    m_scenario.reset();
     m_offerMode = kNothingOffered;
     m_currentLocation = -1;
     m_walkTarget = -1;
@@ -98,21 +107,14 @@ void CScenarioView::Reset(int keepMap)
     m_entryPending = m_landCheckPending = 0;
     m_resultText.clear();
     m_resultCaption.clear();
-    SetCanFocus(1);
-    if (Root()) {
-        Root()->SetCaptureObserver(this);
+    if (Root())
         Root()->SetFocus(this);
-    }
-    if (m_display)
-        CFrameControl::Register(m_display, m_frame);
 }
 
 void CScenarioView::NewScenario(const char *scriptPath, int chapter)
 {
-    std::string path = scriptPath ? scriptPath : "";
-    if (path.size() > 243)
-        path.resize(243);
-    m_scriptPath = path;
+    // Whole, however long: a path cut short would name another file.
+    m_scriptPath = scriptPath ? scriptPath : "";
     CloseScenario(0);
     Reset(0);
     m_scenario.reset(new (std::nothrow) ScenarioClass());
@@ -174,36 +176,34 @@ int CScenarioView::LoadScenario(const char *scriptPath, int chapter)
     m_music.Start(m_mapIni);
 
     if (Root())
-        Root()->SetFocus(m_cutsceneDlg ? static_cast<CPane *>(m_cutsceneDlg) : this);
+        Root()->SetFocus(m_cutsceneDlg ? static_cast<CPane *>(m_cutsceneDlg.get()) : this);
     return 1;
 }
 
 int CScenarioView::BuildMap(int restoring)
 {
     CDisplay *display = m_display;
-    delete m_map;
-    m_map = new (std::nothrow) CMapControl(display);
+    m_map.reset(new (std::nothrow) CMapControl(display));
     if (!m_map)
         return 0;
     m_map->SetParent(this);
     m_map->SetId(kMapId);
     m_map->SetLayer(2);
     if (!m_map->Create(m_scenario.get())) {
-        delete m_map;
-        m_map = nullptr;
+        m_map.reset();
         return 0;
     }
     m_map->MoveTo(0, 0);
     DeleteWindow(m_cutsceneDlg);
-    auto *cutscene = new (std::nothrow) CCutsceneDlg(display, this, "CutsceneDlg", kCutsceneId);
-    if (!cutscene)
+    std::unique_ptr<CCutsceneDlg> made(new (std::nothrow) CCutsceneDlg(display, this, "CutsceneDlg", kCutsceneId));
+    if (!made)
         return 1;
-    if (cutscene->GetControlCount() == 0) {
+    if (made->GetControlCount() == 0) {
         VC_LOG_ERROR("CScenarioView: the cut-scene cannot be built", {"Layout", "CutsceneDlg"});
-        delete cutscene;
         return 1;
     }
-    m_cutsceneDlg = cutscene;
+    m_cutsceneDlg.reset(made.release());
+    CCutsceneDlg *cutscene = m_cutsceneDlg.get();
     CIniFile *app = display->AppIni();
     const std::string text = app->GetString("CutsceneDlg", restoring ? "Restoring" : "Loading", "");
     const std::string picture = "image" + std::to_string(m_chapter);
@@ -213,51 +213,38 @@ int CScenarioView::BuildMap(int restoring)
 
 int CScenarioView::BuildFrame()
 {
-    m_frame = new (std::nothrow) CFrameControl(m_display, m_scenario.get());
+    m_frame.reset(new (std::nothrow) CFrameControl(m_display, m_scenario.get()));
     if (!m_frame)
         return 0;
     m_frame->SetParent(this);
     m_frame->SetLayer(kFrameLayer);
     if (!m_frame->Create(nullptr, "AdventureFrame")) {
-        delete m_frame;
-        m_frame = nullptr;
+        m_frame.reset();
         return 0;
     }
-    CFrameControl::Register(m_display, m_frame);
+    CFrameControl::Register(m_display, m_frame.get());
     m_frame->Refresh();
     return 1;
 }
 
 // ---- teardown -----------------------------------------------------------------------------------
 
-void CScenarioView::DeletePane(CPane *pane)
+void CScenarioView::FrameDeleter::operator()(CFrameControl *frame) const
 {
-    if (!pane)
-        return;
-    if (m_runningView == pane)
-        m_runningView = nullptr;
-    DeleteOwnedWindow(m_display, pane);
-}
-
-void CScenarioView::DeleteFrame()
-{
-    if (m_display && CFrameControl::Of(m_display) == m_frame)
-        CFrameControl::Register(m_display, nullptr);
-    delete m_frame;
-    m_frame = nullptr;
+    if (display && frame && CFrameControl::Of(display) == frame)
+        CFrameControl::Register(display, nullptr);
+    delete frame;
 }
 
 void CScenarioView::ShowQuestLog(int shown)
 {
     if (m_scenario && m_map) // a chapter shown and not left
-        m_questLog.Rebuild(m_scenario.get(), m_frame, shown);
+        m_questLog.Rebuild(m_scenario.get(), m_frame.get(), shown);
 }
 
 void CScenarioView::CloseScenario(int keepMap)
 {
     m_music.Stop();
-    if (Root() && Root()->CaptureObserver() == this)
-        Root()->SetCaptureObserver(nullptr);
     if (m_scenario)
         m_developer.WriteStatistics(*m_scenario);
     m_offer.Close();
@@ -268,11 +255,9 @@ void CScenarioView::CloseScenario(int keepMap)
     DeleteWindow(m_storeDlg);
     m_runningView = nullptr;
     m_challengeViews.DeleteAll();
-    DeleteFrame();
-    if (!keepMap) {
-        delete m_map;
-        m_map = nullptr;
-    }
+    m_frame.reset();
+    if (!keepMap)
+        m_map.reset();
     // The views, dialogs, frame and map above all point into the scenario.
     m_scenario.reset();
 }
@@ -280,9 +265,8 @@ void CScenarioView::CloseScenario(int keepMap)
 void CScenarioView::LeaveAfterCompletion()
 {
     Show(0);
-    DeleteFrame();
-    delete m_map;
-    m_map = nullptr;
+    m_frame.reset();
+    m_map.reset();
     PostToParent(UM_MSGBOX_CLOSED, Id(), 1);
 }
 
@@ -352,7 +336,7 @@ void CScenarioView::Draw(const DisplayRect &area)
     }
     // A challenge view covers the screen and draws itself; the store is a
     // window over the map.
-    if (m_runningView && m_runningView != m_storeDlg)
+    if (m_runningView && m_runningView != m_storeDlg.get())
         return;
     if (m_map)
         m_map->Draw(area);
@@ -393,7 +377,7 @@ int CScenarioView::OnChar(int character)
         m_music.Toggle(m_mapIni);
         return 1;
     }
-    if (character == 27)
+    if (character == platform::VK_ESCAPE)
         return 1;
     if (!m_developer.KeysOn() || !m_scenario)
         return 0;
@@ -402,7 +386,7 @@ int CScenarioView::OnChar(int character)
             StartChildView(view, 0);
         return 1;
     }
-    return m_developer.OnKey(character, *m_scenario, m_map, m_frame, m_currentLocation);
+    return m_developer.OnKey(character, *m_scenario, m_map.get(), m_frame.get(), m_currentLocation);
 }
 
 // ---- child views --------------------------------------------------------------------------------
@@ -412,7 +396,7 @@ void CScenarioView::StartChildView(CPane *view, int passArtifact)
     m_questLogWasShown = IsQuestLogShown();
     m_questLog.Hide();
     // The frame stays under the store, so the player sees his purse there.
-    if (m_frame && view != m_storeDlg)
+    if (m_frame && view != m_storeDlg.get())
         m_frame->Show(0);
     if (passArtifact && m_frame)
         if (auto *tactical = dynamic_cast<CTacticalView *>(view))
@@ -492,8 +476,8 @@ void CScenarioView::OnTick(const PaneEvent &event)
         m_frame->ReceiveEvent(event);
     if (!m_map || m_runningView)
         return;
-    if (m_map->IsLoaded() && m_cutsceneDlg && Root() && Root()->GetCapturePane() != m_cutsceneDlg) {
-        Root()->SetCapturePane(m_cutsceneDlg);
+    if (m_map->IsLoaded() && m_cutsceneDlg && Root() && Root()->GetCapturePane() != m_cutsceneDlg.get()) {
+        Root()->SetCapturePane(m_cutsceneDlg.get());
         Root()->LoadCursor(kCursorSection, kCursorFile);
         m_cutsceneDlg->SetReady(Entry(IDS_INTRO_TITLE));
     }
@@ -516,7 +500,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
     case platform::WM_TIMER: OnTick(event); return 0;
     case platform::WM_KEYDOWN:
     case platform::WM_KEYUP:
-    case 6: return 0; // the window's activation
+    case kWindowActivation: return 0;
     case platform::WM_CHAR:
         if (m_runningView && Root() && Root()->FocusPane() == this && m_runningView->ReceiveEvent(event))
             return 1;
@@ -526,9 +510,9 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
             m_offer.Close();
             ChallengeClass *challenge = m_scenario ? m_scenario->GetLocationChallenge() : nullptr;
             if (m_offerMode == kChallengeOffered)
-                ChallengeDeclined(value == 1, challenge);
+                AnswerChallengeOffer(value == 1, challenge);
             else if (m_offerMode == kStoreOffered)
-                StoreDeclined(value == 1, challenge);
+                AnswerStoreOffer(value == 1, challenge);
             if (m_map)
                 m_map->Refresh(0);
             return 1;
@@ -550,7 +534,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
                         EnterLocationChallenge(m_currentLocation);
                     }
                 }
-            } else if (value == 27) {
+            } else if (value == platform::VK_ESCAPE) {
                 PostToParent(UM_MSGBOX_CLOSED, Id(), 0);
             }
             return 1;
@@ -572,7 +556,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
         return 0;
     case UM_DIALOG_CLOSED:
         if (sender == kQuestLogId) {
-            m_questLog.SetShown(m_frame, 0);
+            m_questLog.SetShown(m_frame.get(), 0);
             return 1;
         }
         return 0;
@@ -586,7 +570,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
             EndChildView();
             return 1;
         case kCreditsId:
-            if (value == 2)
+            if (value == IDCANCEL)
                 m_options.CloseCredits();
             return 1;
         case kLoadDialogId:
@@ -594,7 +578,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
         case kMapId: OnMapCommand(value); return 1;
         case kFramePanelId:
             if (value == kQuestLogId)
-                m_questLog.SetShown(m_frame, 1);
+                m_questLog.SetShown(m_frame.get(), 1);
             else if (value == kLeaveCommand)
                 ShowBox(Entry(IDS_ADVENTURE_LEAVEQUESTION), "", CMessageBox::kYesNo, kQuitAnswer);
             else if (value == kOptionsCommand)
@@ -609,17 +593,17 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
         }
         break;
     case UM_APP_ACTIVATE: return 0;
-    case kPlaceholderAnswer: ChallengeFinished(value == 6 ? 1 : 0); return 1;
+    case kPlaceholderAnswer: ChallengeFinished(value == IDYES ? 1 : 0); return 1;
     case kFailureClosed: PostToParent(UM_MSGBOX_CLOSED, Id(), 0); return 1;
     case kAfterResult: {
         ChallengeClass *challenge = m_scenario ? m_scenario->GetLocationChallenge() : nullptr;
         if (challenge && challenge->IsAutoEnter() && !m_runningView)
-            ChallengeDeclined(1, challenge);
+            AnswerChallengeOffer(true, challenge);
         return 1;
     }
     case kFinaleClosed: LeaveAfterCompletion(); return 1;
     case kQuitAnswer:
-        if (value == 6)
+        if (value == IDYES)
             PostToParent(UM_MSGBOX_CLOSED, Id(), 0);
         return 1;
     default:

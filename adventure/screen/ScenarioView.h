@@ -34,6 +34,7 @@
 #include "adventure/screen/DeveloperTools.h"
 #include "adventure/screen/OfferDialog.h"
 #include "adventure/screen/OptionsMenu.h"
+#include "adventure/screen/OwnedWindow.h"
 #include "adventure/screen/QuestLogWindow.h"
 #include "scenario/Inventory.h"
 #include "scenario/Scenario.h"
@@ -133,8 +134,11 @@ public:
     void OnLocationReached(int index);
     void EnterLocationChallenge(int index);
     int EnterChallengeMode(int index, ChallengeClass *challenge);
-    int ChallengeDeclined(int answer, ChallengeClass *challenge);
-    int StoreDeclined(int answer, ChallengeClass *challenge);
+    // The player's answer to an offer: an accepted challenge starts (its
+    // view, story or placeholder), an accepted store opens; declined, the
+    // place's pending events play.
+    int AnswerChallengeOffer(bool accepted, ChallengeClass *challenge);
+    int AnswerStoreOffer(bool accepted, ChallengeClass *challenge);
     void EnterStoryChallengeMode(ChallengeClass *challenge);
     void ShowPlaceholderChallenge(ChallengeClass *challenge);
     // The view for the challenge's kind; 0 when it runs.
@@ -156,12 +160,12 @@ public:
     // ---- state, for the program's tests and hooks
     int Chapter() const { return m_chapter; }
     ScenarioClass *Scenario() const { return m_scenario.get(); }
-    CMapControl *Map() const { return m_map; }
-    CFrameControl *Frame() const { return m_frame; }
+    CMapControl *Map() const { return m_map.get(); }
+    CFrameControl *Frame() const { return m_frame.get(); }
     CIniFile *MapIni() const { return m_mapIni; }
     CAcceptDlg *AcceptDialog() const { return m_offer.Dialog(); }
-    CCutsceneDlg *CutsceneDialog() const { return m_cutsceneDlg; }
-    CStoreDialog *StoreDialog() const { return m_storeDlg; }
+    CCutsceneDlg *CutsceneDialog() const { return m_cutsceneDlg.get(); }
+    CStoreDialog *StoreDialog() const { return m_storeDlg.get(); }
     CDialog *QuestLog() const { return m_questLog.Window(); }
     CDialog *FileDialog() const { return m_saves.Dialog(); }
     CDialog *CreditsDialog() const { return m_options.Credits(); }
@@ -181,14 +185,18 @@ private:
     int FailBuild(const char *what);
     int BuildMap(int restoring);
     int BuildFrame();
-    // Takes a window off the screen and clears the member that held it.
-    template <class Pane> void DeleteWindow(Pane *&slot)
+    // Takes a window off the screen; it runs no longer.
+    template <class Pane> void DeleteWindow(OwnedWindowPtr<Pane> &slot)
     {
-        DeletePane(slot);
-        slot = nullptr;
+        if (slot && m_runningView == slot.get())
+            m_runningView = nullptr;
+        slot.reset();
     }
-    void DeletePane(CPane *pane);
-    void DeleteFrame();
+    // The frame is the display's frame while it stands.
+    struct FrameDeleter {
+        CDisplay *display = nullptr;
+        void operator()(CFrameControl *frame) const;
+    };
     int OnFileDialog(int id, int value);
     int OnMouse(const PaneEvent &event);
     void OnTick(const PaneEvent &event);
@@ -200,13 +208,13 @@ private:
 
     int m_chapter = 0;
     std::unique_ptr<ScenarioClass> m_scenario;
-    CMapControl *m_map = nullptr;     // owned
-    CFrameControl *m_frame = nullptr; // owned
-    CIniFile *m_mapIni = nullptr;     // the hub's cache owns it
+    std::unique_ptr<CMapControl> m_map;
+    std::unique_ptr<CFrameControl, FrameDeleter> m_frame;
+    CIniFile *m_mapIni = nullptr; // the hub's cache owns it
     CPane *m_runningView = nullptr;
     int m_artifactSnapshot[kArtifacts] = {};
-    CStoreDialog *m_storeDlg = nullptr;    // owned, on the display
-    CCutsceneDlg *m_cutsceneDlg = nullptr; // owned, drawn by the screen
+    OwnedWindowPtr<CStoreDialog> m_storeDlg;    // on the display
+    OwnedWindowPtr<CCutsceneDlg> m_cutsceneDlg; // drawn by the screen
     CQuestLogWindow m_questLog;
     CAdventureMusic m_music;
     CChallengeViews m_challengeViews;

@@ -3,6 +3,7 @@
 #include "app/FileSet.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "platform/Messages.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
@@ -154,23 +155,9 @@ int CChooseScreen::LoadChooserMusic(MusicTrack *track)
     return 1;
 }
 
-void CChooseScreen::DeleteLoadDialog()
-{
-    CFileDlg *gone = m_fileDialog;
-    m_fileDialog = nullptr;
-    if (gone && m_display)
-        m_display->RemovePane(gone);
-    delete gone;
-}
+void CChooseScreen::DeleteLoadDialog() { m_fileDialog.reset(); }
 
-void CChooseScreen::DeleteScoresDialog()
-{
-    CDialog *gone = m_scoresDialog;
-    m_scoresDialog = nullptr;
-    if (gone && m_display)
-        m_display->RemovePane(gone);
-    delete gone;
-}
+void CChooseScreen::DeleteScoresDialog() { m_scoresDialog.reset(); }
 
 int CChooseScreen::ShowScores()
 {
@@ -178,7 +165,7 @@ int CChooseScreen::ShowScores()
     CDialog *scores = g_scoresMaker ? g_scoresMaker(m_display, this, kScoresDialogId) : nullptr;
     if (!scores)
         return 0;
-    m_scoresDialog = scores;
+    m_scoresDialog.reset(scores);
     Show(0);
     return 1;
 }
@@ -188,15 +175,14 @@ int CChooseScreen::ShowLoadDialog()
     DeleteLoadDialog();
     if (!m_display)
         return 0;
-    auto *dialog = new CFileDlg(m_display, this);
-    if (!dialog->Create(m_display->AppIni(), kLoadDialogId, "FileDlg", CFileDlg::kOpen)) {
-        delete dialog;
+    PanePtr<CFileDlg> made(new CFileDlg(m_display, this));
+    if (!made->Create(m_display->AppIni(), kLoadDialogId, "FileDlg", CFileDlg::kOpen))
         return 0;
-    }
+    CFileDlg *dialog = made.get();
     char folder[261] = "";
     m_display->GetLastFileFolder(folder, sizeof folder, 1);
     // The file dialog's own caption speaks of games; here it is an adventure.
-    if (const char *caption = CDisplay::GetString("IDS_CAPTION_LOADADVENTURE"); caption && *caption)
+    if (const char *caption = CDisplay::GetString(IDS_CAPTION_LOADADVENTURE); caption && *caption)
         dialog->SetCaption(caption);
     dialog->SetShowFolders(0);
     dialog->SetShowExtensions(0);
@@ -208,7 +194,7 @@ int CChooseScreen::ShowLoadDialog()
     m_display->AddPane(dialog);
     if (Root())
         Root()->Activate(dialog);
-    m_fileDialog = dialog;
+    m_fileDialog = std::move(made);
     return 1;
 }
 
@@ -241,13 +227,13 @@ int CChooseScreen::ReceiveEvent(const PaneEvent &event)
     if (event.message == UM_COMMAND) {
         const int sender = int(event.wParam);
         if (sender == kLoadDialogId) {
-            if (event.lParam == 1) {
+            if (event.lParam == IDOK) {
                 m_savedGamePath = m_fileDialog ? m_fileDialog->ChosenPath() : std::string();
                 DeleteLoadDialog();
                 const char last = m_savedGamePath.empty() ? '\\' : m_savedGamePath.back();
                 if (last != '\\' && last != '/')
                     PostToParent(UM_COMMAND, m_id, 0);
-            } else if (event.lParam == 2) {
+            } else if (event.lParam == IDCANCEL) {
                 DeleteLoadDialog();
             }
             return 0;

@@ -25,6 +25,7 @@
 // or not in this version, stays in sight, disabled, its tooltip saying why.
 
 #include "display/MusicTrack.h"
+#include "ui/PanePtr.h"
 #include "ui/dialogs/Dialog.h"
 
 #include <string>
@@ -75,8 +76,8 @@ public:
     std::string ChapterCaption(int chapter) const;
 
     const std::string &SavedGamePath() const { return m_savedGamePath; }
-    CFileDlg *FileDialog() const { return m_fileDialog; }
-    CDialog *ScoresDialog() const { return m_scoresDialog; }
+    CFileDlg *FileDialog() const { return m_fileDialog.get(); }
+    CDialog *ScoresDialog() const { return m_scoresDialog.get(); }
     MusicTrack &Music() { return m_music; }
 
     static void SetScoresMaker(ScoresMaker maker);
@@ -90,7 +91,7 @@ private:
     void DeleteScoresDialog();
 
     std::string m_savedGamePath;
-    CDialog *m_scoresDialog = nullptr; // owned
-    CFileDlg *m_fileDialog = nullptr;  // owned
+    PanePtr<CDialog> m_scoresDialog;
+    PanePtr<CFileDlg> m_fileDialog;
     MusicTrack m_music;
 };

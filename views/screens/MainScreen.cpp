@@ -2,6 +2,7 @@
 
 #include "app/AppLog.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "ui/RootPane.h"
@@ -28,7 +29,7 @@ public:
     {}
     int OnChar(int character, intptr_t lParam) override
     {
-        if (character == 27 && IsVisible()) {
+        if (character == platform::VK_ESCAPE && IsVisible()) {
             EndDialog(kBackToMenu);
             return 1;
         }
@@ -69,17 +70,6 @@ CMainScreen::CMainScreen(CDisplay *display) : CPane(display)
 
 CMainScreen::~CMainScreen() { DeleteChildren(); }
 
-template <class T> void CMainScreen::Remove(T *&child)
-{
-    T *gone = child;
-    child = nullptr;
-    if (!gone)
-        return;
-    if (Display())
-        Display()->RemovePane(gone);
-    delete gone;
-}
-
 void CMainScreen::DeleteChildren()
 {
     Remove(m_gameView);
@@ -116,11 +106,10 @@ int CMainScreen::ShowMainChooser()
 {
     SetPaneSize(0, 0);
     Remove(m_mainChooser);
-    auto *chooser = new CMainChooser(Display(), this, "DemoMainScreen", kMainChooserId);
-    if (chooser->GetControlCount() == 0) {
-        delete chooser;
+    PanePtr<CMainChooser> made(new CMainChooser(Display(), this, "DemoMainScreen", kMainChooserId));
+    if (made->GetControlCount() == 0)
         return 0;
-    }
+    CMainChooser *chooser = made.get();
     // The choices whose screens are not in the game yet stay in sight, disabled.
     for (int id : {int(kLaunchChooser), int(kLaunchOnline), int(kLaunchSplash)})
         if (auto *button = chooser->GetControlAs<CButton>(id); button && !CanLaunch(id)) {
@@ -129,7 +118,7 @@ int CMainScreen::ShowMainChooser()
             button->ApplyAlpha(button->Opacity());
         }
     chooser->MoveTo(0, 0);
-    m_mainChooser = chooser;
+    m_mainChooser = std::move(made);
     if (Display())
         Display()->AddPane(chooser);
     if (Root())
@@ -147,7 +136,7 @@ int CMainScreen::LaunchTutorial()
     view->SetLayer(1);
     if (Root())
         Root()->SetFocus(view);
-    m_tutorialView = view;
+    m_tutorialView.reset(view);
     return 1;
 }
 
@@ -162,7 +151,7 @@ int CMainScreen::LaunchPuzzle()
     view->SetLayer(1);
     if (Root())
         Root()->SetFocus(view);
-    m_puzzleView = view;
+    m_puzzleView.reset(view);
     return 1;
 }
 
@@ -175,7 +164,7 @@ int CMainScreen::LaunchOnline()
     view->SetPaneSize(m_screenWidth, m_screenHeight);
     view->SetId(kOnlineViewId);
     view->SetLayer(1);
-    m_onlineView = view;
+    m_onlineView.reset(view);
     return 1;
 }
 
@@ -199,34 +188,33 @@ int CMainScreen::Launch(int menuId)
         view->SetLayer(1);
         if (Root())
             Root()->SetFocus(view);
-        m_gameView = view;
+        m_gameView.reset(view);
         return 1;
     }
     case kLaunchExit:
     case kLaunchExitToQuit: {
         Remove(m_exitDialog);
         const int id = menuId == kLaunchExit ? kExitDialogId : kExitDialogToQuitId;
-        auto *dialog = new CExitDialog(display, this, "ExitSS", id);
-        if (dialog->GetControlCount() == 0) {
-            delete dialog;
+        PanePtr<CExitDialog> made(new CExitDialog(display, this, "ExitSS", id));
+        if (made->GetControlCount() == 0)
             return 0;
-        }
+        CExitDialog *dialog = made.get();
         dialog->SetTitleDrag(0);
         dialog->SetFadeStep(255);
         dialog->SetPaneSize(m_screenWidth, m_screenHeight);
         dialog->SetLayer(1);
         dialog->SetAlpha(254);
-        for (int button : {4, 5})
+        for (int button : {kExitOnlineButton, kExitAdventureButton})
             if (auto *b = dialog->GetControlAs<CButton>(button);
-                b && !CanLaunch(button == 4 ? kLaunchOnline : kLaunchChooser))
+                b && !CanLaunch(button == kExitOnlineButton ? kLaunchOnline : kLaunchChooser))
                 b->SetState(CButton::kDisabled, 1);
         // Left from the adventure, the leave button goes back to the main
         // menu rather than out of the game: it says so.
         if (id == kExitDialogId)
-            if (auto *leave = dialog->GetControlAs<CButton>(2))
-                if (const char *caption = CDisplay::GetString("IDS_BTNTXT_MAINMENU"); caption && *caption)
+            if (auto *leave = dialog->GetControlAs<CButton>(kExitLeaveButton))
+                if (const char *caption = CDisplay::GetString(IDS_BTNTXT_MAINMENU); caption && *caption)
                     leave->SetCaption(caption);
-        m_exitDialog = dialog;
+        m_exitDialog = std::move(made);
         if (display)
             display->AddPane(dialog);
         if (Root())
@@ -346,13 +334,13 @@ int CMainScreen::ReceiveEvent(const PaneEvent &event)
             if (value == CExitDialog::kBackToMenu) {
                 Remove(m_exitDialog);
                 ShowMainChooser();
-            } else if (value == IDCANCEL) {
+            } else if (value == kExitLeaveButton) {
                 Remove(m_exitDialog);
                 if (sender == kExitDialogToQuitId)
                     Quit();
                 else
                     ShowMainChooser();
-            } else if (value == 3) {
+            } else if (value == kExitWebButton) {
                 CIniFile *app = Display() ? Display()->AppIni() : nullptr;
                 OpenWebLink(app ? app->GetString("MainScreen", "WebLink", kDefaultWebLink) : kDefaultWebLink);
             }

@@ -25,6 +25,7 @@
 // UM_COMMAND (own id, next): 0 the game, 1 the tutorials, 2 the drills.
 
 #include "ui/Pane.h"
+#include "ui/PanePtr.h"
 
 #include <functional>
 
@@ -54,6 +55,13 @@ public:
         kSplashId = 9003,
         kExitDialogId = 9004,
         kExitDialogToQuitId = 9005,
+    };
+    // The exit dialog's buttons (its value when one ends it).
+    enum ExitButton : int {
+        kExitLeaveButton = IDCANCEL, // out of the game, or back to the menu from the adventure
+        kExitWebButton = 3,
+        kExitOnlineButton = 4,
+        kExitAdventureButton = 5,
     };
     // How the program is ended (the main window is asked to close).
     using QuitHandler = std::function<void()>;
@@ -100,38 +108,39 @@ public:
     int ShowIntro();
     // The adventure on a chapter, or (0) on the chooser's saved adventure.
     int LaunchScenario(int chapter);
-    CChooseScreen *ChooseScreen() const { return m_chooseScreen; }
-    CIntroScreen *IntroScreen() const { return m_introScreen; }
-    CDialog *SplashDialog() const { return m_splashDialog; }
-    CPane *ScenarioView() const { return m_scenarioView; }
+    CChooseScreen *ChooseScreen() const { return m_chooseScreen.get(); }
+    CIntroScreen *IntroScreen() const { return m_introScreen.get(); }
+    CDialog *SplashDialog() const { return m_splashDialog.get(); }
+    CPane *ScenarioView() const { return m_scenarioView.get(); }
     // Logs the reason and ends the program.
     void Die(int reason);
 
     void SetQuitHandler(QuitHandler handler) { m_quit = std::move(handler); }
-    CMainChooser *MainChooser() const { return m_mainChooser; }
-    CSinglePlayerGameView *GameView() const { return m_gameView; }
-    CDialog *ExitDialog() const { return m_exitDialog; }
-    CPane *TutorialView() const { return m_tutorialView; }
-    CPane *PuzzleView() const { return m_puzzleView; }
-    CPane *OnlineView() const { return m_onlineView; }
+    CMainChooser *MainChooser() const { return m_mainChooser.get(); }
+    CSinglePlayerGameView *GameView() const { return m_gameView.get(); }
+    CDialog *ExitDialog() const { return m_exitDialog.get(); }
+    CPane *TutorialView() const { return m_tutorialView.get(); }
+    CPane *PuzzleView() const { return m_puzzleView.get(); }
+    CPane *OnlineView() const { return m_onlineView.get(); }
 
 private:
     void Quit();
-    template <class T> void Remove(T *&child);
+    template <class T> void Remove(PanePtr<T> &child) { child.reset(); }
     // The notifications of the chooser, the intro, the splash, the
     // adventure and the exit dialog's way to them; 1 when handled.
     int OnScreensEvent(const PaneEvent &event);
 
-    CMainChooser *m_mainChooser = nullptr;
-    CSinglePlayerGameView *m_gameView = nullptr;
-    CDialog *m_exitDialog = nullptr;
-    CPane *m_tutorialView = nullptr;
-    CPane *m_puzzleView = nullptr;
-    CChooseScreen *m_chooseScreen = nullptr;
-    CIntroScreen *m_introScreen = nullptr;
-    CDialog *m_splashDialog = nullptr;
-    CPane *m_scenarioView = nullptr;
-    CPane *m_onlineView = nullptr;
+    // The screens, on the display while they are held.
+    PanePtr<CMainChooser> m_mainChooser;
+    PanePtr<CSinglePlayerGameView> m_gameView;
+    PanePtr<CDialog> m_exitDialog;
+    PanePtr<CPane> m_tutorialView;
+    PanePtr<CPane> m_puzzleView;
+    PanePtr<CChooseScreen> m_chooseScreen;
+    PanePtr<CIntroScreen> m_introScreen;
+    PanePtr<CDialog> m_splashDialog;
+    PanePtr<CPane> m_scenarioView;
+    PanePtr<CPane> m_onlineView;
     int m_screenWidth = 1024, m_screenHeight = 768;
     QuitHandler m_quit;
 };

@@ -7,6 +7,7 @@
 
 #include "app/AppLog.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "platform/Paths.h"
 #include "ui/RootPane.h"
 #include "ui/dialogs/MessageBox.h"
@@ -23,21 +24,9 @@ CMainScreen::ScenarioMaker g_scenarioMaker = nullptr;
 constexpr const char *kCursorFile = "Interface\\Cursors\\Tactical_DefaultCursor.txt";
 constexpr int kIntroLayer = 9980;
 
-// Takes a screen off the display and deletes it.
-template <class T> void Drop(CDisplay *display, T *&screen)
-{
-    T *gone = screen;
-    screen = nullptr;
-    if (!gone)
-        return;
-    if (display)
-        display->RemovePane(gone);
-    delete gone;
-}
-
 const char *NotYetText()
 {
-    const char *text = CDisplay::GetString("IDS_ADVENTURE_NOTYET");
+    const char *text = CDisplay::GetString(IDS_ADVENTURE_NOTYET);
     return text && *text ? text : "The adventure is not in this version of the game yet.";
 }
 
@@ -55,36 +44,34 @@ int CMainScreen::LaunchChooser()
         PaneEvent closeBox{UM_MSGBOX_CLOSED, kMessageBoxId, 0};
         display->ReceiveEvent(&closeBox);
     }
-    Drop(display, m_chooseScreen);
-    auto *chooser = new CChooseScreen(display, this, "ChooseScreen", kChooseScreenId);
-    if (chooser->GetControlCount() == 0) {
-        delete chooser;
+    m_chooseScreen.reset();
+    PanePtr<CChooseScreen> made(new CChooseScreen(display, this, "ChooseScreen", kChooseScreenId));
+    if (made->GetControlCount() == 0)
         return 0;
-    }
+    CChooseScreen *chooser = made.get();
     chooser->MoveTo(0, 0);
     if (display)
         display->AddPane(chooser);
     chooser->SetLayer(1);
-    m_chooseScreen = chooser;
+    m_chooseScreen = std::move(made);
     return 1;
 }
 
 int CMainScreen::LaunchSplash()
 {
     CDisplay *display = Display();
-    Drop(display, m_splashDialog);
-    auto *splash = new CSinglePlayerSSDlg(display, this, "SinglePlayerSS", kSplashId);
-    if (splash->GetControlCount() == 0) {
-        delete splash;
+    m_splashDialog.reset();
+    PanePtr<CSinglePlayerSSDlg> made(new CSinglePlayerSSDlg(display, this, "SinglePlayerSS", kSplashId));
+    if (made->GetControlCount() == 0)
         return 0;
-    }
+    CSinglePlayerSSDlg *splash = made.get();
     splash->SetPaneSize(m_screenWidth, m_screenHeight);
     if (display)
         display->AddPane(splash);
     splash->SetLayer(1);
     if (Root())
         Root()->Activate(splash);
-    m_splashDialog = splash;
+    m_splashDialog = std::move(made);
     return 1;
 }
 
@@ -95,14 +82,15 @@ int CMainScreen::ShowIntro()
     if (Root())
         Root()->SetFocus(nullptr);
     SetCanFocus(0);
-    Drop(display, m_mainChooser);
-    Drop(display, m_introScreen);
-    auto *intro = new CIntroScreen(display);
-    if (!intro->Create(display ? display->AppIni() : nullptr)) {
-        delete intro;
+    m_mainChooser.reset();
+    m_introScreen.reset();
+    PanePtr<CIntroScreen> made(new CIntroScreen(display));
+    if (!made->Create(display ? display->AppIni() : nullptr)) {
+        made.reset();
         Die(0);
         return 0;
     }
+    CIntroScreen *intro = made.get();
     if (CIniFile *user = display ? display->GetUserIni() : nullptr)
         user->SetValueAndSave("MainChooser", "IntroSeen", "1");
     intro->SetState(CIntroScreen::kBookPage);
@@ -115,7 +103,7 @@ int CMainScreen::ShowIntro()
     intro->SetParent(this);
     if (Root())
         Root()->SetFocus(intro);
-    m_introScreen = intro;
+    m_introScreen = std::move(made);
     return 1;
 }
 
@@ -142,7 +130,7 @@ int CMainScreen::LaunchScenario(int chapter)
     view->SetId(kScenarioViewId);
     view->SetParent(this);
     view->SetLayer(1);
-    m_scenarioView = view;
+    m_scenarioView.reset(view);
     return 1;
 }
 
@@ -153,11 +141,11 @@ int CMainScreen::OnScreensEvent(const PaneEvent &event)
     if (event.message == UM_MSGBOX_CLOSED) {
         switch (sender) {
         case kChooseScreenId:
-            Drop(display, m_chooseScreen);
+            m_chooseScreen.reset();
             ShowMainChooser();
             return 1;
         case kIntroId:
-            Drop(display, m_introScreen);
+            m_introScreen.reset();
             SetCanFocus(1);
             if (!Launch(kLaunchChooser))
                 ShowMainChooser();
@@ -165,12 +153,12 @@ int CMainScreen::OnScreensEvent(const PaneEvent &event)
         case kSplashId:
             // The page leads on to the lessons (whose menu reaches the
             // drills); Escape, or a game without lessons, comes back here.
-            Drop(display, m_splashDialog);
+            m_splashDialog.reset();
             if (event.lParam != CSinglePlayerSSDlg::kGoOn || !Launch(kTutorialViewId))
                 ShowMainChooser();
             return 1;
         case kScenarioViewId:
-            Drop(display, m_scenarioView);
+            m_scenarioView.reset();
             if (event.lParam == 0)
                 Launch(kLaunchChooser);
             else if (event.lParam == 1)
@@ -200,12 +188,13 @@ int CMainScreen::OnScreensEvent(const PaneEvent &event)
         }
         if (!LaunchScenario(value))
             Die(4);
-        Drop(display, m_chooseScreen);
+        m_chooseScreen.reset();
         return 1;
     }
-    if ((sender == kExitDialogId || sender == kExitDialogToQuitId) && (value == 4 || value == 5)) {
-        if (Launch(value == 4 ? kLaunchOnline : kLaunchChooser))
-            Drop(display, m_exitDialog);
+    if ((sender == kExitDialogId || sender == kExitDialogToQuitId) &&
+        (value == kExitOnlineButton || value == kExitAdventureButton)) {
+        if (Launch(value == kExitOnlineButton ? kLaunchOnline : kLaunchChooser))
+            m_exitDialog.reset();
         return 1;
     }
     return 0;

@@ -17,6 +17,7 @@
 #include "app/StdioStream.h"
 #include "display/Display.h"
 #include "display/RectDX8.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "platform/Messages.h"
 #include "scenario/Location.h"
@@ -146,7 +147,7 @@ protected:
     }
     // The chapter with these challenges; places whose challenge is not
     // among them get a plain signpost.
-    void Script(const std::string &challenges)
+    void Script(const std::string &challenges, const std::string &file = "Chapter.txt")
     {
         std::string text = kHead + challenges;
         for (const char *place : {"Toll,Bridge", "Grind,Mill", "Boss,Tower"}) {
@@ -155,7 +156,7 @@ protected:
                 text += "[SignpostChallenge]\nNickname=" + name +
                         "\nLocation=" + std::string(place).substr(name.size() + 1) + "\n";
         }
-        h_.WriteFile("Chapter.txt", text);
+        h_.WriteFile(file, text);
     }
     std::string ScriptPath() { return h_.Display()->AppBaseDirectory() + "\\Chapter.txt"; }
     CScenarioView *Make()
@@ -231,7 +232,7 @@ protected:
     {
         CPane *box = h_.Root()->MessageBoxPane();
         auto *dialog = dynamic_cast<CDialog *>(box);
-        auto *text = dialog ? dialog->GetControlAs<CDlgTextPane>(5201) : nullptr;
+        auto *text = dialog ? dialog->GetControlAs<CDlgTextPane>(kMessageBoxTextId) : nullptr;
         return text ? text->FullText() : "<no box>";
     }
     InventoryClass &Inventory() { return view_->Scenario()->GetPlayerInventory(); }
@@ -325,13 +326,32 @@ TEST_F(ScenarioViewTest, EachStepOfBuildingThatFailsShowsTheBoxWhoseClosingGoesB
         EXPECT_EQ(view_->Frame(), nullptr);
         EXPECT_EQ(view_->CutsceneDialog(), nullptr);
         ASSERT_NE(h_.Root()->MessageBoxPane(), nullptr);
-        EXPECT_EQ(BoxText(), CDisplay::GetString("IDS_ADVENTURE_CHAPTERDAMAGED"));
+        EXPECT_EQ(BoxText(), CDisplay::GetString(IDS_ADVENTURE_CHAPTERDAMAGED));
         CloseBox();
         EXPECT_TRUE(parent_->Got(UM_MSGBOX_CLOSED, CScenarioView::kScreenId, 0));
         parent_->events.clear();
         delete view_;
         view_ = nullptr;
     }
+}
+
+TEST_F(ScenarioViewTest, AScriptInADeepFolderIsReadUnderItsWholePath)
+{
+    // Well past the 243 characters a script path was once cut to (the cut
+    // named a file that is not there).
+    std::string folder;
+    for (char c = 'a'; c < 'g'; ++c)
+        folder += std::string(40, c) + "\\";
+    Script(kChallenges, folder + "Chapter.txt");
+    const std::string path = h_.Display()->AppBaseDirectory() + "\\" + folder + "Chapter.txt";
+    ASSERT_GT(path.size(), 243u);
+    Make();
+    view_->NewScenario(path.c_str(), 1);
+    EXPECT_EQ(h_.Root()->MessageBoxPane(), nullptr) << BoxText();
+    ASSERT_NE(view_->Frame(), nullptr);
+    LoadMap();
+    ASSERT_NE(view_->Map(), nullptr);
+    EXPECT_TRUE(view_->Map()->IsLoaded());
 }
 
 // ---- the map's notifications --------------------------------------------------------------------
@@ -412,7 +432,7 @@ TEST_F(ScenarioViewTest, AClickOnAnUnreachablePlaceSaysSoAndTheKingStays)
     Start();
     view_->Scenario()->GetLocation(2)->distance = -1;
     MapSays(CMapControl::kReportClicked, 2);
-    EXPECT_EQ(BoxText(), CDisplay::GetString("IDS_ADVENTURE_NOROAD"));
+    EXPECT_EQ(BoxText(), CDisplay::GetString(IDS_ADVENTURE_NOROAD));
     EXPECT_EQ(view_->WalkTarget(), -1);
     EXPECT_TRUE(view_->Map()->King()->Queue().empty());
 }
@@ -529,6 +549,30 @@ TEST_F(ScenarioViewTest, AStoreOfferOpensTheStoreAndLeavingItSettlesIt)
     EXPECT_EQ(h_.Root()->MessageBoxPane(), nullptr); // a store shows no result
 }
 
+TEST_F(ScenarioViewTest, AResetWhileAChapterIsUpTakesItsWindowsDownBeforeItsScenario)
+{
+    Script("[StoreChallenge]\nNickname=Toll\nLocation=Bridge\nDescription=A stall.\nExchange=Gold=1:Retinue=P\n");
+    Start();
+    Walk(1);
+    Answer(1);
+    ASSERT_NE(view_->StoreDialog(), nullptr);
+    CPane *store = view_->StoreDialog(), *frame = view_->Frame();
+    const uint64_t storeId = h_.Root()->Identity(store), frameId = h_.Root()->Identity(frame);
+    view_->Reset(0);
+    EXPECT_FALSE(h_.Root()->IsAlive(store, storeId)) << "the store, which points into the scenario, is gone";
+    EXPECT_FALSE(h_.Root()->IsAlive(frame, frameId));
+    EXPECT_EQ(CFrameControl::Of(h_.Display()), nullptr);
+    EXPECT_EQ(view_->StoreDialog(), nullptr);
+    EXPECT_EQ(view_->RunningView(), nullptr);
+    EXPECT_EQ(view_->Map(), nullptr);
+    EXPECT_EQ(view_->Scenario(), nullptr);
+    // The screen is as good as new: a chapter starts on it again.
+    view_->NewScenario(ScriptPath().c_str(), 1);
+    LoadMap();
+    EXPECT_NE(view_->Frame(), nullptr);
+    EXPECT_EQ(CFrameControl::Of(h_.Display()), view_->Frame());
+}
+
 TEST_F(ScenarioViewTest, AStoreOrQuestionThatStartsAtOnceGetsThePlaceholderQuestion)
 {
     Script("[MultipleChoiceChallenge]\nNickname=Toll\nLocation=Bridge\nAutoEnter=Yes\nRightChoice=Yes\n"
@@ -537,7 +581,7 @@ TEST_F(ScenarioViewTest, AStoreOrQuestionThatStartsAtOnceGetsThePlaceholderQuest
     const int gold = Inventory().gold;
     Walk(1);
     ASSERT_NE(h_.Root()->MessageBoxPane(), nullptr);
-    view_->ReceiveEvent({CScenarioView::kPlaceholderAnswer, 5001, 6});
+    view_->ReceiveEvent({CScenarioView::kPlaceholderAnswer, kMessageBoxId, IDYES});
     EXPECT_EQ(Inventory().gold, gold + 9);
     EXPECT_EQ(view_->Scenario()->GetCurrentChallenge(), nullptr);
 }
@@ -937,7 +981,7 @@ TEST_F(ScenarioViewTest, LeavingAsksFirstAndTheStatisticsAreAppendedPerTeardown)
     Start();
     view_->ReceiveEvent({UM_COMMAND, CScenarioView::kFramePanelId, CScenarioView::kLeaveCommand});
     EXPECT_FALSE(parent_->Got(UM_MSGBOX_CLOSED, CScenarioView::kScreenId, 0));
-    view_->ReceiveEvent({CScenarioView::kQuitAnswer, 5001, 6});
+    view_->ReceiveEvent({CScenarioView::kQuitAnswer, kMessageBoxId, IDYES});
     h_.Pump();
     EXPECT_TRUE(parent_->Got(UM_MSGBOX_CLOSED, CScenarioView::kScreenId, 0));
     delete view_;
