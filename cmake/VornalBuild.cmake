@@ -1,6 +1,8 @@
 # Shared build rules: warnings, sanitizers, and the helpers every folder uses.
 
-add_compile_options(-Wall -Wextra)
+# A printf-style call whose format does not fit its values stops the build:
+# the wrappers that pass a format on carry the format attribute.
+add_compile_options(-Wall -Wextra -Werror=format)
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   add_compile_options(-O2)
 endif()
