@@ -267,11 +267,22 @@ private:
         if (kind != GameChallengeKind && kind != DrillChallengeKind && kind != PuzzleChallengeKind &&
             kind != ProblemChallengeKind)
             return;
-        if (!HasText(c.description))
+        if (!HasText(c.description)) {
             Add("task", Name(&c) + " has no description: its Challenge box is empty while it is played");
-        else if (Lower(c.description.Get()).find("your task") == std::string::npos)
+            return;
+        }
+        const std::string description = Lower(c.description.Get());
+        const size_t task = description.find("your task");
+        if (task == std::string::npos) {
             Add("task", Name(&c) + ": the description, which its Challenge box shows while it is played, says no "
                                    "\"Your task: ...\"");
+            return;
+        }
+        // A game is won by mate too when taking the opponent's pieces wins
+        // it: the task names both ways.
+        if (kind == GameChallengeKind && c.target.HasEnemyRetinue() &&
+            description.find("mate", task) == std::string::npos)
+            Add("task", Name(&c) + ": mate wins this game as well as the captures, and its task does not say so");
     }
 
     void Challenge(ChallengeClass &c)

@@ -59,6 +59,7 @@ solution|s/^Solution=Rd8#$/Solution=Rd9/
 opponent|s/^Personality=Pip$/Personality=Nobody/
 task|/^Description=A riddle on the gate. Your task: mate in one.$/d
 task|s/^Description=The keeper waits. Your task: capture his pawns or checkmate him.$/Description=The keeper waits./
+task|s/^Description=The keeper waits. Your task: capture his pawns or checkmate him.$/Description=The keeper waits. Your task: capture his pawns./
 tutorial|s/^Text=Home again.$/&\n[TutorialChallenge]\nNickname=Lesson\nLocation=Market\nTutorialFile=NoSuchLesson.txt\nSuccessTrigger=ActivateChallenge=Market:Shop/
 CASES
 
@@ -96,7 +97,7 @@ out=$("$tool" validate --chapters "$scratch/empty") && { echo "chapters: none na
 ladder=$scratch/ladder.md
 printf '# Ladder\n\n| # | Opponent | Ladder Elo (fairymax = 0) |\n|---|---|---|\n| 1 | Pip | -1191 |\n| 2 | Wren | -1071 |\n' > "$ladder"
 out=$("$tool" validate "$good" --res "$res" --ladder "$ladder") || { echo "road: the good chapter failed: $out"; exit 1; }
-warmup='s/^\[GameChallenge\]$/[GameChallenge]\nNickname=Warmup\nLocation=Gate\nDescription=Your task: take every pawn.\nPersonality=FIRST\nForsythe=4k3\/pppppppp\/8\/8\/8\/8\/8\/8 w\nTarget=EnemyRetinue=K\nMaxInventory=Retinue=KQRRBBNNPPPPPPPP\nSuccessTrigger=ActivateChallenge=Gate:Solved\n\n&/'
+warmup='s/^\[GameChallenge\]$/[GameChallenge]\nNickname=Warmup\nLocation=Gate\nDescription=Your task: take every pawn, or checkmate.\nPersonality=FIRST\nForsythe=4k3\/pppppppp\/8\/8\/8\/8\/8\/8 w\nTarget=EnemyRetinue=K\nMaxInventory=Retinue=KQRRBBNNPPPPPPPP\nSuccessTrigger=ActivateChallenge=Gate:Solved\n\n&/'
 # the first game's opponent | the boss's | what validate says
 while IFS='|' read -r first boss expected; do
     [[ -z $first ]] && continue
