@@ -13,6 +13,10 @@
 //   advtool validate ... --ladder FILE   also the road: its games' opponents rise
 //                                        along it by the ladder figures of FILE
 //                                        (docs/OPPONENTS.md)
+//   advtool names <script>... [--shared FILE]   the names of people and places
+//                                        in the scripts, one line for each
+//                                        that stands in two of them and is not
+//                                        in the shared list (ChapterNames.h)
 //
 // Steps of play, each printing one line:
 //   enter <location>      the player walks there (EnterLocation)
@@ -43,13 +47,16 @@
 #include "scenario/Scenario.h"
 #include "scenario/ScenarioDump.h"
 #include "scenario/ScenarioParser.h"
+#include "tools/advtool/ChapterNames.h"
 #include "tools/advtool/MapChecks.h"
 #include "tools/advtool/Validate.h"
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -318,12 +325,50 @@ int Validate(int argc, char **argv)
     return failed;
 }
 
+int Names(int argc, char **argv)
+{
+    std::set<std::string> shared;
+    std::map<std::string, std::set<std::string>> namesByChapter;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--shared" && i + 1 < argc) {
+            std::ifstream list(argv[++i]);
+            if (!list) {
+                std::printf("names: cannot read %s\n", argv[i]);
+                return 2;
+            }
+            shared = chapter_names::ReadShared(list);
+            continue;
+        }
+        std::ifstream script(arg, std::ios::binary);
+        if (!script) {
+            std::printf("names: cannot read %s\n", arg.c_str());
+            return 2;
+        }
+        std::set<std::string> &names = namesByChapter[arg];
+        for (const std::string &text : chapter_names::Texts(script))
+            for (const std::string &name : chapter_names::Names(text))
+                names.insert(name);
+    }
+    const std::vector<chapter_names::Repeat> repeats = chapter_names::Repeats(namesByChapter, shared);
+    for (const chapter_names::Repeat &repeat : repeats) {
+        std::string where;
+        for (const std::string &chapter : repeat.chapters)
+            where += (where.empty() ? "" : ", ") + chapter;
+        std::printf("%s: stands in %s\n", repeat.name.c_str(), where.c_str());
+    }
+    if (repeats.empty())
+        std::printf("names: no name stands in two of %zu chapters\n", namesByChapter.size());
+    return repeats.empty() ? 0 : 1;
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: advtool parse|dump|load <file>\n"
                          "       advtool save <file> <out.vcg>\n"
                          "       advtool play <file> <step>...\n"
-                         "       advtool validate <file>... [--res DIR] | --chapters DIR [--ladder FILE]\n");
+                         "       advtool validate <file>... [--res DIR] | --chapters DIR [--ladder FILE]\n"
+                         "       advtool names <file>... [--shared FILE]\n");
     return 2;
 }
 
@@ -338,6 +383,8 @@ int main(int argc, char **argv)
     char const *path = argv[2];
     if (command == "validate")
         return Validate(argc, argv);
+    if (command == "names")
+        return Names(argc, argv);
 
     if (command == "parse") {
         ScenarioClass scenario;
