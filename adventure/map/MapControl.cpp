@@ -412,6 +412,9 @@ int CMapControl::PlayGraphicEvent(const char *name, int animate)
     anim->MoveBy(m_offset.left, m_offset.top);
     if (!animate)
         anim->SetFrame(anim->GetLastFrame()); // replayed after loading: its end at once
+    else if (m_loaded)
+        GlideToShow({anim->GetX(), anim->GetY(), anim->GetX() + std::max(1, anim->GetFrameWidth()),
+                     anim->GetY() + std::max(1, anim->GetFrameHeight())});
     m_graphicEvents.push_back(anim);
     m_graphicEventPending = animate ? 1 : 0;
     return 1;
@@ -485,6 +488,51 @@ void CMapControl::CenterOnLocation(int index)
         return;
     MoveBy(m_x + m_width / 2 - (location->X() + location->Width() / 2),
            m_y + m_height / 2 - (location->Y() + location->Height() / 2));
+}
+
+PanePoint CMapControl::ScrollToShow(const DisplayRect &rect) const
+{
+    // Per axis: the least scroll that puts both edges inside the view, the
+    // near edge first when the rectangle is larger than the view.
+    auto axis = [](int low, int high, int viewLow, int viewHigh) {
+        if (high - low > viewHigh - viewLow || low < viewLow)
+            return viewLow - low;
+        if (high > viewHigh)
+            return viewHigh - high;
+        return 0;
+    };
+    int dx = axis(rect.left, rect.right, m_x + kViewMargin, m_x + m_width - kViewMargin);
+    int dy = axis(rect.top, rect.bottom, m_y + kViewMargin, ViewBottom() - kViewMargin);
+    // The limits: the map's edge never comes into the screen.
+    dx = std::min(std::max(dx, m_limits.x - m_offset.left), -m_offset.left);
+    dy = std::min(std::max(dy, m_limits.y - m_offset.top), -m_offset.top);
+    return {dx, dy};
+}
+
+void CMapControl::GlideToShow(const DisplayRect &rect)
+{
+    const PanePoint scroll = ScrollToShow(rect);
+    if (scroll.x || scroll.y)
+        m_pendingScroll = scroll;
+}
+
+void CMapControl::ShowLocation(int index)
+{
+    if (CLocation *location = FindLocation(index))
+        GlideToShow({location->X(), location->Y(), location->Right(), location->Bottom()});
+}
+
+void CMapControl::FollowKing()
+{
+    if (!m_king || (m_king->GetState() != CKing::kWalking && m_king->Queue().empty()))
+        return;
+    const int x = m_king->X(), y = m_king->Y();
+    const DisplayRect around{x - kFollowMarginX, y - kFollowMarginTop, x + kFollowMarginX, y + kFollowMarginBottom};
+    PanePoint scroll = ScrollToShow(around);
+    scroll.x = std::clamp(scroll.x, -kFollowStep, kFollowStep);
+    scroll.y = std::clamp(scroll.y, -kFollowStep, kFollowStep);
+    if (scroll.x || scroll.y)
+        MoveBy(scroll.x, scroll.y);
 }
 
 void CMapControl::UpdateScrollCursor()
@@ -620,6 +668,7 @@ void CMapControl::OnTick()
         anim->Update();
     for (CAnim *anim : m_graphicEvents)
         anim->Update();
+    FollowKing();
     if (m_graphicEventPending && AllGraphicEventsDone()) {
         m_graphicEventPending = 0;
         Report(0);

@@ -12,6 +12,12 @@
 // and watch the king walk the routes between them. It plays the scenario's
 // graphic events as animations on the map. It never changes the scenario.
 //
+// The player never loses sight of what happens: while the king walks the
+// map scrolls along with him, keeping him inside a margin of the part of
+// the screen left free by the frame along the bottom (SetViewBottom); an
+// event's animation and a place the king reached (ShowLocation) glide
+// into that part whole when they are not.
+//
 // It tells its parent UM_COMMAND (its id, value):
 //   (index << 16) | 2   a place was clicked
 //   (index << 16) | 1   a place's event animations are done (or it had none)
@@ -57,6 +63,15 @@ public:
     static constexpr int kEdge = 4;
     static constexpr int kEdgeScroll = 15;
     static constexpr uint32_t kLoadStepMs = 100;
+    // The walking king stays this far inside the free part of the screen
+    // (x, above his feet, below them); the map follows him by at most
+    // kFollowStep pixels a tick on each axis.
+    static constexpr int kFollowMarginX = 200;
+    static constexpr int kFollowMarginTop = 180;
+    static constexpr int kFollowMarginBottom = 60;
+    static constexpr int kFollowStep = 12;
+    // What is brought into view keeps this far from the edges.
+    static constexpr int kViewMargin = 16;
     static constexpr uint32_t kBackgroundAnimMs = 200;
 
     explicit CMapControl(CDisplay *display);
@@ -92,6 +107,18 @@ public:
     // Edge scrolling and the scroll cursor (1 up, then clockwise to 8 up-left).
     void UpdateScrollCursor();
     void CenterOnLocation(int index);
+    // The screen's lowest row the map shows unhidden (the frame's top);
+    // 0 or less: the pane's height.
+    void SetViewBottom(int y) { m_viewBottom = y; }
+    int ViewBottom() const { return m_viewBottom > 0 ? m_viewBottom : m_y + m_height; }
+    // Glides the place whole into the free part of the screen (as much of
+    // it as fits); nothing when it is there already.
+    void ShowLocation(int index);
+    // The scroll that brings the screen rectangle into the free part of
+    // the screen within kViewMargin, as far as the limits allow; (0, 0)
+    // when it is in view. A rectangle larger than the view keeps its top
+    // and left in sight.
+    PanePoint ScrollToShow(const DisplayRect &rect) const;
 
     // Developer tools.
     int SavePath();
@@ -139,6 +166,8 @@ private:
     void DragTo(PanePoint point);
     int ToLocations(const PaneEvent &event);
     void OnTick();
+    void FollowKing();
+    void GlideToShow(const DisplayRect &rect);
     bool AllGraphicEventsDone();
     void Report(int value);
     void DrawScrollArrow();
@@ -170,6 +199,7 @@ private:
     int m_scrollCursor = 0;
     ElementPtr<CPictureDX8> m_background;
     int m_kingLayer = 0;
+    int m_viewBottom = 0;
     int m_dragMoved = 0;                       // a drag that scrolled is no click
     ElementPtr<CPictureDX8> m_scrollArrows[8]; // the scroll cursors, made when first shown
 

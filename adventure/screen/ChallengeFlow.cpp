@@ -181,6 +181,9 @@ void CScenarioView::OnLocationReached(int index)
     }
     m_journey = 0;
     m_currentLocation = index;
+    // The place reached stands whole in sight while its offer opens.
+    if (m_map)
+        m_map->ShowLocation(index);
     PlayPendingGraphicEvents();
     if (m_map && m_map->IsGraphicEventPending())
         m_entryPending = 1;
@@ -365,17 +368,14 @@ void CScenarioView::CheckLandCompleted()
     m_landCheckPending = 0;
     if (m_scenario && m_scenario->IsCompleted()) {
         RecordChapterCompleted(m_display, m_chapter, m_scenario->GetPlayerScore());
+        if (m_map && m_currentLocation >= 0)
+            m_map->ShowLocation(m_currentLocation); // the won place in sight under the box
         // The finale: the last result's text and the chapter's score in
         // the box titled with the won challenge, over the map and its
         // fireworks; closing it leaves.
-        if (!m_resultText.empty()) {
-            const char *score = CDisplay::GetString(IDS_ADVENTURE_CHAPTERSCORE);
-            const std::string text = m_resultText + "\r\n\r\n" + (score && *score ? score : "Your score:") + " " +
-                                     std::to_string(m_scenario->GetPlayerScore());
-            ShowBox(text.c_str(), m_resultCaption.c_str(), CMessageBox::kOk, kFinaleClosed);
-            return;
-        }
-        LeaveAfterCompletion();
+        const std::string score = ChapterScoreText(*m_scenario);
+        const std::string text = m_resultText.empty() ? score : m_resultText + "\r\n\r\n" + score;
+        ShowBox(text.c_str(), m_resultCaption.c_str(), CMessageBox::kOk, kFinaleClosed);
         return;
     }
     if (!m_resultText.empty())

@@ -6,8 +6,11 @@
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
+#include "scenario/Scenario.h"
 #include "views/screens/ChooseScreen.h"
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -28,7 +31,47 @@ void AppendScore(CDisplay *display, int chapter, int score)
         VC_LOG_ERROR("the chapter's score cannot be written", {"FileName", chapter_scores::kFileName});
 }
 
+std::string Entry(int entry, const char *fallback)
+{
+    const char *text = CDisplay::GetString(entry);
+    return text && *text ? text : fallback;
+}
+
 } // namespace
+
+std::string ChapterScoreText(const ScenarioClass &scenario)
+{
+    const PlayerStateClass &player = scenario.GetPlayerState();
+    const struct {
+        int name;
+        const char *fallback;
+        int rule;
+        int value;
+    } parts[] = {
+        {IDS_SCORE_PLACES, "places visited", ScenarioClass::LocationsScoring, player.locationsVisited},
+        {IDS_SCORE_CHALLENGES, "challenges taken up", ScenarioClass::ChallengesScoring, player.challengesEntered},
+        {IDS_SCORE_LOST, "challenges lost", ScenarioClass::LostScoring, player.challengesLost},
+        {IDS_SCORE_ARTIFACTS, "artifacts used", ScenarioClass::ArtifactsScoring, player.artifactsUsed},
+        {IDS_SCORE_DISTANCE, "way walked", ScenarioClass::DistanceScoring, player.distanceTravelled / 100},
+    };
+    const int score = scenario.GetPlayerScore();
+    const int raw = scenario.GetRawScore();
+    std::string text = Entry(IDS_ADVENTURE_CHAPTERSCORE, "Chapter score:") + " " + std::to_string(score);
+    if (raw != score)
+        text += " (" + Entry(IDS_SCORE_EASED, "eased from") + " " + std::to_string(raw) + ")";
+    text += "\r\n" + Entry(IDS_SCORE_BASE, "start") + ": " + std::to_string(scenario.GetBaseScore());
+    const std::string par = Entry(IDS_SCORE_PAR, "par");
+    for (const auto &part : parts) {
+        const ScoringRuleClass &rule = scenario.GetScoringRule(part.rule);
+        if (rule.overPar == 0 && rule.underPar == 0)
+            continue; // the chapter does not score it
+        char line[160];
+        std::snprintf(line, sizeof line, "\r\n%s: %d (%s %d): %+d", Entry(part.name, part.fallback).c_str(), part.value,
+                      par.c_str(), rule.par, rule.Score(part.value));
+        text += line;
+    }
+    return text;
+}
 
 void RecordChapterCompleted(CDisplay *display, int chapter, int score)
 {

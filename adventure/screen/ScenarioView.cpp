@@ -167,6 +167,8 @@ int CScenarioView::LoadScenario(const char *scriptPath, int chapter)
         VC_LOG_ERROR("CScenarioView::LoadScenario frame file name not found");
     if (!BuildFrame())
         return FailBuild("the adventure frame");
+    if (m_map)
+        m_map->SetViewBottom(m_frame->Y()); // what the map brings into view stays above the frame
 
     ShowQuestLog(0);
     // Which chapter the player is in, for a report read later.

@@ -23,6 +23,7 @@
 //   boss_moves=e2e4,f1c4,d1h5,h5f7
 
 #include "program/tests/JourneyFixture.h"
+#include "ui/DlgTextPane.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,23 @@ TEST_F(ChapterJourney, FromTheChooserToTheBossBeaten)
          ++i)
         Tick(50);
     ASSERT_NE(finale, nullptr) << Log();
+    // The score names its parts.
+    auto *finaleText = finale->GetControlAs<CDlgTextPane>(kMessageBoxTextId);
+    ASSERT_NE(finaleText, nullptr);
+    EXPECT_NE(finaleText->FullText().find("Chapter score:"), std::string::npos) << finaleText->FullText();
+    EXPECT_NE(finaleText->FullText().find("start: "), std::string::npos) << finaleText->FullText();
+    EXPECT_NE(finaleText->FullText().find("(par "), std::string::npos) << finaleText->FullText();
+    // The won place stands whole above the frame under the box.
+    CMapControl *map = View()->Map();
+    ASSERT_NE(map, nullptr);
+    for (int i = 0; i < 40 && (map->PendingScroll().x || map->PendingScroll().y); ++i)
+        Tick(50);
+    CLocation *won = map->FindLocation(boss->GetLocation()->GetIndex());
+    ASSERT_NE(won, nullptr);
+    EXPECT_GE(won->Y(), 0);
+    EXPECT_LE(won->Bottom(), map->ViewBottom());
+    EXPECT_GE(won->X(), 0);
+    EXPECT_LE(won->Right(), 1024);
     Press(finale, IDOK);
     for (int i = 0; i < 20 && View(); ++i)
         Tick(50);
@@ -239,6 +257,15 @@ TEST_F(ChapterJourney, FromTheChooserToTheBossBeaten)
     if (chapter_ < 8) {
         EXPECT_EQ(user->GetInt("LandEnabled", std::to_string(chapter_ + 1).c_str(), 0), 1);
         EXPECT_EQ(user->GetInt("LandEnabled", "CurrentScenario", 0), chapter_ + 1);
+    }
+    // The closing screen says which land is open now.
+    ASSERT_NE(main_->ExitDialog(), nullptr);
+    auto *closing = main_->ExitDialog()->GetControlAs<CDlgTextPane>(CMainScreen::kExitTextId);
+    ASSERT_NE(closing, nullptr);
+    if (chapter_ < 8 && CChooseScreen::NextLand(display_.get()) == chapter_ + 1) {
+        const std::string land = CChooseScreen::ChapterCaption(display_.get(), chapter_ + 1);
+        ASSERT_FALSE(land.empty());
+        EXPECT_NE(closing->FullText().find("open: " + land), std::string::npos) << closing->FullText();
     }
     ExpectCleanLog();
 }

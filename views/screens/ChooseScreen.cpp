@@ -39,17 +39,17 @@ bool CChooseScreen::IsChapterOpen(int chapter) const
                                      user->GetInt("TestFeatures", "Sandbox", 0) != 0));
 }
 
-std::string CChooseScreen::ChapterCaption(int chapter) const
+std::string CChooseScreen::ChapterCaption(CDisplay *display, int chapter)
 {
     static const char *const kRoman[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII"};
-    CIniFile *app = m_display ? m_display->AppIni() : nullptr;
+    CIniFile *app = display ? display->AppIni() : nullptr;
     const char *script = app ? app->GetString("Chapters", std::to_string(chapter).c_str(), "") : "";
-    if (chapter < 1 || chapter > kChapters || !script || !*script || !m_display->FileSet())
+    if (chapter < 1 || chapter > kChapters || !script || !*script || !display->FileSet())
         return {};
     // The script as the adventure reads it (loose in res\ or in an archive):
     // the Name= of its [Scenario], the section that opens it.
-    CMemTextFile file(m_display->FileSet());
-    if (!file.Open((m_display->AppBaseDirectory() + "\\" + script).c_str()))
+    CMemTextFile file(display->FileSet());
+    if (!file.Open((display->AppBaseDirectory() + "\\" + script).c_str()))
         return {};
     char buffer[CStream::kLineBuffer];
     bool inScenario = false;
@@ -71,6 +71,23 @@ std::string CChooseScreen::ChapterCaption(int chapter) const
         return name.empty() ? std::string() : std::string(kRoman[chapter - 1]) + ". " + name;
     }
     return {};
+}
+
+int CChooseScreen::NextLand(CDisplay *display)
+{
+    CIniFile *app = display ? display->AppIni() : nullptr;
+    CIniFile *user = display ? display->GetUserIni() : nullptr;
+    for (int chapter = 1; chapter <= kChapters; ++chapter) {
+        const std::string key = std::to_string(chapter);
+        const char *script = app ? app->GetString("Chapters", key.c_str(), "") : "";
+        if (!script || !*script)
+            continue;
+        if (user && user->GetInt("LandCompleted", key.c_str(), 0) != 0)
+            continue;
+        const bool open = chapter == 1 || (user && user->GetInt("LandEnabled", key.c_str(), 0) != 0);
+        return open ? chapter : 0;
+    }
+    return 0;
 }
 
 std::string CChooseScreen::ReadPlayerName(CIniFile *user)

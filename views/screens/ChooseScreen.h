@@ -73,7 +73,12 @@ public:
     // "II. The Frostpeak Passes": the chapter's number in Roman numerals and
     // the Name of its script's [Scenario]; empty when the script cannot be
     // read or names none.
-    std::string ChapterCaption(int chapter) const;
+    std::string ChapterCaption(int chapter) const { return ChapterCaption(m_display, chapter); }
+    static std::string ChapterCaption(CDisplay *display, int chapter);
+    // The land the player goes on to: the first chapter the game has that
+    // is not completed, when it is open; 0 when every one is completed (or
+    // the first one not completed is not open).
+    static int NextLand(CDisplay *display);
 
     const std::string &SavedGamePath() const { return m_savedGamePath; }
     CFileDlg *FileDialog() const { return m_fileDialog.get(); }

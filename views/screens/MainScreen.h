@@ -55,6 +55,7 @@ public:
         kSplashId = 9003,
         kExitDialogId = 9004,
         kExitDialogToQuitId = 9005,
+        kExitTextId = 6, // the closing screen's text
     };
     // The exit dialog's buttons (its value when one ends it).
     enum ExitButton : int {
@@ -129,6 +130,9 @@ private:
     // The notifications of the chooser, the intro, the splash, the
     // adventure and the exit dialog's way to them; 1 when handled.
     int OnScreensEvent(const PaneEvent &event);
+    // After a completed chapter the closing screen says which land is open
+    // now (the first one open and not completed), or that every land is won.
+    void SayWhichLandIsOpen();
 
     // The screens, on the display while they are held.
     PanePtr<CMainChooser> m_mainChooser;

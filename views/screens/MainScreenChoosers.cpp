@@ -9,6 +9,7 @@
 #include "display/Display.h"
 #include "display/StringIds.h"
 #include "platform/Paths.h"
+#include "ui/DlgTextPane.h"
 #include "ui/RootPane.h"
 #include "ui/dialogs/MessageBox.h"
 #include "views/screens/ChooseScreen.h"
@@ -134,6 +135,25 @@ int CMainScreen::LaunchScenario(int chapter)
     return 1;
 }
 
+void CMainScreen::SayWhichLandIsOpen()
+{
+    auto *text = m_exitDialog ? m_exitDialog->GetControlAs<CDlgTextPane>(kExitTextId) : nullptr;
+    if (!text)
+        return;
+    const int next = CChooseScreen::NextLand(Display());
+    const std::string land = next ? CChooseScreen::ChapterCaption(Display(), next) : std::string();
+    if (next && !land.empty()) {
+        const char *format = CDisplay::GetString(IDS_ADVENTURE_LANDOPEN);
+        std::string said = format && *format ? format : "A new land is open: %s.";
+        if (const size_t at = said.find("%s"); at != std::string::npos)
+            said.replace(at, 2, land);
+        text->SetText(said.c_str());
+    } else if (!next) {
+        const char *all = CDisplay::GetString(IDS_ADVENTURE_ALLLANDS);
+        text->SetText(all && *all ? all : "Every land is free. Thank you for playing!");
+    }
+}
+
 int CMainScreen::OnScreensEvent(const PaneEvent &event)
 {
     CDisplay *display = Display();
@@ -161,8 +181,8 @@ int CMainScreen::OnScreensEvent(const PaneEvent &event)
             m_scenarioView.reset();
             if (event.lParam == 0)
                 Launch(kLaunchChooser);
-            else if (event.lParam == 1)
-                Launch(kLaunchExit);
+            else if (event.lParam == 1 && Launch(kLaunchExit))
+                SayWhichLandIsOpen();
             return 1;
         default: return 0;
         }

@@ -421,3 +421,51 @@ TEST(MapControlFailureTest, AMapWithoutItsIniShowsNothingAndSaysSo)
     EXPECT_EQ(other.Create(nameless.get()), 0);
     EXPECT_NE(h.Log().find("failed to find map ini file name"), std::string::npos);
 }
+
+TEST_F(MapControlTest, TheMapFollowsTheWalkingKingAndGlidesThePlaceHeReachesIntoView)
+{
+    h_.Display()->AppIni()->SetValue("KingWalks", "speed", "40");
+    Create();
+    Load();
+    map_->SetViewBottom(600); // a frame along the bottom
+    CKing *king = map_->King();
+    king->JumpToEnd();
+    // The king stands at the Keep, far outside the screen.
+    map_->MoveBy(-5000, -5000);
+    ASSERT_LT(king->X(), 0);
+    map_->SendKing(0, 2, 5);
+    bool inZone = false;
+    int ticks = 0;
+    for (; ticks < 1000 && (king->GetState() == CKing::kWalking || !king->Queue().empty()); ++ticks) {
+        h_.Advance(40);
+        king->Update();
+        map_->ReceiveEvent({WM_TIMER, 0, 0});
+        const bool now = king->X() >= CMapControl::kFollowMarginX && king->X() <= 1024 - CMapControl::kFollowMarginX &&
+                         king->Y() >= CMapControl::kFollowMarginTop &&
+                         king->Y() <= 600 - CMapControl::kFollowMarginBottom;
+        ASSERT_TRUE(now || !inZone) << "once caught up the king stays in the middle, tick " << ticks;
+        inZone = inZone || now;
+    }
+    ASSERT_LT(ticks, 1000);
+    EXPECT_TRUE(inZone) << "the map caught up with the king while he walked";
+    // The place reached glides whole into the part above the frame.
+    map_->MoveBy(-5000, -5000);
+    map_->ShowLocation(2);
+    EXPECT_TRUE(map_->PendingScroll().x || map_->PendingScroll().y);
+    for (int i = 0; i < 200 && (map_->PendingScroll().x || map_->PendingScroll().y); ++i)
+        map_->ReceiveEvent({WM_TIMER, 0, 0});
+    CLocation *mill = map_->FindLocation(2);
+    EXPECT_GE(mill->Y(), CMapControl::kViewMargin);
+    EXPECT_LE(mill->Bottom(), 600 - CMapControl::kViewMargin);
+    EXPECT_GE(mill->X(), CMapControl::kViewMargin);
+    EXPECT_LE(mill->Right(), 1024 - CMapControl::kViewMargin);
+    // A place in sight stays where it is.
+    map_->ShowLocation(2);
+    EXPECT_EQ(map_->PendingScroll().x, 0);
+    EXPECT_EQ(map_->PendingScroll().y, 0);
+    // At the map's edge the limits win: the Keep near the top-left corner
+    // asks for a scroll the map cannot make.
+    map_->MoveBy(5000, 5000);
+    EXPECT_EQ(map_->ScrollToShow({-50, -50, 10, 10}).x, 0);
+    EXPECT_EQ(map_->ScrollToShow({-50, -50, 10, 10}).y, 0);
+}

@@ -2,10 +2,14 @@
 // and the dialog that lists, sorts, resets and shows the lands won.
 
 #include "adventure/screen/ChapterScores.h"
+#include "adventure/screen/ChapterCompletion.h"
 #include "adventure/screen/ScoresDlg.h"
 #include "adventure/screen/tests/ScreenFixture.h"
 #include "app/IniFile.h"
+#include "app/Stream.h"
 #include "display/TextDX8.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioParser.h"
 #include "ui/controls/ListControl.h"
 #include "ui/controls/PicturePane.h"
 #include "ui/controls/Slider.h"
@@ -22,6 +26,42 @@ std::vector<std::string> Names(const std::vector<ChapterScore> &entries)
     for (const ChapterScore &e : entries)
         names.push_back(e.name);
     return names;
+}
+
+// The score of a completed chapter names its parts: the start and each
+// statistic the chapter scores, with its par and what it added.
+TEST(ChapterScoresTest, TheScoreTextNamesItsParts)
+{
+    const std::string script = "[Scenario]\nName=T\nStart=Home\nBaseScore=100\n"
+                               "LocationsScoring=Par=12,OverPar=-1,UnderPar=2\n"
+                               "DistanceScoring=Par=1600,OverPar=0,UnderPar=0\n"
+                               "ChallengesScoring=Par=8,OverPar=3,UnderPar=3\n"
+                               "LostScoring=Par=0,OverPar=-5\n"
+                               "[Location]\nNickname=Home\n"
+                               "[GameChallenge]\nNickname=Boss\nLocation=Home\nFinalBoss=Yes\n";
+    struct Case {
+        int visited, entered, lost;
+        const char *text;
+    } const cases[] = {
+        {14, 10, 1,
+         "Chapter score: 99\r\nstart: 100\r\nplaces visited: 14 (par 12): -2\r\n"
+         "challenges taken up: 10 (par 8): +6\r\nchallenges lost: 1 (par 0): -5"},
+        // A poor raw score is eased up, and says from what.
+        {60, 2, 12,
+         "Chapter score: 20 (eased from 10)\r\nstart: 100\r\nplaces visited: 60 (par 12): -48\r\n"
+         "challenges taken up: 2 (par 8): +18\r\nchallenges lost: 12 (par 0): -60"},
+    };
+    for (const Case &c : cases) {
+        ScenarioClass scenario;
+        CByteStream stream(script.data(), script.size());
+        ScenarioParserClass parser;
+        ASSERT_EQ(parser.Parse(&scenario, &stream, "t.txt"), 0) << parser.GetErrorText();
+        scenario.completed = 1;
+        scenario.GetPlayerState().locationsVisited = c.visited;
+        scenario.GetPlayerState().challengesEntered = c.entered;
+        scenario.GetPlayerState().challengesLost = c.lost;
+        EXPECT_EQ(ChapterScoreText(scenario), c.text);
+    }
 }
 
 TEST(ChapterScoresTest, NamesThatCouldBreakALineComeBackWhole)

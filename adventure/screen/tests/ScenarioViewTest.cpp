@@ -690,6 +690,11 @@ TEST_F(ScenarioViewTest, CompletingAChapterWritesTheLandsAndAScoreLineAndLeaves)
         Start(c.chapter);
         Walk(1);
         EndView(CScenarioView::kGameViewId, 1);
+        // Without a reward text the finale is the score, then the screen leaves.
+        EXPECT_FALSE(parent_->Got(UM_MSGBOX_CLOSED, CScenarioView::kScreenId, 1)) << "the score first";
+        const std::string text = BoxText();
+        EXPECT_EQ(text.rfind("Chapter score: " + std::to_string(view_->Scenario()->GetPlayerScore()), 0), 0u) << text;
+        CloseBox();
         EXPECT_TRUE(parent_->Got(UM_MSGBOX_CLOSED, CScenarioView::kScreenId, 1));
         EXPECT_EQ(view_->Map(), nullptr);
         EXPECT_FALSE(view_->IsVisible());
