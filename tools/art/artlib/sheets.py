@@ -127,8 +127,11 @@ class SheetBuilder:
             image_file = stem + self.image_ext
             picture = Image.fromarray(canvas, 'RGBA')
             if self.image_ext == '.jpg':
+                # Full colour resolution (4:4:4): with halved chroma the
+                # decoder blends each picture's edge with the colour of its
+                # neighbour in the sheet, a thin seam where they differ.
                 picture.convert('RGB').save(os.path.join(self.out_dir, image_file), quality=self.jpeg_quality,
-                                            optimize=True)
+                                            optimize=True, subsampling=0)
             else:
                 picture.save(os.path.join(self.out_dir, image_file), optimize=True)
             ini_file = stem + self.ini_ext
