@@ -18,6 +18,7 @@ packages=(
   fairymax phalanx
   stockfish
   pgn-extract
+  python3 python3-numpy python3-pil
 )
 
 missing=()

@@ -3,6 +3,7 @@
 routes and animations, and every picture it names.
 
     python3 make_map.py plan  --chapter N --advmap BIN [--res res] --work W
+    python3 make_map.py check --chapter N --advmap BIN [--res res]   (no building on water or road)
     blender -b --factory-startup -t 2 --python render_map.py -- --work W
     python3 make_map.py look  --work W          (a picture of the map, res untouched)
     python3 make_map.py write --chapter N [--res res] --work W
@@ -67,6 +68,27 @@ def cmd_plan(args):
     plan.preview(os.path.join(args.work, 'preview.png'))
     print('planned %d places, %d roads, %d bridges, %d trees and rocks' % (len(plan.places), len(plan.roads),
                                                                            len(plan.bridges), len(plan.instances)))
+
+
+def cmd_check(args):
+    """The places and roads laid out as plan lays them, and each place's
+    buildings on dry ground off the roads that lead elsewhere
+    (footprints.py); exit 1 with one line a finding."""
+    import footprints
+    import mapplan
+    layout = ml.Layout(args.layout)
+    script = os.path.join(args.res, *layout.get('Map', 'script').split('\\'))
+    graph = json.loads(subprocess.check_output([args.advmap, 'graph', script]))
+    plan = mapplan.Plan(layout, graph)
+    plan.build_grid()
+    plan.lay_places()
+    plan.lay_roads()
+    found = footprints.findings(plan, mapplan.ROAD_WIDTH)
+    for line in found:
+        print('%s: %s' % (os.path.basename(os.path.dirname(args.layout)), line))
+    if not found:
+        print('%s: every building on dry ground off the roads' % os.path.basename(os.path.dirname(args.layout)))
+    return 1 if found else 0
 
 
 # ---- pictures -----------------------------------------------------------------------------------
@@ -1047,23 +1069,27 @@ def cmd_look(args):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument('command', choices=['plan', 'write', 'look', 'king', 'ui'])
+    ap.add_argument('command', choices=['plan', 'check', 'write', 'look', 'king', 'ui'])
     ap.add_argument('--chapter', type=int, help='the chapter whose tools/advmap/chapterN/Layout.ini to read')
     ap.add_argument('--layout', help='the layout file (in place of --chapter)')
     ap.add_argument('--res', default=os.path.join(here, '..', '..', 'res'))
     ap.add_argument('--advmap')
-    ap.add_argument('--work', required=True)
+    ap.add_argument('--work', help='the folder of the renders (all but check)')
     ap.add_argument('--out', help='look: the picture to write (default WORK/look.png)')
     ap.add_argument('--scale', type=float, default=0.5, help='look: the picture\'s scale')
     args = ap.parse_args()
     args.res = os.path.abspath(args.res)
     if args.chapter and not args.layout:
         args.layout = os.path.join(here, 'chapter%d' % args.chapter, 'Layout.ini')
-    if args.command in ('plan', 'write') and not args.layout:
+    if args.command in ('plan', 'check', 'write') and not args.layout:
         ap.error('%s needs --chapter N or --layout FILE' % args.command)
-    if args.command == 'plan' and not args.advmap:
-        ap.error('plan needs --advmap (build/test/tools/advmap/advmap)')
-    {'plan': cmd_plan, 'write': cmd_write, 'look': cmd_look, 'king': cmd_king, 'ui': cmd_ui}[args.command](args)
+    if args.command in ('plan', 'check') and not args.advmap:
+        ap.error('%s needs --advmap (build/test/tools/advmap/advmap)' % args.command)
+    if args.command != 'check' and not args.work:
+        ap.error('%s needs --work' % args.command)
+    commands = {'plan': cmd_plan, 'check': cmd_check, 'write': cmd_write, 'look': cmd_look, 'king': cmd_king,
+                'ui': cmd_ui}
+    sys.exit(commands[args.command](args) or 0)
 
 
 if __name__ == '__main__':

@@ -281,16 +281,19 @@ class Plan:
         bed = ml.smoothstep(0, 6, inside)
         col = col * (1 - bed[..., None]) + rgb(th.WATER_BED) * bed[..., None]
 
+        edge, bed = self.road_masks(size, y1)
         hook = th.hook('paint_ground')
         if hook:
             import types
+            # road: 1 on a road and its verge, 0 off it (what the ground's
+            # own houses keep clear of)
             col = np.asarray(hook(types.SimpleNamespace(
                 col=col, X=XX, Y=YY, height=H, slope=slope, big=big, mid=mid, fine=fine, wood=wood, marsh=marsh,
-                fields=fields, pads=pads, water=inside, brook=brook, seed=s, rgb=rgb, smoothstep=ml.smoothstep,
-                noise=ml.value_noise, fbm=ml.fbm)), np.float64)
+                fields=fields, pads=pads, water=inside, brook=brook, road=edge[..., 0], seed=s, rgb=rgb,
+                smoothstep=ml.smoothstep, noise=ml.value_noise, fbm=ml.fbm)), np.float64)
 
         img = Image.fromarray(np.clip(col * 255 + 0.5, 0, 255).astype(np.uint8), 'RGB')
-        img = self.paint_roads(img, y1)
+        img = self.paint_roads(img, edge, bed)
         self.albedo = img
 
     def area_mask(self, section, XX, YY, edge):
@@ -369,8 +372,10 @@ class Plan:
         """Texel of the colour map (x right, y down from the north edge)."""
         return (np.asarray(X) - self.x0) / TEXEL, (y1 - np.asarray(Y)) / TEXEL
 
-    def paint_roads(self, img, y1):
-        w, h = img.size
+    def road_masks(self, size, y1):
+        """The roads over the colour map: (edge, bed), each 0 to 1 per texel
+        with a last axis of one; the edge takes in the verge."""
+        w, h = size
         edge = Image.new('L', (w, h), 0)
         bed = Image.new('L', (w, h), 0)
         de = ImageDraw.Draw(edge)
@@ -387,6 +392,10 @@ class Plan:
                 db.ellipse([p[0] - r, p[1] - r * 0.9, p[0] + r, p[1] + r * 0.9], fill=255)
         edge = np.asarray(edge.filter(ImageFilter.GaussianBlur(1.2)), np.float64)[..., None] / 255.0
         bed = np.asarray(bed.filter(ImageFilter.GaussianBlur(0.8)), np.float64)[..., None] / 255.0
+        return edge, bed
+
+    def paint_roads(self, img, edge, bed):
+        w, h = img.size
         arr = np.asarray(img, np.float64) / 255.0
         tx = np.arange(w)
         ty = np.arange(h)

@@ -84,6 +84,7 @@ DEFAULTS = {
     'HALL_STYLES': ('castle', 'gatehouse', 'abbey', 'tower'),   # challenges there show the hall, else the library
     'MATERIALS': {},                                   # name -> ((r, g, b), roughness), new building materials
     'BANNERS': {},                                     # style -> [(x, y, z)] of its banners (Ambient banner)
+    'WATER_STYLES': (),                                # styles built to stand in the water (footprints.py)
     'WHEEL': {},                                       # style -> (x, y, z) of its wheel (Ambient wheel)
 }
 HOOKS = ('paint_ground', 'building_styles', 'event_scenery')

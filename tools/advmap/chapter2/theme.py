@@ -47,6 +47,7 @@ PAD_RADIUS = {'hamlet': 100, 'hospice': 80, 'fair': 100, 'rimecastle': 80, 'iceg
               'goathuts': 80, 'sawpit': 70, 'icecamp': 60, 'icefall': 0, 'shelter': 60, 'eyrie': 50,
               'icehut': 40, 'bridgehut': 50}
 PLACE_RADIUS = {'hamlet': 110, 'fair': 100, 'goathuts': 90, 'rimecastle': 100, 'icegate': 110}
+WATER_STYLES = ('icehut',)  # the ice-fishers' huts stand on the frozen tarn
 HALL_STYLES = ('rimecastle', 'icegate', 'hospice', 'eyrie')
 MATERIALS = {
     'snowroof': ((238, 242, 248), 0.8),
@@ -100,11 +101,12 @@ def building_styles(b):
             g.box((-100 + i * 8, -8, 0), (7, 1.8, 3), 'greystone')
 
     def sawpit(g):
-        g.box((0, 20, -4), (40, 26, 16), 'logs')
-        g.roof((0, 20, 12), (40, 26, 14), 'snowroof', hip=1)
-        g.box((-6, 6.6, 0), (6, 0.8, 9), 'dark')
-        g.windows(10, 6.6, 6, 1, 0)
-        g.box((14, 32, 20), (4, 4, 12), 'greystone')
+        # the hut stands forward, clear of the stream behind it
+        g.box((-4, 12, -4), (36, 22, 16), 'logs')
+        g.roof((-4, 12, 12), (36, 22, 14), 'snowroof', hip=1)
+        g.box((-10, 0.6, 0), (6, 0.8, 9), 'dark')
+        g.windows(6, 0.6, 6, 1, 0)
+        g.box((8, 22, 20), (4, 4, 12), 'greystone')
         # the saw trestle with a log on it, and the log piles
         for dx in (-10, 10):
             g.box((dx - 30, -8, 0), (1.6, 1.6, 8), 'logs')

@@ -27,10 +27,11 @@ SKY_STRENGTH = 1.0
 SUN = (1.0, 0.96, 0.9)
 SUN_STRENGTH = 3.2
 
-PAD_RADIUS = {'stonecots': 90, 'saltpans': 95, 'smokehouse': 70, 'dunehut': 50, 'lighthouse': 55,
+PAD_RADIUS = {'stonecots': 90, 'saltpans': 95, 'fishmarket': 90, 'smokehouse': 70, 'dunehut': 50, 'lighthouse': 55,
               'clifffire': 40, 'wreck': 0, 'chapel': 55, 'harbour': 0, 'tidetower': 45, 'seafort': 60}
-PLACE_RADIUS = {'stonecots': 80, 'saltpans': 90, 'smokehouse': 70, 'harbour': 80, 'chapel': 50, 'seafort': 70,
+PLACE_RADIUS = {'stonecots': 80, 'saltpans': 90, 'fishmarket': 85, 'smokehouse': 70, 'harbour': 80, 'chapel': 50, 'seafort': 70,
                 'lighthouse': 50}
+WATER_STYLES = ('harbour', 'wreck', 'seafort')  # the quay's piers, the wreck and the fort's sea wall stand in the sea
 HALL_STYLES = ('castle', 'gatehouse', 'abbey', 'tower', 'seafort', 'tidetower', 'lighthouse')
 MATERIALS = {
     'salt': ((238, 236, 228), 0.9),
@@ -255,8 +256,38 @@ def building_styles(b):
         for x in (-14, 14):
             g.box((x, 7, 12), (2.6, 2.6, 3.5), 'lamp')
 
+    def fishmarket(g):
+        # Saltcross: the crossroads' fish and salt market, its own and no
+        # other land's: a long open shed on posts with a tarred roof, fish
+        # on drying racks, barrels of salt herring, two whitewashed net
+        # lofts behind and the old salt cross on its steps
+        g.box((0, 40, -2), (84, 22, 1.2), 'stone')
+        for x in range(-38, 40, 19):
+            for y in (31, 49):
+                g.box((x, y, 0), (2, 2, 14), 'timber')
+        g.roof((0, 40, 14), (84, 22, 9), 'tar', overhang=2.5)
+        for x in range(-32, 36, 12):
+            g.box((x, 40, 0), (9, 14, 4), 'plank')
+            g.box((x, 40, 4), (8, 12, 0.8), 'salt')
+        for i, x in enumerate((-70, 64)):
+            b.cottage(g, x, 70, 22, 16, 16, 'slate', rot=(-6, 8)[i], plaster='whitewash')
+        for k in range(3):
+            y = -14 + k * 7
+            g.box((-58, y, 7), (26, 0.8, 0.8), 'timber')
+            for x in (-70, -46):
+                g.box((x, y, 0), (0.8, 0.8, 8), 'timber')
+            for j in range(5):
+                g.box((-66 + j * 4.5, y, 3.5), (1.6, 0.4, 3.2), 'sailcloth')
+        for x, y in ((34, -10), (40, -4), (46, -12), (52, -6)):
+            g.cyl((x, y, 0), 3, 6, 'wood', 10)
+            g.cyl((x, y, 6), 2.6, 0.6, 'salt', 10)
+        g.box((0, 10, -1), (12, 12, 2), 'stone')
+        g.box((0, 10, 1), (8, 8, 2), 'stone')
+        g.box((0, 10, 3), (2.4, 2.4, 16), 'whitewash')
+        g.box((0, 10, 14), (9, 2.4, 2.4), 'whitewash')
+
     return {'stonecots': stonecots, 'saltpans': saltpans, 'smokehouse': smokehouse, 'dunehut': dunehut,
-            'lighthouse': lighthouse, 'clifffire': clifffire, 'wreck': wreck, 'chapel': chapel,
+            'fishmarket': fishmarket, 'lighthouse': lighthouse, 'clifffire': clifffire, 'wreck': wreck, 'chapel': chapel,
             'harbour': harbour, 'tidetower': tidetower, 'seafort': seafort}
 
 

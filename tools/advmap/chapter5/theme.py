@@ -192,9 +192,10 @@ def building_styles(b):
         house(g, 12, 18, 26, 18, 12)
         house(g, 40, 34, 20, 16, 10, 'mudbrick2')
         awning(g, -8, -2, 16, 'awning_gold', rot=-10)
-        g.cyl((-22, 12, -2), 6, 5, 'sandstone', 14)
-        g.box((-22, 12, 3), (13, 1.2, 10), 'wood')
-        g.box((-22, 12, 12.5), (13, 1.4, 1.2), 'wood')
+        # the well behind the houses, clear of the pool's edge
+        g.cyl((-12, 36, -2), 6, 5, 'sandstone', 14)
+        g.box((-12, 36, 3), (13, 1.2, 10), 'wood')
+        g.box((-12, 36, 12.5), (13, 1.4, 1.2), 'wood')
         for k in range(4):
             g.cyl((24 + k * 4.6, -8, -1), 2.2, 5, 'copper' if k % 2 else 'greentile', 10, top=1.4)
 

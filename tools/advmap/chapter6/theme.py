@@ -42,9 +42,9 @@ SUN = (1.0, 0.88, 0.74)
 SUN_STRENGTH = 3.4
 
 # ---- places
-PAD_RADIUS = {'redvillage': 100, 'forge': 80, 'smelter': 60, 'slagfort': 90, 'anvilhall': 80, 'charcoal': 50,
+PAD_RADIUS = {'minerows': 100, 'wagonyard': 90, 'stampmill': 0, 'ironmarket': 100, 'redvillage': 100, 'forge': 80, 'smelter': 60, 'slagfort': 90, 'anvilhall': 80, 'charcoal': 50,
               'bridgetower': 40, 'eyrie': 0, 'redmine': 0, 'adit': 0}
-PLACE_RADIUS = {'redvillage': 80, 'forge': 70, 'smelter': 50, 'slagfort': 90, 'anvilhall': 60, 'charcoal': 50}
+PLACE_RADIUS = {'minerows': 85, 'wagonyard': 80, 'ironmarket': 80, 'redvillage': 80, 'forge': 70, 'smelter': 50, 'slagfort': 90, 'anvilhall': 60, 'charcoal': 50}
 HALL_STYLES = ('anvilhall', 'slagfort', 'forge', 'bridgetower', 'eyrie')
 MATERIALS = {
     'redstone': ((168, 100, 72), 0.85), 'redstone2': ((146, 84, 62), 0.85), 'redbrick': ((140, 62, 44), 0.8),
@@ -52,6 +52,8 @@ MATERIALS = {
     'slag': ((46, 42, 44), 0.6), 'ore': ((122, 74, 54), 0.95), 'charcoal': ((30, 28, 28), 0.95),
     'glow': ((255, 140, 50), 0.5), 'redrock': ((150, 82, 58), 0.9),
 }
+WHEEL = {'stampmill': (30, 2, 5)}
+WATER_STYLES = ('stampmill',)  # its wheel turns in the falls
 BANNERS = {'anvilhall': [(-44, 12, 76), (44, 12, 76), (0, 50, 108)], 'slagfort': [(-30, 16, 46), (30, 16, 46)]}
 
 
@@ -227,7 +229,91 @@ def building_styles(b):
         for k in (-2.2, 2.2):
             g.box((k, -10, 0), (0.7, 20, 0.5), 'iron')
 
-    return {'redvillage': redvillage, 'smelter': smelter, 'forge': forge, 'bridgetower': bridgetower,
+    def minerows(g):
+        # Rustgate: the miners' terraces, three rows of joined cottages
+        # stepped up the slope, each row under one long slate roof with a
+        # chimney to every house, and the pithead bell on its frame
+        for row, (y, x0, n) in enumerate(((14, -60, 5), (46, -44, 4), (78, -28, 3))):
+            w = 20 * n
+            cx = x0 + w / 2
+            g.box((cx, y, -6 + row * 2), (w, 16, 17), 'redstone' if row % 2 == 0 else 'redstone2')
+            g.roof((cx, y, 11 + row * 2), (w, 16, 9), 'slate', overhang=1.2)
+            for k in range(n):
+                x = x0 + 10 + k * 20
+                g.box((x - 4, y - 8.2, 0 + row * 2), (4, 0.8, 7.5), 'timber')
+                g.box((x + 4, y - 8.2, 3 + row * 2), (3.5, 0.8, 3.5), 'window')
+                g.box((x, y + 4, 16 + row * 2), (3, 3, 8), 'redbrick')
+        for x in (-70, 70):
+            g.box((x, -14, 0), (1.6, 1.6, 22), 'iron')
+        g.box((0, -14, 22), (142, 1.6, 1.6), 'iron')
+        g.cyl((0, -14, 14), 3, 6, 'gold', 10, top=1.8)
+        for k in range(3):
+            g.cone((-30 + k * 22, -26, -1), 3.5, 3, 'ore', 8)
+
+    def wagonyard(g):
+        # the Carters' Halt: a low roadhouse of red stone, the wagon shed on
+        # iron posts with two ore wagons under it, the mules' stable and a
+        # trough
+        g.box((-34, 44, -4), (54, 24, 18), 'redstone2')
+        g.roof((-34, 44, 14), (54, 24, 10), 'slate', hip=2)
+        g.windows(-34, 31.6, 5, 3, 14)
+        g.box((-40, 31.8, 0), (5, 0.8, 9), 'timber')
+        g.box((-14, 50, 12), (3.5, 3.5, 14), 'redbrick')
+        for x in (14, 38, 62):
+            for y in (22, 52):
+                g.box((x, y, 0), (1.8, 1.8, 18), 'iron')
+        g.roof((38, 37, 18), (52, 34, 7), 'rustiron', overhang=1.5)
+        for x in (26, 50):
+            g.box((x, 37, 3), (16, 22, 8), 'rustiron', taper=0.85)
+            g.box((x, 37, 10), (14, 20, 2), 'ore')
+            for dx in (-8.6, 8.6):
+                for dy in (-7, 7):
+                    g.cyl((x + dx, 37 + dy, 3), 3, 1.2, 'iron', 10)
+        g.box((-6, -8, -2), (30, 14, 12), 'wood')
+        g.roof((-6, -8, 10), (30, 14, 6), 'slate')
+        g.box((-44, -6, 0), (16, 5, 4), 'redstone')
+        g.box((-44, -6, 3.6), (14, 3.6, 0.6), 'water_wheel')
+
+    def stampmill(g):
+        # Copperfall: the ore-stamping mill by the falls, a tall timber
+        # stamp house with its row of iron stamps, the ore chute down the
+        # slope, the wheel on its east side (an animation) and the tailings
+        g.box((0, 16, -6), (40, 26, 40), 'wood', taper=0.9)
+        g.roof((0, 16, 34), (40, 26, 14), 'rustiron', hip=2)
+        g.box((0, 2.6, 0), (8, 0.8, 12), 'dark')
+        for k in range(5):
+            g.box((-14 + k * 7, 2.4, 18), (2.4, 1.2, 14), 'iron')
+        g.box((0, 2.2, 32), (36, 1.2, 2), 'timber')
+        g.box((25, 10, 4), (4, 6, 6), 'timber')
+        for k in range(6):
+            g.box((-30 - k * 6, 34 + k * 4, 10 + k * 5), (7, 5, 1.4), 'plank', rot=-30)
+        g.cone((46, 34, -2), 9, 6, 'ore', 12)
+        g.cone((56, 48, -2), 6, 4, 'slag', 10)
+
+    def ironmarket(g):
+        # Hammerstead: the iron market, an open hall on red brick piers, bar
+        # iron stacked under it, nail-makers' booths along the front and
+        # the weigh-house with its beam
+        g.box((0, 50, -2), (90, 30, 1.4), 'redstone2')
+        for x in range(-40, 42, 16):
+            for y in (37, 63):
+                g.box((x, y, 0), (4, 4, 18), 'redbrick')
+        g.roof((0, 50, 18), (92, 30, 12), 'slate', hip=4, overhang=2)
+        for x in range(-34, 36, 14):
+            for z in (0, 2, 4):
+                g.box((x, 50, z), (10, 14, 1.8), 'iron', rot=(z * 20) % 40)
+        for i, x in enumerate((-48, -24, 24, 48)):
+            g.box((x, 6, 0), (14, 9, 6), 'redstone', rot=(-4, 3, -3, 5)[i])
+            g.roof((x, 6, 6), (15, 10, 4), 'rustiron', rot=(-4, 3, -3, 5)[i], overhang=1)
+        g.box((0, 14, -2), (18, 14, 20), 'redstone')
+        g.roof((0, 14, 18), (18, 14, 8), 'slate', rot=90)
+        g.box((0, 6.6, 16), (14, 1, 1.2), 'iron')
+        for x in (-7, 7):
+            g.box((x, 6.4, 10), (0.6, 0.6, 6), 'iron')
+            g.box((x, 6.4, 9), (4, 1, 1), 'rustiron')
+
+    return {'minerows': minerows, 'wagonyard': wagonyard, 'stampmill': stampmill, 'ironmarket': ironmarket,
+            'redvillage': redvillage, 'smelter': smelter, 'forge': forge, 'bridgetower': bridgetower,
             'charcoal': charcoal, 'eyrie': eyrie, 'slagfort': slagfort, 'anvilhall': anvilhall,
             'redmine': redmine, 'adit': adit}
 

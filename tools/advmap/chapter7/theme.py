@@ -9,8 +9,8 @@ import math
 GRASS = ((74, 68, 64), (118, 110, 100))          # ash, dark and light
 FLOWERS = (138, 62, 40)                          # red cinders in the ash
 WOOD_FLOOR = 0.25
-CROPS = ((84, 92, 56), (96, 100, 62), (74, 70, 54), (104, 98, 70), (88, 84, 60), (70, 82, 50), (98, 92, 66),
-         (80, 76, 58))                           # the ash gardens
+CROPS = ((96, 86, 74), (110, 98, 82), (82, 74, 66), (120, 104, 78), (90, 80, 70), (104, 90, 72), (116, 108, 96),
+         (86, 78, 72))                           # the ash gardens: grey, dun and rust, nothing green
 HEDGE = (46, 42, 40)                             # walls of black stone
 MARSH = (128, 118, 76)                           # sulphur flats
 POOLS = (160, 146, 80)
@@ -30,7 +30,7 @@ PINES = 'pine'
 LONE_TREES = 0.004
 ROCKS_ABOVE = 60
 ROCKS = 0.014
-NEEDLES = ((40, 56, 40), (48, 62, 44), (36, 50, 38))
+NEEDLES = ((58, 52, 44), (66, 58, 48), (50, 46, 40))  # scorched: the last pines are brown with ash
 TRUNK = (54, 44, 38)
 DEAD_WOOD = (46, 40, 38)
 STONE = (56, 52, 50)

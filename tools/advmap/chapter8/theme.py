@@ -99,7 +99,17 @@ def paint_ground(g):
     wall = np.array((236, 230, 214), np.float64) / 255.0 * np.where(v < 0.18, 0.7, 1.0)[..., None]
     house_col = np.where((v < 0.34)[..., None], wall, roof) * (1 + 0.04 * g.fine[..., None])
     far = 1 - np.clip(np.asarray(g.pads, np.float64) * 3, 0, 1)
-    house = (lot & walls & (city * dry * far > 0.5))[..., None]
+    # a house stands whole or not at all: a cell any of whose ground is
+    # water, shore, road or verge, a place's pad, a garden or outside the
+    # walls has none (a house cut by the canal or a street would show as a
+    # wedge)
+    wet = np.asarray(g.water, np.float64) > -14  # the water and its bank
+    on_road = np.asarray(g.road, np.float64) > 0.02
+    clear = walls & (city * far > 0.5) & ~wet & ~on_road
+    cell = (cx - cx.min()) * (cy.max() - cy.min() + 1) + (cy - cy.min())
+    cell = cell.astype(np.int64)
+    blocked = np.bincount(cell.ravel(), weights=(~clear).ravel().astype(np.float64)) > 0
+    house = (lot & ~blocked[cell])[..., None]
     pave = np.where(walls[..., None], pave, col)
     out = np.where(house, house_col, pave)
     # the city wall along the oval's edge, its outer face in shadow

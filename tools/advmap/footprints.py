@@ -1,0 +1,150 @@
+"""The ground each place's buildings stand on, worked out without Blender,
+and the check that none of it is water or a road that leads elsewhere.
+
+    python3 make_map.py check --chapter N --advmap BIN [--res res]
+
+lays the chapter's places and roads out as plan does (mapplan.py, without
+the paint) and builds each place's style with a recording group in place
+of Blender's: every box, cylinder and cone that stands on the ground
+(its foot at most FOOT_HEIGHT above the place's ground) leaves its outline.
+A point of an outline in the water, or within half a road's width of a road
+that neither starts nor ends at the place, is a finding."""
+
+import math
+import sys
+import types
+
+import numpy as np
+
+# the styles built into the water: houses on stilts, boathouses, mills
+WATER_STYLES = ('stilts', 'boathouse', 'watermill')
+FOOT_HEIGHT = 2.0     # a part whose foot is higher stands on another part
+ROAD_MARGIN = 1.0     # world units of verge beside a road's bed
+
+
+class _Any:
+    """What a recording group hands back for a part: anything may be set on it."""
+
+    def __getattr__(self, name):
+        return _Any()
+
+    def __getitem__(self, index):
+        return 0.0
+
+
+class _Vector(tuple):
+    def __new__(cls, values):
+        return tuple.__new__(cls, values)
+
+    def __add__(self, other):
+        return _Vector(a + b for a, b in zip(self, other))
+
+
+def _stub_blender():
+    """Lets buildings.py and the themes' styles be imported outside Blender."""
+    if 'bpy' not in sys.modules:
+        sys.modules['bpy'] = types.ModuleType('bpy')
+    if 'mathutils' not in sys.modules:
+        mathutils = types.ModuleType('mathutils')
+        mathutils.Vector = _Vector
+        sys.modules['mathutils'] = mathutils
+
+
+class RecordingGroup:
+    """The calls of buildings.Group, recording the outlines on the ground
+    (x east, y north from the place's foot) instead of making meshes."""
+
+    def __init__(self, origin):
+        self.origin = _Vector(origin)
+        self.angle = 0.0
+        self.objects = []
+        self.outlines = []
+
+    def _rect(self, pos, w, d, rot):
+        x, y, z = pos
+        if z > FOOT_HEIGHT:
+            return
+        c, s = math.cos(math.radians(rot)), math.sin(math.radians(rot))
+        pts = []
+        for u in np.linspace(-w / 2, w / 2, max(2, int(w / 6) + 1)):
+            for v in np.linspace(-d / 2, d / 2, max(2, int(d / 6) + 1)):
+                pts.append((x + u * c - v * s, y + u * s + v * c))
+        self.outlines.append(pts)
+
+    def box(self, pos, size, material, rot=0.0, taper=1.0):
+        self._rect(pos, size[0], size[1], rot)
+        return _Any()
+
+    def roof(self, pos, size, material, rot=0.0, hip=0.0, overhang=2.0):
+        return _Any()  # a roof stands on its walls
+
+    def cyl(self, pos, radius, height, material, segments=16, top=None, rot=0.0):
+        x, y, z = pos
+        if z <= FOOT_HEIGHT:
+            pts = [(x, y)] + [(x + radius * math.cos(a), y + radius * math.sin(a))
+                              for a in np.linspace(0, 2 * math.pi, 12, endpoint=False)]
+            self.outlines.append(pts)
+        return _Any()
+
+    def cone(self, pos, radius, height, material, segments=16):
+        return self.cyl(pos, radius, height, material, segments, top=0.001)
+
+    def crenels(self, pos, radius, material, count=10, size=3.0):
+        return None
+
+    def windows(self, x, y, z, count, spacing, material='window', size=(3.0, 0.6, 4.0)):
+        return None
+
+
+def place_outlines(theme, place):
+    """The outlines of a place's buildings on the ground, in world units."""
+    _stub_blender()
+    import buildings
+    buildings.use_theme(theme)
+    if place['style'] not in buildings.STYLES:
+        raise KeyError('%s: no building style %r' % (place['nickname'], place['style']))
+    g = RecordingGroup(place['ground'])
+    buildings.STYLES[place['style']](g)
+    gx, gy = place['ground'][0], place['ground'][1]
+    return [[(gx + x, gy + y) for x, y in pts] for pts in g.outlines]
+
+
+def _segment_distance(px, py, road):
+    """The distance of points from a road's centre line."""
+    pts = np.asarray(road, np.float64)[:, :2]
+    a, b = pts[:-1], pts[1:]
+    ab = b - a
+    best = np.full(np.shape(px), np.inf)
+    for i in range(len(ab)):
+        ax, ay = a[i]
+        dx, dy = ab[i]
+        ll = dx * dx + dy * dy
+        t = np.clip(((px - ax) * dx + (py - ay) * dy) / ll, 0, 1) if ll > 0 else 0
+        best = np.minimum(best, np.hypot(px - (ax + t * dx), py - (ay + t * dy)))
+    return best
+
+
+def findings(plan, road_width):
+    """One line per building part over water (but for the styles built to
+    stand in it, the theme's WATER_STYLES) or over a road that does not lead
+    to its place."""
+    out = []
+    wet_styles = set(WATER_STYLES) | set(plan.theme.WATER_STYLES)
+    for place in plan.places:
+        nick = place['nickname']
+        for pts in place_outlines(plan.theme, place):
+            xs = np.array([p[0] for p in pts])
+            ys = np.array([p[1] for p in pts])
+            inside, _ = plan.land.water_depth(xs, ys)
+            if (inside > 0).any() and place['style'] not in wet_styles:
+                out.append('%s: a building stands in the water at (%.0f, %.0f)' % (nick, xs[inside > 0][0],
+                                                                                   ys[inside > 0][0]))
+                continue
+            for road in plan.roads:
+                if nick in (road['from'], road['to']):
+                    continue
+                d = _segment_distance(xs, ys, road['ground'])
+                if (d < road_width / 2 + ROAD_MARGIN).any():
+                    out.append('%s: a building stands on the road %s-%s' % (nick, road['from'], road['to']))
+                    break
+    return sorted(set(out))
