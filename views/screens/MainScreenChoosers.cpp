@@ -8,6 +8,7 @@
 #include "app/AppLog.h"
 #include "display/Display.h"
 #include "display/StringIds.h"
+#include "display/StringTable.h"
 #include "platform/Paths.h"
 #include "ui/DlgTextPane.h"
 #include "ui/RootPane.h"
@@ -144,10 +145,7 @@ void CMainScreen::SayWhichLandIsOpen()
     const std::string land = next ? CChooseScreen::ChapterCaption(Display(), next) : std::string();
     if (next && !land.empty()) {
         const char *format = CDisplay::GetString(IDS_ADVENTURE_LANDOPEN);
-        std::string said = format && *format ? format : "A new land is open: %s.";
-        if (const size_t at = said.find("%s"); at != std::string::npos)
-            said.replace(at, 2, land);
-        text->SetText(said.c_str());
+        text->SetText(FillText(format && *format ? format : "A new land is open: %s.", {land}).c_str());
     } else if (!next) {
         const char *all = CDisplay::GetString(IDS_ADVENTURE_ALLLANDS);
         text->SetText(all && *all ? all : "Every land is free. Thank you for playing!");
