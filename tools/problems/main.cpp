@@ -2,6 +2,7 @@
 //
 //   problems --generate OUT.epd --pgn GAMES.pgn [--pgn ...] [--jobs N] [--depth D]
 //   problems --check [--problems FILE] [--puzzles FILE] [--scripts DIR|SCRIPT] [--depth D] [--jobs N]
+//   problems --mates FEN N
 //
 // --generate walks every position of the games given (engine games played
 // by tools/match against fairymax and phalanx, and the opening lines),
@@ -15,14 +16,19 @@
 // it was made with), the puzzle boards (placements that solve their kind at
 // its bound, boards to match that are legal and what their notes say), and
 // every ProblemChallenge and PuzzleChallenge of the scenario scripts under
-// DIR (or of the one SCRIPT). Exit code 0 when everything holds, 1 otherwise, 2 on bad arguments
-// or without stockfish.
+// DIR (or of the one SCRIPT). A mate's one solution is proved by trying
+// every move of both sides (MateProof), not by stockfish's depth.
+//
+// --mates lists every first move that mates within N moves against every
+// defence (a problem's author tries a position with it). Exit code 0 when everything holds, 1 otherwise, 2 on bad
+// arguments or without stockfish.
 
 #include "app/Stream.h"
 #include "scenario/BoardChallenges.h"
 #include "scenario/Scenario.h"
 #include "scenario/ScenarioParser.h"
 #include "tools/problems/Candidates.h"
+#include "tools/problems/MateProof.h"
 #include "tools/problems/ProblemJudge.h"
 #include "tools/problems/ProblemSet.h"
 #include "training/core/PlacementPuzzle.h"
@@ -48,11 +54,15 @@ constexpr int kPrefilterLead = 150;
 constexpr int kMostFromOneGame = 3;
 constexpr int kFewestProblems = 60;
 constexpr int kFewestBoardsToMatch = 12;
+// A problem that wins material has no move that mates this fast.
+constexpr int kMatesBesideMaterial = 2;
 
 struct Options {
     std::string generate;
     std::vector<std::string> pgns;
     std::string problemFile, puzzleFile, scripts;
+    std::string matesFen;
+    int mates = 0;
     bool check = false;
     int depth = ProblemJudge::kDepth;
     int jobs = 1;
@@ -212,10 +222,37 @@ struct Report {
     }
 };
 
-// The stockfish side of one problem: the solution is its one winning move.
+// The proof that a mate in `moves` has one first move: every legal first
+// move tried against every defence. "" when the solution is the only one.
+std::string ProveOneMate(const ChessBoardClass &position, const std::string &solution, int moves)
+{
+    bool solutionMates = false;
+    std::string others;
+    for (const std::string &move : MatingFirstMoves(position, moves)) {
+        const std::string written = ShortAlgebraic(position, move);
+        if (ChessMoveClass::MoveStringMatch(written.c_str(), solution.c_str()))
+            solutionMates = true;
+        else
+            others += (others.empty() ? "" : ", ") + written;
+    }
+    const std::string in = " in " + std::to_string(moves);
+    if (!others.empty())
+        return others + " mate" + in + " as well as " + solution + ": more than one right answer";
+    return solutionMates ? "" : solution + " does not mate" + in;
+}
+
+// One problem judged: the solution is its one winning move by stockfish,
+// and a mate has no other first move, by the full proof (a mate in `n`
+// from its theme or from stockfish's line). A problem that wins material
+// has no move that mates in two either.
 std::string JudgeProblem(ProblemJudge &judge, const ChessBoardClass &position, const std::string &solution,
                          const std::string &theme)
 {
+    const bool mateTheme = theme.rfind("mate in ", 0) == 0;
+    if (mateTheme) {
+        if (std::string why = ProveOneMate(position, solution, std::atoi(theme.c_str() + 8)); !why.empty())
+            return why;
+    }
     const Judgement j = judge.Judge(FenOf(position));
     if (!j.problem)
         return "not a problem by stockfish: " + j.why;
@@ -223,11 +260,15 @@ std::string JudgeProblem(ProblemJudge &judge, const ChessBoardClass &position, c
     if (!ChessMoveClass::MoveStringMatch(best.c_str(), solution.c_str()))
         return "stockfish wins with " + best + ", not " + solution;
     if (!theme.empty()) {
-        const bool mateTheme = theme.rfind("mate in ", 0) == 0;
         if (mateTheme != (j.mateIn > 0) || (mateTheme && std::atoi(theme.c_str() + 8) != j.mateIn))
             return "the theme says \"" + theme + "\", stockfish " +
                    (j.mateIn ? "mates in " + std::to_string(j.mateIn) : std::string("wins material"));
     }
+    if (j.mateIn > 0 && !mateTheme)
+        return ProveOneMate(position, solution, j.mateIn);
+    if (const auto mates = MatingFirstMoves(position, kMatesBesideMaterial); !mateTheme && !mates.empty())
+        return ShortAlgebraic(position, mates[0]) + " mates in " + std::to_string(kMatesBesideMaterial) +
+               ", a right answer beside " + solution;
     return "";
 }
 
@@ -392,12 +433,27 @@ int Check(const Options &o)
     return report.failures ? 1 : 0;
 }
 
+int ListMates(const Options &o)
+{
+    ChessBoardClass position;
+    if (!ReadPosition(o.matesFen, &position, NormalChessBoard)) {
+        std::fprintf(stderr, "problems: not a position: %s\n", o.matesFen.c_str());
+        return 2;
+    }
+    const std::vector<std::string> mates = MatingFirstMoves(position, o.mates);
+    for (const std::string &move : mates)
+        std::printf("%s\n", ShortAlgebraic(position, move).c_str());
+    std::printf("%zu first moves mate in %d\n", mates.size(), o.mates);
+    return 0;
+}
+
 int Usage()
 {
     std::fprintf(stderr,
                  "usage: problems --generate OUT.epd --pgn FILE [--pgn FILE...] [--jobs N] [--depth D]\n"
                  "       problems --check [--problems FILE] [--puzzles FILE] [--scripts DIR|SCRIPT] [--depth D] "
-                 "[--jobs N]\n");
+                 "[--jobs N]\n"
+                 "       problems --mates FEN N\n");
     return 2;
 }
 
@@ -421,13 +477,18 @@ int main(int argc, char **argv)
             o.puzzleFile = next();
         else if (a == "--scripts")
             o.scripts = next();
-        else if (a == "--depth")
+        else if (a == "--mates") {
+            o.matesFen = next();
+            o.mates = std::atoi(next().c_str());
+        } else if (a == "--depth")
             o.depth = std::atoi(next().c_str());
         else if (a == "--jobs")
             o.jobs = std::atoi(next().c_str());
         else
             return Usage();
     }
+    if (!o.matesFen.empty())
+        return o.mates < 1 || o.mates > 4 ? Usage() : ListMates(o);
     if (o.depth < 1 || o.jobs < 1 || o.check == !o.generate.empty())
         return Usage();
     if (o.check)

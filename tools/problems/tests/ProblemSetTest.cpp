@@ -4,9 +4,12 @@
 
 #include "tools/problems/ProblemSet.h"
 #include "tools/problems/Candidates.h"
+#include "tools/problems/MateProof.h"
 #include "tools/problems/ProblemJudge.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace problems;
 
@@ -185,6 +188,39 @@ TEST(ProblemJudgeTest, ThemesAndDifficulties)
         Theme t = ProblemJudge::Classify(Position(c.fen), j);
         EXPECT_EQ(t.name, c.theme) << c.what;
         EXPECT_EQ(t.difficulty, c.difficulty) << c.what;
+    }
+}
+
+// Every first move that mates, found by trying every move of both sides:
+// positions where stockfish at depth 18 named one mate and there were more.
+TEST(MateProofTest, FindsEveryFirstMoveThatMates)
+{
+    struct Case {
+        const char *what;
+        const char *fen;
+        int moves;
+        std::vector<std::string> mating;
+    } const cases[] = {
+        {"the old bridge warden: five mates in two",
+         "4r2k/4P1R1/4N2K/8/6N1/8/5PP1/8 w",
+         2,
+         {"g7h7", "e6f8", "e6f4", "g4e5", "g4f6"}},
+        {"the bridge warden now: one", "4r2k/1b2P1R1/7K/8/4N3/8/5PP1/8 w", 2, {"g7h7"}},
+        {"and no other even in three", "4r2k/1b2P1R1/7K/8/4N3/8/5PP1/8 w", 3, {"g7h7"}},
+        {"a pool problem with three mates in three", "8/4R3/7k/7P/2pp1KP1/2P5/1P6/8 w", 3, {"f4g3", "f4f5", "g4g5"}},
+        {"mate in one on the back rank", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w", 1, {"a1a8"}},
+        {"black mates too", "6k1/8/8/8/8/8/r4PPP/6K1 b", 1, {"a2a1"}},
+        {"one mate among stalemates", "k7/8/1QK5/8/8/8/8/8 w", 1, {"b6b7"}},
+        {"promotions mate at once, a quiet king move in two", "7k/4P3/6K1/8/8/8/8/8 w", 2, {"g6h6", "e7e8q", "e7e8r"}},
+    };
+    for (const Case &c : cases) {
+        ChessBoardClass position = Position(c.fen);
+        std::vector<std::string> found = MatingFirstMoves(position, c.moves), wanted = c.mating;
+        std::sort(found.begin(), found.end());
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(found, wanted) << c.what;
+        EXPECT_EQ(ForcesMate(position, c.moves), !wanted.empty()) << c.what;
+        EXPECT_EQ(FenOf(position), FenOf(Position(c.fen))) << c.what << ": the position is the same again";
     }
 }
 
