@@ -56,6 +56,7 @@ public:
     ChessBoardClass &Position() override { return m_position; }
     void ResetModel() override;
     void RefreshBoard() override;
+    void PlayRefusal() override { PlayViewSound("EMove"); }
     void AnimateMove(int from, int to) override;
     bool IsAnimating() override;
     void ResetOverlay() override;

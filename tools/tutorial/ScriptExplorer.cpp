@@ -180,14 +180,16 @@ std::vector<TutorialAction> ScriptExplorer::ActionsAt(const Node &node) const
                 moves.insert({m.from, m.to}).second)
                 actions.push_back({TutorialAction::kMove, m.from, m.to});
         if (!s.anyMoveLabel.empty()) {
-            // One move nobody declared: a piece to some other square.
+            // One move nobody declared: a piece to some other square it can
+            // reach (an impossible drop is refused before the label).
             ChessBoardClass const &board = node.host.position;
             bool found = false;
             for (int from = 0; from < 64 && !found; ++from) {
                 if (board.GetPiece(chess::MakeSquare(from / 8, from % 8)) == chess::kEmpty)
                     continue;
                 for (int to = 0; to < 64 && !found; ++to)
-                    if (to != from && !moves.count({from, to})) {
+                    if (to != from && !moves.count({from, to}) &&
+                        TutorialInterpreter::IsPossibleMove(board, from, to)) {
                         actions.push_back({TutorialAction::kMove, from, to});
                         found = true;
                     }

@@ -25,6 +25,7 @@ public:
     ChessBoardClass &Position() override { return position; }
     void ResetModel() override { ++modelResets; }
     void RefreshBoard() override { ++refreshes; }
+    void PlayRefusal() override { ++refusals; }
     void AnimateMove(int from, int to) override;
     bool IsAnimating() override { return animating; }
     bool CanFinishAnimation() override { return canFinishAnimation; }
@@ -56,7 +57,7 @@ public:
     static bool Valid(int square) { return square >= 0 && square < 64; }
 
     ChessBoardClass position;
-    int modelResets = 0, refreshes = 0;
+    int modelResets = 0, refreshes = 0, refusals = 0;
     bool animating = false;
     bool canFinishAnimation = true;
     std::vector<std::pair<int, int>> slides; // every AnimateMove

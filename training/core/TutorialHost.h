@@ -26,6 +26,8 @@ public:
     virtual void ResetModel() = 0;
     // The board shows the position and the overlay again.
     virtual void RefreshBoard() = 0;
+    // The game board's sound for a move it refuses.
+    virtual void PlayRefusal() {}
     // Slides the piece on `from` to `to`; the position is not changed.
     virtual void AnimateMove(int from, int to) = 0;
     virtual bool IsAnimating() = 0;

@@ -1,6 +1,8 @@
 #include "training/core/TutorialInterpreter.h"
 
 #include "chess/ChessBoard.h"
+#include "chess/MoveGenerator.h"
+#include "chess/MoveList.h"
 
 // The line reader, the step loop, control flow, variables and input. The
 // board and panel commands are in TutorialCommands.cpp.
@@ -380,6 +382,11 @@ void TutorialInterpreter::OnUserMove(int from, int to)
     if (!host_ || state_.ended)
         return;
     std::string label = MatchExpectedMove(from, to);
+    if (label.empty() && !IsPossibleMove(host_->Position(), from, to)) {
+        host_->PlayRefusal();
+        host_->RefreshBoard();
+        return;
+    }
     if (label.empty())
         label = state_.anyMoveLabel;
     if (label.empty()) {
@@ -391,6 +398,26 @@ void TutorialInterpreter::OnUserMove(int from, int to)
     state_.expectedMoves.clear();
     PlayUserMove(from, to);
     RunScript();
+}
+
+bool TutorialInterpreter::IsPossibleMove(const ChessBoardClass &position, int from, int to)
+{
+    if (!TutorialScript::IsValidSquare(from) || !TutorialScript::IsValidSquare(to) || from == to)
+        return false;
+    const unsigned char a = chess::MakeSquare(from / 8, from % 8), b = chess::MakeSquare(to / 8, to % 8);
+    const unsigned char colour = position.GetColor(a);
+    if (position.GetPiece(a) == chess::kEmpty || (colour != chess::kWhite && colour != chess::kBlack))
+        return false;
+    ChessBoardClass board = position;
+    board.SetColorToMove(colour);
+    MoveListClass moves;
+    MoveGeneratorClass().Generate(board, colour, moves, 1, 0, 0, -1, 0);
+    for (int i = 0; i < moves.GetNumMoves(); ++i) {
+        const ChessMoveClass &move = *moves.GetExistingMove(i);
+        if (move.GetFromSquare() == a && move.GetToSquare() == b)
+            return true;
+    }
+    return false;
 }
 
 void TutorialInterpreter::OnSquareClick(int square)

@@ -114,8 +114,16 @@ public:
     // ---- input from the view
     void OnTimer();
     void OnButton(int value);
+    // A move the script does not name and no piece could make (by the
+    // rules, for the colour of the piece moved) is refused as the game
+    // board refuses it: the piece goes back with the refusal sound and the
+    // wait goes on; only a possible move reaches the any-move label.
     void OnUserMove(int from, int to);
     void OnSquareClick(int square);
+    // The piece on `from` can move to `to` by the rules of chess for its own
+    // colour, whichever side the position has to move (lessons set up
+    // positions for either side).
+    static bool IsPossibleMove(const ChessBoardClass &board, int from, int to);
     // Moves the piece on `from` to `to` (any piece on `to` is taken), with
     // no other rule of chess; a mark travels with the piece.
     void PlayUserMove(int from, int to);

@@ -191,6 +191,51 @@ TEXT,"moved"
     EXPECT_EQ(run.host.text, "moved");
 }
 
+TEST(TutorialInterpreterTest, AnImpossibleDropIsRefusedBeforeTheAnyMoveLabel)
+{
+    // White to move by the FEN, and the lesson is Black's: the rules are
+    // those of the piece moved.
+    Lesson run(R"(SETUPBOARD,"4k3/4p3/8/8/8/8/4P3/4K3"
+TEXT,"Push the black pawn two squares."
+INPUT,MOVE,e7e5,"right"
+INPUT,MOVE,ANYMOVE,"wrong"
+WAIT
+LABEL,"right"
+TEXT,"right"
+PAUSE,100000
+LABEL,"wrong"
+TEXT,"Not that move."
+)");
+    const struct {
+        const char *from, *to;
+    } impossible[] = {{"e7", "e4"}, {"e8", "e6"}, {"e7", "d6"}, {"d4", "d5"}, {"e8", "e7"}};
+    for (const auto &drop : impossible) {
+        const int refreshes = run.host.refreshes, refusals = run.host.refusals;
+        run.tutor.OnUserMove(Lesson::Sq(drop.from), Lesson::Sq(drop.to));
+        EXPECT_EQ(run.host.refusals, refusals + 1) << drop.from << drop.to;
+        EXPECT_EQ(run.host.refreshes, refreshes + 1) << drop.from << drop.to;
+        EXPECT_EQ(run.host.text, "Push the black pawn two squares.") << drop.from << drop.to;
+        EXPECT_TRUE(run.tutor.ExpectsMoves());
+    }
+    EXPECT_EQ(run.Piece("e7"), chess::kPawn);
+
+    Lesson wrong(R"(SETUPBOARD,"4k3/4p3/8/8/8/8/4P3/4K3"
+INPUT,MOVE,e7e5,"right"
+INPUT,MOVE,ANYMOVE,"wrong"
+WAIT
+LABEL,"right"
+TEXT,"right"
+PAUSE,100000
+LABEL,"wrong"
+TEXT,"Not that move."
+)");
+    wrong.tutor.OnUserMove(Lesson::Sq("e7"), Lesson::Sq("e6"));
+    EXPECT_EQ(wrong.host.text, "Not that move.");
+    EXPECT_EQ(wrong.host.refusals, 0);
+    EXPECT_TRUE(TutorialInterpreter::IsPossibleMove(wrong.host.position, Lesson::Sq("e2"), Lesson::Sq("e4")));
+    EXPECT_FALSE(TutorialInterpreter::IsPossibleMove(wrong.host.position, Lesson::Sq("a1"), Lesson::Sq("a2")));
+}
+
 constexpr const char *kClicks = R"(TEXT,"Click the centre square e4."
 BOARDCLICK,e4,"yes"
 BOARDCLICK,ANYCLICK,"no"
