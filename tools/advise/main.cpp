@@ -23,6 +23,16 @@
 //       listed line whose first move stockfish at depth N (one thread, a
 //       fresh hash for every search) rates more than CP centipawns (default
 //       30) below its best move, unless both win.
+//   advise --claims FILE [--depth N] [--margin CP] [--db BASE]
+//       Checks a table of claims against stockfish at depth N (20 for the
+//       suite), one a line:
+//           where | FEN | line | claim
+//       best: the line's first move is stockfish's best or within the margin
+//       of it (or keeps a win as the best does), as a lesson that asks for
+//       it says; worse: it scores at least a pawn below the best, as a
+//       lesson that refuses it says; warns: besides, the advisor, given the
+//       line with stockfish's score of the move, says first that it loses;
+//       praises: the move is within the margin and the advisor does not.
 //   advise --play-games N --out FILE.pgn [--depth N] [--seed S] FROM.pgn
 //       Plays N games of stockfish against itself, each from the end of a
 //       line of FROM.pgn, choosing at random among moves that lose little, to
@@ -78,6 +88,7 @@ int Usage()
     std::fprintf(stderr, "usage: advise [--db BASE] [--rules] FEN MOVES [SCORE] [BOOK]\n"
                          "       advise --corpus FILE... [--out REVIEW] [--depth N] [--every K] [--db BASE]\n"
                          "              [--golden GOLDEN] [--stockfish [--margin CP]] [--freeze LIST]\n"
+                         "       advise --claims FILE [--depth N] [--margin CP] [--db BASE]\n"
                          "       advise --play-games N --out FILE.pgn [--depth N] [--seed S] FROM.pgn\n");
     return 2;
 }
@@ -464,6 +475,76 @@ void ReviewList(Options const &options, UciEngine *engine, AdviceExplainerClass 
     }
 }
 
+// ---- The claims table
+
+int Claims(Options const &options)
+{
+    if (options.arguments.size() != 1)
+        return Usage();
+    UciEngine engine;
+    if (!engine.Start(StockfishOracle::FindProgram())) {
+        std::fprintf(stderr, "advise: stockfish cannot be started\n");
+        return 2;
+    }
+    std::string const database = DatabaseName(options);
+    AdviceExplainerClass explainer(database.c_str());
+    if (!explainer.language.IsOpen()) {
+        std::fprintf(stderr, "advise: no message database %s.DAT\n", database.c_str());
+        return 2;
+    }
+    int faults = 0, claims = 0;
+    for (ListedPosition const &listed : ReadPositions(options.arguments[0], faults)) {
+        // The fourth field of the table is the claim (the score's place in
+        // the corpus list).
+        std::string const claim = Trim(listed.score);
+        ChessBoardClass board;
+        ReadBoard(listed.fen, board);
+        std::string const fen = Fen(board);
+        std::string stopped;
+        MoveListClass line = ReadLine(board, Words(listed.line), &stopped);
+        auto fail = [&](std::string const &why) {
+            ++faults;
+            std::printf("%s: %s\n", listed.where.c_str(), why.c_str());
+        };
+        if (line.GetNumMoves() == 0 || !stopped.empty()) {
+            fail("no legal line" + (stopped.empty() ? std::string() : " at " + stopped));
+            continue;
+        }
+        ++claims;
+        ChessMoveClass const first = *line.GetExistingMove(0);
+        std::vector<UciEngine::Analysis> best, chosen;
+        if (!engine.NewGame() || (best = engine.Analyse(fen, options.depth)).empty() || !best[0].ok ||
+            !engine.NewGame() || (chosen = engine.Analyse(fen, options.depth, 1, Coordinates(first))).empty() ||
+            !chosen[0].ok) {
+            fail("stockfish gave no answer");
+            continue;
+        }
+        int const top = Comparable(best[0]), mine = Comparable(chosen[0]);
+        constexpr int kWinning = 300, kWorse = 100;
+        bool const near = top - mine <= options.margin || (top >= kWinning && mine >= kWinning && !best[0].mate) ||
+                          (best[0].mate && best[0].score > 0 && chosen[0].mate && chosen[0].score > 0);
+        std::string const scores = ShortLine(board, line) + " scores " + ScoreText(chosen[0]) + ", the best (" +
+                                   best[0].pv[0] + ") " + ScoreText(best[0]);
+        char text[kTextSize];
+        explainer.ExplainMoveWithScore(board, line, ScorePawns(ScoreText(chosen[0])), "", text, sizeof text);
+        if (claim == "best" || claim == "praises") {
+            if (!near)
+                fail("not the best: " + scores);
+            if (claim == "praises" && explainer.WarnedOfLoss())
+                fail(std::string("the advisor calls a good move losing: ") + text);
+        } else if (claim == "worse" || claim == "warns") {
+            if (top - mine < kWorse)
+                fail("not a pawn worse: " + scores);
+            if (claim == "warns" && !explainer.WarnedOfLoss())
+                fail(std::string("the advisor does not say first that it loses: ") + text);
+        } else {
+            fail("no claim \"" + claim + "\" (best, worse, warns, praises)");
+        }
+    }
+    std::printf("%d claims at depth %d: %s\n", claims, options.depth, faults ? "FAILED" : "all true");
+    return faults ? 1 : 0;
+}
+
 bool IsPgn(std::string const &file) { return file.size() > 4 && file.compare(file.size() - 4, 4, ".pgn") == 0; }
 
 // The entries ("## ..." paragraphs) of two reviews that differ.
@@ -625,12 +706,14 @@ int PlayGames(Options const &options)
 int main(int argc, char **argv)
 {
     Options options;
-    enum class Mode { Explain, Corpus, Play } mode = Mode::Explain;
+    enum class Mode { Explain, Corpus, Play, Claims } mode = Mode::Explain;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         if (a == "--corpus")
             mode = Mode::Corpus;
+        else if (a == "--claims")
+            mode = Mode::Claims;
         else if (a == "--play-games")
             mode = Mode::Play, options.games = std::atoi(value().c_str());
         else if (a == "--db")
@@ -661,6 +744,7 @@ int main(int argc, char **argv)
     switch (mode) {
     case Mode::Corpus: return Corpus(options);
     case Mode::Play: return PlayGames(options);
+    case Mode::Claims: return Claims(options);
     default: return ExplainOne(options);
     }
 }

@@ -128,6 +128,7 @@ char *AdviceExplainerClass::Explain(ChessBoardClass &board, MoveListClass const 
     text.Clear();
     chosenRules.clear();
     chosenPositions.clear();
+    warnedOfLoss = false;
     move = nullptr;
     line = nullptr;
     moveText = "";
@@ -145,11 +146,17 @@ char *AdviceExplainerClass::Explain(ChessBoardClass &board, MoveListClass const 
     std::snprintf(moveTextBuffer, sizeof moveTextBuffer, "%s", notation ? notation : "");
     moveText = moveTextBuffer;
 
+    before.SetPosition(board);
+    before.Analyse();
+    // A move that loses is told as such first, and nothing praises it.
+    if (const std::string warning = LossWarning(board); !warning.empty()) {
+        warnedOfLoss = true;
+        text.Append(warning.c_str());
+        return out;
+    }
     Say(text, advice::kOpening, 0, 0, 0, {moveText});
     text.Append('\n');
 
-    before.SetPosition(board);
-    before.Analyse();
     madeMove = *move;
     board.MakeMove(madeMove);
     after.SetPosition(board);
@@ -161,6 +168,103 @@ char *AdviceExplainerClass::Explain(ChessBoardClass &board, MoveListClass const 
 
     board.UnMakeMove(madeMove);
     return out;
+}
+
+namespace {
+
+// A move of the side to move that mates at once.
+bool MateInOne(ChessBoardClass &board, ChessMoveClass *found)
+{
+    MoveListClass list;
+    MoveGeneratorClass().Generate(board, board.GetColorToMove(), list, 1, 1, 1, -1, 0);
+    for (int i = 0; i < list.GetNumMoves(); ++i)
+        if (list.GetExistingMove(i)->GetCheckmate()) {
+            if (found)
+                *found = *list.GetExistingMove(i);
+            return true;
+        }
+    return false;
+}
+
+std::string Notation(ChessMoveClass move, ChessBoardClass &board)
+{
+    char const *text = ChessNotateClass::Notate(ShortAlgebraicNotation, move, board);
+    return text ? text : "";
+}
+
+} // namespace
+
+std::string AdviceExplainerClass::LossWarning(ChessBoardClass &board)
+{
+    if (!move || move->GetCheckmate())
+        return {};
+    ChessBoardClass after = board;
+    ChessMoveClass played = *move;
+    after.MakeMove(played);
+
+    // Mate at once, where some other move does not allow it.
+    ChessMoveClass mate;
+    if (MateInOne(after, &mate)) {
+        for (ChessMoveClass other : LegalMoves(board, mover)) {
+            if (other.GetFromSquare() == move->GetFromSquare() && other.GetToSquare() == move->GetToSquare() &&
+                other.GetPiecePromotedTo() == move->GetPiecePromotedTo())
+                continue;
+            ChessBoardClass instead = board;
+            instead.MakeMove(other);
+            if (!MateInOne(instead, nullptr)) {
+                Phrase phrase;
+                Say(phrase.writer, advice::kLosesToMate, 0, 0, 0, {moveText, Notation(mate, after)});
+                return phrase.text;
+            }
+        }
+        return {};
+    }
+
+    // The line ends in the mover's mate: whatever it gives, it wins.
+    const int length = LineLength();
+    if (length > 1 && length % 2 == 1 && LineMove(length - 1).GetCheckmate())
+        return {};
+    const unsigned char opponent = Opponent();
+    const int taken = CapturedKind() == kEmpty ? 0 : board.PieceValue(CapturedKind());
+    int worst = 0;
+    unsigned char lost = kNoSquare;
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col) {
+            const unsigned char square = MakeSquare(row, col);
+            if (after.GetPiece(square) == kEmpty || after.GetPiece(square) == kKing || after.GetColor(square) != mover)
+                continue;
+            if (const int gain = ExchangeGain(after, square, opponent); gain > worst) {
+                worst = gain;
+                lost = square;
+            }
+        }
+    if (lost == kNoSquare || worst - taken < kLosingMaterial)
+        return {};
+    const bool engineAgrees =
+        hasScore ? score <= kLosingScore : length > 1 && LineMove(1).GetToSquare() == lost && LineMove(1).GetCapture();
+    if (!engineAgrees)
+        return {};
+    // The opponent's capture: the line's when it takes there, else the
+    // cheapest piece that does.
+    ChessMoveClass reply;
+    int cheapest = 100000;
+    for (ChessMoveClass capture : LegalMoves(after, opponent)) {
+        if (capture.GetToSquare() != lost || !capture.GetCapture())
+            continue;
+        const int value = after.PieceValue(after.GetPiece(capture.GetFromSquare()));
+        const bool lines =
+            length > 1 && LineMove(1).GetFromSquare() == capture.GetFromSquare() && LineMove(1).GetToSquare() == lost;
+        if (lines || value < cheapest) {
+            reply = capture;
+            cheapest = lines ? -1 : value;
+        }
+    }
+    if (cheapest == 100000)
+        return {};
+    Phrase phrase;
+    Say(phrase.writer, advice::kLosesMaterial, 0, 0, 0,
+        {moveText, Notation(reply, after), Own(after.GetPiece(lost), lost)});
+    return phrase.text;
 }
 
 int AdviceExplainerClass::SelectRules(int chosenCount, BoundedText *out)

@@ -162,6 +162,18 @@ public:
     MoveListClass scratchMoves;
     MoveGeneratorClass generator;
 
+    // The warning that ends the explanation of a move that loses: the
+    // opponent mates at once although another move avoids it, or the
+    // opponent's best capture wins at least kLosingMaterial pawns more than
+    // the move took (and the engine agrees: its score, or without one its
+    // line answering with that capture). Empty when the move does not lose.
+    // `board` is the position before the move; it is not changed.
+    std::string LossWarning(ChessBoardClass &board);
+    // The last explanation was that warning.
+    bool WarnedOfLoss() const { return warnedOfLoss; }
+    static constexpr int kLosingMaterial = 2;
+    static constexpr float kLosingScore = -1.0f;
+
 private:
     void CreateRules();
     char *Explain(ChessBoardClass &board, MoveListClass const &givenLine, char const *givenBookText, char *out,
@@ -181,4 +193,5 @@ private:
     char moveTextBuffer[kMoveTextSize] = {};
     std::vector<int> chosenRules;
     std::vector<int> chosenPositions;
+    bool warnedOfLoss = false;
 };

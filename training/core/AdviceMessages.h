@@ -149,9 +149,11 @@ enum MessageId : int {
     kPinNoAttacker = 116,
     kNoLineName = 117,
     kOpposition = 118,
+    kLosesToMate = 119,
+    kLosesMaterial = 120,
 };
 
-constexpr int kMessageCount = 119;
+constexpr int kMessageCount = 121;
 
 // What the advisor puts into a message's placeholders.
 enum class Fill {
