@@ -142,6 +142,8 @@ std::vector<MessageRequest> BuildRequests()
         {kForcedMate, {"colour", "0", "0"}, F::Texts, 3, 3, "the player mates by force: moves, move, line"},
         {kForcedMatedIn, {"colour", "0", "0"}, F::Texts, 3, 3, "the opponent mates anyway: moves, move, line"},
         {kForcedMatedInOne, {"colour", "0", "0"}, F::Texts, 2, 2, "the opponent mates next move: move, line"},
+        {kLosesToMate, {"0", "0", "0"}, F::Texts, 2, 2, "the move allows mate at once: move, mating reply"},
+        {kLosesMaterial, {"0", "0", "0"}, F::Texts, 3, 3, "the move loses material: move, capture, what it wins"},
         {kOnlyMove, {"0", "0", "0"}, F::Texts, 1, 1, "the only legal move"},
         {kOnlyMoveInCheck, {"0", "0", "0"}, F::Texts, 1, 1, "the only way out of check"},
         {kMateThreat, {"pos", "colour", "0"}, F::Texts, 1, 1, "the move threatens mate with a move"},

@@ -305,12 +305,31 @@ TEST(AdviceExplainer, AForcedMateForEitherSide)
     Explained win = Explain("3r2k1/5ppp/8/8/8/8/R7/R5K1 w - - 0 1", "a2a8 d8a8 a1a8");
     EXPECT_EQ(win.rules, std::vector<int>{3});
     EXPECT_EQ(win.text, M(0, {}, {"Ra8"}) + "\n" + M(73, {2}, {M(6, {2}), "Ra8", "Rxa8 Rxa8#"}));
-    // The line ends with the opponent mating next move.
-    Explained lost = Explain("4r1k1/8/8/8/8/8/P4PPP/6K1 w - - 0 1", "a2a3 e8e1");
-    EXPECT_EQ(lost.text, M(0, {}, {"a3"}) + "\n" + M(75, {2}, {"a3", "Re1#"}));
+    // The line ends with the opponent mating next move, whatever the mover
+    // does (Kg1 is the only move).
+    Explained lost = Explain("r5k1/8/8/8/8/8/1r6/7K w - - 0 1", "h1g1 a8a1");
+    EXPECT_EQ(lost.text, M(0, {}, {"Kg1"}) + "\n" + M(75, {2}, {"Kg1", "Ra1#"}));
     // ... or later.
-    Explained later = Explain("4r1k1/8/8/8/8/8/P4PPP/6K1 w - - 0 1", "a2a3 e8e2 a3a4 e2e1");
-    EXPECT_EQ(later.text, M(0, {}, {"a3"}) + "\n" + M(74, {2}, {M(6, {2}), "a3", "Re2 a4 Re1#"}));
+    Explained later = Explain("r5k1/8/8/8/8/1r6/8/7K w - - 0 1", "h1g2 a8a2 g2f1 b3b1");
+    EXPECT_EQ(later.text, M(0, {}, {"Kg2"}) + "\n" + M(74, {2}, {M(6, {2}), "Kg2", "Ra2+ Kf1 Rb1#"}));
+}
+
+TEST(AdviceExplainer, AMoveThatLosesIsToldAsSuchAndNothingElse)
+{
+    // a3 allows Re1# where h3 would not: the warning alone.
+    Explained mate = Explain("4r1k1/8/8/8/8/8/P4PPP/6K1 w - - 0 1", "a2a3 e8e1");
+    EXPECT_EQ(mate.text, M(119, {}, {"a3", "Re1#"}));
+    EXPECT_TRUE(mate.rules.empty());
+    // The queen takes a rook the c-pawn guards: the line answers cxd5.
+    Explained queen = Explain("6k1/5ppp/2p5/3r4/8/1n6/5PPP/3Q2K1 w - - 0 1", "d1d5 c6d5");
+    EXPECT_EQ(queen.text.rfind("[120 0 0 0 <Qxd5> <cxd5> <", 0), 0u) << queen.text;
+    // The knight leaves the bishop to the rook; a plain exchange and a
+    // sacrifice whose line mates are no loss.
+    EXPECT_EQ(Explain("2r2rk1/pp2bppp/3p1n2/4p3/2B1P3/N7/PP3PPP/3R1RK1 w - - 0 1", "a3c2 c8c4").text.rfind("[120 ", 0),
+              0u);
+    EXPECT_EQ(Explain("4k3/pp3ppp/2n5/1B6/8/8/PP3PPP/4K3 w - - 0 1", "b5c6 b7c6").text.find("[120"), std::string::npos);
+    EXPECT_EQ(Explain("3r2k1/5ppp/8/3b4/8/1Q6/5PPP/4R1K1 w - - 0 1", "b3d5 d8d5 e1e8").text.find("[120"),
+              std::string::npos);
 }
 
 TEST(AdviceExplainer, PhraseHelpersJoinListsAndFallBackToDigits)
