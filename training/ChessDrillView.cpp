@@ -42,7 +42,7 @@ int CChessDrillView::Create(ScenarioClass *scenario, DrillChallengeClass *challe
     m_drills = session.get();
     SetSession(std::move(session));
 
-    BuildRoom(kSection, &m_drills->Model(), scenario, locationIni, kDefaultBackdrop);
+    BuildRoom(kSection, &m_drills->Model(), scenario, locationIni, kDefaultBackdrop, terms.colour);
     CreateChallengeBox(scenario);
     Windows().CreateArtifactControl(scenario);
     OpenStore();

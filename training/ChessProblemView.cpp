@@ -43,7 +43,7 @@ int CChessProblemView::Create(ScenarioClass *scenario, ProblemChallengeClass *ch
     challenge->SetUpBoard(m_board);
     m_model.Reset(m_board);
 
-    BuildRoom(kSection, &m_model, scenario, locationIni, kDefaultBackdrop);
+    BuildRoom(kSection, &m_model, scenario, locationIni, kDefaultBackdrop, m_board.GetColorToMove());
     CreateChallengeBox(scenario);
     Windows().CreateArtifactControl(scenario);
     LoadMusic(scenario, locationIni);

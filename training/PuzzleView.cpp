@@ -45,7 +45,7 @@ int CPuzzleView::Create(ScenarioClass *scenario, CIniFile *locationIni)
     m_board.ConvertToChessBoardKind(ExtendedChessBoard);
     m_model.Reset(m_board);
 
-    BuildRoom(kSection, &m_model, scenario, locationIni, kDefaultBackdrop);
+    BuildRoom(kSection, &m_model, scenario, locationIni, kDefaultBackdrop, m_challenge->GetHumanColor());
 
     SeedSetupPlace();
     if (CreateSetupControl(&m_board)) {

@@ -6,6 +6,7 @@
 #include "app/IniFile.h"
 #include "board/BoardControl.h"
 #include "board/BoardOverlay.h"
+#include "chess/ChessTypes.h"
 #include "display/Display.h"
 #include "display/StringIds.h"
 #include "scenario/Artifact.h"
@@ -36,7 +37,7 @@ ScenarioClass *CArtifactPlay::ArtifactScenario() const
 // ---- the room ---------------------------------------------------------------------------------------------
 
 void CArtifactPlay::BuildRoom(const char *section, CChessModel *model, ScenarioClass *scenario, CIniFile *locationIni,
-                              const char *defaultBackdrop)
+                              const char *defaultBackdrop, int playerColour)
 {
     std::string backdrop = defaultBackdrop;
     LocationClass *location = scenario ? scenario->GetCurrentLocation() : nullptr;
@@ -44,7 +45,10 @@ void CArtifactPlay::BuildRoom(const char *section, CChessModel *model, ScenarioC
     if (locationIni && nickname)
         backdrop = locationIni->GetString(nickname, "Background", defaultBackdrop);
     CTacticalView &view = m_artifactView;
+    view.Settings().ShareViewMode(kBoardKindSection);
     view.SetViewSettings(section, CTacticalViewSettings::kNotRead, nullptr, nullptr, nullptr);
+    if (playerColour == chess::kWhite || playerColour == chess::kBlack)
+        view.Settings().SetWhiteOnTopFlag(playerColour == chess::kBlack);
     view.CreateBoard(model);
     if (view.Settings().GetViewMode() == CTacticalViewSettings::k2d)
         backdrop += "_noboard";

@@ -37,9 +37,16 @@ public:
     // `section`, the board on `model`, the backdrop ("Background" of the
     // place in the location INI, else `defaultBackdrop`; "_noboard" on the
     // flat board; a room the art does not have gives way to the view
-    // mode's own) and the side panel.
+    // mode's own) and the side panel. The board kind is the one the player
+    // last chose in any challenge (kept under kBoardKindSection), and the
+    // board is turned when the player has black (`playerColour` 2; 1 is
+    // white, 0 leaves the view's own choice).
     void BuildRoom(const char *section, CChessModel *model, ScenarioClass *scenario, CIniFile *locationIni,
-                   const char *defaultBackdrop);
+                   const char *defaultBackdrop, int playerColour);
+    // Where every challenge view keeps the board kind: the game
+    // challenge's own section, so a player's choice, or a User.ini made for
+    // the game challenges, holds for problems, drills and puzzles too.
+    static constexpr const char *kBoardKindSection = "ChessGameView";
     // The challenge box with the current challenge's description.
     int CreateChallengeBox(ScenarioClass *scenario);
     // The music of the scenario's current place (section of `ini`), with its

@@ -108,18 +108,16 @@ int CChessGameView::Create(ScenarioClass *scenario, ChallengeClass *challenge, C
     MoveTo(0, 0);
     if (display)
         SetPaneSize(display->Width(), display->Height());
-    BuildRoom(kSection, &m_model, scenario, locationIni, kDefaultBackdrop);
+    // The board turned for a player with black (a player who chooses his
+    // colour sees it turned once he has).
+    const int colour = game->GetHumanColor();
+    m_playerSide = colour == chess::kWhite || colour == chess::kBlack ? colour : 0;
+    BuildRoom(kSection, &m_model, scenario, locationIni, kDefaultBackdrop, m_playerSide);
     Windows().CreateArtifactControl(scenario);
     CreateChallengeBox(scenario);
     LoadMusic(scenario, locationIni);
 
-    // 5-7. The player's colour, then the opponent.
-    const int colour = game->GetHumanColor();
-    m_playerSide = colour == chess::kWhite || colour == chess::kBlack ? colour : 0;
-    if (m_playerSide == chess::kBlack)
-        SetWhiteOnTop(1);
-    else if (m_playerSide == chess::kWhite)
-        SetWhiteOnTop(0);
+    // 5-7. The opponent.
     if (m_playerSide) {
         SetupOpponent(m_playerSide == chess::kWhite);
     } else {

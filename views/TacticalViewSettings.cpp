@@ -19,6 +19,7 @@ CTacticalViewSettings &CTacticalViewSettings::operator=(const CTacticalViewSetti
     m_display = other.m_display;
     m_viewMode = other.m_viewMode;
     m_section = other.m_section;
+    m_modeSection = other.m_modeSection;
     m_backdrop = other.m_backdrop;
     m_boardName = other.m_boardName;
     m_pieces = other.m_pieces;
@@ -34,6 +35,12 @@ void CTacticalViewSettings::Write(const char *key, const char *value)
 {
     if (CIniFile *user = UserIni())
         user->SetValueAndSave(GetSection(), key, value);
+}
+
+void CTacticalViewSettings::ShareViewMode(const char *section)
+{
+    m_modeSection = section ? section : "";
+    m_viewMode = kNotRead;
 }
 
 void CTacticalViewSettings::SetSection(const char *section)
@@ -60,7 +67,10 @@ int CTacticalViewSettings::GetViewMode()
     if (m_viewMode != kNotRead)
         return m_viewMode;
     CIniFile *user = UserIni();
-    const char *text = user ? user->GetStringN(GetSection(), "ViewMode", 0, "pers") : "pers";
+    // A shared board kind not chosen yet: the view's own older choice.
+    const char *text = user && !m_modeSection.empty() ? user->GetStringN(m_modeSection.c_str(), "ViewMode", 0, "") : "";
+    if (!text || !*text)
+        text = user ? user->GetStringN(GetSection(), "ViewMode", 0, "pers") : "pers";
     std::string name = text ? text : "";
     if (name == "3d")
         m_viewMode = k3d;
@@ -84,7 +94,14 @@ void CTacticalViewSettings::SetViewMode(int mode)
     SaveViewMode();
 }
 
-void CTacticalViewSettings::SaveViewMode() { Write("ViewMode", ModeName(GetViewMode())); }
+void CTacticalViewSettings::SaveViewMode()
+{
+    const char *name = ModeName(GetViewMode());
+    if (CIniFile *user = UserIni(); user && !m_modeSection.empty())
+        user->SetValueAndSave(m_modeSection.c_str(), "ViewMode", name);
+    else
+        Write("ViewMode", name);
+}
 
 int CTacticalViewSettings::GetWhiteOnTop()
 {

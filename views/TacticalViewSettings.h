@@ -36,6 +36,11 @@ public:
     // A new section (null: "Tactical"); everything is read again.
     void SetSection(const char *section);
     const char *GetSection() const { return m_section.c_str(); }
+    // Views that share one board kind (the adventure's challenges) read and
+    // write "ViewMode" under `section` (null: their own; while `section`
+    // has none, the view's own older choice counts); the rest stays in
+    // their own section.
+    void ShareViewMode(const char *section);
 
     // 0, 1 or 2; a text in "ViewMode" that is none of the three names is
     // replaced by "2d", a missing key means perspective.
@@ -92,6 +97,7 @@ private:
     CDisplay *m_display = nullptr;
     int m_viewMode = kNotRead;
     std::string m_section;
+    std::string m_modeSection; // empty: m_section
     std::string m_backdrop;
     std::string m_boardName;
     std::string m_pieces;
