@@ -314,6 +314,12 @@ Result CDX8Vars::Init(int width, int height, Window *window, int windowed, bool 
 
     // 18, 19. The 2D drawing on this device: sprite and primitive object.
     m_drawBackend = std::make_unique<GlDrawBackend>(width, height);
+    // A released texture leaves no stage of the devices' states.
+    m_drawBackend->OnTextureReleased([this](TextureHandle texture) {
+        if (m_device)
+            m_device->ForgetTexture(texture);
+        m_recordDevice.ForgetTexture(texture);
+    });
     m_resources.SetTextureFormat(m_textureFormat);
     m_resources.SetAvailableTextureMemory(m_device->AvailableTextureMemory());
     r = m_resources.Attach(m_drawBackend.get(), width, height);

@@ -59,8 +59,28 @@ GpuBuffer::GpuBuffer(size_t bytes) : data_(bytes, 0)
 
 GpuBuffer::~GpuBuffer()
 {
-    if (host)
+    std::vector<GpuBufferHost *> hosts;
+    hosts.swap(hosts_);
+    for (GpuBufferHost *host : hosts)
         host->ForgetBuffer(this);
+}
+
+void GpuBuffer::AddHost(GpuBufferHost *host) const
+{
+    if (host && !HasHost(host))
+        hosts_.push_back(host);
+}
+
+void GpuBuffer::RemoveHost(GpuBufferHost *host) const
+{
+    auto it = std::find(hosts_.begin(), hosts_.end(), host);
+    if (it != hosts_.end())
+        hosts_.erase(it);
+}
+
+bool GpuBuffer::HasHost(const GpuBufferHost *host) const
+{
+    return std::find(hosts_.begin(), hosts_.end(), host) != hosts_.end();
 }
 
 uint8_t *GpuBuffer::Lock(size_t offset, size_t size)
@@ -135,6 +155,64 @@ DeviceState::DeviceState()
     }
 }
 
+Device3D::~Device3D()
+{
+    for (const GpuBuffer *buffer : hosted_)
+        buffer->RemoveHost(this);
+}
+
+void Device3D::Host(const GpuBuffer *buffer)
+{
+    if (buffer && !buffer->HasHost(this)) {
+        buffer->AddHost(this);
+        hosted_.insert(buffer);
+    }
+}
+
+void Device3D::BindStream(const VertexBuffer *buffer, unsigned stride)
+{
+    Host(buffer);
+    state_.stream = {buffer, buffer ? buffer->Serial() : 0, buffer ? buffer->Version() : 0};
+    state_.streamStride = stride;
+}
+
+void Device3D::BindIndices(const IndexBuffer *buffer, unsigned baseVertex)
+{
+    Host(buffer);
+    state_.indices = {buffer, buffer ? buffer->Serial() : 0, buffer ? buffer->Version() : 0};
+    state_.baseVertex = baseVertex;
+}
+
+void Device3D::TakeState(const DeviceState &state)
+{
+    state_ = state;
+    Host(state_.stream.buffer);
+    Host(state_.indices.buffer);
+}
+
+void Device3D::ForgetBuffer(GpuBuffer *buffer)
+{
+    hosted_.erase(buffer);
+    // The serial stays; the version is the contents' last.
+    if (state_.stream.buffer == buffer) {
+        state_.stream.version = buffer->Version();
+        state_.stream.buffer = nullptr;
+    }
+    if (state_.indices.buffer == buffer) {
+        state_.indices.version = buffer->Version();
+        state_.indices.buffer = nullptr;
+    }
+}
+
+void Device3D::ForgetTexture(TextureHandle texture)
+{
+    if (!texture)
+        return;
+    for (TextureHandle &t : state_.textures)
+        if (t == texture)
+            t = 0;
+}
+
 const Matrix &Device3D::GetTransform(int kind) const
 {
     switch (kind) {
@@ -146,7 +224,7 @@ const Matrix &Device3D::GetTransform(int kind) const
 
 bool Device3D::DrawFits(int type, unsigned startVertex, unsigned primitiveCount) const
 {
-    const VertexBuffer *vb = state_.stream;
+    const VertexBuffer *vb = state_.stream.buffer;
     unsigned stride = state_.streamStride;
     unsigned needed = PrimitiveVertices(type, primitiveCount);
     if (!vb || stride == 0 || needed == 0 || stride < VertexSize(state_.vertexFormat))
@@ -157,8 +235,8 @@ bool Device3D::DrawFits(int type, unsigned startVertex, unsigned primitiveCount)
 
 bool Device3D::IndexedDrawFits(int type, unsigned startIndex, unsigned primitiveCount) const
 {
-    const IndexBuffer *ib = state_.indices;
-    const VertexBuffer *vb = state_.stream;
+    const IndexBuffer *ib = state_.indices.buffer;
+    const VertexBuffer *vb = state_.stream.buffer;
     unsigned needed = PrimitiveVertices(type, primitiveCount);
     unsigned stride = state_.streamStride;
     if (!ib || !vb || needed == 0 || stride == 0 || stride < VertexSize(state_.vertexFormat) ||

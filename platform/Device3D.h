@@ -29,6 +29,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -90,8 +91,11 @@ struct Light {
 };
 
 class GpuBuffer;
+class GLDevice;
 
-// Whoever keeps a driver copy of buffers hears when one goes away.
+// Whoever keeps a buffer's address (bound in a device's state, or with a
+// driver copy of its contents) hears when the buffer goes away, before its
+// memory does, and forgets it.
 class GpuBufferHost {
 public:
     virtual void ForgetBuffer(GpuBuffer *buffer) = 0;
@@ -120,8 +124,13 @@ public:
     // from one made later at the same address.
     uint64_t Serial() const { return serial_; }
 
-    // For the device that holds a driver copy.
-    mutable GpuBufferHost *host = nullptr;
+    // The hosts told when this buffer goes away (each host once).
+    void AddHost(GpuBufferHost *host) const;
+    void RemoveHost(GpuBufferHost *host) const;
+    bool HasHost(const GpuBufferHost *host) const;
+
+    // For the device that holds the driver copy (one of the hosts).
+    mutable GLDevice *driverHost = nullptr;
     mutable unsigned driverName = 0;
     mutable uint64_t driverVersion = 0;
 
@@ -129,6 +138,7 @@ private:
     std::vector<uint8_t> data_;
     uint64_t version_ = 1;
     uint64_t serial_;
+    mutable std::vector<GpuBufferHost *> hosts_;
 };
 
 class VertexBuffer : public GpuBuffer {
@@ -161,6 +171,16 @@ inline constexpr int kMaxLights = 8;
 inline constexpr int kMaxStages = 4;
 inline constexpr int kMaxClipPlanes = 6;
 
+// A buffer bound in a device's state. The device is one of the buffer's
+// hosts: when the buffer goes away, `buffer` becomes null, and the serial
+// and the version the contents had then still tell which buffer it was
+// (a record of the state uses them; the contents are gone).
+template <class Buffer> struct BoundBuffer {
+    const Buffer *buffer = nullptr;
+    uint64_t serial = 0;
+    uint64_t version = 0;
+};
+
 // Everything a draw depends on, with Direct3D's defaults.
 struct DeviceState {
     DeviceState();
@@ -174,15 +194,22 @@ struct DeviceState {
     Material material;
     std::array<Plane, kMaxClipPlanes> clipPlanes{};
     uint32_t vertexFormat = 0;
-    const VertexBuffer *stream = nullptr;
+    BoundBuffer<VertexBuffer> stream;
     unsigned streamStride = 0;
-    const IndexBuffer *indices = nullptr;
+    BoundBuffer<IndexBuffer> indices;
     unsigned baseVertex = 0;
 };
 
-class Device3D {
+// The device is a host of every buffer it has had bound: when one goes
+// away, it is unbound (ForgetBuffer), so the state never holds the address
+// of a buffer that is gone. A released texture is unset from every stage
+// that holds it (ForgetTexture, told by whoever releases textures).
+class Device3D : protected GpuBufferHost {
 public:
-    virtual ~Device3D() = default;
+    Device3D() = default;
+    virtual ~Device3D();
+    Device3D(const Device3D &) = delete;
+    Device3D &operator=(const Device3D &) = delete;
 
     virtual void SetRenderState(int state, uint32_t value) = 0;
     virtual void SetTextureStageState(int stage, int type, uint32_t value) = 0;
@@ -215,13 +242,32 @@ public:
     }
     const Matrix &GetTransform(int kind) const;
 
+    // A texture released: the stages that hold it hold none from now on.
+    virtual void ForgetTexture(TextureHandle texture);
+
 protected:
+    // Bind a buffer in the state (null unbinds) and become its host.
+    void BindStream(const VertexBuffer *buffer, unsigned stride);
+    void BindIndices(const IndexBuffer *buffer, unsigned baseVertex);
+    // The whole state taken from another device, becoming the host of its
+    // buffers.
+    void TakeState(const DeviceState &state);
+    // A buffer going away: unbound from the state.
+    void ForgetBuffer(GpuBuffer *buffer) override;
+
     // Checks a draw against the bound stream and indices: false for a draw
     // that would read outside them (nothing is drawn then).
     bool DrawFits(int type, unsigned startVertex, unsigned primitiveCount) const;
     bool IndexedDrawFits(int type, unsigned startIndex, unsigned primitiveCount) const;
 
     DeviceState state_;
+
+private:
+    void Host(const GpuBuffer *buffer);
+    std::unordered_set<const GpuBuffer *> hosted_; // the buffers this device is a host of
+
+protected:
+    const std::unordered_set<const GpuBuffer *> &HostedBuffers() const { return hosted_; }
 };
 
 } // namespace platform

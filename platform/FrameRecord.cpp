@@ -157,11 +157,25 @@ void RecordBuffer(FrameRecord &record, const GpuBuffer *buffer)
     record.AddValue(buffer->Version());
 }
 
+template <class Buffer> void RecordBuffer(FrameRecord &record, const BoundBuffer<Buffer> &bound)
+{
+    if (bound.buffer) {
+        RecordBuffer(record, bound.buffer);
+        return;
+    }
+    // Gone (or never bound): what it was, without reading it.
+    record.AddValue(bound.serial);
+    record.AddValue(bound.version);
+}
+
+template void RecordBuffer(FrameRecord &, const BoundBuffer<VertexBuffer> &);
+template void RecordBuffer(FrameRecord &, const BoundBuffer<IndexBuffer> &);
+
 void FrameRecordDevice::Begin(FrameRecord *record, const DeviceState &start, TextureVersionLookup versions)
 {
     record_ = record ? record : &scratch_;
     versions_ = std::move(versions);
-    state_ = start;
+    TakeState(start);
     // Everything the first draw could depend on.
     record_->Add(state_.renderStates.data(), sizeof state_.renderStates);
     record_->Add(state_.stageStates.data(), sizeof state_.stageStates);
@@ -275,16 +289,14 @@ void FrameRecordDevice::SetStreamSource(const VertexBuffer *buffer, unsigned str
 {
     Call(kStream);
     record_->AddValue(stride);
-    state_.stream = buffer;
-    state_.streamStride = stride;
+    BindStream(buffer, stride);
 }
 
 void FrameRecordDevice::SetIndices(const IndexBuffer *buffer, unsigned baseVertex)
 {
     Call(kIndices);
     record_->AddValue(baseVertex);
-    state_.indices = buffer;
-    state_.baseVertex = baseVertex;
+    BindIndices(buffer, baseVertex);
 }
 
 Result FrameRecordDevice::DrawPrimitive(int type, unsigned startVertex, unsigned primitiveCount)

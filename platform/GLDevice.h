@@ -162,7 +162,7 @@ struct AdapterProbe {
 };
 const AdapterProbe &ProbeAdapter();
 
-class GLDevice : public Device3D, private GpuBufferHost {
+class GLDevice : public Device3D {
 public:
     GLDevice();
     ~GLDevice();
@@ -235,6 +235,7 @@ public:
     Result DrawPrimitive(int type, unsigned startVertex, unsigned primitiveCount) override;
     Result DrawIndexedPrimitive(int type, unsigned minIndex, unsigned vertexCount, unsigned startIndex,
                                 unsigned primitiveCount) override;
+    void ForgetTexture(TextureHandle texture) override;
 
     // Fault injection for tests: TestCooperativeLevel asks the hook, with
     // the number of frames shown so far (presented or kept), which result
@@ -294,6 +295,7 @@ private:
     void LoadProjection();
     bool BindBuffers(const VertexLayout &layout, unsigned baseVertex, bool indexed);
     unsigned DriverBuffer(const GpuBuffer &buffer, bool indices);
+    void DropDriverCopy(const GpuBuffer &buffer);
     void ForgetBuffer(GpuBuffer *buffer) override;
     void ReleaseDriverBuffers();
     Result Draw(int type, unsigned first, unsigned primitiveCount, bool indexed);
@@ -320,7 +322,6 @@ private:
     int appliedColorMaterial_ = -1;
     std::array<bool, kMaxStages> texturedStages_{}; // stages that sample a texture
     bool bgraColours_ = false;                      // the driver takes Direct3D's colour byte order
-    std::set<GpuBuffer *> buffers_;
     std::atomic<bool> damaged_{true};
     bool watching_ = false;
     static int WatchWindow(void *device, SDL_Event *event);

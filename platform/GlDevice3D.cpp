@@ -277,16 +277,15 @@ void GLDevice::SetClipPlane(int index, const Plane &plane)
     }
 }
 
-void GLDevice::SetStreamSource(const VertexBuffer *buffer, unsigned stride)
-{
-    state_.stream = buffer;
-    state_.streamStride = stride;
-}
+void GLDevice::SetStreamSource(const VertexBuffer *buffer, unsigned stride) { BindStream(buffer, stride); }
 
-void GLDevice::SetIndices(const IndexBuffer *buffer, unsigned baseVertex)
+void GLDevice::SetIndices(const IndexBuffer *buffer, unsigned baseVertex) { BindIndices(buffer, baseVertex); }
+
+void GLDevice::ForgetTexture(TextureHandle texture)
 {
-    state_.indices = buffer;
-    state_.baseVertex = baseVertex;
+    for (TextureHandle t : state_.textures)
+        stagesChanged_ = stagesChanged_ || (texture && t == texture);
+    Device3D::ForgetTexture(texture);
 }
 
 void GLDevice::ApplyRenderState(int state)
@@ -590,13 +589,13 @@ void GLDevice::ApplyState(const VertexLayout &layout)
 
 unsigned GLDevice::DriverBuffer(const GpuBuffer &buffer, bool indices)
 {
-    if (buffer.host != this) {
-        if (buffer.host)
-            buffer.host->ForgetBuffer(const_cast<GpuBuffer *>(&buffer));
-        buffer.host = this;
+    if (buffer.driverHost != this) {
+        // Another device's copy (or none): ours from now on.
+        if (buffer.driverHost)
+            buffer.driverHost->DropDriverCopy(buffer);
+        buffer.driverHost = this;
         buffer.driverName = 0;
         buffer.driverVersion = 0;
-        buffers_.insert(const_cast<GpuBuffer *>(&buffer));
     }
     GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
     if (!buffer.driverName) {
@@ -626,35 +625,34 @@ unsigned GLDevice::DriverBuffer(const GpuBuffer &buffer, bool indices)
     return buffer.driverName;
 }
 
-void GLDevice::ForgetBuffer(GpuBuffer *buffer)
+void GLDevice::DropDriverCopy(const GpuBuffer &buffer)
 {
-    if (buffers_.erase(buffer) && buffer->driverName && context_) {
-        GLuint name = buffer->driverName;
+    if (buffer.driverHost != this)
+        return;
+    if (buffer.driverName && context_) {
+        GLuint name = buffer.driverName;
         glDeleteBuffers(1, &name);
     }
-    buffer->host = nullptr;
-    buffer->driverName = 0;
-    buffer->driverVersion = 0;
+    buffer.driverHost = nullptr;
+    buffer.driverName = 0;
+    buffer.driverVersion = 0;
+}
+
+void GLDevice::ForgetBuffer(GpuBuffer *buffer)
+{
+    DropDriverCopy(*buffer);
+    Device3D::ForgetBuffer(buffer);
 }
 
 void GLDevice::ReleaseDriverBuffers()
 {
-    std::set<GpuBuffer *> all;
-    all.swap(buffers_);
-    for (GpuBuffer *b : all) {
-        if (b->driverName && context_) {
-            GLuint name = b->driverName;
-            glDeleteBuffers(1, &name);
-        }
-        b->host = nullptr;
-        b->driverName = 0;
-        b->driverVersion = 0;
-    }
+    for (const GpuBuffer *b : HostedBuffers())
+        DropDriverCopy(*b);
 }
 
 bool GLDevice::BindBuffers(const VertexLayout &layout, unsigned baseVertex, bool indexed)
 {
-    const VertexBuffer *vb = state_.stream;
+    const VertexBuffer *vb = state_.stream.buffer;
     unsigned stride = state_.streamStride;
     DriverBuffer(*vb, false);
     size_t base = size_t(baseVertex) * stride;
@@ -691,7 +689,7 @@ bool GLDevice::BindBuffers(const VertexLayout &layout, unsigned baseVertex, bool
     }
     glClientActiveTexture(GL_TEXTURE0);
     if (indexed)
-        DriverBuffer(*state_.indices, true);
+        DriverBuffer(*state_.indices.buffer, true);
     return true;
 }
 
@@ -706,7 +704,7 @@ Result GLDevice::Draw(int type, unsigned first, unsigned primitiveCount, bool in
     BindBuffers(layout, indexed ? state_.baseVertex : 0, indexed);
     GLsizei count = GLsizei(PrimitiveVertices(type, primitiveCount));
     if (indexed) {
-        bool wide = state_.indices->Wide();
+        bool wide = state_.indices.buffer->Wide();
         glDrawElements(PrimitiveMode(type), count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                        Offset(size_t(first) * (wide ? 4 : 2)));
     } else {

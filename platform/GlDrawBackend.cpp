@@ -146,6 +146,8 @@ void GlDrawBackend::ReleaseTexture(TextureHandle texture)
     if (it == live_.end())
         return;
     live_.erase(it);
+    if (released_)
+        released_(texture);
     ForgetTextureSampling(texture);
     GLuint name = texture;
     glDeleteTextures(1, &name);

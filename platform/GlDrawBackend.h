@@ -28,6 +28,7 @@
 #include "platform/FrameRecord.h"
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -55,6 +56,9 @@ public:
     // and sends GL no call that lies wholly outside it; null: the whole
     // target.
     void SetClip(const ScreenRect *clip);
+    // Told of every texture released, before its name can be given to a new
+    // one (the 3D device unsets it from its stages).
+    void OnTextureReleased(std::function<void(TextureHandle)> listener) { released_ = std::move(listener); }
     // The version of a texture's contents: new at each creation and upload,
     // never the version of a released texture; 0 for no texture.
     uint64_t TextureVersion(TextureHandle texture) const;
@@ -103,6 +107,7 @@ private:
     std::vector<uint8_t> recordBytes_; // one call's bytes, for the record
     bool hasClip_ = false;
     ScreenRect clip_;
+    std::function<void(TextureHandle)> released_;
 };
 
 } // namespace platform

@@ -46,17 +46,9 @@ void RecordingDevice3D::SetClipPlane(int index, const Plane &plane)
         state_.clipPlanes[size_t(index)] = plane;
 }
 
-void RecordingDevice3D::SetStreamSource(const VertexBuffer *buffer, unsigned stride)
-{
-    state_.stream = buffer;
-    state_.streamStride = stride;
-}
+void RecordingDevice3D::SetStreamSource(const VertexBuffer *buffer, unsigned stride) { BindStream(buffer, stride); }
 
-void RecordingDevice3D::SetIndices(const IndexBuffer *buffer, unsigned baseVertex)
-{
-    state_.indices = buffer;
-    state_.baseVertex = baseVertex;
-}
+void RecordingDevice3D::SetIndices(const IndexBuffer *buffer, unsigned baseVertex) { BindIndices(buffer, baseVertex); }
 
 Result RecordingDevice3D::DrawPrimitive(int type, unsigned startVertex, unsigned primitiveCount)
 {

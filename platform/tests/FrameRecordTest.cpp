@@ -165,3 +165,73 @@ TEST(FrameRecord, DirtyRectanglesAreWhatTheChangedCallsCover)
         EXPECT_EQ(after == before, test.dirty.empty()) << test.name;
     }
 }
+
+// The scene frees buffers and textures while a device still has them bound
+// (a board switch deletes the pieces' meshes after their last draw): the
+// next frame's record starts from that state and must not read them.
+TEST(FrameRecord, ABufferOrTextureFreedWhileBoundIsRecordedWithoutBeingRead)
+{
+    for (const unsigned vertices : {6u, 20000u}) { // recorded by contents, by identity
+        SCOPED_TRACE(vertices);
+        FrameRecordDevice drawing; // stands for the device the frames are drawn with
+        auto stream = std::make_unique<VertexBuffer>(vertices, FVF_XYZ);
+        auto indices = std::make_unique<IndexBuffer>(6);
+        Fill(*stream, 3);
+        drawing.SetVertexFormat(FVF_XYZ);
+        drawing.SetStreamSource(stream.get(), 12);
+        drawing.SetIndices(indices.get(), 0);
+        drawing.SetTexture(1, 7);
+        ASSERT_EQ(drawing.DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 3, 0, 2), kOk);
+        const uint64_t serial = stream->Serial(), version = stream->Version();
+
+        FrameRecordDevice recorder;
+        auto versions = [](TextureHandle t) { return uint64_t(t); };
+        FrameRecord bound;
+        recorder.Begin(&bound, drawing.State(), versions);
+        recorder.SetStreamSource(stream.get(), 12); // the recorder is a host of its own bindings too
+
+        stream.reset();
+        indices.reset();
+        drawing.ForgetTexture(7);
+        recorder.ForgetTexture(7);
+        EXPECT_EQ(drawing.State().stream.buffer, nullptr);
+        EXPECT_EQ(drawing.State().stream.serial, serial);
+        EXPECT_EQ(drawing.State().stream.version, version);
+        EXPECT_EQ(drawing.State().indices.buffer, nullptr);
+        EXPECT_EQ(drawing.State().textures[1], 0u);
+        EXPECT_EQ(recorder.State().stream.buffer, nullptr);
+        // A draw from a buffer that is gone is refused, not read.
+        EXPECT_EQ(recorder.DrawPrimitive(PT_TRIANGLELIST, 0, 1), kInvalidCall);
+        EXPECT_EQ(drawing.DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 3, 0, 2), kInvalidCall);
+
+        // Two frames from that state: the same record, another than with
+        // the buffer alive; a new buffer (perhaps at the same address) is
+        // another picture again.
+        FrameRecord gone, goneAgain;
+        recorder.Begin(&gone, drawing.State(), versions);
+        recorder.Begin(&goneAgain, drawing.State(), versions);
+        EXPECT_EQ(gone, goneAgain);
+        EXPECT_FALSE(gone == bound);
+        auto next = std::make_unique<VertexBuffer>(vertices, FVF_XYZ);
+        Fill(*next, 3);
+        drawing.SetStreamSource(next.get(), 12);
+        FrameRecord renewed;
+        recorder.Begin(&renewed, drawing.State(), versions);
+        EXPECT_FALSE(renewed == gone);
+    }
+}
+
+// A device that goes before the buffers it had bound is not told of them
+// later; the others still are.
+TEST(FrameRecord, ADeviceGoneBeforeItsBuffersIsNotToldOfThem)
+{
+    auto stream = std::make_unique<VertexBuffer>(6, FVF_XYZ);
+    FrameRecordDevice stays;
+    stays.SetStreamSource(stream.get(), 12);
+    {
+        FrameRecordDevice goes;
+        goes.SetStreamSource(stream.get(), 12);
+    }
+    stream.reset();
+    EXPECT_EQ(stays.State().stream.buffer, nullptr);
+}

@@ -1,0 +1,140 @@
+// The boards switched under a game in play, with real pointer events
+// (scratch::RealGame): a move played, the players' panels opened and
+// closed, the 3D board with the move-information window open, then the
+// perspective board and a new game. Switching boards frees the 3D scene's
+// meshes, and the next frames must not read them: the game survives and
+// answers the next click.
+
+#include "ui/testing/RealGame.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Shot = scratch::RealGame::Shot;
+
+// Design positions: the main menu's "Play the Computer"; the game view's
+// "Game" menu button and its items "Players" and "New Game"; the players'
+// panels' ticks; the bar's "Move Info", "3D View" and board-style button
+// (captioned "Perspective" on the 3D board).
+constexpr int kPlayX = 512, kPlayY = 318;
+constexpr int kGameMenuX = 45, kGameMenuY = 642;
+constexpr int kPlayersX = 189, kPlayersY = 494;
+constexpr int kNewGameX = 189, kNewGameY = 226;
+constexpr int kWhiteTickX = 102, kWhiteTickY = 50, kBlackTickX = 966, kBlackTickY = 50;
+constexpr int kMoveInfoX = 691, kView3dX = 779, kBoardStyleX = 867, kBarY = 744;
+// The board's middle, where the boards differ most.
+constexpr int kBoardX0 = 200, kBoardY0 = 150, kBoardX1 = 820, kBoardY1 = 600;
+// The perspective board's e2 and e4 (their middles).
+constexpr int kE2X = 558, kE2Y = 571, kE4X = 545, kE4Y = 450;
+
+// The move list's first line (the window on the right).
+constexpr int kMovesX0 = 880, kMovesY0 = 210, kMovesX1 = 1010, kMovesY1 = 232;
+
+double Difference(const scratch::RealGame &game, const Shot &a, const Shot &b, int dx0, int dy0, int dx1, int dy1)
+{
+    int x0, y0, x1, y1;
+    if (!game.ToScreen(dx0, dy0, &x0, &y0) || !game.ToScreen(dx1, dy1, &x1, &y1))
+        return 0;
+    return a.DifferenceIn(b, x0, y0, x1, y1);
+}
+
+double BoardDifference(const scratch::RealGame &game, const Shot &a, const Shot &b)
+{
+    return Difference(game, a, b, kBoardX0, kBoardY0, kBoardX1, kBoardY1);
+}
+
+double MovesDifference(const scratch::RealGame &game, const Shot &a, const Shot &b)
+{
+    return Difference(game, a, b, kMovesX0, kMovesY0, kMovesX1, kMovesY1);
+}
+
+// Opens the "Game" menu and chooses an item, the pointer resting on it
+// first as a player's does.
+void ChooseFromGameMenu(scratch::RealGame &game, int x, int y)
+{
+    game.Click(kGameMenuX, kGameMenuY);
+    game.SettledScreen(1s);
+    game.MoveTo(x, y);
+    game.SettledScreen(1s);
+    game.Press();
+    game.SettledScreen();
+    game.Release();
+}
+
+// Clicks and waits until the board's part of the screen changed from what
+// it was (or `limit` passed); the settled screen.
+Shot ClickAndSettle(scratch::RealGame &game, int x, int y, bool *changed = nullptr,
+                    std::chrono::milliseconds limit = 20s)
+{
+    const Shot before = game.SettledScreen();
+    game.Click(x, y);
+    const bool moved =
+        scratch::RealGame::WaitFor([&] { return BoardDifference(game, game.Screen(), before) > 2; }, limit);
+    if (changed)
+        *changed = moved;
+    return game.SettledScreen();
+}
+
+} // namespace
+
+TEST(RealBoardSwitch, ThreeDWithMoveInfoThenPerspectiveAndANewGameKeepTheGameRunning)
+{
+    scratch::RealGame game;
+    scratch::RealGame::Options options;
+    options.answerBoxes = "yes"; // a question before the new game, if asked, is answered yes
+    if (!game.Start(VC_GAME_PROGRAM, options)) {
+        if (game.Skipped())
+            GTEST_SKIP() << "no Xvfb with XTest here";
+        FAIL() << "the game did not start";
+    }
+    ASSERT_TRUE(scratch::RealGame::WaitFor([&] { return game.DesignPixel(game.Screen(), kPlayX, kPlayY - 20) != 0; }));
+    bool changed = false;
+    ClickAndSettle(game, kPlayX, kPlayY, &changed);
+    ASSERT_TRUE(changed) << "no game view after \"Play the Computer\"";
+
+    // A move: e2 to e4 dragged on the perspective board, and the reply.
+    const Shot start = game.SettledScreen();
+    game.MoveTo(kE2X, kE2Y);
+    game.Press();
+    for (int i = 1; i <= 8; ++i)
+        game.MoveTo(kE2X + (kE4X - kE2X) * i / 8, kE2Y + (kE4Y - kE2Y) * i / 8);
+    game.Release();
+    game.MoveTo(60, 740);
+    EXPECT_TRUE(scratch::RealGame::WaitFor([&] { return MovesDifference(game, game.Screen(), start) > 1; }, 20s))
+        << "the move is not in the list";
+    game.SettledScreen(1s);
+
+    // Game -> Players, the panels closed with their ticks.
+    ChooseFromGameMenu(game, kPlayersX, kPlayersY);
+    game.SettledScreen();
+    game.Click(kWhiteTickX, kWhiteTickY);
+    game.Click(kBlackTickX, kBlackTickY);
+    game.SettledScreen();
+
+    // The 3D board, then the move-information window over it.
+    ClickAndSettle(game, kView3dX, kBarY, &changed);
+    ASSERT_TRUE(changed) << "\"3D View\" showed no other board";
+    game.Click(kMoveInfoX, kBarY);
+    game.SettledScreen();
+    ASSERT_TRUE(game.Running());
+
+    // The perspective board again, and a new game.
+    ClickAndSettle(game, kBoardStyleX, kBarY, &changed);
+    EXPECT_TRUE(changed) << "\"Perspective\" showed no other board";
+    EXPECT_TRUE(game.Running()) << "the game ended on the way from the 3D board";
+    ChooseFromGameMenu(game, kNewGameX, kNewGameY);
+    EXPECT_TRUE(scratch::RealGame::WaitFor([&] { return MovesDifference(game, game.Screen(), start) < 1; }, 20s))
+        << "the move list was not emptied by the new game";
+    game.SettledScreen(1s);
+    ASSERT_TRUE(game.Running()) << "the game ended at the new game";
+
+    // Still answering: the 3D board once more, and back.
+    ClickAndSettle(game, kView3dX, kBarY, &changed);
+    EXPECT_TRUE(changed) << "the game no longer answers";
+    ClickAndSettle(game, kBoardStyleX, kBarY, &changed);
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(game.Running());
+}
