@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <malloc.h>
 #include <mutex>
 #include <numeric>
 #include <string>
@@ -286,12 +287,32 @@ void GLDevice::SetCreateHook(CreateHook hook)
     g_createHook = std::move(hook);
 }
 
+namespace {
+
+// A software renderer (llvmpipe) allocates the vertices of every draw
+// afresh, a megabyte or more for a board of pieces, and frees them after
+// it. The C library gave freed memory at the top of the heap back to the
+// system whenever more than a little lay there, so the next draw faulted
+// in fresh zeroed pages: at some scene states (the 3D board without stencil
+// shadows) a frame cost two or three times its drawing. The process keeps
+// freed memory instead, up to this much.
+constexpr int kHeapKeptBytes = 256 << 20;
+
+void KeepFreedHeap()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, kHeapKeptBytes); });
+}
+
+} // namespace
+
 Result GLDevice::Open(Window &window)
 {
     if (context_)
         return kOk;
     if (!SdlWindowOf(window))
         return kInvalidCall;
+    KeepFreedHeap();
     // A busy X server can refuse a context for a moment (seen with many
     // programs starting at once): a few tries, a short pause apart.
     SDL_GLContext c = nullptr;

@@ -1,14 +1,18 @@
 // Frames per second of the board screens as a player sees them: the flat
 // board, the perspective board and the 3D board (at every shadow level,
 // with and without the board's reflection), each on its backdrop with a
-// move sliding across it all the time, each from the start position. The frames go through the whole
-// display hub (pane tree, board control, scene) without pacing. Run it
-// pinned to two cores, as most players' software renderer runs:
+// move sliding across it all the time, each from the start position. The
+// frames go through the whole display hub (pane tree, board control,
+// scene) without pacing, each drawn whole (none kept for showing the last
+// picture again). Run it pinned to two cores, as most players' software
+// renderer runs:
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" taskset -c 0,1 build/release/bench/board/bench_board
 //
-//   --game DIR   the assembled game folder (default: the build's game/)
-//   --frames N   frames per configuration (default 200)
+//   --game DIR      the assembled game folder (default: the build's game/)
+//   --frames N      frames per configuration (default 200)
+//   --board NAME    only this board (flat, perspective or 3d)
+//   --shadows N     only this shadow level of the 3D board (0 to 3)
 
 #include "app/AppLog.h"
 #include "bench/common/BenchSupport.h"
@@ -69,18 +73,24 @@ int main(int argc, char **argv)
 {
     std::string game = VC_GAME_DIR;
     int frames = 200;
+    std::string onlyBoard;
+    int onlyShadows = -1;
     for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--game"))
             game = argv[++i];
         else if (!std::strcmp(argv[i], "--frames"))
             frames = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--board"))
+            onlyBoard = argv[++i];
+        else if (!std::strcmp(argv[i], "--shadows"))
+            onlyShadows = std::atoi(argv[++i]);
     }
     if (!fs::exists(fs::path(game) / "res")) {
         std::fprintf(stderr, "bench_board: no game folder at %s (build the game first)\n", game.c_str());
         return 1;
     }
     const fs::path log = fs::temp_directory_path() / ("vornal-bench-board-" + std::to_string(getpid()) + ".txt");
-    bench::Prepare(log.string(), {}, true);
+    bench::Prepare(log.string(), {}, false);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     fs::current_path(game);
 
@@ -91,6 +101,10 @@ int main(int argc, char **argv)
         return 1;
     // Slow frames are what is measured here: stencil shadows stay on.
     display.Device()->SetShadowWatchdog(false);
+    // Every frame drawn whole: a frame of a slide can show the picture of
+    // the one before (the same millisecond), and the game would keep it
+    // instead of drawing it, which is not what is measured here.
+    display.SetSkipUnchangedFrames(false);
     const char *const detail[3] = {"low", "medium", "high"};
     std::printf("bench_board: %d frames a configuration, a move always sliding; 3D pieces in %s detail\n", frames,
                 detail[display.GetModelResolution() % 3]);
@@ -103,6 +117,8 @@ int main(int argc, char **argv)
                  {CBoardTestScreen::kPerspective, "perspective"},
                  {CBoardTestScreen::kThreeD, "3d"}};
     for (const Mode &m : modes) {
+        if (!onlyBoard.empty() && onlyBoard != m.name)
+            continue;
         auto screen = CBoardTestScreen::Start(&display, m.mode);
         if (!screen) {
             std::fprintf(stderr, "bench_board: no %s board (see %s)\n", m.name, log.c_str());
@@ -117,6 +133,8 @@ int main(int argc, char **argv)
         const char *const shadowNames[4] = {"none", "simple", "volumes50", "volumes80"};
         for (int shadows = 0; shadows <= 3; ++shadows)
             for (int reflection = 0; reflection <= 1; ++reflection) {
+                if (onlyShadows >= 0 && shadows != onlyShadows)
+                    continue;
                 // Each configuration from the start position: the slides
                 // play a game, and a later position with fewer pieces
                 // would make a level look cheaper than it is.
@@ -133,6 +151,8 @@ int main(int argc, char **argv)
             }
         // What a software renderer starts with: low-detail pieces, simple
         // shadows, no reflection.
+        if (onlyShadows >= 0)
+            continue;
         screen.reset();
         screen = CBoardTestScreen::Start(&display, m.mode);
         if (!screen)
