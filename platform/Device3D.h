@@ -129,6 +129,11 @@ public:
     void RemoveHost(GpuBufferHost *host) const;
     bool HasHost(const GpuBufferHost *host) const;
 
+    // For the frame record: the digest of the contents at a version, so
+    // contents that did not change are not read again every frame.
+    mutable uint64_t recordedVersion = 0;
+    mutable uint64_t recordedDigest = 0;
+
     // For the device that holds the driver copy (one of the hosts).
     mutable GLDevice *driverHost = nullptr;
     mutable unsigned driverName = 0;

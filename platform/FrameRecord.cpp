@@ -150,7 +150,13 @@ void RecordBuffer(FrameRecord &record, const GpuBuffer *buffer)
         return;
     }
     if (buffer->Size() <= kContentsLimit) {
-        record.Add(buffer->Data(), buffer->Size());
+        // By their contents' digest, taken again only after a change: a
+        // still 3D scene's meshes are not read every frame.
+        if (buffer->recordedVersion != buffer->Version()) {
+            buffer->recordedDigest = Fold(0x452821E638D01377ull, buffer->Data(), buffer->Size());
+            buffer->recordedVersion = buffer->Version();
+        }
+        record.AddValue(buffer->recordedDigest);
         return;
     }
     record.AddValue(buffer->Serial());

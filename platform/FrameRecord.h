@@ -78,7 +78,8 @@ bool DirtyRectangles(const FrameRecord &before, const FrameRecord &after, const 
 using TextureVersionLookup = std::function<uint64_t(TextureHandle)>;
 
 // Adds a buffer to a record: small buffers (refilled every frame with the
-// same bytes) by their contents, large ones by their identity and version.
+// same bytes) by their contents (a digest kept until the next change), large
+// ones by their identity and version.
 void RecordBuffer(FrameRecord &record, const GpuBuffer *buffer);
 // A bound buffer the same way while it lives; once gone, by its serial and
 // the version its contents had then (never by reading it).
