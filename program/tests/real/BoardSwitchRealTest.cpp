@@ -30,6 +30,8 @@ constexpr int kBoardX0 = 200, kBoardY0 = 150, kBoardX1 = 820, kBoardY1 = 600;
 // The perspective board's e2 and e4 (their middles).
 constexpr int kE2X = 558, kE2Y = 571, kE4X = 545, kE4Y = 450;
 
+// A question's "Yes".
+constexpr int kYesX = 451, kYesY = 415;
 // The move list's first line (the window on the right).
 constexpr int kMovesX0 = 880, kMovesY0 = 210, kMovesX1 = 1010, kMovesY1 = 232;
 
@@ -126,6 +128,12 @@ TEST(RealBoardSwitch, ThreeDWithMoveInfoThenPerspectiveAndANewGameKeepTheGameRun
     EXPECT_TRUE(changed) << "\"Perspective\" showed no other board";
     EXPECT_TRUE(game.Running()) << "the game ended on the way from the 3D board";
     ChooseFromGameMenu(game, kNewGameX, kNewGameY);
+    // The game asks before the moves played are lost: "Yes" (the box's
+    // left button).
+    if (!scratch::RealGame::WaitFor([&] { return MovesDifference(game, game.Screen(), start) < 1; }, 3s)) {
+        game.SettledScreen();
+        game.Click(kYesX, kYesY);
+    }
     EXPECT_TRUE(scratch::RealGame::WaitFor([&] { return MovesDifference(game, game.Screen(), start) < 1; }, 20s))
         << "the move list was not emptied by the new game";
     game.SettledScreen(1s);
