@@ -6,25 +6,11 @@
 #include "app/AppLog.h"
 #include "chess/HistoryMove.h"
 #include "display/Display.h"
+#include "platform/Trace.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
-
-namespace {
-
-__attribute__((format(printf, 1, 2))) void TraceFailure(const char *format, ...)
-{
-    char line[600];
-    va_list values;
-    va_start(values, format);
-    std::vsnprintf(line, sizeof line, format, values);
-    va_end(values);
-    DebugTrace(line);
-}
-
-} // namespace
 
 CBoardControl::CBoardControl(CDisplay *display) : CPane(display), m_shownModel(&m_ownModel) { m_ownModel.Reset(); }
 
@@ -88,7 +74,7 @@ CIniFile *CBoardControl::OpenSetIni(const char *path, const char *kind)
             ini = m_display->LoadIni(text.substr(slash + 1).c_str(), text.substr(0, slash).c_str(), 0, 0);
     }
     if (!ini)
-        TraceFailure("CBoardControl::Create failed to load %s ini file (%s)\n", kind, text.c_str());
+        platform::Trace("CBoardControl::Create failed to load %s ini file (%s)\n", kind, text.c_str());
     return ini;
 }
 

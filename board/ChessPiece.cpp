@@ -8,8 +8,8 @@
 #include "display/Display.h"
 #include "display/ElementFactory.h"
 #include "display/PictureDX8.h"
+#include "platform/Trace.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,16 +17,6 @@
 namespace {
 
 const char *const kKindWords[7] = {"", "king", "queen", "rook", "bishop", "knight", "pawn"};
-
-__attribute__((format(printf, 1, 2))) void Trace(const char *format, ...)
-{
-    char line[300];
-    va_list values;
-    va_start(values, format);
-    std::vsnprintf(line, sizeof line, format, values);
-    va_end(values);
-    DebugTrace(line);
-}
 
 } // namespace
 
@@ -61,7 +51,7 @@ int CChessPiece::Create(CIniFile *const *sheets, int count, int kind, int colour
             return 0;
         }
         if (kind < 1 || kind > 6) {
-            Trace("CChessPiece::Create - FAILED - invalid piece=%d\n", kind);
+            platform::Trace("CChessPiece::Create - FAILED - invalid piece=%d\n", kind);
             return 0;
         }
         return CreatePerspective(sheets, count);
@@ -84,7 +74,7 @@ int CChessPiece::CreateFlat(CIniFile *sheet)
         return 0;
     }
     if (m_kind < 1 || m_kind > 6) {
-        Trace("CChessPiece::Create - FAILED - invalid piece=%d\n", m_kind);
+        platform::Trace("CChessPiece::Create - FAILED - invalid piece=%d\n", m_kind);
         return 0;
     }
     const std::string name = std::string("2d") + (m_colour == 2 ? "Blk" : "Wht") + kKindWords[m_kind];
@@ -117,7 +107,7 @@ int CChessPiece::CreatePerspective(CIniFile *const *sheets, int count)
                 set.noShadow.reset(FindImage(sheets, count, (base + "_no_shadow_" + number).c_str(), nullptr, nullptr));
             if (!set.noShadow) {
                 const char file[2] = {"ABCDEFGH"[screenCol], 0}, rank[2] = {"87654321"[screenRow], 0};
-                Trace("\t failed to create image array for %s%s\n", file, rank);
+                platform::Trace("\t failed to create image array for %s%s\n", file, rank);
                 return 0;
             }
         }
@@ -139,17 +129,17 @@ CPictureDX8 *CChessPiece::FindImage(CIniFile *const *sheets, int count, const ch
         const char *path = sheet->GetPath("Description", "filename", 0, nullptr);
         const std::string file = path ? path : "";
         if (file.empty()) {
-            Trace("\t failed to find file for image %s\n", name);
+            platform::Trace("\t failed to find file for image %s\n", name);
             return nullptr;
         }
         CPictureDX8 *picture = nullptr;
         if (!m_display || !m_display->CreatePictureFromFile(&picture, {0, 0}, file.c_str(), rect, 0, 0, 3)) {
-            Trace("\t failed to load image (%s)\n", file.c_str());
+            platform::Trace("\t failed to load image (%s)\n", file.c_str());
             return nullptr;
         }
         return picture;
     }
-    Trace("\t failed to find rect for image %s\n", name);
+    platform::Trace("\t failed to find rect for image %s\n", name);
     return nullptr;
 }
 
