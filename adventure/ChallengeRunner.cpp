@@ -462,15 +462,12 @@ void CChallengeRunner::FeedMove(const ChessMoveClass &move)
 void CChallengeRunner::AskPlayerEngine()
 {
     auto *game = dynamic_cast<CChessGameView *>(m_view);
-    CWinboard *link = m_playerEngine ? m_playerEngine->Link() : nullptr;
-    if (!game || !link || !m_playerEngine->IsSetUp())
+    if (!game || !m_playerEngine || !m_playerEngine->IsSetUp())
         return;
     const int ply = game->Model().GetMoveCurrent() + 1000 * game->Model().GetBoard().GetColorToMove();
     if (m_playerEngineAsked && ply == m_playerEnginePly)
         return;
-    link->Force();
-    link->SetBoard(&game->Model().GetBoard());
-    link->Go();
+    m_playerEngine->ThinkAbout(game->Model().GetBoard());
     m_playerEngineAsked = 1;
     m_playerEnginePly = ply;
 }
@@ -510,8 +507,8 @@ EngineGamePolicy CChallengeRunner::EnginePolicy()
 
 void CChallengeRunner::OnEngineSetUp()
 {
-    if (CWinboard *link = m_playerEngine ? m_playerEngine->Link() : nullptr)
-        link->Force();
+    if (m_playerEngine)
+        m_playerEngine->Halt();
 }
 
 void CChallengeRunner::OnEngineMove(const ChessMoveClass &move)

@@ -613,3 +613,6 @@ inline constexpr int IDS_SCORE_LOST = 791;
 inline constexpr int IDS_SCORE_ARTIFACTS = 792;
 inline constexpr int IDS_SCORE_PAR = 793;
 inline constexpr int IDS_SCORE_EASED = 794;
+inline constexpr int IDS_THINKING_SILENT = 795;
+inline constexpr int IDS_THINKING_SILENTOPPONENT = 796;
+inline constexpr int IDS_VIEW_NOENGINE = 797;

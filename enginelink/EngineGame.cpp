@@ -34,7 +34,38 @@ bool NonStandardStart(const CChessModel &model)
 // first guess, every move; its "level" gives it its time for a move then.
 bool HasClock(int kind) { return kind >= TimeMovesInMinutes && kind <= TimeSecondsPerMove; }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 } // namespace
+
+bool CEngineGame::IsThinkingLine(const char *line)
+{
+    if (!line)
+        return false;
+    if (std::strpbrk(line, ".~><") || std::strstr(line, "stat"))
+        return true;
+    // The engine marks its last line of a search "+" and a mate search's
+    // lines with a blank: "12+ 34 ..." and " 5   9997 ...". A thinking line
+    // by its form: the depth, one mark, a blank, the score.
+    const char *p = line;
+    while (*p == ' ')
+        ++p;
+    if (!IsDigit(*p))
+        return false;
+    while (IsDigit(*p))
+        ++p;
+    if (*p == '+')
+        ++p;
+    if (*p != ' ')
+        return false;
+    while (*p == ' ')
+        ++p;
+    if (*p == '-')
+        ++p;
+    return IsDigit(*p);
+}
+
+namespace {} // namespace
 
 void CEngineGame::ControlDeleter::operator()(CEngineControl *control) const
 {
@@ -94,17 +125,31 @@ int CEngineGame::StartControl()
     return 1;
 }
 
-int CEngineGame::Restart(Run run, int adviceSeconds)
+int CEngineGame::Launch(Run run, int adviceSeconds)
 {
     m_started = m_parent ? m_parent->Now() : 0;
-    if (StartControl()) {
-        m_run = run;
-        m_adviceSeconds = adviceSeconds;
-        m_lastAdviceLine.clear();
-        return 1;
+    if (!StartControl())
+        return 0;
+    m_run = run;
+    m_adviceSeconds = adviceSeconds;
+    m_lastAdviceLine.clear();
+    m_thinkingLines = 0;
+    return 1;
+}
+
+int CEngineGame::Restart(Run run, int adviceSeconds)
+{
+    // The game asks anew after the session gave up: a new run of failures.
+    if (m_gaveUp) {
+        m_gaveUp = false;
+        m_restartsInARow = 0;
     }
+    if (Launch(run, adviceSeconds))
+        return 1;
     ++m_restartsInARow;
-    if (m_host)
+    // Said on the first failure of a run and once more at the limit, not
+    // on every new game that finds no engine.
+    if (m_host && (m_restartsInARow == 1 || m_restartsInARow == kMaxRestarts))
         m_host->OnEngineLost(IEngineGameHost::EngineLoss::kNotStarted, m_restartsInARow);
     return 0;
 }
@@ -125,17 +170,23 @@ void CEngineGame::Watch(std::uint32_t now)
     if (!gone && !silent)
         return;
     LogPrintf(kLogError, "CEngineGame, the engine %s; it is replaced\n", gone ? "stopped" : "did not introduce itself");
-    if (++m_restartsInARow > kMaxRestarts) {
-        Stop();
-        if (m_host)
-            m_host->OnEngineLost(IEngineGameHost::EngineLoss::kGivenUp, m_restartsInARow);
-        return;
+    Stop();
+    // Every engine that failed counts, those that did not even start too:
+    // a replacement is tried until the limit, then the game goes on
+    // without one and the player is told so.
+    while (++m_restartsInARow <= kMaxRestarts) {
+        if (Launch(Run::kPlay, 0)) {
+            if (m_host)
+                m_host->OnEngineLost(IEngineGameHost::EngineLoss::kReplaced, m_restartsInARow);
+            return;
+        }
+        LogPrintf(kLogError, "CEngineGame, the replacement engine did not start (%d in a row)\n", m_restartsInARow);
     }
+    m_gaveUp = true;
+    LogPrintf(kLogError, "CEngineGame, %d engines failed in a row; the game goes on without one\n",
+              m_restartsInARow - 1);
     if (m_host)
-        m_host->OnEngineLost(IEngineGameHost::EngineLoss::kReplaced, m_restartsInARow);
-    const int restarts = m_restartsInARow;
-    Restart();
-    m_restartsInARow = restarts;
+        m_host->OnEngineLost(IEngineGameHost::EngineLoss::kGivenUp, m_restartsInARow - 1);
 }
 
 // ---- lines --------------------------------------------------------------------------------------------------
@@ -163,6 +214,8 @@ void CEngineGame::HandleLine(const char *line)
         break;
     case CWinboard::kReplyMove:
         m_restartsInARow = 0;
+        m_linesForLastMove = m_thinkingLines;
+        m_thinkingLines = 0;
         if (!m_host)
             break;
         if (m_run == Run::kHint)
@@ -190,11 +243,13 @@ void CEngineGame::OnOtherLine(const char *line)
     CWinboard *link = Link();
     if (!link || !m_host)
         return;
-    if (std::strpbrk(line, ".~><") || std::strstr(line, "stat")) {
-        if (m_run == Run::kAdvice)
+    if (IsThinkingLine(line)) {
+        if (m_run == Run::kAdvice) {
             m_lastAdviceLine = line;
-        else if (m_run == Run::kPlay)
+        } else if (m_run == Run::kPlay) {
+            ++m_thinkingLines;
             m_host->OnEngineThinking(line, Hint());
+        }
         return;
     }
     if (std::strstr(line, "offer draw"))
@@ -310,12 +365,106 @@ int CEngineGame::SendTime()
     return link->SetTime(0, model.GetTimeLeftInMS(1) / 10);
 }
 
-int CEngineGame::SendMove(const ChessMoveClass &move, bool answers)
+void CEngineGame::Halt()
+{
+    CWinboard *link = Link();
+    if (link && !link->IsAnalyzing() && !link->IsForceMode())
+        link->Force();
+}
+
+void CEngineGame::Think()
+{
+    CWinboard *link = Link();
+    if (!link || link->IsAnalyzing())
+        return;
+    if (m_host && m_host->EnginePolicy().timeWithMove)
+        SendTime();
+    link->Go();
+}
+
+void CEngineGame::MoveNow()
+{
+    CWinboard *link = Link();
+    if (!link || link->IsAnalyzing())
+        return;
+    if (link->IsForceMode())
+        Think();
+    else
+        link->MoveNow();
+}
+
+bool CEngineGame::OfferDraw()
+{
+    CWinboard *link = Link();
+    if (!link || link->IsDrawOffered())
+        return false;
+    return link->OfferDraw() > 0;
+}
+
+void CEngineGame::TakeBack()
 {
     CWinboard *link = Link();
     if (!link)
-        return 0;
-    if (answers && m_host && m_host->EnginePolicy().timeWithMove)
+        return;
+    Halt();
+    link->Undo();
+}
+
+void CEngineGame::Replay(const ChessMoveClass &move)
+{
+    CWinboard *link = Link();
+    if (!link)
+        return;
+    Halt();
+    link->SendMove(move);
+    m_thinkingLines = 0;
+}
+
+void CEngineGame::Answer(const ChessMoveClass &move, bool think)
+{
+    CWinboard *link = Link();
+    if (!link)
+        return;
+    if (m_host && m_host->EnginePolicy().timeWithMove)
         SendTime();
-    return link->SendMove(move);
+    link->SendMove(move);
+    m_thinkingLines = 0;
+    if (think && link->IsForceMode() && !link->IsAnalyzing())
+        link->Go();
+}
+
+void CEngineGame::PlayBothSides(const PlayerSetup &next, const PlayerSetup &previous, const CPersonality *personality)
+{
+    CWinboard *link = Link();
+    if (!link)
+        return;
+    if (next.name != previous.name) {
+        if (personality) {
+            link->SetPersonality(personality, 0);
+            link->SetPonder(personality->easy ? 0 : 1);
+        } else {
+            link->SetPonder(0);
+        }
+    }
+    if (next.timeValue1 != previous.timeValue1 || next.timeValue2 != previous.timeValue2 ||
+        next.timeControlKind != previous.timeControlKind)
+        link->SetLevel(next);
+    SendTime();
+    link->Go();
+}
+
+void CEngineGame::ThinkAbout(const ChessBoardClass &position)
+{
+    CWinboard *link = Link();
+    if (!link)
+        return;
+    Halt();
+    link->SetBoard(&position);
+    Think();
+}
+
+void CEngineGame::StopPosting()
+{
+    if (CWinboard *link = Link())
+        link->SetPost(0);
 }

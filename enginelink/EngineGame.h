@@ -16,13 +16,17 @@
 //   engine.Restart();                  // a running engine, "protover 2"
 //   ... on message 1135:        engine.PumpLines();
 //   ... every frame:            engine.Watch(now);
-//   ... after a committed move: engine.SendMove(move, answers);
+//   ... after a committed move: engine.Answer(move) or engine.Replay(move);
 //
-// An engine is never repaired: whatever it can no longer follow (a new
-// game, the end of a hint or advice run, an illegal move) starts a new one
-// (Restart), which is set up from the game as it stands when it introduces
-// itself. Every line goes through CWinboard::ReadReply, and every line
-// written through CWinboard's command builders.
+// The game speaks to the engine in game verbs (Halt, Think, MoveNow,
+// OfferDraw, TakeBack, Replay, Answer, PlayBothSides, StopPosting); the
+// session decides the protocol lines, and no caller holds the link, which
+// a restart replaces. An engine is never repaired: whatever it can no
+// longer follow (a new game, the end of a hint or advice run, an illegal
+// move) starts a new one (Restart), which is set up from the game as it
+// stands when it introduces itself. Every line goes through
+// CWinboard::ReadReply, and every line written through CWinboard's command
+// builders.
 
 #include "chess/HistoryMove.h"
 #include "chess/PlayerSetup.h"
@@ -31,6 +35,7 @@
 #include <memory>
 #include <string>
 
+class ChessBoardClass;
 class CChessModel;
 class CDisplay;
 class CEngineControl;
@@ -84,9 +89,13 @@ public:
     virtual void OnEngineDrawAnswer(bool accepted) { (void)accepted; }
     // The engine was set up.
     virtual void OnEngineSetUp() {}
-    // An engine did not start (kNotStarted), stopped or never introduced
-    // itself and was replaced (kReplaced), or failed too often in a row and
-    // is gone (kGivenUp); `inARow` counts the failures.
+    // What the player is to be told of a lost engine: the engine the game
+    // started did not start (kNotStarted; the first failure of a run of
+    // them and the kMaxRestarts-th only), an engine that stopped or never
+    // introduced itself was replaced (kReplaced), or no replacement could
+    // be had within kMaxRestarts tries in a row, failed starts counted, and
+    // the game goes on without an engine (kGivenUp). `inARow` counts the
+    // failures.
     enum class EngineLoss { kNotStarted, kReplaced, kGivenUp };
     virtual void OnEngineLost(EngineLoss loss, int inARow) { (void)loss, (void)inARow; }
 };
@@ -126,26 +135,48 @@ public:
     // The set-up sequence, once per engine, from the host's game.
     void SetUp(std::uint32_t challenge);
 
-    // ---- a game under way (nothing without an engine)
-    // A committed move; with `answers` the engine is to answer it (a "time"
-    // line first when the policy wants one).
-    int SendMove(const ChessMoveClass &move, bool answers);
-    // The engine's own clock ("time"), that of the side to move, when that
-    // side is the engine's and has a clock (nothing without a time control).
-    int SendTime();
+    // ---- a game under way: what the game asks of its engine (nothing
+    // without an engine; each sends only what the engine's state needs)
+    // The engine stops thinking and only follows the moves it is given
+    // ("force"); an analysis follows the game as it is and is not halted.
+    void Halt();
+    // The engine thinks for the side to move: its clock ("time") when the
+    // policy wants it and it has one, then "go". Not while analysing.
+    void Think();
+    // The engine moves at once: "?" while it thinks, else Think.
+    void MoveNow();
+    // The player offers a draw ("draw"); false when an offer still waits.
+    bool OfferDraw();
+    // The last move goes back: halted, then "undo".
+    void TakeBack();
+    // A move the engine follows without answering it: halted, the move.
+    void Replay(const ChessMoveClass &move);
+    // The person's move, which the engine answers: its clock, the move,
+    // and "go" when it was halted and `think` (the game may be paused).
+    void Answer(const ChessMoveClass &move, bool think = true);
+    // One engine plays both sides and its move was played: it becomes the
+    // other side, `next` (with the personality `personality`, or none
+    // known: "easy" only), taking that side's clock when it differs from
+    // `previous`, and thinks.
+    void PlayBothSides(const PlayerSetup &next, const PlayerSetup &previous, const CPersonality *personality);
+    // The engine thinks from this position alone ("setboard"), as a
+    // helper that plays for a person (tools and tests).
+    void ThinkAbout(const ChessBoardClass &position);
+    // The thinking lines stop ("nopost").
+    void StopPosting();
     int RequestHint() { return Restart(Run::kHint); }
     int RequestAdvice(int seconds) { return Restart(Run::kAdvice, seconds); }
 
     // ---- reading the session
+    // The engine's pane (its window, its process); null without an engine.
     CEngineControl *Control() const { return m_control.get(); }
-    // The link for command builders; null without an engine.
-    CWinboard *Link() const;
     bool IsSetUp() const;
     Run CurrentRun() const { return m_run; }
     // When the engine of the current run was started (the parent's clock).
     std::uint32_t RunStarted() const { return m_started; }
     bool IsHintRun() const { return m_control && m_run == Run::kHint; }
     bool IsAdviceRun() const { return m_control && m_run == Run::kAdvice; }
+    // Halted ("force" sent and no "go" since).
     bool IsForceMode() const;
     bool IsAnalyzing() const;
     bool IsDrawOffered() const;
@@ -153,14 +184,27 @@ public:
     const HistoryMoveClass *Hint() const { return m_hasHint ? &m_hint : nullptr; }
     void ClearHint() { m_hasHint = false; }
     int RestartsInARow() const { return m_restartsInARow; }
-    void SetRestartsInARow(int n) { m_restartsInARow = n; }
+    // The session gave the engine up (kGivenUp) and has started none since.
+    bool GaveUp() const { return m_gaveUp; }
+    // The thinking lines a playing engine posted for its last move (the
+    // thinking page says when an engine posts none).
+    int LinesPostedForLastMove() const { return m_linesForLastMove; }
+    // A line the engine posts while it thinks: the marks ".", "~", ">",
+    // "<" or "stat", or the form "depth[+] score ...".
+    static bool IsThinkingLine(const char *line);
 
 private:
     struct ControlDeleter {
         void operator()(CEngineControl *control) const;
     };
     int StartControl();
+    // A new engine for the run, the run's fields set; 1 when it runs.
+    int Launch(Run run, int adviceSeconds);
     void OnOtherLine(const char *line);
+    CWinboard *Link() const;
+    // The engine's clock ("time") when the side to move is the engine's
+    // and has a clock.
+    int SendTime();
 
     IEngineGameHost *m_host;
     std::unique_ptr<CEngineControl, ControlDeleter> m_control;
@@ -177,4 +221,7 @@ private:
     std::string m_lastAdviceLine;
     std::uint32_t m_started = 0;
     int m_restartsInARow = 0;
+    bool m_gaveUp = false;
+    int m_thinkingLines = 0;
+    int m_linesForLastMove = 0;
 };

@@ -49,7 +49,6 @@ const char *Entry(int n)
 
 CChessGameView::CChessGameView(CDisplay *display) : CPlayedGameView(display), CArtifactPlay(this)
 {
-    EngineGame().SetHost(this);
     SetType(kPaneChessGameView);
     SetId(kViewId);
     ForgetPendingMove();
@@ -71,7 +70,7 @@ CChessGameView::CChessGameView(CDisplay *display) : CPlayedGameView(display), CA
 CChessGameView::~CChessGameView()
 {
     // The engine first, so that nothing it says reaches a half-gone view.
-    EngineGame().Stop();
+    m_engineGame.Stop();
 }
 
 // ---- creation -----------------------------------------------------------------------------------------------
@@ -255,8 +254,7 @@ int CChessGameView::ReceiveEvent(const PaneEvent &event)
         }
         SelectArtifact(index, m_playerSide);
         if (m_befuddleArmed)
-            if (CWinboard *link = EngineGame().Link())
-                link->Force();
+            m_engineGame.Halt();
         return 1;
     }
     if (event.message == kSideQuestionEvent) {
@@ -309,7 +307,7 @@ void CChessGameView::PlayMoveSound(const char *key)
 void CChessGameView::OnMoveAdded(int moverIsWhite)
 {
     (void)moverIsWhite;
-    EngineGame().ClearHint();
+    m_engineGame.ClearHint();
 }
 
 void CChessGameView::OnEngineMove(const ChessMoveClass &move) { AcceptEngineMove(move); }
@@ -337,7 +335,7 @@ int CChessGameView::CheckGameOver()
     m_lastVerdict = verdict;
     if (ended) {
         m_model.SetGameStatus(GameStatusAdventureEnded);
-        EngineGame().Stop();
+        m_engineGame.Stop();
         const char *text = verdict >= 2 && verdict <= 24 ? Entry(kResultTextBase + verdict) : "";
         LogPrintf(kLogInfo, "CChessGameView, the challenge %s ends with verdict %d (%s)\n",
                   m_challenge && m_challenge->GetNickname() ? m_challenge->GetNickname() : "?", verdict,
@@ -366,7 +364,7 @@ int CChessGameView::CheckGameOver()
 
 int CChessGameView::OnTimer(const PaneEvent &event)
 {
-    YieldToEngine(EngineGame().IsSetUp() && !HumanToMove() && !IsDecided() && !EngineGame().IsForceMode());
+    YieldToEngine(m_engineGame.IsSetUp() && !HumanToMove() && !IsDecided() && !m_engineGame.IsForceMode());
     if (m_model.GetGameStatus() == GameStatusInPlay && HumanToMove()) {
         const int white = m_playerSide == chess::kWhite;
         const int kind = white ? m_header.white.timeControlKind : m_header.black.timeControlKind;
@@ -377,8 +375,36 @@ int CChessGameView::OnTimer(const PaneEvent &event)
         }
     }
     if (!IsDecided())
-        EngineGame().Watch(Now());
+        m_engineGame.Watch(Now());
+    ShowHintNotice(m_engineGame.IsHintRun() && Now() - m_engineGame.RunStarted() >= kHintNoticeMs);
     return CTacticalView::OnTimer(event);
+}
+
+// ---- the engine game ------------------------------------------------------------------------------------------
+
+int CChessGameView::RestartEngine(CEngineGame::Run run)
+{
+    m_engineGame.Configure(Display(), this, kEngineControlId, EnginePath(), CGameViewWindows::kLayer);
+    return m_engineGame.Restart(run);
+}
+
+int CChessGameView::OnEngineOutput(intptr_t)
+{
+    m_engineGame.PumpLines();
+    return 0;
+}
+
+void CChessGameView::OnEngineLost(EngineLoss loss, int inARow)
+{
+    (void)inARow;
+    // An engine lost during the challenge is said; one that never started
+    // leaves the board to the player, as a challenge without an engine does.
+    if (loss == EngineLoss::kNotStarted)
+        return;
+    const char *text =
+        CDisplay::GetString(loss == EngineLoss::kReplaced ? IDS_VIEW_ENGINEGONE : IDS_VIEW_ENGINEMISSING);
+    if (Root() && text)
+        Root()->ShowMessageBox(this, text, nullptr, CMessageBox::kOk, -1);
 }
 
 // ---- the engine game's host ----------------------------------------------------------------------------------
@@ -412,12 +438,11 @@ bool CChessGameView::EngineMayStart() { return m_model.GetGameStatus() == GameSt
 
 int CChessGameView::SendMoveToEngine(int fromEngine)
 {
-    CEngineGame &engine = EngineGame();
-    CWinboard *link = engine.Link();
+    CEngineGame &engine = m_engineGame;
     if (fromEngine)
         return 1;
     const int ply = m_model.GetMoveCurrent();
-    if (!link || ply == 0 || m_model.GetGameStatus() != GameStatusInPlay)
+    if (!engine.Control() || ply == 0 || m_model.GetGameStatus() != GameStatusInPlay)
         return 0;
     // An engine that has not answered yet knows no game: the set-up its
     // answer brings gives it every move made so far.
@@ -426,18 +451,16 @@ int CChessGameView::SendMoveToEngine(int fromEngine)
     HistoryMoveClass move;
     if (!m_model.GetMove(move, ply))
         return 0;
-    if (!HumanToMove()) {
-        engine.SendMove(move, true);
-        if (m_befuddleArmed) {
-            const int index = PendingArtifact();
-            if (ApplyBefuddle(0))
-                ConsumeArtifact(index);
-        } else if (link->IsForceMode()) {
-            link->Go();
-        }
-    } else {
-        link->Force();
-        engine.SendMove(move, false);
+    if (HumanToMove()) {
+        engine.Replay(move);
+        return 1;
+    }
+    // Befuddled, the engine does not think: a random move is played for it.
+    engine.Answer(move, !m_befuddleArmed);
+    if (m_befuddleArmed) {
+        const int index = PendingArtifact();
+        if (ApplyBefuddle(0))
+            ConsumeArtifact(index);
     }
     return 1;
 }

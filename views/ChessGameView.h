@@ -27,6 +27,7 @@
 #include "chess/PGNHeader.h"
 #include "chess/Random.h"
 #include "display/StringIds.h"
+#include "enginelink/EngineGame.h"
 #include "views/ArtifactPlay.h"
 #include "views/PlayedGameView.h"
 
@@ -112,7 +113,15 @@ public:
     int IsAnswered() const { return m_answered; }
     // The random source of the artifacts; tests seed it.
     RandomClass &Random() { return m_random; }
-    int EngineRestarts() const { return EngineGame().RestartsInARow(); }
+    int EngineRestarts() const { return m_engineGame.RestartsInARow(); }
+
+    // ---- the engine
+    // A new engine for the run, in place of any that runs; 1 when it runs.
+    int RestartEngine(CEngineGame::Run run = CEngineGame::Run::kPlay);
+    int OnEngineOutput(intptr_t value) override;
+    // The engine the view plays with; its pane (null without an engine).
+    CEngineGame &EngineGame() { return m_engineGame; }
+    CEngineControl *EngineControl() const { return m_engineGame.Control(); }
 
 private:
     // ---- the move path's hooks
@@ -122,6 +131,7 @@ private:
     void OnBoardEvent(const BoardEvent &e) override;
     void PlayMoveSound(const char *key) override;
     const char *LogName() const override { return "CChessGameView"; }
+    void OnOpponentMoveIllegal() override { RestartEngine(); }
 
     // ---- the engine game's host
     CChessModel &EngineModel() override;
@@ -133,6 +143,7 @@ private:
     void OnEngineMove(const ChessMoveClass &move) override;
     // The hint artifact's move, shown in a message box.
     void OnEngineHint(const ChessMoveClass &move) override;
+    void OnEngineLost(EngineLoss loss, int inARow) override;
 
     void ApplyEditedBoard(const ChessBoardClass &board);
     void ShowSideQuestion();
@@ -143,6 +154,7 @@ private:
     ScenarioClass *m_scenario = nullptr;       // not owned
     int m_playerSide = 0;                      // 0 until known
     CChessModel m_model;
+    CEngineGame m_engineGame{this};
     PGNHeaderClass m_header;
     ChessBoardClass m_startBoard;
     int m_answered = 1;    // the player's colour is known

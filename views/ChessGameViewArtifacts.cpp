@@ -110,15 +110,14 @@ int CChessGameView::OnMoveHintShown(int)
 
 int CChessGameView::UseTakebackArtifact(int)
 {
-    CWinboard *link = EngineGame().Link();
-    if (!link || m_model.GetMoveCurrent() < 2)
+    if (!m_engineGame.Control() || m_model.GetMoveCurrent() < 2)
         return ShowArtifactRefused();
-    link->Force();
+    m_engineGame.Halt();
     if (!m_model.Takeback())
         return ShowArtifactRefused();
-    link->Undo();
+    m_engineGame.TakeBack();
     if (m_model.Takeback())
-        link->Undo();
+        m_engineGame.TakeBack();
     // The position's own end (a draw, a mate) went with the moves; a piece
     // taken in them is back on the board.
     m_model.SetGameStatus(GameStatusNotComputed);
@@ -200,15 +199,15 @@ int CChessGameView::UseEarthquakeArtifact(int)
 
 int CChessGameView::ApplyBefuddle(int)
 {
-    CWinboard *link = EngineGame().Link();
-    const int count = link ? m_model.GetLegalMoveCount() : 0;
+    const int count = m_engineGame.Control() ? m_model.GetLegalMoveCount() : 0;
     m_befuddleArmed = 0;
     if (count <= 0)
         return ShowArtifactRefused();
     ChessMoveClass move;
     if (!m_model.GetLegalMove(m_random.Random(count), move))
         return ShowArtifactRefused();
-    link->SendMove(move);
+    // The engine follows the move it did not choose, then plays on.
+    m_engineGame.Replay(move);
     OnEngineMove(move);
     return 1;
 }
@@ -217,7 +216,7 @@ int CChessGameView::UseAutoWinArtifact(int)
 {
     // The game is over at once: no engine move may arrive any more.
     m_model.SetGameStatus(GameStatusAdventureEnded);
-    EngineGame().Stop();
+    m_engineGame.Stop();
     m_lastVerdict = ChallengeFinished;
     ReportToParent(1);
     if (Display() && !m_music.Win().file.empty())

@@ -5,7 +5,6 @@
 
 #include "chess/ChessModel.h"
 #include "enginelink/EngineGame.h"
-#include "enginelink/Winboard.h"
 
 CGameHold::CGameHold(CChessModel &model, CEngineGame &engine, std::function<bool()> engineMayGo,
                      std::function<void()> changed)
@@ -17,12 +16,10 @@ void CGameHold::TogglePause()
     const bool paused = !m_model.IsPaused();
     m_model.Pause(paused ? 1 : 0);
     m_userPaused = paused;
-    if (CWinboard *link = m_engine.Link()) {
-        if (paused)
-            link->Force();
-        else if (m_engineMayGo())
-            link->Go();
-    }
+    if (paused)
+        m_engine.Halt();
+    else if (m_engineMayGo())
+        m_engine.Think();
     m_changed();
 }
 
@@ -32,9 +29,7 @@ void CGameHold::StopForDialog()
     if (m_model.IsPaused())
         return;
     m_model.Pause(1);
-    if (CWinboard *link = m_engine.Link())
-        if (!link->IsAnalyzing())
-            link->Force();
+    m_engine.Halt();
     m_stoppedForDialog = true;
     m_changed();
 }
@@ -45,9 +40,8 @@ void CGameHold::ResumeAfterDialog()
         return;
     m_stoppedForDialog = false;
     m_model.Pause(0);
-    if (CWinboard *link = m_engine.Link())
-        if (!link->IsAnalyzing() && m_engineMayGo())
-            link->Go();
+    if (m_engineMayGo())
+        m_engine.Think();
     m_changed();
 }
 

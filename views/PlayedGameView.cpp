@@ -85,7 +85,12 @@ int CPlayedGameView::TryMove()
     }
     const int fromOpponent = m_pendingFromOpponent;
     m_pendingFromOpponent = 0;
-    AddMove();
+    if (!AddMove()) {
+        // The engine holds a move the game does not: a new one replays it.
+        if (fromOpponent)
+            OnOpponentMoveIllegal();
+        return 0;
+    }
     AfterMove(fromOpponent);
     return 1;
 }
@@ -104,23 +109,26 @@ int CPlayedGameView::OnPromotionChosen(int kind)
     m_pendingMove.SetPiecePromotedTo(static_cast<unsigned char>(kind));
     m_pendingMove.SetMoveTime(PlayedModel().GetGameTimer()->GetTimeOnTheMove());
     m_pendingFromOpponent = 0;
-    AddMove();
+    if (!AddMove())
+        return 0;
     AfterMove(0);
     return 1;
 }
 
-void CPlayedGameView::AddMove()
+bool CPlayedGameView::AddMove()
 {
     CChessModel &model = PlayedModel();
-    PlayMoveSound(model.IsMoveCapture(m_pendingMove) ? "CMove" : "HMove");
+    const bool capture = model.IsMoveCapture(m_pendingMove) != 0;
     const int moverIsWhite = model.GetBoard().IsWhiteTurn();
     if (!model.AddMove(m_pendingMove)) {
         LogPrintf(kLogError, "%s::AddMove, the game refused the move %s\n", LogName(),
                   CWinboard::MoveText(m_pendingMove).c_str());
-        return;
+        return false;
     }
+    PlayMoveSound(capture ? "CMove" : "HMove");
     OnMoveAdded(moverIsWhite);
     RefreshGameWindows();
+    return true;
 }
 
 void CPlayedGameView::RefreshGameWindows()
@@ -169,7 +177,7 @@ void CPlayedGameView::AcceptEngineMove(const ChessMoveClass &move)
         board.GetColor(move.GetFromSquare()) != board.GetColorToMove()) {
         LogPrintf(kLogError, "%s::OnEngineMove, the engine moved no piece of its own: %s\n", LogName(),
                   CWinboard::MoveText(move).c_str());
-        RestartEngine();
+        OnOpponentMoveIllegal();
         return;
     }
     PlayOpponentMove(move, model.GetGameTimer()->GetTimeOnTheMove());

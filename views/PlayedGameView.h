@@ -36,8 +36,10 @@ public:
     // opens the promotion dialog first); 1 when it was played or waits for
     // the dialog.
     int TryMove();
-    // Adds the pending move to the game and redraws what shows the game.
-    void AddMove();
+    // Adds the pending move to the game and redraws what shows the game;
+    // false (logged, nothing redrawn, nothing follows) when the game
+    // refuses it.
+    bool AddMove();
     // Redraws what shows the game: the board (without arrows), the move
     // list, the captured pieces and the player panels' clocks.
     void RefreshGameWindows();
@@ -78,21 +80,22 @@ protected:
     // The model took the move (the side that moved given); the board, the
     // move list, the captured pieces and the panels are redrawn next.
     virtual void OnMoveAdded(int moverIsWhite) { (void)moverIsWhite; }
-    // The other side's move is not legal here (logged already): an engine
-    // is out of step with the game, so a new one replays it.
-    virtual void OnOpponentMoveIllegal() { RestartEngine(); }
+    // The other side's move is not legal here, or moves no piece of its
+    // own (logged already): an engine is out of step with the game, so a
+    // new one replays it.
+    virtual void OnOpponentMoveIllegal() = 0;
     // Every board event, after the move path took what is its own.
     virtual void OnBoardEvent(const BoardEvent &e) { (void)e; }
     virtual void PlayMoveSound(const char *key) { PlayViewSound(key); }
     // The view's name in the log.
     virtual const char *LogName() const = 0;
 
-    // An engine's move: dropped (and OnLateEngineMove or RestartEngine
-    // called) when the game no longer waits for it or it moves no piece of
-    // the side to move; else it slides and is played.
+    // An engine's move: dropped (and OnLateEngineMove or
+    // OnOpponentMoveIllegal called) when the game no longer waits for it or
+    // it moves no piece of the side to move; else it slides and is played.
     void AcceptEngineMove(const ChessMoveClass &move);
     // An engine move came late: the engine no longer knows the game.
-    virtual void OnLateEngineMove() { RestartEngine(); }
+    virtual void OnLateEngineMove() { OnOpponentMoveIllegal(); }
 
     HistoryMoveClass m_pendingMove;
     int m_pendingFromOpponent = 0;

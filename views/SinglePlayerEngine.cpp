@@ -11,6 +11,7 @@
 #include "board/BoardOverlay.h"
 #include "chess/ChessNotate.h"
 #include "display/Display.h"
+#include "display/StringTable.h"
 #include "enginelink/EngineControl.h"
 #include "training/core/AdviceRequest.h"
 #include "ui/RootPane.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr int kAdviceThinkingEntry = IDS_TAB_THINKING;
 constexpr int kDeclinedText = IDS_VIEW_DRAWDECLINED;
 constexpr int kDeclinedCaption = IDS_VIEW_DRAWCAPTION;
+constexpr int kSilentEntry = IDS_THINKING_SILENT;
+constexpr int kSilentOpponentEntry = IDS_THINKING_SILENTOPPONENT;
 constexpr char kAdviceBusy[] =
     "Advice unavailable while engine is thinking. Try the thinking tab, or wait until human turn to move";
 
@@ -72,6 +75,21 @@ void CSinglePlayerGameView::OnEngineThinking(const char *line, const HistoryMove
         MoveInfoWindow().ThinkingPage()->AddEngineLine(m_model.GetBoard(), m_header, hint, line);
 }
 
+void CSinglePlayerGameView::NoteSilentEngine()
+{
+    CThinkingDlg *page = MoveInfoWindow().ThinkingPage();
+    if (!page || !EnginePolicy().post || m_engineGame.LinesPostedForLastMove() > 0)
+        return;
+    // "easy" leaves out the lines of a search under a second, so at a short
+    // clock such an opponent posts nothing at all.
+    const PlayerSetup &mover = m_model.GetBoard().IsWhiteTurn() ? m_header.white : m_header.black;
+    const CPersonality *opponent = m_personalities.FindByName(mover.name.c_str());
+    if (opponent && opponent->easy)
+        page->ShowNote(FillText(CDisplay::GetString(kSilentOpponentEntry), {mover.name}).c_str());
+    else
+        page->ShowNote(CDisplay::GetString(kSilentEntry));
+}
+
 void CSinglePlayerGameView::OnEngineDrawAnswer(bool accepted)
 {
     if (accepted) {
@@ -79,8 +97,7 @@ void CSinglePlayerGameView::OnEngineDrawAnswer(bool accepted)
         if (IsDecided())
             return;
         m_model.SetGameStatus(GameStatusDrawAgreed);
-        if (CWinboard *link = EngineGame().Link())
-            link->Force();
+        m_engineGame.Halt();
         EndGame();
         return;
     }
@@ -95,26 +112,21 @@ void CSinglePlayerGameView::OnEngineLost(EngineLoss loss, int inARow)
 {
     constexpr const char *kMissing = "The chess engine could not be started, so the computer cannot play. Check "
                                      "that the engine is installed with the game.";
-    switch (loss) {
-    case EngineLoss::kNotStarted:
-        if (inARow == 1 || inARow == CEngineGame::kMaxRestarts)
-            TellPlayer(IDS_VIEW_ENGINEMISSING, kMissing);
-        break;
-    case EngineLoss::kReplaced:
+    (void)inARow;
+    if (loss == EngineLoss::kReplaced)
         TellPlayer(IDS_VIEW_ENGINEGONE, "The engine stopped answering. A new engine takes over the game.");
-        break;
-    case EngineLoss::kGivenUp: TellPlayer(IDS_VIEW_ENGINEMISSING, kMissing); break;
-    }
+    else
+        TellPlayer(IDS_VIEW_ENGINEMISSING, kMissing);
+    UpdateStatusLine();
 }
 
 // ---- a committed move -------------------------------------------------------------------------------------
 
 int CSinglePlayerGameView::SendMoveToEngine(int fromEngine)
 {
-    CEngineGame &engine = EngineGame();
-    CWinboard *link = engine.Link();
+    CEngineGame &engine = m_engineGame;
     const int ply = m_model.GetMoveCurrent();
-    if (!link || ply == 0)
+    if (!engine.Control() || ply == 0)
         return 0;
     if (engine.IsHintRun() || engine.IsAdviceRun()) {
         RestartEngine();
@@ -135,44 +147,36 @@ int CSinglePlayerGameView::SendMoveToEngine(int fromEngine)
         if (!(mover.isComputer && other.isComputer) || over)
             return 1;
         // One engine plays both sides: it takes the other's personality and clock.
-        if (mover.name != other.name) {
-            CPersonality *p = m_personalities.FindByName(mover.name.c_str());
-            if (p) {
-                link->SetPersonality(p, 0);
-                link->SetPonder(p->easy ? 0 : 1);
-            } else {
-                link->SetPonder(0);
-            }
-        }
-        if (mover.timeValue1 != other.timeValue1 || mover.timeValue2 != other.timeValue2 ||
-            mover.timeControlKind != other.timeControlKind)
-            link->SetLevel(mover);
-        engine.SendTime();
-        link->Go();
+        engine.PlayBothSides(mover, other, m_personalities.FindByName(mover.name.c_str()));
         return 1;
     }
-    if (mover.isComputer) {
-        if (over)
-            link->Force();
-        engine.SendMove(move, true);
-        if (engine.IsForceMode() && !over && !m_hold.UserPaused())
-            link->Go();
-    } else {
-        if (other.isComputer || over)
-            link->Force();
-        engine.SendMove(move, false);
-    }
+    if (mover.isComputer && !over)
+        engine.Answer(move, !m_hold.UserPaused());
+    else
+        engine.Replay(move);
     return 1;
 }
 
 // ---- restarts ----------------------------------------------------------------------------------------------
+
+int CSinglePlayerGameView::RestartEngine(CEngineGame::Run run, int adviceSeconds)
+{
+    m_engineGame.Configure(Display(), this, kEngineControlId, EnginePath(), CGameViewWindows::kLayer);
+    return m_engineGame.Restart(run, adviceSeconds);
+}
 
 void CSinglePlayerGameView::RestartOrDropEngine()
 {
     if (IsEngine(1) || IsEngine(0) || MoveInfoWindow().IsThinkingTabSelected())
         RestartEngine();
     else
-        EngineGame().Stop();
+        m_engineGame.Stop();
+}
+
+int CSinglePlayerGameView::OnEngineOutput(intptr_t)
+{
+    m_engineGame.PumpLines();
+    return 0;
 }
 
 // ---- hint, advice and thinking ----------------------------------------------------------------------------
@@ -194,7 +198,7 @@ void CSinglePlayerGameView::OnEngineHint(const ChessMoveClass &move)
 
 int CSinglePlayerGameView::OnAdviceRequest(int seconds)
 {
-    if (EngineToMove() && EngineControl() && !EngineGame().IsForceMode()) {
+    if (EngineToMove() && EngineControl() && !m_engineGame.IsForceMode()) {
         if (MoveInfoWindow().NltPage())
             MoveInfoWindow().NltPage()->SetText(kAdviceBusy);
         return 0;
@@ -229,11 +233,11 @@ int CSinglePlayerGameView::ShowThinking(int show)
         RestartEngine();
         return 1;
     }
-    if (CWinboard *link = EngineGame().Link()) {
-        if (IsEngine(1) || IsEngine(0))
-            link->SetPost(0);
-        else
-            EngineGame().Stop();
-    }
+    if (!m_engineGame.Control())
+        return 1;
+    if (IsEngine(1) || IsEngine(0))
+        m_engineGame.StopPosting();
+    else
+        m_engineGame.Stop();
     return 1;
 }

@@ -47,13 +47,12 @@ const char *StringOr(int entry, const char *fallback)
 CSinglePlayerGameView::CSinglePlayerGameView(CDisplay *display)
     : CPlayedGameView(display), m_openingBook(display), m_players(display, m_personalities, kSection),
       m_hold(
-          m_model, EngineGame(), [this] { return EngineToMove() && !IsDecided(); }, [this] { UpdateStatusLine(); }),
+          m_model, m_engineGame, [this] { return EngineToMove() && !IsDecided(); }, [this] { UpdateStatusLine(); }),
       m_loaded(display, m_players), m_hiddenWindows([this] {
           return std::vector<CPane *>{PlayerPanel1(), PlayerPanel2(), MoveInfo(), MoveList(), CapturedView(), Menu()};
       }),
       m_menu(*this, m_hold, m_loaded)
 {
-    EngineGame().SetHost(this);
     SetType(kPaneSinglePlayerGameView);
     SetId(kViewId);
     ForgetPendingMove();
@@ -69,7 +68,7 @@ CSinglePlayerGameView::~CSinglePlayerGameView()
     DeleteWindow(m_profileDialog);
     CDisplay *display = Display();
     // The engine first, so that nothing it says reaches a half-gone view.
-    EngineGame().Stop();
+    m_engineGame.Stop();
     if (CIniFile *user = display ? display->GetUserIni() : nullptr) {
         user->SetValue(kSection, "Notation", std::to_string(m_notation).c_str());
         m_players.WriteRecord();
@@ -126,8 +125,8 @@ void CSinglePlayerGameView::OnMoveAdded(int moverIsWhite)
     if (m_model.IsPaused() && !m_hold.UserPaused())
         m_model.Pause(0);
     if (!IsEngine(moverIsWhite))
-        EngineGame().ClearHint();
-    UpdateInfoPane();
+        m_engineGame.ClearHint();
+    UpdateInfoPane(IsEngine(moverIsWhite) != 0);
     UpdateStatusLine();
 }
 
@@ -147,13 +146,17 @@ int CSinglePlayerGameView::EndGame()
     return 1;
 }
 
-void CSinglePlayerGameView::OnEngineMove(const ChessMoveClass &move) { AcceptEngineMove(move); }
+void CSinglePlayerGameView::OnEngineMove(const ChessMoveClass &move)
+{
+    NoteSilentEngine();
+    AcceptEngineMove(move);
+}
 
 // ---- the end of the game and the clock --------------------------------------------------------------------
 
 int CSinglePlayerGameView::IsEngineThinking()
 {
-    const CEngineGame &engine = EngineGame();
+    const CEngineGame &engine = m_engineGame;
     if (!engine.IsSetUp())
         return 0;
     if (engine.IsAnalyzing() || engine.IsHintRun() || engine.IsAdviceRun())
@@ -170,11 +173,13 @@ int CSinglePlayerGameView::OnTimer(const PaneEvent &event)
     const EGameStatus fallen = m_flagFall.Check(m_model, !EngineToMove(), kind, now);
     if (fallen != GameStatusInPlay) {
         m_model.SetGameStatus(fallen);
-        if (CWinboard *link = EngineGame().Link())
-            link->Force();
+        m_engineGame.Halt();
         EndGame();
     }
-    EngineGame().Watch(Now());
+    m_engineGame.Watch(Now());
+    // The hint runs beside the game (its engine answers on its own time);
+    // once it takes more than a moment the status line says so.
+    ShowHintNotice(m_engineGame.IsHintRun() && Now() - m_engineGame.RunStarted() >= kHintNoticeMs);
     return CTacticalView::OnTimer(event);
 }
 
@@ -190,8 +195,7 @@ int CSinglePlayerGameView::OnMoveListCommand(intptr_t value)
     case kMoveListStart: GotoMove(0); break;
     case kMoveListGoToPly: GotoMove(e.ply); break;
     case kMoveListVariation: {
-        if (CWinboard *link = EngineGame().Link())
-            link->Force();
+        m_engineGame.Halt();
         const int p = m_model.GetMoveCurrent();
         const int count = p > 0 ? m_model.GetMoveListPointer()->GetPossibleMoves(p - 1) : 0;
         if (count >= 2) {
@@ -226,11 +230,7 @@ int CSinglePlayerGameView::Takeback()
         m_model.SetGameStatus(GameStatusNotComputed);
     if (!m_model.IsPaused())
         m_model.Pause(1);
-    if (CWinboard *link = EngineGame().Link()) {
-        if (!link->IsAnalyzing())
-            link->Force();
-        link->Undo();
-    }
+    m_engineGame.TakeBack();
     RefreshAfterNavigation();
     if (MoveInfoWindow().NltPage())
         MoveInfoWindow().NltPage()->SetText("");
@@ -244,13 +244,9 @@ void CSinglePlayerGameView::Forward()
     CommitAnnotation();
     if (!m_model.Forward())
         return;
-    if (CWinboard *link = EngineGame().Link()) {
-        if (!link->IsAnalyzing())
-            link->Force();
-        HistoryMoveClass move;
-        if (m_model.GetMove(move, m_model.GetMoveCurrent()))
-            link->SendMove(move);
-    }
+    HistoryMoveClass move;
+    if (m_model.GetMove(move, m_model.GetMoveCurrent()))
+        m_engineGame.Replay(move);
     RefreshAfterNavigation();
 }
 
@@ -259,22 +255,19 @@ void CSinglePlayerGameView::GotoMove(int ply)
     CommitAnnotation();
     if (ply < 0 || ply > m_model.GetMoveCount())
         return;
-    CWinboard *link = EngineGame().Link();
-    if (link && !link->IsAnalyzing())
-        link->Force();
+    m_engineGame.Halt();
     const int status = m_model.GetGameStatus();
     bool movedBack = false;
     while (m_model.GetMoveCurrent() > ply && m_model.Takeback()) {
         movedBack = true;
-        if (link)
-            link->Undo();
+        m_engineGame.TakeBack();
     }
     if (movedBack && IsPositionStatus(status))
         m_model.SetGameStatus(GameStatusNotComputed);
     while (m_model.GetMoveCurrent() < ply && m_model.Forward()) {
         HistoryMoveClass move;
-        if (link && m_model.GetMove(move, m_model.GetMoveCurrent()))
-            link->SendMove(move);
+        if (m_model.GetMove(move, m_model.GetMoveCurrent()))
+            m_engineGame.Replay(move);
     }
     RefreshAfterNavigation();
 }
@@ -339,13 +332,10 @@ void CSinglePlayerGameView::OnResignConfirmed()
     // The game may have ended while the question was open.
     if ((IsEngine(1) && IsEngine(0)) || IsDecided())
         return;
-    CEngineControl *engine = EngineControl();
-    CWinboard *link = engine ? engine->GetWinboard() : nullptr;
     const int whiteToMove = m_model.GetBoard().IsWhiteTurn();
     const int resigningWhite = !IsEngine(whiteToMove) ? whiteToMove : !whiteToMove;
     m_model.ResignPlayer(resigningWhite);
-    if (link)
-        link->Force();
+    m_engineGame.Halt();
     EndGame();
 }
 
@@ -369,7 +359,7 @@ void CSinglePlayerGameView::Pause(int pause)
     if (pause) {
         if (!m_model.IsPaused())
             m_model.Pause(1);
-        EngineGame().Stop();
+        m_engineGame.Stop();
     } else {
         if (!EngineControl() && (IsEngine(1) || IsEngine(0) || MoveInfoWindow().IsThinkingTabSelected()))
             RestartEngine();
@@ -400,10 +390,12 @@ void CSinglePlayerGameView::UpdateStatusLine()
             second = notice;
         else if (m_model.GetBoard().KingIsThreatened(m_model.GetBoard().GetColorToMove()))
             second = StringOr(IDS_VIEW_CHECK, "Check!");
-        else if (EngineGame().IsDrawOffered())
+        else if (m_engineGame.IsDrawOffered())
             second = StringOr(IDS_VIEW_DRAWOFFERED, "Draw offered");
         else if (m_model.IsPaused() && m_hold.UserPaused())
             second = StringOr(IDS_VIEW_PAUSED, "Paused");
+        else if (mover.isComputer && m_engineGame.GaveUp())
+            second = CDisplay::GetString(IDS_VIEW_NOENGINE);
         else if (mover.isComputer)
             second = StringOr(IDS_VIEW_THINKING, "Thinking...");
     }

@@ -35,6 +35,7 @@
 #include "chess/HistoryMove.h"
 #include "chess/PGNHeader.h"
 #include "display/MusicTrack.h"
+#include "enginelink/EngineGame.h"
 #include "views/FlagFall.h"
 #include "views/GameHold.h"
 #include "views/GameSetup.h"
@@ -87,12 +88,21 @@ public:
     void GotoMove(int ply);
     int SetNotation(int notation);
     void CommitAnnotation();
-    void UpdateInfoPane();
+    // The information pages for the current move; the thinking table is
+    // emptied unless `keepThinking` (the engine's move was just played: the
+    // lines that chose it stay readable until the engine thinks again).
+    void UpdateInfoPane(bool keepThinking = false);
 
     // ---- the engine (SinglePlayerEngine.cpp)
+    // A new engine for the run, in place of any that runs; 1 when it runs.
+    int RestartEngine(CEngineGame::Run run = CEngineGame::Run::kPlay, int adviceSeconds = 0);
     // Restarts a playing engine when a player is an engine or the thinking
     // page is shown, else lets the engine go.
     void RestartOrDropEngine();
+    int OnEngineOutput(intptr_t value) override;
+    // The engine the view plays with; its pane (null without an engine).
+    CEngineGame &EngineGame() { return m_engineGame; }
+    CEngineControl *EngineControl() const { return m_engineGame.Control(); }
 
     // ---- the players (SinglePlayerPlayers.cpp)
     // An unfinished edit of the player panels ends as their tick ends it:
@@ -144,6 +154,10 @@ private:
     void AfterMove(int fromOpponent) override;
     void OnMoveAdded(int moverIsWhite) override;
     void OnLateEngineMove() override { RestartOrDropEngine(); }
+    void OnOpponentMoveIllegal() override { RestartEngine(); }
+    // The thinking page, wanting lines, got none for the engine's move: it
+    // says so (and why, for an opponent who shows only long searches).
+    void NoteSilentEngine();
     const char *LogName() const override { return "CSinglePlayerGameView"; }
 
     // ---- the engine game's host (SinglePlayerEngine.cpp)
@@ -170,6 +184,7 @@ private:
     CPlayerSetupEditor m_players; // the last set-up and the panels' edits
     PGNHeaderClass m_header;
     CChessModel m_model;
+    CEngineGame m_engineGame{this};
     CGameHold m_hold;
     CFlagFall m_flagFall;
     int m_notation = 2;

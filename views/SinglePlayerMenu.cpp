@@ -129,26 +129,17 @@ void CSinglePlayerMenu::TakeBack()
 
 void CSinglePlayerMenu::MoveNow()
 {
-    CWinboard *link = m_view.EngineGame().Link();
-    if (!m_view.EngineToMove() || (m_view.Model().IsAtEndOfMoveList() && m_view.IsDecided()) || !link)
+    if (!m_view.EngineToMove() || (m_view.Model().IsAtEndOfMoveList() && m_view.IsDecided()))
         return;
-    if (link->IsForceMode()) {
-        m_view.EngineGame().SendTime();
-        link->Go();
-    } else {
-        link->MoveNow();
-    }
+    m_view.EngineGame().MoveNow();
 }
 
 void CSinglePlayerMenu::OfferDraw()
 {
     if (m_view.IsEngine(1) && m_view.IsEngine(0))
         return;
-    CWinboard *link = m_view.EngineGame().Link();
-    if (link && !link->IsDrawOffered() && !m_view.IsDecided()) {
-        link->OfferDraw();
+    if (!m_view.IsDecided() && m_view.EngineGame().OfferDraw())
         m_view.UpdateStatusLine(); // the offer is shown until the engine answers
-    }
 }
 
 void CSinglePlayerMenu::Resign()

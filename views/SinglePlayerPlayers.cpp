@@ -43,7 +43,7 @@ int CSinglePlayerGameView::OnPlayerPanelCommand(CPlayerDlg *panel, int command)
         }
         if (!m_model.IsPaused())
             m_model.Pause(1);
-        EngineGame().Stop();
+        m_engineGame.Stop();
         break;
     case CPlayerDlg::kEndEdit: {
         if (!first->IsEditing())
@@ -142,7 +142,7 @@ void CSinglePlayerGameView::CommitAnnotation()
     page->SetEditable(0);
 }
 
-void CSinglePlayerGameView::UpdateInfoPane()
+void CSinglePlayerGameView::UpdateInfoPane(bool keepThinking)
 {
     const int ply = m_model.GetMoveCurrent();
     MoveInfoWindow().SetOpeningBookText(m_openingBook.PageText(m_model).c_str());
@@ -157,6 +157,6 @@ void CSinglePlayerGameView::UpdateInfoPane()
     }
     if (MoveInfoWindow().NltPage())
         MoveInfoWindow().NltPage()->SetText("");
-    if (MoveInfoWindow().ThinkingPage())
+    if (MoveInfoWindow().ThinkingPage() && !keepThinking)
         MoveInfoWindow().ThinkingPage()->Clear();
 }

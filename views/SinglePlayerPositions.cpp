@@ -32,7 +32,7 @@ void CSinglePlayerGameView::StartPositionSetup()
     if (SetupControl())
         return;
     CommitAnnotation();
-    EngineGame().Stop();
+    m_engineGame.Stop();
     if (Board() && Board()->GetOverlay())
         Board()->GetOverlay()->Reset();
     ChessBoardClass position = m_model.GetBoard();

@@ -85,10 +85,8 @@ CTacticalView::~CTacticalView()
     // 2. The display's background, when it is this view's.
     m_backdrop.Clear();
 
-    // 3. The windows and dialogs. The engine control goes before the
-    // panels that show its results; deleting it stops the engine and joins
-    // its reading thread.
-    m_engineGame.Stop();
+    // 3. The windows and dialogs (a view that plays the engine stopped it
+    // already).
     m_bar.DeleteMenu();
     m_dialogs.DeleteAll();
     delete m_board;
@@ -302,13 +300,6 @@ int CTacticalView::OnTimer(const PaneEvent &event)
 {
     UpdateBoardRoom();
     m_backdrop.Update();
-    // The hint runs beside the game (its engine answers on its own time);
-    // once it takes more than a moment the status line says so.
-    const bool hinting = m_engineGame.IsHintRun() && Now() - m_engineGame.RunStarted() >= kHintNoticeMs;
-    if (hinting != m_hintNoticeShown) {
-        m_hintNoticeShown = hinting;
-        UpdateStatusLine();
-    }
     if (m_board)
         m_board->ReceiveEvent(event);
     if (CButtonPanel *panel = m_bar.Panel())
@@ -324,6 +315,14 @@ void CTacticalView::UpdateStatusLine()
 {
     if (CButtonPanel *panel = m_bar.Panel())
         panel->SetStatusText(m_hintNoticeShown ? HintNotice() : "", 1);
+}
+
+void CTacticalView::ShowHintNotice(bool hinting)
+{
+    if (hinting == m_hintNoticeShown)
+        return;
+    m_hintNoticeShown = hinting;
+    UpdateStatusLine();
 }
 
 const char *CTacticalView::HintNotice() const
@@ -388,14 +387,13 @@ CPane *CTacticalView::WindowOfId(int id) const
 {
     switch (id) {
     case kMoveInfoId: return m_moveInfo.Window();
-    case kEngineControlId: return EngineControl();
     default: return m_windows.WindowOfId(id);
     }
 }
 
 const char *CTacticalView::CaptionOfId(int id) const
 {
-    const int entry = id == kMoveInfoId ? 227 : id == kEngineControlId ? 11 : -1;
+    const int entry = id == kMoveInfoId ? 227 : -1;
     if (entry < 0)
         return m_windows.Caption(id);
     const char *text = CDisplay::GetString(entry);

@@ -14,8 +14,8 @@
 // receives (Route below): mouse input to the side panel, the set-up control
 // or the board; keys to the board or OnChar; the commands of its children
 // by id to virtual operations the derived views override. It does no chess
-// itself: moves, clocks, engine talk and the end of a game belong to the
-// derived views.
+// itself: moves, clocks, the engine game (the views that play the engine
+// own one) and the end of a game belong to the derived views.
 //
 // Floating windows are top-level panes of the display (so they stack and
 // take the mouse themselves) but the view owns and deletes them; a window
@@ -26,12 +26,11 @@
 // is its own pane id: (id, 1) won or passed, (id, 0) lost or left. Escape
 // and the side panel's "leave" button (after a Yes) send (id, 0).
 //
-// Destruction order matters: the windows' places are saved first, then the
-// windows are deleted (the engine control last among them stops the engine
-// and joins its reading thread), so no window, notification or engine line
+// Destruction order matters: a view that plays the engine stops it first
+// (its engine game is its own member), then the windows' places are saved
+// and the windows deleted, so no window, notification or engine line
 // reaches a view that is gone.
 
-#include "enginelink/EngineGame.h"
 #include "enginelink/Personality.h"
 #include "enginelink/PersonalityList.h"
 #include "ui/Pane.h"
@@ -61,6 +60,7 @@ class CPlayerDlg;
 class CSetupControl;
 class CTabbedDialog;
 class ChessBoardClass;
+class ChessMoveClass;
 class PlayerSetup;
 class ScenarioClass;
 
@@ -162,11 +162,11 @@ public:
         (void)result;
         return 0;
     }
-    // The engine's lines reach the engine game.
+    // Message 1135 for this view: the engine's lines wait (views that play
+    // the engine take them).
     virtual int OnEngineOutput(intptr_t value)
     {
         (void)value;
-        m_engineGame.PumpLines();
         return 0;
     }
 
@@ -198,10 +198,9 @@ public:
     // Loads the chosen flat set's small twin (on) or the chosen set (off)
     // into the board; false when the set has no twin.
     bool ShowSmallTwin(bool on);
-    // A new engine for the view's engine game ([App] Engine of the
-    // application INI), in place of any that runs; 1 when it runs. The
-    // engine ends with EngineGame().Stop().
-    int RestartEngine(CEngineGame::Run run = CEngineGame::Run::kPlay, int adviceSeconds = 0);
+    // The engine program the views that play the engine start ([App]
+    // Engine of the application INI, relative to the game's folder).
+    std::string EnginePath() const;
     // Draws the engine's suggested move as the board's one arrow.
     void ShowHintArrow(const ChessMoveClass &move);
 
@@ -241,10 +240,6 @@ public:
     CTabbedDialog *MoveInfo() const { return m_moveInfo.Window(); }
     // The move-information window with its pages.
     CMoveInfoWindow &MoveInfoWindow() { return m_moveInfo; }
-    CEngineControl *EngineControl() const { return m_engineGame.Control(); }
-    // The engine the view plays with (views that play give it their host).
-    CEngineGame &EngineGame() { return m_engineGame; }
-    const CEngineGame &EngineGame() const { return m_engineGame; }
     CDialog *PromotionDialog() const { return m_dialogs.Promotion(); }
     CDialog *ResultDialog() const { return m_dialogs.Result(); }
     CSetupControl *SetupControl() const { return m_setupControl; }
@@ -291,6 +286,9 @@ protected:
     // The status line's notice while a hint run has taken more than a
     // moment; null otherwise.
     const char *HintNotice() const;
+    // A hint run has taken more than a moment (kHintNoticeMs) or no longer
+    // runs: the status line says so, or no more.
+    void ShowHintNotice(bool hinting);
     // The commands of the children, by the sender's id.
     virtual int OnCommand(int id, intptr_t value);
 
@@ -308,7 +306,6 @@ protected:
     CGameViewWindows m_windows{this, m_bar, m_settings};
     CMoveInfoWindow m_moveInfo{this};
     CSetupControl *m_setupControl = nullptr;
-    CEngineGame m_engineGame;
     CPersonalityList m_personalities;
     CPersonality m_personality;
     CGameViewDialogs m_dialogs{this, this, &m_personalities};

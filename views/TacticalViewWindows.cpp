@@ -1,5 +1,5 @@
 // The windows of the game-view base: the board, the set-up palette, the
-// move-information window, the engine control and the backdrop. The
+// move-information window, the engine program's path and the backdrop. The
 // floating windows are CGameViewWindows'.
 
 #include "views/TacticalView.h"
@@ -276,13 +276,10 @@ void CTacticalView::UpdateBoardRoom()
     m_backdrop.ShiftUp(shift, m_settings.GetBackdrop());
 }
 
-// ---- the engine control -------------------------------------------------------------------------------------
+// ---- the engine program -------------------------------------------------------------------------------------
 
-int CTacticalView::RestartEngine(CEngineGame::Run run, int adviceSeconds)
+std::string CTacticalView::EnginePath() const
 {
     CIniFile *app = Display() ? Display()->AppIni() : nullptr;
-    // The engine's path is relative to the game's folder.
-    const std::string path = app ? app->GetStringN("App", "Engine", 0, "") : "";
-    m_engineGame.Configure(Display(), this, kEngineControlId, path, CGameViewWindows::kLayer);
-    return m_engineGame.Restart(run, adviceSeconds);
+    return app ? app->GetStringN("App", "Engine", 0, "") : "";
 }

@@ -222,13 +222,25 @@ void CThinkingDlg::FitToColumn(CTextDX8 *text, int width)
         text->SetText(fitted.c_str());
 }
 
-void CThinkingDlg::FormatThinkingLine(const ThinkingRow &row)
+void CThinkingDlg::FormatThinkingLine(const ThinkingRow &row) { PutRow(Cells(row)); }
+
+void CThinkingDlg::ShowNote(const char *note)
+{
+    if (!note || !*note)
+        return;
+    // Said once, however many moves in a row come without a line.
+    std::array<std::string, kColumns> cells = {"", "", "", "", std::string("  ") + note};
+    if (RowCount() > 0 && cells == m_lastCells)
+        return;
+    PutRow(cells);
+}
+
+void CThinkingDlg::PutRow(const std::array<std::string, kColumns> &cells)
 {
     CListControl *body = m_table ? m_table->Body() : nullptr;
     CDisplay *display = Display();
     if (!body || !display)
         return;
-    std::array<std::string, kColumns> cells = Cells(row);
     // The engine posts its last line again when it moves (and a line again
     // with new counts): the same depth and line take the last row's place.
     const bool again = body->RowCount() > 0 && cells[0] == m_lastCells[0] && cells[4] == m_lastCells[4];

@@ -54,6 +54,9 @@ public:
     void AddEngineLine(const ChessBoardClass &position, const PGNHeaderClass &header, const ChessMoveClass *expected,
                        const char *line);
     void FormatThinkingLine(const ThinkingRow &row);
+    // A row of text in place of thinking lines (the engine posted none for
+    // its move); not repeated while it is the last row.
+    void ShowNote(const char *note);
     // Empties the table.
     void Clear();
 
@@ -73,6 +76,7 @@ public:
 
 private:
     void FitToColumn(CTextDX8 *text, int width);
+    void PutRow(const std::array<std::string, kColumns> &cells);
 
     CTableControl *m_table = nullptr; // a control of the page
     std::array<std::string, kColumns> m_lastCells;

@@ -234,7 +234,6 @@ void COnlineGameView::ReleaseForPatcher()
 {
     CloseOnlineLog();
     m_session.Disconnect();
-    EngineGame().Stop();
 }
 
 // ---- the parts' operations and windows, by the view's names ----------------------------------------------------

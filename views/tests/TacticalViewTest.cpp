@@ -13,6 +13,7 @@
 #include "chess/PGNHeader.h"
 #include "display/TextDX8.h"
 #include "enginelink/EngineControl.h"
+#include "enginelink/EngineGame.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ButtonMenu.h"
 #include "ui/controls/ButtonPanel.h"
@@ -33,10 +34,19 @@
 namespace {
 
 // A view that builds all the base offers and writes down every virtual
-// operation the routing calls.
+// operation the routing calls; it plays an engine as the game views do
+// (its own engine game, started from the base's engine path).
 class CTestGameView : public CTacticalView {
 public:
     explicit CTestGameView(CDisplay *display) : CTacticalView(display) { SetId(4242); }
+    ~CTestGameView() override { engine.Stop(); }
+
+    int RestartEngine()
+    {
+        engine.Configure(Display(), this, kEngineControlId, EnginePath(), CGameViewWindows::kLayer);
+        return engine.Restart();
+    }
+    CEngineControl *EngineControl() const { return engine.Control(); }
 
     void Build()
     {
@@ -88,6 +98,7 @@ public:
     }
 
     CChessModel model;
+    CEngineGame engine;
     std::vector<std::string> calls;
 };
 

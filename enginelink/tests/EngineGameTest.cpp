@@ -1,0 +1,340 @@
+// The engine game over a fake host and the echoing stand-in engine: what
+// each game verb writes in each state the engine can be in, and what the
+// watch does with an engine that dies, once, for good, or again and again.
+
+#include "enginelink/EngineGame.h"
+
+#include "chess/ChessModel.h"
+#include "chess/ChessNotate.h"
+#include "enginelink/EngineControl.h"
+#include "enginelink/Personality.h"
+#include "enginelink/tests/EngineLinkTestSupport.h"
+#include "ui/testing/PaneHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+using namespace enginelink_test;
+
+namespace {
+
+const char *const kLayout = "[DlgTest]\nX=0\nY=0\nW=200\nH=300\n";
+
+// The game's side: one game, two players, a policy; it writes down what the
+// player would be told.
+class FakeHost : public IEngineGameHost {
+public:
+    CChessModel &EngineModel() override { return model; }
+    void EnginePlayers(PlayerSetup *w, PlayerSetup *b) override
+    {
+        *w = white;
+        *b = black;
+    }
+    const CPersonality *EnginePersonality(const std::string &) override { return nullptr; }
+    EngineGamePolicy EnginePolicy() override { return policy; }
+    bool EngineMoveAwaited() override { return false; }
+    bool EngineMayStart() override { return false; }
+    void OnEngineMove(const ChessMoveClass &move) override { moves.push_back(CWinboard::MoveText(move)); }
+    void OnEngineLost(EngineLoss loss, int inARow) override
+    {
+        const char *kind = loss == EngineLoss::kReplaced     ? "replaced"
+                           : loss == EngineLoss::kNotStarted ? "not started"
+                                                             : "given up";
+        told.push_back(std::string(kind) + " " + std::to_string(inARow));
+    }
+
+    CChessModel model;
+    PlayerSetup white, black;
+    EngineGamePolicy policy;
+    std::vector<std::string> moves, told;
+};
+
+class EngineGameTest : public ::testing::Test {
+protected:
+    EngineGameTest() : h_(Options()) { host_.black.isComputer = 1; }
+    ~EngineGameTest() override { engine_->Stop(); }
+    static PaneHarness::Options Options()
+    {
+        PaneHarness::Options o;
+        o.appIni = kLayout;
+        return o;
+    }
+
+    void Configure(const std::string &program) { engine_->Configure(h_.Display(), nullptr, 8000, program, 0); }
+    // Takes the engine's lines (as message 1135 would) until `done` holds.
+    bool PumpUntil(const std::function<bool()> &done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            engine_->PumpLines();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    // Sends a mark and waits until its echo is back: every line sent
+    // before it has come back too. Where the echo goes on from then.
+    size_t Mark()
+    {
+        const size_t from = Echo().size();
+        engine_->Control()->GetWinboard()->SendRaw("mark\n");
+        EXPECT_TRUE(PumpUntil([&] { return Echo().find("mark\n", from) != std::string::npos; }));
+        return Echo().size();
+    }
+    // The lines the engine was sent (echoed back by the stand-in) since
+    // `from` (a Mark), up to a mark sent after them.
+    std::vector<std::string> LinesSince(size_t from)
+    {
+        Mark();
+        std::vector<std::string> lines;
+        std::istringstream in(Echo().substr(from));
+        for (std::string line; std::getline(in, line) && line != "mark";)
+            lines.push_back(line);
+        return lines;
+    }
+    const std::string &Echo() { return engine_->Control()->Text().Text(); }
+    // A running, set-up engine.
+    void StartSetUp()
+    {
+        Configure(VC_STANDIN_ENGINE);
+        ASSERT_EQ(engine_->Restart(), 1);
+        ASSERT_TRUE(PumpUntil([&] { return engine_->IsSetUp(); }));
+    }
+    // The engine dies; the watch acts on it.
+    void Die()
+    {
+        const size_t told = host_.told.size();
+        engine_->Control()->GetWinboard()->SendRaw("die\n");
+        ASSERT_TRUE(PumpUntil([&] {
+            engine_->Watch(0);
+            return host_.told.size() > told;
+        }));
+    }
+
+    PaneHarness h_;
+    FakeHost host_;
+    // A new session (its count of failures at 0).
+    void Fresh()
+    {
+        engine_->Stop();
+        engine_ = std::make_unique<CEngineGame>(&host_);
+    }
+    std::unique_ptr<CEngineGame> engine_ = std::make_unique<CEngineGame>(&host_);
+};
+
+ChessMoveClass Move(const char *text)
+{
+    ChessMoveClass move;
+    move.SetSource(8 - (text[1] - '0'), text[0] - 'a');
+    move.SetDestination(8 - (text[3] - '0'), text[2] - 'a');
+    return move;
+}
+
+} // namespace
+
+TEST_F(EngineGameTest, EachGameVerbWritesWhatTheEnginesStateNeeds)
+{
+    CPersonality thoughtful;
+    thoughtful.easy = 0;
+    std::string personalityLine = thoughtful.FormatEngineLine(0);
+    personalityLine.pop_back();
+    PlayerSetup otherClock;
+    otherClock.name = "Other";
+    otherClock.isComputer = 1;
+    otherClock.timeControlKind = TimeSecondsPerMove;
+    otherClock.timeValue1 = 2;
+    PlayerSetup sameAsBlack;
+    sameAsBlack.isComputer = 1;
+
+    using Verbs = std::function<void(CEngineGame &)>;
+    struct Case {
+        const char *name;
+        bool analysing; // two people at the board, the engine analyses
+        Verbs verbs;
+        std::vector<std::string> lines;
+    };
+    const ChessMoveClass e4 = Move("e2e4");
+    const Case cases[] = {
+        {"the person's move, the engine thinking", false, [&](CEngineGame &e) { e.Answer(e4); }, {"e2e4"}},
+        {"the person's move, the engine halted",
+         false,
+         [&](CEngineGame &e) { e.Halt(), e.Answer(e4); },
+         {"force", "e2e4", "go"}},
+        {"the person's move in a pause",
+         false,
+         [&](CEngineGame &e) { e.Halt(), e.Answer(e4, false); },
+         {"force", "e2e4"}},
+        {"halted twice", false, [](CEngineGame &e) { e.Halt(), e.Halt(); }, {"force"}},
+        {"think", false, [](CEngineGame &e) { e.Think(); }, {"go"}},
+        {"move now while thinking", false, [](CEngineGame &e) { e.MoveNow(); }, {"?"}},
+        {"move now while halted", false, [](CEngineGame &e) { e.Halt(), e.MoveNow(); }, {"force", "go"}},
+        {"a draw offered twice",
+         false,
+         [](CEngineGame &e) {
+             EXPECT_TRUE(e.OfferDraw());
+             EXPECT_FALSE(e.OfferDraw());
+         },
+         {"draw"}},
+        {"two moves taken back", false, [](CEngineGame &e) { e.TakeBack(), e.TakeBack(); }, {"force", "undo", "undo"}},
+        {"a move replayed", false, [&](CEngineGame &e) { e.Replay(e4); }, {"force", "e2e4"}},
+        {"no more thinking lines", false, [](CEngineGame &e) { e.StopPosting(); }, {"nopost"}},
+        {"both sides, an unknown opponent on another clock",
+         false,
+         [&](CEngineGame &e) { e.PlayBothSides(otherClock, sameAsBlack, nullptr); },
+         {"easy", "level 1 0:2 0", "go"}},
+        {"both sides, a known opponent on the same clock",
+         false,
+         [&](CEngineGame &e) { e.PlayBothSides(otherClock, otherClock, &thoughtful); },
+         {"go"}},
+        {"both sides, another known opponent",
+         false,
+         [&](CEngineGame &e) {
+             PlayerSetup next = sameAsBlack;
+             next.name = "Next";
+             e.PlayBothSides(next, sameAsBlack, &thoughtful);
+         },
+         {personalityLine, "allpvs", "hard", "go"}},
+        {"analysing: nothing to halt, think or hurry; the game followed",
+         true,
+         [&](CEngineGame &e) { e.Halt(), e.Think(), e.MoveNow(), e.Replay(e4), e.TakeBack(); },
+         {"e2e4", "undo"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host_.black.isComputer = c.analysing ? 0 : 1;
+        host_.policy.analyseWithoutEngine = c.analysing;
+        StartSetUp();
+        ASSERT_EQ(engine_->IsAnalyzing(), c.analysing);
+        const size_t from = Mark();
+        c.verbs(*engine_);
+        EXPECT_EQ(LinesSince(from), c.lines);
+        engine_->Stop();
+    }
+}
+
+TEST_F(EngineGameTest, TheEnginesClockGoesWithTheMoveWhenThePolicyWantsIt)
+{
+    // The engine plays Black on five minutes; the person's move is answered.
+    host_.black.timeControlKind = TimeMinutesPerGame;
+    host_.black.timeValue1 = 5;
+    TimeControlData clock;
+    clock.kind = TimeMinutesPerGame;
+    clock.first = 5;
+    for (bool withTime : {false, true}) {
+        SCOPED_TRACE(withTime ? "time with the move" : "no time");
+        host_.policy.timeWithMove = withTime;
+        host_.model.Reset();
+        host_.model.SetTimeControl(0, clock);
+        StartSetUp();
+        const size_t from = Mark();
+        // The view adds the move to its game, then the engine answers it.
+        ChessMoveClass e4 = Move("e2e4");
+        ASSERT_TRUE(host_.model.AddMove(e4));
+        const std::string time = "time " + std::to_string(host_.model.GetTimeLeftInMS(1) / 10 / 2);
+        engine_->Halt();
+        engine_->Answer(e4);
+        std::vector<std::string> want = {"force", "e2e4", "go"};
+        if (withTime)
+            want.insert(want.begin() + 1, time);
+        EXPECT_EQ(LinesSince(from), want);
+        engine_->Stop();
+    }
+}
+
+TEST_F(EngineGameTest, ADeadEngineIsReplacedUntilTheLimitAndAMissingOneIsSaid)
+{
+    struct Case {
+        const char *name;
+        int deaths;
+        bool programGone; // the engine's program removed after the first start
+        std::vector<std::string> told;
+        bool running;
+    };
+    const Case cases[] = {
+        {"dies once", 1, false, {"replaced 1"}, true},
+        {"dies three times", 3, false, {"replaced 1", "replaced 2", "replaced 3"}, true},
+        {"dies a fourth time", 4, false, {"replaced 1", "replaced 2", "replaced 3", "given up 3"}, false},
+        {"dies and cannot be restarted", 1, true, {"given up 3"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        host_.told.clear();
+        StartSetUp();
+        if (c.programGone)
+            Configure("/nonexistent/engine/Ostrel");
+        for (int i = 0; i < c.deaths; ++i) {
+            Die();
+            if (engine_->Control())
+                ASSERT_TRUE(PumpUntil([&] { return engine_->IsSetUp(); })) << "the new engine is set up";
+        }
+        EXPECT_EQ(host_.told, c.told);
+        EXPECT_EQ(engine_->Control() != nullptr, c.running);
+        EXPECT_EQ(engine_->GaveUp(), !c.running);
+        if (!c.running) {
+            // The game goes on without an engine: its verbs write nothing
+            // and nothing is said again until the game asks for one.
+            engine_->Halt();
+            engine_->Answer(Move("e2e4"));
+            engine_->Watch(0);
+            EXPECT_EQ(host_.told, c.told);
+            // A new game finds no engine: the player is told again; one
+            // that starts plays.
+            Configure("/nonexistent/engine/Ostrel");
+            host_.told.clear();
+            EXPECT_EQ(engine_->Restart(), 0);
+            EXPECT_EQ(host_.told, std::vector<std::string>{"not started 1"});
+            StartSetUp();
+            EXPECT_FALSE(engine_->GaveUp());
+        }
+        engine_->Stop();
+    }
+}
+
+TEST_F(EngineGameTest, AnEngineMoveBetweenDeathsStartsTheCountAgain)
+{
+    StartSetUp();
+    for (int i = 0; i < CEngineGame::kMaxRestarts + 1; ++i) {
+        Die();
+        ASSERT_TRUE(PumpUntil([&] { return engine_->IsSetUp(); }));
+        // The engine moves ("move e7e5" comes back from the stand-in).
+        engine_->Control()->GetWinboard()->SendRaw("move e7e5\n");
+        ASSERT_TRUE(PumpUntil([&] { return host_.moves.size() == size_t(i + 1); }));
+    }
+    EXPECT_EQ(host_.told, std::vector<std::string>(CEngineGame::kMaxRestarts + 1, "replaced 1"));
+    EXPECT_NE(engine_->Control(), nullptr);
+}
+
+TEST(EngineGameLines, AThinkingLineIsKnownByItsMarksOrItsForm)
+{
+    struct Case {
+        const char *line;
+        bool thinking;
+    };
+    const Case cases[] = {
+        {" 9. 34 120 15678 e4 e5", true},
+        {" 9~ 34 120 15678 e4", true},
+        {" 9> 34 120 15678 e4", true},
+        {" 9< -34 120 15678 e4", true},
+        {"12+ 34 120 15678 Nf3 Nc6", true},
+        {" 5  9997 3 812 Qh5", true},
+        {" 5  -9997 3 812 Qh5", true},
+        {"stat01: 12 300", true},
+        {"e2e4", false},
+        {"feature done=1", false},
+        {"5", false},
+        {"5+", false},
+        {"tellics say hi", false},
+        {"", false},
+        {"7 abc", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CEngineGame::IsThinkingLine(c.line), c.thinking) << '"' << c.line << '"';
+    EXPECT_FALSE(CEngineGame::IsThinkingLine(nullptr));
+}
