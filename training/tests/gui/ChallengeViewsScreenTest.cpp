@@ -228,8 +228,9 @@ TEST_F(ChallengeViewsScreenTest, AProblemSolvedWithAPromotionDraggedWithTheMouse
     Run(1000);
     Shot("01_problem_perspective.png");
 
-    // On the flat board the room comes without a board of its own.
-    ViewMode("ChessProblemView", "2d");
+    // On the flat board (the board kind every challenge view shares) the
+    // room comes without a board of its own.
+    ViewMode("ChessGameView", "2d");
     view = new CChessProblemView(display_.get());
     Show(view);
     ASSERT_EQ(view->Create(&scenario_, challenge, nullptr), 1);
