@@ -236,13 +236,21 @@ TEST_F(EngineGameTest, TheEnginesClockGoesWithTheMoveWhenThePolicyWantsIt)
         // The view adds the move to its game, then the engine answers it.
         ChessMoveClass e4 = Move("e2e4");
         ASSERT_TRUE(host_.model.AddMove(e4));
-        const std::string time = "time " + std::to_string(host_.model.GetTimeLeftInMS(1) / 10 / 2);
+        const int time = host_.model.GetTimeLeftInMS(1) / 10 / 2;
         engine_->Halt();
         engine_->Answer(e4);
-        std::vector<std::string> want = {"force", "e2e4", "go"};
-        if (withTime)
-            want.insert(want.begin() + 1, time);
-        EXPECT_EQ(LinesSince(from), want);
+        std::vector<std::string> lines = LinesSince(from);
+        if (withTime) {
+            // The engine's clock as the game reads it when the move goes:
+            // Black's clock runs meanwhile, so a few hundredths less.
+            ASSERT_EQ(lines.size(), 4u);
+            ASSERT_EQ(lines[1].rfind("time ", 0), 0u) << lines[1];
+            const int sent = std::stoi(lines[1].substr(5));
+            EXPECT_LE(sent, time);
+            EXPECT_GE(sent, time - 50);
+            lines.erase(lines.begin() + 1);
+        }
+        EXPECT_EQ(lines, (std::vector<std::string>{"force", "e2e4", "go"}));
         engine_->Stop();
     }
 }
