@@ -2,10 +2,10 @@
 
 #include "chess/ChessNotate.h"
 #include "chess/MoveGenerator.h"
+#include "coaching/PlacementPuzzle.h"
 #include "scenario/Artifact.h"
 #include "scenario/ChallengeProgress.h"
 #include "scenario/Scenario.h"
-#include "training/core/PlacementPuzzle.h"
 
 #include <string>
 

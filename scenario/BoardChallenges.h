@@ -5,8 +5,8 @@
 // against the engine.
 
 #include "chess/ChessBoard.h"
+#include "coaching/PlacementPuzzle.h"
 #include "scenario/Challenge.h"
-#include "training/core/PlacementPuzzle.h"
 
 class ChoiceClass {
 public:

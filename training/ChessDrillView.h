@@ -13,9 +13,9 @@
 // application is in the background. Tour drills are solved capture by
 // capture.
 
+#include "coaching/AdventureDrillSession.h"
 #include "display/StringIds.h"
 #include "training/DrillView.h"
-#include "training/core/AdventureDrillSession.h"
 #include "views/ArtifactPlay.h"
 
 class CIniFile;

@@ -1,6 +1,6 @@
 #include "training/DrillStatusControl.h"
 
-#include "training/core/DrillTexts.h"
+#include "coaching/DrillTexts.h"
 #include "ui/DlgTextPane.h"
 
 CDrillStatusControl::CDrillStatusControl(CDisplay *display, CPane *parent) : CDialog(display, parent)

@@ -3,10 +3,10 @@
 #include "app/AppLog.h"
 #include "board/BoardControl.h"
 #include "board/BoardEvent.h"
+#include "coaching/DrillTexts.h"
 #include "display/Display.h"
 #include "training/DrillMessageBox.h"
 #include "training/DrillStatusControl.h"
-#include "training/core/DrillTexts.h"
 #include "ui/RootPane.h"
 #include "ui/controls/ButtonPanel.h"
 

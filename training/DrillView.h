@@ -5,7 +5,7 @@
 // (CChessDrillView).
 //
 // A drill view is a game view whose board shows the model of a drill
-// session (training/core/DrillSession.h). The session decides; the view
+// session (coaching/DrillSession.h). The session decides; the view
 // carries out what it asks: the drill message box (CDrillMessageBox, on top
 // of everything at layer 9980), the status panel (CDrillStatusControl, id
 // 5002, which waits as a side-panel button while closed), the board, the
@@ -17,9 +17,9 @@
 // on. The store of ready drills is opened from [DrillStore] of the
 // application INI.
 
+#include "coaching/DrillSession.h"
+#include "coaching/DrillStore.h"
 #include "display/StringIds.h"
-#include "training/core/DrillSession.h"
-#include "training/core/DrillStore.h"
 #include "views/TacticalView.h"
 
 #include <memory>

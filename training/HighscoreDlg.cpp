@@ -1,8 +1,8 @@
 #include "training/HighscoreDlg.h"
 
+#include "coaching/DrillStore.h"
+#include "coaching/DrillTexts.h"
 #include "display/Display.h"
-#include "training/core/DrillStore.h"
-#include "training/core/DrillTexts.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ListControl.h"

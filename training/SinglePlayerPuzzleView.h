@@ -18,9 +18,9 @@
 // menu. 'M' switches the music, kept in User.ini beside the game
 // view's.
 
+#include "coaching/SinglePlayerDrillSession.h"
 #include "display/MusicTrack.h"
 #include "training/DrillView.h"
-#include "training/core/SinglePlayerDrillSession.h"
 
 class CHighscoreDlg;
 class CPuzzleSelDlg;

@@ -1,10 +1,10 @@
 #include "training/TutorialDialog.h"
 
 #include "app/IniFile.h"
+#include "coaching/TutorialList.h"
 #include "display/Display.h"
 #include "display/TextDX8.h"
 #include "platform/Trace.h"
-#include "training/core/TutorialList.h"
 #include "ui/RootPane.h"
 #include "ui/controls/ListControl.h"
 #include "ui/controls/Slider.h"

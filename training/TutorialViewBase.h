@@ -2,7 +2,7 @@
 
 // What both tutorial views share: a game view whose position a tutorial
 // script edits, with the tutorial panel beside the board, hosting the one
-// interpreter (training/core/TutorialInterpreter.h).
+// interpreter (coaching/TutorialInterpreter.h).
 //
 // The view is the interpreter's host: the script's position is the view's,
 // the model the board shows starts again from it after every change, the
@@ -24,8 +24,8 @@
 
 #include "chess/ChessBoard.h"
 #include "chess/ChessModel.h"
-#include "training/core/TutorialHost.h"
-#include "training/core/TutorialInterpreter.h"
+#include "coaching/TutorialHost.h"
+#include "coaching/TutorialInterpreter.h"
 #include "views/TacticalView.h"
 
 #include <string>

@@ -8,7 +8,7 @@
 #include "chess/ChessModel.h"
 #include "chess/ChessNotate.h"
 #include "chess/PGNImpEx.h"
-#include "training/core/AdviceExplainer.h"
+#include "coaching/AdviceExplainer.h"
 
 #include <algorithm>
 #include <chrono>

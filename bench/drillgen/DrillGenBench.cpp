@@ -7,8 +7,8 @@
 // a player's machine) would show as a stutter while drills are made.
 // Run it pinned to two cores: taskset -c 0,1 bench_drillgen
 
-#include "training/core/DrillCacheFormat.h"
-#include "training/core/DrillFactory.h"
+#include "coaching/DrillCacheFormat.h"
+#include "coaching/DrillFactory.h"
 
 #include <algorithm>
 #include <chrono>

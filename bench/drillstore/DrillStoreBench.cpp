@@ -15,9 +15,9 @@
 // Run it pinned to two cores: taskset -c 0,1 bench_drillstore
 
 #include "app/IniFile.h"
-#include "training/core/DrillCacheFormat.h"
-#include "training/core/DrillStore.h"
-#include "training/core/DrillTexts.h"
+#include "coaching/DrillCacheFormat.h"
+#include "coaching/DrillStore.h"
+#include "coaching/DrillTexts.h"
 
 #include <algorithm>
 #include <chrono>

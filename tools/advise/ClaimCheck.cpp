@@ -2,8 +2,8 @@
 
 #include "chess/ChessNotate.h"
 #include "chess/MoveGenerator.h"
-#include "training/core/AdviceRules.h"
-#include "training/core/PositionAnalysis.h"
+#include "coaching/AdviceRules.h"
+#include "coaching/PositionAnalysis.h"
 
 #include <algorithm>
 #include <cstdlib>

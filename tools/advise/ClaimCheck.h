@@ -10,7 +10,7 @@
 
 #include "chess/ChessBoard.h"
 #include "chess/MoveList.h"
-#include "training/core/AdviceExplainer.h"
+#include "coaching/AdviceExplainer.h"
 
 #include <string>
 #include <vector>

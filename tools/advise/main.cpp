@@ -46,11 +46,11 @@
 #include "chess/ChessNotate.h"
 #include "chess/MoveGenerator.h"
 #include "chess/PGNImpEx.h"
+#include "coaching/AdviceExplainer.h"
 #include "platform/Paths.h"
 #include "tools/advise/ClaimCheck.h"
 #include "tools/advise/UciEngine.h"
 #include "tools/drillgen/StockfishOracle.h"
-#include "training/core/AdviceExplainer.h"
 
 #include <algorithm>
 #include <cctype>

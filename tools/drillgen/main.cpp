@@ -17,10 +17,10 @@
 
 #include "app/IniFile.h"
 #include "chess/ChessNotate.h"
+#include "coaching/DrillCacheFormat.h"
+#include "coaching/DrillFactory.h"
 #include "tools/drillgen/DrillChecker.h"
 #include "tools/drillgen/StockfishOracle.h"
-#include "training/core/DrillCacheFormat.h"
-#include "training/core/DrillFactory.h"
 
 #include <algorithm>
 #include <chrono>

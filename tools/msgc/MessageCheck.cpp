@@ -1,7 +1,7 @@
 #include "tools/msgc/MessageCheck.h"
 
-#include "training/core/AdviceMessages.h"
-#include "training/core/MessageText.h"
+#include "coaching/AdviceMessages.h"
+#include "coaching/MessageText.h"
 
 #include <bitset>
 #include <map>

@@ -17,8 +17,8 @@
 // placeholders it is given, "[33 1 2 0 <%s> <%s>]", so a test can read
 // which messages an explanation used and what went into them.
 
-#include "training/core/LanguageData.h"
-#include "training/core/LanguageDataWriter.h"
+#include "coaching/LanguageData.h"
+#include "coaching/LanguageDataWriter.h"
 
 #include <string>
 #include <vector>

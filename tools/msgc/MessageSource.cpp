@@ -1,7 +1,7 @@
 #include "tools/msgc/MessageSource.h"
 
-#include "training/core/AdviceMessages.h"
-#include "training/core/MessageText.h"
+#include "coaching/AdviceMessages.h"
+#include "coaching/MessageText.h"
 
 #include <cctype>
 #include <fstream>

@@ -18,7 +18,7 @@
 // placeholder (%s %d %1-%9) or be doubled (%%). A combination given twice
 // in one message is an error: the reader would never see the second.
 
-#include "training/core/LanguageDataWriter.h"
+#include "coaching/LanguageDataWriter.h"
 
 #include <set>
 #include <string>

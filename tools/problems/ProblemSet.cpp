@@ -5,7 +5,7 @@
 #include "chess/HistoryMove.h"
 #include "chess/MoveGenerator.h"
 #include "chess/MoveList.h"
-#include "training/core/PlacementPuzzle.h"
+#include "coaching/PlacementPuzzle.h"
 
 #include <cctype>
 #include <fstream>

@@ -24,6 +24,7 @@
 // arguments or without stockfish.
 
 #include "app/Stream.h"
+#include "coaching/PlacementPuzzle.h"
 #include "scenario/BoardChallenges.h"
 #include "scenario/Scenario.h"
 #include "scenario/ScenarioParser.h"
@@ -31,7 +32,6 @@
 #include "tools/problems/MateProof.h"
 #include "tools/problems/ProblemJudge.h"
 #include "tools/problems/ProblemSet.h"
-#include "training/core/PlacementPuzzle.h"
 
 #include <algorithm>
 #include <atomic>

@@ -13,8 +13,8 @@
 //
 // Play runs one path: a list of answers, printing what the panel shows.
 
-#include "training/core/HeadlessTutorialHost.h"
-#include "training/core/TutorialInterpreter.h"
+#include "coaching/HeadlessTutorialHost.h"
+#include "coaching/TutorialInterpreter.h"
 
 #include <functional>
 #include <map>

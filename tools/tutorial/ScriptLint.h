@@ -24,7 +24,7 @@
 //     MOVEPIECE
 // Warnings: a label nothing jumps to.
 
-#include "training/core/TutorialScript.h"
+#include "coaching/TutorialScript.h"
 
 #include <string>
 #include <vector>

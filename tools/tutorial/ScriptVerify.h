@@ -32,7 +32,7 @@
 // it is declared, unless a "rule" claim stands before it. Positions
 // without both kings are teaching diagrams: nothing is checked on them.
 
-#include "training/core/TutorialScript.h"
+#include "coaching/TutorialScript.h"
 
 #include <memory>
 #include <string>

@@ -18,12 +18,12 @@
 //
 // Exit status: 0 clean, 1 problems found, 2 bad usage or unreadable files.
 
+#include "coaching/TutorialList.h"
 #include "tools/tutorial/ScriptExplorer.h"
 #include "tools/tutorial/ScriptLint.h"
 #include "tools/tutorial/ScriptVerify.h"
 #include "tools/tutorial/Shots.h"
 #include "tools/tutorial/UciEngine.h"
-#include "training/core/TutorialList.h"
 
 #include "app/IniFile.h"
 

@@ -9,9 +9,9 @@
 #include "training/SinglePlayerPuzzleView.h"
 
 #include "app/IniFile.h"
+#include "coaching/DrillStore.h"
 #include "display/StringIds.h"
 #include "display/TextDX8.h"
-#include "training/core/DrillStore.h"
 #include "ui/DlgTextPane.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"

@@ -5,7 +5,7 @@
 #include "app/AppLog.h"
 #include "app/FileSet.h"
 #include "app/IniFile.h"
-#include "training/core/DrillStore.h"
+#include "coaching/DrillStore.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // Seeded runs of a generator for the tests: the drills it makes, each as
 // its cache entry and as the generator left it.
 
+#include "coaching/Drill.h"
+#include "coaching/DrillCacheFormat.h"
 #include "tools/drillgen/DrillChecker.h"
-#include "training/core/Drill.h"
-#include "training/core/DrillCacheFormat.h"
 
 #include <gtest/gtest.h>
 

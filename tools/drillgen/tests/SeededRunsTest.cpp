@@ -5,9 +5,9 @@
 
 #include "chess/ChessNotate.h"
 #include "chess/MoveGenerator.h"
-#include "training/core/DrillFactory.h"
-#include "training/core/ForkDrills.h"
-#include "training/core/MateIn2Drills.h"
+#include "coaching/DrillFactory.h"
+#include "coaching/ForkDrills.h"
+#include "coaching/MateIn2Drills.h"
 
 using namespace chess;
 

@@ -1,8 +1,8 @@
 #include "tools/msgc/MessageCheck.h"
 #include "tools/msgc/MessageSource.h"
 
-#include "training/core/AdviceMessages.h"
-#include "training/core/LanguageData.h"
+#include "coaching/AdviceMessages.h"
+#include "coaching/LanguageData.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "tools/drillgen/tests/DrillRuns.h"
 
-#include "training/core/DrillFactory.h"
+#include "coaching/DrillFactory.h"
 
 TEST(SeededDrillsLong, EasierMateInTwoAndKingAndRookMateInTwo)
 {

@@ -5,7 +5,7 @@
 #include "tools/drillgen/tests/DrillRuns.h"
 
 #include "chess/ChessNotate.h"
-#include "training/core/DrillFactory.h"
+#include "coaching/DrillFactory.h"
 
 namespace {
 

@@ -1,0 +1,474 @@
+// The advisor against the debug database, whose every text is its own
+// message id, conditions and placeholders ("[33 1 2 0 <%s> <%s>]"): the
+// explanations show which messages were chosen and what went into them.
+
+#include "coaching/AdviceExplainer.h"
+#include "coaching/AdviceMessages.h"
+#include "coaching/AdviceRequest.h"
+#include "coaching/LanguageDataWriter.h"
+
+#include "AdviceTestUtil.h"
+#include "chess/ChessModel.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using advice_test::Board;
+using advice_test::Line;
+using advice_test::Sq;
+
+char const *const kDebugDatabase = VC_BINARY_DIR "/testdata/AdviceDebug";
+
+std::string N(int id, int c1 = 0, int c2 = 0, int c3 = 0)
+{
+    return "[" + std::to_string(id) + " " + std::to_string(c1) + " " + std::to_string(c2) + " " + std::to_string(c3);
+}
+
+// A message with its values: M(33, {1, 2}, {"a", "b"}) is "[33 1 2 0 <a> <b>]".
+std::string M(int id, std::initializer_list<int> conditions, std::initializer_list<std::string> values = {})
+{
+    int c[3] = {0, 0, 0};
+    int i = 0;
+    for (int v : conditions)
+        c[i++] = v;
+    std::string text = N(id, c[0], c[1], c[2]);
+    for (std::string const &v : values)
+        text += " <" + v + ">";
+    return text + "]";
+}
+
+std::string SquareName(char const *square) { return M(16, {Sq(square)}); }
+std::string OnSquare(char const *square) { return " " + M(17, {1}) + " " + SquareName(square); }
+std::string Own(int kind, char const *square = nullptr) { return M(13, {kind}) + (square ? OnSquare(square) : ""); }
+std::string Enemy(int kind, int colour, char const *square = nullptr)
+{
+    return M(14, {kind, colour}) + (square ? OnSquare(square) : "");
+}
+std::string Plain(int kind, char const *square) { return M(15, {kind}) + OnSquare(square); }
+std::string And(std::string const &a, std::string const &b) { return a + " " + M(18, {}) + " " + b; }
+std::string Or(std::string const &a, std::string const &b) { return a + " " + M(19, {}) + " " + b; }
+
+struct Explained {
+    std::string text;
+    std::vector<int> rules;
+    std::vector<int> positions;
+};
+
+Explained Explain(std::string const &fen, std::string const &moves, char const *book = "", float const *score = nullptr,
+                  char const *database = kDebugDatabase)
+{
+    ChessBoardClass board = Board(fen);
+    MoveListClass line = Line(board, moves);
+    auto explainer = std::make_unique<AdviceExplainerClass>(database);
+    char out[4096];
+    if (score)
+        explainer->ExplainMoveWithScore(board, line, *score, book, out, sizeof out);
+    else
+        explainer->ExplainMove(board, line, book, out, sizeof out);
+    return {out, explainer->ChosenRules(), explainer->ChosenPositions()};
+}
+
+TEST(AdviceExplainer, AQueenMateNamesTheCheckerItsGuardAndTheSquaresItCovers)
+{
+    Explained e = Explain("7k/8/5K2/8/8/8/8/6Q1 w - - 0 1", "g1g7");
+    std::string const queen = Own(2, "g7");
+    EXPECT_EQ(e.text, M(0, {}, {"Qg7#"}) + "\n" + M(10, {1, 2}) + " " + M(11, {2, 1}, {Plain(2, "g7")}) + " " +
+                          M(23, {2, 2}, {M(14, {1, 1}) + OnSquare("f6")}) + " " + M(25, {2}) + " " +
+                          M(29, {2, 2}, {Or(SquareName("h7"), SquareName("g8")), queen}));
+    EXPECT_EQ(e.rules, std::vector<int>{2}); // the mate ends the explanation
+}
+
+TEST(AdviceExplainer, ADoubleCheckMateSaysNeitherCheckerCanBeTaken)
+{
+    Explained e = Explain("3qkb2/3p1p2/8/8/4N3/8/8/4R1K1 w - - 0 1", "e4d6");
+    std::string const checkers = And(Plain(3, "e1"), Plain(5, "d6"));
+    EXPECT_NE(e.text.find(M(11, {2, 2}, {checkers}) + " " + M(20, {2}, {Or(Plain(3, "e1"), Plain(5, "d6"))}) + " " +
+                          M(21, {2}) + " " + M(29, {2, 1}, {SquareName("e7"), Own(3, "e1")})),
+              std::string::npos)
+        << e.text;
+}
+
+TEST(AdviceExplainer, ADiscoveredMateNamesThePinnedPieceThatCouldBlock)
+{
+    Explained e = Explain("R1N3k1/6pp/4n3/8/2B5/8/8/6K1 w - - 0 1", "c8d6");
+    EXPECT_NE(e.text.find(M(11, {2, 1}, {Plain(3, "a8")}) + " " + M(22, {2}) + " " +
+                          M(27, {2, 5, 1}, {Enemy(5, 2, "e6")}) + " " +
+                          M(29, {2, 2}, {Or(SquareName("h8"), SquareName("f8")), Own(3, "a8")}) + " " +
+                          M(29, {2, 1}, {SquareName("f7"), Own(5, "d6")})),
+              std::string::npos)
+        << e.text;
+}
+
+TEST(AdviceExplainer, TheBookTextIsAllThatFollowsTheOpeningSentence)
+{
+    std::string const start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    Explained e = Explain(start, "e2e4 e7e5", "King's Pawn Opening: the most popular first move.");
+    EXPECT_EQ(e.text, M(0, {}, {"e4"}) + "\nKing's Pawn Opening: the most popular first move.");
+    // A book text longer than the book's limit is cut.
+    std::string longBook(1200, 'b');
+    EXPECT_EQ(Explain(start, "e2e4", longBook.c_str()).text, M(0, {}, {"e4"}) + "\n" + std::string(1000, 'b'));
+}
+
+TEST(AdviceExplainer, AQuietMoveGetsTheGeneralRemark)
+{
+    // White's rook against bishop and pawn: neither equal nor simply ahead.
+    Explained e = Explain("4k3/4bp2/8/8/8/8/8/R3K3 w - - 0 1", "e1f1");
+    EXPECT_EQ(e.text, M(0, {}, {"Kf1"}) + "\n" + M(107, {}));
+    EXPECT_EQ(e.positions, std::vector<int>{1});
+}
+
+// A king move in a pawn ending that sets the kings face to face is told as
+// the opposition (one square between: 1; three or five: 2), never as a
+// general remark; with a piece on the board, or kings not on one file or
+// rank, it is not.
+TEST(AdviceExplainer, AKingThatFacesTheOtherInAPawnEndingTakesTheOpposition)
+{
+    struct Case {
+        char const *fen;
+        char const *move;
+        int opposition; // 0: the rule is silent
+    } const cases[] = {
+        {"4k3/8/3K4/4P3/8/8/8/8 w - - 0 1", "d6e6", 1},  // Ke6: e6 against e8
+        {"8/8/3k4/8/4K3/4P3/8/8 b - - 0 1", "d6e6", 1},  // the defender's Ke6
+        {"4k3/8/8/8/3K4/4P3/8/8 w - - 0 1", "d4e4", 2},  // e4 against e8: distant
+        {"8/4k3/8/8/4K3/4P3/8/8 w - - 0 1", "e4f5", 0},  // f5 and e7 share no line
+        {"4k3/8/3K4/4P3/8/8/8/7R w - - 0 1", "d6e6", 0}, // a rook: no pawn ending
+    };
+    for (Case const &c : cases) {
+        Explained e = Explain(c.fen, c.move);
+        auto const at = std::find(e.rules.begin(), e.rules.end(), 30);
+        EXPECT_EQ(at != e.rules.end(), c.opposition != 0) << c.fen << " " << c.move << "\n" << e.text;
+        if (c.opposition && at != e.rules.end()) {
+            int const position = e.positions[static_cast<size_t>(at - e.rules.begin())];
+            EXPECT_NE(e.text.find(N(118, position, c.opposition)), std::string::npos) << e.text;
+            EXPECT_EQ(std::find(e.rules.begin(), e.rules.end(), 32), e.rules.end()) << "no general remark";
+        }
+    }
+}
+
+// A rook that escapes to a square only a pinned piece attacks stands safely
+// there: the knight pinned to its king cannot take it.
+TEST(AdviceExplainer, AnEscapeSquareAttackedOnlyByAPinnedPieceIsSafe)
+{
+    Explained e = Explain("4k3/pp6/2n5/1B6/3r4/8/5PPP/3R2K1 w - - 0 1", "d1d4");
+    ASSERT_NE(std::find(e.rules.begin(), e.rules.end(), 9), e.rules.end()) << e.text;
+    EXPECT_NE(e.text.find(N(50, 2)), std::string::npos) << e.text;
+    EXPECT_EQ(e.text.find(N(113)), std::string::npos) << e.text;
+}
+
+// What the attack tables alone would claim, and the exchange played out
+// with legal moves refutes: a pawn "won" whose taker opens the line for a
+// bishop behind it to take back, and a bishop "rescued" that a queen could
+// never have taken because a rook stood behind her on the back rank.
+TEST(AdviceExplainer, NoGainOrRescueThatTheExchangeRefutes)
+{
+    struct Case {
+        char const *fen;
+        char const *line;
+        int silent; // the rule that must not speak
+    } const cases[] = {
+        {"8/8/p2k1pB1/K3p2p/P3P1bP/8/1P6/8 b - - 0 1", "f6f5 e4f5", 7},
+        {"2rR1rk1/6p1/p3pb1p/8/4p3/4P3/P4PPP/3Q1RK1 b - - 0 1", "f8d8 d1g4", 10},
+    };
+    for (Case const &c : cases) {
+        Explained e = Explain(c.fen, c.line);
+        EXPECT_EQ(std::find(e.rules.begin(), e.rules.end(), c.silent), e.rules.end()) << c.fen << "\n" << e.text;
+    }
+}
+
+TEST(AdviceExplainer, ACaptureAndItsRecaptureInTwoMoves)
+{
+    // The d5 pawn also guarded c4, which the black pieces lose as an outpost.
+    Explained e = Explain("4k3/1p6/2p5/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5 c6d5");
+    EXPECT_EQ(e.text, M(0, {}, {"exd5"}) + "\n" +
+                          M(88, {1, 2}, {Enemy(6, 2, "d5"), Own(6), "cxd5", M(103, {2, 2, 2}, {M(2, {6, 2})})}) + "\n" +
+                          M(97, {22}, {SquareName("c4"), M(96, {1})}));
+}
+
+TEST(AdviceExplainer, TheEnginesScoreSpeaksWhenItDiffersFromTheMaterial)
+{
+    // Material ends level, but the engine sees more: its verdict is used.
+    float const score = 1.25f;
+    Explained e = Explain("4k3/1p6/2p5/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5 c6d5", "", &score);
+    EXPECT_NE(e.text.find(M(103, {2, 1, 3})), std::string::npos) << e.text;
+    float const agreeing = -2.2f;
+    e = Explain("4k3/1p6/2p5/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5 c6d5", "", &agreeing);
+    EXPECT_NE(e.text.find(M(103, {2, 2, 2}, {M(2, {6, 2})})), std::string::npos) << e.text;
+}
+
+TEST(AdviceExplainer, AForkOfKingAndRookIsAForkNotTwoAttacks)
+{
+    Explained e = Explain("r3k3/8/8/3N4/8/8/8/4K3 w - - 0 1", "d5c7");
+    EXPECT_EQ(e.text, M(0, {}, {"Nc7+"}) + "\n" + M(43, {1, 2, 2}, {And(Enemy(3, 2, "a8"), Enemy(1, 2, "e8"))}) + " " +
+                          M(44, {2, 2}, {Own(5, "c7")}));
+    EXPECT_EQ(e.rules, std::vector<int>{12});
+}
+
+TEST(AdviceExplainer, APawnAttackingAGuardedKnightWeighsTheirValues)
+{
+    // The pawn the knight attacked runs forward and attacks the knight in
+    // turn; the passed pawn's push is too cheap a remark to follow.
+    Explained e = Explain("4k3/2p5/3n4/8/4P3/8/8/4K3 w - - 0 1", "e4e5");
+    std::string const knight = Enemy(5, 2, "d6");
+    EXPECT_EQ(e.text, M(0, {}, {"e5"}) + "\n" + M(31, {1}, {knight}) + " " +
+                          M(32, {2}, {knight, M(3, {3}), Own(6, "e5"), M(3, {1})}) + "\n" +
+                          M(48, {22, 2}, {Own(6, "e4"), SquareName("e4"), Own(6), knight}) + " " +
+                          M(50, {2}, {Own(6), SquareName("e5"), SquareName("e5")}));
+    EXPECT_EQ(e.rules, (std::vector<int>{7, 9}));
+    EXPECT_EQ(e.positions, (std::vector<int>{1, 22}));
+}
+
+TEST(AdviceExplainer, CheapRulesFallSilentOnceTheExplanationIsExpensive)
+{
+    // The knight leaves the rim with a capture: the capture (cost 7) is
+    // said, the better knight (only while the cost is at most 3) is not.
+    ChessBoardClass board = Board("4k3/8/8/1p6/8/N7/8/4K3 w - - 0 1");
+    MoveListClass line = Line(board, "a3b5 e8d7");
+    auto explainer = std::make_unique<AdviceExplainerClass>(kDebugDatabase);
+    char out[4096];
+    explainer->ExplainMove(board, line, "", out, sizeof out);
+    EXPECT_EQ(explainer->ChosenRules(), std::vector<int>{15});
+    // Asked on its own, the improvement rule holds: it is the budget that
+    // keeps it out (the explainer is left as the explanation ended).
+    ChessMoveClass made = *line.GetExistingMove(0);
+    board.MakeMove(made);
+    EXPECT_NE(explainer->Rule(25)->Applies(*explainer), 0);
+}
+
+TEST(AdviceExplainer, PositionCodesFollowThePlaceOfEachSentence)
+{
+    struct Case {
+        int n;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {{1, {1}}, {2, {1, 22}}, {3, {1, 29, 99}}, {4, {1, 29, 39, 99}}, {5, {1, 29, 39, 39, 99}}};
+    for (Case const &c : cases)
+        for (int j = 1; j <= c.n; ++j)
+            EXPECT_EQ(AdviceExplainerClass::PositionCode(j, c.n), c.codes[j - 1]) << j << " of " << c.n;
+}
+
+TEST(AdviceExplainer, ThreeAndFourSentencesGetTheirPlaces)
+{
+    // bxc5 saves the b4 pawn, attacks the knight, takes a pawn, makes a
+    // passed pawn and leaves d4 isolated.
+    Explained e = Explain("4k3/8/3n4/2p5/1P1p4/8/8/4K3 w - - 0 1", "b4c5 e8d7");
+    EXPECT_EQ(e.rules, (std::vector<int>{7, 9, 15, 21, 22})) << e.text;
+    EXPECT_EQ(e.positions, (std::vector<int>{1, 29, 39, 39, 99}));
+    EXPECT_EQ(std::count(e.text.begin(), e.text.end(), '\n'), static_cast<long>(e.rules.size()));
+}
+
+TEST(AdviceExplainer, TheBoardIsTheSamePositionAfterwards)
+{
+    char const *fens[] = {"r3k2r/pppqbppp/2n1bn2/3pp3/3PP3/2N1BN2/PPPQBPPP/R3K2R w KQkq - 0 1",
+                          "7k/8/5K2/8/8/8/8/6Q1 w - - 0 1", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1"};
+    char const *lines[] = {"e1g1 e8c8", "g1g7", "e5d6 e8d8"};
+    for (int i = 0; i < 3; ++i) {
+        ChessBoardClass board = Board(fens[i]);
+        char before[ChessNotateClass::kForsytheSize], after[ChessNotateClass::kForsytheSize];
+        ChessNotateClass::GenerateForsytheString(board, before);
+        MoveListClass line = Line(board, lines[i]);
+        auto explainer = std::make_unique<AdviceExplainerClass>(kDebugDatabase);
+        char out[4096];
+        explainer->ExplainMoveWithScore(board, line, 0.5f, "", out, sizeof out);
+        ChessNotateClass::GenerateForsytheString(board, after);
+        EXPECT_STREQ(before, after) << lines[i];
+        char why[128];
+        EXPECT_EQ(board.CheckConsistency(why, sizeof why), 1) << why;
+        EXPECT_EQ(std::string(out).rfind("[0 0 0 0 <", 0), 0u) << out;
+    }
+}
+
+TEST(AdviceExplainer, TheEnginesLineIsCutAtItsFirstIllegalMove)
+{
+    std::string const fen = "4k3/1p6/2p5/3p4/4P3/8/8/4K3 w - - 0 1";
+    // An illegal first move: nothing to explain.
+    EXPECT_EQ(Explain(fen, "e4e6 c6d5").text, "");
+    // An illegal reply: the capture stands alone and no exchange is told.
+    Explained e = Explain(fen, "e4d5 a1h8");
+    EXPECT_EQ(e.text.find("[88"), std::string::npos) << e.text;
+    EXPECT_EQ(std::find(e.rules.begin(), e.rules.end(), 15), e.rules.end());
+    // A "mate" that is no legal move does not make a forced mate.
+    Explained mate = Explain("7k/8/5K2/8/8/8/8/6Q1 w - - 0 1", "g1g2 h8h7 g2h8");
+    EXPECT_EQ(std::find(mate.rules.begin(), mate.rules.end(), 3), mate.rules.end());
+}
+
+TEST(AdviceExplainer, AForcedMateForEitherSide)
+{
+    // White mates in two on the back rank: 1.Ra8 Rxa8 2.Rxa8#.
+    Explained win = Explain("3r2k1/5ppp/8/8/8/8/R7/R5K1 w - - 0 1", "a2a8 d8a8 a1a8");
+    EXPECT_EQ(win.rules, std::vector<int>{3});
+    EXPECT_EQ(win.text, M(0, {}, {"Ra8"}) + "\n" + M(73, {2}, {M(6, {2}), "Ra8", "Rxa8 Rxa8#"}));
+    // The line ends with the opponent mating next move, whatever the mover
+    // does (Kg1 is the only move).
+    Explained lost = Explain("r5k1/8/8/8/8/8/1r6/7K w - - 0 1", "h1g1 a8a1");
+    EXPECT_EQ(lost.text, M(0, {}, {"Kg1"}) + "\n" + M(75, {2}, {"Kg1", "Ra1#"}));
+    // ... or later.
+    Explained later = Explain("r5k1/8/8/8/8/1r6/8/7K w - - 0 1", "h1g2 a8a2 g2f1 b3b1");
+    EXPECT_EQ(later.text, M(0, {}, {"Kg2"}) + "\n" + M(74, {2}, {M(6, {2}), "Kg2", "Ra2+ Kf1 Rb1#"}));
+}
+
+TEST(AdviceExplainer, AMoveThatLosesIsToldAsSuchAndNothingElse)
+{
+    // a3 allows Re1# where h3 would not: the warning alone.
+    Explained mate = Explain("4r1k1/8/8/8/8/8/P4PPP/6K1 w - - 0 1", "a2a3 e8e1");
+    EXPECT_EQ(mate.text, M(119, {}, {"a3", "Re1#"}));
+    EXPECT_TRUE(mate.rules.empty());
+    // The queen takes a rook the c-pawn guards: the line answers cxd5.
+    Explained queen = Explain("6k1/5ppp/2p5/3r4/8/1n6/5PPP/3Q2K1 w - - 0 1", "d1d5 c6d5");
+    EXPECT_EQ(queen.text.rfind("[120 0 0 0 <Qxd5> <cxd5> <", 0), 0u) << queen.text;
+    // The knight leaves the bishop to the rook; a plain exchange and a
+    // sacrifice whose line mates are no loss.
+    EXPECT_EQ(Explain("2r2rk1/pp2bppp/3p1n2/4p3/2B1P3/N7/PP3PPP/3R1RK1 w - - 0 1", "a3c2 c8c4").text.rfind("[120 ", 0),
+              0u);
+    EXPECT_EQ(Explain("4k3/pp3ppp/2n5/1B6/8/8/PP3PPP/4K3 w - - 0 1", "b5c6 b7c6").text.find("[120"), std::string::npos);
+    EXPECT_EQ(Explain("3r2k1/5ppp/8/3b4/8/1Q6/5PPP/4R1K1 w - - 0 1", "b3d5 d8d5 e1e8").text.find("[120"),
+              std::string::npos);
+}
+
+TEST(AdviceExplainer, PhraseHelpersJoinListsAndFallBackToDigits)
+{
+    auto e = std::make_unique<AdviceExplainerClass>(kDebugDatabase);
+    EXPECT_EQ(e->Number(3), M(3, {3}));
+    EXPECT_EQ(e->Number(50), "50 " + M(4, {}));
+    EXPECT_EQ(e->Number(300), "300 " + M(4, {}));
+
+    PieceOnSquareListClass three;
+    three.Add(3, Sq("a1"));
+    three.Add(5, Sq("b1"));
+    three.Add(6, Sq("c2"));
+    EXPECT_EQ(e->SquareList(three, 1),
+              SquareName("a1") + ", " + SquareName("b1") + ", " + M(18, {}) + " " + SquareName("c2"));
+
+    int counts[7] = {0, 0, 0, -1, 0, 0, 2};
+    EXPECT_EQ(e->Counts(counts, 1), And(M(2, {3, 1}), M(2, {6, 2})));
+    EXPECT_EQ(e->MaterialDifference(Board("4k3/pp6/8/8/8/8/8/R3K3 w - - 0 1"), 1), ""); // a rook for two pawns
+    EXPECT_EQ(e->MaterialDifference(Board("4k3/8/8/8/8/8/PP6/R3K3 w - - 0 1"), 1), And(M(2, {3, 1}), M(2, {6, 2})));
+    EXPECT_EQ(e->MaterialDifference(Board("4k3/8/8/8/8/8/PP6/R3K3 w - - 0 1"), 2),
+              And(M(2, {3, 1}), M(2, {6, 2}))); // the sign says who, the words say what
+
+    EXPECT_EQ(e->Line(Sq("e1"), Sq("e8")), M(8, {5}));
+    EXPECT_EQ(e->Line(Sq("a3"), Sq("h3")), M(7, {3}));
+    EXPECT_EQ(e->Line(Sq("c1"), Sq("h6")), M(9, {Sq("c1"), 2}));
+    EXPECT_EQ(e->Line(Sq("a8"), Sq("h1")), M(9, {Sq("a8"), 1}));
+    EXPECT_EQ(e->Line(Sq("a1"), Sq("b3")), M(117, {}));
+}
+
+TEST(AdviceExplainer, WithoutADatabaseOnlyLineFeedsBookTextAndDigitsRemain)
+{
+    Explained quiet = Explain("4k3/4bp2/8/8/8/8/8/R3K3 w - - 0 1", "e1f1", "", nullptr, "NoSuchDatabase");
+    EXPECT_EQ(quiet.text, "\n");
+    Explained book = Explain("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "d2d4", "Queen's Pawn",
+                             nullptr, "NoSuchDatabase");
+    EXPECT_EQ(book.text, "\nQueen's Pawn");
+}
+
+TEST(AdviceExplainer, HostileTextsInTheDatabaseAreFilledNeverFormatted)
+{
+    namespace fs = std::filesystem;
+    fs::path path = fs::temp_directory_path() / ("vc_hostile_" + std::to_string(::getpid()));
+    LanguageDataWriter writer;
+    writer.AddCell(advice::kOpening, 0, 0, 0, {"%n%n%x %s %99$s %% %5 %d %s %"});
+    writer.AddCell(advice::kGeneralRemark, 0, 0, 0, {std::string(599, 'w') + "%s%s%s%s"});
+    ASSERT_TRUE(writer.WriteFile(path.string() + ".DAT"));
+
+    ChessBoardClass board = Board("4k3/4bp2/8/8/8/8/8/R3K3 w - - 0 1");
+    MoveListClass line = Line(board, "e1f1");
+    auto explainer = std::make_unique<AdviceExplainerClass>(path.string().c_str());
+    char out[4096];
+    explainer->ExplainMove(board, line, "", out, sizeof out);
+    EXPECT_EQ(std::string(out), "%n%n%x Kf1 9$s %    %\n" + std::string(599, 'w'));
+
+    char small[40];
+    std::memset(small, '#', sizeof small);
+    explainer->ExplainMove(board, line, "", small, sizeof small);
+    EXPECT_EQ(std::strlen(small), sizeof small - 1);
+    fs::remove(path.string() + ".DAT");
+}
+
+// ---- The view's call
+
+std::string ExplainFromEngine(CChessModel &game, char const *engineLine, char const *engineMove, int *bookPly = nullptr,
+                              int *result = nullptr)
+{
+    ChessMoveClass move;
+    ChessNotateClass::ConvSimpleStringToMove(engineMove, move);
+    char out[4096] = "stale";
+    int shown = WriteAdviceFromEngine(
+        game, engineLine, move,
+        [&](CChessModel &lineGame, int ply) {
+            if (bookPly)
+                *bookPly = ply;
+            EXPECT_GE(lineGame.GetMoveCount(), ply);
+            return std::string("Book comment.");
+        },
+        out, sizeof out, kDebugDatabase);
+    if (result)
+        *result = shown;
+    return out;
+}
+
+TEST(AdviceRequest, ReadsTheEnginesThinkingLineIntoAVariationAndScore)
+{
+    CChessModel game;
+    game.Reset();
+    ChessMoveClass played;
+    ASSERT_TRUE(game.MakeMoveFromString(ShortAlgebraicNotation, "e4", played));
+    game.AddMove(HistoryMoveClass(played));
+
+    CChessModel lineGame;
+    MoveListClass variation;
+    float score = 0;
+    ChessMoveClass engineMove;
+    ChessNotateClass::ConvSimpleStringToMove("g8f6", engineMove);
+    ASSERT_EQ(ReadAdviceVariation(game, "  9  -35  120  45678 1. ... e5 Nf3 Toolong12 Nc6 zz Bb5\r Bxc6", engineMove,
+                                  lineGame, variation, score),
+              1);
+    EXPECT_FLOAT_EQ(score, -0.35f);
+    ASSERT_EQ(variation.GetNumMoves(), 4); // e5 Nf3 Nc6 Bb5: the rest lies past the carriage return
+    EXPECT_EQ(variation.GetExistingMove(0)->GetToSquare(), Sq("e5"));
+    EXPECT_EQ(variation.GetExistingMove(3)->GetToSquare(), Sq("b5"));
+    EXPECT_EQ(lineGame.GetMoveCount(), 5);
+    EXPECT_EQ(game.GetMoveCount(), 1); // the game itself is untouched
+    EXPECT_EQ(game.GetMoveCurrent(), 1);
+
+    // Without a usable move the engine's own move is the advice.
+    ASSERT_EQ(ReadAdviceVariation(game, "9 20 100 500 Qh9 xx", engineMove, lineGame, variation, score), 1);
+    ASSERT_EQ(variation.GetNumMoves(), 1);
+    EXPECT_EQ(variation.GetExistingMove(0)->GetToSquare(), Sq("f6"));
+}
+
+TEST(AdviceRequest, ExplainsWithTheBookOnlyFromTheStandardStart)
+{
+    CChessModel game;
+    game.Reset();
+    int bookPly = -1, shown = -1;
+    std::string text = ExplainFromEngine(game, "5 30 100 2000 e4 e5", "e2e4", &bookPly, &shown);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(bookPly, 1);
+    EXPECT_EQ(text, M(0, {}, {"e4"}) + "\nBook comment.");
+
+    CChessModel setUp;
+    setUp.Reset(Board("4k3/4bp2/8/8/8/8/8/R3K3 w - - 0 1"));
+    bookPly = -1;
+    text = ExplainFromEngine(setUp, "5 30 100 2000 Kf1", "e1f1", &bookPly, &shown);
+    EXPECT_EQ(bookPly, -1);
+    EXPECT_EQ(text, M(0, {}, {"Kf1"}) + "\n" + M(107, {}));
+}
+
+TEST(AdviceRequest, AnIllegalEngineMoveShowsNothing)
+{
+    CChessModel game;
+    game.Reset();
+    int shown = -1;
+    EXPECT_EQ(ExplainFromEngine(game, "5 30 100 2000 Ke2", "e1e2", nullptr, &shown), "");
+    EXPECT_EQ(shown, 0);
+}
+
+} // namespace
