@@ -4,7 +4,7 @@
 # platform-internal headers that do (tests may reach behind the seam).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-folders=(app display ui board enginelink views training adventure online)
+folders=(app display ui board enginelink coaching scenario views training adventure online program)
 # Platform headers that include those libraries are platform-internal.
 internal=()
 for h in platform/*.h; do

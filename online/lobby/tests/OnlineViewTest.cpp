@@ -1310,11 +1310,13 @@ TEST_F(OnlineView, AConnectionCutAnywhereIsToldAndNothingElseBreaks)
             return false;
         };
         // The last cut falls in the answer to the lists' first refresh, due
-        // a quarter of a minute into the lobby: the clock goes there at
-        // once, so a slow machine reaches it too.
+        // a quarter of a minute into the lobby: the clock goes there once
+        // the lobby's first list of players is in, so a slow machine reaches
+        // it too. (A refresh while that list is still awaited asks for the
+        // games alone, whose answer is too short to reach the cut.)
         bool refreshDue = false;
         ASSERT_TRUE(WaitFor([&] {
-            if (!refreshDue && view_->LoginStage() == 9) {
+            if (!refreshDue && view_->LoginStage() == 9 && Listed(view_->UserName())) {
                 data_.h.Advance(COnlineGameView::kFirstRefreshMs);
                 refreshDue = true;
             }
