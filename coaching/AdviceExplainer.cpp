@@ -5,6 +5,7 @@
 #include "coaching/AdviceMessages.h"
 #include "coaching/AdviceRules.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,9 @@ struct Phrase {
     char text[AdviceExplainerClass::kPhraseSize] = {};
     BoundedText writer{text, sizeof text};
 };
+
+// A move of the side to move that mates at once.
+bool MateInOne(ChessBoardClass &board, ChessMoveClass *found);
 
 } // namespace
 
@@ -129,6 +133,9 @@ char *AdviceExplainerClass::Explain(ChessBoardClass &board, MoveListClass const 
     chosenRules.clear();
     chosenPositions.clear();
     warnedOfLoss = false;
+    movedPieceHangs = false;
+    mateThreatParried = false;
+    forkHolds = skewerHolds = false;
     move = nullptr;
     line = nullptr;
     moveText = "";
@@ -162,6 +169,25 @@ char *AdviceExplainerClass::Explain(ChessBoardClass &board, MoveListClass const 
     after.SetPosition(board);
     after.Analyse();
     effects.Compare(*move, before, after);
+    // A piece whose every capture is answered by mate does not hang.
+    if (ExchangeGain(board, move->GetToSquare(), Opponent()) > 0)
+        for (ChessMoveClass capture : LegalMoves(board, Opponent())) {
+            if (capture.GetToSquare() != move->GetToSquare() || !capture.GetCapture())
+                continue;
+            board.MakeMove(capture);
+            movedPieceHangs |= !MateInOne(board, nullptr);
+            board.UnMakeMove(capture);
+        }
+    mateThreatParried = movedPieceHangs && effects.mateThreat[0];
+    std::vector<unsigned char> forked, skewered;
+    for (int i = 0; i < effects.forkedPieces.count; ++i)
+        forked.push_back(effects.forkedPieces.squares[i]);
+    for (int i = 0; i < effects.enemyNewlySkewered.count; ++i) {
+        skewered.push_back(effects.enemyNewlySkewered.squares[i]);
+        skewered.push_back(after.SkewerTarget(effects.enemyNewlySkewered.squares[i]));
+    }
+    forkHolds = !forked.empty() && WinsAfterEveryReply(board, forked);
+    skewerHolds = !skewered.empty() && WinsAfterEveryReply(board, skewered);
 
     int chosen = SelectRules(0, nullptr);
     SelectRules(chosen, &text);
@@ -172,7 +198,6 @@ char *AdviceExplainerClass::Explain(ChessBoardClass &board, MoveListClass const 
 
 namespace {
 
-// A move of the side to move that mates at once.
 bool MateInOne(ChessBoardClass &board, ChessMoveClass *found)
 {
     MoveListClass list;
@@ -265,6 +290,45 @@ std::string AdviceExplainerClass::LossWarning(ChessBoardClass &board)
     Say(phrase.writer, advice::kLosesMaterial, 0, 0, 0,
         {moveText, Notation(reply, after), Own(after.GetPiece(lost), lost)});
     return phrase.text;
+}
+
+bool AdviceExplainerClass::WinsAfterEveryReply(ChessBoardClass &board, std::vector<unsigned char> const &squares)
+{
+    unsigned char const opponent = Opponent();
+    for (ChessMoveClass reply : LegalMoves(board, opponent)) {
+        board.MakeMove(reply);
+        bool wins = false;
+        for (unsigned char square : squares)
+            wins |= square != kNoSquare && board.GetPiece(square) != kEmpty && board.GetPiece(square) != kKing &&
+                    board.GetColor(square) == opponent && ExchangeGain(board, square, mover) > 0;
+        board.UnMakeMove(reply);
+        if (!wins)
+            return false;
+    }
+    return true;
+}
+
+bool AdviceExplainerClass::CaptureUndone(unsigned char from, unsigned char target)
+{
+    ChessBoardClass board = after;
+    unsigned char const opponent = Opponent();
+    board.SetColorToMove(mover);
+    int const gain = ExchangeGain(board, target, mover);
+    for (ChessMoveClass capture : LegalMoves(board, mover)) {
+        if (capture.GetFromSquare() != from || capture.GetToSquare() != target)
+            continue;
+        board.MakeMove(capture);
+        int back = 0;
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col) {
+                unsigned char const square = MakeSquare(row, col);
+                if (square != target && board.GetPiece(square) != kEmpty && board.GetPiece(square) != kKing &&
+                    board.GetColor(square) == mover)
+                    back = std::max(back, ExchangeGain(board, square, opponent));
+            }
+        return back >= gain;
+    }
+    return false;
 }
 
 int AdviceExplainerClass::SelectRules(int chosenCount, BoundedText *out)

@@ -171,6 +171,27 @@ public:
     std::string LossWarning(ChessBoardClass &board);
     // The last explanation was that warning.
     bool WarnedOfLoss() const { return warnedOfLoss; }
+    // The moved piece can be won at once: the opponent's best exchange on
+    // its square gains, and a capture there leaves the mover no mate in
+    // one. Its threats are no threats, for the opponent parries them by
+    // taking it (the attack, fork, skewer and mate-threat rules say nothing
+    // of them).
+    bool MovedPieceHangs() const { return movedPieceHangs; }
+    // The move threatens mate, but the moved piece hangs and taking it
+    // leaves no mate in one.
+    bool MateThreatParried() const { return mateThreatParried; }
+    // Whatever the opponent answers, the mover wins one of the forked
+    // pieces (or, of a skewer, the front piece or the one behind it): an
+    // exchange on its square gains. A fork the opponent parries with one
+    // move (taking the forking piece, a king's step that guards the other
+    // piece) is no fork, and a skewer whose pieces one move saves no skewer.
+    bool ForkHolds() const { return forkHolds; }
+    bool SkewerHolds() const { return skewerHolds; }
+    // The mover's piece on `from`, taking the piece on `target` of the
+    // position after the move as if the opponent passed, wins no more than
+    // the opponent then wins back elsewhere (it was the only guard of
+    // another piece, say): its attack on the target threatens nothing.
+    bool CaptureUndone(unsigned char from, unsigned char target);
     static constexpr int kLosingMaterial = 2;
     static constexpr float kLosingScore = -1.0f;
 
@@ -180,6 +201,9 @@ private:
                   int outSize);
     // Copies the given line while its moves are legal, with their flags.
     void CheckLine(ChessBoardClass const &board, MoveListClass const &givenLine);
+    // Every reply of the opponent on the board (after the move) leaves one
+    // of the pieces on `squares` (kings left out) to be won by the mover.
+    bool WinsAfterEveryReply(ChessBoardClass &board, std::vector<unsigned char> const &squares);
     // One pass over the rules; with out, writes the chosen ones. Returns the
     // number chosen.
     int SelectRules(int chosenCount, BoundedText *out);
@@ -194,4 +218,8 @@ private:
     std::vector<int> chosenRules;
     std::vector<int> chosenPositions;
     bool warnedOfLoss = false;
+    bool movedPieceHangs = false;
+    bool mateThreatParried = false;
+    bool forkHolds = false;
+    bool skewerHolds = false;
 };

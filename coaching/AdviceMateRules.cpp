@@ -198,7 +198,7 @@ void EnPassantRule::Write(AdviceExplainerClass &e, int, BoundedText &out)
 
 // ---- 6
 
-int MateThreatRule::Applies(AdviceExplainerClass &e) { return e.effects.mateThreat[0] != 0; }
+int MateThreatRule::Applies(AdviceExplainerClass &e) { return e.effects.mateThreat[0] != 0 && !e.MateThreatParried(); }
 
 void MateThreatRule::Write(AdviceExplainerClass &e, int position, BoundedText &out)
 {

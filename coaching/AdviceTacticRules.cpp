@@ -22,7 +22,27 @@ int Value(ChessBoardClass const &board, unsigned char kind) { return board.Piece
 
 // ---- 7
 
-int AttackPieceRule::Applies(AdviceExplainerClass &e) { return e.effects.enemyNewlyEnPrise.count == 1; }
+// A piece the opponent wins at once threatens nothing: taking it parries
+// the threat. Its check is still told.
+int AttackPieceRule::Applies(AdviceExplainerClass &e)
+{
+    if (e.effects.enemyNewlyEnPrise.count != 1)
+        return 0;
+    unsigned char const square = e.effects.enemyNewlyEnPrise.squares[0];
+    if (e.after.GetPiece(square) == kKing)
+        return 1;
+    PieceOnSquareListClass winners;
+    e.after.FindWinningAttackers(e.after.GetPiece(square), square, e.Opponent(), winners, 0);
+    if (winners.count == 0)
+        return 1; // "puts pressure", no threat
+    if (e.MovedPieceHangs() && winners.Contains(e.Destination()))
+        return 0;
+    // And a capture that gives as much back elsewhere is no threat.
+    for (int i = 0; i < winners.count; ++i)
+        if (!e.CaptureUndone(winners.squares[i], square))
+            return 1;
+    return 0;
+}
 
 void AttackPieceRule::Write(AdviceExplainerClass &e, int position, BoundedText &out)
 {
@@ -107,7 +127,7 @@ void AttackPieceRule::Write(AdviceExplainerClass &e, int position, BoundedText &
 
 int AttackPiecesRule::Applies(AdviceExplainerClass &e)
 {
-    return e.effects.enemyNewlyEnPrise.count >= 2 && e.effects.forkedPieces.count <= 1;
+    return e.effects.enemyNewlyEnPrise.count >= 2 && e.effects.forkedPieces.count <= 1 && !e.MovedPieceHangs();
 }
 
 void AttackPiecesRule::Write(AdviceExplainerClass &e, int position, BoundedText &out)
@@ -215,7 +235,10 @@ void RescuePiecesRule::Write(AdviceExplainerClass &e, int position, BoundedText 
 
 // ---- 12
 
-int ForkRule::Applies(AdviceExplainerClass &e) { return e.effects.forkedPieces.count >= 2; }
+int ForkRule::Applies(AdviceExplainerClass &e)
+{
+    return e.effects.forkedPieces.count >= 2 && !e.MovedPieceHangs() && e.ForkHolds();
+}
 
 void ForkRule::Write(AdviceExplainerClass &e, int position, BoundedText &out)
 {
@@ -276,7 +299,16 @@ void PinRule::Write(AdviceExplainerClass &e, int position, BoundedText &out)
 
 // ---- 14
 
-int SkewerRule::Applies(AdviceExplainerClass &e) { return e.effects.enemyNewlySkewered.count > 0; }
+int SkewerRule::Applies(AdviceExplainerClass &e)
+{
+    PieceOnSquareListClass const &skewers = e.effects.enemyNewlySkewered;
+    if (skewers.count == 0 || !e.SkewerHolds())
+        return 0;
+    for (int i = 0; i < skewers.count; ++i)
+        if (!e.MovedPieceHangs() || e.after.SkewerAttacker(skewers.squares[i]) != e.Destination())
+            return 1;
+    return 0;
+}
 
 void SkewerRule::Write(AdviceExplainerClass &e, int position, BoundedText &out)
 {

@@ -166,7 +166,11 @@ TEST(AdviceExplainer, AnEscapeSquareAttackedOnlyByAPinnedPieceIsSafe)
 // What the attack tables alone would claim, and the exchange played out
 // with legal moves refutes: a pawn "won" whose taker opens the line for a
 // bishop behind it to take back, and a bishop "rescued" that a queen could
-// never have taken because a rook stood behind her on the back rank.
+// never have taken because a rook stood behind her on the back rank. And
+// threats one reply parries: a fork whose pawn is simply taken, a check
+// fork answered by a king's step that guards the rook, a queen forked by a
+// queen she takes, a skewered king stepping beside the knight behind it,
+// and a rook whose capture of a pawn would leave the knight it guards.
 TEST(AdviceExplainer, NoGainOrRescueThatTheExchangeRefutes)
 {
     struct Case {
@@ -176,6 +180,11 @@ TEST(AdviceExplainer, NoGainOrRescueThatTheExchangeRefutes)
     } const cases[] = {
         {"8/8/p2k1pB1/K3p2p/P3P1bP/8/1P6/8 b - - 0 1", "f6f5 e4f5", 7},
         {"2rR1rk1/6p1/p3pb1p/8/4p3/4P3/P4PPP/3Q1RK1 b - - 0 1", "f8d8 d1g4", 10},
+        {"r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 1", "d7d5 c4d5", 12},
+        {"6k1/8/8/4RN1P/2q5/6K1/8/8 b - - 0 1", "c4c3 g3f4", 12},
+        {"5r2/p3n1pk/3Rp2p/4p1B1/7P/Pq3b2/4QPP1/4R1K1 w - - 0 1", "e2d3 b3d3", 12},
+        {"8/r7/3n2pp/3k4/6P1/7P/4R1K1/8 w - - 0 1", "e2d2 d5e5", 14},
+        {"r5kr/pq3p2/1p2pPp1/2b1P2P/6Qn/1BN4P/P6K/1RB2R2 b - - 0 1", "h8h5 g4e4", 7},
     };
     for (Case const &c : cases) {
         Explained e = Explain(c.fen, c.line);

@@ -6,6 +6,7 @@
 //       engine's SCORE in pawns and a BOOK text when given.
 //   advise --corpus FILE... [--out REVIEW] [--depth N] [--every K] [--db BASE]
 //          [--golden GOLDEN] [--stockfish [--margin CP]] [--freeze LIST]
+//          [--threat-depth M]
 //       Explains positions and writes every explanation to the review file
 //       (default advice_review.txt) with a count of the rules that spoke.
 //       From a PGN file (FILE.pgn) it takes every K-th position of every
@@ -22,7 +23,10 @@
 //       from that review, which a person has read; with --stockfish, a
 //       listed line whose first move stockfish at depth N (one thread, a
 //       fresh hash for every search) rates more than CP centipawns (default
-//       30) below its best move, unless both win.
+//       30) below its best move, unless both win. Where stockfish is at
+//       hand (a PGN file, or --stockfish), every threat a text names is held
+//       to it (ThreatCheck.h): at depth N, or for a PGN file's lines at
+//       depth M when --threat-depth is given.
 //   advise --claims FILE [--depth N] [--margin CP] [--db BASE]
 //       Checks a table of claims against stockfish at depth N (20 for the
 //       suite), one a line:
@@ -33,6 +37,7 @@
 //       lesson that refuses it says; warns: besides, the advisor, given the
 //       line with stockfish's score of the move, says first that it loses;
 //       praises: the move is within the margin and the advisor does not.
+//       Every threat the advisor names of a move holds (ThreatCheck.h).
 //   advise --play-games N --out FILE.pgn [--depth N] [--seed S] FROM.pgn
 //       Plays N games of stockfish against itself, each from the end of a
 //       line of FROM.pgn, choosing at random among moves that lose little, to
@@ -49,6 +54,7 @@
 #include "coaching/AdviceExplainer.h"
 #include "platform/Paths.h"
 #include "tools/advise/ClaimCheck.h"
+#include "tools/advise/ThreatCheck.h"
 #include "tools/advise/UciEngine.h"
 #include "tools/drillgen/StockfishOracle.h"
 
@@ -72,6 +78,7 @@ struct Options {
     std::string database;
     std::string out;
     int depth = 10;
+    int threatDepth = 0;
     int every = 5;
     int games = 0;
     int seed = 1;
@@ -88,6 +95,7 @@ int Usage()
     std::fprintf(stderr, "usage: advise [--db BASE] [--rules] FEN MOVES [SCORE] [BOOK]\n"
                          "       advise --corpus FILE... [--out REVIEW] [--depth N] [--every K] [--db BASE]\n"
                          "              [--golden GOLDEN] [--stockfish [--margin CP]] [--freeze LIST]\n"
+                         "              [--threat-depth M]\n"
                          "       advise --claims FILE [--depth N] [--margin CP] [--db BASE]\n"
                          "       advise --play-games N --out FILE.pgn [--depth N] [--seed S] FROM.pgn\n");
     return 2;
@@ -307,24 +315,9 @@ float ScorePawns(std::string const &text)
     return std::strtof(text.c_str(), nullptr);
 }
 
-// A score to compare: mates beyond every pawn count, sooner ones higher.
-int Comparable(UciEngine::Analysis const &analysis)
-{
-    if (!analysis.mate)
-        return analysis.score;
-    return analysis.score > 0 ? 100000 - analysis.score : -100000 - analysis.score;
-}
-
-std::string Coordinates(ChessMoveClass const &move)
-{
-    char from[3] = {}, to[3] = {};
-    std::string text = std::string(ChessNotateClass::SquareName(move.GetFromSquare(), from)) +
-                       ChessNotateClass::SquareName(move.GetToSquare(), to);
-    static char const promotions[] = " kqrbnp";
-    if (move.GetPiecePromotedTo() > 1 && move.GetPiecePromotedTo() < 6)
-        text += promotions[move.GetPiecePromotedTo()];
-    return text;
-}
+using advise::Comparable;
+using advise::Coordinates;
+using advise::ScoreMove;
 
 std::string ShortLine(ChessBoardClass const &board, MoveListClass const &line)
 {
@@ -340,9 +333,12 @@ std::string ShortLine(ChessBoardClass const &board, MoveListClass const &line)
 }
 
 // Explains the line's first move and writes the review's entry; every
-// sentence that names a threat or a gain is checked against the position.
+// sentence that names a threat or a gain is checked against the position,
+// and with an engine and its scores of the move every threat named is held
+// to it (ThreatCheck.h).
 void Review(AdviceExplainerClass &explainer, ChessBoardClass const &position, MoveListClass const &line,
-            std::string const &scoreText, std::string const &where, std::ofstream &review, CorpusTotals &totals)
+            std::string const &scoreText, std::string const &where, std::ofstream &review, CorpusTotals &totals,
+            UciEngine *engine = nullptr, int depth = 0, advise::MoveScores const *scores = nullptr)
 {
     std::string const fen = Fen(position);
     ChessBoardClass board = position;
@@ -363,6 +359,9 @@ void Review(AdviceExplainerClass &explainer, ChessBoardClass const &position, Mo
         faults.push_back(fault);
     for (std::string const &claim : advise::CheckClaims(explainer, position, line))
         faults.push_back("a false claim: " + claim);
+    if (engine)
+        for (std::string const &threat : advise::CheckThreats(explainer, position, line, *engine, depth, scores))
+            faults.push_back("a false threat: " + threat);
     review << "## " << where << "\n"
            << fen << "\nline: " << ShortLine(position, line) << "  (" << (scoreText.empty() ? "no score" : scoreText)
            << ")  rules: " << RuleList(explainer.ChosenRules()) << "\n";
@@ -389,7 +388,14 @@ void ReviewPosition(Options const &options, UciEngine &engine, AdviceExplainerCl
         ++totals.skipped;
         return;
     }
-    Review(explainer, position, line, ScoreText(analysis[0]), where, review, totals);
+    // The line is stockfish's best: its score is the move's. With
+    // --threat-depth the threats named are held to a deeper search.
+    advise::MoveScores const scores{analysis[0], analysis[0]};
+    if (options.threatDepth > 0)
+        Review(explainer, position, line, ScoreText(analysis[0]), where, review, totals, &engine, options.threatDepth);
+    else
+        Review(explainer, position, line, ScoreText(analysis[0]), where, review, totals, &engine, options.depth,
+               &scores);
 }
 
 // The games of a PGN file, every K-th position explained from stockfish's
@@ -421,19 +427,14 @@ void ReviewGames(Options const &options, UciEngine &engine, AdviceExplainerClass
 
 // With --stockfish: the listed line's first move is stockfish's best, or
 // within the margin of it, or keeps a win as the best does.
-std::string MarginFault(Options const &options, UciEngine &engine, std::string const &fen, ChessMoveClass const &move)
+std::string MarginFault(Options const &options, advise::MoveScores const &scores)
 {
-    std::vector<UciEngine::Analysis> best, chosen;
-    if (!engine.NewGame() || (best = engine.Analyse(fen, options.depth)).empty() || !best[0].ok || !engine.NewGame() ||
-        (chosen = engine.Analyse(fen, options.depth, 1, Coordinates(move))).empty() || !chosen[0].ok)
-        return "stockfish gave no answer";
-    int const top = Comparable(best[0]), mine = Comparable(chosen[0]);
-    constexpr int kWinning = 300;
-    if (top - mine <= options.margin || (top >= kWinning && mine >= kWinning && !best[0].mate) ||
-        (best[0].mate && best[0].score > 0 && chosen[0].mate && chosen[0].score > 0))
+    UciEngine::Analysis const &best = scores.best, &chosen = scores.chosen;
+    int const top = Comparable(best), mine = Comparable(chosen);
+    if (top - mine <= options.margin || (top >= advise::kWinning && mine >= advise::kWinning && !best.mate) ||
+        (best.mate && best.score > 0 && chosen.mate && chosen.score > 0))
         return "";
-    return "the advised move scores " + ScoreText(chosen[0]) + ", the best (" + best[0].pv[0] + ") " +
-           ScoreText(best[0]);
+    return "the advised move scores " + ScoreText(chosen) + ", the best (" + best.pv[0] + ") " + ScoreText(best);
 }
 
 // A list of positions; a position without a line is given stockfish's.
@@ -464,14 +465,18 @@ void ReviewList(Options const &options, UciEngine *engine, AdviceExplainerClass 
             continue;
         }
         frozen += listed.where + " | " + fen + " | " + ShortLine(board, line) + " | " + listed.score + "\n";
+        advise::MoveScores scores;
+        bool scored = false;
         if (options.stockfish && engine) {
-            std::string fault = MarginFault(options, *engine, fen, *line.GetExistingMove(0));
+            scored = ScoreMove(*engine, fen, *line.GetExistingMove(0), options.depth, scores);
+            std::string fault = scored ? MarginFault(options, scores) : "stockfish gave no answer";
             if (!fault.empty()) {
                 ++totals.faults;
                 std::fprintf(stderr, "advise: %s: %s\n", listed.where.c_str(), fault.c_str());
             }
         }
-        Review(explainer, board, line, listed.score, listed.where, review, totals);
+        Review(explainer, board, line, listed.score, listed.where, review, totals, scored ? engine : nullptr,
+               options.depth, &scores);
     }
 }
 
@@ -512,21 +517,22 @@ int Claims(Options const &options)
         }
         ++claims;
         ChessMoveClass const first = *line.GetExistingMove(0);
-        std::vector<UciEngine::Analysis> best, chosen;
-        if (!engine.NewGame() || (best = engine.Analyse(fen, options.depth)).empty() || !best[0].ok ||
-            !engine.NewGame() || (chosen = engine.Analyse(fen, options.depth, 1, Coordinates(first))).empty() ||
-            !chosen[0].ok) {
+        advise::MoveScores scored;
+        if (!ScoreMove(engine, fen, first, options.depth, scored)) {
             fail("stockfish gave no answer");
             continue;
         }
-        int const top = Comparable(best[0]), mine = Comparable(chosen[0]);
-        constexpr int kWinning = 300, kWorse = 100;
-        bool const near = top - mine <= options.margin || (top >= kWinning && mine >= kWinning && !best[0].mate) ||
-                          (best[0].mate && best[0].score > 0 && chosen[0].mate && chosen[0].score > 0);
-        std::string const scores = ShortLine(board, line) + " scores " + ScoreText(chosen[0]) + ", the best (" +
-                                   best[0].pv[0] + ") " + ScoreText(best[0]);
+        UciEngine::Analysis const &best = scored.best, &chosen = scored.chosen;
+        int const top = Comparable(best), mine = Comparable(chosen);
+        constexpr int kWorse = 100;
+        bool const near = MarginFault(options, scored).empty();
+        std::string const scores = ShortLine(board, line) + " scores " + ScoreText(chosen) + ", the best (" +
+                                   best.pv[0] + ") " + ScoreText(best);
         char text[kTextSize];
-        explainer.ExplainMoveWithScore(board, line, ScorePawns(ScoreText(chosen[0])), "", text, sizeof text);
+        explainer.ExplainMoveWithScore(board, line, ScorePawns(ScoreText(chosen)), "", text, sizeof text);
+        // Every threat the explanation names holds.
+        for (std::string const &threat : advise::CheckThreats(explainer, board, line, engine, options.depth, &scored))
+            fail("a false threat: " + threat + ", in: " + text);
         if (claim == "best" || claim == "praises") {
             if (!near)
                 fail("not the best: " + scores);
@@ -722,6 +728,8 @@ int main(int argc, char **argv)
             options.out = value();
         else if (a == "--depth")
             options.depth = std::atoi(value().c_str());
+        else if (a == "--threat-depth")
+            options.threatDepth = std::atoi(value().c_str());
         else if (a == "--every")
             options.every = std::max(1, std::atoi(value().c_str()));
         else if (a == "--seed")
