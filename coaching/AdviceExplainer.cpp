@@ -331,6 +331,28 @@ bool AdviceExplainerClass::CaptureUndone(unsigned char from, unsigned char targe
     return false;
 }
 
+bool AdviceExplainerClass::PinHolds(unsigned char pinned)
+{
+    unsigned char const behind = after.PinnedTo(pinned);
+    unsigned char const pinner = after.PinAttacker(pinned);
+    if (behind == kNoSquare || after.GetPiece(behind) == kKing)
+        return true;
+    ChessBoardClass board = after;
+    for (ChessMoveClass step : LegalMoves(board, Opponent())) {
+        unsigned char const to = step.GetToSquare();
+        if (step.GetFromSquare() != pinned || to == pinner ||
+            (pinner != kNoSquare && SameDirection(pinner, to, behind) &&
+             KingSteps(pinner, to) < KingSteps(pinner, behind)))
+            continue;
+        board.MakeMove(step);
+        bool const lost = ExchangeGain(board, behind, mover) > 0;
+        board.UnMakeMove(step);
+        if (!lost)
+            return false;
+    }
+    return true;
+}
+
 int AdviceExplainerClass::SelectRules(int chosenCount, BoundedText *out)
 {
     int total = 0;

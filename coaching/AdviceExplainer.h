@@ -192,6 +192,10 @@ public:
     // the opponent then wins back elsewhere (it was the only guard of
     // another piece, say): its attack on the target threatens nothing.
     bool CaptureUndone(unsigned char from, unsigned char target);
+    // The piece on `pinned`, pinned in the position after the move, loses
+    // the piece behind it with every move off the line (an exchange there
+    // gains for the mover); always true of a pin to the king.
+    bool PinHolds(unsigned char pinned);
     static constexpr int kLosingMaterial = 2;
     static constexpr float kLosingScore = -1.0f;
 

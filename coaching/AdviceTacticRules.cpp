@@ -250,7 +250,16 @@ void ForkRule::Write(AdviceExplainerClass &e, int position, BoundedText &out)
 
 // ---- 13
 
-int PinRule::Applies(AdviceExplainerClass &e) { return e.effects.enemyNewlyPinned.count > 0; }
+// A pin against a piece that one move of the pinned piece keeps guarded
+// (a queen pinning to a rook the bishop steps back to guard) is none.
+int PinRule::Applies(AdviceExplainerClass &e)
+{
+    PieceOnSquareListClass const &pins = e.effects.enemyNewlyPinned;
+    for (int i = 0; i < pins.count; ++i)
+        if (!e.PinHolds(pins.squares[i]))
+            return 0;
+    return pins.count > 0;
+}
 
 void PinRule::Write(AdviceExplainerClass &e, int position, BoundedText &out)
 {

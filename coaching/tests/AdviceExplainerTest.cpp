@@ -170,7 +170,8 @@ TEST(AdviceExplainer, AnEscapeSquareAttackedOnlyByAPinnedPieceIsSafe)
 // threats one reply parries: a fork whose pawn is simply taken, a check
 // fork answered by a king's step that guards the rook, a queen forked by a
 // queen she takes, a skewered king stepping beside the knight behind it,
-// and a rook whose capture of a pawn would leave the knight it guards.
+// a rook whose capture of a pawn would leave the knight it guards, and a
+// queen "pinning" a bishop to a rook the bishop steps back to guard.
 TEST(AdviceExplainer, NoGainOrRescueThatTheExchangeRefutes)
 {
     struct Case {
@@ -185,6 +186,7 @@ TEST(AdviceExplainer, NoGainOrRescueThatTheExchangeRefutes)
         {"5r2/p3n1pk/3Rp2p/4p1B1/7P/Pq3b2/4QPP1/4R1K1 w - - 0 1", "e2d3 b3d3", 12},
         {"8/r7/3n2pp/3k4/6P1/7P/4R1K1/8 w - - 0 1", "e2d2 d5e5", 14},
         {"r5kr/pq3p2/1p2pPp1/2b1P2P/6Qn/1BN4P/P6K/1RB2R2 b - - 0 1", "h8h5 g4e4", 7},
+        {"6k1/6p1/4p3/1p1q3p/bP6/R1B4P/2r2PP1/4RNK1 b - - 0 1", "d5d3 c3b2", 13},
     };
     for (Case const &c : cases) {
         Explained e = Explain(c.fen, c.line);

@@ -73,11 +73,13 @@ bool Mated(ChessBoardClass &board, unsigned char colour)
     return board.KingIsThreatened(colour) && LegalMoves(board, colour).empty();
 }
 
-// One threat a sentence names: a mating move, or pieces to be won.
+// One threat a sentence names: a mating move, pieces to be won, or of a
+// pin the piece behind, lost when the pinned one moves.
 struct Threat {
     std::string what;
     std::string mate;                   // the mating move's text, or empty
     std::vector<unsigned char> targets; // squares of the pieces to be won
+    unsigned char pinned = kNoSquare;   // a pin: the pinned piece; targets holds the one behind
 };
 
 class Checker {
@@ -184,6 +186,18 @@ private:
                 add("the attack", Winnable(effects.enemyNewlyEnPrise));
             } else if (dynamic_cast<ForkRule *>(rule)) {
                 add("the fork", Winnable(effects.forkedPieces));
+            } else if (dynamic_cast<PinRule *>(rule)) {
+                // A pin to the king is a rule of chess; to another piece it
+                // says that moving the pinned one loses it.
+                for (int i = 0; i < effects.enemyNewlyPinned.count; ++i) {
+                    unsigned char const pinned = effects.enemyNewlyPinned.squares[i];
+                    unsigned char const behind = e_.after.PinnedTo(pinned);
+                    if (behind != kNoSquare && after_.GetPiece(behind) != kKing)
+                        threats.push_back({"the pin (" + Pieces({pinned}) + " against " + Pieces({behind}) + ")",
+                                           "",
+                                           {behind},
+                                           pinned});
+                }
             } else if (dynamic_cast<SkewerRule *>(rule)) {
                 std::vector<unsigned char> targets = Winnable(effects.enemyNewlySkewered);
                 for (int i = 0; i < effects.enemyNewlySkewered.count; ++i)
@@ -198,8 +212,33 @@ private:
 
     // The threat carried out where the opponent does not parry it: after a
     // pass, or after a check the reply stockfish chose.
+    // Every move of the pinned piece off the line leaves the piece behind
+    // it to be won.
+    void PinHolds(Threat const &threat)
+    {
+        unsigned char const behind = threat.targets[0];
+        unsigned char const pinner = e_.after.PinAttacker(threat.pinned);
+        ChessBoardClass board = after_;
+        for (ChessMoveClass step : LegalMoves(board, Opponent())) {
+            if (step.GetFromSquare() != threat.pinned || step.GetToSquare() == pinner ||
+                (pinner != kNoSquare && SameDirection(pinner, step.GetToSquare(), behind) &&
+                 KingSteps(pinner, step.GetToSquare()) < KingSteps(pinner, behind)))
+                continue;
+            ChessBoardClass moved = board;
+            moved.MakeMove(step);
+            if (ExchangeGain(moved, behind, mover_) <= 0) {
+                Fault(threat.what + ": after " + Short(step, board) + " nothing wins " + Name(behind));
+                return;
+            }
+        }
+    }
+
     void Works(Threat const &threat, int mine, std::string const &reply)
     {
+        if (threat.pinned != kNoSquare) {
+            PinHolds(threat);
+            return;
+        }
         ChessBoardClass position = after_;
         bool const check = after_.KingIsThreatened(Opponent());
         std::string how = "a pass";

@@ -1,9 +1,11 @@
 #pragma once
 
 // The review's check of every sentence that names a threat: a mate
-// threat, a piece attacked so that it can be won, a fork, a skewer. Each is
-// held to stockfish (a mate threat to the rules of chess: the named move
-// must mate) in two ways:
+// threat, a piece attacked so that it can be won, a fork, a skewer, a pin
+// to a piece other than the king. Each is held to stockfish (a mate threat
+// to the rules of chess: the named move must mate; a pin to them too: every
+// move of the pinned piece off the line leaves the piece behind to be won
+// by an exchange played out with legal moves) in two ways:
 //   - the threat works: with the opponent passing (or, after a check, which
 //     cannot be passed, after stockfish's reply), carrying it out, a capture
 //     of a named piece, is worth at least what the move is worth, within
