@@ -4,6 +4,7 @@
 #include "chess/MoveGenerator.h"
 #include "coaching/AdviceRules.h"
 #include "coaching/PositionAnalysis.h"
+#include "tools/problems/MateProof.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -110,7 +111,7 @@ bool Passed(ChessBoardClass const &board, unsigned char square)
 class Checker {
 public:
     Checker(AdviceExplainerClass &explainer, ChessBoardClass const &board, MoveListClass const &line)
-        : e_(explainer), before_(board)
+        : e_(explainer), before_(board), line_(line)
     {
         move_ = *line.GetExistingMove(0);
         mover_ = board.GetColorToMove();
@@ -151,6 +152,8 @@ private:
         } else if (dynamic_cast<ForcedMateRule *>(rule)) {
             if (!Mated(end_, end_.GetColorToMove()))
                 Fault("a forced mate whose line does not end in mate");
+            else
+                ProveForcedMate();
         } else if (dynamic_cast<EnPassantRule *>(rule)) {
             if (!move_.GetEnPassant())
                 Fault("en passant, but the move is none");
@@ -239,6 +242,38 @@ private:
         }
     }
 
+    // The forced mate the line ends in, proved by trying every move of
+    // both sides (MateProof): the mover's mate in n holds against every
+    // reply; the opponent's ("whatever you do") follows every move the
+    // mover has. Mates longer than kProvedMate (the opponent's: kProvedMate
+    // - 1) are left to the line.
+    void ProveForcedMate()
+    {
+        int const length = line_.GetNumMoves();
+        int const n = (length + 1) / 2;
+        if (length % 2 == 1 && n <= kProvedMate) {
+            for (ChessMoveClass reply : LegalMoves(after_, Opponent())) {
+                ChessBoardClass next = after_;
+                next.MakeMove(reply);
+                if (!problems::ForcesMate(next, n - 1)) {
+                    Fault("a forced mate in " + std::to_string(n) + " that " + Name(reply.GetFromSquare()) +
+                          Name(reply.GetToSquare()) + " escapes");
+                    return;
+                }
+            }
+        } else if (length % 2 == 0 && n < kProvedMate) {
+            for (ChessMoveClass other : LegalMoves(before_, mover_)) {
+                ChessBoardClass next = before_;
+                next.MakeMove(other);
+                if (!problems::ForcesMate(next, n)) {
+                    Fault("mate in " + std::to_string(n) + " whatever the mover does, but " +
+                          Name(other.GetFromSquare()) + Name(other.GetToSquare()) + " escapes it");
+                    return;
+                }
+            }
+        }
+    }
+
     bool SaysPressureOnly(AdviceRuleClass *rule, unsigned char square)
     {
         if (!dynamic_cast<AttackPieceRule *>(rule))
@@ -249,7 +284,10 @@ private:
     }
 
     AdviceExplainerClass &e_;
+    static constexpr int kProvedMate = 3;
+
     ChessBoardClass before_;
+    MoveListClass const &line_;
     ChessBoardClass after_;
     ChessBoardClass end_;
     ChessMoveClass move_;

@@ -107,7 +107,10 @@ public:
         std::string const reply = scores_.chosen.pv.size() > 1 ? scores_.chosen.pv[1] : "";
         ChessMoveClass answer;
         ChessBoardClass replied = after_;
-        bool const takes = !reply.empty() && Find(replied, reply, answer) && answer.GetCapture();
+        // The reply wins material: it takes, and the exchange on that
+        // square gains for the opponent.
+        bool const takes = !reply.empty() && Find(replied, reply, answer) && answer.GetCapture() &&
+                           ExchangeGain(replied, answer.GetToSquare(), Opponent()) > 0;
         if (top - mine > kRefuted && !bothWin && takes) {
             for (Threat const &threat : threats)
                 Fault(threat.what + " is named, but " + ReplyText(reply) + " refutes the move: it scores " +

@@ -12,10 +12,11 @@
 //     kThreatMargin (a position after a pass is off the engine's usual
 //     paths, and its scores wobble by half a pawn), unless both win or
 //     both lose;
-//   - no reply refutes it: when stockfish's reply takes something, the
-//     move scores no more than kRefuted below the position's best move
-//     (unless both win, or both lose). A move that simply loses material to
-//     the reply threatens nothing; the advisor must say that it loses.
+//   - no reply refutes it: when stockfish's reply wins material (it takes,
+//     and the exchange on that square gains), the move scores no more than
+//     kRefuted below the position's best move (unless both win, or both
+//     lose). A move that simply loses material to the reply threatens
+//     nothing; the advisor must say that it loses.
 
 #include "chess/ChessBoard.h"
 #include "chess/ChessMove.h"
