@@ -67,9 +67,14 @@ void AttackPieceRule::Write(AdviceExplainerClass &e, int position, BoundedText &
     if (!e.effects.enemyLostDefence.Contains(target) || winners.Contains(destination)) {
         std::string const enemy = e.Enemy(kind, target);
         if (winners.count == 2) {
+            // The moved piece and the other winner; when neither stands on
+            // the destination (the move uncovered both), the two winners.
+            bool const movedWins = winners.Contains(destination);
             int other = winners.squares[0] == destination ? 1 : 0;
-            std::string const mine = e.Own(moved, destination);
-            std::string const second = e.Own(winners.kinds[other], winners.squares[other]);
+            std::string const mine =
+                movedWins ? e.Own(moved, destination) : e.Own(winners.kinds[0], winners.squares[0]);
+            std::string const second = movedWins ? e.Own(winners.kinds[other], winners.squares[other])
+                                                 : e.Own(winners.kinds[1], winners.squares[1]);
             if (!check)
                 e.Say(out, kAttackTwice, opponent, 0, 0, {enemy, mine, second});
             else

@@ -172,8 +172,16 @@ int PositionAnalysisClass::CanTake(unsigned char from, unsigned char to) const
     // A piece pinned to its own king attacks without threatening: taking
     // would leave the king in check.
     unsigned char kind = GetPiece(from), colour = GetColor(from);
-    if (kind == kKing || KingSquare(colour) == kNoSquare)
+    if (KingSquare(colour) == kNoSquare)
         return 1;
+    if (kind == kKing) {
+        // A king takes nothing that is guarded.
+        ChessBoardClass board = *this;
+        for (ChessMoveClass const &move : LegalMoves(board, colour))
+            if (move.GetFromSquare() == from && move.GetToSquare() == to)
+                return 1;
+        return 0;
+    }
     ChessBoardClass taken = *this;
     taken.RemovePiece(to);
     taken.RemovePiece(from);

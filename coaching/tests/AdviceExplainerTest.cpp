@@ -153,14 +153,34 @@ TEST(AdviceExplainer, AKingThatFacesTheOtherInAPawnEndingTakesTheOpposition)
     }
 }
 
-// A rook that escapes to a square only a pinned piece attacks stands safely
-// there: the knight pinned to its king cannot take it.
+// A piece that escapes to a square only a piece that cannot take there
+// attacks stands safely there: a rook beside a knight pinned to its king,
+// a knight beside a king it is guarded from.
 TEST(AdviceExplainer, AnEscapeSquareAttackedOnlyByAPinnedPieceIsSafe)
 {
-    Explained e = Explain("4k3/pp6/2n5/1B6/3r4/8/5PPP/3R2K1 w - - 0 1", "d1d4");
-    ASSERT_NE(std::find(e.rules.begin(), e.rules.end(), 9), e.rules.end()) << e.text;
-    EXPECT_NE(e.text.find(N(50, 2)), std::string::npos) << e.text;
-    EXPECT_EQ(e.text.find(N(113)), std::string::npos) << e.text;
+    struct Case {
+        char const *fen;
+        char const *line;
+        int opponent;
+    } const cases[] = {
+        {"4k3/pp6/2n5/1B6/3r4/8/5PPP/3R2K1 w - - 0 1", "d1d4", 2},
+        {"8/8/2p2k2/7p/1npP1pP1/2K4P/5P2/1N6 b - - 0 1", "b4d3", 1},
+    };
+    for (Case const &c : cases) {
+        Explained e = Explain(c.fen, c.line);
+        ASSERT_NE(std::find(e.rules.begin(), e.rules.end(), 9), e.rules.end()) << e.text;
+        EXPECT_NE(e.text.find(N(50, c.opponent)), std::string::npos) << e.text;
+        EXPECT_EQ(e.text.find(N(51, c.opponent)), std::string::npos) << e.text;
+        EXPECT_EQ(e.text.find(N(113)), std::string::npos) << e.text;
+    }
+}
+
+// A king's step that leaves a knight attacked twice names the two pieces
+// that attack it, not the king.
+TEST(AdviceExplainer, TwoAttackersTheMoveUncoveredAreTheOnesNamed)
+{
+    Explained e = Explain("8/1R3k2/3r2p1/P1p1p3/3q1pQP/3nN1P1/7K/8 b - - 0 1", "f7f8");
+    EXPECT_NE(e.text.find(M(35, {1}, {Enemy(5, 1, "e3"), Own(6, "f4"), Own(2, "d4")})), std::string::npos) << e.text;
 }
 
 // What the attack tables alone would claim, and the exchange played out
