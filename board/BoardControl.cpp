@@ -47,6 +47,21 @@ DisplayRect CBoardControl::SquaresBounds()
     return {left, top, right, bottom};
 }
 
+DisplayRect CBoardControl::FootprintBounds()
+{
+    DisplayRect box;
+    bool any = false;
+    for (const DisplayRect &r : Footprint()) {
+        if (r.right <= r.left || r.bottom <= r.top)
+            continue;
+        if (!any)
+            box = r, any = true;
+        box.left = std::min(box.left, r.left), box.top = std::min(box.top, r.top);
+        box.right = std::max(box.right, r.right), box.bottom = std::max(box.bottom, r.bottom);
+    }
+    return box;
+}
+
 int CBoardControl::Create(const char *boardIniPath, const char *piecesIniPath, CChessModel *model, int whiteOnTop)
 {
     SetWhiteOnTop(whiteOnTop);

@@ -34,6 +34,8 @@
 #include "chess/ChessModel.h"
 #include "ui/Pane.h"
 
+#include <vector>
+
 class CBoardOverlay;
 class CIniFile;
 
@@ -71,8 +73,8 @@ public:
     virtual int LoadPieces() { return 0; }
     virtual void SetWhiteOnTop(int flag);
     virtual int IsWhiteOnTop() { return m_whiteOnTop; }
-    // Keeps every square above design row `bottom`, where a window docks
-    // below the board: the flat and perspective forms move up, the 3D form
+    // Keeps the board's footprint above design row `bottom`, where a window
+    // docks below the board: the flat and perspective forms move up, the 3D form
     // draws its scene smaller. 0 gives the board its own place back.
     virtual void SetRoomBottom(int bottom) { m_roomBottom = bottom; }
     int RoomBottom() const { return m_roomBottom; }
@@ -85,6 +87,13 @@ public:
     // The smallest screen rectangle holding every square (empty when the
     // board has no squares yet).
     DisplayRect SquaresBounds();
+    // Screen rectangles that together hold what the player reads of the
+    // board where it stands now: its squares, its frame with the file
+    // letters and rank numbers, the back row's pieces. The squares'
+    // rectangle when the set tells no more.
+    virtual std::vector<DisplayRect> Footprint() { return {SquaresBounds()}; }
+    // The smallest rectangle holding the footprint (empty without squares).
+    DisplayRect FootprintBounds();
 
     // ---- shared operations
     // Open the chess set's INI files through the display's cache. 1, or 0

@@ -13,6 +13,7 @@
 #include "ui/ElementPtr.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -66,6 +67,7 @@ int CBoardControl2d::LoadBoard()
     m_geometry.Offset(x, y);
     m_overlay = std::make_unique<CBoardOverlay2d>(m_display, &m_geometry);
 
+    m_hasPicture = picture != nullptr;
     if (picture)
         SetPaneSize(picture->GetWidth(), picture->GetHeight());
     else if (m_display)
@@ -78,19 +80,46 @@ int CBoardControl2d::LoadBoard()
 void CBoardControl2d::SetRoomBottom(int bottom)
 {
     CBoardControl::SetRoomBottom(bottom);
-    int top = m_geometry.StoredCorner(0, 0).y, below = top;
-    for (int point = 0; point <= 8; ++point) {
-        top = std::min({top, m_geometry.StoredCorner(0, point).y, m_geometry.StoredCorner(8, point).y});
-        below = std::max({below, m_geometry.StoredCorner(0, point).y, m_geometry.StoredCorner(8, point).y});
-    }
-    // Measured at the board's own place; the squares' top never leaves the
-    // screen.
-    top += m_roomShift, below += m_roomShift;
+    const DisplayRect box = FootprintBounds();
+    if (box.right <= box.left)
+        return;
+    // Measured at the board's own place; the footprint's top never leaves
+    // the screen.
+    const int top = box.top + m_roomShift, below = box.bottom + m_roomShift;
     const int shift = bottom > 0 ? std::clamp(below + kRoomGap - bottom, 0, std::max(top, 0)) : 0;
     if (shift != m_roomShift) {
         MoveBy(0, m_roomShift - shift);
         m_roomShift = shift;
     }
+}
+
+std::vector<DisplayRect> CBoardControl2d::Footprint()
+{
+    std::vector<DisplayRect> parts;
+    DisplayPoint corners[4];
+    for (int row = 0; row < 8; ++row) {
+        DisplayRect r{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        for (int col = 0; col < 8; ++col) {
+            if (!SquareCorners(row, col, corners))
+                return {};
+            for (const DisplayPoint &p : corners) {
+                r.left = std::min(r.left, p.x), r.right = std::max(r.right, p.x);
+                r.top = std::min(r.top, p.y), r.bottom = std::max(r.bottom, p.y);
+            }
+        }
+        parts.push_back(r);
+    }
+    if (m_hasPicture)
+        parts.push_back({X(), Y(), X() + Width(), Y() + Height()});
+    const int values = m_boardIni ? m_boardIni->CountValues("Description", "footprint") : 0;
+    for (int i = 0; i + 3 < values; i += 4) {
+        int v[4];
+        for (int k = 0; k < 4; ++k)
+            v[k] = m_boardIni->GetIntN("Description", "footprint", i + k, 0);
+        if (v[2] > v[0] && v[3] > v[1])
+            parts.push_back({X() + v[0], Y() + v[1], X() + v[2], Y() + v[3]});
+    }
+    return parts;
 }
 
 int CBoardControl2d::SquareCorners(int row, int col, DisplayPoint corners[4])

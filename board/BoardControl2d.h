@@ -62,9 +62,14 @@ public:
     int LoadPieces() override;
     // Takes effect at the next LoadBoard and Refresh.
     void SetWhiteOnTop(int flag) override;
-    // Moves the board up just far enough that its squares end kRoomGap
+    // Moves the board up just far enough that its footprint ends kRoomGap
     // pixels above `bottom`, never above the screen's top.
     void SetRoomBottom(int bottom) override;
+    // Each row of squares, the board picture of a flat set, and the
+    // rectangles [Description] "footprint" of board.ini (left, top, right,
+    // bottom from the board's place, four numbers each: the coordinates and
+    // the back row's pieces of a board drawn in its backdrop).
+    std::vector<DisplayRect> Footprint() override;
     int RoomShift() const override { return m_roomShift; }
     int SquareCorners(int row, int col, DisplayPoint corners[4]) override;
     static constexpr int kRoomGap = 4;
@@ -119,6 +124,7 @@ private:
     std::vector<CIniFile *> m_pieceSheets; // the display's INI cache owns them
     int m_sheetsLoaded = 0;
     int m_perspective = 0;
+    bool m_hasPicture = false; // the set's own board picture (a flat set)
     int m_roomShift = 0;       // pixels above the board's own place
     double m_slideSpeed = 0.4; // pixels per millisecond
     uint32_t m_lastTick = 0;

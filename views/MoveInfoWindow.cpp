@@ -122,13 +122,11 @@ void CMoveInfoWindow::Save(const char *section)
     user->SetValueAndSave(section, "TabSelected", std::to_string(m_window->CurrentTab()).c_str());
 }
 
-bool CMoveInfoWindow::Dock()
+bool CMoveInfoWindow::Dock(bool above)
 {
     if (!m_window)
         return false;
-    if (CIniFile *app = Display() ? Display()->AppIni() : nullptr)
-        m_window->MoveTo(app->GetInt(kMoveInfoSection, "X", m_window->X()),
-                         app->GetInt(kMoveInfoSection, "Y", m_window->Y()));
+    m_window->MoveTo(DockX(), above ? DockTopAbove() : DockTop());
     if (CRootPane *root = m_owner->Root())
         root->Activate(m_window);
     else
@@ -136,10 +134,44 @@ bool CMoveInfoWindow::Dock()
     return true;
 }
 
+void CMoveInfoWindow::Redock(bool above)
+{
+    if (!IsShown() || m_window->X() != DockX())
+        return;
+    const int y = m_window->Y();
+    if (y == DockTop() || y == DockTopAbove())
+        m_window->MoveTo(DockX(), above ? DockTopAbove() : DockTop());
+}
+
+int CMoveInfoWindow::DockX() const
+{
+    CIniFile *app = Display() ? Display()->AppIni() : nullptr;
+    return app ? app->GetInt(kMoveInfoSection, "X", 0) : 0;
+}
+
 int CMoveInfoWindow::DockTop() const
 {
     CIniFile *app = Display() ? Display()->AppIni() : nullptr;
     return app ? std::max(0, app->GetInt(kMoveInfoSection, "Y", 0)) : 0;
+}
+
+int CMoveInfoWindow::DockTopAbove() const
+{
+    CIniFile *app = Display() ? Display()->AppIni() : nullptr;
+    return app ? std::max(0, app->GetInt(kMoveInfoSection, "AboveY", 0)) : 0;
+}
+
+int CMoveInfoWindow::Height() const
+{
+    if (m_window)
+        return m_window->Height();
+    CIniFile *app = Display() ? Display()->AppIni() : nullptr;
+    return app ? app->GetInt(kMoveInfoSection, "H", 0) : 0;
+}
+
+bool CMoveInfoWindow::IsDockedAbove() const
+{
+    return IsShown() && m_window->X() == DockX() && m_window->Y() == DockTopAbove();
 }
 
 bool CMoveInfoWindow::IsShown() const { return m_window && m_window->IsVisible(); }

@@ -4,8 +4,9 @@
 // are the annotation, the opening book, the engine's thinking and the
 // advice, each where the application INI has its layout.
 //
-// The window is docked wide and low above the bottom bar, at the place of
-// its layout [MoveInfoTabbedDlg]; its visibility and its tab are kept under
+// The window docks wide and low, at one of the two places of its layout
+// [MoveInfoTabbedDlg]: above the board (where the view finds the room for
+// it) or above the bottom bar; its visibility and its tab are kept under
 // the view's section of User.ini ("MoveInfo", "TabSelected"). The view owns
 // this object and is the parent of the window and its pages (their commands
 // reach it by their ids); it decides the board's room while the window is
@@ -45,11 +46,20 @@ public:
     void Destroy();
     // Keeps the window's place and tab under `section`.
     void Save(const char *section);
-    // Shows the window at its docked place, in front; false without one.
-    bool Dock();
-    // The top of the docked place (its layout's place), or 0 without the
+    // Shows the window in front at a docked place: above the board when
+    // `above`, else below it; false without a window.
+    bool Dock(bool above);
+    // Moves a shown window that stands at a docked place to the other one
+    // when `above` says so; a window the player moved stays.
+    void Redock(bool above);
+    // The tops of the two docked places (their layout's), or 0 without the
     // layout.
     int DockTop() const;
+    int DockTopAbove() const;
+    // The window's height (its layout's before it is made).
+    int Height() const;
+    // The window is shown at the place above the board.
+    bool IsDockedAbove() const;
     bool IsShown() const;
     // Selects the page of this id (shown or not).
     void SelectPage(int pageId);
@@ -65,6 +75,7 @@ public:
 
 private:
     CDisplay *Display() const;
+    int DockX() const;
 
     CPane *m_owner;
     CTabbedDialog *m_window = nullptr;

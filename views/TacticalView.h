@@ -184,15 +184,21 @@ public:
     // offered on the side panel as it was left.
     int CreateMoveInfo(int largeTabs, int tabsRightAligned);
     // Creates the move-information window when needed, brings it to the
-    // front at its docked place below the board and takes its side-panel
-    // button away.
+    // front at its docked place (above the board when MoveInfoFitsAbove,
+    // else below it) and takes its side-panel button away.
     void ShowMoveInfo();
+    // The board's footprint at its own place leaves the move-information
+    // window room above it (below the player panels' top row): the
+    // perspective board, whose back row stands low on the screen. The 3D
+    // board never does (its scene is drawn smaller below the window).
+    bool MoveInfoFitsAbove();
     // The move-information window shown with the page of this id selected
     // (kNltPageId, kThinkingPageId, kOpeningBookPageId, kAnnotationPageId).
     void ShowTab(int pageId);
-    // While the move-information window is shown the board keeps its
-    // squares above the window's docked place (the perspective backdrop
-    // moving with its board); hidden, the board has its own place. Runs on
+    // While the move-information window is shown below the board the board
+    // keeps its footprint (squares, frame, coordinates) above the window's
+    // docked place; shown above it or hidden, the board has its own place.
+    // A docked window changes place when the board changes kind. Runs on
     // every frame tick, and at once where the window or the board changes.
     void UpdateBoardRoom();
     // Loads the chosen flat set's small twin (on) or the chosen set (off)

@@ -220,7 +220,7 @@ void CTacticalView::ShowMoveInfo()
 {
     if (!m_moveInfo.Window())
         CreateMoveInfo(1, 1);
-    if (!m_moveInfo.Dock())
+    if (!m_moveInfo.Dock(MoveInfoFitsAbove()))
         return;
     m_bar.Take(kMoveInfoId);
     UpdateBoardRoom();
@@ -257,15 +257,28 @@ bool CTacticalView::ShowSmallTwin(bool on)
     return on;
 }
 
+bool CTacticalView::MoveInfoFitsAbove()
+{
+    if (!m_board || m_settings.GetViewMode() == CTacticalViewSettings::k3d)
+        return false;
+    const DisplayRect box = m_board->FootprintBounds();
+    if (box.right <= box.left)
+        return false;
+    const int ownTop = box.top + m_board->RoomShift();
+    return m_moveInfo.DockTopAbove() + m_moveInfo.Height() + CBoardControl2d::kRoomGap <= ownTop;
+}
+
 void CTacticalView::UpdateBoardRoom()
 {
     if (!m_board)
         return;
-    const int bottom = m_moveInfo.IsShown() ? m_moveInfo.DockTop() : 0;
+    m_moveInfo.Redock(MoveInfoFitsAbove());
+    const int bottom = m_moveInfo.IsShown() && !m_moveInfo.IsDockedAbove() ? m_moveInfo.DockTop() : 0;
     if (m_board->RoomBottom() != bottom)
         m_board->SetRoomBottom(bottom);
     if (m_settings.GetViewMode() == CTacticalViewSettings::k2d) {
-        if (bottom > 0 && !m_smallTwinShown && !m_smallTwinMissing && m_board->SquaresBounds().bottom > bottom)
+        if (bottom > 0 && !m_smallTwinShown && !m_smallTwinMissing &&
+            m_board->FootprintBounds().bottom + CBoardControl2d::kRoomGap > bottom)
             m_smallTwinMissing = !ShowSmallTwin(true);
         else if (bottom == 0 && m_smallTwinShown)
             ShowSmallTwin(false);

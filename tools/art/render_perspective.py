@@ -172,13 +172,40 @@ def bpy_unlink(obj):
     bpy.data.objects.remove(obj)
 
 
+# What the player reads of the board besides its squares, measured on the
+# rendered backdrops (left, top, right, bottom in screen pixels, one pixel
+# around each): the rank numbers on the left from 8 to 1, those on the
+# right, the file letters, the crowns of the back row's pieces. The game
+# keeps them clear of the windows docked beside, above and below the board.
+FOOTPRINT = ','.join([
+    '204,245,218,258',
+    '197,290,210,305',
+    '184,340,199,355',
+    '176,391,188,407',
+    '161,447,176,464',
+    '148,506,164,524',
+    '134,571,151,591',
+    '123,640,134,661',
+    '804,242,819,259',
+    '813,290,827,305',
+    '824,340,839,355',
+    '835,391,850,408',
+    '846,447,862,464',
+    '858,506,875,524',
+    '872,571,889,591',
+    '888,640,902,661',
+    '184,702,840,724',
+    '236,145,790,231',
+])
+
+
 def write_board(out_root, cam):
     folder = os.path.join(out_root, 'ChessSets', 'pers', 'Perspective')
     g = rooms.geometry(cam)
     write_ini(os.path.join(folder, 'board.ini'),
               HEADER + '\nThe perspective board. Its picture is part of each perspective backdrop\n'
               '(Tactical\\Backgrounds), rendered through the same camera as the pieces.',
-              [('Description', [('pos', '0,0'), ('Perspective', 1)]),
+              [('Description', [('pos', '0,0'), ('Perspective', 1), ('footprint', FOOTPRINT)]),
                ('Board_Geometry', [(k, g[k]) for k in ('topLeft', 'topRight', 'bottomLeft', 'bottomRight',
                                                       'rowHeights')])])
 

@@ -334,10 +334,11 @@ TEST_F(TacticalViewTest, PlacesAndTheSelectedTabSurviveARestart)
     EXPECT_EQ(view_->CapturedView()->X(), 20);
     EXPECT_EQ(view_->CapturedView()->Y(), 400);
     EXPECT_TRUE(view_->MoveInfo()->IsVisible());
-    // Shown again, it opens at its docked place below the board, not where
-    // it was dragged (which may be over the board).
+    // Shown again, it opens at its docked place (above the perspective board
+    // this view shows), not where it was dragged (which may be over the
+    // board).
     EXPECT_EQ(view_->MoveInfo()->X(), data_.App()->GetInt("MoveInfoTabbedDlg", "X", -1));
-    EXPECT_EQ(view_->MoveInfo()->Y(), data_.App()->GetInt("MoveInfoTabbedDlg", "Y", -1));
+    EXPECT_EQ(view_->MoveInfo()->Y(), data_.App()->GetInt("MoveInfoTabbedDlg", "AboveY", -1));
     EXPECT_TRUE(view_->MoveInfoWindow().IsThinkingTabSelected());
     EXPECT_FALSE(HasSideButton(CTacticalView::kMoveInfoId));
 }

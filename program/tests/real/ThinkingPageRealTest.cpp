@@ -14,9 +14,9 @@ namespace {
 
 // The main menu's "Play the Computer" button.
 constexpr int kPlayX = 512, kPlayY = 318;
-// The Move Info window docked below the board (704 x 170 at 160, 552): the
-// thinking table's rows, below the tabs and the table's header.
-constexpr int kRowsX0 = 172, kRowsY0 = 600, kRowsX1 = 852, kRowsY1 = 716;
+// The Move Info window docked below the flat board (704 x 140 at 160, 582):
+// the thinking table's rows, below the tabs and the table's header.
+constexpr int kRowsX0 = 172, kRowsY0 = 640, kRowsX1 = 852, kRowsY1 = 716;
 
 // Pixels of white text in the table's rows (the rows' ground is dark, the
 // header's text a grey blue above them).

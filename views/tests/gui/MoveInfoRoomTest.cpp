@@ -1,17 +1,26 @@
-// The move-information window opens below the board and hides none of its
-// squares: on the flat board (whose full-size set gives way to its small
-// twin), the perspective board (moved up with its backdrop) and the 3D
-// board (its scene drawn smaller), in a window of the design size and in a
-// larger one. The squares are the ones the board itself reports, where it
-// draws them now; closing the window gives the board its own place back.
+// The move-information window opens where it hides nothing the player
+// reads of the board: on the flat board (moved up, or its full-size set
+// giving way to its small twin), the perspective board (whose back row
+// stands low, so the window docks above it between the player panels) and
+// the 3D board (its scene drawn smaller), in a window of the design size and
+// in larger ones. The board's footprint is what the board itself reports
+// where it draws now: its squares, its frame with the file letters and rank
+// numbers, its back row's pieces. No window of the view (the move
+// information, the captured pieces, the move list, the player panels) lies
+// over it, every square stays on the screen, and closing the window gives
+// the board its own place back.
 
 #include "board/BoardControl.h"
+#include "board/CapturedPieces.h"
+#include "board/MoveList.h"
 #include "display/Display.h"
 #include "platform/MessagePump.h"
 #include "platform/Window.h"
 #include "ui/RootPane.h"
 #include "ui/dialogs/TabbedDialog.h"
 #include "ui/testing/GameWindow.h"
+#include "views/GameViewWindows.h"
+#include "views/PlayerDlg.h"
 #include "views/SinglePlayerGameView.h"
 #include "views/dialogs/SetChooserDlg.h"
 #include "views/screens/MainScreen.h"
@@ -22,6 +31,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,6 +62,22 @@ bool SameSquares(const std::vector<Corners> &a, const std::vector<Corners> &b)
     return true;
 }
 
+bool Overlap(const DisplayRect &a, const DisplayRect &b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+DisplayRect RectOf(const CPane *pane)
+{
+    return {pane->X(), pane->Y(), pane->X() + pane->Width(), pane->Y() + pane->Height()};
+}
+
+std::string Describe(const DisplayRect &r)
+{
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
 std::string SquareName(int square) { return {char('a' + square % 8), char('8' - square / 8)}; }
 
 struct WindowSize {
@@ -69,13 +95,18 @@ const BoardKind kBoards[] = {
     {"3D", CSetChooserDlg::kMode3d},
 };
 
+// The perspective board's coordinates and back row, in design pixels at its
+// own place, as the backdrop shows them: the rank numbers reach x 124 and
+// 901, the file letters y 722, the king's cross y 147.
+constexpr DisplayRect kPerspectiveReadable{124, 147, 901, 722};
+
 } // namespace
 
-TEST(MoveInfoRoom, TheWindowCoversNoSquareOnAnyBoardInWindowsOfBothSizes)
+TEST(MoveInfoRoom, NoWindowCoversTheBoardOrItsCoordinatesOnAnyBoardInWindowsOfEverySize)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
-    for (const WindowSize size : {WindowSize{1024, 768}, WindowSize{1280, 1024}}) {
+    for (const WindowSize size : {WindowSize{1024, 768}, WindowSize{1280, 1024}, WindowSize{1600, 900}}) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         const auto root = scratch::MakeTempGameFolder("moveinfo");
         platform::MessagePump pump;
@@ -101,6 +132,17 @@ TEST(MoveInfoRoom, TheWindowCoversNoSquareOnAnyBoardInWindowsOfBothSizes)
             ASSERT_NE(view->Board(), nullptr);
             const std::vector<Corners> own = SquaresOf(view->Board());
             ASSERT_EQ(own.size(), 64u);
+            const DisplayRect ownFootprint = view->Board()->FootprintBounds();
+            if (kind.command == CSetChooserDlg::kModePerspective) {
+                EXPECT_TRUE(ownFootprint.left <= kPerspectiveReadable.left &&
+                            ownFootprint.top <= kPerspectiveReadable.top &&
+                            ownFootprint.right >= kPerspectiveReadable.right &&
+                            ownFootprint.bottom >= kPerspectiveReadable.bottom)
+                    << "the footprint " << Describe(ownFootprint) << " holds the coordinates and the back row";
+            }
+            // The side windows as a fresh game shows them.
+            for (int id : {CGameViewWindows::kCapturedId, CGameViewWindows::kMoveListId})
+                view->Windows().Bring(id);
 
             // Opened as the player opens it: the Info menu's command.
             static_cast<CTacticalView *>(view)->OnMenuCommand(6035);
@@ -113,6 +155,25 @@ TEST(MoveInfoRoom, TheWindowCoversNoSquareOnAnyBoardInWindowsOfBothSizes)
                 << "the window lies on the screen";
             const std::vector<Corners> shown = SquaresOf(view->Board());
             ASSERT_EQ(shown.size(), 64u);
+            const std::vector<DisplayRect> footprint = view->Board()->Footprint();
+            ASSERT_FALSE(footprint.empty());
+            const std::pair<const char *, const CPane *> windows[] = {
+                {"Move Info", info},
+                {"Captured", view->CapturedView()},
+                {"Moves", view->MoveList()},
+                {"player panel 1", view->PlayerPanel1()},
+                {"player panel 2", view->PlayerPanel2()},
+            };
+            for (const auto &[name, pane] : windows) {
+                ASSERT_NE(pane, nullptr) << name;
+                EXPECT_TRUE(pane->IsVisible()) << name;
+                for (const DisplayRect &part : footprint)
+                    EXPECT_FALSE(Overlap(RectOf(pane), part))
+                        << name << " " << Describe(RectOf(pane)) << " covers " << Describe(part) << " of the board";
+            }
+            const DisplayRect bounds = view->Board()->FootprintBounds();
+            EXPECT_TRUE(bounds.top >= 0 && bounds.bottom <= screenHeight)
+                << "the footprint " << Describe(bounds) << " is on the screen";
             for (int square = 0; square < 64; ++square) {
                 DisplayRect r{screenWidth, screenHeight, 0, 0};
                 for (const DisplayPoint &p : shown[size_t(square)]) {
