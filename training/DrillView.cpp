@@ -50,12 +50,7 @@ CDrillView::~CDrillView()
     DeleteMessageBox();
     DeleteStatusControl();
     // The board shows the session's model: it goes before the session does.
-    if (m_board) {
-        if (CIniFile *user = Display() ? Display()->GetUserIni() : nullptr)
-            m_board->SaveSettings(m_settings.GetSection(), "BoardControl", user);
-        delete m_board;
-        m_board = nullptr;
-    }
+    DeleteBoard("BoardControl");
 }
 
 DrillSessionHost &CDrillView::Host() { return *m_host; }

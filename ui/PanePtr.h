@@ -16,6 +16,7 @@
 // the display is simply deleted.
 
 #include <memory>
+#include <utility>
 
 class CPane;
 
@@ -24,3 +25,9 @@ struct PaneDeleter {
 };
 
 template <class T> using PanePtr = std::unique_ptr<T, PaneDeleter>;
+
+// A new pane in its owning handle, as std::make_unique makes one.
+template <class T, class... Args> PanePtr<T> MakePane(Args &&...args)
+{
+    return PanePtr<T>(new T(std::forward<Args>(args)...));
+}

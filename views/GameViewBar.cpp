@@ -11,49 +11,44 @@
 #include "ui/dialogs/MessageBox.h"
 #include "views/TacticalViewSettings.h"
 
+#include <memory>
+
+CGameViewBar::CGameViewBar(CPane *owner) : m_owner(owner) {}
+
+CGameViewBar::~CGameViewBar() = default;
+
 bool CGameViewBar::CreatePanel(const char *section)
 {
     CDisplay *display = m_owner->Display();
-    auto *panel = new CButtonPanel(display);
-    if (!panel->LoadFromIni(display ? display->AppIni() : nullptr, section)) {
-        delete panel;
+    auto panel = std::make_unique<CButtonPanel>(display);
+    if (!panel->LoadFromIni(display ? display->AppIni() : nullptr, section))
         return false;
-    }
     panel->SetParent(m_owner);
     panel->SetId(kPanelId);
     panel->SetLayer(kLayerFrontWindow);
     panel->SetAlpha(128);
-    m_owner->AppendChild(panel);
-    m_panel = panel;
+    m_panel = panel.get();
+    m_owner->AppendChild(panel.release()); // the owner deletes its children
     return true;
 }
 
 bool CGameViewBar::CreateMenu(const char *section, int x, int y)
 {
     CDisplay *display = m_owner->Display();
-    auto *menu = new CButtonMenu(display);
-    if (!menu->LoadFromIni(section, display ? display->AppIni() : nullptr)) {
-        delete menu;
+    auto menu = MakePane<CButtonMenu>(display);
+    if (!menu->LoadFromIni(section, display ? display->AppIni() : nullptr))
         return false;
-    }
     DeleteMenu();
     menu->SetParent(m_owner);
     menu->SetMenuId(kMenuId);
     if (display)
-        display->AddPane(menu);
+        display->AddPane(menu.get());
     menu->ShowAt(x, y);
-    m_menu = menu;
+    m_menu = std::move(menu);
     return true;
 }
 
-void CGameViewBar::DeleteMenu()
-{
-    CButtonMenu *gone = m_menu;
-    m_menu = nullptr;
-    if (gone && m_owner->Display())
-        m_owner->Display()->RemovePane(gone);
-    delete gone;
-}
+void CGameViewBar::DeleteMenu() { m_menu.reset(); }
 
 void CGameViewBar::ShowBoardMode(int viewMode)
 {

@@ -11,6 +11,8 @@
 // exit question may be the view's own ("go back to the map") in place of
 // the game's ("go back to the main menu").
 
+#include "ui/PanePtr.h"
+
 #include <string>
 #include <utility>
 
@@ -28,8 +30,8 @@ public:
     enum Buttons : int { kLeaveButton = 7000, kBoardStyleButton = 7001, k3dViewButton = 7002 };
 
     // `owner` is the view: the panel's parent, the menu's and the boxes'.
-    explicit CGameViewBar(CPane *owner) : m_owner(owner) {}
-    ~CGameViewBar() { DeleteMenu(); }
+    explicit CGameViewBar(CPane *owner);
+    ~CGameViewBar();
     CGameViewBar(const CGameViewBar &) = delete;
     CGameViewBar &operator=(const CGameViewBar &) = delete;
 
@@ -63,11 +65,11 @@ public:
     const std::string &ExitQuestion() const { return m_exitQuestion; }
 
     CButtonPanel *Panel() const { return m_panel; }
-    CButtonMenu *Menu() const { return m_menu; }
+    CButtonMenu *Menu() const { return m_menu.get(); }
 
 private:
     CPane *m_owner;
-    CButtonPanel *m_panel = nullptr; // a child of the owner
-    CButtonMenu *m_menu = nullptr;
+    CButtonPanel *m_panel = nullptr; // a child of the owner, which deletes it
+    PanePtr<CButtonMenu> m_menu;     // on the display
     std::string m_exitQuestion;
 };

@@ -73,7 +73,7 @@ void CGameViewDialogs::DeleteAll()
         Close(id);
 }
 
-CDialog **CGameViewDialogs::SlotOf(int id)
+PanePtr<CDialog> *CGameViewDialogs::SlotOf(int id)
 {
     switch (id) {
     case kPromotionId: return &m_promotion;
@@ -92,21 +92,15 @@ CDialog **CGameViewDialogs::SlotOf(int id)
 
 void CGameViewDialogs::Close(int id)
 {
-    CDialog **slot = SlotOf(id);
-    if (!slot || !*slot)
-        return;
-    CDialog *gone = *slot;
-    *slot = nullptr;
-    if (Display())
-        Display()->RemovePane(gone);
-    delete gone;
+    if (PanePtr<CDialog> *slot = SlotOf(id))
+        slot->reset();
 }
 
-int CGameViewDialogs::Keep(CDialog *&slot, CDialog *made)
+int CGameViewDialogs::Keep(PanePtr<CDialog> &slot, PanePtr<CDialog> made)
 {
     made->CentreOnScreen();
-    ShowInFront(made);
-    slot = made;
+    ShowInFront(made.get());
+    slot = std::move(made);
     return 1;
 }
 
@@ -172,18 +166,18 @@ int CGameViewDialogs::ShowPGNFile(int mode, CChessModel *model, PGNHeaderClass *
     if (!display)
         return 0;
     Close(kPgnFileId);
-    auto *dialog = new CPGNFileDlg(display, m_owner);
-    if (!dialog->Create(display->AppIni(), kPgnFileId, "PGNFileDlg", model, header, mode)) {
+    auto made = MakePane<CPGNFileDlg>(display, m_owner);
+    if (!made->Create(display->AppIni(), kPgnFileId, "PGNFileDlg", model, header, mode)) {
         DebugTrace("CGameViewDialogs::ShowPGNFile, the dialog could not be made\n");
-        delete dialog;
         return 0;
     }
+    CPGNFileDlg *dialog = made.get();
     dialog->CentreOnScreen();
     CRootPane *root = m_owner->Root();
     if (root)
         root->SetPaneLayer(dialog, kLayerFrontWindow);
     display->AddPane(dialog);
-    m_pgnFile = dialog;
+    m_pgnFile = std::move(made);
     char folder[261] = "";
     if (display->GetLastFileFolder(folder, sizeof folder, 0) && dialog->FillList((std::string(folder) + "*").c_str())) {
         // The folder of the last file.
@@ -197,7 +191,7 @@ int CGameViewDialogs::ShowPGNFile(int mode, CChessModel *model, PGNHeaderClass *
         Close(kPgnFileId);
     }
     if (m_pgnFile && root)
-        root->Activate(m_pgnFile);
+        root->Activate(m_pgnFile.get());
     return 1;
 }
 
@@ -209,15 +203,13 @@ int CGameViewDialogs::ShowHistoricalGames()
     if (file.empty())
         return 0;
     Close(kHistoricalGameId);
-    auto *dialog = new CPGNGameDlg(display, m_owner);
-    if (!dialog->Create(app, kHistoricalGameId, "HistoricalGameDlg")) {
-        delete dialog;
+    auto dialog = MakePane<CPGNGameDlg>(display, m_owner);
+    if (!dialog->Create(app, kHistoricalGameId, "HistoricalGameDlg"))
         return 0;
-    }
     dialog->Fill(platform::JoinPath(display->AppBaseDirectory(), file).c_str());
     if (const char *caption = CDisplay::GetString(kHistoricalCaptionEntry))
         dialog->SetCaption(caption);
-    return Keep(m_historical, dialog);
+    return Keep(m_historical, std::move(dialog));
 }
 
 // ---- the opponents' editor, the options, the credits and the new game ---------------------------------------
@@ -228,15 +220,14 @@ int CGameViewDialogs::ShowCreateOpponent()
     if (!display)
         return 0;
     Close(kCreateOpponentId);
-    auto *dialog = new CCreateOpponentDlg(display, m_owner);
+    auto dialog = MakePane<CCreateOpponentDlg>(display, m_owner);
     if (!dialog->Create("CreateOpponentDlg", kCreateOpponentId, display->AppIni())) {
         DebugTrace("CGameViewDialogs::ShowCreateOpponent, the dialog could not be made\n");
-        delete dialog;
         return 0;
     }
     dialog->SetModal(1);
-    ShowInFront(dialog);
-    m_createOpponent = dialog;
+    ShowInFront(dialog.get());
+    m_createOpponent = std::move(dialog);
     return 1;
 }
 
@@ -246,16 +237,15 @@ int CGameViewDialogs::ShowOptions()
     if (!display)
         return 0;
     Close(kOptionsId);
-    auto *dialog = new C3DSettingsDlg(display, m_owner);
+    auto dialog = MakePane<C3DSettingsDlg>(display, m_owner);
     if (!dialog->Create("3DSettingsDlg", kOptionsId, display->AppIni())) {
         DebugTrace("CGameViewDialogs::ShowOptions, the dialog could not be made\n");
-        delete dialog;
         return 0;
     }
-    return Keep(m_options, dialog);
+    return Keep(m_options, std::move(dialog));
 }
 
-C3DSettingsDlg *CGameViewDialogs::Options() const { return dynamic_cast<C3DSettingsDlg *>(m_options); }
+C3DSettingsDlg *CGameViewDialogs::Options() const { return dynamic_cast<C3DSettingsDlg *>(m_options.get()); }
 
 int CGameViewDialogs::ShowCredits()
 {
@@ -263,13 +253,11 @@ int CGameViewDialogs::ShowCredits()
     if (!display)
         return 0;
     Close(kCreditsId);
-    auto *dialog = new CCreditsDlg(display, m_owner);
-    if (!dialog->Create("Credits", kCreditsId, display->AppIni())) {
-        delete dialog;
+    auto dialog = MakePane<CCreditsDlg>(display, m_owner);
+    if (!dialog->Create("Credits", kCreditsId, display->AppIni()))
         return 0;
-    }
     dialog->SetFadeStep(255);
-    return Keep(m_credits, dialog);
+    return Keep(m_credits, std::move(dialog));
 }
 
 int CGameViewDialogs::ShowGameDialog(PGNHeaderClass *header)
@@ -278,12 +266,10 @@ int CGameViewDialogs::ShowGameDialog(PGNHeaderClass *header)
     if (!display)
         return 0;
     Close(kGameDialogId);
-    auto *dialog = new CGameDlg(header, display, m_owner, "GameDlg", kGameDialogId, display->AppIni());
-    if (dialog->GetControlCount() == 0) {
-        delete dialog;
+    auto dialog = MakePane<CGameDlg>(header, display, m_owner, "GameDlg", kGameDialogId, display->AppIni());
+    if (dialog->GetControlCount() == 0)
         return 0;
-    }
-    return Keep(m_game, dialog);
+    return Keep(m_game, std::move(dialog));
 }
 
 int CGameViewDialogs::ShowSetChooser(const char *section)
@@ -293,15 +279,13 @@ int CGameViewDialogs::ShowSetChooser(const char *section)
     CDisplay *display = Display();
     if (!display)
         return 0;
-    auto *dialog = new CSetChooserDlg(display, m_owner);
+    auto dialog = MakePane<CSetChooserDlg>(display, m_owner);
     CIniFile *user = display->GetUserIni();
     const char *mode = user ? user->GetString(section, "ViewMode", "2d") : "2d";
-    if (!dialog->Create("SetChooserDlg", CSetChooserDlg::kPaneId, CSetChooserDlg::ModeButtonFor(mode), section)) {
-        delete dialog;
+    if (!dialog->Create("SetChooserDlg", CSetChooserDlg::kPaneId, CSetChooserDlg::ModeButtonFor(mode), section))
         return 0;
-    }
-    display->AddPane(dialog);
-    m_setChooser = dialog;
+    display->AddPane(dialog.get());
+    m_setChooser = std::move(dialog);
     return 1;
 }
 
@@ -310,12 +294,12 @@ int CGameViewDialogs::ShowSetChooser(const char *section)
 int CGameViewDialogs::ShowPromotion()
 {
     Close(kPromotionId);
-    auto *dialog = new CDialog(Display(), m_owner, "PromotionDlg", kPromotionId, nullptr, nullptr);
+    m_promotion = MakePane<CDialog>(Display(), m_owner, "PromotionDlg", kPromotionId, nullptr, nullptr);
+    CDialog *dialog = m_promotion.get();
     if (dialog->GetControlCount() == 0) {
-        delete dialog;
+        m_promotion.reset();
         return 0;
     }
-    m_promotion = dialog;
     if (Display())
         Display()->AddPane(dialog);
     if (CRootPane *root = m_owner->Root())
@@ -326,15 +310,15 @@ int CGameViewDialogs::ShowPromotion()
 int CGameViewDialogs::ShowResult(int passed, const char *text)
 {
     Close(kVictoryId);
-    auto *dialog = new CDialog(Display(), m_owner, passed ? "TacVicDlg" : "TacFailDlg",
-                               passed ? kVictoryId : kFailureId, nullptr, nullptr);
+    m_result = MakePane<CDialog>(Display(), m_owner, passed ? "TacVicDlg" : "TacFailDlg",
+                                 passed ? kVictoryId : kFailureId, nullptr, nullptr);
+    CDialog *dialog = m_result.get();
     if (auto *pane = dialog->GetControlAs<CDlgTextPane>(kTextId)) {
         pane->SetText(text ? text : "");
         FitResultDialog(dialog, pane);
     }
     if (const char *caption = CDisplay::GetString(passed ? IDS_STCTXT_VICTORY : IDS_STCTXT_DEFEAT))
         dialog->SetCaption(caption);
-    m_result = dialog;
     if (Display())
         Display()->AddPane(dialog);
     return 1;

@@ -11,6 +11,8 @@
 // IGameViewDialogHost once the dialog is gone (the options' "closed" comes
 // while the dialog still stands, so that the host can read it).
 
+#include "ui/PanePtr.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -107,30 +109,30 @@ public:
     void Close(int id);
 
     C3DSettingsDlg *Options() const;
-    CDialog *Game() const { return m_game; }
-    CDialog *Credits() const { return m_credits; }
-    CDialog *Promotion() const { return m_promotion; }
-    CDialog *Result() const { return m_result; }
-    CDialog *SetChooser() const { return m_setChooser; }
-    CDialog *PgnFile() const { return m_pgnFile; }
-    CDialog *HistoricalGames() const { return m_historical; }
+    CDialog *Game() const { return m_game.get(); }
+    CDialog *Credits() const { return m_credits.get(); }
+    CDialog *Promotion() const { return m_promotion.get(); }
+    CDialog *Result() const { return m_result.get(); }
+    CDialog *SetChooser() const { return m_setChooser.get(); }
+    CDialog *PgnFile() const { return m_pgnFile.get(); }
+    CDialog *HistoricalGames() const { return m_historical.get(); }
 
 private:
-    CDialog **SlotOf(int id);
+    PanePtr<CDialog> *SlotOf(int id);
     // A dialog made: centred, in front of everything and kept in its slot.
-    int Keep(CDialog *&slot, CDialog *made);
+    int Keep(PanePtr<CDialog> &slot, PanePtr<CDialog> made);
     CDisplay *Display() const;
 
     CPane *m_owner;
     IGameViewDialogHost *m_host;
     CPersonalityList *m_personalities;
-    CDialog *m_pgnFile = nullptr;
-    CDialog *m_historical = nullptr;
-    CDialog *m_createOpponent = nullptr;
-    CDialog *m_options = nullptr;
-    CDialog *m_credits = nullptr;
-    CDialog *m_game = nullptr;
-    CDialog *m_setChooser = nullptr;
-    CDialog *m_promotion = nullptr;
-    CDialog *m_result = nullptr;
+    PanePtr<CDialog> m_pgnFile;
+    PanePtr<CDialog> m_historical;
+    PanePtr<CDialog> m_createOpponent;
+    PanePtr<CDialog> m_options;
+    PanePtr<CDialog> m_credits;
+    PanePtr<CDialog> m_game;
+    PanePtr<CDialog> m_setChooser;
+    PanePtr<CDialog> m_promotion;
+    PanePtr<CDialog> m_result;
 };

@@ -33,14 +33,11 @@ void CGameViewWindows::SaveWindow(CDisplay *display, const char *section, CPane 
         window->SaveSettings(section, key, display->GetUserIni());
 }
 
-void CGameViewWindows::DeleteTopLevel(CDisplay *display, CPane *window)
-{
-    if (!window)
-        return;
-    if (display)
-        display->RemovePane(window);
-    delete window;
-}
+CGameViewWindows::CGameViewWindows(CPane *owner, CGameViewBar &bar, const CTacticalViewSettings &settings)
+    : m_owner(owner), m_bar(bar), m_settings(settings)
+{}
+
+CGameViewWindows::~CGameViewWindows() { DeleteAll(); }
 
 void CGameViewWindows::Restore(CFramePane *window, const char *key, int id)
 {
@@ -56,13 +53,12 @@ int CGameViewWindows::CreateMoveList(CChessModel *model, const char *section)
     if (!model)
         return 0;
     if (m_moveList) {
-        SaveWindow(Display(), Section(), m_moveList, "movelist");
-        Delete(m_moveList);
+        SaveWindow(Display(), Section(), m_moveList.get(), "movelist");
+        m_moveList.reset();
     }
-    auto *list = new CMoveListControl(Display(), m_owner);
+    auto list = MakePane<CMoveListControl>(Display(), m_owner);
     if (!list->Create(section, nullptr, kMoveListId, model, 1)) {
         DebugTrace("CTacticalView::Create failed to create move list control\n");
-        delete list;
         return 0;
     }
     list->SetModal(0);
@@ -70,11 +66,11 @@ int CGameViewWindows::CreateMoveList(CChessModel *model, const char *section)
     CIniFile *user = Display() ? Display()->GetUserIni() : nullptr;
     if (!user || user->GetInt("App", "Bipto", 0) < 1)
         list->EnableVariations(0);
-    m_moveList = list;
-    Restore(list, "movelist", kMoveListId);
-    list->UpdateMoves();
+    m_moveList = std::move(list);
+    Restore(m_moveList.get(), "movelist", kMoveListId);
+    m_moveList->UpdateMoves();
     if (Display())
-        Display()->AddPane(list);
+        Display()->AddPane(m_moveList.get());
     return 1;
 }
 
@@ -82,31 +78,29 @@ int CGameViewWindows::CreateCapturedView(CChessModel *model)
 {
     if (m_capturedView) {
         m_capturedView->SetSettingsSection(Section());
-        Delete(m_capturedView);
+        m_capturedView.reset();
     }
-    auto *captured = new CCapturedView2D(Display(), m_owner);
+    auto captured = MakePane<CCapturedView2D>(Display(), m_owner);
     captured->SetSettingsSection(Section());
-    if (!captured->Create("CapturedDialog", kCapturedId, Display() ? Display()->AppIni() : nullptr)) {
-        delete captured;
+    if (!captured->Create("CapturedDialog", kCapturedId, Display() ? Display()->AppIni() : nullptr))
         return 0;
-    }
     captured->SetModal(0);
     captured->SetLayer(kLayer);
-    m_capturedView = captured;
-    Restore(captured, "Captured", kCapturedId);
+    m_capturedView = std::move(captured);
+    Restore(m_capturedView.get(), "Captured", kCapturedId);
     if (model)
-        captured->UpdateCaptured(model);
+        m_capturedView->UpdateCaptured(model);
     if (Display())
-        Display()->AddPane(captured);
+        Display()->AddPane(m_capturedView.get());
     return 1;
 }
 
 int CGameViewWindows::CreateArtifactControl(ScenarioClass *scenario)
 {
-    Delete(m_artifactControl);
-    auto *control = new CArtifactControl(Display(), m_owner, "ArtifactControl", kArtifactControlId);
+    m_artifactControl.reset();
+    m_artifactControl = MakePane<CArtifactControl>(Display(), m_owner, "ArtifactControl", kArtifactControlId);
+    CArtifactControl *control = m_artifactControl.get();
     control->ShowArtifact(scenario);
-    m_artifactControl = control;
     int x = 0, y = 0, visible = 1;
     const bool saved =
         Display() && control->ReadPosition(Section(), "ArtifactControl", &x, &y, &visible, Display()->GetUserIni());
@@ -128,15 +122,15 @@ void CGameViewWindows::SetArtifactIndex(int index)
 
 int CGameViewWindows::CreateChallengeBox(const char *description)
 {
-    Delete(m_challengeBox);
-    auto *box = new CDialog(Display(), m_owner, "ChallengeBox", kChallengeBoxId, nullptr, nullptr);
+    m_challengeBox.reset();
+    m_challengeBox = MakePane<CDialog>(Display(), m_owner, "ChallengeBox", kChallengeBoxId, nullptr, nullptr);
+    CDialog *box = m_challengeBox.get();
     box->SetModal(0);
     if (description)
         if (auto *pane = box->GetControlAs<CDlgTextPane>(kTextId))
             pane->SetText(description);
     box->SetCaption(Entry(IDS_CHALLENGE_CAPTION));
     box->LinkScrollControls(kTextId, kScrollUpId, kScrollDownId, kScrollSliderId, 1);
-    m_challengeBox = box;
     Restore(box, "ChallengeBox", kChallengeBoxId);
     if (Display())
         Display()->AddPane(box);
@@ -147,25 +141,25 @@ int CGameViewWindows::CreatePlayerPanels(CChessModel *model, const PlayerSetup p
 {
     m_bar.Take(kPlayer1Id);
     m_bar.Take(kPlayer2Id);
-    CPlayerDlg **panels[2] = {&m_playerPanel1, &m_playerPanel2};
+    PanePtr<CPlayerDlg> *panels[2] = {&m_playerPanel1, &m_playerPanel2};
     const char *saveKeys[2] = {"player1", "player2"};
     const char *restoreKeys[2] = {"Player1", "Player2"};
     const int ids[2] = {kPlayer1Id, kPlayer2Id};
     const int screenWidth = Display() ? Display()->Width() : 1024;
     for (int i = 0; i < 2; ++i) {
-        CPlayerDlg *&panel = *panels[i];
+        PanePtr<CPlayerDlg> &panel = *panels[i];
         if (panel) {
-            SaveWindow(Display(), Section(), panel, saveKeys[i]);
-            Delete(panel);
+            SaveWindow(Display(), Section(), panel.get(), saveKeys[i]);
+            panel.reset();
         }
         // Panel 1 shows white when the flag is set; panel 2 the other side.
         const int isWhite = i == 0 ? (panel1IsWhite ? 1 : 0) : (panel1IsWhite ? 0 : 1);
         const PlayerSetup &record = players[isWhite ? 0 : 1];
-        auto *made = new CPlayerDlg(Display(), m_owner, "PlayerDlg", ids[i], model, &record, isWhite);
+        panel = MakePane<CPlayerDlg>(Display(), m_owner, "PlayerDlg", ids[i], model, &record, isWhite);
+        CPlayerDlg *made = panel.get();
         made->OnControlsLoaded();
         made->MoveTo(i == 0 ? screenWidth - made->Width() : 0, 0);
         made->SetLayer(kLayer);
-        panel = made;
         Restore(made, restoreKeys[i], ids[i]);
         if (!made->IsVisible())
             made->ApplyEdits();
@@ -177,7 +171,7 @@ int CGameViewWindows::CreatePlayerPanels(CChessModel *model, const PlayerSetup p
 
 void CGameViewWindows::UpdatePlayers()
 {
-    for (CPlayerDlg *panel : {m_playerPanel1, m_playerPanel2})
+    for (CPlayerDlg *panel : {m_playerPanel1.get(), m_playerPanel2.get()})
         if (panel)
             panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame);
 }
@@ -185,12 +179,12 @@ void CGameViewWindows::UpdatePlayers()
 CPane *CGameViewWindows::WindowOfId(int id) const
 {
     switch (id) {
-    case kArtifactControlId: return m_artifactControl;
-    case kMoveListId: return m_moveList;
-    case kChallengeBoxId: return m_challengeBox;
-    case kPlayer1Id: return m_playerPanel1;
-    case kPlayer2Id: return m_playerPanel2;
-    case kCapturedId: return m_capturedView;
+    case kArtifactControlId: return m_artifactControl.get();
+    case kMoveListId: return m_moveList.get();
+    case kChallengeBoxId: return m_challengeBox.get();
+    case kPlayer1Id: return m_playerPanel1.get();
+    case kPlayer2Id: return m_playerPanel2.get();
+    case kCapturedId: return m_capturedView.get();
     default: return nullptr;
     }
 }
@@ -223,21 +217,21 @@ bool CGameViewWindows::Bring(int id)
 
 void CGameViewWindows::SavePlaces()
 {
-    SaveWindow(Display(), Section(), m_playerPanel1, "player1");
-    SaveWindow(Display(), Section(), m_playerPanel2, "player2");
-    SaveWindow(Display(), Section(), m_moveList, "movelist");
+    SaveWindow(Display(), Section(), m_playerPanel1.get(), "player1");
+    SaveWindow(Display(), Section(), m_playerPanel2.get(), "player2");
+    SaveWindow(Display(), Section(), m_moveList.get(), "movelist");
 }
 
 void CGameViewWindows::DeleteAll()
 {
-    Delete(m_playerPanel1);
-    Delete(m_playerPanel2);
+    m_playerPanel1.reset();
+    m_playerPanel2.reset();
     if (m_capturedView)
         m_capturedView->SetSettingsSection(Section());
-    Delete(m_capturedView);
-    Delete(m_moveList);
-    SaveWindow(Display(), Section(), m_artifactControl, "ArtifactControl");
-    Delete(m_artifactControl);
-    SaveWindow(Display(), Section(), m_challengeBox, "ChallengeBox");
-    Delete(m_challengeBox);
+    m_capturedView.reset();
+    m_moveList.reset();
+    SaveWindow(Display(), Section(), m_artifactControl.get(), "ArtifactControl");
+    m_artifactControl.reset();
+    SaveWindow(Display(), Section(), m_challengeBox.get(), "ChallengeBox");
+    m_challengeBox.reset();
 }

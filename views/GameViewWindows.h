@@ -5,11 +5,13 @@
 // challenge box.
 //
 // They are top-level panes of the display (so they stack and take the
-// mouse themselves) but the view owns them through this part, which makes
-// and deletes them. Every window's place and visibility is kept under the
-// view's section of User.ini ("x,y,visible") and restored when it is made
-// again; a window that comes back hidden gets a button on the view's side
-// panel that brings it back.
+// mouse themselves) but the view owns them through this part, which holds
+// each in a PanePtr (gone, it is off the display). Every window's place
+// and visibility is kept under the view's section of User.ini
+// ("x,y,visible") and restored when it is made again; a window that comes
+// back hidden gets a button on the view's side panel that brings it back.
+
+#include "ui/PanePtr.h"
 
 class CArtifactControl;
 class CCapturedView;
@@ -44,10 +46,8 @@ public:
 
     // `owner` is the view: the windows' parent, their display. `bar` offers
     // the hidden windows; `settings` names the User.ini section.
-    CGameViewWindows(CPane *owner, CGameViewBar &bar, const CTacticalViewSettings &settings)
-        : m_owner(owner), m_bar(bar), m_settings(settings)
-    {}
-    ~CGameViewWindows() { DeleteAll(); }
+    CGameViewWindows(CPane *owner, CGameViewBar &bar, const CTacticalViewSettings &settings);
+    ~CGameViewWindows();
     CGameViewWindows(const CGameViewWindows &) = delete;
     CGameViewWindows &operator=(const CGameViewWindows &) = delete;
 
@@ -82,15 +82,15 @@ public:
 
     // A window's place and visibility under `section` of the user INI.
     static void SaveWindow(CDisplay *display, const char *section, CPane *window, const char *key);
-    // Takes a top-level window off the display and deletes it.
-    static void DeleteTopLevel(CDisplay *display, CPane *window);
+    // Takes a top-level window off its display and deletes it.
+    static void DeleteTopLevel(CPane *window) { PaneDeleter{}(window); }
 
-    CPlayerDlg *PlayerPanel1() const { return m_playerPanel1; }
-    CPlayerDlg *PlayerPanel2() const { return m_playerPanel2; }
-    CMoveListControl *MoveList() const { return m_moveList; }
-    CCapturedView *CapturedView() const { return m_capturedView; }
-    CDialog *ChallengeBox() const { return m_challengeBox; }
-    CArtifactControl *ArtifactControl() const { return m_artifactControl; }
+    CPlayerDlg *PlayerPanel1() const { return m_playerPanel1.get(); }
+    CPlayerDlg *PlayerPanel2() const { return m_playerPanel2.get(); }
+    CMoveListControl *MoveList() const { return m_moveList.get(); }
+    CCapturedView *CapturedView() const { return m_capturedView.get(); }
+    CDialog *ChallengeBox() const { return m_challengeBox.get(); }
+    CArtifactControl *ArtifactControl() const { return m_artifactControl.get(); }
 
 private:
     CDisplay *Display() const;
@@ -98,20 +98,13 @@ private:
     // Restores a window's place; a window that ends up hidden gets its
     // side-panel button.
     void Restore(CFramePane *window, const char *key, int id);
-    template <class T> void Delete(T *&window)
-    {
-        T *gone = window;
-        window = nullptr;
-        DeleteTopLevel(Display(), gone);
-    }
-
     CPane *m_owner;
     CGameViewBar &m_bar;
     const CTacticalViewSettings &m_settings;
-    CPlayerDlg *m_playerPanel1 = nullptr;
-    CPlayerDlg *m_playerPanel2 = nullptr;
-    CMoveListControl *m_moveList = nullptr;
-    CCapturedView *m_capturedView = nullptr;
-    CArtifactControl *m_artifactControl = nullptr;
-    CDialog *m_challengeBox = nullptr;
+    PanePtr<CPlayerDlg> m_playerPanel1;
+    PanePtr<CPlayerDlg> m_playerPanel2;
+    PanePtr<CMoveListControl> m_moveList;
+    PanePtr<CCapturedView> m_capturedView;
+    PanePtr<CArtifactControl> m_artifactControl;
+    PanePtr<CDialog> m_challengeBox;
 };

@@ -35,6 +35,10 @@ const char *Entry(int n)
 
 CDisplay *CMoveInfoWindow::Display() const { return m_owner->Display(); }
 
+CMoveInfoWindow::CMoveInfoWindow(CPane *owner) : m_owner(owner) {}
+
+CMoveInfoWindow::~CMoveInfoWindow() { Destroy(); }
+
 bool CMoveInfoWindow::Create(const char *section, int largeTabs, int tabsRightAligned)
 {
     if (m_window)
@@ -42,30 +46,29 @@ bool CMoveInfoWindow::Create(const char *section, int largeTabs, int tabsRightAl
     CDisplay *display = Display();
     CIniFile *app = display ? display->AppIni() : nullptr;
 
-    auto *thinking = new CThinkingDlg(display, m_owner);
+    auto thinking = MakePane<CThinkingDlg>(display, m_owner);
     if (thinking->Create("Thinking", kThinkingPageId, app)) {
         thinking->SetId(kThinkingPageId);
         thinking->SetModal(0);
-        m_thinkingPage = thinking;
-    } else {
-        delete thinking;
+        m_thinkingPage = std::move(thinking);
     }
     if (app && app->FindSection("OBookBox")) {
-        m_openingBookPage = new CDialog(display, m_owner, "OBookBox", kOpeningBookPageId, nullptr, app);
+        m_openingBookPage = MakePane<CDialog>(display, m_owner, "OBookBox", kOpeningBookPageId, nullptr, app);
         m_openingBookPage->SetModal(0);
         m_openingBookPage->LinkScrollControls(kTextId, kScrollUpId, kScrollDownId, kScrollSliderId, 1);
     }
     if (app && app->FindSection("NLTDisplayDlg")) {
-        m_nltPage = new CNLTDisplayDlg(display, m_owner, "NLTDisplayDlg", kNltPageId, app);
+        m_nltPage = MakePane<CNLTDisplayDlg>(display, m_owner, "NLTDisplayDlg", kNltPageId, app);
         m_nltPage->SetModal(0);
     }
     if (app && app->FindSection("AnnotationDlg")) {
-        m_annotationPage = new CAnnotationDlg(display, m_owner, "AnnotationDlg", kAnnotationPageId);
+        m_annotationPage = MakePane<CAnnotationDlg>(display, m_owner, "AnnotationDlg", kAnnotationPageId);
         m_annotationPage->SetModal(0);
         m_annotationPage->LinkScrollControls(kTextId, kScrollUpId, kScrollDownId, kScrollSliderId, 1);
     }
 
-    auto *window = new CTabbedDialog(display);
+    m_window = MakePane<CTabbedDialog>(display);
+    CTabbedDialog *window = m_window.get();
     window->SetTabsRightAligned(tabsRightAligned);
     window->SetLargeTabs(largeTabs);
     window->SetTabOverlap(kTabOverlap);
@@ -75,19 +78,18 @@ bool CMoveInfoWindow::Create(const char *section, int largeTabs, int tabsRightAl
         root->SetPaneLayer(window, kMoveInfoLayer);
     else
         window->SetLayer(kMoveInfoLayer);
-    m_window = window;
     if (display)
         window->RestorePosition(section, "MoveInfo", display->GetUserIni(), 1, 0);
     const int visible = window->IsVisible();
 
     if (m_annotationPage)
-        window->AddTab(m_annotationPage, Entry(kAnnotationTabEntry));
+        window->AddTab(m_annotationPage.get(), Entry(kAnnotationTabEntry));
     if (m_openingBookPage)
-        window->AddTab(m_openingBookPage, Entry(kBookTabEntry));
+        window->AddTab(m_openingBookPage.get(), Entry(kBookTabEntry));
     if (m_thinkingPage)
-        window->AddTab(m_thinkingPage, Entry(kThinkingTabEntry));
+        window->AddTab(m_thinkingPage.get(), Entry(kThinkingTabEntry));
     if (m_nltPage)
-        window->AddTab(m_nltPage, Entry(kAdviceTabEntry));
+        window->AddTab(m_nltPage.get(), Entry(kAdviceTabEntry));
     CIniFile *user = display ? display->GetUserIni() : nullptr;
     window->SelectTab(user ? user->GetInt(section, "TabSelected", 0) : 0);
     window->Show(visible);
@@ -98,19 +100,12 @@ bool CMoveInfoWindow::Create(const char *section, int largeTabs, int tabsRightAl
 
 void CMoveInfoWindow::Destroy()
 {
-    CTabbedDialog *window = m_window;
-    m_window = nullptr;
-    if (window && Display())
-        Display()->RemovePane(window);
-    delete window;
-    delete m_annotationPage;
-    m_annotationPage = nullptr;
-    delete m_thinkingPage;
-    m_thinkingPage = nullptr;
-    delete m_nltPage;
-    m_nltPage = nullptr;
-    delete m_openingBookPage;
-    m_openingBookPage = nullptr;
+    // The window first: it lets go of its pages.
+    m_window.reset();
+    m_annotationPage.reset();
+    m_thinkingPage.reset();
+    m_nltPage.reset();
+    m_openingBookPage.reset();
 }
 
 void CMoveInfoWindow::Save(const char *section)
@@ -128,7 +123,7 @@ bool CMoveInfoWindow::Dock(bool above)
         return false;
     m_window->MoveTo(DockX(), above ? DockTopAbove() : DockTop());
     if (CRootPane *root = m_owner->Root())
-        root->Activate(m_window);
+        root->Activate(m_window.get());
     else
         m_window->Show(1);
     return true;
@@ -205,10 +200,10 @@ void CMoveInfoWindow::SetAnnotationText(const char *text)
         return;
     if (auto *edit = m_annotationPage->GetControlAs<CEditPane>(kTextId)) {
         edit->SetText(text ? text : "");
-        m_owner->Post(m_annotationPage, UM_SCROLLED, kTextId, 0);
+        m_owner->Post(m_annotationPage.get(), UM_SCROLLED, kTextId, 0);
     } else if (auto *pane = m_annotationPage->GetControlAs<CDlgTextPane>(kTextId)) {
         pane->SetText(text ? text : "");
-        m_owner->Post(m_annotationPage, UM_SCROLLED, kTextId, 0);
+        m_owner->Post(m_annotationPage.get(), UM_SCROLLED, kTextId, 0);
     }
 }
 
@@ -218,6 +213,6 @@ void CMoveInfoWindow::SetOpeningBookText(const char *text)
         return;
     if (auto *pane = m_openingBookPage->GetControlAs<CDlgTextPane>(kTextId)) {
         pane->SetText(text ? text : "");
-        m_owner->Post(m_openingBookPage, UM_SCROLLED, kTextId, 0);
+        m_owner->Post(m_openingBookPage.get(), UM_SCROLLED, kTextId, 0);
     }
 }

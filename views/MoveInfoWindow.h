@@ -12,6 +12,8 @@
 // reach it by their ids); it decides the board's room while the window is
 // shown and the side-panel button that brings the window back.
 
+#include "ui/PanePtr.h"
+
 class CAnnotationDlg;
 class CDialog;
 class CDisplay;
@@ -33,8 +35,8 @@ public:
     static constexpr int kTextId = 5201;
     static constexpr int kScrollUpId = 5901, kScrollDownId = 5902, kScrollSliderId = 5904;
 
-    explicit CMoveInfoWindow(CPane *owner) : m_owner(owner) {}
-    ~CMoveInfoWindow() { Destroy(); }
+    explicit CMoveInfoWindow(CPane *owner);
+    ~CMoveInfoWindow();
     CMoveInfoWindow(const CMoveInfoWindow &) = delete;
     CMoveInfoWindow &operator=(const CMoveInfoWindow &) = delete;
 
@@ -67,20 +69,21 @@ public:
     void SetAnnotationText(const char *text);
     void SetOpeningBookText(const char *text);
 
-    CTabbedDialog *Window() const { return m_window; }
-    CThinkingDlg *ThinkingPage() const { return m_thinkingPage; }
-    CAnnotationDlg *AnnotationPage() const { return m_annotationPage; }
-    CNLTDisplayDlg *NltPage() const { return m_nltPage; }
-    CDialog *OpeningBookPage() const { return m_openingBookPage; }
+    CTabbedDialog *Window() const { return m_window.get(); }
+    CThinkingDlg *ThinkingPage() const { return m_thinkingPage.get(); }
+    CAnnotationDlg *AnnotationPage() const { return m_annotationPage.get(); }
+    CNLTDisplayDlg *NltPage() const { return m_nltPage.get(); }
+    CDialog *OpeningBookPage() const { return m_openingBookPage.get(); }
 
 private:
     CDisplay *Display() const;
     int DockX() const;
 
     CPane *m_owner;
-    CTabbedDialog *m_window = nullptr;
-    CThinkingDlg *m_thinkingPage = nullptr;
-    CDialog *m_openingBookPage = nullptr;
-    CAnnotationDlg *m_annotationPage = nullptr;
-    CNLTDisplayDlg *m_nltPage = nullptr;
+    // The window is on the display; its pages are not (it shows them).
+    PanePtr<CTabbedDialog> m_window;
+    PanePtr<CThinkingDlg> m_thinkingPage;
+    PanePtr<CDialog> m_openingBookPage;
+    PanePtr<CAnnotationDlg> m_annotationPage;
+    PanePtr<CNLTDisplayDlg> m_nltPage;
 };

@@ -12,7 +12,7 @@
 int CSinglePlayerGameView::OnCommand(int id, intptr_t value)
 {
     switch (id) {
-    case CProfileDlg::kDialogId: DeleteWindow(m_profileDialog); return 1;
+    case CProfileDlg::kDialogId: m_profileDialog.reset(); return 1;
     case kGameDialogId:
         Dialogs().Close(kGameDialogId);
         if (value == 1) {
@@ -57,15 +57,13 @@ int CSinglePlayerGameView::ShowProfile()
     CDisplay *display = Display();
     if (!display)
         return 0;
-    DeleteWindow(m_profileDialog);
-    auto *dialog = new CProfileDlg(display, this);
-    if (!dialog->Create("ProfileDlg", CProfileDlg::kDialogId, display->AppIni(), CProfileDlg::kSinglePlayer)) {
-        delete dialog;
+    m_profileDialog.reset();
+    auto dialog = MakePane<CProfileDlg>(display, this);
+    if (!dialog->Create("ProfileDlg", CProfileDlg::kDialogId, display->AppIni(), CProfileDlg::kSinglePlayer))
         return 0;
-    }
     dialog->CentreOnScreen();
-    Dialogs().ShowInFront(dialog);
-    m_profileDialog = dialog;
+    Dialogs().ShowInFront(dialog.get());
+    m_profileDialog = std::move(dialog);
     return 1;
 }
 

@@ -65,7 +65,7 @@ CSinglePlayerGameView::~CSinglePlayerGameView()
         m_hiddenWindows.Restore();
         UpdateBoardRoom();
     }
-    DeleteWindow(m_profileDialog);
+    m_profileDialog.reset();
     CDisplay *display = Display();
     // The engine first, so that nothing it says reaches a half-gone view.
     m_engineGame.Stop();

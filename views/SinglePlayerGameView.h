@@ -124,7 +124,7 @@ public:
     int ShowNewGameDialog();
     // The player's single-player profile.
     int ShowProfile();
-    CDialog *ProfileDialog() const { return m_profileDialog; }
+    CDialog *ProfileDialog() const { return m_profileDialog.get(); }
 
 protected:
     int OnCommand(int id, intptr_t value) override;
@@ -192,7 +192,7 @@ private:
     CHiddenWindows m_hiddenWindows;
     CSinglePlayerMenu m_menu;
     int m_resultRecorded = 0; // the profile counted this game's end
-    CDialog *m_profileDialog = nullptr;
+    PanePtr<CDialog> m_profileDialog;
     void RecordResult();
     // A loaded or famous game is shown: its players are that game's and are
     // never written to the player's set-up.

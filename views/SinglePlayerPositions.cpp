@@ -71,8 +71,8 @@ int CSinglePlayerGameView::OnSetupCommand(int result)
         m_flagFall.Arm();
         ForgetPendingMove();
     }
-    SaveWindow(m_setupControl, "SetupControl");
-    DeleteWindow(m_setupControl);
+    SaveWindow(m_setupControl.get(), "SetupControl");
+    m_setupControl.reset();
     if (Board()) {
         Board()->SetModel(&m_model);
         Board()->Refresh();

@@ -89,15 +89,14 @@ CTacticalView::~CTacticalView()
     // already).
     m_bar.DeleteMenu();
     m_dialogs.DeleteAll();
-    delete m_board;
-    m_board = nullptr;
+    m_board.reset();
     // The adventure's windows are saved before they go.
     m_windows.DeleteAll();
     m_moveInfo.Destroy();
 
     // 4. The set-up control, saved first.
-    SaveWindow(m_setupControl, "SetupControl");
-    DeleteWindow(m_setupControl);
+    SaveWindow(m_setupControl.get(), "SetupControl");
+    m_setupControl.reset();
 
     // 5. Focus and cursor back.
     RestoreFocus();
@@ -173,8 +172,8 @@ int CTacticalView::ReceiveEvent(const PaneEvent &event)
     const int message = event.message;
     if (IsMouseMessage(message) || message == UM_MOUSE_LIKE_1 || message == UM_MOUSE_LIKE_2) {
         const int x = EventX(event), y = EventY(event);
-        for (CPane *pane :
-             {static_cast<CPane *>(m_bar.Panel()), static_cast<CPane *>(m_setupControl), static_cast<CPane *>(m_board)})
+        for (CPane *pane : {static_cast<CPane *>(m_bar.Panel()), static_cast<CPane *>(m_setupControl.get()),
+                            static_cast<CPane *>(m_board.get())})
             if (pane && pane->HitTest(x, y))
                 return pane->ReceiveEvent(event);
         return 1;
@@ -260,7 +259,7 @@ int CTacticalView::ReceiveEvent(const PaneEvent &event)
     // After a window closed, the keys go back to the board.
     if (Root()) {
         CPane *focus = Root()->FocusPane();
-        if (m_board && focus != m_board && !Root()->SetFocus(m_board) && focus != this)
+        if (m_board && focus != m_board.get() && !Root()->SetFocus(m_board.get()) && focus != this)
             Root()->SetFocus(this);
         else if (!m_board && focus != this)
             Root()->SetFocus(this);

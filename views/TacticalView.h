@@ -43,6 +43,7 @@
 #include "views/TacticalViewSettings.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CArtifactControl;
@@ -231,7 +232,7 @@ public:
 
     // ---- what the view holds
     CTacticalViewSettings &Settings() { return m_settings; }
-    CBoardControl *Board() const { return m_board; }
+    CBoardControl *Board() const { return m_board.get(); }
     // The side panel, the menu and the questions asked from them.
     CGameViewBar &Bar() { return m_bar; }
     CButtonPanel *SidePanel() const { return m_bar.Panel(); }
@@ -248,7 +249,7 @@ public:
     CMoveInfoWindow &MoveInfoWindow() { return m_moveInfo; }
     CDialog *PromotionDialog() const { return m_dialogs.Promotion(); }
     CDialog *ResultDialog() const { return m_dialogs.Result(); }
-    CSetupControl *SetupControl() const { return m_setupControl; }
+    CSetupControl *SetupControl() const { return m_setupControl.get(); }
     CArtifactControl *ArtifactControl() const { return m_windows.ArtifactControl(); }
     CPersonalityList &Personalities() { return m_personalities; }
     CPictureDX8 *BackdropPicture() const { return m_backdrop.Picture(); }
@@ -276,13 +277,11 @@ protected:
         CGameViewWindows::SaveWindow(Display(), m_settings.GetSection(), window, key);
     }
     // Takes a top-level window off the display and deletes it.
-    void DeleteTopLevel(CPane *window) { CGameViewWindows::DeleteTopLevel(Display(), window); }
-    template <class T> void DeleteWindow(T *&window)
-    {
-        T *gone = window;
-        window = nullptr;
-        DeleteTopLevel(gone);
-    }
+    void DeleteTopLevel(CPane *window) { CGameViewWindows::DeleteTopLevel(window); }
+    // Saves the board's settings under `key` of the view's section and
+    // deletes it (a view whose board shows a model it owns lets the board
+    // go first).
+    void DeleteBoard(const char *key);
     // Waits out the rest of the frame interval while the engine thinks
     // (real time: this is about the processor; a headless view never waits).
     void YieldToEngine(bool thinking);
@@ -308,10 +307,10 @@ protected:
     // The set has no small twin, so the room asks for it no more (it would
     // reload the set every frame) until the set changes.
     bool m_smallTwinMissing = false;
-    CBoardControl *m_board = nullptr;
+    std::unique_ptr<CBoardControl> m_board; // drawn by the view, not on the display
     CGameViewWindows m_windows{this, m_bar, m_settings};
     CMoveInfoWindow m_moveInfo{this};
-    CSetupControl *m_setupControl = nullptr;
+    PanePtr<CSetupControl> m_setupControl; // drawn by the view
     CPersonalityList m_personalities;
     CPersonality m_personality;
     CGameViewDialogs m_dialogs{this, this, &m_personalities};
@@ -328,15 +327,11 @@ protected:
 // (The display is a parameter type so that this header needs only its name.)
 template <class View, class Display = CDisplay> View *CreateView(Display *display, CPane *parent)
 {
-    auto *view = new View(display);
+    PanePtr<View> view = MakePane<View>(display);
     view->SetParent(parent);
     if (display)
-        display->AddPane(view);
-    if (!view->OnCreate()) {
-        if (display)
-            display->RemovePane(view);
-        delete view;
-        return nullptr;
-    }
-    return view;
+        display->AddPane(view.get());
+    if (!view->OnCreate())
+        return nullptr; // off the display and deleted
+    return view.release();
 }

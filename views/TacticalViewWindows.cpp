@@ -29,15 +29,14 @@
 int CTacticalView::CreateBoard(CChessModel *model)
 {
     CIniFile *user = Display() ? Display()->GetUserIni() : nullptr;
-    if (m_board) {
-        if (user)
-            m_board->SaveSettings(m_settings.GetSection(), "boardcontrol", user);
-        delete m_board;
-        m_board = nullptr;
-    }
-    CBoardControl *board = m_settings.GetViewMode() == CTacticalViewSettings::k3d
-                               ? static_cast<CBoardControl *>(new CBoardControl3d(Display()))
-                               : new CBoardControl2d(Display());
+    if (m_board)
+        DeleteBoard("boardcontrol");
+    std::unique_ptr<CBoardControl> made;
+    if (m_settings.GetViewMode() == CTacticalViewSettings::k3d)
+        made = std::make_unique<CBoardControl3d>(Display());
+    else
+        made = std::make_unique<CBoardControl2d>(Display());
+    CBoardControl *board = made.get();
     const std::string boardIni = m_settings.GetBoardIniPath();
     const std::string piecesIni = m_settings.GetPiecesIniPath();
     m_smallTwinShown = m_smallTwinMissing = false;
@@ -51,7 +50,7 @@ int CTacticalView::CreateBoard(CChessModel *model)
         board->LoadSettings(m_settings.GetSection(), "BoardControl", user);
     board->SetWhiteOnTop(m_settings.GetWhiteOnTop());
     board->Refresh();
-    m_board = board;
+    m_board = std::move(made);
     if (m_setupControl)
         m_setupControl->SetBoardControl(board);
     UpdateBoardRoom();
@@ -177,19 +176,27 @@ int CTacticalView::LoadBackdrop(const char *name)
     return 1;
 }
 
+void CTacticalView::DeleteBoard(const char *key)
+{
+    CIniFile *user = Display() ? Display()->GetUserIni() : nullptr;
+    if (m_board && user)
+        m_board->SaveSettings(m_settings.GetSection(), key, user);
+    m_board.reset();
+}
+
 // ---- the set-up palette -------------------------------------------------------------------------------
 
 int CTacticalView::CreateSetupControl(const ChessBoardClass *start)
 {
     if (m_setupControl) {
-        SaveWindow(m_setupControl, "SetupControl");
-        DeleteWindow(m_setupControl);
+        SaveWindow(m_setupControl.get(), "SetupControl");
+        m_setupControl.reset();
     }
     CChessModel *shown = m_board ? m_board->ShownModel() : nullptr;
-    auto *setup = new CSetupControl(Display(), this, "SetupDlg", kSetupControlId, m_board, start);
+    auto setup = MakePane<CSetupControl>(Display(), this, "SetupDlg", kSetupControlId, m_board.get(), start);
     if (setup->GetControlCount() == 0) {
         DebugTrace("CTacticalView::CreateSetupControl, no layout SetupDlg\n");
-        delete setup;
+        setup.reset();
         if (m_board)
             m_board->SetModel(shown);
         return 0;
@@ -199,7 +206,7 @@ int CTacticalView::CreateSetupControl(const ChessBoardClass *start)
     setup->ShowSideToMove(0);
     if (Display())
         setup->RestorePosition(m_settings.GetSection(), "SetupControl", Display()->GetUserIni(), 0, 1);
-    m_setupControl = setup;
+    m_setupControl = std::move(setup);
     return 1;
 }
 
