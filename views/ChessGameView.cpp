@@ -31,6 +31,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -148,12 +149,12 @@ void CChessGameView::ShowSideQuestion()
             continue;
         const int x = old->X() + 20, y = old->Y();
         box->RemoveControl(side.id, 1);
-        auto *button = new CButton(Display(), app, side.section);
+        auto button = std::make_unique<CButton>(Display(), app, side.section);
         button->SetId(side.id);
         button->SetParent(box);
         button->MoveTo(x, y);
         button->SetLayer(kLayerActivating);
-        box->InsertControl(button, side.id, CDialog::kKindButton, 0);
+        box->InsertControl(button.release(), side.id, CDialog::kKindButton, 0); // the box deletes its controls
     }
 }
 

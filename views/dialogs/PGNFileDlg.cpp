@@ -36,15 +36,7 @@ constexpr const char *kFenPrefix = "FEN \"";
 
 CPGNFileDlg::CPGNFileDlg(CDisplay *display, CPane *parent) : CDialog(display, parent) {}
 
-CPGNFileDlg::~CPGNFileDlg()
-{
-    if (m_gameList) {
-        if (m_display)
-            m_display->RemovePane(m_gameList);
-        delete m_gameList;
-        m_gameList = nullptr;
-    }
-}
+CPGNFileDlg::~CPGNFileDlg() = default;
 
 int CPGNFileDlg::Create(CIniFile *ini, int id, const char *section, CChessModel *model, PGNHeaderClass *header,
                         int mode)
@@ -307,17 +299,11 @@ int CPGNFileDlg::ShowGameList(const char *path)
 {
     if (!path)
         return 0;
-    auto *list = new CPGNGameDlg(m_display, this);
-    if (!list->Create(m_display ? m_display->AppIni() : nullptr, kGameListId, "PGNGameDlg")) {
-        delete list;
+    auto made = MakePane<CPGNGameDlg>(m_display, this);
+    if (!made->Create(m_display ? m_display->AppIni() : nullptr, kGameListId, "PGNGameDlg"))
         return 0;
-    }
-    if (m_gameList) {
-        if (m_display)
-            m_display->RemovePane(m_gameList);
-        delete m_gameList;
-    }
-    m_gameList = list;
+    m_gameList = std::move(made);
+    CPGNGameDlg *list = m_gameList.get();
     list->Fill(path);
     list->CentreOnScreen();
     if (Root())
@@ -333,12 +319,7 @@ int CPGNFileDlg::ShowGameList(const char *path)
 
 void CPGNFileDlg::OnGameChosen(int value)
 {
-    if (m_gameList) {
-        if (m_display)
-            m_display->RemovePane(m_gameList);
-        delete m_gameList;
-        m_gameList = nullptr;
-    }
+    m_gameList.reset();
     if (value >= CPGNGameDlg::kFirstGameRow && m_model && m_header) {
         const int result = LoadPGNGame(m_display ? m_display->FileSet() : nullptr, m_chosenPath.c_str(), *m_model,
                                        *m_header, value - CPGNGameDlg::kFirstGameRow, 1);

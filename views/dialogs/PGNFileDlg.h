@@ -27,6 +27,7 @@
 // Layout: the list 12650 (icon and name), scroll buttons 12651 and 12652,
 // the slider 12653, the name field 12655, OK 1 (res/Interface/Files.ini).
 
+#include "ui/PanePtr.h"
 #include "ui/dialogs/Dialog.h"
 #include "views/dialogs/FolderListing.h"
 
@@ -76,7 +77,7 @@ public:
     int Selected() const { return m_selected; }
     const CFolderListing &Listing() const { return m_listing; }
     CListControl *List() const { return m_list; }
-    CPGNGameDlg *GameList() const { return m_gameList; }
+    CPGNGameDlg *GameList() const { return m_gameList.get(); }
 
 private:
     void OpenFolderRow(int key, int how);
@@ -93,8 +94,8 @@ private:
     int m_selected = -1;
     std::string m_chosenPath;
     CFolderListing m_listing;
-    CListControl *m_list = nullptr; // one of the dialog's controls
-    CPGNGameDlg *m_gameList = nullptr;
+    CListControl *m_list = nullptr;     // one of the dialog's controls
+    PanePtr<CPGNGameDlg> m_gameList;    // on the display
     CChessModel *m_model = nullptr;     // the owner's
     PGNHeaderClass *m_header = nullptr; // the owner's
 };

@@ -192,7 +192,7 @@ int CChooseScreen::ShowLoadDialog()
     DeleteLoadDialog();
     if (!m_display)
         return 0;
-    PanePtr<CFileDlg> made(new CFileDlg(m_display, this));
+    auto made = MakePane<CFileDlg>(m_display, this);
     if (!made->Create(m_display->AppIni(), kLoadDialogId, "FileDlg", CFileDlg::kOpen))
         return 0;
     CFileDlg *dialog = made.get();

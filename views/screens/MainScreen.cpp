@@ -106,7 +106,7 @@ int CMainScreen::ShowMainChooser()
 {
     SetPaneSize(0, 0);
     Remove(m_mainChooser);
-    PanePtr<CMainChooser> made(new CMainChooser(Display(), this, "DemoMainScreen", kMainChooserId));
+    auto made = MakePane<CMainChooser>(Display(), this, "DemoMainScreen", kMainChooserId);
     if (made->GetControlCount() == 0)
         return 0;
     CMainChooser *chooser = made.get();
@@ -195,7 +195,7 @@ int CMainScreen::Launch(int menuId)
     case kLaunchExitToQuit: {
         Remove(m_exitDialog);
         const int id = menuId == kLaunchExit ? kExitDialogId : kExitDialogToQuitId;
-        PanePtr<CExitDialog> made(new CExitDialog(display, this, "ExitSS", id));
+        auto made = MakePane<CExitDialog>(display, this, "ExitSS", id);
         if (made->GetControlCount() == 0)
             return 0;
         CExitDialog *dialog = made.get();

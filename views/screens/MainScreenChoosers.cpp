@@ -47,7 +47,7 @@ int CMainScreen::LaunchChooser()
         display->ReceiveEvent(&closeBox);
     }
     m_chooseScreen.reset();
-    PanePtr<CChooseScreen> made(new CChooseScreen(display, this, "ChooseScreen", kChooseScreenId));
+    auto made = MakePane<CChooseScreen>(display, this, "ChooseScreen", kChooseScreenId);
     if (made->GetControlCount() == 0)
         return 0;
     CChooseScreen *chooser = made.get();
@@ -63,7 +63,7 @@ int CMainScreen::LaunchSplash()
 {
     CDisplay *display = Display();
     m_splashDialog.reset();
-    PanePtr<CSinglePlayerSSDlg> made(new CSinglePlayerSSDlg(display, this, "SinglePlayerSS", kSplashId));
+    auto made = MakePane<CSinglePlayerSSDlg>(display, this, "SinglePlayerSS", kSplashId);
     if (made->GetControlCount() == 0)
         return 0;
     CSinglePlayerSSDlg *splash = made.get();
@@ -86,7 +86,7 @@ int CMainScreen::ShowIntro()
     SetCanFocus(0);
     m_mainChooser.reset();
     m_introScreen.reset();
-    PanePtr<CIntroScreen> made(new CIntroScreen(display));
+    auto made = MakePane<CIntroScreen>(display);
     if (!made->Create(display ? display->AppIni() : nullptr)) {
         made.reset();
         Die(0);
