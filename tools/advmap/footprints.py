@@ -8,7 +8,9 @@ the paint) and builds each place's style with a recording group in place
 of Blender's: every box, cylinder and cone that stands on the ground
 (its foot at most FOOT_HEIGHT above the place's ground) leaves its outline.
 A point of an outline in the water, or within half a road's width of a road
-that neither starts nor ends at the place, is a finding."""
+that neither starts nor ends at the place, is a finding; with --own-roads,
+so is a house on a road of its own place short of the door (a stricter look
+for a new layout: a road between houses may brush a wall)."""
 
 import math
 import sys
@@ -20,6 +22,8 @@ import numpy as np
 WATER_STYLES = ('stilts', 'boathouse', 'watermill')
 FOOT_HEIGHT = 2.0     # a part whose foot is higher stands on another part
 ROAD_MARGIN = 1.0     # world units of verge beside a road's bed
+HOUSE_SIZE = 10.0     # world units across the narrower side of a house (or a tent, a tower)
+DOOR_REACH = 30.0     # world units of its own road before its door that may pass a place's parts
 
 
 class _Any:
@@ -59,6 +63,7 @@ class RecordingGroup:
         self.angle = 0.0
         self.objects = []
         self.outlines = []
+        self.houses = []      # for each outline: a house's size (not a post, fence, boat or lamp)
 
     def _rect(self, pos, w, d, rot):
         x, y, z = pos
@@ -70,6 +75,7 @@ class RecordingGroup:
             for v in np.linspace(-d / 2, d / 2, max(2, int(d / 6) + 1)):
                 pts.append((x + u * c - v * s, y + u * s + v * c))
         self.outlines.append(pts)
+        self.houses.append(min(w, d) >= HOUSE_SIZE)
 
     def box(self, pos, size, material, rot=0.0, taper=1.0):
         self._rect(pos, size[0], size[1], rot)
@@ -84,6 +90,7 @@ class RecordingGroup:
             pts = [(x, y)] + [(x + radius * math.cos(a), y + radius * math.sin(a))
                               for a in np.linspace(0, 2 * math.pi, 12, endpoint=False)]
             self.outlines.append(pts)
+            self.houses.append(2 * radius >= HOUSE_SIZE)
         return _Any()
 
     def cone(self, pos, radius, height, material, segments=16):
@@ -106,7 +113,7 @@ def place_outlines(theme, place):
     g = RecordingGroup(place['ground'])
     buildings.STYLES[place['style']](g)
     gx, gy = place['ground'][0], place['ground'][1]
-    return [[(gx + x, gy + y) for x, y in pts] for pts in g.outlines]
+    return [([(gx + x, gy + y) for x, y in pts], house) for pts, house in zip(g.outlines, g.houses)]
 
 
 def _segment_distance(px, py, road):
@@ -124,15 +131,32 @@ def _segment_distance(px, py, road):
     return best
 
 
-def findings(plan, road_width):
+def own_road(ground, ends_here):
+    """A place's own road short of its last DOOR_REACH world units (along
+    the road) to the place's door."""
+    pts = np.asarray(ground, np.float64)[:, :2]
+    if not ends_here:
+        pts = pts[::-1]
+    step = np.hypot(*np.diff(pts, axis=0).T)
+    left = np.concatenate([np.cumsum(step[::-1])[::-1], [0.0]])  # road left to the door from each point
+    keep = left > DOOR_REACH
+    if not keep.any():
+        return pts[:0]
+    i = np.nonzero(keep)[0][-1]
+    t = (left[i] - DOOR_REACH) / step[i]
+    return np.vstack([pts[:i + 1], pts[i] + t * (pts[i + 1] - pts[i])])
+
+
+def findings(plan, road_width, own_roads=False):
     """One line per building part over water (but for the styles built to
     stand in it, the theme's WATER_STYLES) or over a road that does not lead
-    to its place."""
+    to its place; with own_roads, also a house (not a post, fence, boat,
+    lamp or quay) over its own road short of the door's last stretch."""
     out = []
     wet_styles = set(WATER_STYLES) | set(plan.theme.WATER_STYLES)
     for place in plan.places:
         nick = place['nickname']
-        for pts in place_outlines(plan.theme, place):
+        for pts, house in place_outlines(plan.theme, place):
             xs = np.array([p[0] for p in pts])
             ys = np.array([p[1] for p in pts])
             inside, _ = plan.land.water_depth(xs, ys)
@@ -141,9 +165,20 @@ def findings(plan, road_width):
                                                                                    ys[inside > 0][0]))
                 continue
             for road in plan.roads:
+                ground = road['ground']
                 if nick in (road['from'], road['to']):
-                    continue
-                d = _segment_distance(xs, ys, road['ground'])
+                    if not own_roads:
+                        continue
+                    # its own road reaches its door, in front of the houses:
+                    # it may run past the place's posts, fences, boats and
+                    # lamps, and past anything on its last stretch
+                    # (a quay or a pier reaching into the water meets it on the shore)
+                    if not house or (inside > 0).any():
+                        continue
+                    ground = own_road(ground, road['to'] == nick)
+                    if len(ground) < 2:
+                        continue
+                d = _segment_distance(xs, ys, ground)
                 if (d < road_width / 2 + ROAD_MARGIN).any():
                     out.append('%s: a building stands on the road %s-%s' % (nick, road['from'], road['to']))
                     break

@@ -83,7 +83,7 @@ def cmd_check(args):
     plan.build_grid()
     plan.lay_places()
     plan.lay_roads()
-    found = footprints.findings(plan, mapplan.ROAD_WIDTH)
+    found = footprints.findings(plan, mapplan.ROAD_WIDTH, own_roads=args.own_roads)
     for line in found:
         print('%s: %s' % (os.path.basename(os.path.dirname(args.layout)), line))
     if not found:
@@ -1077,6 +1077,8 @@ def main():
     ap.add_argument('--work', help='the folder of the renders (all but check)')
     ap.add_argument('--out', help='look: the picture to write (default WORK/look.png)')
     ap.add_argument('--scale', type=float, default=0.5, help='look: the picture\'s scale')
+    ap.add_argument('--own-roads', action='store_true',
+                    help='check: also a house on its own place\'s road short of the door')
     args = ap.parse_args()
     args.res = os.path.abspath(args.res)
     if args.chapter and not args.layout:

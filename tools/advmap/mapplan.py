@@ -35,10 +35,22 @@ GRID = 2.0           # world units between height samples
 TEXEL = 1.0          # world units per texel of the colour map
 COARSE = 4           # texels between samples of the smooth masks
 LEVEL_EDGE = 1.9     # how far (in pad radii) a place's levelled pad reaches back to the land
+PAD_CLIFF = (0.8, 1.3)  # the slopes of a pad's rim that are rock all the same (cut into a mountain)
 
 
 # the events of chapter 1, which name no until=
 UNTIL = {'BridgeMended': 'broken_bridge', 'RockfallCleared': 'rockfall', 'ThornsWithered': 'thorns'}
+
+
+def rock_cover(theme, slope, height, pads):
+    """How much of the ground is bare rock (0-1), by its slope and height.
+    The slope of a levelled pad's rim is grass, not a cliff, unless the pad
+    is cut into a mountainside: a wall that steep painted grass faces away
+    from the sun as a dark patch behind the place."""
+    lo, hi = theme.ROCK_SLOPE
+    on_pad = ml.smoothstep(max(lo, PAD_CLIFF[0]), max(hi, PAD_CLIFF[1]), slope)
+    steep = ml.smoothstep(lo, hi, slope) * (1 - pads) + on_pad * pads
+    return np.clip(steep + ml.smoothstep(*theme.ROCK_HEIGHT, height), 0, 1)
 
 
 def ground_bounds(layout):
@@ -266,8 +278,7 @@ class Plan:
         col[pools] = rgb(th.POOLS)
 
         # rock and snow by height and slope
-        # (the slope of a levelled pad's rim is grass, not a cliff)
-        rock = np.clip(ml.smoothstep(*th.ROCK_SLOPE, slope) * (1 - pads) + ml.smoothstep(*th.ROCK_HEIGHT, H), 0, 1)
+        rock = rock_cover(th, slope, H, pads)
         rcol = rgb(th.ROCK) * (1 + 0.18 * mid[..., None]) * (1 + 0.1 * fine[..., None])
         col = col * (1 - rock[..., None]) + rcol * rock[..., None]
         if th.SNOW_HEIGHT is not None:

@@ -26,6 +26,9 @@ SKY = (0.56, 0.62, 0.7)
 SKY_STRENGTH = 1.0
 SUN = (1.0, 0.96, 0.9)
 SUN_STRENGTH = 3.2
+# a high sun: a low one from the north-west laid the pass's shadow over
+# Stairfoot's levelled ground as a dark box
+SUN_DIRECTION = (0.55, -0.30, -0.78)
 
 PAD_RADIUS = {'stonecots': 90, 'saltpans': 95, 'fishmarket': 90, 'smokehouse': 70, 'dunehut': 50, 'lighthouse': 55,
               'clifffire': 40, 'wreck': 0, 'chapel': 55, 'harbour': 0, 'tidetower': 45, 'seafort': 60}

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The footprint check on a small made-up land: a village on dry ground
 off the roads passes; one in a lake, one on a road that leads elsewhere and
-one built into the water by design are told apart."""
+one built into the water by design are told apart; with own_roads, a road
+that runs through its own place's houses is told from one that stops at
+the door."""
 
 import os
 import sys
@@ -50,6 +52,13 @@ def main():
     assert on_road == ['Crossed: a building stands on the road A-B'], on_road
     own = {'from': 'Crossed', 'to': 'B', 'ground': across['ground']}
     assert footprints.findings(plan([place('Crossed', 300, 0)], [own]), 7.0) == [], 'its own road leads to it'
+    # the stricter look: its own road may reach its door in front of the
+    # houses, not run through them on the way
+    through = footprints.findings(plan([place('Crossed', 300, 0)], [own]), 7.0, own_roads=True)
+    assert through == ['Crossed: a building stands on the road Crossed-B'], through
+    to_door = {'from': 'B', 'to': 'Front', 'ground': [[300, -400, 0], [300, -20, 0]]}
+    front = footprints.findings(plan([place('Front', 300, 0)], [to_door]), 7.0, own_roads=True)
+    assert front == [], front
 
     stilts = footprints.findings(plan([place('Stilts', 0, 0, 'stilts')]), 7.0)
     assert stilts == [], stilts
