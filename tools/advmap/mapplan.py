@@ -42,13 +42,15 @@ PAD_CLIFF = (0.8, 1.3)  # the slopes of a pad's rim that are rock all the same (
 UNTIL = {'BridgeMended': 'broken_bridge', 'RockfallCleared': 'rockfall', 'ThornsWithered': 'thorns'}
 
 
-def rock_cover(theme, slope, height, pads):
+def rock_cover(theme, slope, height, pads, bare=1.0):
     """How much of the ground is bare rock (0-1), by its slope and height.
     The slope of a levelled pad's rim is grass, not a cliff, unless the pad
-    is cut into a mountainside: a wall that steep painted grass faces away
-    from the sun as a dark patch behind the place."""
+    is cut into a mountainside (`bare`: how much the land there was rock
+    before the levelling): a wall that steep (PAD_CLIFF, or the theme's
+    ROCK_SLOPE where that is steeper) painted grass faces away from the sun
+    as a dark patch behind the place."""
     lo, hi = theme.ROCK_SLOPE
-    on_pad = ml.smoothstep(max(lo, PAD_CLIFF[0]), max(hi, PAD_CLIFF[1]), slope)
+    on_pad = ml.smoothstep(max(lo, PAD_CLIFF[0]), max(hi, PAD_CLIFF[1]), slope) * bare
     steep = ml.smoothstep(lo, hi, slope) * (1 - pads) + on_pad * pads
     return np.clip(steep + ml.smoothstep(*theme.ROCK_HEIGHT, height), 0, 1)
 
@@ -278,7 +280,12 @@ class Plan:
         col[pools] = rgb(th.POOLS)
 
         # rock and snow by height and slope
-        rock = rock_cover(th, slope, H, pads)
+        # (the land before the places were levelled: a pad's rim cut into rock stays rock)
+        before = self.land.height(CX, CY)
+        by_, bx_ = np.gradient(before, TEXEL * COARSE)
+        bare = up(np.clip(ml.smoothstep(*th.ROCK_SLOPE, np.sqrt(bx_ ** 2 + by_ ** 2)) +
+                          ml.smoothstep(*th.ROCK_HEIGHT, before), 0, 1))
+        rock = rock_cover(th, slope, H, pads, bare)
         rcol = rgb(th.ROCK) * (1 + 0.18 * mid[..., None]) * (1 + 0.1 * fine[..., None])
         col = col * (1 - rock[..., None]) + rcol * rock[..., None]
         if th.SNOW_HEIGHT is not None:
