@@ -198,9 +198,9 @@ void CButton::SetState(int state, int quiet)
     }
     if (m_notifyHover) {
         if (state == kHover)
-            PostToParent(UM_COMMAND, m_id, 2);
+            PostToParent(UM_COMMAND, m_id, kEnteredNotice);
         else if (previous == kHover)
-            PostToParent(UM_COMMAND, m_id, 3);
+            PostToParent(UM_COMMAND, m_id, kLeftNotice);
     }
     m_state = state;
     switch (state) {
@@ -441,7 +441,7 @@ int CButton::ReceiveEvent(const PaneEvent &event)
         return 0;
     case WM_KEYUP:
         if (event.wParam == platform::VK_SPACE && m_state == kDown) {
-            PostToParent(UM_COMMAND, m_id, 1);
+            PostToParent(UM_COMMAND, m_id, kClickedNotice);
             SetState(kUp, 0);
             return 1;
         }
@@ -450,7 +450,7 @@ int CButton::ReceiveEvent(const PaneEvent &event)
         if (event.wParam == platform::VK_RETURN) {
             // A disabled button never clicks, by Enter either.
             if (m_state != kDisabled)
-                PostToParent(UM_COMMAND, m_id, 1);
+                PostToParent(UM_COMMAND, m_id, kClickedNotice);
             return 1;
         }
         return 0;
@@ -502,7 +502,7 @@ int CButton::OnLButtonDown(PanePoint point)
         return 0;
     PostToParent(UM_PRESSED, m_id, 0);
     SetState(kDown, 0);
-    PostToParent(UM_COMMAND, m_id, m_isRadio ? 1 : 0);
+    PostToParent(UM_COMMAND, m_id, m_isRadio ? kClickedNotice : kPressedNotice);
     return 1;
 }
 
@@ -512,7 +512,7 @@ int CButton::OnLButtonUp(PanePoint)
     if (m_state == kDisabled || m_isRadio)
         return 0;
     if (m_state == kDown && m_lastHit)
-        PostToParent(UM_COMMAND, m_id, 1);
+        PostToParent(UM_COMMAND, m_id, kClickedNotice);
     SetState(kUp, !m_lastHit);
     return 1;
 }
@@ -523,7 +523,7 @@ void CButton::RepeatTick()
         return;
     uint32_t now = Now();
     if (platform::TicksBetween(m_repeatLast, now) > uint32_t(m_repeatMs)) {
-        PostToParent(UM_COMMAND, m_id, 1);
+        PostToParent(UM_COMMAND, m_id, kClickedNotice);
         m_repeatLast = now;
     }
 }

@@ -39,6 +39,8 @@ class CToolTip;
 class CButton : public CPane {
 public:
     enum State { kUp = 0, kDown = 1, kHover = 2, kDisabled = 3 };
+    // The second parameter of its UM_COMMAND (above).
+    enum Notice : int { kPressedNotice = 0, kClickedNotice = 1, kEnteredNotice = 2, kLeftNotice = 3 };
 
     explicit CButton(CDisplay *display);
     CButton(CDisplay *display, PanePoint position, PanePoint size, int id, CPictureDX8 *up, CPictureDX8 *down,

@@ -338,7 +338,7 @@ int CEditPane::OnChar(int character)
         return 1;
     }
     // Ctrl+V: the owner may paste.
-    return character == 22 ? 0 : 1;
+    return character == kPasteCharacter ? 0 : 1;
 }
 
 // ---- keys -------------------------------------------------------------------------------------------

@@ -33,6 +33,8 @@
 class CEditPane : public CTextPane {
 public:
     enum LayoutMode : int { kSingleLine = 0, kScrolledLine = 1, kScrolledLines = 2, kLimitedLines = 3 };
+    // Ctrl+V as a typed character: the field leaves it to its owner, which may paste.
+    static constexpr int kPasteCharacter = 22;
 
     CEditPane(CDisplay *display, int left, int top, int right, int bottom, int layer, int id);
     ~CEditPane() override;

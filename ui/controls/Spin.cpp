@@ -6,6 +6,7 @@
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/EditPane.h"
+#include "ui/dialogs/MessageBox.h"
 
 #include <cmath>
 #include <cstdio>
@@ -140,11 +141,11 @@ int CSpin::Validate()
         const char *pattern = CDisplay::GetString(kOutOfRangeText);
         message = FormatRange(pattern && *pattern ? pattern : "Please enter a number from %g to %g.", m_min, m_max);
     } else {
-        const char *text386 = CDisplay::GetString(kNotANumberText);
-        message = text386 && *text386 ? text386 : "Please enter a number.";
+        const char *notANumber = CDisplay::GetString(kNotANumberText);
+        message = notANumber && *notANumber ? notANumber : "Please enter a number.";
     }
     if (Root())
-        Root()->ShowMessageBox(nullptr, message.c_str(), "", 0, -1);
+        Root()->ShowMessageBox(nullptr, message.c_str(), "", CMessageBox::kOk, CMessageBox::kNoNotify);
     SetValue(m_min);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "ui/controls/Slider.h"
 #include "ui/controls/Spin.h"
 #include "ui/controls/TableControl.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/TabbedDialog.h"
 
 #include <algorithm>
@@ -294,14 +295,14 @@ int CControlGallery::ReceiveEvent(const PaneEvent &event)
         case kMessage:
             if (event.lParam == 1 && Root())
                 Root()->ShowMessageBox(this, "The message box sizes itself to its text and centres one line.",
-                                       "Message", 0, UM_COMMAND);
+                                       "Message", CMessageBox::kOk, UM_COMMAND);
             return 1;
         case kQuestion:
             if (event.lParam == 1 && Root())
                 Root()->ShowMessageBox(this,
                                        "Do you want to see a longer question? Its text wraps over several lines, "
                                        "and the box grows to hold them.",
-                                       "Question", 4, UM_COMMAND);
+                                       "Question", CMessageBox::kYesNo, UM_COMMAND);
             return 1;
         case kTabs:
             if (event.lParam == 1)

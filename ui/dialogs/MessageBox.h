@@ -17,6 +17,8 @@ class CMessageBox : public CDialog {
 public:
     // Buttons: 0 OK, 4 Yes and No, -1 none; other values keep the layout's.
     enum Buttons : int { kOk = 0, kYesNo = 4, kNone = -1 };
+    // The notification of a box nobody is told of the answer.
+    static constexpr int kNoNotify = -1;
 
     CMessageBox(CDisplay *display, CPane *parent, CRootPane *root, const char *text, const char *caption, int buttons);
 
