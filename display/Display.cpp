@@ -6,6 +6,7 @@
 #include "display/DX8Vars.h"
 #include "display/DisplayElement.h"
 #include "display/ElementFactory.h"
+#include "display/StringIds.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "platform/ResultCodes.h"
@@ -13,14 +14,6 @@
 #include "platform/Window.h"
 
 using platform::Result;
-
-namespace {
-
-// String-table entries of the device-failure message and its caption.
-constexpr int kDeviceFailureText = 241;
-constexpr int kDeviceFailureCaption = 242;
-
-} // namespace
 
 CDisplay::CDisplay() : m_startTick(platform::TickCount()), m_frameTick(m_startTick) {}
 
@@ -259,8 +252,8 @@ void CDisplay::ShowDeviceFailure()
 {
     // The player must see why the program ends before it does, so the box
     // is the system's modal one, not a pane of the frame that is going away.
-    const char *text = GetString(kDeviceFailureText);
-    const char *caption = GetString(kDeviceFailureCaption);
+    const char *text = GetString(IDS_DISPLAY_DEVICEFAILED);
+    const char *caption = GetString(IDS_DISPLAY_DEVICEFAILEDCAPTION);
     platform::ShowMessageBox(caption ? caption : "Vornal Chess",
                              text ? text : "The graphics device failed. The program will close.",
                              platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Error);
