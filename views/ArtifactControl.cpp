@@ -153,7 +153,8 @@ int CArtifactControl::ReceiveEvent(const PaneEvent &event)
             if (m_scenario && m_scenario->GetArtifactHeld(m_index) >= 1)
                 PostToParent(UM_COMMAND, Id(), m_index);
             else if (Root())
-                Root()->ShowMessageBox(nullptr, Entry(kNoneHeldEntry), Entry(kCaptionEntry), CMessageBox::kOk, -1);
+                Root()->ShowMessageBox(nullptr, Entry(kNoneHeldEntry), Entry(kCaptionEntry), CMessageBox::kOk,
+                                       CMessageBox::kNoNotify);
             break;
         default: break;
         }

@@ -201,7 +201,7 @@ int CArtifactPlay::ShowArtifactRefused()
 {
     if (m_artifactView.Root())
         m_artifactView.Root()->ShowMessageBox(&m_artifactView, CDisplay::GetString(IDS_ARTIFACT_REFUSED), nullptr,
-                                              CMessageBox::kOk, -1);
+                                              CMessageBox::kOk, CMessageBox::kNoNotify);
     return 0;
 }
 
@@ -209,7 +209,7 @@ int CArtifactPlay::ShowArtifactFailed()
 {
     if (m_artifactView.Root())
         m_artifactView.Root()->ShowMessageBox(&m_artifactView, CDisplay::GetString(IDS_ARTIFACT_FIZZLES), nullptr,
-                                              CMessageBox::kOk, -1);
+                                              CMessageBox::kOk, CMessageBox::kNoNotify);
     return 0;
 }
 

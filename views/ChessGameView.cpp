@@ -250,7 +250,8 @@ int CChessGameView::ReceiveEvent(const PaneEvent &event)
         }
         if (!HumanToMove() || IsDecided() || !m_answered) {
             if (Root())
-                Root()->ShowMessageBox(this, Entry(kEngineBusyEntry), nullptr, CMessageBox::kOk, -1);
+                Root()->ShowMessageBox(this, Entry(kEngineBusyEntry), nullptr, CMessageBox::kOk,
+                                       CMessageBox::kNoNotify);
             return 1;
         }
         SelectArtifact(index, m_playerSide);
@@ -337,7 +338,8 @@ int CChessGameView::CheckGameOver()
     if (ended) {
         m_model.SetGameStatus(GameStatusAdventureEnded);
         m_engineGame.Stop();
-        const char *text = verdict >= 2 && verdict <= 24 ? Entry(kResultTextBase + verdict) : "";
+        const char *text =
+            verdict >= ChallengeFinished && verdict <= ChallengePlayerMated ? Entry(kResultTextBase + verdict) : "";
         LogPrintf(kLogInfo, "CChessGameView, the challenge %s ends with verdict %d (%s)\n",
                   m_challenge && m_challenge->GetNickname() ? m_challenge->GetNickname() : "?", verdict,
                   passed ? "passed" : "failed");
@@ -405,7 +407,7 @@ void CChessGameView::OnEngineLost(EngineLoss loss, int inARow)
     const char *text =
         CDisplay::GetString(loss == EngineLoss::kReplaced ? IDS_VIEW_ENGINEGONE : IDS_VIEW_ENGINEMISSING);
     if (Root() && text)
-        Root()->ShowMessageBox(this, text, nullptr, CMessageBox::kOk, -1);
+        Root()->ShowMessageBox(this, text, nullptr, CMessageBox::kOk, CMessageBox::kNoNotify);
 }
 
 // ---- the engine game's host ----------------------------------------------------------------------------------
@@ -478,7 +480,7 @@ void CChessGameView::OnEngineHint(const ChessMoveClass &move)
     ArtifactClass *artifact = PendingArtifactObject();
     const char *caption = artifact ? artifact->GetDisplayName() : nullptr;
     if (Root())
-        Root()->ShowMessageBox(this, message.c_str(), caption ? caption : "", CMessageBox::kOk, -1);
+        Root()->ShowMessageBox(this, message.c_str(), caption ? caption : "", CMessageBox::kOk, CMessageBox::kNoNotify);
     if (artifact && artifact->GetType() == MoveHintArtifact)
         OnMoveHintShown(0);
     // The hint run ends; a playing engine takes over.

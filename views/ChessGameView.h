@@ -47,7 +47,7 @@ public:
     static constexpr int kEngineBusyEntry = IDS_ARTIFACT_NOTYOURMOVE;
     static constexpr int kHintEntry = IDS_ARTIFACT_HINT;
     static constexpr int kEarthquakeFailedEntry = IDS_ARTIFACT_NOSAFESQUARE;
-    static constexpr int kResultTextBase = 291;
+    static constexpr int kResultTextBase = IDS_CHALLENGE_VERDICTFIRST; // + the verdict
 
     explicit CChessGameView(CDisplay *display);
     ~CChessGameView() override;

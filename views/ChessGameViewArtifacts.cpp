@@ -190,7 +190,8 @@ int CChessGameView::UseEarthquakeArtifact(int)
     ChessBoardClass board = m_model.GetBoard();
     if (!BoardEditClass::Earthquake(board, static_cast<unsigned char>(EngineSide()), m_random)) {
         if (Root())
-            Root()->ShowMessageBox(this, CDisplay::GetString(kEarthquakeFailedEntry), nullptr, CMessageBox::kOk, -1);
+            Root()->ShowMessageBox(this, CDisplay::GetString(kEarthquakeFailedEntry), nullptr, CMessageBox::kOk,
+                                   CMessageBox::kNoNotify);
         return 0;
     }
     ApplyEditedBoard(board);

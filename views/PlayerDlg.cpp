@@ -17,10 +17,10 @@
 namespace {
 
 constexpr int kKindNameEntry = IDS_PLAYER_CLOCKKINDFIRST; // 256-261: kinds 0-5
-constexpr int kMinutesLabel = 262;                        // first value of kinds 1, 2, 3
-constexpr int kSecondsLabel = 263;                        // first value of kinds 4, 5
-constexpr int kMovesLabel = 264;                          // second value of kind 1
-constexpr int kIncrementLabel = 265;                      // second value of kind 3
+constexpr int kMinutesLabel = IDS_PLAYER_MINUTESUNIT;     // first value of kinds 1, 2, 3
+constexpr int kSecondsLabel = IDS_PLAYER_SECONDSUNIT;     // first value of kinds 4, 5
+constexpr int kMovesLabel = IDS_PLAYER_MOVESUNIT;         // second value of kind 1
+constexpr int kIncrementLabel = IDS_PLAYER_INCREMENTUNIT; // second value of kind 3
 constexpr int kKindCount = 6;
 // The rows of the drop-down lists: the button font with its descenders
 // needs more than the closed box's 18 pixels ([PlayerDlgList] LineHeight).
@@ -49,10 +49,10 @@ const char *Text(int entry)
 int CPlayerDlg::ClockUnitEntry(int kind, int second)
 {
     if (second)
-        return kind == 1 ? kMovesLabel : kind == 3 ? kIncrementLabel : -1;
-    if (kind >= 1 && kind <= 3)
+        return kind == TimeMovesInMinutes ? kMovesLabel : kind == TimeFischer ? kIncrementLabel : -1;
+    if (kind >= TimeMovesInMinutes && kind <= TimeFischer)
         return kMinutesLabel;
-    if (kind == 4 || kind == 5)
+    if (kind == TimeHourglass || kind == TimeSecondsPerMove)
         return kSecondsLabel;
     return -1;
 }
@@ -196,8 +196,8 @@ void CPlayerDlg::RefreshTimeControl()
     if (IsVisible()) {
         ShowControl(kFirstValueId, kind != 0);
         ShowControl(kFirstLabelId, kind != 0);
-        ShowControl(kSecondValueId, kind == 1 || kind == 3);
-        ShowControl(kSecondLabelId, kind == 1 || kind == 3);
+        ShowControl(kSecondValueId, kind == TimeMovesInMinutes || kind == TimeFischer);
+        ShowControl(kSecondLabelId, kind == TimeMovesInMinutes || kind == TimeFischer);
     }
 }
 
@@ -298,8 +298,8 @@ void CPlayerDlg::Show(int flag)
     ShowControl(kEditId, m_editAllowed);
     ShowControl(kFirstValueId, kind != 0);
     ShowControl(kFirstLabelId, kind != 0);
-    ShowControl(kSecondValueId, kind == 1 || kind == 3);
-    ShowControl(kSecondLabelId, kind == 1 || kind == 3);
+    ShowControl(kSecondValueId, kind == TimeMovesInMinutes || kind == TimeFischer);
+    ShowControl(kSecondLabelId, kind == TimeMovesInMinutes || kind == TimeFischer);
     for (int id : {kFirstValueId, kSecondValueId})
         if (auto *edit = GetControlAs<CEditPane>(id))
             edit->SetAllowedChars(kDigits);

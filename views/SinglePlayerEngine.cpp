@@ -103,7 +103,7 @@ void CSinglePlayerGameView::OnEngineDrawAnswer(bool accepted)
     }
     if (Root())
         Root()->ShowMessageBox(nullptr, CDisplay::GetString(kDeclinedText), CDisplay::GetString(kDeclinedCaption),
-                               CMessageBox::kOk, -1);
+                               CMessageBox::kOk, CMessageBox::kNoNotify);
 }
 
 void CSinglePlayerGameView::OnEngineSetUp() { UpdateStatusLine(); }

@@ -141,7 +141,8 @@ int CSinglePlayerGameView::EndGame()
     const int entry = EndTextEntry(status);
     const char *text = entry >= 0 ? CDisplay::GetString(entry) : "";
     if (Root())
-        Root()->ShowMessageBox(nullptr, text ? text : "", caption ? caption : "", CMessageBox::kOk, -1);
+        Root()->ShowMessageBox(nullptr, text ? text : "", caption ? caption : "", CMessageBox::kOk,
+                               CMessageBox::kNoNotify);
     PlayViewSound("EndGame");
     return 1;
 }
@@ -406,5 +407,5 @@ void CSinglePlayerGameView::UpdateStatusLine()
 void CSinglePlayerGameView::TellPlayer(int entry, const char *fallback)
 {
     if (Root())
-        Root()->ShowMessageBox(nullptr, StringOr(entry, fallback), "", CMessageBox::kOk, -1);
+        Root()->ShowMessageBox(nullptr, StringOr(entry, fallback), "", CMessageBox::kOk, CMessageBox::kNoNotify);
 }

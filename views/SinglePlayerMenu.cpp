@@ -11,6 +11,7 @@
 #include "views/LoadedGames.h"
 #include "views/PlayerDlg.h"
 #include "views/SinglePlayerGameView.h"
+#include "views/screens/MainScreen.h"
 
 #include <utility>
 
@@ -44,8 +45,8 @@ void CSinglePlayerMenu::Carry(int command)
     else if (command != kPlayers)
         DropEditsOfPanels();
     switch (command) {
-    case kDrills: SwitchTo(2); break;
-    case kLessons: SwitchTo(1); break;
+    case kDrills: SwitchTo(CMainScreen::kDrillsPage); break;
+    case kLessons: SwitchTo(CMainScreen::kTutorialsPage); break;
     case kLeave:
     case kClose: v.ReportToParent(0); break;
     case kLoadGame: LoadGame(); break;

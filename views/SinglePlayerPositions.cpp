@@ -8,6 +8,7 @@
 // them go on.
 
 #include "display/StringIds.h"
+#include "ui/dialogs/MessageBox.h"
 #include "views/SinglePlayerGameView.h"
 
 #include "board/BoardControl.h"
@@ -63,7 +64,8 @@ int CSinglePlayerGameView::OnSetupCommand(int result)
         ChessBoardClass position = setup->Position();
         if (!CSetupControl::CheckPosition(&position, 1)) {
             if (Root())
-                Root()->ShowMessageBox(nullptr, CDisplay::GetString(IDS_VIEW_UNPLAYABLE), "", 0, -1);
+                Root()->ShowMessageBox(nullptr, CDisplay::GetString(IDS_VIEW_UNPLAYABLE), "", CMessageBox::kOk,
+                                       CMessageBox::kNoNotify);
             return 0;
         }
         m_model.Reset(position);
@@ -151,7 +153,7 @@ void CSinglePlayerGameView::OnHistoricalGameChosen(int number)
     if (!m_loaded.ReadFamousGame(number - CPGNGameDlg::kFirstGameRow, m_header, &m_model, &m_header, &error)) {
         // The game goes on as it was.
         if (!error.empty() && Root())
-            Root()->ShowMessageBox(nullptr, error.c_str(), "", 0, -1);
+            Root()->ShowMessageBox(nullptr, error.c_str(), "", CMessageBox::kOk, CMessageBox::kNoNotify);
         return;
     }
     TakeOverGame(0);

@@ -127,7 +127,8 @@ void CFileDlg::OnOk()
         std::string copy = m_chosenPath;
         if (CFolderListing::EndsInSeparator(copy)) {
             if (Root())
-                Root()->ShowMessageBox(nullptr, CDisplay::GetString(IDS_FILE_NONAME), "", CMessageBox::kOk, -1);
+                Root()->ShowMessageBox(nullptr, CDisplay::GetString(IDS_FILE_NONAME), "", CMessageBox::kOk,
+                                       CMessageBox::kNoNotify);
             return;
         }
         if (!m_extension.empty() && copy.find(m_extension) == std::string::npos)
@@ -140,7 +141,7 @@ void CFileDlg::OnOk()
             return;
         }
     }
-    PostToParent(UM_COMMAND, m_id, 1);
+    PostToParent(UM_COMMAND, m_id, IDOK);
 }
 
 int CFileDlg::ReceiveEvent(const PaneEvent &event)
@@ -160,7 +161,7 @@ int CFileDlg::ReceiveEvent(const PaneEvent &event)
     }
     if (event.message == kReplaceAnswer) {
         if (event.lParam == IDYES)
-            PostToParent(UM_COMMAND, m_id, 1);
+            PostToParent(UM_COMMAND, m_id, IDOK);
         return 1;
     }
     return CDialog::ReceiveEvent(event);

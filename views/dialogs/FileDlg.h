@@ -7,9 +7,9 @@
 // The owner makes it, calls Create, sets what is listed (folders shown,
 // extensions shown, the extension) and may propose a name and the
 // characters a name may hold, then FillList with "folder\*". It hears
-// UM_COMMAND (own id, 1) when a file was chosen (ChosenPath, which keeps
+// UM_COMMAND (own id, IDOK) when a file was chosen (ChosenPath, which keeps
 // the name as shown: without its extension when extensions are hidden; the
-// owner adds it) or (own id, 2) when the dialog was cancelled, and deletes
+// owner adds it) or (own id, IDCANCEL) when the dialog was cancelled, and deletes
 // the dialog. Saving (mode 1) asks before a file is replaced and refuses a
 // name that is a folder (string 276); the listed folder is made when it is
 // missing, so a new games folder lists empty.

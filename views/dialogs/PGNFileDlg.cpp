@@ -14,6 +14,7 @@
 #include "ui/controls/EditPane.h"
 #include "ui/controls/ListControl.h"
 #include "ui/controls/Slider.h"
+#include "ui/dialogs/MessageBox.h"
 #include "views/dialogs/PGNGameDlg.h"
 
 #include <cstdio>
@@ -165,7 +166,7 @@ int CPGNFileDlg::OnChar(int character, intptr_t lParam)
         else
             SaveGame();
         return 1;
-    case 22: { // Ctrl+V: the clipboard's text, whatever characters it holds
+    case CEditPane::kPasteCharacter: { // the clipboard's text, whatever characters it holds
         std::string text;
         if (platform::GetClipboardText(&text))
             if (auto *name = GetControlAs<CEditPane>(kNameId)) {
@@ -196,7 +197,7 @@ void CPGNFileDlg::Report(int value) { PostToParent(UM_COMMAND, m_id, value); }
 void CPGNFileDlg::Tell(const char *text)
 {
     if (Root())
-        Root()->ShowMessageBox(nullptr, text ? text : "", "", 0, -1);
+        Root()->ShowMessageBox(nullptr, text ? text : "", "", CMessageBox::kOk, CMessageBox::kNoNotify);
 }
 
 void CPGNFileDlg::TellEntry(int entry) { Tell(CDisplay::GetString(entry)); }

@@ -16,9 +16,9 @@ struct ValueKey {
 };
 constexpr ValueKey kValues[] = {{CProfileDlg::kRatingId, "rating"},
                                 {CProfileDlg::kOpponentId, "AIName"},
-                                {26809, "TCType"},
-                                {26811, "TCBase"},
-                                {26813, "TCBonus"}};
+                                {CProfileDlg::kClockKindId, "TCType"},
+                                {CProfileDlg::kClockBaseId, "TCBase"},
+                                {CProfileDlg::kClockBonusId, "TCBonus"}};
 
 } // namespace
 

@@ -23,6 +23,9 @@ public:
         kRatingId = 26803,
         kAvatarId = 26805,
         kOpponentId = 26807,
+        kClockKindId = 26809,
+        kClockBaseId = 26811,
+        kClockBonusId = 26813,
         kWonId = 26815,
         kLostId = 26817,
     };

@@ -4,6 +4,7 @@
 #include "display/PictureDX8.h"
 #include "display/TextDX8.h"
 #include "platform/Messages.h"
+#include "platform/TextLayout.h"
 #include "ui/DlgTextPane.h"
 #include "ui/RootPane.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kStoryFormat = 17; // centred, word-wrapped
+constexpr uint32_t kStoryFormat = DT_CENTER | DT_WORDBREAK;
 constexpr intptr_t kSideButtonUp = 524, kSideButtonDouble = 525;
 
 } // namespace

@@ -54,11 +54,11 @@ int CMainChooser::ReceiveEvent(const PaneEvent &event)
 {
     if (event.message == UM_COMMAND && event.lParam == 1) {
         switch (event.wParam) {
-        case 5602:
-        case 5603:
-        case 5604:
-        case 5607:
-        case 5610: PostToParent(UM_COMMAND, Id(), event.wParam); break;
+        case kAdventureButton:
+        case kGameButton:
+        case kOnlineButton:
+        case kLessonsButton:
+        case kSpareButton: PostToParent(UM_COMMAND, Id(), event.wParam); break;
         case kBackButton: PostToParent(UM_MENU_DONE, Id(), 0); break;
         default: break;
         }

@@ -5,8 +5,8 @@
 // "back" (its quit button or Escape) leads to the exit dialog. It plays
 // the menu music; M switches music on and off. It only reports the choice
 // to the main screen:
-//   UM_COMMAND (menu id, button id)   for 5602, 5603, 5604, 5607, 5610
-//   UM_MENU_DONE (menu id, 0)         for 5605 and Escape
+//   UM_COMMAND (menu id, button id)   for the choices (Button)
+//   UM_MENU_DONE (menu id, 0)         for kBackButton and Escape
 // Music: [MainScreenMusic] music of the application INI; [ScenarioView]
 // mainScrMusic of User.ini switches it (1, the default, or 0).
 
@@ -15,7 +15,15 @@
 
 class CMainChooser : public CDialog {
 public:
-    static constexpr int kBackButton = 5605;
+    // The buttons; a choice's id is the launch id the main screen acts on.
+    enum Button : int {
+        kAdventureButton = 5602,
+        kGameButton = 5603,
+        kOnlineButton = 5604,
+        kBackButton = 5605,
+        kLessonsButton = 5607,
+        kSpareButton = 5610, // reported like the others; the layout has none
+    };
 
     CMainChooser(CDisplay *display, CPane *parent, const char *section, int id);
     ~CMainChooser() override;

@@ -306,11 +306,12 @@ int CMainScreen::ReceiveEvent(const PaneEvent &event)
                 if (!Launch(value))
                     Die(1);
             }
-        } else if (sender == kGameViewId && value == 1 && CanLaunch(kTutorialViewId)) {
+        } else if (sender == kGameViewId && value == kTutorialsPage && CanLaunch(kTutorialViewId)) {
             Remove(m_gameView);
             if (!LaunchTutorial())
                 Die(2);
-        } else if ((sender == kGameViewId || sender == kTutorialViewId) && value == 2 && CanLaunch(kPuzzleViewId)) {
+        } else if ((sender == kGameViewId || sender == kTutorialViewId) && value == kDrillsPage &&
+                   CanLaunch(kPuzzleViewId)) {
             // To the drills; the old screen goes first.
             if (sender == kGameViewId)
                 Remove(m_gameView);
@@ -318,15 +319,15 @@ int CMainScreen::ReceiveEvent(const PaneEvent &event)
                 Remove(m_tutorialView);
             if (!LaunchPuzzle())
                 Die(3);
-        } else if (sender == kPuzzleViewId && value == 0) {
+        } else if (sender == kPuzzleViewId && value == kGamePage) {
             Remove(m_puzzleView);
             if (!Launch(kLaunchGame))
                 Die(1);
-        } else if (sender == kPuzzleViewId && value == 1 && CanLaunch(kTutorialViewId)) {
+        } else if (sender == kPuzzleViewId && value == kTutorialsPage && CanLaunch(kTutorialViewId)) {
             Remove(m_puzzleView);
             if (!LaunchTutorial())
                 Die(2);
-        } else if (sender == kTutorialViewId && value == 0) {
+        } else if (sender == kTutorialViewId && value == kGamePage) {
             Remove(m_tutorialView);
             if (!Launch(kLaunchGame))
                 Die(1);

@@ -22,7 +22,7 @@
 // training/, online play in online/lobby/) come from makers the program
 // installs (SetScreenMaker). The
 // game view, the tutorials and the drills switch among each other with
-// UM_COMMAND (own id, next): 0 the game, 1 the tutorials, 2 the drills.
+// UM_COMMAND (own id, next page): 0 the game, 1 the tutorials, 2 the drills.
 
 #include "ui/Pane.h"
 #include "ui/PanePtr.h"
@@ -57,6 +57,8 @@ public:
         kExitDialogToQuitId = 9005,
         kExitTextId = 6, // the closing screen's text
     };
+    // The screen a game, tutorial or drill screen asks for next.
+    enum Page : int { kGamePage = 0, kTutorialsPage = 1, kDrillsPage = 2 };
     // The exit dialog's buttons (its value when one ends it).
     enum ExitButton : int {
         kExitLeaveButton = IDCANCEL, // out of the game, or back to the menu from the adventure

@@ -201,7 +201,7 @@ int CMainScreen::OnScreensEvent(const PaneEvent &event)
         if (!CanLaunchScenario()) {
             // The chooser stays: it has nothing to start yet.
             if (Root())
-                Root()->ShowMessageBox(nullptr, NotYetText(), "", CMessageBox::kOk, -1);
+                Root()->ShowMessageBox(nullptr, NotYetText(), "", CMessageBox::kOk, CMessageBox::kNoNotify);
             return 1;
         }
         if (!LaunchScenario(value))
