@@ -205,7 +205,7 @@ int CCreateOpponentDlg::Validate(double *low, double *high)
 void CCreateOpponentDlg::Tell(const char *text)
 {
     if (Root())
-        Root()->ShowMessageBox(this, text ? text : "", "", CMessageBox::kOk, -1);
+        Root()->ShowMessageBox(this, text ? text : "", "", CMessageBox::kOk, CMessageBox::kNoNotify);
 }
 
 void CCreateOpponentDlg::EnableDelete(int flag)

@@ -205,10 +205,10 @@ std::string CWinboard::MoveText(const ChessMoveClass &move)
     text += static_cast<char>(std::tolower(static_cast<unsigned char>(toFile)));
     text += std::to_string(toRank);
     switch (move.GetPiecePromotedTo()) {
-    case 2: text += 'q'; break;
-    case 3: text += 'r'; break;
-    case 4: text += 'b'; break;
-    case 5: text += 'n'; break;
+    case chess::kQueen: text += 'q'; break;
+    case chess::kRook: text += 'r'; break;
+    case chess::kBishop: text += 'b'; break;
+    case chess::kKnight: text += 'n'; break;
     default: break;
     }
     return text;
