@@ -35,10 +35,12 @@ enum DrillMessageType : int {
     kDrillNoMessage = -1,
     kDrillRight = 0,
     kDrillWrong = 1, // also the single-player penalty command
+    kDrillKeepGoing = 2,
     kDrillSetOver = 3,
     kDrillNewHighscore = 4,
     kDrillWaiting = 5,      // no position is ready yet
     kDrillStillWaiting = 6, // shown when message 5 is closed
+    kDrillPaused = 7,
     kDrillTimeUp = 8,
 };
 

@@ -1,5 +1,7 @@
 #include "training/DrillMessageBox.h"
 
+#include "coaching/Drill.h"
+#include "coaching/DrillSession.h"
 #include "display/Display.h"
 #include "ui/DlgTextPane.h"
 
@@ -15,15 +17,19 @@ int CDrillMessageBox::Create(const char *section, int id)
 int CDrillMessageBox::StringEntry(int type, int drillKind)
 {
     switch (type) {
-    case 0: return drillKind == 4 || drillKind == 8 || drillKind == 15 ? kMateStoppedEntry : IDS_DRILL_RIGHT;
-    case 1: return IDS_DRILL_WRONG;
-    case 2: return IDS_DRILL_KEEPGOING;
-    case 3: return IDS_DRILL_SETDONE;
-    case 4: return IDS_DRILL_NEWBEST;
-    case 5: return IDS_DRILL_SETTINGUP;
-    case 6: return IDS_DRILL_NOPOSITION;
-    case 7: return IDS_DRILL_PAUSED;
-    case 8: return IDS_DRILL_TIMEUP;
+    case kDrillRight:
+        return drillKind == drill::kAvertMate || drillKind == drill::kEasierAvertMate ||
+                       drillKind == drill::kKQRRAvertMate
+                   ? kMateStoppedEntry
+                   : IDS_DRILL_RIGHT;
+    case kDrillWrong: return IDS_DRILL_WRONG;
+    case kDrillKeepGoing: return IDS_DRILL_KEEPGOING;
+    case kDrillSetOver: return IDS_DRILL_SETDONE;
+    case kDrillNewHighscore: return IDS_DRILL_NEWBEST;
+    case kDrillWaiting: return IDS_DRILL_SETTINGUP;
+    case kDrillStillWaiting: return IDS_DRILL_NOPOSITION;
+    case kDrillPaused: return IDS_DRILL_PAUSED;
+    case kDrillTimeUp: return IDS_DRILL_TIMEUP;
     default: return IDS_DRILL_SETTINGUP;
     }
 }

@@ -1,11 +1,13 @@
 #include "training/HighscoreDlg.h"
 
+#include "coaching/Drill.h"
 #include "coaching/DrillStore.h"
 #include "coaching/DrillTexts.h"
 #include "display/Display.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ListControl.h"
+#include "ui/dialogs/MessageBox.h"
 
 namespace {
 
@@ -20,8 +22,9 @@ CHighscoreDlg::CHighscoreDlg(CDisplay *display, CPane *parent) : CDialog(display
 
 int CHighscoreDlg::KindOfRow(int row, int easy)
 {
-    static int const easyKinds[kRows] = {6, 5, 7, 8};
-    static int const normalKinds[kRows] = {2, 1, 3, 4};
+    static int const easyKinds[kRows] = {drill::kEasierMateIn1, drill::kEasierMateIn2, drill::kEasierFindHungPiece,
+                                         drill::kEasierAvertMate};
+    static int const normalKinds[kRows] = {drill::kMateIn1, drill::kMateIn2, drill::kFindHungPiece, drill::kAvertMate};
     if (row < 0 || row >= kRows)
         return 0;
     return easy ? easyKinds[row] : normalKinds[row];
@@ -29,7 +32,8 @@ int CHighscoreDlg::KindOfRow(int row, int easy)
 
 int CHighscoreDlg::LabelOfRow(int row)
 {
-    static int const labels[kRows] = {170, 171, 173, 172};
+    static int const labels[kRows] = {IDS_DRILL_MATEINONE, IDS_DRILL_MATEINTWO, IDS_DRILL_UNGUARDED,
+                                      IDS_DRILL_STOPMATEINONE};
     return row >= 0 && row < kRows ? labels[row] : 0;
 }
 
@@ -91,8 +95,9 @@ void CHighscoreDlg::Fill()
 void CHighscoreDlg::ClearHighscores()
 {
     if (m_store)
-        for (int kind : {6, 5, 7, 8, 2, 1, 3, 4})
-            m_store->StoreHighscore(kind, kHighscoreColour, kHighscorePiece, 0, "");
+        for (int easy : {1, 0})
+            for (int row = 0; row < kRows; ++row)
+                m_store->StoreHighscore(KindOfRow(row, easy), kHighscoreColour, kHighscorePiece, 0, "");
     Fill();
 }
 
@@ -111,12 +116,12 @@ int CHighscoreDlg::ReceiveEvent(const PaneEvent &event)
         case kClear:
             if (Root()) {
                 const char *question = CDisplay::GetString(kConfirmEntry);
-                Root()->ShowMessageBox(this, question ? question : "", "", 4, kConfirmClear);
+                Root()->ShowMessageBox(this, question ? question : "", "", CMessageBox::kYesNo, kConfirmClear);
             }
             break;
         default: break;
         }
-    } else if (event.message == kConfirmClear && event.lParam == 6) {
+    } else if (event.message == kConfirmClear && event.lParam == IDYES) {
         ClearHighscores();
     }
     return CDialog::ReceiveEvent(event);

@@ -113,12 +113,13 @@ int CPuzzleView::OnSetupCommand(int command)
 int CPuzzleView::ResultEntry(int verdict)
 {
     switch (verdict) {
-    case ChallengeBoardMatched: return 295;
-    case ChallengePuzzleSolved: return 296;
-    case ChallengeBoardDiffers: return 308;
-    case ChallengePuzzleUnsolved: return 309;
+    case ChallengeBoardMatched:
+    case ChallengePuzzleSolved:
+    case ChallengeBoardDiffers:
+    case ChallengePuzzleUnsolved: return IDS_CHALLENGE_VERDICTFIRST + verdict;
     // Verdicts the puzzle challenge does not give: the general texts.
-    default: return IsChallengePassed(verdict) ? 293 : 291;
+    default:
+        return IsChallengePassed(verdict) ? IDS_CHALLENGE_VERDICTFIRST + ChallengeFinished : IDS_CHALLENGE_VERDICTFIRST;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "training/PuzzleSelDlg.h"
 #include "ui/RootPane.h"
 #include "ui/controls/ButtonPanel.h"
+#include "views/screens/MainScreen.h"
 
 namespace {
 
@@ -142,8 +143,8 @@ void CSinglePlayerPuzzleView::OnMenuCommand(int command)
     switch (command) {
     case kMenuGame:
     case kMenuGame2:
-    case kMenuGame3: PostToParent(UM_COMMAND, Id(), 0); break;
-    case kMenuTutorials: PostToParent(UM_COMMAND, Id(), 1); break;
+    case kMenuGame3: PostToParent(UM_COMMAND, Id(), CMainScreen::kGamePage); break;
+    case kMenuTutorials: PostToParent(UM_COMMAND, Id(), CMainScreen::kTutorialsPage); break;
     case kMenuChoose:
         m_trainer->CloseMessageForMenu();
         m_trainer->ShowSelection();

@@ -8,6 +8,7 @@
 #include "training/TutorialDialog.h"
 #include "ui/RootPane.h"
 #include "ui/controls/ButtonPanel.h"
+#include "views/screens/MainScreen.h"
 
 namespace {
 constexpr int kListLayer = 10000;
@@ -152,11 +153,11 @@ void CSinglePlayerTutorialView::OnMenuCommand(int command)
     case kMenuGame2:
     case kMenuGame3:
         if (Parent())
-            PostToParent(UM_COMMAND, Id(), 0);
+            PostToParent(UM_COMMAND, Id(), CMainScreen::kGamePage);
         break;
     case kMenuDrills:
         if (Parent())
-            PostToParent(UM_COMMAND, Id(), 2);
+            PostToParent(UM_COMMAND, Id(), CMainScreen::kDrillsPage);
         break;
     case kMenuList: BackToTheList(); break;
     default: break;

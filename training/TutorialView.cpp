@@ -3,6 +3,7 @@
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "scenario/ChallengeKinds.h"
 #include "scenario/ChallengeProgress.h"
 #include "scenario/Location.h"
@@ -16,10 +17,10 @@ namespace {
 int ResultTextEntry(int verdict)
 {
     switch (verdict) {
-    case ChallengeFinished: return 293;
-    case ChallengePointsReached: return 298;
-    case ChallengeTooFewPoints: return 306;
-    default: return 291;
+    case ChallengeFinished:
+    case ChallengePointsReached:
+    case ChallengeTooFewPoints: return IDS_CHALLENGE_VERDICTFIRST + verdict;
+    default: return IDS_CHALLENGE_VERDICTFIRST;
     }
 }
 
