@@ -104,8 +104,8 @@ void CAdjournedListDlg::UpdateOnline(const COnlinePlayerTable &players)
             continue;
         const bool listed = players.IsListedOnline(m_rowUids[size_t(n)]);
         if (listed != (cell->Text()->Text() == online))
-            SetRowText(Display(), row, 1, StringEntry(listed ? 328 : 329), kWhite, "Font1", body->ColumnWidth(1),
-                       body->RowHeight());
+            SetRowText(Display(), row, 1, StringEntry(listed ? IDS_ONLINE_YES : IDS_ONLINE_NO), kWhite, "Font1",
+                       body->ColumnWidth(1), body->RowHeight());
     }
 }
 

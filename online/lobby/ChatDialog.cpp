@@ -5,6 +5,7 @@
 #include "display/Display.h"
 #include "display/StringIds.h"
 #include "online/lobby/LobbyText.h"
+#include "online/lobby/OnlineUserDlg.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/EditPane.h"
@@ -130,7 +131,7 @@ void CChatDialog::SetSendMode(int mode)
         return;
     m_sendMode = mode;
     if (m_send)
-        m_send->SetCaption(StringEntry(mode == kToChannel ? 392 : 393).c_str());
+        m_send->SetCaption(StringEntry(mode == kToChannel ? IDS_ONLINE_SAY : IDS_ONLINE_TELL).c_str());
 }
 
 // ---- input ---------------------------------------------------------------------------------------------
@@ -225,7 +226,7 @@ int CChatDialog::OnMouse(const PaneEvent &event)
 int CChatDialog::ReceiveEvent(const PaneEvent &event)
 {
     const int choice = PopupChoice(this, event);
-    if (choice >= 8880 && choice <= 8884) {
+    if (choice >= COnlineUserDlg::kAddBuddy && choice <= COnlineUserDlg::kProfile) {
         PostToParent(UM_COMMAND, m_id, choice);
         return 1;
     }

@@ -17,7 +17,7 @@
 // looked at, other users' channel lines in their channel's window.
 // A right click on a line of another player opens the player menu
 // ("OnlinePlyrsPopUpMenuGuest" for a name beginning with "guest", else
-// "OnlinePlyrsPopUpMenu"); its choices 8880-8884 reach the parent as
+// "OnlinePlyrsPopUpMenu"); its choices (COnlineUserDlg::MenuCommand) reach the parent as
 // UM_COMMAND (own id, command), and ClickedName says whom they mean.
 //
 // Controls: 20001 send (its caption shows the send mode), 20002 the input

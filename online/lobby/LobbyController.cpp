@@ -296,7 +296,7 @@ void CLobbyController::OnRespondCommand(int command)
         AnswerPendingChallenge(true, 0);
         m_view.ResetBoard();
     } else if (command == COnlineRespondChallengeDlg::kDecline) {
-        AnswerPendingChallenge(false, 285);
+        AnswerPendingChallenge(false, IDS_ONLINE_DECLINED);
     }
 }
 

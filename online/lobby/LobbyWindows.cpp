@@ -22,15 +22,6 @@
 #include "ui/controls/ButtonPanel.h"
 #include "ui/dialogs/TabbedDialog.h"
 
-namespace {
-
-constexpr int kDialogLayer = 9980;
-constexpr int kFrontLayer = 9990;
-constexpr int kTabsLayer = 9979;
-constexpr int kChallengeTop = 160;
-
-} // namespace
-
 void AddToDisplay(CDisplay *display, CPane *pane) { display->AddPane(pane); }
 
 CLobbyWindows::CLobbyWindows(COnlineGameView &view) : m_view(view) {}
@@ -274,7 +265,7 @@ bool CLobbyWindows::RunCreateChallenge(const OnlinePlayerRecord &opponent)
     dialog->SetModal(1);
     const int width = Display() ? Display()->Width() : 1024;
     if (!m_view.HasSetting("OnlineCreateChallengeDlg"))
-        dialog->MoveTo((width - dialog->Width()) / 2, kChallengeTop);
+        dialog->MoveTo((width - dialog->Width()) / 2, kFormTop);
     dialog->ApplyChallenge(&m_view.Lobby().DefaultChallenge());
     if (Root())
         Root()->Activate(dialog);
@@ -293,7 +284,7 @@ bool CLobbyWindows::RunRespondChallenge(const Challenge &challenge)
         return false;
     dialog->SetModal(1);
     const int width = Display() ? Display()->Width() : 1024;
-    dialog->MoveTo((width - dialog->Width()) / 2, kChallengeTop);
+    dialog->MoveTo((width - dialog->Width()) / 2, kFormTop);
     if (Root())
         Root()->Activate(dialog);
     return true;

@@ -9,6 +9,7 @@
 // notifications.
 
 #include "app/AppLog.h"
+#include "ui/PaneEvent.h"
 
 #include <string>
 
@@ -37,6 +38,14 @@ void AddToDisplay(CDisplay *display, CPane *pane);
 
 class CLobbyWindows {
 public:
+    // The layers the lobby's windows start on (the window stack orders them
+    // once shown): dialogs, a form in front of them, the tab sets behind.
+    static constexpr int kDialogLayer = kLayerFrontWindow - 10;
+    static constexpr int kFrontLayer = kLayerFrontWindow;
+    static constexpr int kTabsLayer = kDialogLayer - 1;
+    // The top of a challenge or account form, centred across the screen.
+    static constexpr int kFormTop = 160;
+
     explicit CLobbyWindows(COnlineGameView &view);
     ~CLobbyWindows();
     CLobbyWindows(const CLobbyWindows &) = delete;

@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr int kDialogLayer = 9980;
-constexpr int kFrontLayer = 9990;
-constexpr int kChallengeTop = 160;
 constexpr size_t kMaxMotd = 1020;
 
 bool Passed(uint32_t now, uint32_t deadline) { return int32_t(now - deadline) > 0; }
@@ -77,9 +74,9 @@ void CLoginController::OnLoginCommand(int command)
         if (Login(false, name, Session().Password())) {
             Session().SetUserName(name);
             m_view.CloseDialog(m_loginDlg);
-            SetLoginStage(3);
+            SetLoginStage(kAccountLoginSent);
         } else {
-            m_view.AddStatusLine(379);
+            m_view.AddStatusLine(IDS_ONLINE_LOGINFAILED);
         }
     } else if (command == CLoginDlg::kNewAccount) {
         m_view.CloseDialog(m_loginDlg);
@@ -92,7 +89,7 @@ void CLoginController::OnLoginStatusCommand(int command)
     if (command == IDCANCEL)
         m_view.LeaveOnlinePlay();
     else if (command == CLoginStatusDlg::kRetry)
-        SetLoginStage(1);
+        SetLoginStage(kLoginDialog);
     else if (command == CLoginStatusDlg::kGuest)
         StartLogin();
 }
@@ -116,7 +113,7 @@ void CLoginController::OnLoginClosed()
         m_loginDlg->Show(0);
     }
     m_view.PutAway(nullptr, COnlineGameView::kLoginId, StringEntry(IDS_ONLINE_LOGIN).c_str());
-    m_view.ShowMessage(StringEntry(IDS_ONLINE_NOTCONNECTED), "Online Status", CMessageBox::kOk, -1);
+    m_view.ShowMessage(StringEntry(IDS_ONLINE_NOTCONNECTED), "Online Status", CMessageBox::kOk, CMessageBox::kNoNotify);
 }
 
 void CLoginController::OnAccountMade(int button)
@@ -133,7 +130,7 @@ void CLoginController::OnLoginLost()
         m_loginStatusDlg->OnLoginFailed();
         m_loginStatusDlg->AddLine(StringEntry(IDS_ONLINE_CONNECTIONLOST));
     }
-    m_view.AddStatusLine(379);
+    m_view.AddStatusLine(IDS_ONLINE_LOGINFAILED);
 }
 
 // ---- the login ---------------------------------------------------------------------------------------------
@@ -143,7 +140,7 @@ bool CLoginController::Login(bool asGuest, const std::string &name, const std::s
     DebugTrace("Login()\n");
     if (!asGuest && (name.empty() || password.empty())) {
         m_view.ShowMessage(StringEntry(IDS_ONLINE_NAMEANDPASSWORD), StringEntry(IDS_ONLINE_PLAYCAPTION),
-                           CMessageBox::kOk, -1);
+                           CMessageBox::kOk, CMessageBox::kNoNotify);
         return false;
     }
     return Session().Login(asGuest, name, password);
@@ -152,18 +149,18 @@ bool CLoginController::Login(bool asGuest, const std::string &name, const std::s
 void CLoginController::StartLogin()
 {
     if (!Session().GuestAllowed()) {
-        SetLoginStage(1);
+        SetLoginStage(kLoginDialog);
         return;
     }
     if (Login(true, "", "")) {
         m_view.SetUserName("");
-        SetLoginStage(2);
+        SetLoginStage(kGuestLoginSent);
         return;
     }
-    m_view.AddStatusLine(379);
+    m_view.AddStatusLine(IDS_ONLINE_LOGINFAILED);
     const int state = Session().ConnectionState();
     if (state == kConnected || state == kLoggedIn)
-        SetLoginStage(1);
+        SetLoginStage(kLoginDialog);
     else
         m_view.ShowMessage(StringEntry(IDS_ONLINE_NOTCONNECTED), StringEntry(IDS_ONLINE_CAPTION), CMessageBox::kOk,
                            COnlineGameView::kFatalBox);
@@ -171,26 +168,27 @@ void CLoginController::StartLogin()
 
 bool CLoginController::SetLoginStage(int stage)
 {
-    if (stage < 0 || stage > 9 || (stage >= 5 && stage <= 8))
+    if (stage < 0 || stage > kInLobby || (stage > kLoggedIn && stage < kInLobby))
         return false;
-    if ((m_loginStage == 3 && stage == 1) || (m_loginStage == 4 && stage == 9))
+    if ((m_loginStage == kAccountLoginSent && stage == kLoginDialog) ||
+        (m_loginStage == kLoggedIn && stage == kInLobby))
         m_view.CloseDialog(m_loginStatusDlg);
     m_loginStage = stage;
     switch (stage) {
-    case 1: return CreateLoginDialog();
-    case 2:
-    case 3:
+    case kLoginDialog: return CreateLoginDialog();
+    case kGuestLoginSent:
+    case kAccountLoginSent:
         if (!m_loginStatusDlg)
             CreateLoginStatusDialog(false);
         if (m_loginStatusDlg)
             m_loginStatusDlg->SetStatusLine(StringEntry(IDS_ONLINE_CONNECTING));
         StartDots();
         return true;
-    case 4:
+    case kLoggedIn:
         if (m_loginStatusDlg)
             m_loginStatusDlg->AddLine(StringEntry(IDS_ONLINE_CHECKINGUPDATES));
         return true;
-    case 9: m_view.BuildLobby(); return true;
+    case kInLobby: m_view.BuildLobby(); return true;
     default: return true;
     }
 }
@@ -218,7 +216,7 @@ bool CLoginController::CreateLoginDialog()
 {
     m_view.CloseDialog(m_loginDlg);
     auto *dialog = new CLoginDlg(m_view.Display(), &m_view);
-    if (!CLobbyWindows::Adopt(m_view.Display(), dialog, dialog->Create(), &m_loginDlg, kFrontLayer,
+    if (!CLobbyWindows::Adopt(m_view.Display(), dialog, dialog->Create(), &m_loginDlg, CLobbyWindows::kFrontLayer,
                               "CreateLoginDialog failed to create dialog\n"))
         return false;
     if (m_view.Root())
@@ -237,7 +235,8 @@ bool CLoginController::CreateLoginStatusDialog(bool showGuest)
     if (m_loginStatusDlg)
         return true;
     auto *dialog = new CLoginStatusDlg(m_view.Display(), &m_view);
-    if (!CLobbyWindows::Adopt(m_view.Display(), dialog, dialog->Create(), &m_loginStatusDlg, kDialogLayer,
+    if (!CLobbyWindows::Adopt(m_view.Display(), dialog, dialog->Create(), &m_loginStatusDlg,
+                              CLobbyWindows::kDialogLayer,
                               "COnlineGameView::OnChar - failed to alloc login status dialog\n"))
         return false;
     dialog->CentreOnScreen();
@@ -252,11 +251,11 @@ bool CLoginController::RunCreateNewUser()
     m_view.PlayViewSound("ButtonHover");
     m_view.CloseDialog(m_newUserDlg);
     auto *dialog = new CNewOnlineUserDlg(m_view.Display(), &m_view);
-    if (!CLobbyWindows::Adopt(m_view.Display(), dialog, dialog->Create(), &m_newUserDlg, kFrontLayer,
+    if (!CLobbyWindows::Adopt(m_view.Display(), dialog, dialog->Create(), &m_newUserDlg, CLobbyWindows::kFrontLayer,
                               "RunCreateNewUser failed to create dialog\n"))
         return false;
     const int width = m_view.Display() ? m_view.Display()->Width() : 1024;
-    dialog->MoveTo((width - dialog->Width()) / 2, kChallengeTop);
+    dialog->MoveTo((width - dialog->Width()) / 2, CLobbyWindows::kFormTop);
     if (m_view.Root())
         m_view.Root()->Activate(dialog);
     return true;
@@ -268,7 +267,7 @@ void CLoginController::RcvLoginSuccessful(Message &message)
     if (m_loginStatusDlg)
         m_loginStatusDlg->SetStatusLine(StringEntry(IDS_ONLINE_LOGGEDIN));
     Session().SetState(kViewLoggedIn);
-    SetLoginStage(4);
+    SetLoginStage(kLoggedIn);
     m_view.Updater().RequestPatcherPatches();
     m_view.Updater().RequestAppPatches();
     if (message.message_data && message.message_data->GetType() == AT_StringMessage) {
@@ -313,7 +312,7 @@ void CLoginController::RcvError(Message &message)
             m_loginStatusDlg->AddLine(reason);
         }
     }
-    m_view.AddStatusLine(379);
+    m_view.AddStatusLine(IDS_ONLINE_LOGINFAILED);
 }
 
 void CLoginController::CreateAccount()
@@ -393,6 +392,6 @@ void CLoginController::PollWebRequest()
     } else {
         m_view.ShowMessage(ok ? StringEntry(IDS_ONLINE_PROFILESAVED)
                               : StringEntry(IDS_ONLINE_PROFILENOTSAVED) + "\n" + error,
-                           StringEntry(IDS_ONLINE_PLAYCAPTION), CMessageBox::kOk, -1);
+                           StringEntry(IDS_ONLINE_PLAYCAPTION), CMessageBox::kOk, CMessageBox::kNoNotify);
     }
 }

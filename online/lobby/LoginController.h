@@ -7,8 +7,9 @@
 // saved) posted to the web server by a CWebRequest on a thread of its own
 // and looked at each frame.
 //
-// Stages: 1 the login dialog, 2 a guest's login sent, 3 an account's login
-// sent, 4 logged in (the updates asked for), 9 the lobby built.
+// Stages (Stage): 1 the login dialog, 2 a guest's login sent, 3 an
+// account's login sent, 4 logged in (the updates asked for), 9 the lobby
+// built.
 
 #include "online/protocol/WebRequest.h"
 
@@ -25,6 +26,14 @@ struct Message;
 
 class CLoginController {
 public:
+    enum Stage : int {
+        kLoginDialog = 1,
+        kGuestLoginSent = 2,
+        kAccountLoginSent = 3,
+        kLoggedIn = 4, // the updates asked for
+        kInLobby = 9,
+    };
+
     explicit CLoginController(COnlineGameView &view);
     ~CLoginController();
     CLoginController(const CLoginController &) = delete;

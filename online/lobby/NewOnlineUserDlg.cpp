@@ -6,13 +6,15 @@
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/EditPane.h"
+#include "ui/dialogs/MessageBox.h"
 
 #include <iterator>
 
 namespace {
 
-constexpr int kLabels[] = {5001, 5003, 5005, 5007, 5009, 5011, 5013};
-constexpr int kLabelEntries[] = {346, 347, 348, 349, 350, 351, 357};
+constexpr int kLabelEntries[] = {IDS_ONLINE_NICKNAMELABEL,  IDS_ONLINE_PASSWORDLABEL, IDS_ONLINE_PASSWORDAGAINLABEL,
+                                 IDS_ONLINE_FIRSTNAMELABEL, IDS_ONLINE_LASTNAMELABEL, IDS_ONLINE_EMAILLABEL,
+                                 IDS_ONLINE_ABOUTYOULABEL};
 
 } // namespace
 
@@ -23,8 +25,8 @@ bool CNewOnlineUserDlg::Create(const char *section, int id, CIniFile *ini)
     if (!LoadLayout(this, section, id, ini))
         return false;
     SetCaption(StringEntry(IDS_ONLINE_NEWACCOUNTCAPTION).c_str());
-    for (size_t i = 0; i < std::size(kLabels); ++i)
-        SetControlText(this, kLabels[i], StringEntry(kLabelEntries[i]));
+    for (size_t i = 0; i < std::size(kLabelEntries); ++i)
+        SetControlText(this, kFirstLabel + 2 * int(i), StringEntry(kLabelEntries[i]));
     for (int field : {int(kNickname), int(kPassword), int(kConfirmation), int(kFirstName), int(kLastName)})
         if (auto *edit = GetControlAs<CEditPane>(field)) {
             edit->SetAllowedChars(CLoginDlg::kAlphabet);
@@ -57,17 +59,17 @@ void CNewOnlineUserDlg::ReadFields()
 int CNewOnlineUserDlg::FirstProblem() const
 {
     if (password.empty())
-        return 370;
+        return IDS_ONLINE_NOPASSWORD;
     if (confirmation.empty())
-        return 371;
+        return IDS_ONLINE_NOCONFIRMATION;
     if (password != confirmation)
-        return 369;
+        return IDS_ONLINE_PASSWORDSDIFFER;
     if (!nickname.empty() && ((nickname[0] >= '0' && nickname[0] <= '9') || nickname[0] == '_' || nickname[0] == '-'))
-        return 384;
+        return IDS_ONLINE_NICKNAMEFIRSTLETTER;
     if (password.size() < 3)
-        return 372;
+        return IDS_ONLINE_PASSWORDTOOSHORT;
     if (nickname.size() < 3)
-        return 373;
+        return IDS_ONLINE_NICKNAMETOOSHORT;
     return 0;
 }
 
@@ -85,8 +87,8 @@ bool CNewOnlineUserDlg::Validate()
     if (problem == 0)
         return true;
     if (Root())
-        Root()->ShowMessageBox(nullptr, StringEntry(problem).c_str(), StringEntry(IDS_ONLINE_PLAYCAPTION).c_str(), 0,
-                               -1);
+        Root()->ShowMessageBox(nullptr, StringEntry(problem).c_str(), StringEntry(IDS_ONLINE_PLAYCAPTION).c_str(),
+                               CMessageBox::kOk, CMessageBox::kNoNotify);
     return false;
 }
 

@@ -20,6 +20,7 @@
 class CNewOnlineUserDlg : public CDialog {
 public:
     enum Control : int {
+        kFirstLabel = 5001, // the labels: 5001, 5003, ... 5013, each before its field
         kNickname = 5002,
         kPassword = 5004,
         kConfirmation = 5006,

@@ -7,6 +7,7 @@
 #include "ui/RootPane.h"
 #include "ui/controls/ListControl.h"
 #include "ui/controls/TableControl.h"
+#include "ui/dialogs/MessageBox.h"
 
 #include <algorithm>
 
@@ -92,11 +93,11 @@ void COnlineChallengeDlg::AddRow(const AdvertItem &item, int beforeKey, int *key
         NumberText(item.rating),
         std::to_string(item.minutes),
         std::to_string(item.increment),
-        StringEntry(item.rated ? 205 : 206),
+        StringEntry(item.rated ? IDS_ONLINE_RATED : IDS_ONLINE_UNRATED),
         NumberText(item.lowest),
         NumberText(item.highest),
         StringEntry(IDS_ONLINE_WHITE + item.colour),
-        StringEntry(item.viewable ? 328 : 329),
+        StringEntry(item.viewable ? IDS_ONLINE_YES : IDS_ONLINE_NO),
     };
     for (int c = 0; c < kColumns; ++c)
         SetRowText(Display(), row, c, cells[c], kWhite, "FontOnlineLists", body->ColumnWidth(c), body->RowHeight());
@@ -211,20 +212,21 @@ void COnlineChallengeDlg::OnRightClick()
     if (item->lowest != -1 && rating < item->lowest) {
         if (root)
             root->ShowMessageBox(nullptr, StringEntry(IDS_ONLINE_RATINGBELOW).c_str(),
-                                 StringEntry(IDS_ONLINE_PLAYCAPTION).c_str(), 0, -1);
+                                 StringEntry(IDS_ONLINE_PLAYCAPTION).c_str(), CMessageBox::kOk, CMessageBox::kNoNotify);
         return;
     }
     if (item->highest != -1 && rating > item->highest) {
         if (root)
             root->ShowMessageBox(nullptr, StringEntry(IDS_ONLINE_RATINGABOVE).c_str(),
-                                 StringEntry(IDS_ONLINE_PLAYCAPTION).c_str(), 0, -1);
+                                 StringEntry(IDS_ONLINE_PLAYCAPTION).c_str(), CMessageBox::kOk, CMessageBox::kNoNotify);
         return;
     }
     if (!m_acceptingAllowed)
         return;
     if (m_guest && item->rated) {
         if (root)
-            root->ShowMessageBox(nullptr, StringEntry(IDS_ONLINE_GUESTSCANNOT).c_str(), nullptr, 0, -1);
+            root->ShowMessageBox(nullptr, StringEntry(IDS_ONLINE_GUESTSCANNOT).c_str(), nullptr, CMessageBox::kOk,
+                                 CMessageBox::kNoNotify);
         return;
     }
     OpenPopupMenu(this, "OAdvertListPopUpMenu");

@@ -141,7 +141,7 @@ int COnlineGameView::OnCommand(int id, intptr_t value)
         CIniFile *app = Display() ? Display()->AppIni() : nullptr;
         const std::string link = app ? app->GetString("MainScreen", "WebLink", kDefaultWebLink) : kDefaultWebLink;
         if (!platform::OpenWithDesktop(link))
-            ShowMessage(StringEntry(IDS_ONLINE_WEBFAILED), "", CMessageBox::kOk, -1);
+            ShowMessage(StringEntry(IDS_ONLINE_WEBFAILED), "", CMessageBox::kOk, CMessageBox::kNoNotify);
         return 1;
     }
     case kSidePanelId:

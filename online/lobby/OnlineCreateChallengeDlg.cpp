@@ -8,13 +8,14 @@
 #include "ui/controls/Button.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/EditPane.h"
+#include "ui/dialogs/MessageBox.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kColourEntries[] = {185, 186, 187};
-constexpr int kViewEntries[] = {328, 329};
+constexpr int kColourEntries[] = {IDS_ONLINE_WHITE, IDS_ONLINE_BLACK, IDS_ONLINE_RANDOM};
+constexpr int kViewEntries[] = {IDS_ONLINE_YES, IDS_ONLINE_NO};
 constexpr int kTimeFieldLength = 3;
 
 } // namespace
@@ -147,11 +148,12 @@ void COnlineCreateChallengeDlg::Send()
         CheckTimeControl(GetControlAs<CEditPane>(kMinutes), GetControlAs<CEditPane>(kIncrement));
     if (!check.valid) {
         if (Root())
-            Root()->ShowMessageBox(nullptr, check.error.c_str(), StringEntry(IDS_ONLINE_CAPTION).c_str(), 0, -1);
+            Root()->ShowMessageBox(nullptr, check.error.c_str(), StringEntry(IDS_ONLINE_CAPTION).c_str(),
+                                   CMessageBox::kOk, CMessageBox::kNoNotify);
         return;
     }
     PostToParent(UM_COMMAND, m_id, kSend);
-    SetStatusString(204);
+    SetStatusString(IDS_ONLINE_CHALLENGESENT);
     if (send)
         send->SetState(CButton::kDisabled, 1);
 }

@@ -10,6 +10,7 @@
 #include "online/lobby/ChatDialog.h"
 #include "online/lobby/LobbyFixtures.h"
 #include "online/lobby/LobbyText.h"
+#include "online/lobby/LobbyWindows.h"
 #include "online/lobby/LoginDlg.h"
 #include "online/lobby/LoginStatusDlg.h"
 #include "online/lobby/NewOnlineUserDlg.h"
@@ -17,6 +18,7 @@
 #include "online/lobby/OnlineChannelDlg.h"
 #include "online/lobby/OnlineCreateChallengeDlg.h"
 #include "online/lobby/OnlineGameListDlg.h"
+#include "online/lobby/OnlineGameView.h"
 #include "online/lobby/OnlinePlayerDlg.h"
 #include "online/lobby/OnlineRespondChallengeDlg.h"
 #include "online/lobby/OnlineSeekChallengeDlg.h"
@@ -192,7 +194,7 @@ bool COnlineDialogGallery::OpenLobby(int page)
         m_games->AddGame(game);
 
     m_lobbyTabs = new CTabbedDialog(m_display);
-    m_lobbyTabs->Create("OnlineTabbedDlg", nullptr, 9017);
+    m_lobbyTabs->Create("OnlineTabbedDlg", nullptr, COnlineGameView::kOnlineTabsId);
     m_lobbyTabs->SetParent(this);
     m_lobbyTabs->SetTabsRightAligned(0);
     m_lobbyTabs->SetCaption(StringEntry(IDS_ONLINE_LOBBY).c_str());
@@ -200,9 +202,9 @@ bool COnlineDialogGallery::OpenLobby(int page)
     m_lobbyTabs->AddTab(m_seeks, StringEntry(IDS_ONLINE_MYSEEKS).c_str());
     m_lobbyTabs->AddTab(m_adverts, StringEntry(IDS_ONLINE_SEEKSTAB).c_str());
     m_lobbyTabs->AddTab(m_games, StringEntry(IDS_ONLINE_GAMESTAB).c_str());
-    Show(m_players, 9980);
-    Show(m_channels, 9980);
-    Show(m_lobbyTabs, 9979);
+    Show(m_players, CLobbyWindows::kDialogLayer);
+    Show(m_channels, CLobbyWindows::kDialogLayer);
+    Show(m_lobbyTabs, CLobbyWindows::kTabsLayer);
     m_lobbyTabs->SelectTab(page);
     return true;
 }
@@ -242,14 +244,14 @@ bool COnlineDialogGallery::OpenInfo(int page)
     m_adjourned->UpdateOnline(online);
 
     m_infoTabs = new CTabbedDialog(m_display);
-    m_infoTabs->Create("OnlinePlayerInfo", nullptr, 9008);
+    m_infoTabs->Create("OnlinePlayerInfo", nullptr, COnlineGameView::kPlayerInfoId);
     m_infoTabs->SetParent(this);
     m_infoTabs->SetTabsRightAligned(0);
     m_infoTabs->SetCaption(fx::kOwnNick);
     m_infoTabs->AddTab(m_ownProfile, StringEntry(IDS_ONLINE_MYPROFILE).c_str());
     m_infoTabs->AddTab(m_buddies, StringEntry(IDS_ONLINE_BUDDIES).c_str());
     m_infoTabs->AddTab(m_adjourned, StringEntry(IDS_ONLINE_ADJOURNED).c_str());
-    Show(m_infoTabs, 9979);
+    Show(m_infoTabs, CLobbyWindows::kTabsLayer);
     m_infoTabs->SelectTab(page);
     return true;
 }
@@ -338,7 +340,7 @@ bool COnlineDialogGallery::OpenModal(const std::string &which)
     }
     if (!built || !m_modal)
         return false;
-    Show(m_modal, 9990);
+    Show(m_modal, CLobbyWindows::kFrontLayer);
     return true;
 }
 

@@ -195,10 +195,10 @@ void COnlineGameController::SetCurrentGame(int gameId, int kind, bool rated)
         m_view.Lobby().Windows().GameList()->SetObservingAllowed(free);
     if (m_view.Lobby().Windows().AdvertList())
         m_view.Lobby().Windows().AdvertList()->SetAcceptingAllowed(free);
-    m_view.EnableMenuItem(6030, IsObserving());
-    for (int command : {6008, 6007, 6002})
+    m_view.EnableMenuItem(COnlineMenu::kStopWatching, IsObserving());
+    for (int command : {COnlineMenu::kResign, COnlineMenu::kOfferDraw, COnlineMenu::kInGameEntry})
         m_view.EnableMenuItem(command, IsPlaying());
-    m_view.EnableMenuItem(6006, IsPlaying() && !(m_role & kRated));
+    m_view.EnableMenuItem(COnlineMenu::kTakeback, IsPlaying() && !(m_role & kRated));
 }
 
 void COnlineGameController::RcvGameUpdate(GameState &state)
@@ -273,7 +273,7 @@ void COnlineGameController::StartGame(GameState &state)
     if (state.sop == SOP_Result)
         return;
     if (!observed && m_view.Lobby().Windows().Respond())
-        m_view.Lobby().AnswerPendingChallenge(false, 286);
+        m_view.Lobby().AnswerPendingChallenge(false, IDS_ONLINE_BUSYREPLY);
     const bool playingWhite = state.mrig == MRIG_PlayingWhite;
     const bool playingBlack = state.mrig == MRIG_PlayingBlack;
     if (!observed)
@@ -353,7 +353,7 @@ void COnlineGameController::StartGame(GameState &state)
         m_tabsPutAway = true;
     }
     m_view.PlayViewSound("StartGame");
-    m_view.AddStatusLine(observed ? 378 : 377);
+    m_view.AddStatusLine(observed ? IDS_ONLINE_WATCHING : IDS_ONLINE_GAMEBEGUN);
     // A resumed game is adjourned no longer: the list is asked for again.
     if (!observed)
         m_view.Lobby().SearchGames(COnlineSession::kAdjournedGames);
@@ -367,7 +367,7 @@ void COnlineGameController::ShowGameResult()
     const int entry = EndTextEntry(status);
     if (entry >= 0 && m_view.Root())
         m_view.Root()->ShowMessageBox(nullptr, StringEntry(entry).c_str(), StringEntry(IDS_ONLINE_GAMEOVER).c_str(),
-                                      CMessageBox::kOk, -1);
+                                      CMessageBox::kOk, CMessageBox::kNoNotify);
 }
 
 int COnlineGameController::PersonToMove()
@@ -463,7 +463,7 @@ void COnlineGameController::LeaveGameChannel(int statusEntry)
             panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame | CPlayerDlg::kUpdateTexts);
         }
     Model().Pause(1);
-    m_view.AddStatusLine(statusEntry >= 0 ? statusEntry : 376);
+    m_view.AddStatusLine(statusEntry >= 0 ? statusEntry : IDS_ONLINE_GAMELEFT);
     SetCurrentGame(-1, 0, false);
     if (m_tabsPutAway && m_view.Lobby().Windows().OnlineTabs() && !m_view.Lobby().Windows().OnlineTabs()->IsVisible())
         m_view.ShowDialogAgain(COnlineGameView::kOnlineTabsId);

@@ -110,7 +110,7 @@ void COnlineGameListDlg::AddRow(GameItem &item, int beforeKey)
         std::to_string(g.rating_black),
         std::to_string(std::max(g.tcontrol.base, 0) / 6000),
         std::to_string(std::max(g.tcontrol.increment, 0) / 100),
-        StringEntry((g.cmask & CM_Viewable) ? 328 : 329),
+        StringEntry((g.cmask & CM_Viewable) ? IDS_ONLINE_YES : IDS_ONLINE_NO),
     };
     for (int c = 0; c < kColumns; ++c)
         SetRowText(Display(), row, c, cells[c], 0xFFFFFF, "ButtonFont", body->ColumnWidth(c), body->RowHeight());

@@ -156,7 +156,8 @@ int COnlineGameView::OnCreate()
     }
     m_session.SetUserName("");
     m_session.SetPassword("");
-    for (int command : {6030, 6008, 6007, 6002, 6006})
+    for (int command : {COnlineMenu::kStopWatching, COnlineMenu::kResign, COnlineMenu::kOfferDraw,
+                        COnlineMenu::kInGameEntry, COnlineMenu::kTakeback})
         EnableMenuItem(command, false);
 
     m_session.SetServer(
@@ -191,7 +192,7 @@ void COnlineGameView::EnableMenuItem(int command, bool enable)
 void COnlineGameView::SetUserName(const std::string &name)
 {
     m_session.SetUserName(name);
-    AddStatusLine(139);
+    AddStatusLine(IDS_ONLINE_LOGGEDIN);
 }
 
 void COnlineGameView::AddStatusLine(int entry)
@@ -227,7 +228,7 @@ void COnlineGameView::ResetBoard()
 void COnlineGameView::EnterLobby()
 {
     m_session.SetState(kViewOperational);
-    m_login->SetLoginStage(9);
+    m_login->SetLoginStage(CLoginController::kInLobby);
 }
 
 void COnlineGameView::ReleaseForPatcher()
@@ -276,7 +277,7 @@ void COnlineGameView::BuildLobby()
         client->GetUserExtendedData(session.UserName(), COnlineSession::kTagOwnProfile);
     SetPlayerPanels();
     if (Root())
-        Root()->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1);
+        Root()->ShowMessageBox(nullptr, nullptr, nullptr, CMessageBox::kOk, CMessageBox::kNoNotify);
 }
 
 void COnlineGameView::SetPlayerPanels()

@@ -85,7 +85,7 @@ void COnlineMenu::GuestLogin()
     if (state == kViewLoggedIn || state == kViewOperational)
         return;
     m_view.LoginPart().Login(true, "", "");
-    m_view.LoginPart().SetLoginStage(2);
+    m_view.LoginPart().SetLoginStage(CLoginController::kGuestLoginSent);
 }
 
 void COnlineMenu::ToggleLobby()

@@ -11,6 +11,7 @@ class COnlineMenu {
 public:
     // The menu's command ids.
     enum Command : int {
+        kInGameEntry = 6002, // enabled and disabled with the game commands; no command of its own
         kLeaveToo = 6003,
         kChallenge = 6004,
         kTakeback = 6006,

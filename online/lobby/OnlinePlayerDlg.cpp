@@ -2,6 +2,7 @@
 
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "online/lobby/LobbyText.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/EditPane.h"
@@ -12,7 +13,9 @@
 
 namespace {
 
-constexpr int kLabelEntries[] = {194, 197, 361, 362, 363, 364, 365, 366};
+constexpr int kLabelEntries[] = {IDS_ONLINE_PLAYERLABEL,  IDS_ONLINE_RATINGLABEL,        IDS_ONLINE_PROFILEEMAILLABEL,
+                                 IDS_ONLINE_ABOUTMELABEL, IDS_ONLINE_STANDARDGAMESLABEL, IDS_ONLINE_WONLABEL,
+                                 IDS_ONLINE_LOSTLABEL,    IDS_ONLINE_DRAWNLABEL};
 
 std::vector<std::string> ValueList(CIniFile *ini, const char *section, const char *key)
 {

@@ -28,13 +28,15 @@ bool COnlineRespondChallengeDlg::Create(const char *section, int id, CIniFile *i
     SetControlText(this, kRatedLabel, StringEntry(IDS_ONLINE_RATEDLABEL));
     SetControlText(this, kViewLabel, StringEntry(IDS_ONLINE_WATCHLABEL));
     // The user plays the other side of what the challenger asked for.
-    const int colour = (record->cmask & CM_WhiteOnly) ? 186 : (record->cmask & CM_BlackOnly) ? 185 : 187;
+    const int colour = (record->cmask & CM_WhiteOnly)   ? IDS_ONLINE_BLACK
+                       : (record->cmask & CM_BlackOnly) ? IDS_ONLINE_WHITE
+                                                        : IDS_ONLINE_RANDOM;
     SetControlText(this, kColour, StringEntry(colour));
     SetControlText(this, kMinutes, std::to_string(std::max(record->tcontrol.base, 0) / 6000));
     SetControlText(this, kIncrement, std::to_string(std::max(record->tcontrol.increment, 0) / 100));
-    SetControlText(this, kRated, StringEntry((record->cmask & CM_Rated) ? 205 : 206));
+    SetControlText(this, kRated, StringEntry((record->cmask & CM_Rated) ? IDS_ONLINE_RATED : IDS_ONLINE_UNRATED));
     SetControlText(this, kBlank, " ");
-    SetControlText(this, kViewable, StringEntry((record->cmask & CM_Viewable) ? 328 : 329));
+    SetControlText(this, kViewable, StringEntry((record->cmask & CM_Viewable) ? IDS_ONLINE_YES : IDS_ONLINE_NO));
     return true;
 }
 

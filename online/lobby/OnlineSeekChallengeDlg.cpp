@@ -9,12 +9,13 @@
 #include "ui/controls/EditPane.h"
 #include "ui/controls/ListControl.h"
 #include "ui/controls/TableControl.h"
+#include "ui/dialogs/MessageBox.h"
 
 namespace {
 
 constexpr int kRatedEntries[] = {205, 206};
-constexpr int kColourEntries[] = {185, 186, 187};
-constexpr int kViewEntries[] = {328, 329};
+constexpr int kColourEntries[] = {IDS_ONLINE_WHITE, IDS_ONLINE_BLACK, IDS_ONLINE_RANDOM};
+constexpr int kViewEntries[] = {IDS_ONLINE_YES, IDS_ONLINE_NO};
 constexpr int kTimeFieldLength = 3;
 constexpr int kRatingFieldLength = 4;
 
@@ -180,11 +181,11 @@ void COnlineSeekChallengeDlg::AddRow(const SeekItem &item)
         std::to_string(item.rating),
         std::to_string(item.minutes),
         std::to_string(item.increment),
-        StringEntry(item.rated ? 205 : 206),
+        StringEntry(item.rated ? IDS_ONLINE_RATED : IDS_ONLINE_UNRATED),
         std::to_string(item.lowest),
         std::to_string(item.highest),
         StringEntry(IDS_ONLINE_WHITE + item.colour),
-        StringEntry(item.viewable ? 328 : 329),
+        StringEntry(item.viewable ? IDS_ONLINE_YES : IDS_ONLINE_NO),
     };
     for (int c = 0; c < kColumns; ++c)
         SetRowText(Display(), row, c, cells[c], 0xFFFFFF, "FontOnlineLists", m_list->ColumnWidth(c),
@@ -271,7 +272,8 @@ int COnlineSeekChallengeDlg::ReceiveEvent(const PaneEvent &event)
             if (check.valid)
                 PostToParent(UM_COMMAND, m_id, kPost);
             else if (Root())
-                Root()->ShowMessageBox(nullptr, check.error.c_str(), StringEntry(IDS_ONLINE_CAPTION).c_str(), 0, -1);
+                Root()->ShowMessageBox(nullptr, check.error.c_str(), StringEntry(IDS_ONLINE_CAPTION).c_str(),
+                                       CMessageBox::kOk, CMessageBox::kNoNotify);
             return 1;
         }
         if (event.wParam == kRemove && event.lParam == 1) {

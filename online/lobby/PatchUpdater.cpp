@@ -24,7 +24,7 @@ namespace {
 constexpr const char *kAppName = "ZAVoro";
 constexpr const char *kPatcherName = "PPatch";
 constexpr const char *kDefaultKeyFile = "PatchKey.pem";
-constexpr int kDialogLayer = 9990;
+constexpr int kDialogLayer = kLayerFrontWindow;
 
 std::string PartName(const std::string &name) { return "." + name + ".part"; }
 

@@ -373,8 +373,8 @@ bool COnlineReceiver::HandleNumeric(const std::string &line)
 void COnlineReceiver::HandleNumber(int number, const std::string &prefix, const std::string &rest)
 {
     switch (number) {
-    case 375: m_motd.clear(); break;
-    case 372:
+    case kRplMotdStart: m_motd.clear(); break;
+    case kRplMotd:
         if (m_motd.size() + rest.size() + 1 > kMaxMotd) {
             OnlineLog("<!>Message of the day too long, line dropped\n");
             break;
@@ -382,7 +382,7 @@ void COnlineReceiver::HandleNumber(int number, const std::string &prefix, const 
         m_motd += rest;
         m_motd += '\n';
         break;
-    case 376: {
+    case kRplEndOfMotd: {
         m_serverName = prefix.substr(0, 127);
         m_connection.SetState(kLoggedIn);
         if (HasRoom(1))
@@ -394,13 +394,13 @@ void COnlineReceiver::HandleNumber(int number, const std::string &prefix, const 
         m_connection.Sender().GetSquelchList(0, 1000, "");
         break;
     }
-    case 401:
+    case kErrNoSuchNick:
         if (HasRoom(1))
             QueueText(Message::Error, ErrorUnknownUserId, rest);
         break;
-    case 432:
-    case 433:
-    case 464:
+    case kErrErroneousNickname:
+    case kErrNicknameInUse:
+    case kErrPasswordMismatch:
         if (!HasRoom(1))
             break;
         if (m_guest && m_retries < 5) {

@@ -59,6 +59,18 @@ public:
     static constexpr size_t kMaxChatLines = 512; // chat lines that wait
     static constexpr int kRecordsPerChat = 8;    // records handed out before a waiting chat line
 
+    // The chat server's numeric replies the receiver acts on (their IRC names).
+    enum Numeric : int {
+        kRplMotd = 372,       // a line of the message of the day
+        kRplMotdStart = 375,  // the message of the day begins
+        kRplEndOfMotd = 376,  // the end of the greeting: logged in
+        kErrNoSuchNick = 401, // no such player
+        // The login is refused: a name not allowed, a name in use, a wrong password.
+        kErrErroneousNickname = 432,
+        kErrNicknameInUse = 433,
+        kErrPasswordMismatch = 464,
+    };
+
     explicit COnlineReceiver(COnlineConnection &connection);
     COnlineReceiver(const COnlineReceiver &) = delete;
     COnlineReceiver &operator=(const COnlineReceiver &) = delete;

@@ -264,7 +264,7 @@ protected:
         Open();
         ASSERT_NE(view_->LoginStatusDialog(), nullptr);
         Press(view_->LoginStatusDialog(), CLoginStatusDlg::kGuest);
-        ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == 9; })) << "the lobby opened";
+        ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == CLoginController::kInLobby; })) << "the lobby opened";
         ASSERT_TRUE(WaitFor([&] { return Listed("Rookie") && Listed(view_->UserName()); }));
     }
     void LoginAs(const std::string &name, const std::string &password)
@@ -334,7 +334,8 @@ TEST_F(OnlineView, AGuestReachesTheLobbyWithThePlayersChannelsAndChat)
 
     Press(status, CLoginStatusDlg::kGuest);
     EXPECT_EQ(view_->ViewState(), kViewLoginSent);
-    ASSERT_TRUE(WaitFor([&] { return view_->ViewState() == kViewOperational && view_->LoginStage() == 9; }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return view_->ViewState() == kViewOperational && view_->LoginStage() == CLoginController::kInLobby; }));
     EXPECT_EQ(view_->LoginStatusDialog(), nullptr) << "the status window goes when the lobby opens";
     EXPECT_TRUE(view_->IsGuest());
     EXPECT_EQ(view_->UserName().compare(0, 6, "guest-"), 0) << view_->UserName();
@@ -380,7 +381,7 @@ TEST_F(OnlineView, AnAccountLogsInAndAWrongPasswordIsToldAndMayBeTriedAgain)
     EXPECT_NE(StatusLine().find(StringEntry(IDS_ONLINE_LOGINFAILED)), std::string::npos);
 
     LoginAs("alice", "wonder1");
-    ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == 9; }));
+    ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == CLoginController::kInLobby; }));
     EXPECT_FALSE(view_->IsGuest());
     EXPECT_EQ(view_->UserName(), "alice");
     EXPECT_EQ(StatusLine().find(StringEntry(IDS_ONLINE_LOGINFAILED)), std::string::npos)
@@ -437,7 +438,7 @@ TEST_F(OnlineView, ANewAccountIsMadeOnTheWebSideAndThenLogsIn)
     Type(view_->LoginDialog(), CLoginDlg::kName, "bruno");
     Type(view_->LoginDialog(), CLoginDlg::kPassword, "secret7");
     Press(view_->LoginDialog(), CLoginDlg::kLogin);
-    ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == 9; }));
+    ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == CLoginController::kInLobby; }));
     EXPECT_EQ(view_->UserName(), "bruno");
 }
 
@@ -479,7 +480,7 @@ TEST_F(OnlineView, TheOwnProfileIsSavedOnTheWebSideAndThePasswordStays)
     ASSERT_TRUE(server_.AddAccount("dora", "dora-pw5"));
     Open();
     LoginAs("dora", "dora-pw5");
-    ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == 9; }));
+    ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == CLoginController::kInLobby; }));
     Menu(6032);
     COnlinePlayerDlg *page = view_->OwnProfileDialog();
     ASSERT_NE(page, nullptr);
@@ -758,7 +759,8 @@ TEST_P(OnlineCommands, EachCommandDoesWhatItsTableSays)
         ASSERT_TRUE(server_.AddAccount("carla", "carla-pw7"));
         Open();
         LoginAs("carla", "carla-pw7");
-        ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == 9 && Listed("Rookie") && Listed("carla"); }));
+        ASSERT_TRUE(WaitFor(
+            [&] { return view_->LoginStage() == CLoginController::kInLobby && Listed("Rookie") && Listed("carla"); }));
     }
     server_.SetBotAcceptsDraws(false);
     if (playing)
@@ -1163,7 +1165,7 @@ TEST_F(OnlineView, LeavingAGameAdjournsItAndTheAdjournedListFollowsItsResumption
         LoginAs("erin", "erin-pw3");
         ASSERT_TRUE(WaitFor([&] {
             drain();
-            return view_->LoginStage() == 9;
+            return view_->LoginStage() == CLoginController::kInLobby;
         }));
     };
 
@@ -1278,7 +1280,7 @@ TEST_F(OnlineView, AnAccountLoginWhileTheGuestLoginWaitsTakesOver)
     Open();
     Press(view_->LoginStatusDialog(), CLoginStatusDlg::kGuest);
     LoginAs("erin", "erin-pw3");
-    ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == 9 && Listed("erin"); }));
+    ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == CLoginController::kInLobby && Listed("erin"); }));
     EXPECT_EQ(view_->UserName(), "erin");
     EXPECT_FALSE(view_->IsGuest());
     EXPECT_TRUE(HasLine(server_.Events(), "logged in: erin"));
@@ -1316,7 +1318,7 @@ TEST_F(OnlineView, AConnectionCutAnywhereIsToldAndNothingElseBreaks)
         // games alone, whose answer is too short to reach the cut.)
         bool refreshDue = false;
         ASSERT_TRUE(WaitFor([&] {
-            if (!refreshDue && view_->LoginStage() == 9 && Listed(view_->UserName())) {
+            if (!refreshDue && view_->LoginStage() == CLoginController::kInLobby && Listed(view_->UserName())) {
                 data_.h.Advance(COnlineGameView::kFirstRefreshMs);
                 refreshDue = true;
             }
@@ -1327,7 +1329,8 @@ TEST_F(OnlineView, AConnectionCutAnywhereIsToldAndNothingElseBreaks)
             EXPECT_TRUE(status->GetControl(CLoginStatusDlg::kRetry)->IsVisible());
             server_.SetOptions([](devserver::Options &o) { o.closeAfterBytes = 0; });
             LoginAs("erin", "erin-pw3");
-            EXPECT_TRUE(WaitFor([&] { return view_->LoginStage() == 9; })) << "logged in on a new connection";
+            EXPECT_TRUE(WaitFor([&] { return view_->LoginStage() == CLoginController::kInLobby; }))
+                << "logged in on a new connection";
             EXPECT_EQ(view_->UserName(), "erin");
         } else {
             EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_CONNECTIONLOST));
@@ -1362,7 +1365,7 @@ protected:
         Open();
         Press(view_->LoginStatusDialog(), CLoginStatusDlg::kGuest);
         ASSERT_TRUE(WaitFor([&] { return view_->PatchDialog() != nullptr; })) << "the update is offered";
-        EXPECT_EQ(view_->LoginStage(), 9);
+        EXPECT_EQ(view_->LoginStage(), CLoginController::kInLobby);
         Press(view_->PatchDialog(), CPatchControlDlg::kDownload);
         ASSERT_TRUE(WaitFor([&] { return !view_->Patches().Downloading(); }));
     }

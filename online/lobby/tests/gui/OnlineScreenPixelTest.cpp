@@ -12,6 +12,7 @@
 #include "display/Display.h"
 #include "online/lobby/ChatDialog.h"
 #include "online/lobby/ChatScrollText.h"
+#include "online/lobby/LoginController.h"
 #include "online/lobby/LoginStatusDlg.h"
 #include "online/lobby/OnlineCreateChallengeDlg.h"
 #include "online/lobby/OnlineGameView.h"
@@ -180,7 +181,7 @@ TEST_F(OnlineScreenPixelTest, TheLoginTheLobbyAndAGameAreDrawn)
 
     Click(status->GetControl(CLoginStatusDlg::kGuest));
     ASSERT_TRUE(FramesUntil([&] {
-        return view_->LoginStage() == 9 && view_->UserListDialog() &&
+        return view_->LoginStage() == CLoginController::kInLobby && view_->UserListDialog() &&
                view_->UserListDialog()->KeyByName("Rookie") != -1 &&
                view_->UserListDialog()->KeyByName(view_->UserName()) != -1;
     }));
@@ -240,7 +241,7 @@ TEST_F(OnlineScreenPixelTest, AMessageTallerThanTheChatWindowIsDrawn)
 {
     Frames(20);
     Click(view_->LoginStatusDialog()->GetControl(CLoginStatusDlg::kGuest));
-    ASSERT_TRUE(FramesUntil([&] { return view_->LoginStage() == 9 && view_->ChatDialog(); }));
+    ASSERT_TRUE(FramesUntil([&] { return view_->LoginStage() == CLoginController::kInLobby && view_->ChatDialog(); }));
     CChatScrollText *common = view_->ChatDialog()->FindChatWindow(view_->ChatDialog()->CurrentWindowId());
     ASSERT_NE(common, nullptr);
     ASSERT_TRUE(FramesUntil([&] { return common->LineCount() > 0; })) << "Chatty's greeting";
