@@ -69,7 +69,7 @@ bool ParseCoordinateMove(const std::string &text, ChessMoveClass *move)
 
 } // namespace
 
-CChallengeRunner::CChallengeRunner(CDisplay *display) : CPane(display) { SetId(5099); }
+CChallengeRunner::CChallengeRunner(CDisplay *display) : CPane(display) { SetId(kId); }
 
 CChallengeRunner::~CChallengeRunner()
 {

@@ -54,6 +54,8 @@ class ScenarioClass;
 
 class CChallengeRunner : public CPane, private IEngineGameHost {
 public:
+    static constexpr int kId = 5099;
+
     struct Options {
         std::string script;
         std::string challenge;

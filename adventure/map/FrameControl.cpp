@@ -112,7 +112,7 @@ int CFrameControl::Create(CIniFile *ini, const char *layout)
     }
     m_panel->SetParent(this);
     m_panel->SetId(kStrategicPanelId);
-    m_panel->SetLayer(9980);
+    m_panel->SetLayer(kPanelLayer);
     AddChild(m_panel);
     m_panel->SetAlpha(128);
 
@@ -228,7 +228,7 @@ void CFrameControl::ShowArtifact()
     if (artifact && artifact->shortDescription.Get())
         button->SetTooltip(artifact->shortDescription.Get(), "TooltipFrame");
     button->MoveBy(-button->Width() / 2, -button->Height() / 2);
-    button->SetLayer(9999);
+    button->SetLayer(kArtifactButtonLayer);
     button->SetState(CButton::kUp, 1);
     button->ApplyAlpha(255);
     m_artifactButton = button;

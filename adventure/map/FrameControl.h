@@ -61,10 +61,17 @@ public:
         kArtifactCount,
         kCountCount
     };
+    // The commands of the frame's buttons (their ids in the layout).
+    enum Command : int { kLeaveCommand = 7000, kOptionsCommand = 7003 };
     static constexpr int kLeftArrowId = 6000;
     static constexpr int kRightArrowId = 6001;
     static constexpr int kStrategicPanelId = 8801;
     static constexpr int kHitTolerance = 15;
+    // Layers: the frame's own on the adventure screen, and its panel's and
+    // artifact button's among its children.
+    static constexpr int kScreenLayer = 9979;
+    static constexpr int kPanelLayer = 9980;
+    static constexpr int kArtifactButtonLayer = 9999;
     static const char *const kPictureNames[kPictureCount];
     static const char *const kCountNames[kCountCount];
 

@@ -671,7 +671,7 @@ void CMapControl::OnTick()
     FollowKing();
     if (m_graphicEventPending && AllGraphicEventsDone()) {
         m_graphicEventPending = 0;
-        Report(0);
+        Report(kReportGraphicEventsDone);
     }
 }
 

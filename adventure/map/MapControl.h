@@ -56,6 +56,8 @@ class ScenarioClass;
 class CMapControl : public CPane {
 public:
     static constexpr int kKingId = 1000;
+    // What the map tells its parent: UM_COMMAND (id, location << 16 | report).
+    static constexpr int kReportGraphicEventsDone = 0; // no location
     static constexpr int kReportEventsDone = 1;
     static constexpr int kReportClicked = 2;
     static constexpr int kReportArrived = 3;

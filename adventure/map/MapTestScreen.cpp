@@ -107,7 +107,7 @@ int CMapTestScreen::Create(const std::string &script)
     if (!m_frame)
         return 0;
     m_frame->SetParent(this);
-    m_frame->SetLayer(9979);
+    m_frame->SetLayer(CFrameControl::kScreenLayer);
     AddChild(m_frame);
     if (!m_frame->Create(nullptr, "AdventureFrame"))
         VC_LOG_ERROR("CMapTestScreen: the adventure frame's panel cannot be built", {"Layout", "AdventureFrame"});
@@ -293,7 +293,7 @@ int CMapTestScreen::ReceiveEvent(const PaneEvent &event)
             OnMapCommand(static_cast<int>(event.lParam));
         } else if (event.wParam == CStoreDialog::kStoreId) {
             CloseStore();
-        } else if (event.wParam == 7000) {
+        } else if (event.wParam == CFrameControl::kLeaveCommand) {
             if (m_display && m_display->Window())
                 m_display->Window()->Post(platform::WM_CLOSE);
         }

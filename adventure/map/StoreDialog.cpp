@@ -48,8 +48,7 @@ __attribute__((format(printf, 1, 2))) std::string Format(const char *format, ...
 
 bool IsMouse(int message)
 {
-    return (message >= 512 && message <= 518) || message == WM_MOUSEWHEEL || message == UM_MOUSE_LIKE_1 ||
-           message == UM_MOUSE_LIKE_2;
+    return IsMouseMessage(message) || message == UM_MOUSE_LIKE_1 || message == UM_MOUSE_LIKE_2;
 }
 
 } // namespace

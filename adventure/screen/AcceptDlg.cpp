@@ -53,9 +53,9 @@ int CAcceptDlg::Fill(int permitted, const char *mainText, const char *secondText
         second->SetText(secondText ? secondText : "");
     }
     if (auto *yes = GetControlAs<CButton>(kYesId))
-        yes->SetCaption(Entry(permitted ? 103 : 101));
+        yes->SetCaption(Entry(permitted ? IDS_ADVENTURE_ACCEPTENTER : IDS_ADVENTURE_ACCEPTOK));
     if (auto *no = GetControlAs<CButton>(kNoId))
-        no->SetCaption(Entry(permitted ? 104 : 102));
+        no->SetCaption(Entry(permitted ? IDS_ADVENTURE_ACCEPTNOTNOW : IDS_ADVENTURE_ACCEPTCANCEL));
     if (pictureSheet && *pictureSheet && pictureImage && *pictureImage)
         if (auto *picture = GetControlAs<CPicturePane>(kPictureId))
             picture->SetPicture(pictureSheet, pictureImage);

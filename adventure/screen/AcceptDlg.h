@@ -12,6 +12,7 @@
 //
 // Layout "AcceptDlg" (res/Interface/AdventureScreen.ini).
 
+#include "platform/TextLayout.h"
 #include "ui/dialogs/Dialog.h"
 
 class CAcceptDlg : public CDialog {
@@ -29,7 +30,7 @@ public:
     static constexpr int kOfferId = 5000;
     static constexpr int kNoticeId = 5004;
     // DrawText flags: word break and no prefix.
-    static constexpr uint32_t kTextFormat = 2064;
+    static constexpr uint32_t kTextFormat = DT_WORDBREAK | DT_NOPREFIX;
 
     CAcceptDlg(CDisplay *display, CPane *parent, const char *section, int id);
     ~CAcceptDlg() override;

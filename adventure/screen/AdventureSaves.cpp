@@ -100,14 +100,15 @@ int CAdventureSaves::Save(ScenarioClass &scenario, const char *name)
         return 0;
     const std::string path = FileName(name);
     // The box is drawn at once, so that it shows while the file is written.
-    ShowBox(Entry(IDS_ADVENTURE_SAVING), Entry(IDS_ADVENTURE_SAVINGCAPTION), CMessageBox::kNone, -1);
+    ShowBox(Entry(IDS_ADVENTURE_SAVING), Entry(IDS_ADVENTURE_SAVINGCAPTION), CMessageBox::kNone,
+            CMessageBox::kNoNotify);
     m_display->Render();
     CStdioStream stream;
     const int code = scenario.SaveGame(stream, path.c_str());
     if (stream.IsOpen())
         stream.Close();
     if (code) {
-        ShowBox("Unable to save game.", "", CMessageBox::kOk, -1);
+        ShowBox("Unable to save game.", "", CMessageBox::kOk, CMessageBox::kNoNotify);
         return 0;
     }
     CRootPane *root = m_owner ? m_owner->Root() : nullptr;

@@ -91,7 +91,7 @@ void CScenarioView::OnMapCommand(int value)
     const int kind = value & 0xFFFF;
     const int index = (value >> 16) & 0xFFFF;
     switch (kind) {
-    case 0:
+    case CMapControl::kReportGraphicEventsDone:
         if ((m_currentLocation >= 0 && m_map->IsLocationPlaying(m_currentLocation)) || KingWalking(m_map.get()))
             return;
         if (m_landCheckPending)
@@ -127,7 +127,7 @@ void CScenarioView::OnLocationClicked(int index)
     if (!location || !m_map)
         return;
     if (location->GetDistance() < 0) {
-        ShowBox(Entry(IDS_ADVENTURE_NOROAD), "", CMessageBox::kOk, -1);
+        ShowBox(Entry(IDS_ADVENTURE_NOROAD), "", CMessageBox::kOk, CMessageBox::kNoNotify);
         return;
     }
     const bool walking = KingWalking(m_map.get());
@@ -305,7 +305,7 @@ int CScenarioView::StartView(ChallengeClass *challenge)
         m_music.EndChallenge(m_mapIni);
         if (m_frame)
             m_frame->Refresh();
-        ShowBox(kViewFailedText, "", CMessageBox::kOk, -1);
+        ShowBox(kViewFailedText, "", CMessageBox::kOk, CMessageBox::kNoNotify);
         return 1;
     }
     StartChildView(view, 1);
@@ -321,7 +321,7 @@ void CScenarioView::EnterStoryChallengeMode(ChallengeClass *challenge)
     const char *rollOver = place ? place->GetRollOverText(m_scenario->GetPlayerInventory()) : nullptr;
     // Nothing to show: the story is settled at once rather than left current.
     if (!m_offer.Story(m_mapIni, location ? location->GetNickname() : nullptr, rollOver, text, m_frame.get()))
-        ChallengeFinished(2);
+        ChallengeFinished(kStoryRead);
 }
 
 void CScenarioView::ShowPlaceholderChallenge(ChallengeClass *)
@@ -339,17 +339,18 @@ int CScenarioView::ChallengeFinished(int result)
         return 1;
     m_resultText.clear();
     m_resultCaption.clear();
-    if (result != 2) {
-        const char *text = result ? challenge->GetRewardText() : challenge->GetFailureText();
+    if (result != kStoryRead) {
+        const char *text = result == kChallengeWon ? challenge->GetRewardText() : challenge->GetFailureText();
         if (text)
             m_resultText = text;
         // The box is titled with the outcome and the challenge's name.
-        const char *outcome = CDisplay::GetString(result ? IDS_CAPTION_CHALLENGEWON : IDS_CAPTION_CHALLENGELOST);
+        const char *outcome =
+            CDisplay::GetString(result == kChallengeWon ? IDS_CAPTION_CHALLENGEWON : IDS_CAPTION_CHALLENGELOST);
         m_resultCaption = outcome ? outcome : "";
         if (const char *name = challenge->GetDisplayName(); name && *name)
             m_resultCaption += m_resultCaption.empty() ? name : std::string(": ") + name;
     }
-    m_scenario->FinishChallenge(result > 0 ? 1 : 0);
+    m_scenario->FinishChallenge(result != kChallengeLost ? 1 : 0);
     m_music.EndChallenge(m_mapIni);
     if (m_map)
         m_map->Refresh(0);

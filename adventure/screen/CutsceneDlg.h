@@ -10,6 +10,7 @@
 //
 // Layout "CutsceneDlg" (res/Interface/AdventureScreen.ini), id 5002.
 
+#include "platform/TextLayout.h"
 #include "ui/dialogs/Dialog.h"
 
 class CCutsceneDlg : public CDialog {
@@ -17,8 +18,8 @@ public:
     // 5506: the hint to go on, shown once the map is ready.
     enum ControlId : int { kTextId = 5503, kDescriptionId = 5504, kPictureId = 5505, kHintId = 5506 };
     static constexpr int kId = 5002;
-    static constexpr uint32_t kTextFormat = 2064;
-    static constexpr uint32_t kCentredFormat = 2065;
+    static constexpr uint32_t kTextFormat = DT_WORDBREAK | DT_NOPREFIX;
+    static constexpr uint32_t kCentredFormat = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
 
     CCutsceneDlg(CDisplay *display, CPane *parent, const char *section, int id);
     ~CCutsceneDlg() override;

@@ -8,7 +8,9 @@
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "ui/RootPane.h"
+#include "ui/dialogs/MessageBox.h"
 
 #include <new>
 
@@ -19,7 +21,7 @@ constexpr const char *kOfferImage = "smallkeep_pop";
 constexpr const char *kStorySheet = "\\Interface\\new Interface\\story_test.txt";
 constexpr const char *kStoryImage = "Story_test";
 // The single button's caption: "Continue".
-constexpr int kContinueEntry = 26;
+constexpr int kContinueEntry = IDS_BTNTXT_CONTINUE;
 
 } // namespace
 
@@ -52,7 +54,7 @@ CAcceptDlg *COfferDialog::Open(int id, const char *rollOver, CFrameControl *fram
         return nullptr;
     CRootPane *root = m_owner ? m_owner->Root() : nullptr;
     if (root)
-        root->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1);
+        root->ShowMessageBox(nullptr, nullptr, nullptr, CMessageBox::kOk, CMessageBox::kNoNotify);
     Close();
     auto *dialog = new (std::nothrow) CAcceptDlg(m_display, m_owner, "AcceptDlg", id);
     if (!dialog)

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kMusicOffEntry = 387;
-constexpr int kMusicOnEntry = 388;
+constexpr int kMusicOffEntry = IDS_ADVENTURE_MUSICOFF;
+constexpr int kMusicOnEntry = IDS_ADVENTURE_MUSICON;
 
 const char *Entry(int entry)
 {
@@ -72,7 +72,7 @@ void COptionsMenu::UpdateMusicRow()
 void COptionsMenu::ShowBox(const char *text, const char *caption)
 {
     if (CRootPane *root = m_owner ? m_owner->Root() : nullptr)
-        root->ShowMessageBox(m_owner, text, caption, CMessageBox::kOk, -1);
+        root->ShowMessageBox(m_owner, text, caption, CMessageBox::kOk, CMessageBox::kNoNotify);
 }
 
 void COptionsMenu::OpenCredits()

@@ -2,8 +2,8 @@
 
 // The options menu of the adventure screen, opened with the frame's Options
 // button: the popup "OptionsMenu" at [OptionsMenu] X and Y of the program
-// INI, its music row worded for what choosing it does (entries 387 "Music
-// off" and 388 "Music on"), the About box and the credits window. Saving,
+// INI, its music row worded for what choosing it does ("Music off" or
+// "Music on"), the About box and the credits window. Saving,
 // loading and switching the music are the screen's.
 
 class CDialog;

@@ -10,6 +10,7 @@
 #include "display/PictureDX8.h"
 #include "display/StringIds.h"
 #include "display/TextDX8.h"
+#include "platform/TextLayout.h"
 #include "scenario/Quest.h"
 #include "scenario/Scenario.h"
 #include "ui/RootPane.h"
@@ -29,7 +30,7 @@ constexpr int kScrollDownId = 5902;
 constexpr int kSliderId = 5904;
 constexpr int kTitleEntry = IDS_QUEST_CAPTION;
 constexpr uint32_t kTextColour = 0xF2EAD6;
-constexpr uint32_t kWrapFormat = 2064;
+constexpr uint32_t kWrapFormat = DT_WORDBREAK | DT_NOPREFIX;
 
 } // namespace
 

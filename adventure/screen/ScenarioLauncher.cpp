@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-CScenarioLauncher::CScenarioLauncher(CDisplay *display) : CPane(display) { SetId(5098); }
+CScenarioLauncher::CScenarioLauncher(CDisplay *display) : CPane(display) { SetId(kId); }
 
 CScenarioLauncher::~CScenarioLauncher()
 {

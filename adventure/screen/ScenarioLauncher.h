@@ -20,6 +20,8 @@ class CScenarioView;
 
 class CScenarioLauncher : public CPane {
 public:
+    static constexpr int kId = 5098;
+
     explicit CScenarioLauncher(CDisplay *display);
     ~CScenarioLauncher() override;
 

@@ -311,15 +311,15 @@ int CScenarioView::OnFileDialog(int id, int value)
 {
     const std::string chosen = m_saves.Chosen(value);
     if (id == kLoadDialogId) {
-        if (value == 1 || value == 2)
+        if (value == IDOK || value == IDCANCEL)
             m_saves.CloseDialog();
-        if (value == 1)
+        if (value == IDOK)
             LoadGame(chosen.c_str());
         return 1;
     }
-    if (value == 1 && !SaveGame(chosen.c_str()))
+    if (value == IDOK && !SaveGame(chosen.c_str()))
         return 1; // the dialog stays for another name
-    if (value == 1 || value == 2)
+    if (value == IDOK || value == IDCANCEL)
         m_saves.CloseDialog();
     return 1;
 }
@@ -443,7 +443,7 @@ int CScenarioView::OnChildViewEnded(int id, int passed)
         m_runningView = nullptr;
     m_challengeViews.Delete(id);
     if (id != kTestViewId)
-        ChallengeFinished(passed ? 1 : 0);
+        ChallengeFinished(passed ? kChallengeWon : kChallengeLost);
     EndChildView();
     return 1;
 }
@@ -523,7 +523,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
             if (m_map && m_map->IsLoaded()) {
                 DeleteWindow(m_cutsceneDlg);
                 if (Root()) {
-                    Root()->ShowMessageBox(nullptr, nullptr, nullptr, 0, -1);
+                    Root()->ShowMessageBox(nullptr, nullptr, nullptr, CMessageBox::kOk, CMessageBox::kNoNotify);
                     Root()->SetFocus(this);
                 }
                 // A new chapter opens where it starts: its first place's
@@ -544,7 +544,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
         if (sender == kNoticeId) {
             const int shown = IsQuestLogShown();
             m_offer.Close();
-            ChallengeFinished(2);
+            ChallengeFinished(kStoryRead);
             ShowQuestLog(shown);
             return 1;
         }
@@ -595,7 +595,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
         }
         break;
     case UM_APP_ACTIVATE: return 0;
-    case kPlaceholderAnswer: ChallengeFinished(value == IDYES ? 1 : 0); return 1;
+    case kPlaceholderAnswer: ChallengeFinished(value == IDYES ? kChallengeWon : kChallengeLost); return 1;
     case kFailureClosed: PostToParent(UM_MSGBOX_CLOSED, Id(), 0); return 1;
     case kAfterResult: {
         ChallengeClass *challenge = m_scenario ? m_scenario->GetLocationChallenge() : nullptr;

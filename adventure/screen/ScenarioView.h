@@ -28,6 +28,7 @@
 // "ScenarioStats.TXT" whenever an adventure is torn down; a completed
 // chapter adds a line to "ChapterScores.ini".
 
+#include "adventure/map/FrameControl.h"
 #include "adventure/screen/AdventureMusic.h"
 #include "adventure/screen/AdventureSaves.h"
 #include "adventure/screen/ChallengeViews.h"
@@ -46,7 +47,6 @@
 class CAcceptDlg;
 class CCutsceneDlg;
 class CDialog;
-class CFrameControl;
 class CIniFile;
 class CMapControl;
 class CStoreDialog;
@@ -84,7 +84,10 @@ public:
         kFinaleClosed = 5210,
     };
     enum OfferMode : int { kNothingOffered = 0, kChallengeOffered = 2, kStoreOffered = 3, kChallengeAccepted = 4 };
-    enum FrameCommand : int { kLeaveCommand = 7000, kOptionsCommand = 7003 };
+    enum FrameCommand : int {
+        kLeaveCommand = CFrameControl::kLeaveCommand,
+        kOptionsCommand = CFrameControl::kOptionsCommand
+    };
     enum MenuItem : int {
         kMenuOpen = COptionsMenu::kOpen,
         kMenuAbout = COptionsMenu::kAbout,
@@ -96,7 +99,7 @@ public:
     };
     static constexpr int kArtifacts = InventoryClass::kArtifacts;
     static constexpr int kMaxRoute = 100;
-    static constexpr int kFrameLayer = 9979;
+    static constexpr int kFrameLayer = CFrameControl::kScreenLayer;
     static constexpr int kQuestLogLayer = 9980;
     static constexpr int kDialogLayer = 9990;
     static constexpr const char *kStatsFile = CDeveloperTools::kStatsFile;
@@ -143,6 +146,8 @@ public:
     void ShowPlaceholderChallenge(ChallengeClass *challenge);
     // The view for the challenge's kind; 0 when it runs.
     int StartView(ChallengeClass *challenge);
+    // A challenge's end: lost, won, or a story read (no result box).
+    enum ChallengeOutcome : int { kChallengeLost = 0, kChallengeWon = 1, kStoryRead = 2 };
     int ChallengeFinished(int result);
     void StoreFinished();
     void CheckLandCompleted();

@@ -9,6 +9,7 @@
 #include "ui/controls/PicturePane.h"
 #include "ui/controls/Slider.h"
 #include "ui/controls/TableControl.h"
+#include "ui/dialogs/MessageBox.h"
 
 #include <new>
 
@@ -152,7 +153,8 @@ int CScoresDlg::ReceiveEvent(const PaneEvent &event)
     if (event.message == UM_COMMAND && event.lParam != 0) {
         if (event.wParam == kResetId) {
             if (Root())
-                Root()->ShowMessageBox(this, "Do you really want to reset the high scores?", "", 4, kResetQuestion);
+                Root()->ShowMessageBox(this, "Do you really want to reset the high scores?", "", CMessageBox::kYesNo,
+                                       kResetQuestion);
             return 1;
         }
         if (event.wParam == kTableId && (event.lParam & 0xFFFF) == CTableControl::kHeaderKey) {
