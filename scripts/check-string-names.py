@@ -14,6 +14,10 @@ as a missing text when the line runs. So
     (UNKNOWN below), and those only in tests;
   - outside the tests and the string table's own code, no IDS_ name may
     stand inside a quoted text at all.
+  - outside the tests, the first argument of a look-up by entry number
+    (GetString, Entry, StringEntry, FormatEntry, AddStatusLine, ...) holds
+    no bare number: GetString(379) says nothing a reader can check, where
+    GetString(IDS_ONLINE_LOGINFAILED) does. Name the entry in the table.
 
 Names outside quotes are constants, which the compiler checks, or prose.
 
@@ -36,6 +40,10 @@ UNKNOWN = {'IDS_NO_SUCH_ENTRY', 'IDS_BTNTXT_OKAY', 'IDS_NONE', 'IDS_X'}
 GENERATED = {'display/StringIds.h', 'display/StringTableNames.cpp'}
 NAME_API = ('display/StringTable.', 'display/Display.')
 TOKEN = re.compile(r'\bIDS_[A-Z0-9_]*[A-Z0-9]')
+# The look-ups whose first argument is a string-table entry number.
+LOOKUP = re.compile(r'(?<![\w])(GetString|Entry|StringEntry|FormatEntry|AddStatusLine|SetStatusString|TellPlayer|'
+                    r'TellEntry)\(')
+NUMBER = re.compile(r'(?<![\w.])\d{2,}(?![\w.])')
 
 
 def sources():
@@ -58,6 +66,36 @@ def quoted(line, at):
     return text.count('"') % 2 == 1
 
 
+def first_argument(line, at):
+    """The text of the call's first argument, from the position after its
+    opening parenthesis to the first comma or closing parenthesis outside
+    nested ones; None when it does not end on this line."""
+    depth = 0
+    for i in range(at, len(line)):
+        c = line[i]
+        if c == '(':
+            depth += 1
+        elif c == ')' and depth:
+            depth -= 1
+        elif c in '),' and not depth:
+            return line[at:i]
+    return None
+
+
+def numbered_lookups(line):
+    """The look-ups of a line that name an entry by a bare number."""
+    found = []
+    for m in LOOKUP.finditer(line):
+        if quoted(line, m.start()) or line.lstrip().startswith('//'):
+            continue
+        argument = first_argument(line, m.end())
+        if argument is None or '"' in argument:
+            continue  # an INI look-up ("Section", ...) or one across lines
+        if NUMBER.search(argument):
+            found.append('%s(%s)' % (m.group(1), argument.strip()))
+    return found
+
+
 def main():
     table = {name for name, _ in names()}
     bad = []
@@ -76,11 +114,16 @@ def main():
                     elif not test and not rel.startswith(NAME_API):
                         bad.append('%s:%d: "%s" in quotes: use the constant %s (display/StringIds.h)' %
                                    (rel, number, name, name))
+                if not test:
+                    for call in numbered_lookups(line):
+                        bad.append('%s:%d: %s reaches an entry by its number: name it in res/StringTable.txt '
+                                   'and use the constant' % (rel, number, call))
     for line in bad:
         print('check-string-names: ' + line, file=sys.stderr)
     if bad:
         sys.exit('check-string-names: %d place(s) name string-table entries the build cannot check' % len(bad))
-    print('check-string-names: every IDS_ name in the code is an entry, reached by its constant')
+    print('check-string-names: every IDS_ name in the code is an entry, reached by its constant, '
+          'and no look-up names an entry by its number')
 
 
 main()
