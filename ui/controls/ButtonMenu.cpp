@@ -238,7 +238,7 @@ void CButtonMenu::OnActivate(int active)
 
 int CButtonMenu::ReceiveEvent(const PaneEvent &event)
 {
-    if (event.message == UM_COMMAND && event.lParam == 1) {
+    if (event.message == UM_COMMAND && event.lParam == CButton::kClickedNotice) {
         Show(1);
         const int item = int(event.wParam);
         if (item < kFirstSubmenuItemId || item > kLastSubmenuItemId) {

@@ -193,7 +193,7 @@ int CButtonPanel::ReceiveEvent(const PaneEvent &event)
         return 1;
     }
     case UM_COMMAND:
-        if (event.lParam == 1) {
+        if (event.lParam == CButton::kClickedNotice) {
             PostToParent(UM_COMMAND, m_id, event.wParam);
             ReleaseOthers(int(event.wParam));
         }

@@ -3,6 +3,7 @@
 #include "display/PictureDX8.h"
 #include "display/RectDX8.h"
 #include "display/TextDX8.h"
+#include "ui/controls/Button.h"
 #include "ui/controls/ScrollBar.h"
 
 CComboBox::CComboBox(CDisplay *display, const DisplayRect &rect) : CListControl(display, rect)
@@ -88,7 +89,7 @@ int CComboBox::ReceiveEvent(const PaneEvent &event)
          message == WM_LBUTTONDBLCLK) &&
         m_scrollBar->HitTest(x, y))
         return m_scrollBar->ReceiveEvent(event);
-    if (message == UM_COMMAND && event.lParam == 1 &&
+    if (message == UM_COMMAND && event.lParam == CButton::kClickedNotice &&
         (event.wParam == CScrollBar::kDownId || event.wParam == CScrollBar::kUpId)) {
         SetTopRow(m_topRow + (event.wParam == CScrollBar::kDownId ? 1 : -1));
         if (m_scrollBar)

@@ -128,7 +128,7 @@ int CScrollBar::ReceiveEvent(const PaneEvent &event)
         return 0;
     }
     case UM_COMMAND:
-        if (event.lParam == 1 && (event.wParam == kUpId || event.wParam == kDownId))
+        if (event.lParam == CButton::kClickedNotice && (event.wParam == kUpId || event.wParam == kDownId))
             PostToParent(UM_COMMAND, event.wParam, event.lParam);
         return 1;
     case UM_SET_POSITION: PostToParent(UM_SET_POSITION, event.wParam, event.lParam); return 1;

@@ -276,7 +276,7 @@ int CSpin::ReceiveEvent(const PaneEvent &event)
                 part->ReceiveEvent(event);
         return 0;
     case UM_COMMAND:
-        if (event.lParam == 1 && (event.wParam == kUpId || event.wParam == kDownId)) {
+        if (event.lParam == CButton::kClickedNotice && (event.wParam == kUpId || event.wParam == kDownId)) {
             Step(event.wParam == kUpId);
             return 1;
         }

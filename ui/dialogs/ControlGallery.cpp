@@ -278,7 +278,7 @@ int CControlGallery::ReceiveEvent(const PaneEvent &event)
         case kMusic:
             // A check box is a radio button of its own that the next press
             // releases.
-            if (event.lParam == 1) {
+            if (event.lParam == CButton::kClickedNotice) {
                 bool &checked = m_checked[id];
                 checked = !checked;
                 if (auto *box = GetControlAs<CButton>(id); box && !checked)
@@ -287,29 +287,29 @@ int CControlGallery::ReceiveEvent(const PaneEvent &event)
             return 1;
         case kPrevious:
         case kNext:
-            if (event.lParam == 1) {
+            if (event.lParam == CButton::kClickedNotice) {
                 m_set = (m_set + (id == kNext ? 1 : 4)) % 5;
                 SetLabel(kSetLabel, "Set " + std::to_string(m_set + 1));
             }
             return 1;
         case kMessage:
-            if (event.lParam == 1 && Root())
+            if (event.lParam == CButton::kClickedNotice && Root())
                 Root()->ShowMessageBox(this, "The message box sizes itself to its text and centres one line.",
                                        "Message", CMessageBox::kOk, UM_COMMAND);
             return 1;
         case kQuestion:
-            if (event.lParam == 1 && Root())
+            if (event.lParam == CButton::kClickedNotice && Root())
                 Root()->ShowMessageBox(this,
                                        "Do you want to see a longer question? Its text wraps over several lines, "
                                        "and the box grows to hold them.",
                                        "Question", CMessageBox::kYesNo, UM_COMMAND);
             return 1;
         case kTabs:
-            if (event.lParam == 1)
+            if (event.lParam == CButton::kClickedNotice)
                 OpenTabs();
             return 1;
         case kMenuButton:
-            if (event.lParam == 1)
+            if (event.lParam == CButton::kClickedNotice)
                 OpenMenu();
             return 1;
         case kMenu: SetLabel(kAnswer, "Menu: item " + std::to_string(event.lParam) + "."); return 1;

@@ -532,7 +532,8 @@ int CDialog::HandleScrollLink(const PaneEvent &event)
     }
     switch (event.message) {
     case UM_COMMAND:
-        if (event.lParam == 1 && (event.wParam == m_scrollUpId || event.wParam == m_scrollDownId)) {
+        if (event.lParam == CButton::kClickedNotice &&
+            (event.wParam == m_scrollUpId || event.wParam == m_scrollDownId)) {
             ScrollState state;
             CPane *content = GetControl(m_scrollContentId);
             if (ReadScrollState(content, &state))
@@ -639,7 +640,7 @@ int CDialog::ReceiveEvent(const PaneEvent &event)
             // Only push buttons end a dialog; radio buttons and other
             // controls with such ids are left to the derived dialog.
             if (IsPushButtonNode(FindControlNode(int(event.wParam)))) {
-                if (event.lParam == 1)
+                if (event.lParam == CButton::kClickedNotice)
                     EndDialog(int(event.wParam));
                 return 1;
             }

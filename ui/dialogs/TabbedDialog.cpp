@@ -164,7 +164,7 @@ int CTabbedDialog::ReceiveEvent(const PaneEvent &event)
         return CFramePane::ReceiveEvent(event);
     if (message == WM_KEYDOWN || message == WM_KEYUP)
         return 0;
-    if (message == UM_COMMAND && event.lParam == 1) {
+    if (message == UM_COMMAND && event.lParam == CButton::kClickedNotice) {
         if (Root())
             Root()->Activate(this);
         if (event.wParam == IDOK && m_closeButton) {
