@@ -137,7 +137,7 @@ void CArtifactControl::PlaceArtifactButton(CButton *button, ArtifactClass &artif
 
 int CArtifactControl::ReceiveEvent(const PaneEvent &event)
 {
-    if (event.message == UM_COMMAND && event.lParam == 1) {
+    if (event.message == UM_COMMAND && event.lParam == CButton::kClickedNotice) {
         switch (int(event.wParam)) {
         case kNextId:
             m_index = GetNextArtifactIndex(m_index, 1);

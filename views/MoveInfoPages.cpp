@@ -43,7 +43,7 @@ int CAnnotationDlg::ReceiveEvent(const PaneEvent &event)
         if (event.wParam == kEditId && Root())
             if (CPane *edit = GetControl(kTextId))
                 Root()->SetFocus(edit);
-        if (event.lParam == 1 && Parent())
+        if (event.lParam == CButton::kClickedNotice && Parent())
             PostToParent(UM_COMMAND, Id(), event.wParam);
         return 1;
     }
@@ -72,7 +72,7 @@ CNLTDisplayDlg::CNLTDisplayDlg(CDisplay *display, CPane *parent, const char *sec
 int CNLTDisplayDlg::ReceiveEvent(const PaneEvent &event)
 {
     if (event.message == UM_COMMAND && event.wParam == kGoId) {
-        if (event.lParam == 1 && Parent())
+        if (event.lParam == CButton::kClickedNotice && Parent())
             PostToParent(UM_COMMAND, Id(), 0);
         return 0;
     }

@@ -531,7 +531,7 @@ int CPlayerDlg::ReceiveEvent(const PaneEvent &event)
     }
     if (event.message == UM_COMMAND) {
         const int id = int(event.wParam);
-        const bool click = event.lParam == 1;
+        const bool click = event.lParam == CButton::kClickedNotice;
         const int rowKey = ListCommandKey(event.lParam);
         switch (id) {
         case kAvatarId:

@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "platform/Paths.h"
 #include "ui/RootPane.h"
+#include "ui/controls/Button.h"
 #include "ui/controls/EditPane.h"
 #include "ui/controls/ListControl.h"
 #include "ui/controls/Slider.h"
@@ -146,7 +147,7 @@ void CFileDlg::OnOk()
 
 int CFileDlg::ReceiveEvent(const PaneEvent &event)
 {
-    if (event.message == UM_COMMAND && event.wParam == IDOK && event.lParam == 1) {
+    if (event.message == UM_COMMAND && event.wParam == IDOK && event.lParam == CButton::kClickedNotice) {
         OnOk();
         return 0;
     }

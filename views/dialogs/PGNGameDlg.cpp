@@ -7,6 +7,7 @@
 #include "display/TextDX8.h"
 #include "platform/Messages.h"
 #include "ui/RootPane.h"
+#include "ui/controls/Button.h"
 #include "ui/controls/ListControl.h"
 #include "ui/controls/Slider.h"
 #include "ui/controls/TableControl.h"
@@ -97,7 +98,7 @@ int CPGNGameDlg::ReceiveEvent(const PaneEvent &event)
             PostToParent(UM_COMMAND, m_id, Selection());
         return 1;
     }
-    if (event.message == UM_COMMAND && event.wParam == kLoadId && event.lParam == 1)
+    if (event.message == UM_COMMAND && event.wParam == kLoadId && event.lParam == CButton::kClickedNotice)
         PostToParent(UM_COMMAND, m_id, Selection());
     return CDialog::ReceiveEvent(event);
 }

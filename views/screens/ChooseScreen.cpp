@@ -260,7 +260,7 @@ int CChooseScreen::ReceiveEvent(const PaneEvent &event)
             DeleteScoresDialog();
             return 0;
         }
-        if (event.lParam == 1) {
+        if (event.lParam == CButton::kClickedNotice) {
             if (sender == kScoresButton) {
                 ShowScores();
                 return 0;

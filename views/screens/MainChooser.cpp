@@ -2,6 +2,7 @@
 
 #include "display/Display.h"
 #include "platform/Messages.h"
+#include "ui/controls/Button.h"
 
 CMainChooser::CMainChooser(CDisplay *display, CPane *parent, const char *section, int id)
     : CDialog(display, parent, section, id, nullptr, nullptr)
@@ -52,7 +53,7 @@ int CMainChooser::OnChar(int character, intptr_t lParam)
 
 int CMainChooser::ReceiveEvent(const PaneEvent &event)
 {
-    if (event.message == UM_COMMAND && event.lParam == 1) {
+    if (event.message == UM_COMMAND && event.lParam == CButton::kClickedNotice) {
         switch (event.wParam) {
         case kAdventureButton:
         case kGameButton:
