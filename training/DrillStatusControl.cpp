@@ -2,6 +2,7 @@
 
 #include "coaching/DrillTexts.h"
 #include "ui/DlgTextPane.h"
+#include "ui/controls/Button.h"
 
 CDrillStatusControl::CDrillStatusControl(CDisplay *display, CPane *parent) : CDialog(display, parent)
 {
@@ -44,7 +45,7 @@ int CDrillStatusControl::ReceiveEvent(const PaneEvent &event)
 {
     // A click of the button is its release over it (value 1); the press
     // before it (value 0) is not a second command.
-    if (event.message == UM_COMMAND && event.wParam == kPenaltyCommand && event.lParam == 1)
+    if (event.message == UM_COMMAND && event.wParam == kPenaltyCommand && event.lParam == CButton::kClickedNotice)
         PostToParent(UM_COMMAND, kPenaltyCommand, 0);
     return CDialog::ReceiveEvent(event);
 }

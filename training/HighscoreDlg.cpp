@@ -104,8 +104,8 @@ void CHighscoreDlg::ClearHighscores()
 int CHighscoreDlg::ReceiveEvent(const PaneEvent &event)
 {
     if (event.message == UM_COMMAND) {
-        if (event.lParam == 0)
-            return 1; // a press; the click follows
+        if (event.lParam == CButton::kPressedNotice)
+            return 1; // the click follows
         switch (int(event.wParam)) {
         case kEasy:
         case kNormal:

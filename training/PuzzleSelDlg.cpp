@@ -82,8 +82,8 @@ int CPuzzleSelDlg::ReceiveEvent(const PaneEvent &event)
 {
     if (event.message == UM_COMMAND) {
         const int sender = int(event.wParam);
-        if (event.lParam == 0)
-            return 1; // a press; the click follows
+        if (event.lParam == CButton::kPressedNotice)
+            return 1; // the click follows
         if (sender >= kFirstControl && sender <= kLastControl) {
             CheckRadioButton(sender);
             return 1;

@@ -242,7 +242,7 @@ int CTutorialControl::ReceiveEvent(const PaneEvent &event)
                 m_questionButtons[i]->ReceiveEvent(event);
         return CDialog::ReceiveEvent(event);
     }
-    if (event.message == UM_COMMAND && event.lParam == 1) {
+    if (event.message == UM_COMMAND && event.lParam == CButton::kClickedNotice) {
         if (event.wParam == kScrollUpId || event.wParam == kScrollDownId) {
             if (m_text && !TextFits()) {
                 // Down stops once the last line is in view.

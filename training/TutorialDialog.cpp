@@ -6,6 +6,7 @@
 #include "display/TextDX8.h"
 #include "platform/Trace.h"
 #include "ui/RootPane.h"
+#include "ui/controls/Button.h"
 #include "ui/controls/ListControl.h"
 #include "ui/controls/Slider.h"
 
@@ -75,7 +76,7 @@ int CTutorialDialog::ReceiveEvent(const PaneEvent &event)
 {
     if (Root() && m_visible && Root()->FocusPane() != this)
         Root()->SetFocus(this);
-    if (event.message == UM_COMMAND && event.wParam == IDOK && event.lParam == 1) {
+    if (event.message == UM_COMMAND && event.wParam == IDOK && event.lParam == CButton::kClickedNotice) {
         if (!m_list || m_list->SelectedKey() == -1)
             return 0;
         const int row = m_list->SelectedKey() - kFirstRowKey;
