@@ -296,7 +296,7 @@ int CFrameControl::ReceiveEvent(const PaneEvent &event)
         return 0;
     }
     case UM_COMMAND:
-        if (event.lParam == 0)
+        if (event.lParam == CButton::kPressedNotice)
             return 1;
         if (event.wParam == kLeftArrowId)
             SelectArtifact(0);

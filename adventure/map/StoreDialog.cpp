@@ -15,6 +15,7 @@
 #include "scenario/Scenario.h"
 #include "ui/DlgTextPane.h"
 #include "ui/TextPane.h"
+#include "ui/controls/Button.h"
 #include "ui/controls/ButtonPanel.h"
 
 #include <cstdarg>
@@ -444,7 +445,7 @@ int CStoreDialog::ReceiveEvent(const PaneEvent &event)
             PostToParent(UM_COMMAND, kStoreId, 0);
             return 0;
         }
-        if (event.lParam == 1) {
+        if (event.lParam == CButton::kClickedNotice) {
             if (from == IDOK) {
                 Buy();
                 return 0;
