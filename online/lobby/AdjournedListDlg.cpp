@@ -7,6 +7,7 @@
 #include "online/lobby/LobbyText.h"
 #include "online/lobby/OnlineGameListDlg.h"
 #include "online/lobby/OnlinePlayerTable.h"
+#include "ui/controls/Button.h"
 #include "ui/controls/ListControl.h"
 #include "ui/controls/Slider.h"
 #include "ui/controls/TableControl.h"
@@ -119,11 +120,11 @@ int CAdjournedListDlg::ReceiveEvent(const PaneEvent &event)
                 m_opponent = m_rowUids[size_t(index)];
                 EnableButton(this, kChallenge, true);
             }
-        } else if (event.wParam == kChallenge && event.lParam == 1) {
+        } else if (event.wParam == kChallenge && event.lParam == CButton::kClickedNotice) {
             if (m_opponent != -1)
                 PostToParent(UM_COMMAND, m_id, kChallenge);
             return 1;
-        } else if (event.wParam == kClose && event.lParam == 1) {
+        } else if (event.wParam == kClose && event.lParam == CButton::kClickedNotice) {
             PostToParent(UM_COMMAND, m_id, kClose);
             return 1;
         }

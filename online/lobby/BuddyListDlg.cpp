@@ -4,6 +4,7 @@
 #include "display/Display.h"
 #include "online/lobby/LobbyText.h"
 #include "ui/RootPane.h"
+#include "ui/controls/Button.h"
 #include "ui/controls/ListControl.h"
 #include "ui/controls/Slider.h"
 #include "ui/controls/TableControl.h"
@@ -230,7 +231,7 @@ int CBuddyListDlg::ReceiveEvent(const PaneEvent &event)
                 return 1;
             }
         }
-        if (event.lParam == 1) {
+        if (event.lParam == CButton::kClickedNotice) {
             switch (id) {
             case kBuddyDown: Scroll(BuddySide(), 1); return 1;
             case kBuddyUp: Scroll(BuddySide(), -1); return 1;

@@ -241,15 +241,15 @@ int CChatDialog::ReceiveEvent(const PaneEvent &event)
         }
         break;
     case UM_COMMAND:
-        if (event.lParam == 1 && event.wParam == kSend) {
+        if (event.lParam == CButton::kClickedNotice && event.wParam == kSend) {
             Submit();
             return 1;
         }
-        if (event.lParam == 1 && event.wParam == kScrollDown) {
+        if (event.lParam == CButton::kClickedNotice && event.wParam == kScrollDown) {
             ScrollBy(1);
             return 1;
         }
-        if (event.lParam == 1 && event.wParam == kScrollUp) {
+        if (event.lParam == CButton::kClickedNotice && event.wParam == kScrollUp) {
             ScrollBy(-1);
             return 1;
         }

@@ -3,6 +3,7 @@
 #include "display/StringIds.h"
 #include "online/lobby/LobbyText.h"
 #include "ui/RootPane.h"
+#include "ui/controls/Button.h"
 #include "ui/controls/EditPane.h"
 
 CLoginDlg::CLoginDlg(CDisplay *display, CPane *parent) : CDialog(display, parent) {}
@@ -42,7 +43,7 @@ void CLoginDlg::ReadFields()
 
 int CLoginDlg::ReceiveEvent(const PaneEvent &event)
 {
-    if (event.message == UM_COMMAND && event.lParam == 1) {
+    if (event.message == UM_COMMAND && event.lParam == CButton::kClickedNotice) {
         switch (event.wParam) {
         case IDCANCEL: PostToParent(UM_COMMAND, m_id, IDCANCEL); return 1;
         case kNewAccount: PostToParent(UM_COMMAND, m_id, kNewAccount); return 1;

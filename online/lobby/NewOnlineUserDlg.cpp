@@ -94,7 +94,7 @@ bool CNewOnlineUserDlg::Validate()
 
 int CNewOnlineUserDlg::ReceiveEvent(const PaneEvent &event)
 {
-    if (event.message == UM_COMMAND && event.lParam == 1) {
+    if (event.message == UM_COMMAND && event.lParam == CButton::kClickedNotice) {
         if (event.wParam == IDCANCEL) {
             PostToParent(UM_COMMAND, m_id, IDCANCEL);
             return 1;

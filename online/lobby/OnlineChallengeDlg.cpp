@@ -5,6 +5,7 @@
 #include "online/lobby/LobbyText.h"
 #include "online/lobby/SortedItems.h"
 #include "ui/RootPane.h"
+#include "ui/controls/Button.h"
 #include "ui/controls/ListControl.h"
 #include "ui/controls/TableControl.h"
 #include "ui/dialogs/MessageBox.h"
@@ -242,7 +243,7 @@ int COnlineChallengeDlg::ReceiveEvent(const PaneEvent &event)
     if (Root() && Root()->InQueuedDelivery() && ForwardTableRightClick(m_table, event))
         return 1;
     if (event.message == UM_COMMAND) {
-        if (event.wParam == kRefresh && event.lParam == 1) {
+        if (event.wParam == kRefresh && event.lParam == CButton::kClickedNotice) {
             PostToParent(UM_COMMAND, m_id, kRefresh);
             return 1;
         }

@@ -160,7 +160,7 @@ void COnlineCreateChallengeDlg::Send()
 
 int COnlineCreateChallengeDlg::ReceiveEvent(const PaneEvent &event)
 {
-    if (event.message == UM_COMMAND && event.lParam == 1) {
+    if (event.message == UM_COMMAND && event.lParam == CButton::kClickedNotice) {
         if (event.wParam == kRated)
             ToggleRated();
         else if (event.wParam == kSend)

@@ -6,6 +6,7 @@
 #include "online/lobby/LobbyText.h"
 #include "online/lobby/SortedItems.h"
 #include "ui/RootPane.h"
+#include "ui/controls/Button.h"
 #include "ui/controls/ListControl.h"
 #include "ui/controls/Slider.h"
 #include "ui/controls/TableControl.h"
@@ -241,11 +242,11 @@ int COnlineGameListDlg::ReceiveEvent(const PaneEvent &event)
     if (Root() && Root()->InQueuedDelivery() && ForwardTableRightClick(m_table, event))
         return 1;
     if (event.message == UM_COMMAND) {
-        if ((event.wParam == kRefresh || event.wParam == kRefresh2) && event.lParam == 1) {
+        if ((event.wParam == kRefresh || event.wParam == kRefresh2) && event.lParam == CButton::kClickedNotice) {
             PostToParent(UM_COMMAND, m_id, kRefresh);
             return 1;
         }
-        if (event.wParam == kObserveButton && event.lParam == 1) {
+        if (event.wParam == kObserveButton && event.lParam == CButton::kClickedNotice) {
             CListControl *body = m_table ? m_table->Body() : nullptr;
             if (const GameItem *item = body ? ItemOfRow(body->SelectedKey()) : nullptr) {
                 m_selectedGame = item->game.gid;

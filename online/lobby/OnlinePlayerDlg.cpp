@@ -190,7 +190,7 @@ int COnlinePlayerDlg::ReceiveEvent(const PaneEvent &event)
         else if (event.wParam == kProfile)
             m_profile = ControlText(this, kProfile);
     }
-    if (event.message == UM_COMMAND && event.lParam == 1) {
+    if (event.message == UM_COMMAND && event.lParam == CButton::kClickedNotice) {
         switch (event.wParam) {
         case kPrevious:
         case kNext: SetAvatar(StepAvatar(event.wParam == kNext ? 1 : -1)); return 1;

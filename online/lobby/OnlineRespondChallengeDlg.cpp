@@ -2,6 +2,7 @@
 
 #include "display/StringIds.h"
 #include "online/lobby/LobbyText.h"
+#include "ui/controls/Button.h"
 
 #include <algorithm>
 
@@ -42,7 +43,8 @@ bool COnlineRespondChallengeDlg::Create(const char *section, int id, CIniFile *i
 
 int COnlineRespondChallengeDlg::ReceiveEvent(const PaneEvent &event)
 {
-    if (event.message == UM_COMMAND && event.lParam == 1 && (event.wParam == kAccept || event.wParam == kDecline))
+    if (event.message == UM_COMMAND && event.lParam == CButton::kClickedNotice &&
+        (event.wParam == kAccept || event.wParam == kDecline))
         PostToParent(UM_COMMAND, m_id, event.wParam);
     return CDialog::ReceiveEvent(event);
 }

@@ -5,6 +5,7 @@
 #include "online/lobby/ChallengeForm.h"
 #include "online/lobby/LobbyText.h"
 #include "ui/RootPane.h"
+#include "ui/controls/Button.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/EditPane.h"
 #include "ui/controls/ListControl.h"
@@ -267,7 +268,7 @@ int COnlineSeekChallengeDlg::ReceiveEvent(const PaneEvent &event)
     }
     switch (event.message) {
     case UM_COMMAND:
-        if (event.wParam == kPost && event.lParam == 1) {
+        if (event.wParam == kPost && event.lParam == CButton::kClickedNotice) {
             const SeekFormCheck check = ValidateSeek();
             if (check.valid)
                 PostToParent(UM_COMMAND, m_id, kPost);
@@ -276,7 +277,7 @@ int COnlineSeekChallengeDlg::ReceiveEvent(const PaneEvent &event)
                                        CMessageBox::kOk, CMessageBox::kNoNotify);
             return 1;
         }
-        if (event.wParam == kRemove && event.lParam == 1) {
+        if (event.wParam == kRemove && event.lParam == CButton::kClickedNotice) {
             if (GetSelectedSeekId() != -1)
                 PostToParent(UM_COMMAND, m_id, kWithdraw);
             return 1;

@@ -5,6 +5,7 @@
 #include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "online/lobby/LobbyText.h"
+#include "ui/controls/Button.h"
 #include "ui/controls/ListControl.h"
 
 namespace {
@@ -214,7 +215,7 @@ int COnlineUserDlg::ReceiveEvent(const PaneEvent &event)
             OnListCommand(event.lParam);
             return 1;
         }
-        if (event.lParam == 1 && (event.wParam == kChallenge || event.wParam == kFindOpponent)) {
+        if (event.lParam == CButton::kClickedNotice && (event.wParam == kChallenge || event.wParam == kFindOpponent)) {
             PostToParent(UM_COMMAND, m_id, event.wParam);
             return 1;
         }

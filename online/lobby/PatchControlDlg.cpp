@@ -5,6 +5,7 @@
 #include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "online/lobby/LobbyText.h"
+#include "ui/controls/Button.h"
 #include "ui/controls/ListControl.h"
 #include "ui/controls/TableControl.h"
 
@@ -89,7 +90,7 @@ int CPatchControlDlg::ReceiveEvent(const PaneEvent &event)
         ShowControl(this, kApply, true);
         return 1;
     }
-    if (event.message == UM_COMMAND && event.lParam == 1) {
+    if (event.message == UM_COMMAND && event.lParam == CButton::kClickedNotice) {
         switch (event.wParam) {
         case IDCANCEL: PostToParent(UM_COMMAND, m_id, IDCANCEL); return 1;
         case kDownload:
