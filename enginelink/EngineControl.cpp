@@ -211,7 +211,7 @@ int CEngineControl::ReceiveEvent(const PaneEvent &event)
         }
         return 0;
     }
-    if (message == UM_COMMAND && event.wParam == kCloseButtonId && event.lParam == 1) {
+    if (message == UM_COMMAND && event.wParam == kCloseButtonId && event.lParam == CButton::kClickedNotice) {
         PostToParent(UM_DIALOG_CLOSED, Id(), 0);
         return 0;
     }
