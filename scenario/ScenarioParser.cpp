@@ -52,10 +52,10 @@ int ScenarioParserClass::Parse(ScenarioClass *scenario, CStream *stream, char co
     scenario_ = scenario;
     stream_ = stream;
     if (!scenario || !scenario->IsFresh())
-        return Fail(2, "Scenario instance is not fresh.");
+        return Fail(kNotFresh, "Scenario instance is not fresh.");
     scenario->ClearFresh();
     if (!stream || !stream->Open(fileName, "rt"))
-        return Fail(3, std::string("Unable to open file: ") + (fileName ? fileName : ""));
+        return Fail(kCannotOpen, std::string("Unable to open file: ") + (fileName ? fileName : ""));
 
     std::string line;
     while (ReadLine(line)) {
@@ -123,7 +123,7 @@ void ScenarioParserClass::Continue(std::string const &line)
 int ScenarioParserClass::UnfinishedText()
 {
     continuation_ = nullptr;
-    return FailAtLine(continuationLine_, 4,
+    return FailAtLine(continuationLine_, kIllegalSyntax,
                       "Illegal Syntax: " + continuationValue_ + " (the closing quote is missing)");
 }
 
@@ -162,7 +162,7 @@ int ScenarioParserClass::ParseSection(std::string const &rawName)
         auto *location = new LocationClass;
         if (!scenario_->AddLocation(location)) {
             delete location;
-            return FailLinking(8, "Too many locations.");
+            return FailLinking(kTooManyLocations, "Too many locations.");
         }
         section_ = LocationSection;
         object_ = node_ = location_ = location;
@@ -173,7 +173,7 @@ int ScenarioParserClass::ParseSection(std::string const &rawName)
         auto *artifact = new ArtifactClass;
         if (!scenario_->AddArtifact(artifact)) {
             delete artifact;
-            return FailLinking(9, "Too many artifacts.");
+            return FailLinking(kTooManyArtifacts, "Too many artifacts.");
         }
         section_ = ArtifactSection;
         object_ = artifact_ = artifact;
@@ -184,7 +184,7 @@ int ScenarioParserClass::ParseSection(std::string const &rawName)
         auto *quest = new QuestClass;
         if (!scenario_->AddQuest(quest)) {
             delete quest;
-            return FailLinking(10, "Too many quests.");
+            return FailLinking(kTooManyQuests, "Too many quests.");
         }
         section_ = QuestSection;
         object_ = quest_ = quest;
@@ -239,7 +239,7 @@ int ScenarioParserClass::ParseSection(std::string const &rawName)
         store_ = code ? nullptr : challenge;
         return code;
     }
-    default: return Fail(5, "Illegal Section Name: " + name);
+    default: return Fail(kIllegalSection, "Illegal Section Name: " + name);
     }
 }
 
@@ -248,7 +248,7 @@ int ScenarioParserClass::AddChallengeSection(ChallengeClass *challenge, Section 
     ClearSection();
     if (!scenario_->AddChallenge(challenge)) {
         delete challenge;
-        return FailLinking(7, "Too many challenges.");
+        return FailLinking(kTooManyChallenges, "Too many challenges.");
     }
     section_ = section;
     object_ = node_ = challenge_ = challenge;
@@ -263,7 +263,7 @@ int ScenarioParserClass::ParseProperty(std::string const &line)
     }
     size_t equals = line.find('=');
     if (equals == std::string::npos)
-        return Fail(4, "Illegal Syntax: " + line);
+        return Fail(kIllegalSyntax, "Illegal Syntax: " + line);
     std::string key = Cut(line.substr(0, equals), kMaxName);
     std::string value = Cut(line.substr(equals + 1), kMaxValue);
     size_t first = 0;
@@ -274,7 +274,7 @@ int ScenarioParserClass::ParseProperty(std::string const &line)
     int keyword = FindKeyword(key.c_str());
     int code = keyword == kNoKeyword ? kNotAccepted : DispatchKey(keyword, value);
     if (code == kNotAccepted)
-        return Fail(4, "Illegal Syntax: " + key);
+        return Fail(kIllegalSyntax, "Illegal Syntax: " + key);
     if (code == 0 && continuation_) {
         continuationLine_ = line_;
         continuationValue_ = value;

@@ -7,7 +7,7 @@
 // Lines are read one by one; each section creates its object and hands it to
 // the scenario at once; after the last line a link pass replaces every
 // nickname by the object it names, and the scenario is finalized for play.
-// The first error ends the parse: Parse returns its code (2-32) and the error
+// The first error ends the parse: Parse returns its code (ErrorCode) and the error
 // text says what and where ("Error detected in line 12. Illegal Syntax: Foo").
 // A failed parse leaves a half-built scenario that the caller throws away.
 
@@ -44,6 +44,39 @@ public:
     static constexpr int kMaxErrorText = 399;
     static constexpr int kMaxName = 79;
     static constexpr int kMaxValue = 399;
+
+    // The codes Parse returns (0: none).
+    enum ErrorCode : int {
+        kNotFresh = 2,
+        kCannotOpen = 3,
+        kIllegalSyntax = 4,
+        kIllegalSection = 5,
+        kTooManyChallenges = 7,
+        kTooManyLocations = 8,
+        kTooManyArtifacts = 9,
+        kTooManyQuests = 10,
+        kTooManyGraphicEvents = 11,
+        kUnknownLocation = 12,
+        kIllegalPiece = 13,
+        kUnknownArtifact = 14,
+        kUnknownChallenge = 15,
+        kNoStart = 16,
+        kNoNickname = 18,
+        kActivateSyntax = 19,
+        kActivateLocationUnknown = 20,
+        kActivateChallengeUnknown = 21,
+        kActivateMismatch = 22,
+        kLinkSyntax = 23,
+        kLinkLocationUnknown = 24,
+        kLinkUnknown = 25,
+        kRemoteLocationUnknown = 26,
+        kQuestUnknown = 27,
+        kRemoteSyntax = 28,
+        kExchangeSyntax = 29,
+        kFenOutOfRange = 30,
+        kFenIllegalPiece = 31,
+        kIllegalInteger = 32,
+    };
 
     ScenarioParserClass() = default;
 

@@ -95,7 +95,7 @@ int ScenarioParserClass::ArtifactKey(int keyword, std::string const &value)
     case kwAutoMulligan:
         a.autoMulligan = ReadLenientInteger(value);
         if (a.autoMulligan < 0 || a.autoMulligan > 2)
-            return Fail(32, "Illegal integer: " + value);
+            return Fail(kIllegalInteger, "Illegal integer: " + value);
         return 0;
     case kwFriendlyPieces: return PieceLetters(a.friendlyPieces, value);
     case kwEnemyPieces: return PieceLetters(a.enemyPieces, value);
@@ -240,7 +240,7 @@ int ScenarioParserClass::Text(TaggedStringClass &field, std::string const &value
 int ScenarioParserClass::StrictInteger(std::string const &text, int &out)
 {
     if (ReadStrictInteger(text, out))
-        return Fail(32, "Illegal integer: " + text);
+        return Fail(kIllegalInteger, "Illegal integer: " + text);
     return 0;
 }
 
@@ -253,7 +253,7 @@ int ScenarioParserClass::Word(std::string const &value, std::initializer_list<st
             return 0;
         }
     }
-    return Fail(4, "Illegal Syntax: " + value);
+    return Fail(kIllegalSyntax, "Illegal Syntax: " + value);
 }
 
 int ScenarioParserClass::ByteWord(std::string const &value, std::initializer_list<std::pair<int, int>> words,
@@ -283,7 +283,7 @@ int ScenarioParserClass::Link(LinkClass &link, std::string const &value)
             if (int code = StrictInteger(field, link.distance))
                 return code;
         } else {
-            return Fail(4, "Illegal Syntax: " + field);
+            return Fail(kIllegalSyntax, "Illegal Syntax: " + field);
         }
     }
     return 0;
@@ -300,7 +300,7 @@ int ScenarioParserClass::PieceLetters(int counts[7], std::string const &value)
             if (kLetters[k] == upper)
                 kind = k + 1;
         if (!kind)
-            return Fail(13, "Illegal Piece Character: " + value);
+            return Fail(kIllegalPiece, "Illegal Piece Character: " + value);
         ++read[kind];
     }
     for (int kind = 1; kind < 7; ++kind)
@@ -313,7 +313,7 @@ int ScenarioParserClass::Inventory(InventoryClass &inventory, std::string const 
     for (std::string const &field : SplitList(value)) {
         std::string key, item;
         if (!SplitPair(field, '=', key, item))
-            return Fail(4, "Illegal Syntax: " + field);
+            return Fail(kIllegalSyntax, "Illegal Syntax: " + field);
         switch (FindKeyword(key.c_str())) {
         case kwGold:
             if (int code = StrictInteger(item, inventory.gold))
@@ -324,7 +324,7 @@ int ScenarioParserClass::Inventory(InventoryClass &inventory, std::string const 
                 return code;
             break;
         case kwArtifact: inventory.artifactNames.Append(new TaggedStringClass)->Assign(item.c_str(), kMaxName); break;
-        default: return Fail(4, "Illegal Syntax: " + key);
+        default: return Fail(kIllegalSyntax, "Illegal Syntax: " + key);
         }
     }
     return 0;
@@ -340,9 +340,10 @@ int ScenarioParserClass::Fen(ChessBoardClass &board, std::string const &value)
     if (!at)
         at = value.c_str();
     if (error == ForsytheUnexpectedChar)
-        return Fail(31, std::string("Illegal Forsythe Piece Character: ") + (*at ? std::string(1, *at) : ""));
+        return Fail(kFenIllegalPiece,
+                    std::string("Illegal Forsythe Piece Character: ") + (*at ? std::string(1, *at) : ""));
     // Out of the board, or more pieces of a colour than the board holds.
-    return Fail(30, std::string("Forsythe Out of Range: ") + at);
+    return Fail(kFenOutOfRange, std::string("Forsythe Out of Range: ") + at);
 }
 
 int ScenarioParserClass::TriggerList(TriggerSetClass &set, std::string const &value)
@@ -350,7 +351,7 @@ int ScenarioParserClass::TriggerList(TriggerSetClass &set, std::string const &va
     for (std::string const &entry : SplitList(value)) {
         std::string key, target;
         if (!SplitPair(entry, '=', key, target))
-            return Fail(4, "Illegal Syntax: " + entry);
+            return Fail(kIllegalSyntax, "Illegal Syntax: " + entry);
         int keyword = FindKeyword(key.c_str());
         switch (keyword) {
         case kwActivateChallenge:
@@ -378,10 +379,10 @@ int ScenarioParserClass::TriggerList(TriggerSetClass &set, std::string const &va
         case kwRemoteTrigger: {
             std::string where, number;
             if (!SplitPair(target, ':', where, number))
-                return Fail(28, "Illegal remote trigger syntax: " + target);
+                return Fail(kRemoteSyntax, "Illegal remote trigger syntax: " + target);
             int index = ReadLenientInteger(number);
             if (index < 0 || index >= ChallengeClass::kIndexedTriggers)
-                return Fail(28, "Illegal remote trigger syntax: " + number);
+                return Fail(kRemoteSyntax, "Illegal remote trigger syntax: " + number);
             RemoteTriggerClass *remote = set.remotes.Append(new RemoteTriggerClass);
             remote->text.Assign(where.c_str(), kMaxValue);
             remote->number = index;
@@ -390,7 +391,7 @@ int ScenarioParserClass::TriggerList(TriggerSetClass &set, std::string const &va
         case kwGraphicEvent:
             set.graphicEvents.Append(new GraphicEventTriggerClass)->name.Assign(target.c_str(), kMaxValue);
             break;
-        default: return Fail(4, "Illegal Syntax: " + key);
+        default: return Fail(kIllegalSyntax, "Illegal Syntax: " + key);
         }
     }
     return 0;
@@ -402,7 +403,7 @@ int ScenarioParserClass::IndexedTrigger(std::string const &value)
     std::string first = Trim(value.substr(0, comma));
     int number = 0;
     if (ReadStrictInteger(first, number) || number < 0 || number >= ChallengeClass::kIndexedTriggers)
-        return Fail(32, "Illegal integer: " + first);
+        return Fail(kIllegalInteger, "Illegal integer: " + first);
     TriggerSetClass *set = challenge_->MakeIndexedTrigger(number);
     return comma == std::string::npos ? 0 : TriggerList(*set, value.substr(comma + 1));
 }
@@ -412,14 +413,14 @@ int ScenarioParserClass::Target(ChallengeTargetClass &target, std::string const 
     for (std::string const &field : SplitList(value)) {
         std::string key, item;
         if (!SplitPair(field, '=', key, item))
-            return Fail(4, "Illegal Syntax: " + field);
+            return Fail(kIllegalSyntax, "Illegal Syntax: " + field);
         int code = 0;
         switch (FindKeyword(key.c_str())) {
         case kwSeconds: code = StrictInteger(item, target.seconds); break;
         case kwMoves: code = StrictInteger(item, target.moves); break;
         case kwPoints: code = StrictInteger(item, target.points); break;
         case kwEnemyRetinue: code = PieceLetters(target.enemyRetinue, item); break;
-        default: return Fail(4, "Illegal Syntax: " + key);
+        default: return Fail(kIllegalSyntax, "Illegal Syntax: " + key);
         }
         if (code)
             return code;
@@ -431,7 +432,7 @@ int ScenarioParserClass::Exchange(std::string const &value)
 {
     std::string gives, gets;
     if (!SplitPair(value, ':', gives, gets))
-        return Fail(29, "Illegal exchange syntax (PlayerGives:PlayerGets is correct): " + value);
+        return Fail(kExchangeSyntax, "Illegal exchange syntax (PlayerGives:PlayerGets is correct): " + value);
     ExchangeClass *exchange = store_->exchanges.Append(new ExchangeClass);
     if (int code = Inventory(exchange->gives, gives))
         return code;
@@ -456,9 +457,9 @@ int ScenarioParserClass::TimeControl(std::string const &value)
         } else {
             int number = 0;
             if (ReadStrictInteger(field, number))
-                return Fail(32, "Illegal integer: " + field);
+                return Fail(kIllegalInteger, "Illegal integer: " + field);
             if (count >= 2)
-                return Fail(4, "Illegal Syntax: " + field);
+                return Fail(kIllegalSyntax, "Illegal Syntax: " + field);
             if (white)
                 (count == 0 ? game_->whiteTime.value1 : game_->whiteTime.value2) = number;
             if (black)
@@ -474,13 +475,13 @@ int ScenarioParserClass::Scoring(ScoringRuleClass &rule, std::string const &valu
     for (std::string const &field : SplitList(value)) {
         std::string key, item;
         if (!SplitPair(field, '=', key, item))
-            return Fail(4, "Illegal Syntax: " + field);
+            return Fail(kIllegalSyntax, "Illegal Syntax: " + field);
         int code = 0;
         switch (FindKeyword(key.c_str())) {
         case kwPar: code = StrictInteger(item, rule.par); break;
         case kwOverPar: code = StrictInteger(item, rule.overPar); break;
         case kwUnderPar: code = StrictInteger(item, rule.underPar); break;
-        default: return Fail(4, "Illegal Syntax: " + key);
+        default: return Fail(kIllegalSyntax, "Illegal Syntax: " + key);
         }
         if (code)
             return code;

@@ -31,23 +31,24 @@ int ScenarioParserClass::ResolveLinks()
     for (int i = 0; i < s.GetLocationCount(); ++i) {
         LocationClass &location = *s.GetLocation(i);
         if (!HasNickname(location))
-            return FailLinking(18, Unnamed("Location ", location));
+            return FailLinking(kNoNickname, Unnamed("Location ", location));
         std::string nick = Name(location.GetNickname());
         for (LinkClass *link : location.links) {
             if (!link->targetName.Get())
-                return FailLinking(12, "Location '" + nick + "' refers to null link");
+                return FailLinking(kUnknownLocation, "Location '" + nick + "' refers to null link");
             LocationClass *target = s.FindLocation(link->targetName.Get());
             if (!target)
-                return FailLinking(12, "Location '" + nick + "' refers to location '" + link->targetName.Get() +
-                                           "', which does not exist");
+                return FailLinking(kUnknownLocation, "Location '" + nick + "' refers to location '" +
+                                                         link->targetName.Get() + "', which does not exist");
             link->target = target;
             link->targetIndex = target->GetIndex();
         }
         if (char const *name = location.defaultChallenge.name.Get()) {
             ChallengeClass *challenge = s.FindChallenge(name);
             if (!challenge)
-                return FailLinking(15, "Element '" + nick +
-                                           "' refers to a challenge nickname that does not exist: " + name);
+                return FailLinking(kUnknownChallenge,
+                                   "Element '" + nick +
+                                       "' refers to a challenge nickname that does not exist: " + name);
             location.defaultChallenge.challenge = challenge;
             location.defaultChallenge.index = challenge->GetIndex();
         }
@@ -56,15 +57,15 @@ int ScenarioParserClass::ResolveLinks()
     for (int i = 0; i < s.GetChallengeCount(); ++i) {
         ChallengeClass &challenge = *s.GetChallenge(i);
         if (!HasNickname(challenge))
-            return FailLinking(18, Unnamed("Challenge ", challenge));
+            return FailLinking(kNoNickname, Unnamed("Challenge ", challenge));
         std::string nick = Name(challenge.GetNickname());
         LinkClass &home = challenge.location;
         if (!home.targetName.Get())
-            return FailLinking(12, "Challenge '" + nick + "' refers to null link");
+            return FailLinking(kUnknownLocation, "Challenge '" + nick + "' refers to null link");
         LocationClass *target = s.FindLocation(home.targetName.Get());
         if (!target)
-            return FailLinking(12, "Challenge '" + nick + "' refers to location '" + home.targetName.Get() +
-                                       "', which does not exist");
+            return FailLinking(kUnknownLocation, "Challenge '" + nick + "' refers to location '" +
+                                                     home.targetName.Get() + "', which does not exist");
         home.target = target;
         home.targetIndex = target->GetIndex();
         for (InventoryClass *inventory : {&challenge.entryRestrictMin, &challenge.entryRestrictMax, &challenge.ante,
@@ -95,7 +96,7 @@ int ScenarioParserClass::ResolveLinks()
 
     LocationClass *start = s.start.targetName.Get() ? s.FindLocation(s.start.targetName.Get()) : nullptr;
     if (!start)
-        return FailLinking(16, "No start location specified.");
+        return FailLinking(kNoStart, "No start location specified.");
     s.start.target = start;
     s.start.targetIndex = start->GetIndex();
     return 0;
@@ -106,8 +107,9 @@ int ScenarioParserClass::ResolveInventory(ChallengeClass const &challenge, Inven
     for (TaggedStringClass *name : inventory.artifactNames) {
         ArtifactClass *artifact = scenario_->FindArtifact(name->Get());
         if (!artifact)
-            return FailLinking(14, "Element '" + Name(challenge.GetNickname()) +
-                                       "' refers to an artifact nickname that does not exist: " + Name(name->Get()));
+            return FailLinking(kUnknownArtifact,
+                               "Element '" + Name(challenge.GetNickname()) +
+                                   "' refers to an artifact nickname that does not exist: " + Name(name->Get()));
         int &count = inventory.artifacts[artifact->GetIndex()];
         if (count < 0)
             count = 0;
@@ -125,17 +127,19 @@ int ScenarioParserClass::ResolveTriggers(ChallengeClass const &challenge, Trigge
     for (NewChallengeTriggerClass *entry : set.newChallenges) {
         std::string value = Name(entry->text.Get()), where, what;
         if (!SplitPair(value, ':', where, what))
-            return FailLinking(19, by + " triggers a new challenge with a bad syntax: '" + value +
-                                       "' 'LocationName:ChallengeName' is the correct syntax");
+            return FailLinking(kActivateSyntax, by + " triggers a new challenge with a bad syntax: '" + value +
+                                                    "' 'LocationName:ChallengeName' is the correct syntax");
         LocationClass *location = s.FindLocation(where.c_str());
         if (!location)
-            return FailLinking(20, by + " triggers a new challenge in a location that is not found: '" + where + "'");
+            return FailLinking(kActivateLocationUnknown,
+                               by + " triggers a new challenge in a location that is not found: '" + where + "'");
         ChallengeClass *target = s.FindChallenge(what.c_str());
         if (!target)
-            return FailLinking(21, by + " triggers a new challenge that is not found: '" + what + "'");
+            return FailLinking(kActivateChallengeUnknown,
+                               by + " triggers a new challenge that is not found: '" + what + "'");
         if (target->GetLocation() != location)
-            return FailLinking(22, by + " triggers a mismatched challenge location pair. Location '" + where +
-                                       "' does not contain challenge '" + what + "'");
+            return FailLinking(kActivateMismatch, by + " triggers a mismatched challenge location pair. Location '" +
+                                                      where + "' does not contain challenge '" + what + "'");
         entry->challenge = target;
         entry->challengeIndex = target->GetIndex();
     }
@@ -143,14 +147,16 @@ int ScenarioParserClass::ResolveTriggers(ChallengeClass const &challenge, Trigge
     for (LinkTriggerClass *entry : set.links) {
         std::string value = Name(entry->text.Get()), from, to;
         if (!SplitPair(value, ':', from, to))
-            return FailLinking(23, by + " triggers a link with a bad syntax: '" + value +
-                                       "' 'LocationName:LocationName' is the correct syntax");
+            return FailLinking(kLinkSyntax, by + " triggers a link with a bad syntax: '" + value +
+                                                "' 'LocationName:LocationName' is the correct syntax");
         LocationClass *first = s.FindLocation(from.c_str());
         if (!first)
-            return FailLinking(24, by + " triggers a link in a location that is not found: '" + from + "'");
+            return FailLinking(kLinkLocationUnknown,
+                               by + " triggers a link in a location that is not found: '" + from + "'");
         LocationClass *second = s.FindLocation(to.c_str());
         if (!second)
-            return FailLinking(24, by + " triggers a link in a location that is not found: '" + to + "'");
+            return FailLinking(kLinkLocationUnknown,
+                               by + " triggers a link in a location that is not found: '" + to + "'");
         LinkClass *found = nullptr;
         for (LinkClass *link : first->links) {
             if (link->target == second) {
@@ -159,8 +165,8 @@ int ScenarioParserClass::ResolveTriggers(ChallengeClass const &challenge, Trigge
             }
         }
         if (!found)
-            return FailLinking(25, by + " triggers a link between two found locations, but no link found: '" + from +
-                                       "' and '" + to + "'");
+            return FailLinking(kLinkUnknown, by + " triggers a link between two found locations, but no link found: '" +
+                                                 from + "' and '" + to + "'");
         entry->link = found;
         entry->linkIndex = found->id;
         entry->locationIndex = first->GetIndex();
@@ -170,7 +176,7 @@ int ScenarioParserClass::ResolveTriggers(ChallengeClass const &challenge, Trigge
         std::string where = Name(entry->text.Get());
         LocationClass *location = s.FindLocation(where.c_str());
         if (!location)
-            return FailLinking(26,
+            return FailLinking(kRemoteLocationUnknown,
                                by + " triggers a remote challenge in a location that is not found: '" + where + "'");
         entry->location = location;
         entry->locationIndex = location->GetIndex();
@@ -180,7 +186,7 @@ int ScenarioParserClass::ResolveTriggers(ChallengeClass const &challenge, Trigge
         int index = -1;
         entry->event = s.FindOrAddGraphicEvent(entry->name.Get(), &index);
         if (!entry->event)
-            return FailLinking(11, "Too many graphic events.");
+            return FailLinking(kTooManyGraphicEvents, "Too many graphic events.");
         entry->eventIndex = index;
     }
 
@@ -188,7 +194,7 @@ int ScenarioParserClass::ResolveTriggers(ChallengeClass const &challenge, Trigge
         std::string name = Name(entry->name.Get());
         QuestClass *quest = s.FindQuest(name.c_str());
         if (!quest)
-            return FailLinking(27, by + " triggers a quest that is not found: '" + name + "'");
+            return FailLinking(kQuestUnknown, by + " triggers a quest that is not found: '" + name + "'");
         entry->quest = quest;
         entry->questIndex = quest->GetIndex();
     }
