@@ -107,7 +107,7 @@ int CPGNGameDlg::OnChar(int character, intptr_t lParam)
 {
     switch (character) {
     case '\r': PostToParent(UM_COMMAND, m_id, Selection()); return 1;
-    case platform::VK_ESCAPE: PostToParent(UM_COMMAND, m_id, 2); return 1;
+    case platform::VK_ESCAPE: PostToParent(UM_COMMAND, m_id, IDCANCEL); return 1;
     default: return CDialog::OnChar(character, lParam);
     }
 }

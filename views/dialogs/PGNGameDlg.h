@@ -8,7 +8,7 @@
 //   1500 + n   game n of the file (n from 0) was chosen: a double click,
 //              the load button or Enter
 //   -1         the load button or Enter with no game chosen
-//   2          Escape
+//   IDCANCEL   Escape
 // The dialog never closes itself; the owner deletes it on the first value.
 // A game the reader rejects is left out of the list, and the games after
 // it keep their own numbers.
