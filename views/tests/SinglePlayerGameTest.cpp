@@ -152,7 +152,7 @@ protected:
     // The Resign command, answered "yes" as the player answers its question.
     void Resign()
     {
-        view_->OnMenuCommand(6018);
+        view_->OnMenuCommand(CSinglePlayerMenu::kResign);
         if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
             box->EndDialog(IDYES);
         Settle(20);
@@ -275,7 +275,7 @@ TEST_F(SinglePlayerGameTest, TakebackHintAndAResignationOnTheEnginesTurn)
     ASSERT_TRUE(WaitFor([&] { return Plies() == 2; }));
 
     // Take back: against the engine the person gets the move back.
-    view_->OnMenuCommand(6012);
+    view_->OnMenuCommand(CSinglePlayerMenu::kTakeback);
     EXPECT_EQ(Plies(), 2) << "the moves stay in the list";
     EXPECT_EQ(view_->Model().GetMoveCurrent(), 0);
     EXPECT_TRUE(WaitFor([&] { return Count("undo") == 2; }));
@@ -287,14 +287,14 @@ TEST_F(SinglePlayerGameTest, TakebackHintAndAResignationOnTheEnginesTurn)
     // A hint: a new engine thinks for the person and an arrow shows its move.
     setenv("STANDIN_MOVES", "c2c4", 1);
     const int before = Count("protover 2");
-    view_->OnMenuCommand(6020);
+    view_->OnMenuCommand(CSinglePlayerMenu::kHint);
     ASSERT_TRUE(WaitFor([&] { return Board()->GetOverlay() && Board()->GetOverlay()->GetArrowCount(6 * 8 + 2) == 1; }))
         << "c2 to c4";
     EXPECT_EQ(view_->Model().GetMoveCurrent(), 2) << "a hint plays nothing";
     ASSERT_TRUE(WaitFor([&] { return Count("protover 2") >= before + 2; })) << "a playing engine took over again";
 
     // Resigning asks first: "no" keeps the game.
-    view_->OnMenuCommand(6018);
+    view_->OnMenuCommand(CSinglePlayerMenu::kResign);
     auto *question = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
     ASSERT_NE(question, nullptr) << "Resign asks first";
     question->EndDialog(IDNO);
@@ -326,7 +326,7 @@ TEST_F(SinglePlayerGameTest, AHintThatTakesAMomentSaysSoWhileTheGameGoesOn)
     // The hint's engine does not answer at once: the screen goes on, and
     // once a moment has passed the status line says a hint is coming.
     Misbehave("silent");
-    view_->OnMenuCommand(6020);
+    view_->OnMenuCommand(CSinglePlayerMenu::kHint);
     Step();
     EXPECT_NE(second(), notice) << "not for a hint that comes at once";
     Settle(int(CTacticalView::kHintNoticeMs) + 20);
@@ -348,8 +348,8 @@ TEST_F(SinglePlayerGameTest, DrawOffersAreSentOnceAndAnAgreedDrawStays)
     ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
     Drag("e2", "e4");
     ASSERT_TRUE(WaitFor([&] { return Plies() == 2; }));
-    view_->OnMenuCommand(6017);
-    view_->OnMenuCommand(6017);
+    view_->OnMenuCommand(CSinglePlayerMenu::kOfferDraw);
+    view_->OnMenuCommand(CSinglePlayerMenu::kOfferDraw);
     ASSERT_TRUE(WaitFor([&] { return view_->Model().GetGameStatus() == GameStatusDrawAgreed; }));
     EXPECT_EQ(Count("draw"), 1) << "a second offer before the answer is not sent";
     EXPECT_TRUE(BoxShown());
@@ -398,7 +398,7 @@ TEST_F(SinglePlayerGameTest, AnEngineThatDiesOrNeverAnswersIsShownAndReplaced)
 
     // An engine that never introduces itself.
     Misbehave("silent");
-    view_->OnMenuCommand(6008);
+    view_->OnMenuCommand(CSinglePlayerMenu::kNewGame);
     Settle(20);
     // Moves were played: New Game asks first.
     EXPECT_EQ(data_.BoxText(), CDisplay::GetString(IDS_VIEW_DISCARDQUESTION));
@@ -606,7 +606,7 @@ TEST_F(RealEngineGameTest, AWholeGameAgainstOstrelEndsAndTheEngineGoesWithTheVie
     CloseBox();
     const int pid = EnginePid();
     ASSERT_GT(pid, 0);
-    view_->OnMenuCommand(6004);
+    view_->OnMenuCommand(CSinglePlayerMenu::kLeave);
     Settle(50);
     EXPECT_EQ(screen_->GameView(), nullptr);
     EXPECT_FALSE(kill(pid, 0) == 0) << "Ostrel ended with the view";

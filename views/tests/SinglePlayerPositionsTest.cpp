@@ -30,6 +30,7 @@
 #include "ui/dialogs/TabbedDialog.h"
 #include "views/MoveInfoPages.h"
 #include "views/PlayerDlg.h"
+#include "views/SinglePlayerMenu.h"
 #include "views/dialogs/3DSettingsDlg.h"
 #include "views/dialogs/GameDlg.h"
 #include "views/dialogs/PGNFileDlg.h"
@@ -87,7 +88,7 @@ protected:
     // The Resign command, answered "yes" as the player answers its question.
     void Resign()
     {
-        view_->OnMenuCommand(6018);
+        view_->OnMenuCommand(CSinglePlayerMenu::kResign);
         if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
             box->EndDialog(IDYES);
         Settle(20);
@@ -252,7 +253,7 @@ TEST_F(SinglePlayerPositionsTest, APositionComposedWithThePaletteIsPlayedFromThe
 {
     const int enginePid = EnginePid();
     ASSERT_GT(enginePid, 0);
-    view_->OnMenuCommand(6010);
+    view_->OnMenuCommand(CSinglePlayerMenu::kSetUpPosition);
     CSetupControl *setup = view_->SetupControl();
     ASSERT_NE(setup, nullptr);
     EXPECT_EQ(view_->EngineControl(), nullptr) << "no engine while the position is made";
@@ -302,7 +303,7 @@ TEST_F(SinglePlayerPositionsTest, APositionComposedWithThePaletteIsPlayedFromThe
 TEST_F(SinglePlayerPositionsTest, CancellingTheSetUpKeepsTheGame)
 {
     PlayOpening();
-    view_->OnMenuCommand(6010);
+    view_->OnMenuCommand(CSinglePlayerMenu::kSetUpPosition);
     CSetupControl *setup = view_->SetupControl();
     ASSERT_NE(setup, nullptr);
     EXPECT_TRUE(view_->Model().IsPaused()) << "the clock waits while the position is made";
@@ -316,7 +317,7 @@ TEST_F(SinglePlayerPositionsTest, CancellingTheSetUpKeepsTheGame)
 
     // Leaving the view while a position is made keeps the windows shown
     // next time.
-    view_->OnMenuCommand(6010);
+    view_->OnMenuCommand(CSinglePlayerMenu::kSetUpPosition);
     ASSERT_TRUE(view_->PlayerPanel1()->IsLockedHidden());
     delete view_;
     view_ = nullptr;
@@ -329,7 +330,7 @@ TEST_F(SinglePlayerPositionsTest, CancellingTheSetUpKeepsTheGame)
 TEST_F(SinglePlayerPositionsTest, SavedGamesLoadBackAndAreReadByAStandardReader)
 {
     PlayOpening();
-    view_->OnMenuCommand(6007);
+    view_->OnMenuCommand(CSinglePlayerMenu::kSaveGame);
     CPGNFileDlg *dialog = FileDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Folder(), folder_.string()) << "the folder of the last file";
@@ -476,7 +477,7 @@ TEST_F(SinglePlayerPositionsTest, AFamousGamesPlayersNeverBecomeThePlayersOwnSet
     list->ReceiveEvent({UM_COMMAND, CPGNGameDlg::kLoadId, 1});
     Settle(30);
     ASSERT_EQ(view_->Header().white.name, "Adolf Anderssen");
-    view_->OnMenuCommand(6019); // swap sides
+    view_->OnMenuCommand(CSinglePlayerMenu::kSwitchSides); // swap sides
     Settle(10);
     for (const char *stage : {"shown", "swapped"}) {
         EXPECT_EQ(view_->GameSetup().whiteName, ownWhite) << stage;
@@ -485,7 +486,7 @@ TEST_F(SinglePlayerPositionsTest, AFamousGamesPlayersNeverBecomeThePlayersOwnSet
         EXPECT_EQ(std::string(data_.User()->GetString("SinglePlayerGameView", "BlackPlayer", "")), savedBlack) << stage;
     }
 
-    view_->OnMenuCommand(6040);
+    view_->OnMenuCommand(CSinglePlayerMenu::kNewGameDialog);
     ASSERT_NE(view_->Dialogs().Game(), nullptr);
     Press(view_->Dialogs().Game(), IDOK);
     EXPECT_EQ(view_->Model().GetMoveCount(), 0) << "a new game";
@@ -496,7 +497,7 @@ TEST_F(SinglePlayerPositionsTest, AFamousGamesPlayersNeverBecomeThePlayersOwnSet
 
 TEST_F(SinglePlayerPositionsTest, TheOptionsSwitchSoundAndMusicAndTheLastThemeIsSilence)
 {
-    view_->OnMenuCommand(6029);
+    view_->OnMenuCommand(CSinglePlayerMenu::kOptions);
     C3DSettingsDlg *options = view_->Dialogs().Options();
     ASSERT_NE(options, nullptr);
     Press(options, C3DSettingsDlg::kSoundId);
@@ -512,7 +513,7 @@ TEST_F(SinglePlayerPositionsTest, TheOptionsSwitchSoundAndMusicAndTheLastThemeIs
     EXPECT_EQ(data_.User()->GetInt("Settings", "Theme", -1), last);
     EXPECT_EQ(data_.User()->GetInt("Settings", "Sound", -1), 0);
 
-    view_->OnMenuCommand(6029);
+    view_->OnMenuCommand(CSinglePlayerMenu::kOptions);
     options = view_->Dialogs().Options();
     ASSERT_NE(options, nullptr);
     themes = options->GetControlAs<CListControl>(C3DSettingsDlg::kThemeListId);
@@ -591,7 +592,7 @@ TEST_F(SinglePlayerPositionsTest, AnAnnotationIsKeptWithItsMoveThroughASaveAndAL
 TEST_F(SinglePlayerPositionsTest, TheNewGameDialogsChoicesReachTheGameSetUp)
 {
     PlayOpening();
-    view_->OnMenuCommand(6040);
+    view_->OnMenuCommand(CSinglePlayerMenu::kNewGameDialog);
     auto *dialog = dynamic_cast<CGameDlg *>(view_->Dialogs().Game());
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(view_->Model().IsPaused()) << "the game waits";
@@ -618,7 +619,7 @@ TEST_F(SinglePlayerPositionsTest, TheNewGameDialogsChoicesReachTheGameSetUp)
     EXPECT_TRUE(WaitFor([&] { return Count("nopost") == 2; })) << "an engine for the new game";
 
     // Cancel changes nothing and lets the game go on.
-    view_->OnMenuCommand(6040);
+    view_->OnMenuCommand(CSinglePlayerMenu::kNewGameDialog);
     ASSERT_NE(view_->Dialogs().Game(), nullptr);
     Press(view_->Dialogs().Game(), IDCANCEL);
     EXPECT_EQ(view_->Dialogs().Game(), nullptr);
@@ -627,7 +628,7 @@ TEST_F(SinglePlayerPositionsTest, TheNewGameDialogsChoicesReachTheGameSetUp)
 
 TEST_F(SinglePlayerPositionsTest, CreditsAndTheProfileOpenFromTheMenuAndAResultIsRecorded)
 {
-    view_->OnMenuCommand(6038);
+    view_->OnMenuCommand(CSinglePlayerMenu::kCredits);
     ASSERT_NE(view_->Dialogs().Credits(), nullptr);
     Press(view_->Dialogs().Credits(), IDCANCEL);
     EXPECT_EQ(view_->Dialogs().Credits(), nullptr);
@@ -639,7 +640,7 @@ TEST_F(SinglePlayerPositionsTest, CreditsAndTheProfileOpenFromTheMenuAndAResultI
     Settle(20);
     EXPECT_EQ(std::string(data_.User()->GetString("AnnSPProfile", "record", "")), "0,1");
     EXPECT_EQ(std::string(data_.User()->GetString("AnnSPProfile", "AIName", "")), "Grandmaster");
-    view_->OnMenuCommand(6041);
+    view_->OnMenuCommand(CSinglePlayerMenu::kRecord);
     ASSERT_NE(view_->ProfileDialog(), nullptr);
     auto *lost = view_->ProfileDialog()->GetControlAs<CDlgTextPane>(CProfileDlg::kLostId);
     ASSERT_NE(lost, nullptr);
@@ -669,7 +670,7 @@ TEST_F(SinglePlayerPositionsTest, OnlyGamesFromTheStartPositionAreRatedAndASetUp
             Replace(6008);
             Settle(50);
         } else if (c.begin == kSetUp) {
-            view_->OnMenuCommand(6010);
+            view_->OnMenuCommand(CSinglePlayerMenu::kSetUpPosition);
             CSetupControl *setup = view_->SetupControl();
             ASSERT_NE(setup, nullptr);
             // The palette holds its position as the palette's board kind.
@@ -696,8 +697,8 @@ TEST_F(SinglePlayerPositionsTest, OnlyGamesFromTheStartPositionAreRatedAndASetUp
             DoubleClickFile("saved.pgn");
             ASSERT_EQ(view_->IsGameLoaded(), 1);
             ASSERT_EQ(view_->Header().black.isComputer, 1) << "a game against the computer";
-            view_->OnMenuCommand(6013);
-            view_->OnMenuCommand(6013);
+            view_->OnMenuCommand(CSinglePlayerMenu::kForward);
+            view_->OnMenuCommand(CSinglePlayerMenu::kForward);
         }
         Resign();
         ASSERT_TRUE(view_->IsDecided()) << c.how;
@@ -732,7 +733,7 @@ TEST_F(SinglePlayerPositionsTest, OnlyGamesFromTheStartPositionAreRatedAndASetUp
     }
 
     // The profile says which games count.
-    view_->OnMenuCommand(6041);
+    view_->OnMenuCommand(CSinglePlayerMenu::kRecord);
     ASSERT_NE(view_->ProfileDialog(), nullptr);
     auto *note = view_->ProfileDialog()->GetControlAs<CDlgTextPane>(26819);
     ASSERT_NE(note, nullptr);
@@ -752,7 +753,7 @@ TEST_F(SinglePlayerPositionsTest, TheStatusLineSaysMateWhenAGameIsGoneThroughAnd
     ASSERT_EQ(view_->IsGameLoaded(), 1);
     ASSERT_EQ(view_->Model().GetMoveCurrent(), 0);
     for (int ply = 1; ply <= 4; ++ply)
-        view_->OnMenuCommand(6013); // forward, one move at a time
+        view_->OnMenuCommand(CSinglePlayerMenu::kForward); // forward, one move at a time
     EXPECT_EQ(line(0), mated);
     EXPECT_EQ(line(1), "") << "not \"Check!\"";
     view_->OnMoveListCommand(MoveListEvent{kMoveListStart, 0}.Pack());
@@ -762,6 +763,6 @@ TEST_F(SinglePlayerPositionsTest, TheStatusLineSaysMateWhenAGameIsGoneThroughAnd
     Replace(6008);
     Settle(50);
     ASSERT_TRUE(WaitFor([&] { return view_->EngineGame().IsSetUp(); }));
-    view_->OnMenuCommand(6017);
+    view_->OnMenuCommand(CSinglePlayerMenu::kOfferDraw);
     EXPECT_EQ(line(1), CDisplay::GetString(IDS_VIEW_DRAWOFFERED)) << "the offer is shown at once";
 }

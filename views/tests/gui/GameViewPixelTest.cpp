@@ -22,6 +22,7 @@
 #include "ui/testing/GameWindow.h"
 #include "views/PlayerDlg.h"
 #include "views/SinglePlayerGameView.h"
+#include "views/SinglePlayerMenu.h"
 #include "views/screens/MainScreen.h"
 
 #include <gtest/gtest.h>
@@ -173,7 +174,7 @@ TEST_F(GameViewPixelTest, AMoveTheEditFormAndThePromotionChoiceShow)
     CPlayerDlg *panel = view_->PlayerPanel1();
     ASSERT_NE(panel, nullptr);
     const int normalHeight = panel->Height();
-    view_->OnMenuCommand(6009);
+    view_->OnMenuCommand(CSinglePlayerMenu::kPlayers);
     Frames(30);
     EXPECT_TRUE(panel->IsEditing());
     EXPECT_GT(panel->Height(), normalHeight);

@@ -22,6 +22,7 @@
 #include "views/GameViewWindows.h"
 #include "views/PlayerDlg.h"
 #include "views/SinglePlayerGameView.h"
+#include "views/SinglePlayerMenu.h"
 #include "views/dialogs/SetChooserDlg.h"
 #include "views/screens/MainScreen.h"
 
@@ -145,7 +146,7 @@ TEST(MoveInfoRoom, NoWindowCoversTheBoardOrItsCoordinatesOnAnyBoardInWindowsOfEv
                 view->Windows().Bring(id);
 
             // Opened as the player opens it: the Info menu's command.
-            static_cast<CTacticalView *>(view)->OnMenuCommand(6035);
+            static_cast<CTacticalView *>(view)->OnMenuCommand(CSinglePlayerMenu::kMoveInformation);
             scratch::RunFrames(pump, *display, 2);
             CTabbedDialog *info = view->MoveInfo();
             ASSERT_NE(info, nullptr);
