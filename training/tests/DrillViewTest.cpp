@@ -396,9 +396,9 @@ TEST_F(ChallengeTest, SolvingEveryDrillPassesThroughTheResultDialog)
     ASSERT_NE(view->ResultDialog(), nullptr);
     EXPECT_EQ(view->ResultDialog()->Id(), CTacticalView::kVictoryId);
     EXPECT_EQ(view->MessageBox(), nullptr);
-    EXPECT_TRUE(parent_->Received(5030).empty()) << "the dialog reports";
+    EXPECT_TRUE(parent_->Received(CChessDrillView::kViewId).empty()) << "the dialog reports";
     Send(view, UM_COMMAND, CTacticalView::kVictoryId, IDOK);
-    EXPECT_TRUE(parent_->Got(5030, 1, 0));
+    EXPECT_TRUE(parent_->Got(CChessDrillView::kViewId, 1, 0));
 }
 
 TEST_F(ChallengeTest, PassingTheLimitFailsAndPausesDoNotCount)
@@ -420,7 +420,7 @@ TEST_F(ChallengeTest, PassingTheLimitFailsAndPausesDoNotCount)
     ASSERT_NE(view->ResultDialog(), nullptr);
     EXPECT_EQ(view->ResultDialog()->Id(), CTacticalView::kFailureId);
     Send(view, UM_COMMAND, CTacticalView::kFailureId, IDOK);
-    EXPECT_TRUE(parent_->Got(5030, 0, 0));
+    EXPECT_TRUE(parent_->Got(CChessDrillView::kViewId, 0, 0));
 }
 
 TEST_F(ChallengeTest, TimeSlowerAndAutoWin)
@@ -440,7 +440,7 @@ TEST_F(ChallengeTest, TimeSlowerAndAutoWin)
     EXPECT_EQ(view->Drills()->ElapsedSeconds(), 2);
     EXPECT_EQ(view->UseAutoWinArtifact(0), 1);
     data_.h.Pump();
-    EXPECT_TRUE(parent_->Got(5030, 1, 0));
+    EXPECT_TRUE(parent_->Got(CChessDrillView::kViewId, 1, 0));
 }
 
 } // namespace

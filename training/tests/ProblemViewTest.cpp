@@ -192,9 +192,9 @@ TEST_F(ProblemViewTest, AnIllegalDropFailsWithoutAskingTheChallenge)
     ASSERT_NE(view->ResultDialog(), nullptr);
     EXPECT_EQ(view->ResultDialog()->Id(), CTacticalView::kFailureId);
     EXPECT_EQ(ResultText(), Entry(CChessProblemView::kWrongMoveEntry));
-    EXPECT_TRUE(parent_->Received(5060).empty()) << "the dialog reports when it is closed";
+    EXPECT_TRUE(parent_->Received(CChessProblemView::kViewId).empty()) << "the dialog reports when it is closed";
     CloseResult();
-    EXPECT_TRUE(parent_->Got(5060, 0, 0));
+    EXPECT_TRUE(parent_->Got(CChessProblemView::kViewId, 0, 0));
 }
 
 TEST_F(ProblemViewTest, TheSolutionPassesWithTheWinMusicAndAWrongMoveFails)
@@ -220,7 +220,7 @@ TEST_F(ProblemViewTest, TheSolutionPassesWithTheWinMusicAndAWrongMoveFails)
     EXPECT_EQ(problem_.asked, 1);
     EXPECT_EQ(view->Model().GetMoveCount(), 1);
     CloseResult();
-    EXPECT_TRUE(parent_->Got(5060, 1, 0));
+    EXPECT_TRUE(parent_->Got(CChessProblemView::kViewId, 1, 0));
 
     // Another legal move is judged by the challenge and fails.
     problem_.asked = 0;

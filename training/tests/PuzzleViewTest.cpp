@@ -184,10 +184,10 @@ TEST_F(PuzzleViewTest, APlacementHandedInIsJudgedByTheChallenge)
         ASSERT_NE(view->ResultDialog(), nullptr) << c.what;
         EXPECT_EQ(view->ResultDialog()->Id(), c.passed ? CTacticalView::kVictoryId : CTacticalView::kFailureId);
         EXPECT_EQ(ResultText(), Entry(c.passed ? 296 : 309)) << c.what;
-        EXPECT_TRUE(parent_->Received(5040).empty()) << "the dialog reports when it is closed";
+        EXPECT_TRUE(parent_->Received(CPuzzleView::kViewId).empty()) << "the dialog reports when it is closed";
         view->ReceiveEvent({UM_COMMAND, view->ResultDialog()->Id(), IDOK});
         data_.h.Pump();
-        EXPECT_TRUE(parent_->Got(5040, c.passed, 0)) << c.what;
+        EXPECT_TRUE(parent_->Got(CPuzzleView::kViewId, c.passed, 0)) << c.what;
     }
 }
 
@@ -227,7 +227,7 @@ TEST_F(PuzzleViewTest, CancelGivesUpWithoutADialog)
     Press(CSetupControl::kCancel);
     EXPECT_EQ(view->ResultDialog(), nullptr);
     EXPECT_EQ(view->Verdict(), 0);
-    EXPECT_TRUE(parent_->Got(5040, 0, 0));
+    EXPECT_TRUE(parent_->Got(CPuzzleView::kViewId, 0, 0));
 }
 
 TEST_F(PuzzleViewTest, RefusesAChallengeThatIsNoPuzzleAndReportsALostOneAtOnce)
@@ -238,7 +238,7 @@ TEST_F(PuzzleViewTest, RefusesAChallengeThatIsNoPuzzleAndReportsALostOneAtOnce)
     Place("R7/1R6/2R5/3R4/4R3/5R2/6R1/7R");
     Press(CSetupControl::kAccept);
     EXPECT_EQ(view->ResultDialog(), nullptr);
-    EXPECT_TRUE(parent_->Got(5040, 0, 0));
+    EXPECT_TRUE(parent_->Got(CPuzzleView::kViewId, 0, 0));
 
     ScenarioClass empty;
     CPuzzleView bare(data_.Display());
