@@ -120,7 +120,8 @@ TEST_F(CreateOpponentDlgTest, ANewOpponentIsSavedUnderItsNameWithoutBlanksAndARe
     EXPECT_TRUE(Edit(26001)->ShowsPrompt()) << "\"Enter name\" is offered as a prompt";
     EXPECT_EQ(Edit(26001)->GetText(), "") << "a prompt is no name";
     EXPECT_EQ(dialog_->AvatarName(), "AvatarRed");
-    EXPECT_EQ(dialog_->GetControlAs<CButton>(26045)->GetState(), CButton::kDisabled) << "nothing to delete yet";
+    EXPECT_EQ(dialog_->GetControlAs<CButton>(CCreateOpponentDlg::kDeleteId)->GetState(), CButton::kDisabled)
+        << "nothing to delete yet";
     EXPECT_EQ(Spin(CCreateOpponentDlg::kStrengthId)->GetValue(), 100);
     EXPECT_EQ(Spin(CCreateOpponentDlg::kComputerQueenId)->Field()->GetText(), "9.0") << "piece values to one decimal";
 
@@ -130,7 +131,7 @@ TEST_F(CreateOpponentDlgTest, ANewOpponentIsSavedUnderItsNameWithoutBlanksAndARe
     Command(26044);
     EXPECT_EQ(Answer(), CDisplay::GetString(IDS_OPPONENT_SAVED));
     EXPECT_EQ(dialog_->IsNew(), 0);
-    EXPECT_EQ(dialog_->GetControlAs<CButton>(26045)->GetState(), CButton::kUp);
+    EXPECT_EQ(dialog_->GetControlAs<CButton>(CCreateOpponentDlg::kDeleteId)->GetState(), CButton::kUp);
     EXPECT_EQ(UserValue("Names"), "DeepThink");
     CPersonalityList saved;
     saved.Reload(nullptr, h_.Display()->GetUserIni());
@@ -225,7 +226,7 @@ TEST_F(WithOpponents, StepsThroughTheOpponentsAndDeletingTheLastLeavesANewOne)
     EXPECT_EQ(UserValue("Names"), "");
     EXPECT_EQ(dialog_->IsNew(), 1);
     EXPECT_EQ(Edit(26001)->GetText(), "Player") << "an empty new opponent";
-    EXPECT_EQ(dialog_->GetControlAs<CButton>(26045)->GetState(), CButton::kDisabled);
+    EXPECT_EQ(dialog_->GetControlAs<CButton>(CCreateOpponentDlg::kDeleteId)->GetState(), CButton::kDisabled);
     Command(26047);
     EXPECT_EQ(dialog_->IsNew(), 1) << "no opponents to step through";
 }
