@@ -16,6 +16,7 @@
 #include "online/lobby/LoginStatusDlg.h"
 #include "online/lobby/OnlineCreateChallengeDlg.h"
 #include "online/lobby/OnlineGameView.h"
+#include "online/lobby/OnlineMenu.h"
 #include "online/lobby/OnlineUserDlg.h"
 #include "online/protocol/OnlineConnection.h"
 #include "online/protocol/OnlineReceiver.h"
@@ -227,7 +228,7 @@ TEST_F(OnlineScreenPixelTest, TheLoginTheLobbyAndAGameAreDrawn)
     EXPECT_GT(changed, 60) << "the pawn stands on e4";
 
     // The user resigns: the game ends with its box over the board.
-    view_->OnMenuCommand(6008);
+    view_->OnMenuCommand(COnlineMenu::kResign);
     ASSERT_TRUE(FramesUntil([&] { return !view_->IsPlaying(); }));
     Frames(40);
     const platform::Image over = Dump("game_over");
