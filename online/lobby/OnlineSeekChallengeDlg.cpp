@@ -4,6 +4,7 @@
 #include "display/StringIds.h"
 #include "online/lobby/ChallengeForm.h"
 #include "online/lobby/LobbyText.h"
+#include "online/protocol/RecordFill.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ComboBox.h"
@@ -72,7 +73,7 @@ bool COnlineSeekChallengeDlg::Create(const char *section, int id, CIniFile *ini,
     SetControlText(this, kMinutes, "5");
     SetControlText(this, kIncrement, "3");
     SetControlText(this, kLowest, "0");
-    SetControlText(this, kHighest, "9999");
+    SetControlText(this, kHighest, std::to_string(kMaxRating));
     SetControlText(this, kUnratedText, StringEntry(IDS_ONLINE_UNRATED));
     ShowControl(this, kRated, !guest);
     ShowControl(this, kUnratedText, guest);
@@ -121,13 +122,14 @@ SeekFormCheck COnlineSeekChallengeDlg::ValidateSeek()
     const std::string lowest = ControlText(this, kLowest), highest = ControlText(this, kHighest);
     check.lowest = RatingOf(lowest);
     check.highest = RatingOf(highest);
-    if (!AllDigits(lowest) || check.lowest > 9999) {
-        check.error = FormatEntry(IDS_ONLINE_LOWESTRANGE, "The lowest rating must be a number from %d to %d.", 0, 9999);
+    if (!AllDigits(lowest) || check.lowest > kMaxRating) {
+        check.error =
+            FormatEntry(IDS_ONLINE_LOWESTRANGE, "The lowest rating must be a number from %d to %d.", 0, kMaxRating);
         return check;
     }
-    if (!AllDigits(highest) || check.highest > 9999) {
+    if (!AllDigits(highest) || check.highest > kMaxRating) {
         check.error =
-            FormatEntry(IDS_ONLINE_HIGHESTRANGE, "The highest rating must be a number from %d to %d.", 0, 9999);
+            FormatEntry(IDS_ONLINE_HIGHESTRANGE, "The highest rating must be a number from %d to %d.", 0, kMaxRating);
         return check;
     }
     if (check.highest < check.lowest) {

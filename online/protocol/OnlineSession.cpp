@@ -4,6 +4,7 @@
 #include "online/protocol/OnlineConnection.h"
 #include "online/protocol/OnlineReceiver.h"
 #include "online/protocol/OnlineSender.h"
+#include "online/protocol/RecordFill.h"
 
 #include <chrono>
 #include <strings.h>
@@ -111,7 +112,7 @@ bool COnlineSession::SearchUsers(bool onlineOnly)
     if (!client)
         return false;
     UserCriteria criteria;
-    criteria.rrange = {0, 9999};
+    criteria.rrange = {0, kMaxRating};
     criteria.cmask = onlineOnly ? CM_OnlineOnly : 0;
     client->SearchUsers(criteria, 0, 1000, kTagOnline);
     m_pending[kUsersPending] = true;
