@@ -23,6 +23,10 @@ namespace {
 constexpr int kCaptionEntry = IDS_THINKING_CAPTION;
 constexpr int kDefaultLineHeight = 15;
 constexpr int kMaxMoveText = 31;
+// A mate in n moves scores kMateBase - 2n (negative: a mate against White);
+// a score from kMateScores on is a mate, not pawns.
+constexpr int kMateBase = 10002;
+constexpr int kMateScores = 9900;
 
 const char *SkipBlanks(const char *p)
 {
@@ -173,10 +177,10 @@ std::array<std::string, CThinkingDlg::kColumns> CThinkingDlg::Cells(const Thinki
     std::snprintf(text, sizeof text, "%2d", row.depth);
     cells[0] = text;
     // A mate carries its side's sign, as the scores do: "+M2" for White.
-    if (row.score <= -9900)
-        std::snprintf(text, sizeof text, "-M%d", (row.score + 10002) / 2);
-    else if (row.score >= 9900)
-        std::snprintf(text, sizeof text, "+M%d", (10002 - row.score) / 2);
+    if (row.score <= -kMateScores)
+        std::snprintf(text, sizeof text, "-M%d", (row.score + kMateBase) / 2);
+    else if (row.score >= kMateScores)
+        std::snprintf(text, sizeof text, "+M%d", (kMateBase - row.score) / 2);
     else
         std::snprintf(text, sizeof text, "%3.02f", row.score * 0.01);
     cells[1] = text;
