@@ -16,7 +16,7 @@ platform::LogFont CElementFactory::ReadFontSection(CIniFile *ini, const char *fo
     lf.faceName = "Arial";
     lf.pitchAndFamily = 16;
     lf.height = 25;
-    lf.weight = 700;
+    lf.weight = platform::FW_BOLD;
     if (!ini || !fontName)
         return lf;
     const char *face = ini->GetString(fontName, "face", "Arial");
@@ -25,7 +25,7 @@ platform::LogFont CElementFactory::ReadFontSection(CIniFile *ini, const char *fo
         lf.faceName.resize(31);
     lf.pitchAndFamily = uint8_t(ini->GetInt(fontName, "family", 16));
     lf.height = ini->GetInt(fontName, "height", 25);
-    lf.weight = ini->GetInt(fontName, "weight", 700);
+    lf.weight = ini->GetInt(fontName, "weight", platform::FW_BOLD);
     lf.italic = ini->GetInt(fontName, "italic", 0) != 0;
     lf.underline = ini->GetInt(fontName, "underline", 0) != 0;
     return lf;

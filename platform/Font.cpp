@@ -139,7 +139,7 @@ const std::vector<std::string> &FontFolders() { return Folders(); }
 
 std::string FindFontFile(const LogFont &font, bool *synthBold, bool *synthItalic)
 {
-    bool bold = font.weight >= 600;
+    bool bold = font.weight >= FW_SEMIBOLD;
     bool italic = font.italic;
     Kind kind = KindOf(font);
     const char *liberation = kind == Kind::Mono    ? "LiberationMono"

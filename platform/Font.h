@@ -25,11 +25,16 @@
 
 namespace platform {
 
+// Font weights, with their Windows values.
+inline constexpr int FW_NORMAL = 400;
+inline constexpr int FW_SEMIBOLD = 600;
+inline constexpr int FW_BOLD = 700;
+
 // The fields of a Windows logical font that the game sets.
 struct LogFont {
     int height = 0;
     int width = 0;
-    int weight = 400;
+    int weight = FW_NORMAL;
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
