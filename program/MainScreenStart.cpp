@@ -6,6 +6,7 @@
 #include "online/lobby/OnlineGameView.h"
 #include "training/SinglePlayerPuzzleView.h"
 #include "training/SinglePlayerTutorialView.h"
+#include "ui/controls/Button.h"
 #include "views/SinglePlayerGameView.h"
 #include "views/screens/ChooseScreen.h"
 #include "views/screens/MainScreen.h"
@@ -30,7 +31,7 @@ CPane *StartMainScreen(CDisplay *display, int width, int height, int launchId, c
     else if (CPane *chooser = screen->ChooseScreen())
         // The adventure chooser's buttons by id (5623 loads a saved adventure).
         for (int command : menuCommands)
-            display->Queue().Post(chooser, UM_COMMAND, command, 1);
+            display->Queue().Post(chooser, UM_COMMAND, command, CButton::kClickedNotice);
     else if (CPane *page = screen->SplashDialog())
         // The lessons-and-drills page takes N as a typed character.
         for (int command : menuCommands)

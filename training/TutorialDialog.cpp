@@ -86,7 +86,7 @@ int CTutorialDialog::ReceiveEvent(const PaneEvent &event)
     }
     if (event.message == UM_COMMAND && event.wParam == kListId) {
         if (ListCommandClick(event.lParam) == kListDoubleClick)
-            Post(this, UM_COMMAND, IDOK, 1);
+            Post(this, UM_COMMAND, IDOK, CButton::kClickedNotice);
         return 1;
     }
     return CDialog::ReceiveEvent(event);

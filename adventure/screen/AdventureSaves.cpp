@@ -10,6 +10,7 @@
 #include "display/StringIds.h"
 #include "scenario/Scenario.h"
 #include "ui/RootPane.h"
+#include "ui/controls/Button.h"
 #include "ui/dialogs/MessageBox.h"
 #include "views/dialogs/FileDlg.h"
 
@@ -113,7 +114,7 @@ int CAdventureSaves::Save(ScenarioClass &scenario, const char *name)
     }
     CRootPane *root = m_owner ? m_owner->Root() : nullptr;
     if (auto *box = root ? dynamic_cast<CDialog *>(root->MessageBoxPane()) : nullptr)
-        box->SetTimer(box, kSavedBoxMs, UM_COMMAND, 1, 1);
+        box->SetTimer(box, kSavedBoxMs, UM_COMMAND, IDOK, CButton::kClickedNotice);
     return 1;
 }
 

@@ -246,7 +246,7 @@ int CButtonMenu::ReceiveEvent(const PaneEvent &event)
                 PostToParent(UM_COMMAND, m_id, item);
             } else {
                 Show(0);
-                PostToParent(UM_COMMAND, item, 1);
+                PostToParent(UM_COMMAND, item, CButton::kClickedNotice);
             }
             return 0;
         }

@@ -117,7 +117,7 @@ void CFileDlg::SelectFileRow(int key, int how)
     const std::string shown = m_listing.ShownName(key);
     SetFileName(shown.c_str());
     if (how == WM_LBUTTONDBLCLK)
-        Post(this, UM_COMMAND, IDOK, 1);
+        Post(this, UM_COMMAND, IDOK, CButton::kClickedNotice);
 }
 
 void CFileDlg::OnOk()

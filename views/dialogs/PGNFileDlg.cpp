@@ -11,6 +11,7 @@
 #include "platform/Folders.h"
 #include "platform/Messages.h"
 #include "ui/RootPane.h"
+#include "ui/controls/Button.h"
 #include "ui/controls/EditPane.h"
 #include "ui/controls/ListControl.h"
 #include "ui/controls/Slider.h"
@@ -119,7 +120,7 @@ void CPGNFileDlg::SelectFileRow(int key, int how)
         name->MoveCaretToEnd();
     }
     if (how == WM_LBUTTONDBLCLK)
-        Post(this, UM_COMMAND, IDOK, 1);
+        Post(this, UM_COMMAND, IDOK, CButton::kClickedNotice);
 }
 
 // ---- events -----------------------------------------------------------------------------------------------
