@@ -24,6 +24,7 @@
 #include "ui/controls/ButtonMenu.h"
 #include "ui/controls/ButtonPanel.h"
 #include "ui/dialogs/MessageBox.h"
+#include "views/screens/MainScreen.h"
 #include "views/tests/GameData.h"
 
 #include <gtest/gtest.h>
@@ -300,7 +301,10 @@ TEST_F(TrainerTest, TheMenuSwitchesScreensThroughTheMainScreen)
     CSinglePlayerPuzzleView *view = Open();
     struct Case {
         int command, value;
-    } const cases[] = {{6001, 0}, {6003, 0}, {6004, 0}, {6002, 1}};
+    } const cases[] = {{CSinglePlayerPuzzleView::kMenuGame, CMainScreen::kGamePage},
+                       {CSinglePlayerPuzzleView::kMenuGame2, CMainScreen::kGamePage},
+                       {CSinglePlayerPuzzleView::kMenuGame3, CMainScreen::kGamePage},
+                       {CSinglePlayerPuzzleView::kMenuTutorials, CMainScreen::kTutorialsPage}};
     for (const Case &c : cases) {
         parent_->events.clear();
         view->OnMenuCommand(c.command);

@@ -364,10 +364,10 @@ TEST_F(SinglePlayerPositionsTest, SavedGamesLoadBackAndAreReadByAStandardReader)
     EXPECT_NE(moves.find(played[0] + " " + played[1] + " " + played[2] + " " + played[3]), std::string::npos) << moves;
 
     // A new game, then the saved one loaded back through the dialog.
-    Replace(6008);
+    Replace(CSinglePlayerMenu::kNewGame);
     Settle(50);
     ASSERT_EQ(view_->Model().GetMoveCount(), 0);
-    Replace(6006);
+    Replace(CSinglePlayerMenu::kLoadGame);
     DoubleClickFile("opening.pgn");
     EXPECT_EQ(FileDialog(), nullptr);
     EXPECT_EQ(Moves(view_->Model()), played);
@@ -396,7 +396,7 @@ TEST_F(SinglePlayerPositionsTest, CancelledAndFailedLoadsLeaveTheGameItsEngineAn
         EXPECT_EQ(view_->Header().black.name, "Grandmaster") << how;
     };
 
-    Replace(6006);
+    Replace(CSinglePlayerMenu::kLoadGame);
     ASSERT_NE(FileDialog(), nullptr);
     EXPECT_TRUE(view_->Model().IsPaused()) << "the clock waits while the dialog is open";
     FileDialog()->ReceiveEvent({WM_CHAR, 27, 0});
@@ -404,14 +404,14 @@ TEST_F(SinglePlayerPositionsTest, CancelledAndFailedLoadsLeaveTheGameItsEngineAn
     EXPECT_EQ(FileDialog(), nullptr);
     expectUntouched("Escape");
 
-    Replace(6006);
+    Replace(CSinglePlayerMenu::kLoadGame);
     DoubleClickFile("bad.pgn");
     EXPECT_EQ(BoxText(), "Error loading game at line 4");
     Settle(30);
     EXPECT_EQ(FileDialog(), nullptr);
     expectUntouched("a game that fails to read");
 
-    Replace(6006);
+    Replace(CSinglePlayerMenu::kLoadGame);
     DoubleClickFile("two.pgn");
     auto *list = TopLevel<CPGNGameDlg>();
     ASSERT_NE(list, nullptr);
@@ -433,7 +433,7 @@ TEST_F(SinglePlayerPositionsTest, CancelledAndFailedLoadsLeaveTheGameItsEngineAn
 TEST_F(SinglePlayerPositionsTest, AFamousGameOpensAtItsStartWithItsStory)
 {
     PlayOpening();
-    Replace(6039);
+    Replace(CSinglePlayerMenu::kFamousGames);
     auto *list = TopLevel<CPGNGameDlg>();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->Id(), CTacticalView::kHistoricalGameId);
@@ -469,7 +469,7 @@ TEST_F(SinglePlayerPositionsTest, AFamousGamesPlayersNeverBecomeThePlayersOwnSet
     const std::string ownBlack = view_->Header().black.name;
     const std::string savedWhite = data_.User()->GetString("SinglePlayerGameView", "WhitePlayer", "");
     const std::string savedBlack = data_.User()->GetString("SinglePlayerGameView", "BlackPlayer", "");
-    Replace(6039);
+    Replace(CSinglePlayerMenu::kFamousGames);
     auto *list = TopLevel<CPGNGameDlg>();
     ASSERT_NE(list, nullptr);
     list->Table()->Body()->SelectRow(1, 0, kListClick);
@@ -582,8 +582,8 @@ TEST_F(SinglePlayerPositionsTest, AnAnnotationIsKeptWithItsMoveThroughASaveAndAL
 
     const fs::path file = folder_ / "notes.pgn";
     ASSERT_EQ(SavePGNGame(file.string().c_str(), view_->Model(), view_->Header()), 1);
-    Replace(6008);
-    Replace(6006);
+    Replace(CSinglePlayerMenu::kNewGame);
+    Replace(CSinglePlayerMenu::kLoadGame);
     DoubleClickFile("notes.pgn");
     view_->GotoMove(3);
     EXPECT_EQ(edit->GetText(), "The knight comes out first.") << "the page shows the loaded move's note";
@@ -667,7 +667,7 @@ TEST_F(SinglePlayerPositionsTest, OnlyGamesFromTheStartPositionAreRatedAndASetUp
     };
     for (const Case &c : cases) {
         if (c.begin == kStart) {
-            Replace(6008);
+            Replace(CSinglePlayerMenu::kNewGame);
             Settle(50);
         } else if (c.begin == kSetUp) {
             view_->OnMenuCommand(CSinglePlayerMenu::kSetUpPosition);
@@ -693,7 +693,7 @@ TEST_F(SinglePlayerPositionsTest, OnlyGamesFromTheStartPositionAreRatedAndASetUp
             EXPECT_EQ(taken[0]->Kind(), chess::kRook);
             EXPECT_EQ(taken[0]->Colour(), chess::kBlack);
         } else {
-            Replace(6006);
+            Replace(CSinglePlayerMenu::kLoadGame);
             DoubleClickFile("saved.pgn");
             ASSERT_EQ(view_->IsGameLoaded(), 1);
             ASSERT_EQ(view_->Header().black.isComputer, 1) << "a game against the computer";
@@ -748,7 +748,7 @@ TEST_F(SinglePlayerPositionsTest, TheStatusLineSaysMateWhenAGameIsGoneThroughAnd
     };
     const std::string mated = CDisplay::GetString(IDS_VIEW_BLACKMATES);
     std::ofstream(folder_ / "mate.pgn") << "[White \"Ann\"]\n[Black \"Bob\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n";
-    Replace(6006);
+    Replace(CSinglePlayerMenu::kLoadGame);
     DoubleClickFile("mate.pgn");
     ASSERT_EQ(view_->IsGameLoaded(), 1);
     ASSERT_EQ(view_->Model().GetMoveCurrent(), 0);
@@ -760,7 +760,7 @@ TEST_F(SinglePlayerPositionsTest, TheStatusLineSaysMateWhenAGameIsGoneThroughAnd
     view_->OnMoveListCommand(MoveListEvent{kMoveListEnd, 0}.Pack());
     EXPECT_EQ(line(0), mated) << "straight to the end";
 
-    Replace(6008);
+    Replace(CSinglePlayerMenu::kNewGame);
     Settle(50);
     ASSERT_TRUE(WaitFor([&] { return view_->EngineGame().IsSetUp(); }));
     view_->OnMenuCommand(CSinglePlayerMenu::kOfferDraw);
