@@ -57,6 +57,10 @@ inline constexpr uint32_t WM_RBUTTONDBLCLK = 518; // never generated
 inline constexpr uint32_t WM_MBUTTONDOWN = 519;
 inline constexpr uint32_t WM_MBUTTONUP = 520;
 inline constexpr uint32_t WM_MOUSEWHEEL = 522;
+// The mouse's side buttons (the platform does not generate them).
+inline constexpr uint32_t WM_XBUTTONDOWN = 523;
+inline constexpr uint32_t WM_XBUTTONUP = 524;
+inline constexpr uint32_t WM_XBUTTONDBLCLK = 525;
 inline constexpr uint32_t WM_POWERBROADCAST = 536;
 inline constexpr uint32_t WM_EXITSIZEMOVE = 562;
 inline constexpr uint32_t WM_USER = 1024;

@@ -15,7 +15,6 @@ namespace {
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kStoryFormat = DT_CENTER | DT_WORDBREAK;
-constexpr intptr_t kSideButtonUp = 524, kSideButtonDouble = 525;
 
 } // namespace
 
@@ -153,7 +152,7 @@ int CIntroScreen::ReceiveEvent(const PaneEvent &event)
     case platform::UM_PRIVATE_1224:
         // The side buttons of a mouse count as a key; the intro holds the
         // keyboard, so the key is its own.
-        if (event.lParam == kSideButtonUp || event.lParam == kSideButtonDouble)
+        if (event.lParam == platform::WM_XBUTTONUP || event.lParam == platform::WM_XBUTTONDBLCLK)
             Post(this, WM_CHAR, 0, 0);
         return 0;
     default: return 0;

@@ -149,11 +149,11 @@ TEST_F(ScreensTest, TheIntroMovesOnForAKeyAClickOrASideButtonOnly)
         {{WM_CHAR, ' ', 0}, true},
         {{WM_LBUTTONUP, 0, 0}, true},
         {{WM_RBUTTONUP, 0, 0}, true},
-        {{platform::UM_PRIVATE_1224, 0, 524}, true},
-        {{platform::UM_PRIVATE_1224, 0, 525}, true},
+        {{platform::UM_PRIVATE_1224, 0, platform::WM_XBUTTONUP}, true},
+        {{platform::UM_PRIVATE_1224, 0, platform::WM_XBUTTONDBLCLK}, true},
         {{WM_CHAR, 'Z', 0}, false},
         {{WM_LBUTTONDOWN, 0, 0}, false},
-        {{platform::UM_PRIVATE_1224, 0, 523}, false},
+        {{platform::UM_PRIVATE_1224, 0, platform::WM_XBUTTONDOWN}, false},
         {{WM_MOUSEMOVE, 0, 0}, false},
     };
     for (const Case &c : cases) {
