@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "ui/DlgTextPane.h"
 #include "ui/RootPane.h"
+#include "ui/dialogs/MessageBox.h"
 #include "views/dialogs/3DSettingsDlg.h"
 #include "views/dialogs/CreditsDlg.h"
 #include "views/dialogs/GameDlg.h"
@@ -184,10 +185,12 @@ int CGameViewDialogs::ShowPGNFile(int mode, CChessModel *model, PGNHeaderClass *
     } else if (display->GetLastFileFolder(folder, sizeof folder, 1) &&
                dialog->FillList((std::string(folder) + "*").c_str())) {
         if (root)
-            root->ShowMessageBox(m_owner, CDisplay::GetString(kPgnFolderGoneEntry), "", 0, -1);
+            root->ShowMessageBox(m_owner, CDisplay::GetString(kPgnFolderGoneEntry), "", CMessageBox::kOk,
+                                 CMessageBox::kNoNotify);
     } else {
         if (root)
-            root->ShowMessageBox(m_owner, CDisplay::GetString(kPgnNoFolderEntry), "", 0, -1);
+            root->ShowMessageBox(m_owner, CDisplay::GetString(kPgnNoFolderEntry), "", CMessageBox::kOk,
+                                 CMessageBox::kNoNotify);
         Close(kPgnFileId);
     }
     if (m_pgnFile && root)

@@ -339,7 +339,7 @@ int CTacticalView::OnChar(int code, intptr_t)
     switch (key) {
     case platform::VK_BACK:
         if (GetType() == kPaneSinglePlayerGameView && MoveList())
-            Post(MoveList(), UM_COMMAND, CMoveListControl::kBackButtonId, 1);
+            Post(MoveList(), UM_COMMAND, CMoveListControl::kBackButtonId, CButton::kClickedNotice);
         return 1;
     case platform::VK_RETURN:
         if (IsDevKeys(display)) {
