@@ -278,6 +278,11 @@ int CRootPane::DrawRank(const CPane *pane, bool *hidden, int *depth) const
     for (int d = 0; pane && d < 64; ++d) {
         auto it = std::find(m_topLevel.begin(), m_topLevel.end(), pane);
         if (it != m_topLevel.end()) {
+            // A hidden window hides its controls, whatever their own flags.
+            if (!pane->IsVisible() && d > 0) {
+                *hidden = true;
+                return -1;
+            }
             *depth = d;
             return int(it - m_topLevel.begin());
         }

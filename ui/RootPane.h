@@ -116,8 +116,9 @@ public:
     CPane *FindTopPaneAt(int x, int y, const CPane *excluded) const;
     // The pane drawn frontmost at the point among all live panes: panes are
     // ordered by the place of the top-level window they belong to, then by
-    // their own layer, then by how deep they are nested. Null when none is
-    // hit.
+    // their own layer, then by how deep they are nested; a pane of a hidden
+    // window (or under any hidden parent) is not drawn and never hit. Null
+    // when none is hit.
     CPane *FindPaneAt(int x, int y, const CPane *excluded) const;
     const std::vector<CPane *> &TopLevel() const { return m_topLevel; }
 

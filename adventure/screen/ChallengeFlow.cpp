@@ -224,6 +224,8 @@ int CScenarioView::EnterChallengeMode(int index, ChallengeClass *challenge)
     if (!m_offer.Offer(m_mapIni, location->GetNickname(), permitted, rollOver, flavour, description, m_frame.get()) ||
         !permitted)
         return 1;
+    // What the player was offered and went into, for a report read later.
+    LogPrintf(kLogError, "adventure: %s offered\n", challenge->GetNickname() ? challenge->GetNickname() : "");
     m_offerMode = challenge->GetKind() == StoreChallengeKind ? kStoreOffered : kChallengeOffered;
     return 0;
 }
@@ -309,6 +311,7 @@ int CScenarioView::StartView(ChallengeClass *challenge)
         return 1;
     }
     StartChildView(view, 1);
+    LogPrintf(kLogError, "adventure: %s started\n", challenge->GetNickname() ? challenge->GetNickname() : "");
     return 0;
 }
 

@@ -268,3 +268,28 @@ TEST_F(ButtonTest, ADialogButtonDrawnOverAPanelButtonTakesTheClick)
     // The dialog's button 3 was clicked: the (non-modal) dialog ended.
     EXPECT_TRUE(parent_->Got(UM_DIALOG_CLOSED, 0, 0));
 }
+
+// A hidden window in front keeps its controls' own visible flags: they are
+// no panes over the button, which clicks.
+TEST_F(ButtonTest, AHiddenWindowInFrontTakesNoClickFromTheButtonUnderIt)
+{
+    Make("Plain");
+    auto *window = new CRecordingPane(h_.Display());
+    window->SetPaneSize(1024, 768);
+    window->SetLayer(9990);
+    h_.Display()->AddPane(window);
+    auto *control = new CRecordingPane(h_.Display()); // a control of the window
+    control->SetParent(window);
+    control->SetPaneSize(1024, 768);
+    owned_.push_back(control);
+    owned_.push_back(window);
+    window->Show(0);
+    EXPECT_EQ(h_.Root()->FindPaneAt(250, 110, nullptr), owned_.front());
+    h_.MouseMove(250, 110);
+    h_.LButtonDown(250, 110);
+    h_.LButtonUp(250, 110);
+    EXPECT_EQ(Posted(), (Notes{{UM_PRESSED, 0}, {UM_COMMAND, 0}, {UM_COMMAND, 1}}));
+    // Shown, the window is in front and the button is covered.
+    window->Show(1);
+    EXPECT_NE(h_.Root()->FindPaneAt(250, 110, nullptr), owned_.front());
+}
