@@ -105,6 +105,14 @@ def alpha_box(img, threshold=3):
     return int(xs.min()), int(ys.min()), int(xs.max()) + 1, int(ys.max()) + 1
 
 
+def place_picture(path):
+    """A rendered place with its shadow cleaned (see clean_shadow): the
+    shadow catcher also darkens the ground round a building with the sky
+    light it hides and with speckle, out to the render's edge, which would
+    show as a box of darker ground on the land."""
+    return clean_shadow(rgba(path), border_width=16)
+
+
 def hover_of(img):
     """The highlighted picture: brighter and warmer, with a golden rim on the
     edge of the building (its shadow stays as it is)."""
@@ -456,7 +464,7 @@ class Writer:
         for p in self.plan['places']:
             nick = p['nickname']
             x, y, w, h = frames[nick]
-            img = rgba(os.path.join(self.renders, 'place_%s.png' % nick))
+            img = place_picture(os.path.join(self.renders, 'place_%s.png' % nick))
             box = alpha_box(img, 8)
             up = img.crop(box)
             if up.width > MAX_PICTURE or up.height > MAX_PICTURE:
@@ -661,7 +669,7 @@ def cmd_write(args):
 
 # ---- the king -----------------------------------------------------------------------------------
 
-def clean_shadow(img):
+def clean_shadow(img, border_width=8):
     """The king's frame with his shadow made smooth and the shadow catcher's
     faint speckle over the whole frame removed, so the frame can be cut
     to what it shows. Shadow pixels are black and partly transparent; the
@@ -683,7 +691,7 @@ def clean_shadow(img):
     h, w = a.shape
     ys, xs = np.mgrid[0:h, 0:w]
     border = np.minimum(np.minimum(xs, w - 1 - xs), np.minimum(ys, h - 1 - ys))
-    faded *= np.clip(border / 8.0, 0.0, 1.0)
+    faded *= np.clip(border / float(border_width), 0.0, 1.0)
     out_a = np.where(shadow, faded, a)
     arr[..., 3] = np.clip(out_a + 0.5, 0, 255).astype(np.uint8)
     arr[shadow, :3] = 0
@@ -1053,7 +1061,7 @@ def cmd_look(args):
         pic = os.path.join(renders, 'place_%s.png' % nick)
         if nick in frames and os.path.exists(pic):
             x, y = frames[nick][:2]
-            land.alpha_composite(rgba(pic), (int(x), int(y)))
+            land.alpha_composite(place_picture(pic), (int(x), int(y)))
         fx, fy = p['foot']
         d.text((fx - 3 * len(nick), fy + 6), nick, fill=(255, 255, 255, 255), stroke_width=2,
                stroke_fill=(0, 0, 0, 255))
