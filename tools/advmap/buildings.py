@@ -630,6 +630,24 @@ def pixel_bounds(objects, pad=2):
     return min(xs) - pad, min(ys) - pad, max(xs) + pad, max(ys) + pad
 
 
+def shadow_bounds(objects, pad=8):
+    """pixel_bounds widened by where the sun throws the objects' shadow on
+    the ground at their foot (and `pad` more for its soft edge), so the
+    render holds the whole shadow and no shadow ends at its border."""
+    x0, y0, x1, y1 = pixel_bounds(objects)
+    d = Vector(ms.THEME.SUN_DIRECTION).normalized()
+    if d.z > -0.05:
+        return x0, y0, x1, y1
+    corners = [obj.matrix_world @ Vector(c) for obj in objects for c in obj.bound_box]
+    foot = min(c.z for c in corners)
+    for c in corners:
+        s = c + d * ((c.z - foot) / -d.z)
+        px, py = ml.to_pixel(s.x, s.y, foot)
+        x0, y0 = min(x0, float(px) - pad), min(y0, float(py) - pad)
+        x1, y1 = max(x1, float(px) + pad), max(y1, float(py) + pad)
+    return x0, y0, x1, y1
+
+
 MAX_PICTURE = 256
 
 
@@ -661,7 +679,7 @@ def render_places(plan, work, args, world):
         ms.cycles(64, 64, args.samples, transparent=True)
         shadow_ground(plan, work, args)
         g = build_place(place)
-        x, y, w, h = frame_for(pixel_bounds(g.objects))
+        x, y, w, h = frame_for(shadow_bounds(g.objects), shadow=0.0)
         path = os.path.join(work, 'renders', 'place_%s.png' % place['nickname'])
         render_region(path, x, y, w, h)
         out[place['nickname']] = [x, y, w, h]
