@@ -38,7 +38,9 @@ int BookMoveRule::Applies(AdviceExplainerClass &e) { return e.bookText && e.book
 
 void BookMoveRule::Write(AdviceExplainerClass &e, int, BoundedText &out)
 {
-    char copy[AdviceExplainerClass::kMaxBookText + 1];
+    // A BoundedText goes on from the text already in its buffer: this one
+    // starts empty, or whatever the stack held came before the book's words.
+    char copy[AdviceExplainerClass::kMaxBookText + 1] = {};
     BoundedText(copy, sizeof copy).Append(e.bookText);
     out.Append(copy);
 }
