@@ -24,6 +24,16 @@ namespace scratch {
 namespace {
 
 constexpr int kDesignWidth = 1024, kDesignHeight = 768;
+
+// The game built with AddressSanitizer runs several times slower than the
+// optimised one: the limits of every wait (never reached when all is well)
+// stretch with it. The calm that tells a settled screen does not: a clock
+// on screen changes every second however fast the game runs.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 4;
+#else
+constexpr int kSlowdown = 1;
+#endif
 constexpr const char *kWindowTitle = "Vornal Chess Demo";
 
 // The full path of a program on PATH; empty when there is none.
@@ -247,7 +257,7 @@ int RealGame::Stop()
     if (!game_)
         return -1;
     game_->Kill(SIGTERM);
-    const int code = WaitForGame(*game_, 30s);
+    const int code = WaitForGame(*game_, 30s * kSlowdown);
     game_.reset();
     return code;
 }
@@ -389,7 +399,7 @@ uint32_t RealGame::DesignPixel(const Shot &shot, int designX, int designY) const
 
 bool RealGame::WaitFor(const std::function<bool()> &done, std::chrono::milliseconds limit)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
+    const auto end = std::chrono::steady_clock::now() + limit * kSlowdown;
     for (;;) {
         if (done())
             return true;
@@ -401,7 +411,7 @@ bool RealGame::WaitFor(const std::function<bool()> &done, std::chrono::milliseco
 
 RealGame::Shot RealGame::SettledScreen(std::chrono::milliseconds calm, std::chrono::milliseconds limit) const
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
+    const auto end = std::chrono::steady_clock::now() + limit * kSlowdown;
     Shot last = Screen();
     auto since = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < end) {
