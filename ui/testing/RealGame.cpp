@@ -397,6 +397,15 @@ uint32_t RealGame::DesignPixel(const Shot &shot, int designX, int designY) const
     return ToScreen(designX, designY, &sx, &sy) ? shot.At(sx, sy) : 0;
 }
 
+double RealGame::DesignDifference(const Shot &a, const Shot &b, int designX0, int designY0, int designX1,
+                                  int designY1) const
+{
+    int x0, y0, x1, y1;
+    if (!ToScreen(designX0, designY0, &x0, &y0) || !ToScreen(designX1, designY1, &x1, &y1))
+        return 0;
+    return a.DifferenceIn(b, x0, y0, x1, y1);
+}
+
 bool RealGame::WaitFor(const std::function<bool()> &done, std::chrono::milliseconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit * kSlowdown;

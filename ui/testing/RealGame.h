@@ -91,6 +91,9 @@ public:
     bool WindowRect(int *x, int *y, int *width, int *height) const;
     // The screen pixel where the game draws a design position.
     bool ToScreen(int designX, int designY, int *screenX, int *screenY) const;
+    // How much two shots differ in a rectangle given in design pixels (as
+    // Shot::DifferenceIn); 0 when the window cannot be found.
+    double DesignDifference(const Shot &a, const Shot &b, int designX0, int designY0, int designX1, int designY1) const;
 
     // Real input, at design positions. Each call waits until the X server
     // has taken the event.

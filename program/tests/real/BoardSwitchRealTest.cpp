@@ -35,22 +35,14 @@ constexpr int kYesX = 451, kYesY = 415;
 // The move list's first line (the window on the right).
 constexpr int kMovesX0 = 880, kMovesY0 = 210, kMovesX1 = 1010, kMovesY1 = 232;
 
-double Difference(const scratch::RealGame &game, const Shot &a, const Shot &b, int dx0, int dy0, int dx1, int dy1)
-{
-    int x0, y0, x1, y1;
-    if (!game.ToScreen(dx0, dy0, &x0, &y0) || !game.ToScreen(dx1, dy1, &x1, &y1))
-        return 0;
-    return a.DifferenceIn(b, x0, y0, x1, y1);
-}
-
 double BoardDifference(const scratch::RealGame &game, const Shot &a, const Shot &b)
 {
-    return Difference(game, a, b, kBoardX0, kBoardY0, kBoardX1, kBoardY1);
+    return game.DesignDifference(a, b, kBoardX0, kBoardY0, kBoardX1, kBoardY1);
 }
 
 double MovesDifference(const scratch::RealGame &game, const Shot &a, const Shot &b)
 {
-    return Difference(game, a, b, kMovesX0, kMovesY0, kMovesX1, kMovesY1);
+    return game.DesignDifference(a, b, kMovesX0, kMovesY0, kMovesX1, kMovesY1);
 }
 
 // Opens the "Game" menu and chooses an item, the pointer resting on it

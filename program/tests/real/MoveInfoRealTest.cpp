@@ -24,14 +24,6 @@ constexpr int kBoardX0 = 118, kBoardY0 = 147, kBoardX1 = 906, kBoardY1 = 722;
 // The Move Info window's place above the board.
 constexpr int kInfoX0 = 160, kInfoY0 = 0, kInfoX1 = 864, kInfoY1 = 140;
 
-double Difference(const scratch::RealGame &game, const Shot &a, const Shot &b, int dx0, int dy0, int dx1, int dy1)
-{
-    int x0, y0, x1, y1;
-    if (!game.ToScreen(dx0, dy0, &x0, &y0) || !game.ToScreen(dx1, dy1, &x1, &y1))
-        return 0;
-    return a.DifferenceIn(b, x0, y0, x1, y1);
-}
-
 struct Start {
     const char *what;
     const char *userIni; // "" for a first start
@@ -56,16 +48,17 @@ TEST(MoveInfoRealTest, OpeningMoveInfoHidesNothingOfThePerspectiveBoard)
         const Shot menu = game.SettledScreen();
         game.Click(kPlayX, kPlayY);
         ASSERT_TRUE(scratch::RealGame::WaitFor(
-            [&] { return Difference(game, game.Screen(), menu, kBoardX0, kBoardY0, kBoardX1, kBoardY1) > 10; }, 20s))
+            [&] { return game.DesignDifference(game.Screen(), menu, kBoardX0, kBoardY0, kBoardX1, kBoardY1) > 10; },
+            20s))
             << "no game came";
         const Shot before = game.SettledScreen();
 
         game.Click(kMoveInfoX, kMoveInfoY);
         EXPECT_TRUE(scratch::RealGame::WaitFor(
-            [&] { return Difference(game, game.Screen(), before, kInfoX0, kInfoY0, kInfoX1, kInfoY1) > 10; }, 10s))
+            [&] { return game.DesignDifference(game.Screen(), before, kInfoX0, kInfoY0, kInfoX1, kInfoY1) > 10; }, 10s))
             << "the Move Info window did not appear above the board";
         const Shot after = game.SettledScreen();
-        EXPECT_LT(Difference(game, after, before, kBoardX0, kBoardY0, kBoardX1, kBoardY1), 1.0)
+        EXPECT_LT(game.DesignDifference(after, before, kBoardX0, kBoardY0, kBoardX1, kBoardY1), 1.0)
             << "the board moved or something covers it";
         EXPECT_TRUE(game.Running());
     }
