@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -14,6 +16,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -234,10 +238,24 @@ bool RealGame::Start(const std::string &program, const Options &options)
         ADD_FAILURE() << "cannot start the game: " << why;
         return false;
     }
-    // Up when its window is on the screen and its first frame is drawn.
+    // Up when its window is on the screen and its first frame is drawn: the
+    // window stays black while the game loads (busy, so no calm on a black
+    // screen may pass for its first screen).
     int x, y, w, h;
+    auto drawn = [&] {
+        int x0, y0, x1, y1;
+        if (!ToScreen(0, 0, &x0, &y0) || !ToScreen(kDesignWidth, kDesignHeight, &x1, &y1))
+            return false;
+        const Shot shot = Screen();
+        for (int sy = y0; sy < y1; sy += 8)
+            for (int sx = x0; sx < x1; sx += 8)
+                if (shot.At(sx, sy) != 0)
+                    return true;
+        return false;
+    };
     const bool up = WaitFor([&] {
-        return !Running() || (WindowRect(&x, &y, &w, &h) && Log().find("[Perspective Transform]") != std::string::npos);
+        return !Running() ||
+               (WindowRect(&x, &y, &w, &h) && Log().find("[Perspective Transform]") != std::string::npos && drawn());
     });
     if (!up) {
         ADD_FAILURE() << "the game's window did not appear\nlog:\n" << Log();
@@ -418,22 +436,58 @@ bool RealGame::WaitFor(const std::function<bool()> &done, std::chrono::milliseco
     }
 }
 
-RealGame::Shot RealGame::SettledScreen(std::chrono::milliseconds calm, std::chrono::milliseconds limit) const
+RealGame::Shot RealGame::SettledScreen(std::chrono::milliseconds calm, std::chrono::milliseconds limit,
+                                       double tolerance) const
 {
+    // The game renders every frame (about a tenth of a processor at rest,
+    // unloaded): a calm that holds for this much of its processor time is
+    // the screen it draws, not a pause the machine gave it.
+    constexpr auto kRunning = 30ms;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const bool framed = ToScreen(0, 0, &x0, &y0) && ToScreen(kDesignWidth, kDesignHeight, &x1, &y1);
+    auto changed = [&](const Shot &a, const Shot &b) {
+        if (tolerance <= 0 || !framed || a.width != b.width || a.height != b.height)
+            return a.rgb != b.rgb;
+        return a.DifferenceIn(b, x0, y0, x1, y1) > tolerance;
+    };
     const auto end = std::chrono::steady_clock::now() + limit * kSlowdown;
     Shot last = Screen();
     auto since = std::chrono::steady_clock::now();
+    auto ranSince = GameProcessorTime();
     while (std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(50ms);
         Shot now = Screen();
-        if (now.rgb != last.rgb) {
+        if (changed(now, last)) {
             last = std::move(now);
             since = std::chrono::steady_clock::now();
-        } else if (std::chrono::steady_clock::now() - since >= calm) {
+            ranSince = GameProcessorTime();
+        } else if (std::chrono::steady_clock::now() - since >= calm &&
+                   (!Running() || GameProcessorTime() - ranSince >= kRunning)) {
             break;
         }
     }
     return last;
+}
+
+std::chrono::milliseconds RealGame::GameProcessorTime() const
+{
+    if (!game_ || !game_->Started())
+        return 0ms;
+    // /proc/PID/stat: utime and stime are the 14th and 15th fields; the
+    // second (the program's name, in brackets) may hold blanks.
+    std::ifstream in("/proc/" + std::to_string(game_->Pid()) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), {});
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos)
+        return 0ms;
+    std::istringstream fields(stat.substr(name + 1));
+    std::string field;
+    long long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14)
+            ticks += std::atoll(field.c_str());
+    static const long perSecond = sysconf(_SC_CLK_TCK);
+    return std::chrono::milliseconds(ticks * 1000 / (perSecond > 0 ? perSecond : 100));
 }
 
 } // namespace scratch

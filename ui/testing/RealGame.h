@@ -114,10 +114,17 @@ public:
 
     // Polls `done` every 20 ms until it holds; false after `limit`.
     static bool WaitFor(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(30));
-    // Waits until the screen stays the same for `calm` (the game drew what
-    // the last input asked for); the last screen.
+    // Waits until the screen stays the same for `calm` while the game runs
+    // (the game drew what the last input asked for); the last screen. A
+    // change of at most `tolerance` (as Shot::DifferenceIn over the game's
+    // frame: a blinking caret) does not count. A still screen counts only
+    // once the game has had the processor for a while: on a loaded machine
+    // a game held still would otherwise pass for a game at rest, and a
+    // half-drawn fade for the screen it leads to.
     Shot SettledScreen(std::chrono::milliseconds calm = std::chrono::milliseconds(300),
-                       std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+                       std::chrono::milliseconds limit = std::chrono::seconds(20), double tolerance = 0) const;
+    // The processor time the game has used so far (user and system).
+    std::chrono::milliseconds GameProcessorTime() const;
 
 private:
     struct X;

@@ -67,24 +67,8 @@ TEST(ChapterChain, TheChapterAfterACompletedLandOpensInTheChooserAndStarts)
             GTEST_SKIP() << "no Xvfb with XTest here";
         FAIL() << "the game did not start";
     }
-    auto settled = [&] {
-        Shot last = game.Screen();
-        auto since = std::chrono::steady_clock::now();
-        scratch::RealGame::WaitFor(
-            [&] {
-                Shot now = game.Screen();
-                int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-                game.ToScreen(0, 0, &x0, &y0);
-                game.ToScreen(1024, 768, &x1, &y1);
-                if (now.DifferenceIn(last, x0, y0, x1, y1) > 0.3) {
-                    last = std::move(now);
-                    since = std::chrono::steady_clock::now();
-                }
-                return std::chrono::steady_clock::now() - since >= 600ms;
-            },
-            20s);
-        return last;
-    };
+    // Settled: a blinking caret is no change.
+    auto settled = [&] { return game.SettledScreen(600ms, 20s, 0.3); };
     auto differs = [&](const Shot &a, const Shot &b) {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         game.ToScreen(0, 0, &x0, &y0);

@@ -82,8 +82,9 @@ protected:
     }
     void TearDown() override
     {
-        if (game_ && game_->Running())
+        if (game_ && game_->Running()) {
             EXPECT_EQ(game_->Log().find("[ERROR]"), std::string::npos) << game_->Log();
+        }
     }
 
     std::unique_ptr<scratch::RealGame> game_;
