@@ -3,8 +3,8 @@
 #include "chess/ChessNotate.h"
 #include "chess/MoveGenerator.h"
 #include "coaching/AdviceRules.h"
+#include "coaching/MateProof.h"
 #include "coaching/PositionAnalysis.h"
-#include "tools/problems/MateProof.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -255,7 +255,7 @@ private:
             for (ChessMoveClass reply : LegalMoves(after_, Opponent())) {
                 ChessBoardClass next = after_;
                 next.MakeMove(reply);
-                if (!problems::ForcesMate(next, n - 1)) {
+                if (!mateproof::ForcesMate(next, n - 1)) {
                     Fault("a forced mate in " + std::to_string(n) + " that " + Name(reply.GetFromSquare()) +
                           Name(reply.GetToSquare()) + " escapes");
                     return;
@@ -265,7 +265,7 @@ private:
             for (ChessMoveClass other : LegalMoves(before_, mover_)) {
                 ChessBoardClass next = before_;
                 next.MakeMove(other);
-                if (!problems::ForcesMate(next, n)) {
+                if (!mateproof::ForcesMate(next, n)) {
                     Fault("mate in " + std::to_string(n) + " whatever the mover does, but " +
                           Name(other.GetFromSquare()) + Name(other.GetToSquare()) + " escapes it");
                     return;
