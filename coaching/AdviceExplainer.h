@@ -200,7 +200,7 @@ public:
     // The line ends in mate, and the mate is proved (coaching/MateProof.h):
     // the mover's against every defence, the opponent's against every move
     // the mover has. A proof looks at no more than kMateProofPositions
-    // positions (a few milliseconds); past them, or where a defence
+    // positions (some 50 ms at most); past them, or where a defence
     // escapes, the line's mate is only the engine's expectation, and the
     // advisor speaks of an attack, not of mate.
     bool LineMateProved() const { return lineMateProved; }

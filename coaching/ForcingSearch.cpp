@@ -2,6 +2,7 @@
 
 #include "chess/MoveGenerator.h"
 #include "chess/MoveList.h"
+#include "coaching/PositionAnalysis.h"
 
 #include <algorithm>
 #include <memory>
@@ -19,16 +20,19 @@ int Balance(ChessBoardClass const &board)
 
 namespace {
 
+constexpr int kMateThreatRank = 5;
+
 class Search {
 public:
     explicit Search(Limits const &limits) : limits_(limits), lists_(new MoveListClass[limits.maxPlies + 1]) {}
 
     // Negamax with alpha-beta over the forcing moves; standing pat is
-    // allowed except in check.
-    int Run(ChessBoardClass &board, int alpha, int beta, int ply)
+    // allowed except in check or under a threat of mate (`threatened`: the
+    // last move threatens mate next move), where every move is tried.
+    int Run(ChessBoardClass &board, int alpha, int beta, int ply, bool threatened = false)
     {
         unsigned char const side = board.GetColorToMove();
-        bool const inCheck = board.KingIsThreatened(side) != 0;
+        bool const inCheck = board.KingIsThreatened(side) != 0 || threatened;
         bool const out = ply >= limits_.maxPlies || (limits_.maxPositions > 0 && ++positions_ > limits_.maxPositions);
         int const standing = Balance(board);
         if (out)
@@ -56,6 +60,8 @@ public:
                 rank = 50;
             else if (checks && move.GetCheck())
                 rank = 10;
+            else if (checks && !inCheck && ThreatensMate(board, move))
+                rank = kMateThreatRank;
             else if (inCheck)
                 rank = 0;
             if (rank >= 0)
@@ -66,7 +72,7 @@ public:
         for (auto const &entry : order) {
             ChessMoveClass move = *list.GetExistingMove(entry.second);
             board.MakeMove(move);
-            int const score = -Run(board, -beta, -std::max(alpha, best), ply + 1);
+            int const score = -Run(board, -beta, -std::max(alpha, best), ply + 1, entry.first == -kMateThreatRank);
             board.UnMakeMove(move);
             best = std::max(best, score);
             if (best >= beta)
@@ -82,6 +88,27 @@ private:
         return kind == kEmpty || kind == kKing ? 0 : board.PieceValue(kind);
     }
 
+    // A quiet move next to the enemy king (two steps at most) after which
+    // the mover, moving again, would mate.
+    bool ThreatensMate(ChessBoardClass &board, ChessMoveClass const &quiet)
+    {
+        unsigned char const side = board.GetColorToMove();
+        unsigned char const enemy = static_cast<unsigned char>(3 - side);
+        if (KingSteps(quiet.GetToSquare(), board.KingSquare(enemy)) > 2 ||
+            (limits_.maxPositions > 0 && ++positions_ > limits_.maxPositions))
+            return false;
+        ChessMoveClass move = quiet;
+        board.MakeMove(move);
+        board.SetColorToMove(side);
+        MoveGeneratorClass().Generate(board, side, scratch_, 1, 1, 1, -1, 0);
+        bool mates = false;
+        for (int i = 0; i < scratch_.GetNumMoves() && !mates; ++i)
+            mates = scratch_.GetExistingMove(i)->GetCheckmate() != 0;
+        board.SetColorToMove(enemy);
+        board.UnMakeMove(move);
+        return mates;
+    }
+
     // The king counts as the cheapest taker: it takes only what nothing
     // guards.
     static int MoverValue(ChessBoardClass const &board, ChessMoveClass const &move)
@@ -91,6 +118,7 @@ private:
 
     Limits limits_;
     std::unique_ptr<MoveListClass[]> lists_;
+    MoveListClass scratch_;
     long positions_ = 0;
 };
 

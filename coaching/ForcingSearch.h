@@ -2,13 +2,16 @@
 
 // The advisor's look a few moves ahead: what material the side to move
 // keeps or wins when both sides play only forcing moves (captures and
-// promotions; in the first plies checks too), any other move counted as
-// standing pat; in check every move is tried. A static exchange on one square
-// misses the knight that takes a pawn with tempo and forks the king and the
-// queen two moves later; this search sees it, the way an engine's
-// quiescence search does, within a bounded count of positions so that it
-// stays cheap on the window thread. Values are the pieces' (pawn 1 ... queen
-// 9); a side mated scores -kMated (plus the plies to it).
+// promotions; in the first plies checks too, and quiet moves near the enemy
+// king that threaten mate next move), any other move counted as standing
+// pat; in check, or under a threat of mate, every move is tried. A static
+// exchange on one square misses the knight that takes a pawn with tempo and
+// forks king and queen two moves later, or the knight "won" while the king
+// stands bare to a check and a mate threat that win the queen; this search
+// sees both, the way an engine's quiescence search does, within a bounded
+// count of positions so that it stays cheap on the window thread (some ten
+// milliseconds at most). Values are the pieces' (pawn 1 ... queen 9); a side
+// mated scores -kMated (plus the plies to it).
 
 #include "chess/ChessBoard.h"
 
@@ -17,7 +20,7 @@ namespace forcing {
 constexpr int kMated = 10000;
 
 struct Limits {
-    int checkPlies = 3;       // plies from the root where quiet checks are tried
+    int checkPlies = 7;       // plies from the root where quiet checks are tried
     int maxPlies = 12;        // deepest ply; the balance there is taken as it stands
     long maxPositions = 4000; // past it every position is taken as it stands
 };

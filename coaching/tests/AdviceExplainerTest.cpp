@@ -179,7 +179,7 @@ TEST(AdviceExplainer, AnEscapeSquareAttackedOnlyByAPinnedPieceIsSafe)
 // that attack it, not the king.
 TEST(AdviceExplainer, TwoAttackersTheMoveUncoveredAreTheOnesNamed)
 {
-    Explained e = Explain("8/1R3k2/3r2p1/P1p1p3/3q1pQP/3nN1P1/7K/8 b - - 0 1", "f7f8");
+    Explained e = Explain("8/1R3k2/3r2p1/P1p1p3/3q1p1P/3nN1P1/7K/8 b - - 0 1", "f7f8");
     EXPECT_NE(e.text.find(M(35, {1}, {Enemy(5, 1, "e3"), Own(6, "f4"), Own(2, "d4")})), std::string::npos) << e.text;
 }
 

@@ -21,6 +21,8 @@ TEST(ForcingSearch, FindsWhatForcingPlayWinsOrKeeps)
     } const cases[] = {
         {"the knight takes a pawn with tempo on the queen and forks king and queen after Qxc4",
          "1n1rr2k/1p3pp1/p4n1p/P2Pp3/2q3P1/2Q2P1P/1P2N1K1/R2R1B2 b - - 1 29", 0, 1},
+        {"a knight taken while the king is bare: Qc8+ Rd8 Qe6 threatens Qf7#, and Rd7 Rxd7 Qxd7 Qxd7 wins the queen",
+         "5k2/1R6/3r2p1/P1p1p3/3q2QP/3np1P1/7K/8 w - - 0 58", -4, 1},
         {"a queen check the king answers by taking her wins nothing", "6k1/5ppp/8/3Q4/p6q/8/1P3PPP/6K1 b - - 0 1", 0,
          0},
         {"a rook left loose is taken", "4k3/8/8/8/8/8/3r4/3QK3 w - - 0 1", 4, 9},
