@@ -150,9 +150,10 @@ private:
             if (!Mated(after_, Opponent()))
                 Fault("a mate that is none");
         } else if (dynamic_cast<ForcedMateRule *>(rule)) {
+            // Without the advisor's proof the sentence tells an attack.
             if (!Mated(end_, end_.GetColorToMove()))
                 Fault("a forced mate whose line does not end in mate");
-            else
+            else if (e_.LineMateProved())
                 ProveForcedMate();
         } else if (dynamic_cast<EnPassantRule *>(rule)) {
             if (!move_.GetEnPassant())
