@@ -200,11 +200,11 @@ public:
     // The line ends in mate, and the mate is proved (coaching/MateProof.h):
     // the mover's against every defence, the opponent's against every move
     // the mover has. A proof looks at no more than kMateProofPositions
-    // positions (some 50 ms at most); past them, or where a defence
+    // positions (some 30 ms at most); past them, or where a defence
     // escapes, the line's mate is only the engine's expectation, and the
     // advisor speaks of an attack, not of mate.
     bool LineMateProved() const { return lineMateProved; }
-    static constexpr long kMateProofPositions = 20000;
+    static constexpr long kMateProofPositions = 10000;
     // The mover's piece on `from`, taking the piece on `target` of the
     // position after the move as if the opponent passed, wins no more than
     // the opponent then wins back elsewhere (it was the only guard of
