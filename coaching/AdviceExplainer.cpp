@@ -4,6 +4,8 @@
 #include "chess/ChessNotate.h"
 #include "coaching/AdviceMessages.h"
 #include "coaching/AdviceRules.h"
+#include "coaching/ForcingSearch.h"
+#include "coaching/MateProof.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -136,6 +138,8 @@ char *AdviceExplainerClass::Explain(ChessBoardClass &board, MoveListClass const 
     movedPieceHangs = false;
     mateThreatParried = false;
     forkHolds = skewerHolds = false;
+    lineMateProved = false;
+    threatsRefuted = false;
     move = nullptr;
     line = nullptr;
     moveText = "";
@@ -155,6 +159,7 @@ char *AdviceExplainerClass::Explain(ChessBoardClass &board, MoveListClass const 
 
     before.SetPosition(board);
     before.Analyse();
+    lineMateProved = ProveLineMate(board);
     // A move that loses is told as such first, and nothing praises it.
     if (const std::string warning = LossWarning(board); !warning.empty()) {
         warnedOfLoss = true;
@@ -164,6 +169,7 @@ char *AdviceExplainerClass::Explain(ChessBoardClass &board, MoveListClass const 
     Say(text, advice::kOpening, 0, 0, 0, {moveText});
     text.Append('\n');
 
+    int const balanceBefore = -forcing::Balance(board);
     madeMove = *move;
     board.MakeMove(madeMove);
     after.SetPosition(board);
@@ -179,6 +185,9 @@ char *AdviceExplainerClass::Explain(ChessBoardClass &board, MoveListClass const 
             board.UnMakeMove(capture);
         }
     mateThreatParried = movedPieceHangs && effects.mateThreat[0];
+    // The balance before the move against what the opponent's forcing
+    // answer makes of it, both from the opponent's side.
+    threatsRefuted = forcing::ForcedBalance(board) - balanceBefore >= 1;
     std::vector<unsigned char> forked, skewered;
     for (int i = 0; i < effects.forkedPieces.count; ++i)
         forked.push_back(effects.forkedPieces.squares[i]);
@@ -292,6 +301,23 @@ std::string AdviceExplainerClass::LossWarning(ChessBoardClass &board)
     return phrase.text;
 }
 
+bool AdviceExplainerClass::ProveLineMate(ChessBoardClass const &board)
+{
+    int const length = LineLength();
+    if (length < 2 || !LineMove(length - 1).GetCheckmate())
+        return false;
+    // The mover's mate in n: every reply to the advised move runs into mate
+    // within n - 1 more. The opponent's: every move the mover has does.
+    mateproof::Limits const limits{line, 0, kMateProofPositions};
+    if (length % 2 == 0)
+        return mateproof::ProveEveryDefenceFails(board, length / 2, limits) == mateproof::Verdict::kMates;
+    ChessBoardClass played = board;
+    ChessMoveClass first = *move;
+    played.MakeMove(first);
+    return mateproof::ProveEveryDefenceFails(played, (length - 1) / 2, {line, 1, kMateProofPositions}) ==
+           mateproof::Verdict::kMates;
+}
+
 bool AdviceExplainerClass::WinsAfterEveryReply(ChessBoardClass &board, std::vector<unsigned char> const &squares)
 {
     unsigned char const opponent = Opponent();
@@ -327,6 +353,25 @@ bool AdviceExplainerClass::CaptureUndone(unsigned char from, unsigned char targe
                     back = std::max(back, ExchangeGain(board, square, opponent));
             }
         return back >= gain;
+    }
+    return false;
+}
+
+bool AdviceExplainerClass::CaptureGains(unsigned char target)
+{
+    ChessBoardClass board = after;
+    if (board.KingIsThreatened(Opponent()))
+        return true;
+    board.SetColorToMove(mover);
+    int const standing = forcing::Balance(board);
+    for (ChessMoveClass capture : LegalMoves(board, mover)) {
+        if (capture.GetToSquare() != target || !capture.GetCapture())
+            continue;
+        board.MakeMove(capture);
+        int const gain = -forcing::ForcedBalance(board) - standing;
+        board.UnMakeMove(capture);
+        if (gain >= 1)
+            return true;
     }
     return false;
 }

@@ -187,6 +187,24 @@ public:
     // piece) is no fork, and a skewer whose pieces one move saves no skewer.
     bool ForkHolds() const { return forkHolds; }
     bool SkewerHolds() const { return skewerHolds; }
+    // The opponent answers the move with forcing play (ForcingSearch.h)
+    // that leaves the mover at least a pawn worse off than before the move:
+    // the move is refuted, and what it seemed to threaten is no threat (the
+    // mate-threat, attack, fork, pin and skewer rules say nothing).
+    bool ThreatsRefuted() const { return threatsRefuted; }
+    // The mover, moving again as if the opponent passed, wins at least a
+    // pawn by taking the piece on `target` of the position after the move,
+    // with the forcing play that follows counted (ForcingSearch.h). After a
+    // check, which cannot be passed, true.
+    bool CaptureGains(unsigned char target);
+    // The line ends in mate, and the mate is proved (coaching/MateProof.h):
+    // the mover's against every defence, the opponent's against every move
+    // the mover has. A proof looks at no more than kMateProofPositions
+    // positions (some 30 ms at most); past them, or where a defence
+    // escapes, the line's mate is only the engine's expectation, and the
+    // advisor speaks of an attack, not of mate.
+    bool LineMateProved() const { return lineMateProved; }
+    static constexpr long kMateProofPositions = 10000;
     // The mover's piece on `from`, taking the piece on `target` of the
     // position after the move as if the opponent passed, wins no more than
     // the opponent then wins back elsewhere (it was the only guard of
@@ -208,6 +226,9 @@ private:
     // Every reply of the opponent on the board (after the move) leaves one
     // of the pieces on `squares` (kings left out) to be won by the mover.
     bool WinsAfterEveryReply(ChessBoardClass &board, std::vector<unsigned char> const &squares);
+    // Whether the line's last move mates and the mate is forced (see
+    // LineMateProved); `board` is the position before the move.
+    bool ProveLineMate(ChessBoardClass const &board);
     // One pass over the rules; with out, writes the chosen ones. Returns the
     // number chosen.
     int SelectRules(int chosenCount, BoundedText *out);
@@ -226,4 +247,6 @@ private:
     bool mateThreatParried = false;
     bool forkHolds = false;
     bool skewerHolds = false;
+    bool lineMateProved = false;
+    bool threatsRefuted = false;
 };

@@ -172,7 +172,10 @@ void ForcedMateRule::Write(AdviceExplainerClass &e, int, BoundedText &out)
     int n = (moves + 1) / 2;
     std::string words = e.Message(kMateInWords, n);
     std::string rest = e.Moves(*e.line, 1, e.before);
-    if (moves % 2 == 1)
+    // A mate is named only when it is proved; else the line is an attack.
+    if (!e.LineMateProved())
+        e.Say(out, moves % 2 == 1 ? kMatingAttack : kMatingAttackAgainst, e.Opponent(), 0, 0, {e.moveText, rest});
+    else if (moves % 2 == 1)
         e.Say(out, kForcedMate, e.Opponent(), 0, 0, {words, e.moveText, rest});
     else if (n >= 2)
         e.Say(out, kForcedMatedIn, e.Opponent(), 0, 0, {words, e.moveText, rest});
@@ -200,7 +203,10 @@ void EnPassantRule::Write(AdviceExplainerClass &e, int, BoundedText &out)
 
 // ---- 6
 
-int MateThreatRule::Applies(AdviceExplainerClass &e) { return e.effects.mateThreat[0] != 0 && !e.MateThreatParried(); }
+int MateThreatRule::Applies(AdviceExplainerClass &e)
+{
+    return e.effects.mateThreat[0] != 0 && !e.MateThreatParried() && !e.ThreatsRefuted();
+}
 
 void MateThreatRule::Write(AdviceExplainerClass &e, int position, BoundedText &out)
 {

@@ -151,9 +151,11 @@ enum MessageId : int {
     kOpposition = 118,
     kLosesToMate = 119,
     kLosesMaterial = 120,
+    kMatingAttack = 121,
+    kMatingAttackAgainst = 122,
 };
 
-constexpr int kMessageCount = 121;
+constexpr int kMessageCount = 123;
 
 // What the advisor puts into a message's placeholders.
 enum class Fill {

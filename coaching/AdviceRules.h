@@ -9,7 +9,8 @@
 //  1 BookMoveRule          the opening book's comment on the move
 //  2 MateRule              the move mates: who checks, why nothing takes or
 //                          blocks the checker, where the king cannot go
-//  3 ForcedMateRule        the line ends in mate, for either side
+//  3 ForcedMateRule        the line ends in mate, for either side: a mate
+//                          when proved, else an attack
 //  4 OnlyMoveRule          the only legal move (or way out of check)
 //  5 EnPassantRule         an en passant capture
 //  6 MateThreatRule        the move threatens mate next move

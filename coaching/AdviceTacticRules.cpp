@@ -35,7 +35,7 @@ int AttackPieceRule::Applies(AdviceExplainerClass &e)
     e.after.FindWinningAttackers(e.after.GetPiece(square), square, e.Opponent(), winners, 0);
     if (winners.count == 0)
         return 1; // "puts pressure", no threat
-    if (e.MovedPieceHangs() && winners.Contains(e.Destination()))
+    if (e.ThreatsRefuted() || (e.MovedPieceHangs() && winners.Contains(e.Destination())) || !e.CaptureGains(square))
         return 0;
     // And a capture that gives as much back elsewhere is no threat.
     for (int i = 0; i < winners.count; ++i)
@@ -132,7 +132,13 @@ void AttackPieceRule::Write(AdviceExplainerClass &e, int position, BoundedText &
 
 int AttackPiecesRule::Applies(AdviceExplainerClass &e)
 {
-    return e.effects.enemyNewlyEnPrise.count >= 2 && e.effects.forkedPieces.count <= 1 && !e.MovedPieceHangs();
+    PieceOnSquareListClass const &attacked = e.effects.enemyNewlyEnPrise;
+    if (attacked.count < 2 || e.effects.forkedPieces.count > 1 || e.MovedPieceHangs() || e.ThreatsRefuted())
+        return 0;
+    for (int i = 0; i < attacked.count; ++i)
+        if (e.after.GetPiece(attacked.squares[i]) == kKing || e.CaptureGains(attacked.squares[i]))
+            return 1;
+    return 0;
 }
 
 void AttackPiecesRule::Write(AdviceExplainerClass &e, int position, BoundedText &out)
@@ -242,7 +248,7 @@ void RescuePiecesRule::Write(AdviceExplainerClass &e, int position, BoundedText 
 
 int ForkRule::Applies(AdviceExplainerClass &e)
 {
-    return e.effects.forkedPieces.count >= 2 && !e.MovedPieceHangs() && e.ForkHolds();
+    return e.effects.forkedPieces.count >= 2 && !e.MovedPieceHangs() && e.ForkHolds() && !e.ThreatsRefuted();
 }
 
 void ForkRule::Write(AdviceExplainerClass &e, int position, BoundedText &out)
@@ -260,6 +266,8 @@ void ForkRule::Write(AdviceExplainerClass &e, int position, BoundedText &out)
 int PinRule::Applies(AdviceExplainerClass &e)
 {
     PieceOnSquareListClass const &pins = e.effects.enemyNewlyPinned;
+    if (e.ThreatsRefuted())
+        return 0;
     for (int i = 0; i < pins.count; ++i)
         if (!e.PinHolds(pins.squares[i]))
             return 0;
@@ -316,7 +324,7 @@ void PinRule::Write(AdviceExplainerClass &e, int position, BoundedText &out)
 int SkewerRule::Applies(AdviceExplainerClass &e)
 {
     PieceOnSquareListClass const &skewers = e.effects.enemyNewlySkewered;
-    if (skewers.count == 0 || !e.SkewerHolds())
+    if (skewers.count == 0 || !e.SkewerHolds() || e.ThreatsRefuted())
         return 0;
     for (int i = 0; i < skewers.count; ++i)
         if (!e.MovedPieceHangs() || e.after.SkewerAttacker(skewers.squares[i]) != e.Destination())

@@ -1,7 +1,10 @@
 // What one advice request costs on the window thread: the explanation of
 // positions from the engine games of the advisor's corpus, each with the
 // next six moves of its game as the line. Prints the mean and the longest
-// time of an explanation and of the position analysis alone.
+// time of an explanation and of the position analysis alone, and of the
+// mate proof an explanation runs when the engine's line ends in mate, taken
+// at its worst: a mate in five sought with no line to follow, cut at the
+// advisor's limit (every tenth position).
 //
 //   bench_advice [GAMES.pgn] [--every K]
 
@@ -9,6 +12,7 @@
 #include "chess/ChessNotate.h"
 #include "chess/PGNImpEx.h"
 #include "coaching/AdviceExplainer.h"
+#include "coaching/MateProof.h"
 
 #include <algorithm>
 #include <chrono>
@@ -114,10 +118,21 @@ int main(int argc, char **argv)
         analysisTotal += ms;
         analysisLongest = std::max(analysisLongest, ms);
     }
+    double proofTotal = 0, proofLongest = 0;
+    int proofs = 0;
+    for (size_t i = 0; i < samples.size(); i += 10, ++proofs) {
+        auto start = Clock::now();
+        mateproof::ProveMate(samples[i].board, 5, {nullptr, 0, AdviceExplainerClass::kMateProofPositions});
+        double const ms = Ms(Clock::now() - start);
+        proofTotal += ms;
+        proofLongest = std::max(proofLongest, ms);
+    }
     double const n = static_cast<double>(samples.size());
     std::printf("positions            %zu\n", samples.size());
     std::printf("explanation          mean %.3f ms, longest %.3f ms\n", total / n, longest);
     std::printf("one analysis         mean %.3f ms, longest %.3f ms\n", analysisTotal / n, analysisLongest);
+    std::printf("mate proof, cut      mean %.3f ms, longest %.3f ms (%d positions)\n", proofTotal / proofs,
+                proofLongest, proofs);
     std::printf("text                 mean %.0f characters\n", static_cast<double>(characters) / n);
     char fen[ChessNotateClass::kForsytheSize];
     std::printf("slowest position     %s\n", ChessNotateClass::GenerateForsytheString(slowest, fen));

@@ -179,7 +179,7 @@ TEST(AdviceExplainer, AnEscapeSquareAttackedOnlyByAPinnedPieceIsSafe)
 // that attack it, not the king.
 TEST(AdviceExplainer, TwoAttackersTheMoveUncoveredAreTheOnesNamed)
 {
-    Explained e = Explain("8/1R3k2/3r2p1/P1p1p3/3q1pQP/3nN1P1/7K/8 b - - 0 1", "f7f8");
+    Explained e = Explain("8/1R3k2/3r2p1/P1p1p3/3q1p1P/3nN1P1/7K/8 b - - 0 1", "f7f8");
     EXPECT_NE(e.text.find(M(35, {1}, {Enemy(5, 1, "e3"), Own(6, "f4"), Own(2, "d4")})), std::string::npos) << e.text;
 }
 
@@ -332,10 +332,16 @@ TEST(AdviceExplainer, TheEnginesLineIsCutAtItsFirstIllegalMove)
 
 TEST(AdviceExplainer, AForcedMateForEitherSide)
 {
-    // White mates in two on the back rank: 1.Ra8 Rxa8 2.Rxa8#.
-    Explained win = Explain("3r2k1/5ppp/8/8/8/8/R7/R5K1 w - - 0 1", "a2a8 d8a8 a1a8");
+    // White mates in two: 1.Qb7 Kg8 (the only move) 2.Qg7#.
+    Explained win = Explain("7k/8/5K2/8/8/8/8/1Q6 w - - 0 1", "b1b7 h8g8 b7g7");
     EXPECT_EQ(win.rules, std::vector<int>{3});
-    EXPECT_EQ(win.text, M(0, {}, {"Ra8"}) + "\n" + M(73, {2}, {M(6, {2}), "Ra8", "Rxa8 Rxa8#"}));
+    EXPECT_EQ(win.text, M(0, {}, {"Qb7"}) + "\n" + M(73, {2}, {M(6, {2}), "Qb7", "Kg8 Qg7#"}));
+    // A line that ends in mate only because its defence was poor: after
+    // 1.Ra8 h6 there is no mate next move. No mate is claimed, only an
+    // attack.
+    Explained attack = Explain("3r2k1/5ppp/8/8/8/8/R7/R5K1 w - - 0 1", "a2a8 d8a8 a1a8");
+    EXPECT_EQ(attack.rules, std::vector<int>{3});
+    EXPECT_EQ(attack.text, M(0, {}, {"Ra8"}) + "\n" + M(121, {2}, {"Ra8", "Rxa8 Rxa8#"}));
     // The line ends with the opponent mating next move, whatever the mover
     // does (Kg1 is the only move).
     Explained lost = Explain("r5k1/8/8/8/8/8/1r6/7K w - - 0 1", "h1g1 a8a1");

@@ -3,8 +3,8 @@
 #include "chess/ChessNotate.h"
 #include "chess/MoveGenerator.h"
 #include "coaching/AdviceRules.h"
+#include "coaching/MateProof.h"
 #include "coaching/PositionAnalysis.h"
-#include "tools/problems/MateProof.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -150,9 +150,10 @@ private:
             if (!Mated(after_, Opponent()))
                 Fault("a mate that is none");
         } else if (dynamic_cast<ForcedMateRule *>(rule)) {
+            // Without the advisor's proof the sentence tells an attack.
             if (!Mated(end_, end_.GetColorToMove()))
                 Fault("a forced mate whose line does not end in mate");
-            else
+            else if (e_.LineMateProved())
                 ProveForcedMate();
         } else if (dynamic_cast<EnPassantRule *>(rule)) {
             if (!move_.GetEnPassant())
@@ -255,7 +256,7 @@ private:
             for (ChessMoveClass reply : LegalMoves(after_, Opponent())) {
                 ChessBoardClass next = after_;
                 next.MakeMove(reply);
-                if (!problems::ForcesMate(next, n - 1)) {
+                if (!mateproof::ForcesMate(next, n - 1)) {
                     Fault("a forced mate in " + std::to_string(n) + " that " + Name(reply.GetFromSquare()) +
                           Name(reply.GetToSquare()) + " escapes");
                     return;
@@ -265,7 +266,7 @@ private:
             for (ChessMoveClass other : LegalMoves(before_, mover_)) {
                 ChessBoardClass next = before_;
                 next.MakeMove(other);
-                if (!problems::ForcesMate(next, n)) {
+                if (!mateproof::ForcesMate(next, n)) {
                     Fault("mate in " + std::to_string(n) + " whatever the mover does, but " +
                           Name(other.GetFromSquare()) + Name(other.GetToSquare()) + " escapes it");
                     return;

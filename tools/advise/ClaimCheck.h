@@ -6,8 +6,9 @@
 // pawn, the material balance, the opposition) is checked against the
 // position with the legal moves and an exchange played out with them
 // (ExchangeGain), never with the advisor's attack tables. A pinned piece's capture is no capture here,
-// because it is no legal move. A forced mate of three moves or fewer is
-// proved by trying every move of both sides (tools/problems/MateProof.h).
+// because it is no legal move. A forced mate the advisor names (it names
+// one only when its own bounded proof holds) of three moves or fewer is
+// proved again by trying every move of both sides (coaching/MateProof.h).
 
 #include "chess/ChessBoard.h"
 #include "chess/MoveList.h"
