@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kTipAlpha = 204;
 constexpr int kStyledTextX = 15;
+constexpr int kStyledTextWidth = 300;
 
 } // namespace
 
@@ -65,8 +66,12 @@ void CToolTip::SetText(const char *text, CIniFile *ini, const char *fontSection,
         m_textOffY = 10;
         LoadFromIni((m_styleName + "BL").c_str());
         std::string font = ini ? ini->GetString(fontSection, "Font", "ButtonFont") : "ButtonFont";
-        int inside = std::max(m_width - m_leftWidth - m_rightWidth, 1);
-        DisplayRect box{0, 0, inside, 0};
+        // The text on one line where it fits, else broken into lines no
+        // wider than kStyledTextWidth.
+        DisplayRect line{0, 0, 1024, 0};
+        if (m_display)
+            m_display->MeasureText(text, DT_SINGLELINE, ini, font.c_str(), &line);
+        DisplayRect box{0, 0, std::clamp(line.right - line.left, 1, kStyledTextWidth), 0};
         if (m_display)
             m_display->MeasureText(text, DT_WORDBREAK, ini, font.c_str(), &box);
         int textWidth = box.right - box.left, textHeight = box.bottom - box.top;

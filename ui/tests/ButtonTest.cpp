@@ -5,6 +5,7 @@
 #include "ui/controls/Button.h"
 #include "display/PictureDX8.h"
 #include "display/TextDX8.h"
+#include "ui/TextPane.h"
 #include "ui/controls/ToolTip.h"
 #include "ui/dialogs/Dialog.h"
 #include "ui/tests/SkinFixture.h"
@@ -235,6 +236,34 @@ TEST_F(ButtonTest, TooltipStaysOnScreenAtTheEdges)
         EXPECT_GE(tip->Y(), 0) << c.corner;
         tip->ShowTip(0);
     }
+}
+
+// A styled tip holds a short text on one line, past the frame's strips, and
+// breaks a long one into lines of a bounded width.
+TEST_F(ButtonTest, ATooltipsBubbleHoldsItsText)
+{
+    CButton *b = Make("Tipped");
+    CIniFile *app = h_.Display()->AppIni();
+    const std::string font = app->GetString("TooltipText", "Font", "ButtonFont");
+    auto lineOf = [&](const char *text) {
+        DisplayRect box{0, 0, 1024, 0};
+        h_.Display()->MeasureText(text, DT_SINGLELINE, app, font.c_str(), &box);
+        return box;
+    };
+    const char *shortText = "Complete chapter 5 to open this land";
+    b->SetTooltip(shortText, "TooltipFrame");
+    const DisplayRect line = lineOf(shortText);
+    ASSERT_GT(line.right - line.left, 0);
+    CTextPane *text = b->Tooltip()->TextPane();
+    ASSERT_NE(text, nullptr);
+    EXPECT_GE(text->Width(), line.right - line.left);
+    EXPECT_LE(text->Height(), line.bottom - line.top) << "on one line";
+
+    const std::string longText(std::string(shortText) + ", then " + shortText + ", and " + shortText);
+    b->SetTooltip(longText.c_str(), "TooltipFrame");
+    text = b->Tooltip()->TextPane();
+    EXPECT_LE(text->Width(), 300);
+    EXPECT_GE(text->Height(), 2 * (line.bottom - line.top)) << "broken into lines";
 }
 
 TEST_F(ButtonTest, ADialogButtonDrawnOverAPanelButtonTakesTheClick)
