@@ -30,7 +30,8 @@ constexpr int kBoardX0 = 200, kBoardY0 = 150, kBoardX1 = 820, kBoardY1 = 600;
 // The perspective board's e2 and e4 (their middles).
 constexpr int kE2X = 558, kE2Y = 571, kE4X = 545, kE4Y = 450;
 
-// A question's "Yes".
+// A question's box over the board's middle, and its "Yes".
+constexpr int kBoxX0 = 320, kBoxY0 = 340, kBoxX1 = 700, kBoxY1 = 430;
 constexpr int kYesX = 451, kYesY = 415;
 // The move list's first line (the window on the right).
 constexpr int kMovesX0 = 880, kMovesY0 = 210, kMovesX1 = 1010, kMovesY1 = 232;
@@ -119,10 +120,14 @@ TEST(RealBoardSwitch, ThreeDWithMoveInfoThenPerspectiveAndANewGameKeepTheGameRun
     ClickAndSettle(game, kBoardStyleX, kBarY, &changed);
     EXPECT_TRUE(changed) << "\"Perspective\" showed no other board";
     EXPECT_TRUE(game.Running()) << "the game ended on the way from the 3D board";
+    const Shot beforeBox = game.SettledScreen();
     ChooseFromGameMenu(game, kNewGameX, kNewGameY);
     // The game asks before the moves played are lost: "Yes" (the box's
-    // left button).
+    // left button), once the box stands (on a slow machine it comes late).
     if (!scratch::RealGame::WaitFor([&] { return MovesDifference(game, game.Screen(), start) < 1; }, 3s)) {
+        ASSERT_TRUE(scratch::RealGame::WaitFor(
+            [&] { return game.DesignDifference(game.Screen(), beforeBox, kBoxX0, kBoxY0, kBoxX1, kBoxY1) > 10; }, 30s))
+            << "New Game neither asked nor emptied the move list";
         game.SettledScreen();
         game.Click(kYesX, kYesY);
     }
