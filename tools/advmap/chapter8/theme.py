@@ -333,7 +333,8 @@ def building_styles(b):
             g.cyl((sx * 24, 24, -8), 14, 50, 'greystone', 18)
             g.cyl((sx * 24, 24, 42), 15.5, 3, 'greystone', 18)
             g.crenels((sx * 24, 24, 45), 14.5, 'greystone', 12, 3.4)
-        g.box((0, 26, -8), (34, 26, 42), 'greystone')
+        # the gatehouse over the passage the road takes onto the bridge
+        g.box((0, 26, 14), (34, 26, 20), 'greystone')
         for x in range(-14, 18, 7):
             g.box((x, 14, 34), (4, 3, 4), 'greystone')
         g.box((0, 12.6, -2), (14, 0.8, 22), 'dark')
