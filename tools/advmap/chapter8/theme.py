@@ -153,14 +153,15 @@ def building_styles(b):
             g.cyl((sx * 30, 20, -8), 15, 58, 'white', 18)
             g.cyl((sx * 30, 20, 50), 16.5, 3, 'marble', 18)
             g.crenels((sx * 30, 20, 53), 15, 'white', 12, 3.4)
-        g.box((0, 20, -8), (34, 22, 44), 'white')
+        # the arch over the passage the road takes into the city
+        g.box((0, 20, 16), (34, 22, 20), 'white')
         g.box((0, 8.6, -2), (16, 0.8, 26), 'dark')
         g.box((0, 8.3, 22), (20, 0.6, 3), 'gilt')
         g.box((0, 20, 36), (36, 24, 2.5), 'marble')
-        # a flower barrow and a cart under the arch
+        # a flower barrow by the wall and a cart beside the road
         g.box((-26, -8, 0), (10, 6, 4), 'wood')
         g.box((-26, -8, 4), (9, 5, 2), 'rose')
-        g.box((30, -12, 1), (14, 8, 5), 'wood')
+        g.box((34, -32, 1), (14, 8, 5), 'wood')
 
     def caravanserai(g):
         # a square court of white arcades, a dome over the gate, striped awnings
