@@ -447,7 +447,8 @@ def style_gatehouse(g):
         g.cyl((x, 14, 42), 14, 3, 'darkstone', 18)
         g.cone((x, 14, 45), 14, 18, 'slate', 18)
         g.box((x, 0.8, 26), (2.4, 0.8, 6), 'dark')
-    g.box((0, 16, -8), (28, 14, 36), 'stone')
+    # the gatehouse over the passage the road takes between the towers
+    g.box((0, 16, 12), (28, 14, 16), 'stone')
     g.box((0, 8.6, -2), (12, 0.8, 18), 'dark')
     g.box((0, 8.2, -2), (12, 0.6, 16), 'metal')
     for x in (-95, 95):

@@ -1,5 +1,5 @@
 """The ground each place's buildings stand on, worked out without Blender,
-and the check that none of it is water or a road that leads elsewhere.
+and the check that none of it is water or a road.
 
     python3 make_map.py check --chapter N --advmap BIN [--res res]
 
@@ -8,9 +8,11 @@ the paint) and builds each place's style with a recording group in place
 of Blender's: every box, cylinder and cone that stands on the ground
 (its foot at most FOOT_HEIGHT above the place's ground) leaves its outline.
 A point of an outline in the water, or within half a road's width of a road
-that neither starts nor ends at the place, is a finding; with --own-roads,
-so is a house on a road of its own place short of the door (a stricter look
-for a new layout: a road between houses may brush a wall)."""
+that neither starts nor ends at the place, is a finding; so is a house on a
+road of its own place short of the road's last DOOR_REACH units to the
+door (the plan leads a road round its place's houses: mapplan.round_houses).
+A house is a part at least HOUSE_SIZE across and PAVING_HEIGHT high: a
+post, a fence, a lamp, a boat or a paved yard is not."""
 
 import math
 import sys
@@ -23,6 +25,7 @@ WATER_STYLES = ('stilts', 'boathouse', 'watermill')
 FOOT_HEIGHT = 2.0     # a part whose foot is higher stands on another part
 ROAD_MARGIN = 1.0     # world units of verge beside a road's bed
 HOUSE_SIZE = 10.0     # world units across the narrower side of a house (or a tent, a tower)
+PAVING_HEIGHT = 3.0   # a part lower than this is paving (a yard, a parade ground), not a house
 DOOR_REACH = 30.0     # world units of its own road before its door that may pass a place's parts
 
 
@@ -65,7 +68,7 @@ class RecordingGroup:
         self.outlines = []
         self.houses = []      # for each outline: a house's size (not a post, fence, boat or lamp)
 
-    def _rect(self, pos, w, d, rot):
+    def _rect(self, pos, w, d, h, rot):
         x, y, z = pos
         if z > FOOT_HEIGHT:
             return
@@ -75,10 +78,10 @@ class RecordingGroup:
             for v in np.linspace(-d / 2, d / 2, max(2, int(d / 6) + 1)):
                 pts.append((x + u * c - v * s, y + u * s + v * c))
         self.outlines.append(pts)
-        self.houses.append(min(w, d) >= HOUSE_SIZE)
+        self.houses.append(min(w, d) >= HOUSE_SIZE and z + h > PAVING_HEIGHT)
 
     def box(self, pos, size, material, rot=0.0, taper=1.0):
-        self._rect(pos, size[0], size[1], rot)
+        self._rect(pos, size[0], size[1], size[2], rot)
         return _Any()
 
     def roof(self, pos, size, material, rot=0.0, hip=0.0, overhang=2.0):
@@ -90,7 +93,7 @@ class RecordingGroup:
             pts = [(x, y)] + [(x + radius * math.cos(a), y + radius * math.sin(a))
                               for a in np.linspace(0, 2 * math.pi, 12, endpoint=False)]
             self.outlines.append(pts)
-            self.houses.append(2 * radius >= HOUSE_SIZE)
+            self.houses.append(2 * radius >= HOUSE_SIZE and z + height > PAVING_HEIGHT)
         return _Any()
 
     def cone(self, pos, radius, height, material, segments=16):
@@ -119,16 +122,13 @@ def place_outlines(theme, place):
 def _segment_distance(px, py, road):
     """The distance of points from a road's centre line."""
     pts = np.asarray(road, np.float64)[:, :2]
-    a, b = pts[:-1], pts[1:]
-    ab = b - a
-    best = np.full(np.shape(px), np.inf)
-    for i in range(len(ab)):
-        ax, ay = a[i]
-        dx, dy = ab[i]
-        ll = dx * dx + dy * dy
-        t = np.clip(((px - ax) * dx + (py - ay) * dy) / ll, 0, 1) if ll > 0 else 0
-        best = np.minimum(best, np.hypot(px - (ax + t * dx), py - (ay + t * dy)))
-    return best
+    px = np.asarray(px, np.float64)[:, None]
+    py = np.asarray(py, np.float64)[:, None]
+    ax, ay = pts[:-1, 0], pts[:-1, 1]
+    dx, dy = pts[1:, 0] - ax, pts[1:, 1] - ay
+    ll = dx * dx + dy * dy
+    t = np.clip(((px - ax) * dx + (py - ay) * dy) / np.where(ll > 0, ll, 1.0), 0, 1)
+    return np.hypot(px - (ax + t * dx), py - (ay + t * dy)).min(axis=1)
 
 
 def own_road(ground, ends_here):
@@ -147,11 +147,11 @@ def own_road(ground, ends_here):
     return np.vstack([pts[:i + 1], pts[i] + t * (pts[i + 1] - pts[i])])
 
 
-def findings(plan, road_width, own_roads=False):
+def findings(plan, road_width):
     """One line per building part over water (but for the styles built to
     stand in it, the theme's WATER_STYLES) or over a road that does not lead
-    to its place; with own_roads, also a house (not a post, fence, boat,
-    lamp or quay) over its own road short of the door's last stretch."""
+    to its place, and per house (not a post, fence, boat, lamp, paved yard or
+    quay) over its own road short of the door's last stretch."""
     out = []
     wet_styles = set(WATER_STYLES) | set(plan.theme.WATER_STYLES)
     for place in plan.places:
@@ -167,8 +167,6 @@ def findings(plan, road_width, own_roads=False):
             for road in plan.roads:
                 ground = road['ground']
                 if nick in (road['from'], road['to']):
-                    if not own_roads:
-                        continue
                     # its own road reaches its door, in front of the houses:
                     # it may run past the place's posts, fences, boats and
                     # lamps, and past anything on its last stretch

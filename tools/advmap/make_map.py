@@ -72,8 +72,9 @@ def cmd_plan(args):
 
 def cmd_check(args):
     """The places and roads laid out as plan lays them, and each place's
-    buildings on dry ground off the roads that lead elsewhere
-    (footprints.py); exit 1 with one line a finding."""
+    buildings on dry ground off the roads (its own roads but for their
+    last stretch to its door; footprints.py); exit 1 with one line a
+    finding."""
     import footprints
     import mapplan
     layout = ml.Layout(args.layout)
@@ -83,7 +84,7 @@ def cmd_check(args):
     plan.build_grid()
     plan.lay_places()
     plan.lay_roads()
-    found = footprints.findings(plan, mapplan.ROAD_WIDTH, own_roads=args.own_roads)
+    found = footprints.findings(plan, mapplan.ROAD_WIDTH)
     for line in found:
         print('%s: %s' % (os.path.basename(os.path.dirname(args.layout)), line))
     if not found:
@@ -1085,8 +1086,6 @@ def main():
     ap.add_argument('--work', help='the folder of the renders (all but check)')
     ap.add_argument('--out', help='look: the picture to write (default WORK/look.png)')
     ap.add_argument('--scale', type=float, default=0.5, help='look: the picture\'s scale')
-    ap.add_argument('--own-roads', action='store_true',
-                    help='check: also a house on its own place\'s road short of the door')
     args = ap.parse_args()
     args.res = os.path.abspath(args.res)
     if args.chapter and not args.layout:

@@ -3,8 +3,8 @@ Blender renders (render_map.py reads it back).
 
 From the layout file and the chapter's graph (advmap graph) it finds the
 ground under every place, lays the roads along smooth curves through the
-layout's via points (sampled so the king's routes follow the painted
-road exactly), finds where roads cross water, paints the ground's colour
+layout's via points, led round each place's own houses (sampled so the
+king's routes follow the painted road exactly), finds where roads cross water, paints the ground's colour
 map (grass, fields, woods, rock, snow, shore, marsh and the roads) and
 scatters trees and rocks. It saves:
 
@@ -62,6 +62,82 @@ def ground_bounds(layout):
 
 def x_bounds(layout):
     return X0, float(layout.get('Map', 'width')) + MARGIN_X
+
+
+HOUSE_CLEARANCE = 3.0  # world units between a road's edge and a house it is led round
+
+
+def _hull(points):
+    """The convex outline of a part's points (counter-clockwise)."""
+    pts = sorted(set((round(x, 4), round(y, 4)) for x, y in points))
+    if len(pts) < 3:
+        return np.asarray(pts, np.float64)
+
+    def half(seq):
+        out = []
+        for p in seq:
+            while len(out) >= 2 and ((out[-1][0] - out[-2][0]) * (p[1] - out[-2][1]) -
+                                     (out[-1][1] - out[-2][1]) * (p[0] - out[-2][0])) <= 0:
+                out.pop()
+            out.append(p)
+        return out
+    lower, upper = half(pts), half(pts[::-1])
+    return np.asarray(lower[:-1] + upper[:-1], np.float64)
+
+
+def _polygon_distance(X, Y, hull):
+    """The distance of points from a convex outline (0 inside it)."""
+    X = np.asarray(X, np.float64)
+    Y = np.asarray(Y, np.float64)
+    best = np.full(X.shape, np.inf)
+    inside = np.ones(X.shape, bool)
+    n = len(hull)
+    for k in range(n):
+        ax, ay = hull[k]
+        bx, by = hull[(k + 1) % n]
+        dx, dy = bx - ax, by - ay
+        ll = dx * dx + dy * dy
+        t = np.clip(((X - ax) * dx + (Y - ay) * dy) / ll, 0, 1) if ll > 0 else 0.0
+        best = np.minimum(best, np.hypot(X - (ax + t * dx), Y - (ay + t * dy)))
+        inside &= (dx * (Y - ay) - dy * (X - ax)) >= 0
+    if n >= 3:
+        best[inside] = 0.0
+    return best
+
+
+def _cell(xs, ys, point):
+    return (int(np.clip(round((point[1] - ys[0]) / GRID), 0, len(ys) - 1)),
+            int(np.clip(round((point[0] - xs[0]) / GRID), 0, len(xs) - 1)))
+
+
+def _grid_path(blocked, cost, start, goal):
+    """The cheapest way over the grid's free cells from start to goal
+    (row, column), eight ways from each cell; None when there is none."""
+    import heapq
+    rows, cols = blocked.shape
+    best = np.full(blocked.shape, np.inf)
+    came = {}
+    best[start] = 0.0
+    todo = [(0.0, start)]
+    steps = [(dj, di, math.hypot(dj, di)) for dj in (-1, 0, 1) for di in (-1, 0, 1) if dj or di]
+    while todo:
+        d, (j, i) = heapq.heappop(todo)
+        if (j, i) == goal:
+            path = [goal]
+            while path[-1] != start:
+                path.append(came[path[-1]])
+            return path[::-1]
+        if d > best[j, i]:
+            continue
+        for dj, di, length in steps:
+            nj, ni = j + dj, i + di
+            if 0 <= nj < rows and 0 <= ni < cols and not blocked[nj, ni]:
+                nd = d + length * 0.5 * (cost[j, i] + cost[nj, ni])
+                if nd < best[nj, ni]:
+                    best[nj, ni] = nd
+                    came[(nj, ni)] = (j, i)
+                    heapq.heappush(todo, (nd, (nj, ni)))
+    return None
 
 
 class Plan:
@@ -139,6 +215,7 @@ class Plan:
             pa, pb = self.place(a), self.place(b)
             via = self.layout.groups('Road.%s.%s' % (a, b), 'via', 2)
             pts = [pa['door']] + [list(v) for v in via] + [pb['door']]
+            pts = self.round_houses(self.round_houses(pts, pa)[::-1], pb)[::-1]
             curve = ml.catmull_rom(pts, 3.0)
             X, Y, Z = self.ground_of(curve[:, 0], curve[:, 1])
             inside, kind = self.land.water_depth(X, Y)
@@ -152,6 +229,84 @@ class Plan:
             road['route'] = self.route_points(px, py)
             self.roads.append(road)
             self.find_bridges(road, X, Y, Zr, wet, kind)
+
+    def parts(self):
+        """Each place's building parts on the ground (footprints.py): the
+        corners of each part's outline in world units, and whether it is
+        a house."""
+        if not hasattr(self, '_parts'):
+            import footprints
+            self._parts = {p['nickname']: [(_hull(pts), house)
+                                           for pts, house in footprints.place_outlines(self.theme, p)]
+                           for p in self.places}
+        return self._parts
+
+    def curve_ground(self, pts):
+        curve = ml.catmull_rom(pts, 3.0)
+        X, Y, _ = self.ground_of(curve[:, 0], curve[:, 1])
+        return np.stack([X, Y], 1)
+
+    def round_houses(self, pts, place):
+        """The road's points (map pixels, from the place's door outwards)
+        led round the place's own houses: where the road would run through
+        one of them past its last DOOR_REACH units to the door, the stretch
+        from the door to where the road leaves the place is found anew on a
+        grid round the houses, each kept ROAD_WIDTH / 2 + HOUSE_CLEARANCE
+        away (and the other places' parts, and the water)."""
+        import footprints
+        nick = place['nickname']
+        houses = [hull for hull, house in self.parts()[nick] if house]
+        if not houses:
+            return pts
+        ground = self.curve_ground(pts)
+        beyond = footprints.own_road(ground[::-1], True)   # the road short of its last stretch to the door
+        if len(beyond) < 2:
+            return pts
+        reach = ROAD_WIDTH / 2 + footprints.ROAD_MARGIN
+        if min(_polygon_distance(beyond[:, 0], beyond[:, 1], h).min() for h in houses) >= reach:
+            return pts
+        gx, gy = place['ground'][0], place['ground'][1]
+        keep = ROAD_WIDTH / 2 + HOUSE_CLEARANCE
+        corners = np.vstack(houses)
+        radius = np.hypot(corners[:, 0] - gx, corners[:, 1] - gy).max() + keep + 12.0
+        half = radius + 30.0
+        xs = np.arange(gx - half, gx + half + GRID / 2, GRID)
+        ys = np.arange(gy - half, gy + half + GRID / 2, GRID)
+        XX, YY = np.meshgrid(xs, ys)
+        near = np.full(XX.shape, np.inf)
+        obstacles = list(houses)
+        for other, parts in self.parts().items():
+            if other != nick:
+                obstacles += [hull for hull, _ in parts
+                              if np.hypot(hull[:, 0] - gx, hull[:, 1] - gy).min() < half + keep]
+        for hull in obstacles:
+            near = np.minimum(near, _polygon_distance(XX, YY, hull))
+        inside, _ = self.land.water_depth(XX, YY)
+        blocked = (near < keep) | (inside > 0)
+        door = ground[0]
+        blocked &= np.hypot(XX - door[0], YY - door[1]) > 10.0
+        out = np.nonzero(np.hypot(ground[:, 0] - gx, ground[:, 1] - gy) > radius)[0]
+        if not len(out):
+            return pts
+        goal = ground[out[0]]
+        blocked[_cell(xs, ys, goal)] = False
+        cost = 1.0 + 3.0 * np.clip((keep + 10.0 - near) / 10.0, 0, 1)
+        path = _grid_path(blocked, cost, _cell(xs, ys, door), _cell(xs, ys, goal))
+        if path is None:
+            print('%s: no way round its houses to the road from %r' % (nick, pts[-1]))
+            return pts
+        way = np.array([(xs[i], ys[j]) for j, i in path[::5]] + [tuple(goal)])
+        wx, wy = ml.to_pixel(way[:, 0], way[:, 1], self.height_at(way[:, 0], way[:, 1]))
+        # the layout's via points on the stretch found anew give way to it
+        dense = ml.catmull_rom(pts, 3.0)
+        along = np.concatenate([[0], np.cumsum(np.hypot(*np.diff(dense, axis=0).T))])
+        goal_along = along[min(out[0], len(along) - 1)]
+        rest = []
+        for v in pts[1:-1]:
+            k = int(np.argmin(np.hypot(dense[:, 0] - v[0], dense[:, 1] - v[1])))
+            if along[k] > goal_along:
+                rest.append(list(v))
+        return [pts[0]] + [[float(x), float(y)] for x, y in zip(wx[1:], wy[1:])] + rest + [pts[-1]]
 
     @staticmethod
     def route_points(px, py):

@@ -263,7 +263,8 @@ def building_styles(b):
             g.box((x, 0.8, 26), (2.4, 0.8, 6), 'dark')
             for k in range(5):
                 g.cone((x - 8 + k * 4, 1.6, 40), 1.0, -6 - (k % 2) * 3, 'ice', 6)
-        g.box((0, 16, -8), (28, 14, 36), 'greystone')
+        # the gatehouse over the passage the road takes between the towers
+        g.box((0, 16, 12), (28, 14, 16), 'greystone')
         g.box((0, 8.6, -2), (12, 0.8, 18), 'dark')
         g.box((0, 8.2, -2), (12, 0.6, 16), 'metal')
         for x in (-95, 95):

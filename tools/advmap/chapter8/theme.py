@@ -153,14 +153,15 @@ def building_styles(b):
             g.cyl((sx * 30, 20, -8), 15, 58, 'white', 18)
             g.cyl((sx * 30, 20, 50), 16.5, 3, 'marble', 18)
             g.crenels((sx * 30, 20, 53), 15, 'white', 12, 3.4)
-        g.box((0, 20, -8), (34, 22, 44), 'white')
+        # the arch over the passage the road takes into the city
+        g.box((0, 20, 16), (34, 22, 20), 'white')
         g.box((0, 8.6, -2), (16, 0.8, 26), 'dark')
         g.box((0, 8.3, 22), (20, 0.6, 3), 'gilt')
         g.box((0, 20, 36), (36, 24, 2.5), 'marble')
-        # a flower barrow and a cart under the arch
+        # a flower barrow by the wall and a cart beside the road
         g.box((-26, -8, 0), (10, 6, 4), 'wood')
         g.box((-26, -8, 4), (9, 5, 2), 'rose')
-        g.box((30, -12, 1), (14, 8, 5), 'wood')
+        g.box((34, -32, 1), (14, 8, 5), 'wood')
 
     def caravanserai(g):
         # a square court of white arcades, a dome over the gate, striped awnings
@@ -333,7 +334,8 @@ def building_styles(b):
             g.cyl((sx * 24, 24, -8), 14, 50, 'greystone', 18)
             g.cyl((sx * 24, 24, 42), 15.5, 3, 'greystone', 18)
             g.crenels((sx * 24, 24, 45), 14.5, 'greystone', 12, 3.4)
-        g.box((0, 26, -8), (34, 26, 42), 'greystone')
+        # the gatehouse over the passage the road takes onto the bridge
+        g.box((0, 26, 14), (34, 26, 20), 'greystone')
         for x in range(-14, 18, 7):
             g.box((x, 14, 34), (4, 3, 4), 'greystone')
         g.box((0, 12.6, -2), (14, 0.8, 22), 'dark')
