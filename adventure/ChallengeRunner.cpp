@@ -74,11 +74,7 @@ CChallengeRunner::CChallengeRunner(CDisplay *display) : CPane(display) { SetId(k
 CChallengeRunner::~CChallengeRunner()
 {
     m_playerEngine.reset();
-    if (m_view) {
-        if (Display())
-            Display()->RemovePane(m_view);
-        delete m_view;
-    }
+    m_view.reset();
 }
 
 bool CChallengeRunner::Wanted(int argc, char **argv, Options *options)
@@ -210,7 +206,7 @@ int CChallengeRunner::Begin(const Options &options)
         }
     }
     std::string start;
-    if (auto *game = dynamic_cast<CChessGameView *>(m_view)) {
+    if (auto *game = dynamic_cast<CChessGameView *>(m_view.get())) {
         char fen[ChessNotateClass::kForsytheSize] = "";
         ChessNotateClass::GenerateForsytheString(game->Model().GetBoard(), fen);
         start = std::string(" from ") + fen;
@@ -242,35 +238,35 @@ int CChallengeRunner::OpenView(ChallengeClass *challenge)
     switch (challenge->GetKind()) {
     case GameChallengeKind: {
         auto *view = new CChessGameView(display);
-        m_view = view;
+        m_view.reset(view);
         view->SetParent(this);
         made = view->Create(m_scenario.get(), challenge, m_mapIni);
         break;
     }
     case DrillChallengeKind: {
         auto *view = new CChessDrillView(display);
-        m_view = view;
+        m_view.reset(view);
         view->SetParent(this);
         made = view->Create(m_scenario.get(), static_cast<DrillChallengeClass *>(challenge), m_mapIni);
         break;
     }
     case ProblemChallengeKind: {
         auto *view = new CChessProblemView(display);
-        m_view = view;
+        m_view.reset(view);
         view->SetParent(this);
         made = view->Create(m_scenario.get(), static_cast<ProblemChallengeClass *>(challenge), m_mapIni);
         break;
     }
     case PuzzleChallengeKind: {
         auto *view = new CPuzzleView(display);
-        m_view = view;
+        m_view.reset(view);
         view->SetParent(this);
         made = view->Create(m_scenario.get(), m_mapIni);
         break;
     }
     case TutorialChallengeKind: {
         auto *view = new CTutorialView(display);
-        m_view = view;
+        m_view.reset(view);
         view->SetParent(this);
         made = view->Create(m_scenario.get(), m_mapIni);
         break;
@@ -279,13 +275,12 @@ int CChallengeRunner::OpenView(ChallengeClass *challenge)
         return Fail("challenges of kind %s have no view to play them in", std::to_string(challenge->GetKind()).c_str());
     }
     if (!made) {
-        delete m_view;
-        m_view = nullptr;
+        m_view.reset();
         return Fail("its view could not be made (the log says why)");
     }
     // Leaving gives the challenge up, and the program ends with it.
     m_view->Bar().SetExitQuestion("Give up this challenge? The program ends with it.");
-    display->AddPane(m_view);
+    display->AddPane(m_view.get());
     return 1;
 }
 
@@ -328,19 +323,19 @@ void CChallengeRunner::OnTick()
 
 void CChallengeRunner::PlayForPlayer()
 {
-    if (auto *puzzle = dynamic_cast<CPuzzleView *>(m_view)) {
+    if (auto *puzzle = dynamic_cast<CPuzzleView *>(m_view.get())) {
         SetUpForPlayer(puzzle);
         return;
     }
     // A problem takes the list's first move, legal or not: the view judges it.
-    if (auto *problem = dynamic_cast<CChessProblemView *>(m_view)) {
+    if (auto *problem = dynamic_cast<CChessProblemView *>(m_view.get())) {
         ChessMoveClass move;
         if (!problem->Verdict() && !problem->IsPromotionPending() && m_nextMove < m_options.moves.size() &&
             ParseCoordinateMove(m_options.moves[m_nextMove++], &move))
             FeedMove(move);
         return;
     }
-    auto *game = dynamic_cast<CChessGameView *>(m_view);
+    auto *game = dynamic_cast<CChessGameView *>(m_view.get());
     if (!game || !game->IsAnswered() || !game->HumanToMove() || game->IsDecided() ||
         (game->Board() && game->Board()->IsAnimating()))
         return;
@@ -461,7 +456,7 @@ void CChallengeRunner::FeedMove(const ChessMoveClass &move)
 
 void CChallengeRunner::AskPlayerEngine()
 {
-    auto *game = dynamic_cast<CChessGameView *>(m_view);
+    auto *game = dynamic_cast<CChessGameView *>(m_view.get());
     if (!game || !m_playerEngine || !m_playerEngine->IsSetUp())
         return;
     const int ply = game->Model().GetMoveCurrent() + 1000 * game->Model().GetBoard().GetColorToMove();
@@ -478,7 +473,7 @@ void CChallengeRunner::AskPlayerEngine()
 // on its own.
 CChessModel &CChallengeRunner::EngineModel()
 {
-    auto *game = dynamic_cast<CChessGameView *>(m_view);
+    auto *game = dynamic_cast<CChessGameView *>(m_view.get());
     return game ? game->Model() : m_noGame;
 }
 
@@ -513,7 +508,7 @@ void CChallengeRunner::OnEngineSetUp()
 
 void CChallengeRunner::OnEngineMove(const ChessMoveClass &move)
 {
-    auto *game = dynamic_cast<CChessGameView *>(m_view);
+    auto *game = dynamic_cast<CChessGameView *>(m_view.get());
     if (!m_playerEngineAsked || !game)
         return;
     m_playerEngineAsked = 0;
@@ -530,7 +525,7 @@ void CChallengeRunner::Finish(int passed)
         return;
     m_finished = 1;
     int verdict = -1;
-    if (auto *game = dynamic_cast<CChessGameView *>(m_view)) {
+    if (auto *game = dynamic_cast<CChessGameView *>(m_view.get())) {
         verdict = game->LastVerdict();
         // The game's moves, so that a measured game can be read again.
         std::string moves;
@@ -540,11 +535,11 @@ void CChallengeRunner::Finish(int passed)
                 moves += std::string(moves.empty() ? "" : " ") + move;
         LogPrintf(kLogError, "adventure challenge %s: the moves: %s\n", m_options.challenge.c_str(), moves.c_str());
         std::printf("adventure challenge %s: the moves: %s\n", m_options.challenge.c_str(), moves.c_str());
-    } else if (auto *tutorial = dynamic_cast<CTutorialView *>(m_view))
+    } else if (auto *tutorial = dynamic_cast<CTutorialView *>(m_view.get()))
         verdict = tutorial->LastVerdict();
-    else if (auto *problem = dynamic_cast<CChessProblemView *>(m_view))
+    else if (auto *problem = dynamic_cast<CChessProblemView *>(m_view.get()))
         verdict = problem->Verdict();
-    else if (auto *puzzle = dynamic_cast<CPuzzleView *>(m_view))
+    else if (auto *puzzle = dynamic_cast<CPuzzleView *>(m_view.get()))
         verdict = puzzle->Verdict();
     m_scenario->FinishChallenge(passed);
     const char *text =
@@ -558,12 +553,7 @@ void CChallengeRunner::Finish(int passed)
     std::fflush(stdout);
     m_exitCode = passed ? kPassed : kFailed;
     // The view goes now, as the adventure screen would delete it.
-    if (m_view) {
-        if (Display())
-            Display()->RemovePane(m_view);
-        delete m_view;
-        m_view = nullptr;
-    }
+    m_view.reset();
     Quit();
 }
 

@@ -40,6 +40,7 @@
 #include "enginelink/EngineGame.h"
 #include "enginelink/PersonalityList.h"
 #include "ui/Pane.h"
+#include "ui/PanePtr.h"
 
 #include <memory>
 #include <string>
@@ -87,7 +88,7 @@ public:
 
     int ExitCode() const { return m_exitCode; }
     int IsFinished() const { return m_finished; }
-    CTacticalView *View() const { return m_view; }
+    CTacticalView *View() const { return m_view.get(); }
     ScenarioClass *Scenario() const { return m_scenario.get(); }
     const std::string &Outcome() const { return m_outcome; }
 
@@ -120,8 +121,8 @@ private:
     int GiveArtifacts(const std::vector<std::string> &names);
 
     std::unique_ptr<ScenarioClass> m_scenario;
-    CIniFile *m_mapIni = nullptr; // the display's cache owns it
-    CTacticalView *m_view = nullptr;
+    CIniFile *m_mapIni = nullptr;  // the display's cache owns it
+    PanePtr<CTacticalView> m_view; // on the display
     ChallengeClass *m_challenge = nullptr;
     Options m_options;
     size_t m_nextMove = 0;

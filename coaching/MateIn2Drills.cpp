@@ -23,6 +23,12 @@ void MakeMateIn2DrillClass::DrawExtraKinds()
     while (m_extraKinds[1] == m_extraKinds[2] && m_extraKinds[2] == m_piece);
 }
 
+void MakeMateIn2DrillClass::PlaceExtraPiece(int level)
+{
+    unsigned char c = m_color;
+    Hold(Placed(PlaceAnywhere(m_extraKinds[level - 2], c)) && !InCheck(Other()) && m_board.NoSameSquareColorBishops(c));
+}
+
 void MakeMateIn2DrillClass::TestTarget(unsigned char square, int keyGivesCheck, int bishops)
 {
     unsigned char c = m_color;
@@ -95,7 +101,7 @@ void MakeMateIn2DrillClass::Generate()
     else if (level == 1)
         Hold(Placed(PlaceAnywhere(kKing, c)) && !InCheck(c));
     else if (level <= 4)
-        Hold(Placed(PlaceAnywhere(m_extraKinds[level - 2], c)) && !InCheck(o) && m_board.NoSameSquareColorBishops(c));
+        PlaceExtraPiece(level);
     else if (level == m_toLevel)
         TestTarget(PlaceAnywhere(m_piece, c), 0);
     else
@@ -125,7 +131,7 @@ void MakeEasierMateIn2DrillClass::Generate()
     else if (level == 1)
         Hold(Placed(PlaceAnywhere(kKing, c)) && !InCheck(c));
     else if (level <= 4)
-        Hold(Placed(PlaceAnywhere(m_extraKinds[level - 2], c)) && !InCheck(o) && m_board.NoSameSquareColorBishops(c));
+        PlaceExtraPiece(level);
     else if (level <= 6)
         Hold(Placed(PlaceAnywhere(static_cast<unsigned char>(kQueen + m_random.Random(4)), o)) && !InCheck(c) &&
              m_board.NoSameSquareColorBishops(o));
@@ -188,7 +194,7 @@ void MakePromotionMateIn2DrillClass::Generate()
     else if (level == 1)
         Hold(Placed(PlaceAnywhere(kKing, c)) && !InCheck(c));
     else if (level <= 4)
-        Hold(Placed(PlaceAnywhere(m_extraKinds[level - 2], c)) && !InCheck(o) && m_board.NoSameSquareColorBishops(c));
+        PlaceExtraPiece(level);
     else if (level == m_toLevel)
         TestTarget(PlaceOnOwnSide(m_piece, c, 'a', 'h', 8, 8), 0, 0);
     else

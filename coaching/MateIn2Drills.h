@@ -24,6 +24,9 @@ protected:
     void Generate() override;
     // The kinds of the three extra attacking pieces, for the drill piece.
     void DrawExtraKinds();
+    // Levels 2-4: the extra piece of the level, giving no check, with C's
+    // bishops on squares of both colours.
+    void PlaceExtraPiece(int level);
     // Level m_toLevel: the drill piece (already placed on `square`) makes a
     // forced mate (and, with `bishops`, C has no two bishops on one colour
     // of square); then it is taken off again.

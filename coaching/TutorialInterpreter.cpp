@@ -234,37 +234,50 @@ bool TutorialInterpreter::DoCompare(TutorialOpcode op, const std::string &a, con
     return true;
 }
 
-bool TutorialInterpreter::DoAdd(const std::string &name, const std::string &value)
+namespace {
+
+// A variable's name and a number, each quoted, as ADD and RAND take them;
+// nothing when either is missing, not quoted, or the number is not one.
+struct VariableAndNumber {
+    std::string variable;
+    int32_t number = 0;
+};
+
+std::optional<VariableAndNumber> ReadVariableAndNumber(const std::string &name, const std::string &value)
 {
     if (name.empty() || value.empty())
-        return false;
+        return std::nullopt;
     std::optional<std::string> digits = TutorialScript::StrictQuotes(value);
     std::optional<std::string> variable = TutorialScript::StrictQuotes(name);
     if (!digits || !variable)
+        return std::nullopt;
+    std::optional<int32_t> number = TutorialScript::ParseNumber(*digits);
+    if (!number)
+        return std::nullopt;
+    return VariableAndNumber{*variable, *number};
+}
+
+} // namespace
+
+bool TutorialInterpreter::DoAdd(const std::string &name, const std::string &value)
+{
+    std::optional<VariableAndNumber> read = ReadVariableAndNumber(name, value);
+    if (!read)
         return false;
-    std::optional<int32_t> amount = TutorialScript::ParseNumber(*digits);
-    if (!amount)
-        return false;
-    auto it = state_.variables.find(*variable);
-    int64_t sum = int64_t(*amount) + (it == state_.variables.end() ? 0 : it->second);
+    auto it = state_.variables.find(read->variable);
+    int64_t sum = int64_t(read->number) + (it == state_.variables.end() ? 0 : it->second);
     if (sum > INT32_MAX)
         return false;
-    state_.variables[*variable] = int32_t(sum);
+    state_.variables[read->variable] = int32_t(sum);
     return true;
 }
 
 bool TutorialInterpreter::DoRand(const std::string &name, const std::string &value)
 {
-    if (name.empty() || value.empty())
+    std::optional<VariableAndNumber> read = ReadVariableAndNumber(name, value);
+    if (!read)
         return false;
-    std::optional<std::string> digits = TutorialScript::StrictQuotes(value);
-    std::optional<std::string> variable = TutorialScript::StrictQuotes(name);
-    if (!digits || !variable)
-        return false;
-    std::optional<int32_t> range = TutorialScript::ParseNumber(*digits);
-    if (!range)
-        return false;
-    state_.variables[*variable] = *range < 1 ? 0 : host_->Random(*range);
+    state_.variables[read->variable] = read->number < 1 ? 0 : host_->Random(read->number);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Hash.h"
 #include "engine/MoveGen.h"
 #include "engine/Report.h"
+#include "engine/SearchFrames.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -50,14 +51,6 @@ void RecordCutoff(engs &e, PlyFrame *p)
     }
 }
 
-void SetMarker(PlyFrame *p, int marker)
-{
-    if (p->Ply < PvFrames - 1) {
-        p->PvBuffer[0] = PvRecord{static_cast<std::uint8_t>(marker), 0, 0, 0};
-        p->PvCount = 1;
-    }
-}
-
 // The walk below the root move in hand, already made: frame 1's Best is the
 // reply side's value and its PV the line. Returns with the root move still
 // made (also after a stop).
@@ -82,14 +75,7 @@ void MateNode(engs &e)
                 step = Step::Leave;
                 break;
             }
-            SaveMoveInHand(e, p);
-            PlyFrame *c = p + 1;
-            e.Cur = c;
-            std::swap(e.SideToMove, e.OtherSide);
-            c->Depth = p->Depth - 1;
-            c->BestFrom = NoSquare;
-            c->PvCount = 0;
-            c->Bound = (p - 1)->Bound;
+            PlyFrame *c = EnterChild(e, p, p->Depth - 1);
             e.MoveFlags = MfFullWidth | ((p->Flags & MfGivesCheck) ? MfInCheck : 0);
             if (!getenv("NOHASH") && HashProbe(e)) {
                 step = Step::Leave;
@@ -113,11 +99,8 @@ void MateNode(engs &e)
                 break;
             }
             e.GenCode = code;
-            if ((e.MoveFlags & MfHashMoveYielded) && code != GenHashMove && e.FromSquare == p->HashFrom &&
-                e.ToSquare == p->HashTo && !(IsPromotion(e.MoveSpecial) && ((e.MoveSpecial >> 4) & 3) != 0)) {
-                e.MoveFlags &= ~MfHashMoveYielded; // met again: skipped once
+            if (HashMoveMetAgain(e, p, code))
                 break;
-            }
             const bool lastPly = p->Depth == 0;
             if (!(e.MoveSpecial & 0x80)) {
                 // An ordinary move: its check is seen before it is made.
@@ -178,29 +161,16 @@ void MateNode(engs &e)
                     break;
                 }
             }
-            if (p->Ply < PvFrames - 2) {
-                p->PvBuffer[0] = RecordOfMove(e, e.MoveFlags & MfGivesCheck);
-                const PlyFrame *c = p + 1;
-                const int k = std::min<int>(c->PvCount, PvLength - p->Ply - 1);
-                std::copy(c->PvBuffer, c->PvBuffer + k, p->PvBuffer + 1);
-                p->PvCount = static_cast<std::uint8_t>(k + 1);
-            }
+            if (p->Ply < PvFrames - 2)
+                TakeLine(p, RecordOfMove(e, e.MoveFlags & MfGivesCheck), p + 1);
             if (g > MateBound) // the first mate ends the mating side's node
                 step = Step::Leave;
             break;
         }
 
         case Step::Leave: {
-            if (e.MoveFlags & MfEntryReserved)
-                HashStore(e);
-            PlyFrame *parent = p - 1;
-            e.Cur = parent;
-            e.HashMovePending = 0;
-            std::swap(e.SideToMove, e.OtherSide);
-            RestoreMoveInHand(e, parent);
-            if (parent == root)
+            if (!LeaveFrame(e, root))
                 return;
-            UnmakeMove(e);
             v = -p->Best;
             if (Stopped(e)) {
                 UnwindToRoot(e, false);

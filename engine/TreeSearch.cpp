@@ -7,6 +7,7 @@
 #include "engine/Game.h"
 #include "engine/Hash.h"
 #include "engine/MoveGen.h"
+#include "engine/SearchFrames.h"
 #include "engine/Tactics.h"
 #include "engine/Time.h"
 
@@ -544,14 +545,7 @@ void chtree(engs &e, int delta)
                 break;
             }
             p->NodeScore = score;
-            SaveMoveInHand(e, p);
-            PlyFrame *c = p + 1;
-            e.Cur = c;
-            std::swap(e.SideToMove, e.OtherSide);
-            c->Depth = d;
-            c->BestFrom = NoSquare;
-            c->PvCount = 0;
-            c->Bound = (p - 1)->Bound;
+            PlyFrame *c = EnterChild(e, p, d);
             if (d < 0 && !givesCheck && !(p->Flags & MfEvasionBelow)) {
                 c->Best = -score; // stand pat
                 c->Bound = std::max(c->Bound, -score);
@@ -587,20 +581,14 @@ void chtree(engs &e, int delta)
                 if (p->Best == NoScore) {
                     const bool mated = e.MoveFlags & MfInCheck;
                     p->Best = mated ? NoScore + p->Ply : 0;
-                    if (p->Ply < 20) {
-                        p->PvBuffer[0] = PvRecord{static_cast<std::uint8_t>(mated ? 0xFF : 0xFE), 0, 0, 0};
-                        p->PvCount = 1;
-                    }
+                    SetMarker(p, mated ? 0xFF : 0xFE);
                 }
                 step = Step::Leave;
                 break;
             }
             e.GenCode = code;
-            if ((e.MoveFlags & MfHashMoveYielded) && code != GenHashMove && e.FromSquare == p->HashFrom &&
-                e.ToSquare == p->HashTo && !(IsPromotion(e.MoveSpecial) && ((e.MoveSpecial >> 4) & 3) != 0)) {
-                e.MoveFlags &= ~MfHashMoveYielded; // met again: skipped once
+            if (HashMoveMetAgain(e, p, code))
                 break;
-            }
             delta = MakeMove(e);
             if (LeavesKingInCheck(e)) {
                 UnmakeMove(e);
@@ -651,17 +639,8 @@ void chtree(engs &e, int delta)
             }
             p->BestFrom = static_cast<std::uint8_t>(e.FromSquare);
             p->BestTo = static_cast<std::uint8_t>(e.ToSquare);
-            if (p->Ply < 19) {
-                p->PvBuffer[0] = RecordOfMove(e, e.MoveFlags & MfGivesCheck);
-                int count = 1;
-                const PlyFrame *c = p + 1;
-                if (searched && c->PvCount > 0) {
-                    int k = std::min<int>(c->PvCount, PvLength - p->Ply - 1);
-                    std::copy(c->PvBuffer, c->PvBuffer + k, p->PvBuffer + 1);
-                    count += k;
-                }
-                p->PvCount = static_cast<std::uint8_t>(count);
-            }
+            if (p->Ply < PvFrames - 2)
+                TakeLine(p, RecordOfMove(e, e.MoveFlags & MfGivesCheck), searched ? p + 1 : nullptr);
             if (v > p->Bound) {
                 p->Bound = v;
                 if (v >= Upper(p)) {
@@ -673,16 +652,8 @@ void chtree(engs &e, int delta)
         }
 
         case Step::Leave: {
-            if (e.MoveFlags & MfEntryReserved)
-                HashStore(e);
-            PlyFrame *parent = p - 1;
-            e.Cur = parent;
-            e.HashMovePending = 0;
-            std::swap(e.SideToMove, e.OtherSide);
-            RestoreMoveInHand(e, parent);
-            if (parent == root)
+            if (!LeaveFrame(e, root))
                 return;
-            UnmakeMove(e);
             v = -p->Best;
             searched = true;
             step = Step::BackUp;

@@ -67,25 +67,24 @@ void CDrillView::OpenStore()
 
 // ---- the status panel and the message box ----------------------------------------------------------------
 
-void CDrillView::DeleteStatusControl() { DeleteDialog(m_statusControl); }
+void CDrillView::DeleteStatusControl() { m_statusControl.reset(); }
 
 int CDrillView::CreateDrillStatusControl()
 {
     if (SidePanel())
         SidePanel()->RemoveButton(kStatusId);
     DeleteStatusControl();
-    auto *panel = new CDrillStatusControl(Display(), this);
+    auto panel = MakePane<CDrillStatusControl>(Display(), this);
     if (!panel->Create(m_statusLayout.c_str(), kStatusId)) {
         DebugTrace("CDrillView::CreateDrillStatusControl - failed to create CDrillStatusControl\n");
-        delete panel;
         return 0;
     }
     if (const char *caption = CDisplay::GetString(kStatusCaptionEntry))
         panel->SetCaption(caption);
     panel->SetModal(0);
-    m_statusControl = panel;
+    m_statusControl = std::move(panel);
     if (Display())
-        Display()->AddPane(panel);
+        Display()->AddPane(m_statusControl.get());
     return 1;
 }
 
@@ -98,29 +97,22 @@ void CDrillView::ShowStatus(int kind, int seconds, int total, int remaining)
 int CDrillView::ShowMessage(int type)
 {
     DeleteMessageBox();
-    auto *box = new CDrillMessageBox(Display(), this);
-    if (!box->Create("DrillMessageBox", m_messageBoxId)) {
-        delete box;
+    auto box = MakePane<CDrillMessageBox>(Display(), this);
+    if (!box->Create("DrillMessageBox", m_messageBoxId))
         return 0;
-    }
     box->SetLayer(kMessageLayer);
     box->SetModal(0);
     box->SetType(type, m_session ? m_session->Drill().kind : 0);
     box->Show(1);
-    m_messageBox = box;
+    m_messageBox = std::move(box);
     if (Display())
-        Display()->AddPane(box);
+        Display()->AddPane(m_messageBox.get());
     if (Board())
         Board()->CancelDrag();
     return 1;
 }
 
-void CDrillView::DeleteMessageBox()
-{
-    if (m_messageBox && Display() && Display()->GetCapturePane() == m_messageBox)
-        Display()->ReleaseCapture();
-    DeleteDialog(m_messageBox);
-}
+void CDrillView::DeleteMessageBox() { m_messageBox.reset(); }
 
 void CDrillView::CloseMessage() { DeleteMessageBox(); }
 
@@ -197,7 +189,7 @@ int CDrillView::ReceiveEvent(const PaneEvent &event)
         const int sender = int(event.wParam);
         if (sender == kSidePanelId && event.lParam == kStatusId) {
             if (m_statusControl && Root())
-                Root()->Activate(m_statusControl);
+                Root()->Activate(m_statusControl.get());
             if (SidePanel())
                 SidePanel()->RemoveButton(kStatusId);
             return 1;

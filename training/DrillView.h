@@ -20,6 +20,7 @@
 #include "coaching/DrillSession.h"
 #include "coaching/DrillStore.h"
 #include "display/StringIds.h"
+#include "ui/PanePtr.h"
 #include "views/TacticalView.h"
 
 #include <memory>
@@ -49,8 +50,8 @@ public:
 
     DrillSession *Session() const { return m_session.get(); }
     DrillStore &Store() { return m_store; }
-    CDrillStatusControl *StatusControl() const { return m_statusControl; }
-    CDrillMessageBox *MessageBox() const { return m_messageBox; }
+    CDrillStatusControl *StatusControl() const { return m_statusControl.get(); }
+    CDrillMessageBox *MessageBox() const { return m_messageBox.get(); }
 
 protected:
     // ---- what the session asks of the view
@@ -81,13 +82,6 @@ protected:
     virtual int BaseTick(const PaneEvent &event) { return CTacticalView::OnTimer(event); }
     void DeleteStatusControl();
     void DeleteMessageBox();
-    // Deletes a top-level dialog of the view.
-    template <class T> void DeleteDialog(T *&dialog)
-    {
-        T *gone = dialog;
-        dialog = nullptr;
-        DeleteTopLevel(gone);
-    }
 
 private:
     class SessionHost;
@@ -96,8 +90,8 @@ private:
     DrillStore m_store; // before the session, which uses it
     std::unique_ptr<SessionHost> m_host;
     std::unique_ptr<DrillSession> m_session;
-    CDrillStatusControl *m_statusControl = nullptr; // top-level, owned
-    CDrillMessageBox *m_messageBox = nullptr;       // top-level, owned
+    PanePtr<CDrillStatusControl> m_statusControl; // top-level
+    PanePtr<CDrillMessageBox> m_messageBox;       // top-level
     int m_messageBoxId;
     std::string m_statusLayout;
     // The left button went down on the view while a message was shown.

@@ -25,8 +25,8 @@ CSinglePlayerPuzzleView::CSinglePlayerPuzzleView(CDisplay *display) : CDrillView
 
 CSinglePlayerPuzzleView::~CSinglePlayerPuzzleView()
 {
-    DeleteDialog(m_selectionDialog);
-    DeleteDialog(m_highscoreDialog);
+    m_selectionDialog.reset();
+    m_highscoreDialog.reset();
 }
 
 CPane *CSinglePlayerPuzzleView::Make(CDisplay *display, CPane *parent)
@@ -56,33 +56,36 @@ void CSinglePlayerPuzzleView::ReportToParent(int) { PostToParent(UM_MSGBOX_CLOSE
 
 int CSinglePlayerPuzzleView::ShowSelectionDialog()
 {
-    DeleteDialog(m_selectionDialog);
-    auto *dialog = new CPuzzleSelDlg(Display(), this);
+    m_selectionDialog.reset();
+    auto dialog = MakePane<CPuzzleSelDlg>(Display(), this);
     if (!dialog->Create("PuzzleSelDlg", kSelectionId, Display() ? Display()->AppIni() : nullptr, m_easyChoice,
-                        m_practiceChoice, m_kindChoice)) {
-        delete dialog;
+                        m_practiceChoice, m_kindChoice))
         return 0;
-    }
+    m_selectionDialog = std::move(dialog);
+    PutUp(m_selectionDialog.get());
+    return 1;
+}
+
+void CSinglePlayerPuzzleView::PutUp(CPane *dialog)
+{
     dialog->SetLayer(kDialogLayer);
-    m_selectionDialog = dialog;
     if (Display())
         Display()->AddPane(dialog);
     dialog->CentreOnScreen();
     if (Board())
         Board()->CancelDrag();
-    return 1;
 }
 
 void CSinglePlayerPuzzleView::OnDrillsChosen()
 {
-    CPuzzleSelDlg *dialog = m_selectionDialog;
+    CPuzzleSelDlg *dialog = m_selectionDialog.get();
     if (!dialog)
         return;
     m_easyChoice = dialog->Easy();
     m_practiceChoice = dialog->Practice();
     m_kindChoice = dialog->KindButton();
     m_trainer->Choose(dialog->Kind(), dialog->TimedSet());
-    DeleteDialog(m_selectionDialog);
+    m_selectionDialog.reset();
     if (Root())
         Root()->SetFocus(this);
     BeginDrills();
@@ -99,19 +102,12 @@ void CSinglePlayerPuzzleView::BeginDrills()
 
 int CSinglePlayerPuzzleView::ShowHighscores()
 {
-    DeleteDialog(m_highscoreDialog);
-    auto *dialog = new CHighscoreDlg(Display(), this);
-    if (!dialog->Create("HighscoreDlg", kHighscoreId, Display() ? Display()->AppIni() : nullptr, &Store())) {
-        delete dialog;
+    m_highscoreDialog.reset();
+    auto dialog = MakePane<CHighscoreDlg>(Display(), this);
+    if (!dialog->Create("HighscoreDlg", kHighscoreId, Display() ? Display()->AppIni() : nullptr, &Store()))
         return 0;
-    }
-    dialog->SetLayer(kDialogLayer);
-    m_highscoreDialog = dialog;
-    if (Display())
-        Display()->AddPane(dialog);
-    dialog->CentreOnScreen();
-    if (Board())
-        Board()->CancelDrag();
+    m_highscoreDialog = std::move(dialog);
+    PutUp(m_highscoreDialog.get());
     return 1;
 }
 
@@ -120,7 +116,7 @@ int CSinglePlayerPuzzleView::OnDrillCommand(int sender, intptr_t value)
     switch (sender) {
     case kSelectionId:
         if (value == IDCANCEL) {
-            DeleteDialog(m_selectionDialog); // the view waits for the menu
+            m_selectionDialog.reset(); // the view waits for the menu
             if (Root())
                 Root()->SetFocus(this);
         } else {
@@ -128,7 +124,7 @@ int CSinglePlayerPuzzleView::OnDrillCommand(int sender, intptr_t value)
         }
         return 1;
     case kHighscoreId:
-        DeleteDialog(m_highscoreDialog);
+        m_highscoreDialog.reset();
         if (Root())
             Root()->SetFocus(this);
         return 1;
@@ -150,12 +146,12 @@ void CSinglePlayerPuzzleView::OnMenuCommand(int command)
         m_trainer->ShowSelection();
         break;
     case kMenuPractice:
-        DeleteDialog(m_selectionDialog);
+        m_selectionDialog.reset();
         m_trainer->StartPractice();
         BeginDrills();
         break;
     case kMenuTimedSet:
-        DeleteDialog(m_selectionDialog);
+        m_selectionDialog.reset();
         m_trainer->StartTimedSet();
         BeginDrills();
         break;

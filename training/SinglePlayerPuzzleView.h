@@ -64,8 +64,8 @@ public:
     void BeginDrills();
 
     SinglePlayerDrillSession *Trainer() const { return m_trainer; }
-    CPuzzleSelDlg *SelectionDialog() const { return m_selectionDialog; }
-    CHighscoreDlg *HighscoreDialog() const { return m_highscoreDialog; }
+    CPuzzleSelDlg *SelectionDialog() const { return m_selectionDialog.get(); }
+    CHighscoreDlg *HighscoreDialog() const { return m_highscoreDialog.get(); }
     MusicTrack &Theme() { return Music().Theme(); }
 
 protected:
@@ -75,10 +75,13 @@ protected:
 
 private:
     void OnDrillsChosen();
+    // A dialog just made put on the display, centred, above the board,
+    // whose drag it ends.
+    void PutUp(CPane *dialog);
 
     SinglePlayerDrillSession *m_trainer = nullptr; // the session, owned by the base
-    CPuzzleSelDlg *m_selectionDialog = nullptr;    // top-level, owned
-    CHighscoreDlg *m_highscoreDialog = nullptr;    // top-level, owned
+    PanePtr<CPuzzleSelDlg> m_selectionDialog;      // top-level
+    PanePtr<CHighscoreDlg> m_highscoreDialog;      // top-level
     int m_easyChoice = 1;
     int m_practiceChoice = 1;
     int m_kindChoice = -1;

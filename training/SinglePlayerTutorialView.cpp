@@ -17,14 +17,7 @@ constexpr int kMenuX = 10;
 
 CSinglePlayerTutorialView::CSinglePlayerTutorialView(CDisplay *display) : CTutorialViewBase(display) { SetId(kViewId); }
 
-CSinglePlayerTutorialView::~CSinglePlayerTutorialView()
-{
-    CTutorialDialog *list = m_selectionDialog;
-    m_selectionDialog = nullptr;
-    if (list && Display())
-        Display()->RemovePane(list);
-    delete list;
-}
+CSinglePlayerTutorialView::~CSinglePlayerTutorialView() { m_selectionDialog.reset(); }
 
 CPane *CSinglePlayerTutorialView::Make(CDisplay *display, CPane *parent)
 {
@@ -55,25 +48,18 @@ int CSinglePlayerTutorialView::OnCreate()
 
 int CSinglePlayerTutorialView::ShowTutorialSelection()
 {
-    if (m_selectionDialog) {
-        if (Display())
-            Display()->RemovePane(m_selectionDialog);
-        delete m_selectionDialog;
-        m_selectionDialog = nullptr;
-    }
-    auto *list = new CTutorialDialog(Display(), this);
-    if (!list->Create("TutorialSelDlg", kListId, Display() ? Display()->AppIni() : nullptr)) {
-        delete list;
+    m_selectionDialog.reset();
+    auto list = MakePane<CTutorialDialog>(Display(), this);
+    if (!list->Create("TutorialSelDlg", kListId, Display() ? Display()->AppIni() : nullptr))
         return 0;
-    }
     list->SetLayer(kListLayer);
     if (Display())
-        Display()->AddPane(list);
+        Display()->AddPane(list.get());
     list->CentreOnScreen();
     list->SetModal(0);
     if (Root())
-        Root()->Activate(list);
-    m_selectionDialog = list;
+        Root()->Activate(list.get());
+    m_selectionDialog = std::move(list);
     return 1;
 }
 
@@ -89,11 +75,7 @@ void CSinglePlayerTutorialView::StartTutorial(std::string file)
         return; // the list stays open for another choice
     m_panel->SetHeading(m_title.c_str());
     // The list goes first: a lesson that ends at once opens a new one.
-    CTutorialDialog *list = m_selectionDialog;
-    m_selectionDialog = nullptr;
-    if (list && Display())
-        Display()->RemovePane(list);
-    delete list;
+    m_selectionDialog.reset();
     if (Root())
         Root()->SetFocus(this);
     LoadTutorial(file);
@@ -137,7 +119,7 @@ int CSinglePlayerTutorialView::ReceiveEvent(const PaneEvent &event)
     if (event.message == UM_COMMAND && event.wParam == kSidePanelId && event.lParam == kListId) {
         if (m_selectionDialog) {
             if (Root())
-                Root()->Activate(m_selectionDialog);
+                Root()->Activate(m_selectionDialog.get());
             if (SidePanel())
                 SidePanel()->RemoveButton(kListId);
         }

@@ -14,6 +14,7 @@
 
 #include "display/MusicTrack.h"
 #include "training/TutorialViewBase.h"
+#include "ui/PanePtr.h"
 
 class CTutorialDialog;
 
@@ -54,12 +55,12 @@ public:
     bool CanFinishAnimation() override { return m_panel != nullptr; }
     void OnScriptEnd() override;
 
-    CTutorialDialog *SelectionDialog() const { return m_selectionDialog; }
+    CTutorialDialog *SelectionDialog() const { return m_selectionDialog.get(); }
     MusicTrack &Theme() { return Music().Theme(); }
 
 private:
     void BackToTheList();
 
-    CTutorialDialog *m_selectionDialog = nullptr; // owned, registered with the display
-    std::string m_title;                          // the lesson's, from the list
+    PanePtr<CTutorialDialog> m_selectionDialog; // on the display
+    std::string m_title;                        // the lesson's, from the list
 };

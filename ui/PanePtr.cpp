@@ -9,7 +9,10 @@ void PaneDeleter::operator()(CPane *pane) const
 {
     if (!pane)
         return;
-    if (CDisplay *display = pane->Display())
+    if (CDisplay *display = pane->Display()) {
+        if (display->GetCapturePane() == pane)
+            display->ReleaseCapture();
         display->RemovePane(pane);
+    }
     delete pane;
 }

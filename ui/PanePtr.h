@@ -1,9 +1,10 @@
 #pragma once
 
 // An owning handle for a pane its owner put on the display (a screen, a
-// top-level window): reset or destroyed, it takes the pane off its display
-// and deletes it, so an owner never writes the RemovePane/delete pair by
-// hand and never holds a pointer to a pane already gone.
+// top-level window, a dialog): reset or destroyed, it lets go of the mouse
+// when the pane holds it, takes the pane off its display and deletes it, so
+// an owner never writes the RemovePane/delete pair by hand and never holds
+// a pointer to a pane already gone.
 //
 //   PanePtr<CMainChooser> m_mainChooser;
 //   m_mainChooser.reset(new CMainChooser(display, this, "DemoMainScreen", id));

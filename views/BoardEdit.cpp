@@ -67,6 +67,18 @@ bool InCheck(ChessBoardClass const &board, unsigned char colour)
     return board.CountSpecificPieceKind(kKing, colour) == 1 && board.KingIsThreatened(colour);
 }
 
+// The end of every edit: `edited` settled with `colourToMove` to move and,
+// when it is playable or `refuseIllegal` is off, put in the place of
+// `board` (1); else `board` stays as it was (0).
+int Conclude(ChessBoardClass &board, ChessBoardClass &edited, unsigned char colourToMove, bool refuseIllegal)
+{
+    BoardEditClass::Settle(edited, colourToMove);
+    if (refuseIllegal && !BoardEditClass::IsPlayable(edited))
+        return 0;
+    board = edited;
+    return 1;
+}
+
 } // namespace
 
 int BoardEditClass::IsPlayable(ChessBoardClass const &board, char const **reason)
@@ -107,11 +119,7 @@ int BoardEditClass::RemovePieceAt(ChessBoardClass &board, int square, unsigned c
         return 0;
     ChessBoardClass edited = board;
     edited.RemovePiece(At(square));
-    Settle(edited, colourToMove);
-    if (refuseIllegal && !IsPlayable(edited))
-        return 0;
-    board = edited;
-    return 1;
+    return Conclude(board, edited, colourToMove, refuseIllegal);
 }
 
 int BoardEditClass::Polymorph(ChessBoardClass &board, int square, unsigned char kind, unsigned char colourToMove)
@@ -127,11 +135,7 @@ int BoardEditClass::Polymorph(ChessBoardClass &board, int square, unsigned char 
     edited.RemovePiece(sq);
     if (!edited.AddPiece(sq, kind, colour))
         return 0;
-    Settle(edited, colourToMove);
-    if (!IsPlayable(edited))
-        return 0;
-    board = edited;
-    return 1;
+    return Conclude(board, edited, colourToMove, true);
 }
 
 int BoardEditClass::Resurrect(ChessBoardClass &board, int square, unsigned char colourToMove)
@@ -147,11 +151,7 @@ int BoardEditClass::Resurrect(ChessBoardClass &board, int square, unsigned char 
     ChessBoardClass edited = board;
     if (!edited.AddPiece(sq, kind, initial.GetColor(sq)))
         return 0;
-    Settle(edited, colourToMove);
-    if (!IsPlayable(edited))
-        return 0;
-    board = edited;
-    return 1;
+    return Conclude(board, edited, colourToMove, true);
 }
 
 int BoardEditClass::PlacePieceRandomly(ChessBoardClass &board, unsigned char kind, unsigned char colour, int excluded,
@@ -211,11 +211,7 @@ int BoardEditClass::Hyperspace(ChessBoardClass &board, int square, unsigned char
     edited.RemovePiece(sq);
     if (!PlacePieceRandomly(edited, kind, colour, square, 1, colourToMove, random))
         return 0;
-    Settle(edited, colourToMove);
-    if (!IsPlayable(edited))
-        return 0;
-    board = edited;
-    return 1;
+    return Conclude(board, edited, colourToMove, true);
 }
 
 int BoardEditClass::Earthquake(ChessBoardClass &board, unsigned char colourToMove, RandomClass &random)

@@ -2,7 +2,6 @@
 
 #include "adventure/screen/AdventureSaves.h"
 
-#include "adventure/screen/OwnedWindow.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "app/StdioStream.h"
@@ -162,14 +161,10 @@ void CAdventureSaves::OpenDialog(bool save, int chapter)
     CDisplay *display = m_display;
     if (!display)
         return;
-    auto *dialog = new (std::nothrow) CFileDlg(display, m_owner);
-    if (!dialog)
-        return;
+    auto dialog = MakePane<CFileDlg>(display, m_owner);
     const int id = save ? m_saveId : m_loadId;
-    if (!dialog->Create(display->AppIni(), id, "FileDlg", save ? CFileDlg::kSave : CFileDlg::kOpen)) {
-        delete dialog;
+    if (!dialog->Create(display->AppIni(), id, "FileDlg", save ? CFileDlg::kSave : CFileDlg::kOpen))
         return;
-    }
     // The file dialog's own captions speak of games; here it is an adventure.
     if (const char *caption = CDisplay::GetString(save ? IDS_CAPTION_SAVEADVENTURE : IDS_CAPTION_LOADADVENTURE);
         caption && *caption)
@@ -188,20 +183,16 @@ void CAdventureSaves::OpenDialog(bool save, int chapter)
     dialog->CentreOnScreen();
     dialog->FillList((std::string(folder) + "*").c_str());
     dialog->SetLayer(m_layer);
-    m_dialog = dialog;
-    display->AddPane(dialog);
+    m_dialog = std::move(dialog);
+    display->AddPane(m_dialog.get());
     if (CRootPane *root = m_owner ? m_owner->Root() : nullptr)
-        root->Activate(dialog);
+        root->Activate(m_dialog.get());
 }
 
 std::string CAdventureSaves::Chosen(int value) const
 {
-    auto *dialog = dynamic_cast<CFileDlg *>(m_dialog);
+    auto *dialog = dynamic_cast<CFileDlg *>(m_dialog.get());
     return dialog && value == 1 ? dialog->ChosenPath() : std::string();
 }
 
-void CAdventureSaves::CloseDialog()
-{
-    DeleteOwnedWindow(m_display, m_dialog);
-    m_dialog = nullptr;
-}
+void CAdventureSaves::CloseDialog() { m_dialog.reset(); }

@@ -11,6 +11,8 @@
 // Files: the saved adventure; the program INI's [Chapters] MapN, the map
 // of chapter N.
 
+#include "ui/PanePtr.h"
+
 #include <memory>
 #include <string>
 
@@ -33,7 +35,7 @@ public:
     // The save dialog, "Chapter N" suggested, or the load dialog, in place
     // of the one open.
     void OpenDialog(bool save, int chapter);
-    CDialog *Dialog() const { return m_dialog; }
+    CDialog *Dialog() const { return m_dialog.get(); }
     // The path the open dialog names when its answer `value` is OK; empty
     // for any other answer.
     std::string Chosen(int value) const;
@@ -61,5 +63,5 @@ private:
     int m_saveId;
     int m_loadId;
     int m_layer;
-    CDialog *m_dialog = nullptr; // owned, on the display
+    PanePtr<CDialog> m_dialog; // on the display
 };

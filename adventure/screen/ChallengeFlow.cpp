@@ -32,7 +32,6 @@
 #include "ui/dialogs/MessageBox.h"
 
 #include <algorithm>
-#include <new>
 #include <vector>
 
 namespace {
@@ -270,10 +269,8 @@ int CScenarioView::AnswerStoreOffer(bool accepted, ChallengeClass *challenge)
     }
     m_scenario->AcceptChallenge();
     DeleteWindow(m_storeDlg);
-    m_storeDlg.reset(new (std::nothrow) CStoreDialog(m_display, this, "StoreDlg", kStoreId));
+    m_storeDlg = MakePane<CStoreDialog>(m_display, this, "StoreDlg", kStoreId);
     CStoreDialog *store = m_storeDlg.get();
-    if (!store)
-        return 1;
     store->CentreOnScreen();
     // Centred in the room above the frame along the bottom, whose counts
     // change as the player trades: the frame stays in sight.

@@ -2,7 +2,6 @@
 
 #include "adventure/screen/ChallengeViews.h"
 
-#include "adventure/screen/OwnedWindow.h"
 #include "app/AppLog.h"
 #include "display/Display.h"
 #include "display/StringIds.h"
@@ -94,7 +93,7 @@ CChallengeViews::CChallengeViews(CDisplay *display, CPane *owner) : m_display(di
 
 CChallengeViews::~CChallengeViews() { DeleteAll(); }
 
-CPane *&CChallengeViews::Slot(int id)
+PanePtr<CPane> &CChallengeViews::Slot(int id)
 {
     for (int i = 0; i < kSlots; ++i)
         if (kSlotIds[i] == id)
@@ -106,8 +105,8 @@ CPane *CChallengeViews::View(int id) const
 {
     for (int i = 0; i < kSlots; ++i)
         if (kSlotIds[i] == id)
-            return m_views[i];
-    return id == kTestViewId ? m_testView : nullptr;
+            return m_views[i].get();
+    return id == kTestViewId ? m_testView.get() : nullptr;
 }
 
 CPane *CChallengeViews::Start(ChallengeClass *challenge, ScenarioClass *scenario, CIniFile *mapIni)
@@ -123,35 +122,30 @@ CPane *CChallengeViews::Start(ChallengeClass *challenge, ScenarioClass *scenario
         return nullptr;
     }
     Delete(id);
-    Slot(id) = view;
+    Slot(id).reset(view);
     m_display->AddPane(view);
     return view;
 }
 
 CPane *CChallengeViews::StartTestView()
 {
-    auto *view = m_display ? new (std::nothrow) CTestView(m_display) : nullptr;
-    if (!view)
+    if (!m_display)
         return nullptr;
-    if (!view->Create()) {
-        delete view;
+    auto view = MakePane<CTestView>(m_display);
+    if (!view->Create())
         return nullptr;
-    }
     view->SetParent(m_owner);
     view->SetId(kTestViewId);
     Delete(kTestViewId);
-    m_testView = view;
-    m_display->AddPane(view);
-    return view;
+    m_testView = std::move(view);
+    m_display->AddPane(m_testView.get());
+    return m_testView.get();
 }
 
 void CChallengeViews::Delete(int id)
 {
-    if (!View(id))
-        return;
-    CPane *&slot = Slot(id);
-    DeleteOwnedWindow(m_display, slot);
-    slot = nullptr;
+    if (View(id))
+        Slot(id).reset();
 }
 
 void CChallengeViews::DeleteAll()

@@ -11,6 +11,8 @@
 // there). A maker returns a view that was built (its Create answered
 // nonzero), not yet added to the display, or null.
 
+#include "ui/PanePtr.h"
+
 class CDisplay;
 class CIniFile;
 class CPane;
@@ -61,10 +63,10 @@ public:
     void DeleteAll();
 
 private:
-    CPane *&Slot(int id);
+    PanePtr<CPane> &Slot(int id);
 
     CDisplay *m_display;
     CPane *m_owner;
-    CPane *m_views[kSlots] = {}; // owned, on the display
-    CPane *m_testView = nullptr; // owned, on the display
+    PanePtr<CPane> m_views[kSlots]; // on the display
+    PanePtr<CPane> m_testView;      // on the display
 };

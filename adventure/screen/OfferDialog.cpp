@@ -4,15 +4,12 @@
 
 #include "adventure/map/FrameControl.h"
 #include "adventure/screen/AcceptDlg.h"
-#include "adventure/screen/OwnedWindow.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
 #include "display/StringIds.h"
 #include "ui/RootPane.h"
 #include "ui/dialogs/MessageBox.h"
-
-#include <new>
 
 namespace {
 
@@ -56,15 +53,13 @@ CAcceptDlg *COfferDialog::Open(int id, const char *rollOver, CFrameControl *fram
     if (root)
         root->ShowMessageBox(nullptr, nullptr, nullptr, CMessageBox::kOk, CMessageBox::kNoNotify);
     Close();
-    auto *dialog = new (std::nothrow) CAcceptDlg(m_display, m_owner, "AcceptDlg", id);
-    if (!dialog)
-        return nullptr;
-    if (dialog->GetControlCount() == 0) {
+    auto made = MakePane<CAcceptDlg>(m_display, m_owner, "AcceptDlg", id);
+    if (made->GetControlCount() == 0) {
         VC_LOG_ERROR("the adventure's accept dialog cannot be built", {"Layout", "AcceptDlg"});
-        delete dialog;
         return nullptr;
     }
-    m_dialog = dialog;
+    m_dialog = std::move(made);
+    CAcceptDlg *dialog = m_dialog.get();
     if (rollOver && *rollOver)
         dialog->SetCaption(rollOver);
     // Centred in the room above the frame along the bottom.
@@ -82,7 +77,7 @@ void COfferDialog::Show(int permitted, const char *mainText, const char *secondT
     if (!permitted || m_dialog->Id() == m_noticeId)
         m_dialog->MakeSingleButton(kContinueEntry);
     if (CRootPane *root = m_owner ? m_owner->Root() : nullptr)
-        root->Activate(m_dialog);
+        root->Activate(m_dialog.get());
 }
 
 bool COfferDialog::Offer(CIniFile *mapIni, const char *nickname, bool permitted, const char *rollOver,
@@ -105,8 +100,4 @@ bool COfferDialog::Story(CIniFile *mapIni, const char *nickname, const char *rol
     return true;
 }
 
-void COfferDialog::Close()
-{
-    DeleteOwnedWindow(m_display, m_dialog);
-    m_dialog = nullptr;
-}
+void COfferDialog::Close() { m_dialog.reset(); }

@@ -11,6 +11,8 @@
 // The dialog reports its end to the owner as UM_MSGBOX_CLOSED (its id,
 // the answer); the owner closes it then.
 
+#include "ui/PanePtr.h"
+
 #include <string>
 
 class CAcceptDlg;
@@ -38,7 +40,7 @@ public:
                const char *description, CFrameControl *frame);
     // A story told (one button); false as for an offer.
     bool Story(CIniFile *mapIni, const char *nickname, const char *rollOver, const char *text, CFrameControl *frame);
-    CAcceptDlg *Dialog() const { return m_dialog; }
+    CAcceptDlg *Dialog() const { return m_dialog.get(); }
     void Close();
 
 private:
@@ -53,5 +55,5 @@ private:
     int m_offerId;
     int m_noticeId;
     int m_layer;
-    CAcceptDlg *m_dialog = nullptr; // owned, on the display
+    PanePtr<CAcceptDlg> m_dialog; // on the display
 };

@@ -2,7 +2,6 @@
 
 #include "adventure/screen/OptionsMenu.h"
 
-#include "adventure/screen/OwnedWindow.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
 #include "display/StringIds.h"
@@ -11,7 +10,6 @@
 #include "ui/dialogs/MessageBox.h"
 #include "views/dialogs/CreditsDlg.h"
 
-#include <new>
 #include <string>
 
 namespace {
@@ -78,23 +76,15 @@ void COptionsMenu::ShowBox(const char *text, const char *caption)
 void COptionsMenu::OpenCredits()
 {
     CloseCredits();
-    auto *credits = new (std::nothrow) CCreditsDlg(m_display, m_owner);
-    if (!credits)
+    auto credits = MakePane<CCreditsDlg>(m_display, m_owner);
+    if (!credits->Create("Credits", m_creditsId, m_display->AppIni()))
         return;
-    if (!credits->Create("Credits", m_creditsId, m_display->AppIni())) {
-        delete credits;
-        return;
-    }
     credits->CentreOnScreen();
     credits->SetOpacity(255);
-    m_credits = credits;
-    m_display->AddPane(credits);
+    m_credits = std::move(credits);
+    m_display->AddPane(m_credits.get());
     if (CRootPane *root = m_owner ? m_owner->Root() : nullptr)
-        root->Activate(credits);
+        root->Activate(m_credits.get());
 }
 
-void COptionsMenu::CloseCredits()
-{
-    DeleteOwnedWindow(m_display, m_credits);
-    m_credits = nullptr;
-}
+void COptionsMenu::CloseCredits() { m_credits.reset(); }

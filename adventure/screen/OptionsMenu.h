@@ -6,6 +6,8 @@
 // "Music on"), the About box and the credits window. Saving,
 // loading and switching the music are the screen's.
 
+#include "ui/PanePtr.h"
+
 class CDialog;
 class CDisplay;
 class CPane;
@@ -34,7 +36,7 @@ public:
     int OnCommand(int item);
     // The music row worded anew, when the menu is open.
     void UpdateMusicRow();
-    CDialog *Credits() const { return m_credits; }
+    CDialog *Credits() const { return m_credits.get(); }
     void CloseCredits();
 
 private:
@@ -44,5 +46,5 @@ private:
     CDisplay *m_display;
     CPane *m_owner;
     int m_creditsId;
-    CDialog *m_credits = nullptr; // owned, on the display
+    PanePtr<CDialog> m_credits; // on the display
 };

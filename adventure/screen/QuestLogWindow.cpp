@@ -3,7 +3,6 @@
 #include "adventure/screen/QuestLogWindow.h"
 
 #include "adventure/map/FrameControl.h"
-#include "adventure/screen/OwnedWindow.h"
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
@@ -20,7 +19,6 @@
 #include "ui/dialogs/Dialog.h"
 
 #include <algorithm>
-#include <new>
 
 namespace {
 
@@ -45,8 +43,7 @@ void CQuestLogWindow::Delete()
     if (!m_window)
         return;
     m_window->SaveSettings("ScenarioView", "QuestLog", nullptr);
-    DeleteOwnedWindow(m_display, m_window);
-    m_window = nullptr;
+    m_window.reset();
 }
 
 void CQuestLogWindow::Hide()
@@ -66,14 +63,12 @@ void CQuestLogWindow::Rebuild(ScenarioClass *scenario, CFrameControl *frame, int
         panel->RemoveButton(m_id);
     Delete();
 
-    auto *log = new (std::nothrow) CDialog(display, m_owner, "QuestLog", m_id);
-    if (!log)
-        return;
-    if (log->GetControlCount() == 0) {
+    auto made = MakePane<CDialog>(display, m_owner, "QuestLog", m_id);
+    if (made->GetControlCount() == 0) {
         VC_LOG_ERROR("the quest log cannot be built", {"Layout", "QuestLog"});
-        delete log;
         return;
     }
+    CDialog *log = made.get();
     log->LinkScrollControls(kListId, kScrollUpId, kScrollDownId, kSliderId, 0);
     if (auto *slider = log->GetControlAs<CSlider>(kSliderId))
         slider->SetRange(0, 0, scenario->GetQuestCount() - 1);
@@ -83,7 +78,7 @@ void CQuestLogWindow::Rebuild(ScenarioClass *scenario, CFrameControl *frame, int
     log->SetCaption(title ? title : "");
     log->SetLayer(m_layer);
     display->AddPane(log);
-    m_window = log;
+    m_window = std::move(made);
 
     auto *list = log->GetControlAs<CListControl>(kListId);
     if (list) {
@@ -143,7 +138,7 @@ void CQuestLogWindow::SetShown(CFrameControl *frame, int shown)
             panel->RemoveButton(m_id);
         m_window->Show(1);
         if (CRootPane *root = m_owner ? m_owner->Root() : nullptr)
-            root->Activate(m_window);
+            root->Activate(m_window.get());
         return;
     }
     if (!hasButton) {

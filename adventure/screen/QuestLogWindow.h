@@ -13,6 +13,8 @@
 // pictures. Its place and visibility are kept in [ScenarioView] QuestLog of
 // User.ini.
 
+#include "ui/PanePtr.h"
+
 class CDialog;
 class CDisplay;
 class CFrameControl;
@@ -38,12 +40,12 @@ public:
     void Hide();
     // Keeps the window's place in the user INI and takes it off the screen.
     void Delete();
-    CDialog *Window() const { return m_window; }
+    CDialog *Window() const { return m_window.get(); }
 
 private:
     CDisplay *m_display;
     CPane *m_owner;
     int m_id;
     int m_layer;
-    CDialog *m_window = nullptr; // owned, on the display
+    PanePtr<CDialog> m_window; // on the display
 };

@@ -14,14 +14,7 @@
 
 CScenarioLauncher::CScenarioLauncher(CDisplay *display) : CPane(display) { SetId(kId); }
 
-CScenarioLauncher::~CScenarioLauncher()
-{
-    if (m_view) {
-        if (Display())
-            Display()->RemovePane(m_view);
-        delete m_view;
-    }
-}
+CScenarioLauncher::~CScenarioLauncher() = default;
 
 bool CScenarioLauncher::Wanted(int argc, char **argv, std::string *what)
 {
@@ -54,8 +47,8 @@ std::unique_ptr<CScenarioLauncher> CScenarioLauncher::Start(CDisplay *display, c
     if (CRootPane *root = CRootPane::Of(display))
         for (CPane *pane : std::vector<CPane *>(root->TopLevel()))
             pane->Show(0);
-    launcher->m_view = static_cast<CScenarioView *>(
-        CScenarioView::Make(display, launcher.get(), script.c_str(), number, chapter ? "" : what.c_str()));
+    launcher->m_view.reset(static_cast<CScenarioView *>(
+        CScenarioView::Make(display, launcher.get(), script.c_str(), number, chapter ? "" : what.c_str())));
     return launcher;
 }
 

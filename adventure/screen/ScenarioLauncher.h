@@ -12,6 +12,7 @@
 // "adventure ended: left" or "adventure ended: completed".
 
 #include "ui/Pane.h"
+#include "ui/PanePtr.h"
 
 #include <memory>
 #include <string>
@@ -30,8 +31,8 @@ public:
 
     int ReceiveEvent(const PaneEvent &event) override;
     void Draw(const DisplayRect &) override {}
-    CScenarioView *View() const { return m_view; }
+    CScenarioView *View() const { return m_view.get(); }
 
 private:
-    CScenarioView *m_view = nullptr; // owned, on the display
+    PanePtr<CScenarioView> m_view; // on the display
 };

@@ -8,7 +8,6 @@
 #include "adventure/map/MapControl.h"
 #include "adventure/map/StoreDialog.h"
 #include "adventure/screen/CutsceneDlg.h"
-#include "adventure/screen/OwnedWindow.h"
 #include "app/AppLog.h"
 #include "app/FileSet.h"
 #include "app/IniFile.h"
@@ -42,8 +41,7 @@ const char *Entry(int entry)
 } // namespace
 
 CScenarioView::CScenarioView(CDisplay *display)
-    : CPane(display), m_frame(nullptr, FrameDeleter{display}), m_storeDlg(nullptr, OwnedWindowDeleter{display}),
-      m_cutsceneDlg(nullptr, OwnedWindowDeleter{display}), m_questLog(display, this, kQuestLogId, kQuestLogLayer),
+    : CPane(display), m_frame(nullptr, FrameDeleter{display}), m_questLog(display, this, kQuestLogId, kQuestLogLayer),
       m_music(display), m_challengeViews(display, this),
       m_saves(display, this, kSaveDialogId, kLoadDialogId, kDialogLayer),
       m_offer(display, this, kAcceptId, kNoticeId, kDialogLayer), m_options(display, this, kCreditsId),
@@ -197,14 +195,12 @@ int CScenarioView::BuildMap(int restoring)
     }
     m_map->MoveTo(0, 0);
     DeleteWindow(m_cutsceneDlg);
-    std::unique_ptr<CCutsceneDlg> made(new (std::nothrow) CCutsceneDlg(display, this, "CutsceneDlg", kCutsceneId));
-    if (!made)
-        return 1;
+    auto made = MakePane<CCutsceneDlg>(display, this, "CutsceneDlg", kCutsceneId);
     if (made->GetControlCount() == 0) {
         VC_LOG_ERROR("CScenarioView: the cut-scene cannot be built", {"Layout", "CutsceneDlg"});
         return 1;
     }
-    m_cutsceneDlg.reset(made.release());
+    m_cutsceneDlg = std::move(made);
     CCutsceneDlg *cutscene = m_cutsceneDlg.get();
     CIniFile *app = display->AppIni();
     const std::string text = app->GetString("CutsceneDlg", restoring ? "Restoring" : "Loading", "");

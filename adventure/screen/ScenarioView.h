@@ -35,11 +35,11 @@
 #include "adventure/screen/DeveloperTools.h"
 #include "adventure/screen/OfferDialog.h"
 #include "adventure/screen/OptionsMenu.h"
-#include "adventure/screen/OwnedWindow.h"
 #include "adventure/screen/QuestLogWindow.h"
 #include "scenario/Inventory.h"
 #include "scenario/Scenario.h"
 #include "ui/Pane.h"
+#include "ui/PanePtr.h"
 
 #include <memory>
 #include <string>
@@ -191,7 +191,7 @@ private:
     int BuildMap(int restoring);
     int BuildFrame();
     // Takes a window off the screen; it runs no longer.
-    template <class Pane> void DeleteWindow(OwnedWindowPtr<Pane> &slot)
+    template <class Pane> void DeleteWindow(PanePtr<Pane> &slot)
     {
         if (slot && m_runningView == slot.get())
             m_runningView = nullptr;
@@ -218,8 +218,8 @@ private:
     CIniFile *m_mapIni = nullptr; // the hub's cache owns it
     CPane *m_runningView = nullptr;
     int m_artifactSnapshot[kArtifacts] = {};
-    OwnedWindowPtr<CStoreDialog> m_storeDlg;    // on the display
-    OwnedWindowPtr<CCutsceneDlg> m_cutsceneDlg; // drawn by the screen
+    PanePtr<CStoreDialog> m_storeDlg;    // on the display
+    PanePtr<CCutsceneDlg> m_cutsceneDlg; // drawn by the screen
     CQuestLogWindow m_questLog;
     CAdventureMusic m_music;
     CChallengeViews m_challengeViews;

@@ -1,6 +1,6 @@
 // The owning handle of a pane on the display: reset, replaced or destroyed,
-// it takes the pane off the display before deleting it; a pane never put on
-// the display is simply deleted.
+// it lets go of the mouse the pane holds and takes the pane off the display
+// before deleting it; a pane never put on the display is simply deleted.
 
 #include "ui/PanePtr.h"
 #include "ui/RootPane.h"
@@ -45,6 +45,38 @@ TEST_F(PanePtrTest, ResetReplaceAndScopeEndTakeThePaneOffTheDisplayAndDeleteIt)
         first = second;
     }
     EXPECT_FALSE(OnDisplay(first));
+}
+
+// A pane that notes, as it goes, whether it still holds the mouse and
+// stands on the display.
+class CWitnessPane : public CRecordingPane {
+public:
+    CWitnessPane(CDisplay *display, bool *heldAtEnd, bool *shownAtEnd)
+        : CRecordingPane(display), m_heldAtEnd(heldAtEnd), m_shownAtEnd(shownAtEnd)
+    {}
+    ~CWitnessPane() override
+    {
+        *m_heldAtEnd = Display()->GetCapturePane() == this;
+        const auto &top = Root()->TopLevel();
+        *m_shownAtEnd = std::find(top.begin(), top.end(), this) != top.end();
+    }
+
+private:
+    bool *m_heldAtEnd;
+    bool *m_shownAtEnd;
+};
+
+TEST_F(PanePtrTest, APaneHoldingTheMouseLetsGoAndLeavesTheDisplayBeforeItsDestructorRuns)
+{
+    bool heldAtEnd = true, shownAtEnd = true;
+    auto held = MakePane<CWitnessPane>(h_.Display(), &heldAtEnd, &shownAtEnd);
+    h_.Display()->AddPane(held.get());
+    h_.Display()->SetCapture(held.get());
+    ASSERT_EQ(h_.Display()->GetCapturePane(), held.get());
+    held.reset();
+    EXPECT_FALSE(heldAtEnd);
+    EXPECT_FALSE(shownAtEnd);
+    EXPECT_EQ(h_.Display()->GetCapturePane(), nullptr);
 }
 
 TEST_F(PanePtrTest, APaneNeverAddedOrWithoutADisplayIsDeletedAlone)

@@ -11,36 +11,14 @@
 #include "ui/controls/Slider.h"
 #include "ui/dialogs/MessageBox.h"
 
-namespace {
-
-constexpr int kCaptionEntries[3] = {IDS_CAPTION_OPENGAME, IDS_CAPTION_SAVEGAME, IDS_CAPTION_CHOOSEFILE};
-constexpr uint32_t kNameFill = 0x00544F28; // red 40, green 79, blue 84
-constexpr uint32_t kNameOutline = 0x808080;
-constexpr int kIconColumn = 20;
-
-} // namespace
-
-CFileDlg::CFileDlg(CDisplay *display, CPane *parent) : CDialog(display, parent) {}
+CFileDlg::CFileDlg(CDisplay *display, CPane *parent) : CFileListDlg(display, parent) {}
 
 CFileDlg::~CFileDlg() = default;
 
 int CFileDlg::Create(CIniFile *ini, int id, const char *section, int mode)
 {
-    if (!LoadControls(section, id, nullptr, ini) || GetControlCount() == 0)
+    if (!CreateList(ini, id, section, mode, "FileDlgList", 18))
         return 0;
-    m_type = mode;
-    if (const char *caption = CDisplay::GetString(kCaptionEntries[mode >= 0 && mode <= 2 ? mode : 0]))
-        SetCaption(caption);
-    m_list = GetControlAs<CListControl>(kListId);
-    if (!m_list)
-        return 0;
-    m_list->SetColumnWidth(0, kIconColumn);
-    m_list->SetColumnWidth(1, m_list->Width() - kIconColumn);
-    CIniFile *layout = ini ? ini : (m_display ? m_display->AppIni() : nullptr);
-    m_list->SetLineHeight(layout ? layout->GetInt("FileDlgList", "LineHeight", 18) : 18);
-    m_list->SetParent(this);
-    if (auto *name = GetControlAs<CEditPane>(kNameId))
-        name->SetBackground(kNameFill, kNameOutline);
     Show(1);
     SetModal(1);
     LinkScrollControls(kListId, kScrollUpId, kScrollDownId, kSliderId, 1);
@@ -101,14 +79,6 @@ int CFileDlg::FillList(const char *pattern)
     return listed ? 1 : 0;
 }
 
-void CFileDlg::OpenFolderRow(int key, int how)
-{
-    m_selected = -1;
-    if (how == 0)
-        return;
-    FillList(CFolderListing::Join(m_listing.FolderOfRow(key), "*").c_str());
-}
-
 void CFileDlg::SelectFileRow(int key, int how)
 {
     if (!m_listing.RowOf(key))
@@ -152,12 +122,7 @@ int CFileDlg::ReceiveEvent(const PaneEvent &event)
         return 0;
     }
     if (event.message == UM_COMMAND && event.wParam == kListId && event.lParam != 0) {
-        const int key = ListCommandKey(event.lParam);
-        const int how = WM_MOUSEMOVE + ListCommandClick(event.lParam);
-        if (m_listing.IsFolderRow(key))
-            OpenFolderRow(key, how);
-        else
-            SelectFileRow(key, how);
+        OnListCommand(event.lParam);
         return 1;
     }
     if (event.message == kReplaceAnswer) {

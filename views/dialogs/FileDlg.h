@@ -17,25 +17,17 @@
 // The adventure chooser and the adventure's scenario view use it on
 // "FileDlg" (res/Interface/Files.ini) with ids 5006 (load) and 5007 (save);
 // the list 12650, its scroll buttons 12651 and 12652 and slider 12653, the
-// name field 12655 and OK (1). Captions 252-254, question 255.
+// name field 12655 and OK (1). Captions 252-254, question 255. The list
+// and its folders are those of every file dialog (FileListDlg.h).
 
-#include "ui/dialogs/Dialog.h"
-#include "views/dialogs/FolderListing.h"
+#include "views/dialogs/FileListDlg.h"
 
 #include <string>
 
-class CListControl;
-
-class CFileDlg : public CDialog {
+class CFileDlg : public CFileListDlg {
 public:
     enum Mode : int { kOpen = 0, kSave = 1, kChoose = 2 };
     enum ControlId : int {
-        kListId = 12650,
-        kScrollUpId = 12651,
-        kScrollDownId = 12652,
-        kSliderId = 12653,
-        kNameId = 12655,
-        kNameLabelId = 12656,
         // A note in the list's place, shown while the listed folder holds
         // nothing to choose.
         kEmptyNoteId = 12657,
@@ -53,30 +45,17 @@ public:
     // A proposed name (the name field shows it).
     void SetFileName(const char *name);
     void SetAllowedChars(const char *chars);
-    // Lists the folder of "folder\*"; 0 when it cannot be searched.
-    int FillList(const char *pattern);
+    int FillList(const char *pattern) override;
     void SetChosenFile(const char *name);
     void Show(int flag) override;
     int ReceiveEvent(const PaneEvent &event) override;
 
-    int Mode() const { return m_type; }
-    const std::string &Folder() const { return m_listing.Folder(); }
-    const std::string &ChosenPath() const { return m_chosenPath; }
-    const CFolderListing &Listing() const { return m_listing; }
-    int Selected() const { return m_selected; }
-
 private:
     void ShowEmptyNote();
-    void OpenFolderRow(int key, int how);
-    void SelectFileRow(int key, int how);
+    void SelectFileRow(int key, int how) override;
     void OnOk();
 
     int m_showFolders = 1;
     int m_showExtensions = 1;
-    int m_type = kOpen;
-    int m_selected = -1;
     std::string m_extension;
-    std::string m_chosenPath;
-    CFolderListing m_listing;
-    CListControl *m_list = nullptr; // one of the dialog's controls
 };

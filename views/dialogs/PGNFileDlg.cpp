@@ -22,42 +22,26 @@
 
 namespace {
 
-constexpr int kCaptionEntries[3] = {IDS_CAPTION_OPENGAME, IDS_CAPTION_SAVEGAME, IDS_CAPTION_CHOOSEFILE};
 constexpr int kNoFileEntry = IDS_FILE_NOFILE;
 constexpr int kNoGameEntry = IDS_FILE_NOGAME;
 constexpr int kUnreadableEntry = IDS_FILE_UNREADABLE;
 constexpr int kNotSavedEntry = IDS_FILE_NOTSAVED;
 constexpr int kNoNameEntry = IDS_FILE_NONAME;
 constexpr int kUnplayableEntry = IDS_VIEW_UNPLAYABLE;
-constexpr uint32_t kNameFill = 0x00544F28; // red 40, green 79, blue 84
-constexpr uint32_t kNameOutline = 0x808080;
-constexpr int kIconColumn = 20;
 constexpr const char *kFenPrefix = "FEN \"";
 
 } // namespace
 
-CPGNFileDlg::CPGNFileDlg(CDisplay *display, CPane *parent) : CDialog(display, parent) {}
+CPGNFileDlg::CPGNFileDlg(CDisplay *display, CPane *parent) : CFileListDlg(display, parent) {}
 
 CPGNFileDlg::~CPGNFileDlg() = default;
 
 int CPGNFileDlg::Create(CIniFile *ini, int id, const char *section, CChessModel *model, PGNHeaderClass *header,
                         int mode)
 {
-    if (!LoadControls(section, id, nullptr, ini) || GetControlCount() == 0)
+    if (!CreateList(ini, id, section, mode, "PGNFileDlgList", 16))
         return 0;
-    m_type = mode;
-    if (const char *caption = CDisplay::GetString(kCaptionEntries[mode >= 0 && mode <= 2 ? mode : 0]))
-        SetCaption(caption);
-    m_list = GetControlAs<CListControl>(kListId);
-    if (!m_list)
-        return 0;
-    m_list->SetColumnWidth(0, kIconColumn);
-    m_list->SetColumnWidth(1, m_list->Width() - kIconColumn);
-    CIniFile *layout = ini ? ini : (m_display ? m_display->AppIni() : nullptr);
-    m_list->SetLineHeight(layout ? layout->GetInt("PGNFileDlgList", "LineHeight", 16) : 16);
-    m_list->SetParent(this);
     if (auto *name = GetControlAs<CEditPane>(kNameId)) {
-        name->SetBackground(kNameFill, kNameOutline);
         name->SetAllowedChars(kNameChars);
         if (m_type == kOpen)
             name->Show(0);
@@ -99,15 +83,6 @@ std::string CPGNFileDlg::NameText() const
 
 // ---- the list ---------------------------------------------------------------------------------------------
 
-void CPGNFileDlg::OpenFolderRow(int key, int how)
-{
-    m_selected = -1;
-    if (how == 0)
-        return;
-    const std::string folder = m_listing.FolderOfRow(key);
-    FillList(CFolderListing::Join(folder, "*").c_str());
-}
-
 void CPGNFileDlg::SelectFileRow(int key, int how)
 {
     const CFolderListing::Row *row = m_listing.RowOf(key);
@@ -142,15 +117,7 @@ int CPGNFileDlg::ReceiveEvent(const PaneEvent &event)
                 SaveGame();
             return 0;
         }
-        case kListId: {
-            const int key = ListCommandKey(event.lParam);
-            const int how = WM_MOUSEMOVE + ListCommandClick(event.lParam);
-            if (m_listing.IsFolderRow(key))
-                OpenFolderRow(key, how);
-            else
-                SelectFileRow(key, how);
-            return 1;
-        }
+        case kListId: OnListCommand(event.lParam); return 1;
         case kGameListId: OnGameChosen(int(event.lParam)); return 1;
         default: break;
         }

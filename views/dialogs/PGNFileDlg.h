@@ -28,26 +28,18 @@
 // the slider 12653, the name field 12655, OK 1 (res/Interface/Files.ini).
 
 #include "ui/PanePtr.h"
-#include "ui/dialogs/Dialog.h"
-#include "views/dialogs/FolderListing.h"
+#include "views/dialogs/FileListDlg.h"
 
 #include <string>
 
 class CChessModel;
-class CListControl;
 class CPGNGameDlg;
 class PGNHeaderClass;
 
-class CPGNFileDlg : public CDialog {
+class CPGNFileDlg : public CFileListDlg {
 public:
     enum Mode : int { kOpen = 0, kSave = 1, kSaveAs = 2 };
     enum ControlId : int {
-        kListId = 12650,
-        kScrollUpId = 12651,
-        kScrollDownId = 12652,
-        kSliderId = 12653,
-        kNameId = 12655,
-        kNameLabelId = 12656, // shown with the name field
         kGameListId = 33200,
     };
     enum Result : int { kSaveFailed = 0, kRead = 1, kNothingRead = 2, kSaved = 2 };
@@ -58,9 +50,8 @@ public:
     ~CPGNFileDlg() override;
 
     int Create(CIniFile *ini, int id, const char *section, CChessModel *model, PGNHeaderClass *header, int mode);
-    // Lists the folder of "folder\*"; 0 when it cannot be searched. The
-    // default games folder is made first when it is missing.
-    int FillList(const char *pattern);
+    // The default games folder is made first when it is missing.
+    int FillList(const char *pattern) override;
     void Show(int flag) override;
     int ReceiveEvent(const PaneEvent &event) override;
     int OnChar(int character, intptr_t lParam) override;
@@ -71,17 +62,11 @@ public:
     int OpenFen(const std::string &text);
     int ShowGameList(const char *path);
 
-    int Mode() const { return m_type; }
-    const std::string &Folder() const { return m_listing.Folder(); }
-    const std::string &ChosenPath() const { return m_chosenPath; }
-    int Selected() const { return m_selected; }
-    const CFolderListing &Listing() const { return m_listing; }
     CListControl *List() const { return m_list; }
     CPGNGameDlg *GameList() const { return m_gameList.get(); }
 
 private:
-    void OpenFolderRow(int key, int how);
-    void SelectFileRow(int key, int how);
+    void SelectFileRow(int key, int how) override;
     void OnGameChosen(int value);
     void CreateSavedGamesFolder();
     void Tell(const char *text);
@@ -90,11 +75,6 @@ private:
     void Report(int value);
     std::string NameText() const;
 
-    int m_type = kOpen;
-    int m_selected = -1;
-    std::string m_chosenPath;
-    CFolderListing m_listing;
-    CListControl *m_list = nullptr;     // one of the dialog's controls
     PanePtr<CPGNGameDlg> m_gameList;    // on the display
     CChessModel *m_model = nullptr;     // the owner's
     PGNHeaderClass *m_header = nullptr; // the owner's
