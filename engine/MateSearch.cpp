@@ -8,7 +8,6 @@
 #include "engine/SearchFrames.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 // The walk is a loop over four steps, like the tree search's, over the same
@@ -77,7 +76,7 @@ void MateNode(engs &e)
             }
             PlyFrame *c = EnterChild(e, p, p->Depth - 1);
             e.MoveFlags = MfFullWidth | ((p->Flags & MfGivesCheck) ? MfInCheck : 0);
-            if (!getenv("NOHASH") && HashProbe(e)) {
+            if (HashProbe(e)) {
                 step = Step::Leave;
                 break;
             }
