@@ -63,7 +63,7 @@ int CTutorialView::Create(ScenarioClass *scenario, CIniFile *locationIni)
     CreatePanel("TacticalTutorialPanel");
     if (SidePanel())
         SidePanel()->RemoveButton(kBoardStyleButton);
-    Windows().CreateArtifactControl(scenario);
+    Windows().CreateArtifactControl(scenario, Panel());
     LoadMusic(scenario, locationIni);
     return 1;
 }

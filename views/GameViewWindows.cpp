@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int kScreenMargin = 12;
+
 const char *Entry(int n)
 {
     const char *text = CDisplay::GetString(n);
@@ -95,7 +97,7 @@ int CGameViewWindows::CreateCapturedView(CChessModel *model)
     return 1;
 }
 
-int CGameViewWindows::CreateArtifactControl(ScenarioClass *scenario)
+int CGameViewWindows::CreateArtifactControl(ScenarioClass *scenario, const CPane *keepClear)
 {
     m_artifactControl.reset();
     m_artifactControl = MakePane<CArtifactControl>(Display(), m_owner, "ArtifactControl", kArtifactControlId);
@@ -105,6 +107,10 @@ int CGameViewWindows::CreateArtifactControl(ScenarioClass *scenario)
     const bool saved =
         Display() && control->ReadPosition(Section(), "ArtifactControl", &x, &y, &visible, Display()->GetUserIni());
     Restore(control, "ArtifactControl", kArtifactControlId);
+    if (!saved && keepClear && Display() && control->X() < keepClear->X() + keepClear->Width() &&
+        keepClear->X() < control->X() + control->Width() && control->Y() < keepClear->Y() + keepClear->Height() &&
+        keepClear->Y() < control->Y() + control->Height())
+        control->MoveTo(Display()->Width() - control->Width() - kScreenMargin, control->Y());
     if (!saved)
         m_bar.Offer(control, kArtifactControlId, Caption(kArtifactControlId));
     if (Display())

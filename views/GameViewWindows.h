@@ -55,7 +55,10 @@ public:
     // first); 0 when it cannot be made.
     int CreateMoveList(CChessModel *model, const char *section);
     int CreateCapturedView(CChessModel *model);
-    int CreateArtifactControl(ScenarioClass *scenario);
+    // The artifacts window; where the player has put none, its default
+    // place moves off `keepClear` (a view's own panel) to the screen's
+    // right edge.
+    int CreateArtifactControl(ScenarioClass *scenario, const CPane *keepClear = nullptr);
     // The challenge box with a description (null: the box's own text).
     int CreateChallengeBox(const char *description);
     int CreatePlayerPanels(CChessModel *model, const PlayerSetup players[2], int panel1IsWhite);

@@ -18,6 +18,7 @@
 #include "ui/controls/Button.h"
 #include "ui/controls/ButtonPanel.h"
 #include "ui/controls/ListControl.h"
+#include "views/ArtifactControl.h"
 #include "views/tests/GameData.h"
 
 #include <gtest/gtest.h>
@@ -315,6 +316,25 @@ TEST_F(AdventureTutorialTest, AFinishedLessonIsJudgedByItsScoreOnce)
     data_.h.Pump();
     ASSERT_EQ(Reports(), 1);
     EXPECT_TRUE(parent_->Got(CTutorialView::kViewId, 1, 0));
+}
+
+// The artifacts window opens beside the lesson, not over its text and
+// buttons.
+TEST_F(AdventureTutorialTest, TheArtifactsWindowLeavesTheLessonPanelClear)
+{
+    WriteLesson("Quiz.txt", kQuiz);
+    Chapter("TutorialFile=Quiz.txt\n");
+    CTutorialView *view = Open();
+    ASSERT_NE(view, nullptr);
+    const CPane *panel = view->Panel();
+    const CPane *artifacts = view->ArtifactControl();
+    ASSERT_NE(artifacts, nullptr);
+    const bool overlap =
+        artifacts->X() < panel->X() + panel->Width() && panel->X() < artifacts->X() + artifacts->Width() &&
+        artifacts->Y() < panel->Y() + panel->Height() && panel->Y() < artifacts->Y() + artifacts->Height();
+    EXPECT_FALSE(overlap) << "artifacts at " << artifacts->X() << "," << artifacts->Y() << ", the lesson at "
+                          << panel->X() << "," << panel->Y() << " " << panel->Width() << "x" << panel->Height();
+    EXPECT_LE(artifacts->X() + artifacts->Width(), 1024);
 }
 
 TEST_F(AdventureTutorialTest, AScoreShortOfTheGoalFails)
