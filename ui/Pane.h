@@ -146,6 +146,11 @@ public:
     int Height() const { return m_height; }
     int Right() const { return m_x + m_width; }
     int Bottom() const { return m_y + m_height; }
+    // Whether the two rectangles share a pixel.
+    bool Overlaps(const CPane &other) const
+    {
+        return m_x < other.Right() && other.m_x < Right() && m_y < other.Bottom() && other.m_y < Bottom();
+    }
     int Layer() const { return m_layer; }
     int IsVisible() const { return m_visible; }
     int IsTitleShown() const { return m_titleShown; }

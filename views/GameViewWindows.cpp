@@ -107,9 +107,7 @@ int CGameViewWindows::CreateArtifactControl(ScenarioClass *scenario, const CPane
     const bool saved =
         Display() && control->ReadPosition(Section(), "ArtifactControl", &x, &y, &visible, Display()->GetUserIni());
     Restore(control, "ArtifactControl", kArtifactControlId);
-    if (!saved && keepClear && Display() && control->X() < keepClear->X() + keepClear->Width() &&
-        keepClear->X() < control->X() + control->Width() && control->Y() < keepClear->Y() + keepClear->Height() &&
-        keepClear->Y() < control->Y() + control->Height())
+    if (!saved && keepClear && Display() && control->Overlaps(*keepClear))
         control->MoveTo(Display()->Width() - control->Width() - kScreenMargin, control->Y());
     if (!saved)
         m_bar.Offer(control, kArtifactControlId, Caption(kArtifactControlId));

@@ -329,11 +329,9 @@ TEST_F(AdventureTutorialTest, TheArtifactsWindowLeavesTheLessonPanelClear)
     const CPane *panel = view->Panel();
     const CPane *artifacts = view->ArtifactControl();
     ASSERT_NE(artifacts, nullptr);
-    const bool overlap =
-        artifacts->X() < panel->X() + panel->Width() && panel->X() < artifacts->X() + artifacts->Width() &&
-        artifacts->Y() < panel->Y() + panel->Height() && panel->Y() < artifacts->Y() + artifacts->Height();
-    EXPECT_FALSE(overlap) << "artifacts at " << artifacts->X() << "," << artifacts->Y() << ", the lesson at "
-                          << panel->X() << "," << panel->Y() << " " << panel->Width() << "x" << panel->Height();
+    EXPECT_FALSE(artifacts->Overlaps(*panel))
+        << "artifacts at " << artifacts->X() << "," << artifacts->Y() << ", the lesson at " << panel->X() << ","
+        << panel->Y() << " " << panel->Width() << "x" << panel->Height();
     EXPECT_LE(artifacts->X() + artifacts->Width(), 1024);
 }
 

@@ -69,12 +69,7 @@ TEST(ChapterChain, TheChapterAfterACompletedLandOpensInTheChooserAndStarts)
     }
     // Settled: a blinking caret is no change.
     auto settled = [&] { return game.SettledScreen(600ms, 20s, 0.3); };
-    auto differs = [&](const Shot &a, const Shot &b) {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        game.ToScreen(0, 0, &x0, &y0);
-        game.ToScreen(1024, 768, &x1, &y1);
-        return a.DifferenceIn(b, x0, y0, x1, y1) > 2;
-    };
+    auto differs = [&](const Shot &a, const Shot &b) { return game.DesignDifference(a, b, 0, 0, 1024, 768) > 2; };
 
     // The main menu, then the chooser.
     const Shot menu = settled();
