@@ -380,7 +380,10 @@ def king_glyph(colour, rim):
         d = np.minimum(np.minimum(base, body), cross)
         c.shadow(coverage(d), offset=(0, 1), blur=1, opacity=0.5)
         c.fill(coverage(d - 0.9), rgba(rim))
-        c.fill(coverage(d), rgba(colour), 1.0 if state != 'Dis' else 0.5)
+        # Disabled, the king is dimmed toward grey but keeps its colour: a
+        # half-seen glyph over its rim read as the other colour.
+        shade = colour if state != 'Dis' else tuple(mix(colour, (128, 128, 128), 0.35))
+        c.fill(coverage(d), rgba(shade))
     return draw
 
 

@@ -831,4 +831,33 @@ TEST(Avatars, EveryListedAvatarHasAPictureAndTheAdventuresEightStandTogether)
     EXPECT_TRUE(std::equal(adventure.begin(), adventure.end(), first));
 }
 
+// The player panels show their side by a king on the colour button, which
+// is disabled outside editing: a white king must read lighter than a black
+// one in every state, the disabled one too.
+TEST(Skin, TheColourButtonsKingKeepsItsColourInEveryState)
+{
+    Sheet sheet;
+    std::string problem;
+    ASSERT_TRUE(LoadSheet(kRes / "Interface" / "Skin" / "Buttons.txt", sheet, &problem)) << problem;
+    // The mean brightness of the king's body, a small block at its middle.
+    auto body = [&](const std::string &name) {
+        const int l = sheet.ini.GetInt(name.c_str(), "l", -1), t = sheet.ini.GetInt(name.c_str(), "t", -1);
+        if (l < 0 || t < 0 || l + 16 >= sheet.image.width || t + 19 >= sheet.image.height)
+            return -1;
+        int sum = 0, n = 0;
+        for (int y = t + 13; y <= t + 19; ++y)
+            for (int x = l + 12; x <= l + 16; ++x, ++n) {
+                const uint32_t c = sheet.image.At(x, y);
+                sum += int((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) / 3;
+            }
+        return sum / n;
+    };
+    for (const char *state : {"Up", "Dn", "Hover", "Dis"}) {
+        const int white = body(std::string("IconWhite_") + state), black = body(std::string("IconBlack_") + state);
+        ASSERT_GE(white, 0) << state;
+        ASSERT_GE(black, 0) << state;
+        EXPECT_GT(white, black + 80) << state << ": the white king " << white << ", the black " << black;
+    }
+}
+
 } // namespace
