@@ -145,6 +145,19 @@ int CChessModel::Takeback()
     return 1;
 }
 
+void CChessModel::RunClock(bool run)
+{
+    if (!run) {
+        timer_.Pause(1);
+        return;
+    }
+    const int white = board_.IsWhiteTurn();
+    if (timer_.Timing() && timer_.IsWhiteTurn() == white)
+        timer_.Pause(0);
+    else
+        StartClock(white);
+}
+
 int CChessModel::Forward()
 {
     if (IsAtEndOfMoveList())

@@ -94,6 +94,9 @@ public:
     int Pause(int on) { return timer_.Pause(on); }
     int IsPaused() const { return timer_.Paused(); }
     void StartClock(int isWhite) { timer_.OnTheMove(isWhite, 0); }
+    // The clock of the side to move runs (a clock that times no move, or
+    // the other side's, starts timing this one now) or stands still.
+    void RunClock(bool run);
     int GetTimeLeftInMS(int onMove) const;
     int GetDisplayTimeInMS(int onMove) const;
     CGameTimer const *GetGameTimer() const { return &timer_; }

@@ -28,6 +28,8 @@ public:
     void OnTheMove(int isWhiteToMove, unsigned long ms);
     int Pause(int on);
     int Paused() const { return pauseStart_ != 0; }
+    // A move is being timed (from a move, or a start, until a takeback clears it).
+    int Timing() const { return moveStart_ != 0; }
     void ClearTimeOnTheMove();
     int GetTimeOnTheMove() const;
     int GetTimeUsed(int isWhite) const;

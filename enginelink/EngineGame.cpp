@@ -65,8 +65,6 @@ bool CEngineGame::IsThinkingLine(const char *line)
     return IsDigit(*p);
 }
 
-namespace {} // namespace
-
 void CEngineGame::ControlDeleter::operator()(CEngineControl *control) const
 {
     if (!control)
@@ -134,6 +132,7 @@ int CEngineGame::Launch(Run run, int adviceSeconds)
     m_adviceSeconds = adviceSeconds;
     m_lastAdviceLine.clear();
     m_thinkingLines = 0;
+    m_thinking = false;
     return 1;
 }
 
@@ -158,6 +157,7 @@ void CEngineGame::Stop()
 {
     m_control.reset();
     m_setUp = false;
+    m_thinking = false;
     m_run = Run::kPlay;
 }
 
@@ -223,7 +223,7 @@ void CEngineGame::HandleLine(const char *line)
         else if (m_run == Run::kAdvice)
             m_host->OnEngineAdvice(move, m_lastAdviceLine);
         else
-            m_host->OnEngineMove(move);
+            OnPlayMove(move);
         break;
     case CWinboard::kReplyHint:
         m_hint = HistoryMoveClass(move);
@@ -236,6 +236,35 @@ void CEngineGame::HandleLine(const char *line)
     case CWinboard::kReplyHandshake: SetUp(challenge); break;
     case CWinboard::kReplyOther: OnOtherLine(line); break;
     }
+}
+
+void CEngineGame::OnPlayMove(const ChessMoveClass &move)
+{
+    CWinboard *link = Link();
+    if (link->IsAnalyzing()) {
+        LogPrintf(kLogError, "CEngineGame, the analysing engine moved (%s); the move is dropped\n",
+                  CWinboard::MoveText(move).c_str());
+        return;
+    }
+    if (!m_thinking) {
+        // Made before the engine read our "force": its game holds a move
+        // ours does not. A game that has ended needs no engine in step
+        // (an engine that accepts a draw moves all the same).
+        if (m_host->EngineModel().GetGameStatus() == GameStatusInPlay)
+            ReplaceOutOfStep("moved unasked", CWinboard::MoveText(move).c_str());
+        return;
+    }
+    m_thinking = false;
+    // The engine answers an offer before its move: one it let pass with
+    // its move is declined without a word (and no longer shown).
+    link->ClearDrawOffer();
+    m_host->OnEngineMove(move);
+}
+
+void CEngineGame::ReplaceOutOfStep(const char *why, const char *line)
+{
+    LogPrintf(kLogError, "CEngineGame, the engine %s (%.80s); a new engine takes over the game\n", why, line);
+    Restart();
 }
 
 void CEngineGame::OnOtherLine(const char *line)
@@ -263,9 +292,15 @@ void CEngineGame::OnOtherLine(const char *line)
         return;
     }
     if (std::strstr(line, "declined")) {
-        link->ClearDrawOffer();
-        m_host->OnEngineDrawAnswer(false);
+        if (link->IsDrawOffered()) {
+            link->ClearDrawOffer();
+            m_host->OnEngineDrawAnswer(false);
+        }
+        return;
     }
+    // A move of ours the engine refuses: its game is not ours.
+    if (m_run == Run::kPlay && std::strncmp(line, "Illegal move", 12) == 0)
+        ReplaceOutOfStep("refused a move", line);
 }
 
 // ---- the set-up sequence ------------------------------------------------------------------------------------
@@ -344,7 +379,7 @@ void CEngineGame::SetUp(std::uint32_t challenge)
         link->Go();
     } else if (mover.isComputer && m_host->EngineMayStart()) {
         SendTime();
-        link->Go();
+        m_thinking = link->Go() > 0;
     }
     m_host->OnEngineSetUp();
 }
@@ -370,6 +405,7 @@ void CEngineGame::Halt()
     CWinboard *link = Link();
     if (link && !link->IsAnalyzing() && !link->IsForceMode())
         link->Force();
+    m_thinking = false;
 }
 
 void CEngineGame::Think()
@@ -379,7 +415,7 @@ void CEngineGame::Think()
         return;
     if (m_host && m_host->EnginePolicy().timeWithMove)
         SendTime();
-    link->Go();
+    m_thinking = link->Go() > 0;
 }
 
 void CEngineGame::MoveNow()
@@ -425,12 +461,18 @@ void CEngineGame::Answer(const ChessMoveClass &move, bool think)
     CWinboard *link = Link();
     if (!link)
         return;
+    if (!think) {
+        Replay(move);
+        return;
+    }
     if (m_host && m_host->EnginePolicy().timeWithMove)
         SendTime();
     link->SendMove(move);
     m_thinkingLines = 0;
-    if (think && link->IsForceMode() && !link->IsAnalyzing())
-        link->Go();
+    if (link->IsAnalyzing())
+        return;
+    // Out of force mode the engine answers the move by itself.
+    m_thinking = link->IsForceMode() ? link->Go() > 0 : true;
 }
 
 void CEngineGame::PlayBothSides(const PlayerSetup &next, const PlayerSetup &previous, const CPersonality *personality)
@@ -450,7 +492,7 @@ void CEngineGame::PlayBothSides(const PlayerSetup &next, const PlayerSetup &prev
         next.timeControlKind != previous.timeControlKind)
         link->SetLevel(next);
     SendTime();
-    link->Go();
+    m_thinking = link->Go() > 0;
 }
 
 void CEngineGame::ThinkAbout(const ChessBoardClass &position)

@@ -21,7 +21,12 @@
 // The game speaks to the engine in game verbs (Halt, Think, MoveNow,
 // OfferDraw, TakeBack, Replay, Answer, PlayBothSides, StopPosting); the
 // session decides the protocol lines, and no caller holds the link, which
-// a restart replaces. An engine is never repaired: whatever it can no
+// a restart replaces. The session knows whether the engine owes the game
+// a move (IsThinking): from the line that sets it thinking ("go", or the
+// person's move it answers) until its move or a "force". A move the engine
+// was not asked for (it crossed a "force" on the way) and a move of ours it
+// refuses ("Illegal move") both mean its game is no longer ours: a new
+// engine takes over. An engine is never repaired: whatever it can no
 // longer follow (a new game, the end of a hint or advice run, an illegal
 // move) starts a new one (Restart), which is set up from the game as it
 // stands when it introduces itself. Every line goes through
@@ -152,7 +157,8 @@ public:
     // A move the engine follows without answering it: halted, the move.
     void Replay(const ChessMoveClass &move);
     // The person's move, which the engine answers: its clock, the move,
-    // and "go" when it was halted and `think` (the game may be paused).
+    // and "go" when it was halted. Without `think` (the game waits) the
+    // engine is halted first and only follows the move.
     void Answer(const ChessMoveClass &move, bool think = true);
     // One engine plays both sides and its move was played: it becomes the
     // other side, `next` (with the personality `personality`, or none
@@ -180,6 +186,9 @@ public:
     bool IsForceMode() const;
     bool IsAnalyzing() const;
     bool IsDrawOffered() const;
+    // The engine owes the game a move: it was set thinking for the side to
+    // move and has neither moved nor been halted since.
+    bool IsThinking() const { return m_control && m_thinking; }
     // The engine's latest hint (kept until a move of the other side).
     const HistoryMoveClass *Hint() const { return m_hasHint ? &m_hint : nullptr; }
     void ClearHint() { m_hasHint = false; }
@@ -201,6 +210,10 @@ private:
     // A new engine for the run, the run's fields set; 1 when it runs.
     int Launch(Run run, int adviceSeconds);
     void OnOtherLine(const char *line);
+    // The engine's move of a playing run.
+    void OnPlayMove(const ChessMoveClass &move);
+    // The engine no longer plays our game (`why` for the log): a new one.
+    void ReplaceOutOfStep(const char *why, const char *line);
     CWinboard *Link() const;
     // The engine's clock ("time") when the side to move is the engine's
     // and has a clock.
@@ -216,6 +229,7 @@ private:
     Run m_run = Run::kPlay;
     int m_adviceSeconds = 0;
     bool m_setUp = false;
+    bool m_thinking = false;
     HistoryMoveClass m_hint;
     bool m_hasHint = false;
     std::string m_lastAdviceLine;

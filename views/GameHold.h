@@ -1,48 +1,61 @@
 #pragma once
 
 // What holds a game against the computer still: the player's pause
-// command, or a dialog or the set-up palette the game waits for.
+// command, a dialog or the players' edit the game waits for, the set-up
+// palette, or the program out of the player's sight.
 //
-// The pause command stops the clock and puts the engine in force mode,
-// and a second one runs them again. A dialog does the same (an analysis
-// goes on through it) but lets go only of what it stopped: a clock that
-// was already stopped, by the pause command or by going back through the
-// moves, stays stopped when the dialog closes. The set-up palette stops
-// the clock only (the view lets the engine go for it) and runs it again
-// on leaving unless the player had paused the game. Whenever the engine
-// would be sent on, it goes only if it is to move in a game still going on.
+// The hold only says what holds the game; the view keeps the clock and the
+// engine to it (CSinglePlayerGameView::KeepGameInStep, told through
+// `changed` after every change): while anything holds the game its clocks
+// stand and its engine thinks about nothing. Each hold is let go by what
+// set it, and by nothing else: the pause command by the pause command (or
+// a new game), a dialog by its closing, so a dialog that closes over a
+// paused game leaves it paused.
 
 #include <functional>
 
-class CChessModel;
-class CEngineGame;
-
 class CGameHold {
 public:
-    // engineMayGo: the engine is to move in a game still going on;
-    // changed: what the hold shows (the status line) may have changed.
-    CGameHold(CChessModel &model, CEngineGame &engine, std::function<bool()> engineMayGo,
-              std::function<void()> changed);
+    explicit CGameHold(std::function<void()> changed) : m_changed(std::move(changed)) {}
 
+    bool Holds() const { return m_userPaused || m_dialog || m_setup || m_away; }
+    // The pause command holds the game (the status line says so).
     bool UserPaused() const { return m_userPaused; }
-    // The pause command: the game stops, or runs again.
-    void TogglePause();
-    // The game plays on: the pause command no longer holds it.
-    void EndPause() { m_userPaused = false; }
 
-    void StopForDialog();
-    void ResumeAfterDialog();
-    void StopForSetup();
-    void ResumeAfterSetup();
-    // A game taken over or started from a dialog: nothing holds it, and a
-    // dialog closing later lets go of nothing.
-    void Release();
+    // The pause command: the game stops, or goes on again.
+    void TogglePause() { Set(m_userPaused, !m_userPaused); }
+    // The game stops as if by the pause command (a game loaded to be gone
+    // through first).
+    void StartPaused() { Set(m_userPaused, true); }
+    // The pause command no longer holds the game.
+    void EndPause() { Set(m_userPaused, false); }
+
+    void StopForDialog() { Set(m_dialog, true); }
+    void ResumeAfterDialog() { Set(m_dialog, false); }
+    void StopForSetup() { Set(m_setup, true); }
+    void ResumeAfterSetup() { Set(m_setup, false); }
+    // The program left the player's sight (another window took the input),
+    // or came back.
+    void SetAway(bool away) { Set(m_away, away); }
+    // A game taken over or started from a dialog: neither a dialog nor the
+    // pause command holds it.
+    void Release()
+    {
+        m_dialog = false;
+        Set(m_userPaused, false);
+    }
 
 private:
-    CChessModel &m_model;
-    CEngineGame &m_engine;
-    std::function<bool()> m_engineMayGo;
+    void Set(bool &flag, bool on)
+    {
+        flag = on;
+        if (m_changed)
+            m_changed();
+    }
+
     std::function<void()> m_changed;
     bool m_userPaused = false;
-    bool m_stoppedForDialog = false; // by a dialog or the set-up palette
+    bool m_dialog = false; // a dialog, or the players' edit
+    bool m_setup = false;
+    bool m_away = false;
 };

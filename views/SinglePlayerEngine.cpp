@@ -64,10 +64,7 @@ EngineGamePolicy CSinglePlayerGameView::EnginePolicy()
 
 bool CSinglePlayerGameView::EngineMoveAwaited() { return EngineToMove() && !IsDecided(); }
 
-bool CSinglePlayerGameView::EngineMayStart()
-{
-    return m_model.IsAtEndOfMoveList() && !IsDecided() && !m_hold.UserPaused();
-}
+bool CSinglePlayerGameView::EngineMayStart() { return GameGoesOn(); }
 
 void CSinglePlayerGameView::OnEngineThinking(const char *line, const HistoryMoveClass *hint)
 {
@@ -97,16 +94,17 @@ void CSinglePlayerGameView::OnEngineDrawAnswer(bool accepted)
         if (IsDecided())
             return;
         m_model.SetGameStatus(GameStatusDrawAgreed);
-        m_engineGame.Halt();
         EndGame();
+        KeepGameInStep();
         return;
     }
+    UpdateStatusLine();
     if (Root())
         Root()->ShowMessageBox(nullptr, CDisplay::GetString(kDeclinedText), CDisplay::GetString(kDeclinedCaption),
                                CMessageBox::kOk, CMessageBox::kNoNotify);
 }
 
-void CSinglePlayerGameView::OnEngineSetUp() { UpdateStatusLine(); }
+void CSinglePlayerGameView::OnEngineSetUp() { KeepGameInStep(); }
 
 void CSinglePlayerGameView::OnEngineLost(EngineLoss loss, int inARow)
 {
@@ -117,7 +115,7 @@ void CSinglePlayerGameView::OnEngineLost(EngineLoss loss, int inARow)
         TellPlayer(IDS_VIEW_ENGINEGONE, "The engine stopped answering. A new engine takes over the game.");
     else
         TellPlayer(IDS_VIEW_ENGINEMISSING, kMissing);
-    UpdateStatusLine();
+    KeepGameInStep();
 }
 
 // ---- a committed move -------------------------------------------------------------------------------------
@@ -151,26 +149,61 @@ int CSinglePlayerGameView::SendMoveToEngine(int fromEngine)
         return 1;
     }
     if (mover.isComputer && !over)
-        engine.Answer(move, !m_hold.UserPaused());
+        engine.Answer(move, GameGoesOn());
     else
         engine.Replay(move);
     return 1;
+}
+
+// ---- the rule between the game and its engine -----------------------------------------------------------
+
+bool CSinglePlayerGameView::GameGoesOn() { return !m_hold.Holds() && !IsDecided(); }
+
+void CSinglePlayerGameView::KeepGameInStep()
+{
+    CEngineGame &engine = m_engineGame;
+    const bool goesOn = GameGoesOn();
+    const bool engineTurn = EngineToMove() != 0;
+    // A hint or advice run, or an analysis, is no playing engine: the
+    // playing one comes back, set up from the game as it then stands.
+    if (engine.IsSetUp() && engine.CurrentRun() == CEngineGame::Run::kPlay && !engine.IsAnalyzing()) {
+        if (!goesOn)
+            engine.Halt();
+        else if (engineTurn && !PendingFromOpponent() && !engine.IsThinking())
+            engine.Think();
+    }
+    const bool sideCanPlay = !engineTurn || !engine.GaveUp();
+    m_model.RunClock(goesOn && sideCanPlay && m_model.GetMoveCurrent() > 0);
+    UpdateStatusLine();
+}
+
+void CSinglePlayerGameView::LandEngineMove()
+{
+    if (PendingFromOpponent() && !PromotionPending() && OpponentMoveWanted())
+        TryMove();
 }
 
 // ---- restarts ----------------------------------------------------------------------------------------------
 
 int CSinglePlayerGameView::RestartEngine(CEngineGame::Run run, int adviceSeconds)
 {
+    // The new engine is set up from the game: a move of the old one still
+    // sliding is played first, or it would be the old engine's alone.
+    LandEngineMove();
     m_engineGame.Configure(Display(), this, kEngineControlId, EnginePath(), CGameViewWindows::kLayer);
-    return m_engineGame.Restart(run, adviceSeconds);
+    const int started = m_engineGame.Restart(run, adviceSeconds);
+    KeepGameInStep();
+    return started;
 }
 
 void CSinglePlayerGameView::RestartOrDropEngine()
 {
-    if (IsEngine(1) || IsEngine(0) || MoveInfoWindow().IsThinkingTabSelected())
+    if (IsEngine(1) || IsEngine(0) || MoveInfoWindow().IsThinkingTabSelected()) {
         RestartEngine();
-    else
-        m_engineGame.Stop();
+        return;
+    }
+    m_engineGame.Stop();
+    KeepGameInStep();
 }
 
 int CSinglePlayerGameView::OnEngineOutput(intptr_t)

@@ -46,9 +46,7 @@ const char *StringOr(int entry, const char *fallback)
 
 CSinglePlayerGameView::CSinglePlayerGameView(CDisplay *display)
     : CPlayedGameView(display), m_openingBook(display), m_players(display, m_personalities, kSection),
-      m_hold(
-          m_model, m_engineGame, [this] { return EngineToMove() && !IsDecided(); }, [this] { UpdateStatusLine(); }),
-      m_loaded(display, m_players), m_hiddenWindows([this] {
+      m_hold([this] { KeepGameInStep(); }), m_loaded(display, m_players), m_hiddenWindows([this] {
           return std::vector<CPane *>{PlayerPanel1(), PlayerPanel2(), MoveInfo(), MoveList(), CapturedView(), Menu()};
       }),
       m_menu(*this, m_hold, m_loaded)
@@ -116,14 +114,12 @@ void CSinglePlayerGameView::AfterMove(int fromOpponent)
 {
     EndGame();
     SendMoveToEngine(fromOpponent);
+    KeepGameInStep();
 }
 
 void CSinglePlayerGameView::OnMoveAdded(int moverIsWhite)
 {
     m_movesPlayed = true;
-    // A clock stopped to go through the moves runs again with the game.
-    if (m_model.IsPaused() && !m_hold.UserPaused())
-        m_model.Pause(0);
     if (!IsEngine(moverIsWhite))
         m_engineGame.ClearHint();
     UpdateInfoPane(IsEngine(moverIsWhite) != 0);
@@ -162,7 +158,7 @@ int CSinglePlayerGameView::IsEngineThinking()
         return 0;
     if (engine.IsAnalyzing() || engine.IsHintRun() || engine.IsAdviceRun())
         return 1;
-    return EngineToMove() && !engine.IsForceMode() && !IsDecided() && !m_hold.UserPaused() ? 1 : 0;
+    return engine.IsThinking() ? 1 : 0;
 }
 
 int CSinglePlayerGameView::OnTimer(const PaneEvent &event)
@@ -174,10 +170,11 @@ int CSinglePlayerGameView::OnTimer(const PaneEvent &event)
     const EGameStatus fallen = m_flagFall.Check(m_model, !EngineToMove(), kind, now);
     if (fallen != GameStatusInPlay) {
         m_model.SetGameStatus(fallen);
-        m_engineGame.Halt();
         EndGame();
     }
     m_engineGame.Watch(Now());
+    // Every command and event keeps the rule; a frame checks it once more.
+    KeepGameInStep();
     // The hint runs beside the game (its engine answers on its own time);
     // once it takes more than a moment the status line says so.
     ShowHintNotice(m_engineGame.IsHintRun() && Now() - m_engineGame.RunStarted() >= kHintNoticeMs);
@@ -188,6 +185,7 @@ int CSinglePlayerGameView::OnTimer(const PaneEvent &event)
 
 int CSinglePlayerGameView::OnMoveListCommand(intptr_t value)
 {
+    LandEngineMove();
     const MoveListEvent e = MoveListEvent::Unpack(value);
     switch (e.kind) {
     case kMoveListBack: Takeback(); break;
@@ -209,11 +207,16 @@ int CSinglePlayerGameView::OnMoveListCommand(intptr_t value)
     }
     default: break;
     }
+    KeepGameInStep();
     return 1;
 }
 
 void CSinglePlayerGameView::RefreshAfterNavigation()
 {
+    // The move now to play is timed from now; the command that went
+    // through the moves keeps the game in step when it is done (a takeback
+    // of two moves never sets the engine thinking in between).
+    m_model.StartClock(m_model.GetBoard().IsWhiteTurn());
     RefreshGameWindows();
     UpdateInfoPane();
     UpdateStatusLine();
@@ -229,8 +232,6 @@ int CSinglePlayerGameView::Takeback()
     // resignation or agreement stays.
     if (IsPositionStatus(status))
         m_model.SetGameStatus(GameStatusNotComputed);
-    if (!m_model.IsPaused())
-        m_model.Pause(1);
     m_engineGame.TakeBack();
     RefreshAfterNavigation();
     if (MoveInfoWindow().NltPage())
@@ -323,7 +324,7 @@ void CSinglePlayerGameView::NewGame()
     UpdateInfoPane();
     if (CapturedView())
         CapturedView()->ClearPieces();
-    UpdateStatusLine();
+    KeepGameInStep();
 }
 
 // ---- the menu -----------------------------------------------------------------------------------------------
@@ -336,8 +337,8 @@ void CSinglePlayerGameView::OnResignConfirmed()
     const int whiteToMove = m_model.GetBoard().IsWhiteTurn();
     const int resigningWhite = !IsEngine(whiteToMove) ? whiteToMove : !whiteToMove;
     m_model.ResignPlayer(resigningWhite);
-    m_engineGame.Halt();
     EndGame();
+    KeepGameInStep();
 }
 
 // ---- keys and activation ------------------------------------------------------------------------------------
@@ -358,17 +359,15 @@ int CSinglePlayerGameView::OnChar(int code, intptr_t data)
 void CSinglePlayerGameView::Pause(int pause)
 {
     if (pause) {
-        if (!m_model.IsPaused())
-            m_model.Pause(1);
         m_engineGame.Stop();
-    } else {
-        if (!EngineControl() && (IsEngine(1) || IsEngine(0) || MoveInfoWindow().IsThinkingTabSelected()))
-            RestartEngine();
-        if (m_model.IsPaused())
-            m_model.Pause(0);
-        m_hold.EndPause();
+        m_hold.SetAway(true);
+        return;
     }
-    UpdateStatusLine();
+    // Coming back lets go of the pause command too.
+    m_hold.EndPause();
+    m_hold.SetAway(false);
+    if (!EngineControl() && (IsEngine(1) || IsEngine(0) || MoveInfoWindow().IsThinkingTabSelected()))
+        RestartEngine();
 }
 
 // ---- the status lines of the bar ----------------------------------------------------------------------------
@@ -389,15 +388,15 @@ void CSinglePlayerGameView::UpdateStatusLine()
         first = FillText(StringOr(IDS_VIEW_TOMOVE, "%s to move"), {mover.name});
         if (const char *notice = HintNotice())
             second = notice;
+        else if (m_hold.UserPaused())
+            second = StringOr(IDS_VIEW_PAUSED, "Clocks stopped");
         else if (m_model.GetBoard().KingIsThreatened(m_model.GetBoard().GetColorToMove()))
             second = StringOr(IDS_VIEW_CHECK, "Check!");
         else if (m_engineGame.IsDrawOffered())
             second = StringOr(IDS_VIEW_DRAWOFFERED, "Draw offered");
-        else if (m_model.IsPaused() && m_hold.UserPaused())
-            second = StringOr(IDS_VIEW_PAUSED, "Paused");
         else if (mover.isComputer && m_engineGame.GaveUp())
             second = CDisplay::GetString(IDS_VIEW_NOENGINE);
-        else if (mover.isComputer)
+        else if (mover.isComputer && GameGoesOn())
             second = StringOr(IDS_VIEW_THINKING, "Thinking...");
     }
     bar->SetStatusText(first.c_str(), 0);

@@ -30,6 +30,18 @@
 // that led to a mate or a drawn position and play on from there, or start
 // a new game. An engine that dies or never answers is told to the player
 // and replaced.
+//
+// One rule ties the game to its engine, kept after every command, move and
+// engine event (KeepGameInStep): the game goes on when nothing holds it
+// (GameHold.h) and it is not decided. While it goes on and the engine's
+// side is to move, the engine has been told to think on the position shown
+// (wherever in the moves that is: after a takeback or a step forward too),
+// and the clock of the side to move runs from the first move on; the engine
+// is never told to think while a person is to move, and while the game
+// does not go on the engine is halted and the clocks stand. The status line
+// says "Thinking..." exactly when the engine's side is to move in a game
+// that goes on, and that the clocks are stopped while the pause command
+// holds the game. An engine given up for good stops its side's clock.
 
 #include "chess/ChessModel.h"
 #include "chess/HistoryMove.h"
@@ -94,6 +106,14 @@ public:
     void UpdateInfoPane(bool keepThinking = false);
 
     // ---- the engine (SinglePlayerEngine.cpp)
+    // Nothing holds the game and it is not decided.
+    bool GameGoesOn();
+    // Sets the engine thinking or halts it, and runs or stops the clock, as
+    // the rule above says; then the status line.
+    void KeepGameInStep();
+    // An engine move still sliding across the board is played at once, so
+    // that a command that changes the game finds it in step with the engine.
+    void LandEngineMove();
     // A new engine for the run, in place of any that runs; 1 when it runs.
     int RestartEngine(CEngineGame::Run run = CEngineGame::Run::kPlay, int adviceSeconds = 0);
     // Restarts a playing engine when a player is an engine or the thinking
@@ -108,6 +128,9 @@ public:
     // An unfinished edit of the player panels ends as their tick ends it:
     // the players chosen there become the game's and the set-up's.
     void TakeEditsOfPanels();
+    // An unfinished edit is dropped: the panels show the game's players
+    // again and the game goes on with them.
+    void DropEditsOfPanels();
 
     // ---- positions and loaded games (SinglePlayerPositions.cpp)
     // The set-up palette on the position shown, the windows around the

@@ -19,7 +19,7 @@ void CSinglePlayerMenu::Run(int command)
 {
     const bool throwsGameAway = command == kNewGame || command == kLoadGame || command == kFamousGames;
     if (throwsGameAway && m_view.HasMovesToLose()) {
-        DropEditsOfPanels();
+        m_view.DropEditsOfPanels();
         m_asked = command;
         m_view.Bar().Ask(CDisplay::GetString(IDS_VIEW_DISCARDQUESTION),
                          "Start another game? The moves of this one are lost unless you save it first.",
@@ -38,12 +38,22 @@ void CSinglePlayerMenu::RunConfirmed()
 void CSinglePlayerMenu::Carry(int command)
 {
     CSinglePlayerGameView &v = m_view;
+    // Every command finds the engine's last move played, and leaves the
+    // game and its engine in step.
+    v.LandEngineMove();
+    Act(command);
+    v.KeepGameInStep();
+}
+
+void CSinglePlayerMenu::Act(int command)
+{
+    CSinglePlayerGameView &v = m_view;
     // The new-game dialog offers what the panels show: their edit is taken
     // in, not dropped.
     if (command == kNewGameDialog)
         v.TakeEditsOfPanels();
     else if (command != kPlayers)
-        DropEditsOfPanels();
+        m_view.DropEditsOfPanels();
     switch (command) {
     case kDrills: SwitchTo(CMainScreen::kDrillsPage); break;
     case kLessons: SwitchTo(CMainScreen::kTutorialsPage); break;
@@ -130,7 +140,7 @@ void CSinglePlayerMenu::TakeBack()
 
 void CSinglePlayerMenu::MoveNow()
 {
-    if (!m_view.EngineToMove() || (m_view.Model().IsAtEndOfMoveList() && m_view.IsDecided()))
+    if (!m_view.EngineToMove() || !m_view.GameGoesOn())
         return;
     m_view.EngineGame().MoveNow();
 }
@@ -165,11 +175,7 @@ void CSinglePlayerMenu::SwitchSides()
         }
     if (!m_view.IsGameLoaded())
         m_view.Players().Save(header);
-    if (m_view.IsEngine(1) || m_view.IsEngine(0) || m_view.MoveInfoWindow().IsThinkingTabSelected())
-        m_view.RestartEngine();
-    else
-        m_view.EngineGame().Stop();
-    m_view.UpdateStatusLine();
+    m_view.RestartOrDropEngine();
 }
 
 void CSinglePlayerMenu::Hint()
@@ -178,15 +184,4 @@ void CSinglePlayerMenu::Hint()
         return;
     m_view.UpdateInfoPane();
     m_view.RestartEngine(CEngineGame::Run::kHint);
-}
-
-void CSinglePlayerMenu::DropEditsOfPanels()
-{
-    CPlayerDlg *first = m_view.PlayerPanel1(), *second = m_view.PlayerPanel2();
-    if (!first || !second || !first->IsEditing())
-        return;
-    for (CPlayerDlg *panel : {first, second}) {
-        panel->SetPlayer(panel->IsWhite() ? &m_view.Header().white : &m_view.Header().black);
-        panel->SetEditMode(0);
-    }
 }

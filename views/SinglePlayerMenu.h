@@ -62,6 +62,8 @@ public:
 
 private:
     void Carry(int command);
+    // The command itself.
+    void Act(int command);
     // The main screen opens the drills (2) or the lessons (1) in place of the game.
     void SwitchTo(int page);
     void LoadGame();
@@ -74,7 +76,6 @@ private:
     void Resign();
     void SwitchSides();
     void Hint();
-    void DropEditsOfPanels();
 
     CSinglePlayerGameView &m_view;
     CGameHold &m_hold;

@@ -41,8 +41,8 @@ int CSinglePlayerGameView::OnPlayerPanelCommand(CPlayerDlg *panel, int command)
             if (Root())
                 Root()->Activate(p);
         }
-        if (!m_model.IsPaused())
-            m_model.Pause(1);
+        // The game waits while its players are edited, without an engine.
+        m_hold.StopForDialog();
         m_engineGame.Stop();
         break;
     case CPlayerDlg::kEndEdit: {
@@ -64,10 +64,8 @@ int CSinglePlayerGameView::OnPlayerPanelCommand(CPlayerDlg *panel, int command)
             p->ShowNumberField(p->Player().isComputer);
         }
         CPlayerSetupEditor::ClocksOnto(m_header, &m_model);
-        m_model.Pause(0);
-        m_hold.EndPause();
+        m_hold.Release();
         RestartOrDropEngine();
-        UpdateStatusLine();
         break;
     }
     case CPlayerDlg::kMakeHuman: m_players.MakeHuman(panel); break;
@@ -103,6 +101,20 @@ void CSinglePlayerGameView::SaveChoiceOfPanels()
         (panel->IsWhite() ? chosen.white : chosen.black) = panel->Player();
     }
     m_players.Save(chosen);
+}
+
+void CSinglePlayerGameView::DropEditsOfPanels()
+{
+    CPlayerDlg *first = PlayerPanel1(), *second = PlayerPanel2();
+    if (!first || !second || !first->IsEditing())
+        return;
+    for (CPlayerDlg *panel : {first, second}) {
+        panel->SetPlayer(panel->IsWhite() ? &m_header.white : &m_header.black);
+        panel->SetEditMode(0);
+    }
+    // The game goes on with the players it had.
+    m_hold.ResumeAfterDialog();
+    RestartOrDropEngine();
 }
 
 void CSinglePlayerGameView::TakeEditsOfPanels()

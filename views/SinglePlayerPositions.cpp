@@ -95,7 +95,6 @@ int CSinglePlayerGameView::OnSetupCommand(int result)
             CapturedView()->UpdateCaptured(&m_model);
     }
     RestartOrDropEngine();
-    UpdateStatusLine();
     return 0;
 }
 
@@ -130,8 +129,11 @@ void CSinglePlayerGameView::TakeOverGame(int showClocks)
         }
     if (CapturedView())
         CapturedView()->UpdateCaptured(&m_model);
+    // A game taken over opens at its first move to be gone through: where
+    // the engine plays in it, it waits for the pause command to go on.
+    if (IsEngine(1) || IsEngine(0))
+        m_hold.StartPaused();
     RestartOrDropEngine();
-    UpdateStatusLine();
 }
 
 void CSinglePlayerGameView::OnLoadGameResult(int result)

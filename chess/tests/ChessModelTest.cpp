@@ -226,6 +226,38 @@ TEST_F(ChessModelTest, TakebackAndForwardMoveTheClock)
     EXPECT_EQ(copy.GetMoveCurrent(), 0);
 }
 
+// A game that goes on after a takeback or a step forward times the side
+// now to move, from then on; a stopped clock counts nothing.
+TEST_F(ChessModelTest, RunClockTimesTheSideToMoveFromNow)
+{
+    CChessModel model;
+    model.SetTimeControl(1, {TimeMinutesPerGame, 5, 0});
+    model.SetTimeControl(0, {TimeMinutesPerGame, 5, 0});
+    auto left = [&](int white) { return model.GetGameTimer()->GetTimeLeft(white, 0); };
+    constexpr int kFull = 5 * 60000;
+    ASSERT_TRUE(Play(model, {"e4", "e5"}));
+    ASSERT_TRUE(model.Takeback());
+    g_tick += 4000;
+    EXPECT_EQ(left(0), kFull) << "after a takeback no clock runs";
+    model.RunClock(true);
+    g_tick += 3000;
+    EXPECT_EQ(left(0), kFull - 3000) << "black, to move, from the moment it runs";
+    EXPECT_EQ(left(1), kFull);
+
+    model.RunClock(false);
+    g_tick += 5000;
+    EXPECT_EQ(left(0), kFull - 3000) << "a stopped clock counts nothing";
+    model.RunClock(true);
+    g_tick += 1000;
+    EXPECT_EQ(left(0), kFull - 4000) << "and runs on where it stopped";
+
+    ASSERT_TRUE(model.Forward());
+    model.RunClock(true);
+    g_tick += 2000;
+    EXPECT_EQ(left(1), kFull - 2000) << "after a step forward white's clock runs";
+    EXPECT_EQ(left(0), kFull) << "the time black spent looking at the position is not counted";
+}
+
 TEST_F(ChessModelTest, PromotionNeedsItsKind)
 {
     CChessModel model;

@@ -311,12 +311,66 @@ TEST_F(EngineGameTest, AnEngineMoveBetweenDeathsStartsTheCountAgain)
     for (int i = 0; i < CEngineGame::kMaxRestarts + 1; ++i) {
         Die();
         ASSERT_TRUE(PumpUntil([&] { return engine_->IsSetUp(); }));
-        // The engine moves ("move e7e5" comes back from the stand-in).
+        // Asked, the engine moves ("move e7e5" comes back from the stand-in).
+        engine_->Think();
         engine_->Control()->GetWinboard()->SendRaw("move e7e5\n");
         ASSERT_TRUE(PumpUntil([&] { return host_.moves.size() == size_t(i + 1); }));
     }
     EXPECT_EQ(host_.told, std::vector<std::string>(CEngineGame::kMaxRestarts + 1, "replaced 1"));
     EXPECT_NE(engine_->Control(), nullptr);
+}
+
+// The engine owes the game a move from the line that sets it thinking until
+// its move or a halt. A move it was not asked for (sent before it read a
+// "force") and a move of ours it refuses mean its game is no longer the
+// game: a new engine takes over, unless the game has ended.
+TEST_F(EngineGameTest, OnlyAnAskedMoveIsPlayedAndAnEngineOutOfStepIsReplaced)
+{
+    struct Case {
+        const char *name;
+        std::function<void(CEngineGame &)> before; // what the game told the engine
+        bool gameOver;
+        const char *line; // what the engine says then
+        bool thinkingBefore;
+        bool played;
+        bool replaced;
+    };
+    const ChessMoveClass e4 = Move("e2e4");
+    const Case cases[] = {
+        {"asked by go", [](CEngineGame &e) { e.Think(); }, false, "move e7e5", true, true, false},
+        {"asked by the person's move", [&](CEngineGame &e) { e.Answer(e4); }, false, "move e7e5", true, true, false},
+        {"asked, then halted", [](CEngineGame &e) { e.Think(), e.Halt(); }, false, "move e7e5", false, false, true},
+        {"never asked", [](CEngineGame &) {}, false, "move e7e5", false, false, true},
+        {"the person's move in a pause", [&](CEngineGame &e) { e.Answer(e4, false); }, false, "move e7e5", false, false,
+         true},
+        {"unasked after the end", [](CEngineGame &) {}, true, "move e7e5", false, false, false},
+        {"a move of ours refused", [](CEngineGame &) {}, false, "Illegal move: e2e4", false, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        host_.moves.clear();
+        host_.model.Reset();
+        if (c.gameOver)
+            host_.model.ResignPlayer(1);
+        StartSetUp();
+        const int pid = engine_->Control()->GetWinboard()->Process()->ProcessId();
+        c.before(*engine_);
+        EXPECT_EQ(engine_->IsThinking(), c.thinkingBefore);
+        const size_t from = Mark();
+        engine_->Control()->GetWinboard()->SendRaw((std::string(c.line) + "\n").c_str());
+        ASSERT_TRUE(PumpUntil([&] {
+            return !host_.moves.empty() || !engine_->Control() ||
+                   engine_->Control()->GetWinboard()->Process()->ProcessId() != pid ||
+                   Echo().find(c.line, from) != std::string::npos;
+        }));
+        Mark();
+        EXPECT_EQ(host_.moves.size(), c.played ? 1u : 0u);
+        EXPECT_FALSE(engine_->IsThinking()) << "after its move, or in a new engine";
+        ASSERT_NE(engine_->Control(), nullptr);
+        EXPECT_EQ(engine_->Control()->GetWinboard()->Process()->ProcessId() != pid, c.replaced);
+        engine_->Stop();
+    }
 }
 
 TEST(EngineGameLines, AThinkingLineIsKnownByItsMarksOrItsForm)

@@ -16,7 +16,12 @@
 //                           the next move), "silent" (no answer to the next
 //                           "protover 2")
 //   STANDIN_DRAW=accept|decline|ignore   its answer to "draw"
+//   STANDIN_DRAW_AT=move    the answer comes before its next move (as
+//                           Ostrel's does), not at once
 //   STANDIN_HINT=1          prints "Hint: ..." before each move
+//   STANDIN_STATE=path      after every line, its game (FEN), whether it
+//                           is in force mode (0 or 1) and the colour it
+//                           plays (w or b), one per line
 //
 //   protover 2 -> "feature done=1", "QUORLIX SK=424242 VE=standin"
 //   new, setboard, force, go, undo, moves, quit as the WinBoard protocol says;
@@ -88,6 +93,30 @@ struct Engine {
     int played = 0;
     std::vector<std::string> script = Split(Env("STANDIN_MOVES"));
     size_t scriptAt = 0;
+    bool drawOffered = false;
+
+    void AnswerDraw()
+    {
+        const std::string answer = Env("STANDIN_DRAW");
+        if (answer == "accept")
+            Say("accepted");
+        else if (answer == "decline")
+            Say("declined");
+    }
+
+    void WriteState() const
+    {
+        const std::string path = Env("STANDIN_STATE");
+        if (path.empty())
+            return;
+        char fen[ChessNotateClass::kForsytheSize] = "";
+        ChessNotateClass::GenerateForsytheString(game.GetBoard(), fen);
+        const std::string temporary = path + ".new";
+        std::ofstream(temporary) << fen << "\n"
+                                 << (force ? 1 : 0) << "\n"
+                                 << (engineColour == chess::kWhite ? "w" : "b") << "\n";
+        std::rename(temporary.c_str(), path.c_str());
+    }
 
     bool ApplyText(const std::string &text)
     {
@@ -125,6 +154,10 @@ struct Engine {
         else if (Asked("empty"))
             text = "e3e5";
         const int number = game.GetMoveCount() / 2 + 1;
+        if (drawOffered) {
+            drawOffered = false;
+            AnswerDraw();
+        }
         Say(std::to_string(played) + ". 12 100 " + std::to_string(1000 * played) + " " + text);
         if (Env("STANDIN_HINT") == "1")
             Say("Hint: " + text);
@@ -159,6 +192,7 @@ int main()
             engine.game.Reset();
             engine.force = false;
             engine.engineColour = chess::kBlack;
+            engine.drawOffered = false;
         } else if (line.rfind("setboard ", 0) == 0) {
             ChessBoardClass board;
             int error = 0;
@@ -174,12 +208,12 @@ int main()
             engine.PlayIfDue();
         } else if (line == "undo") {
             engine.game.Takeback();
+            engine.drawOffered = false;
         } else if (line == "draw") {
-            const std::string answer = Env("STANDIN_DRAW");
-            if (answer == "accept")
-                Say("accepted");
-            else if (answer == "decline")
-                Say("declined");
+            if (Env("STANDIN_DRAW_AT") == "move")
+                engine.drawOffered = true;
+            else
+                engine.AnswerDraw();
         } else if (line.size() >= 4 && line.size() <= 5 && line[0] >= 'a' && line[0] <= 'h' && line[1] >= '1' &&
                    line[1] <= '8') {
             if (!engine.ApplyText(line))
@@ -187,6 +221,7 @@ int main()
             else
                 engine.PlayIfDue();
         }
+        engine.WriteState();
     }
     return 0;
 }
