@@ -8,6 +8,7 @@
 #   ./test.sh --both            the first, then the second
 #   ./test.sh --sanitize        the whole suite in the AddressSanitizer + UBSan build
 #   ./test.sh -R Chess          extra arguments go to ctest (in every pass)
+# A pass whose label or filter selects no test fails, as one whose tests fail.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$here"
@@ -41,8 +42,9 @@ run() {
     # of several checkouts running at once never meet in /tmp.
     export TEST_TMPDIR="$PWD/tmp" TMPDIR="$PWD/tmp"
     rm -rf "$TEST_TMPDIR" && mkdir -p "$TEST_TMPDIR"
-    # One virtual X server per pass; GUI tests find it through DISPLAY.
-    with_x_server ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"
+    # One virtual X server per pass; GUI tests find it through DISPLAY. A
+    # pass that selects no test fails (.ci/ctest-pass).
+    with_x_server "$here/.ci/ctest-pass" -j "$(nproc)" "$@"
   )
 }
 

@@ -113,7 +113,10 @@ function(vc_tests name)
     if(VC_SANITIZE)
       add_test(NAME sanitize.${name} COMMAND ${name} --gtest_filter=${filter} --gtest_brief=1
                WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-      set_tests_properties(sanitize.${name} PROPERTIES LABELS "sanitize;${labels}" TIMEOUT 900)
+      # A filter that names no case runs nothing, which GoogleTest calls a
+      # pass; here it fails, as a label that selects no test fails the pass.
+      set_tests_properties(sanitize.${name} PROPERTIES LABELS "sanitize;${labels}" TIMEOUT 900
+                           FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from 0 test suites ran")
       if("gui" IN_LIST labels)
         set_tests_properties(sanitize.${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
       endif()

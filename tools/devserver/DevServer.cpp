@@ -3,7 +3,9 @@
 // (or a whole HTTP request) to their handlers, runs the timers (bots,
 // keep-alives, clocks) and writes what is due, one byte at a time when the
 // knob says so. It stops when told, or when nobody has been connected for
-// the idle time.
+// the idle time. It holds no more connections than its cap (ConnectionCap):
+// at the cap, or when the system has no file left for one more, it leaves
+// the listener alone, and new connections wait in the system's queue.
 
 #include "tools/devserver/ServerCore.h"
 
@@ -11,11 +13,13 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace devserver {
@@ -24,6 +28,10 @@ namespace {
 
 constexpr size_t kMaxInput = 1 << 20; // an HTTP request that sends more is cut off
 constexpr size_t kMaxRecorded = 2000;
+// After the system ran out of files, accepting is tried again this late.
+constexpr auto kOutOfFilesPause = std::chrono::milliseconds(250);
+// Connections refused for their address are logged at most this often.
+constexpr auto kRefusalNoteEvery = std::chrono::seconds(1);
 
 // The peer's IPv4 address as text ("127.0.0.2"), or "" when unknown.
 std::string PeerAddress(int fd)
@@ -86,10 +94,15 @@ bool DevServer::Core::Start()
         m_listener = -1;
         return false;
     }
+    platform::SetNonBlocking(m_listener, true);
+    const long fileLimit = ConnectionCap::FileLimit();
+    m_cap = ConnectionCap(m_options.maxConnections, m_options.maxConnectionsPerAddress, fileLimit);
     m_lastBusy = m_lastPing = Clock::now();
     m_running = true;
     m_stop = false;
     Event("listening on " + m_options.address + " port " + std::to_string(m_port));
+    Event("taking at most " + std::to_string(m_cap.Cap()) + " connections at once, " +
+          std::to_string(m_cap.PerAddress()) + " from one address (open-file limit " + std::to_string(fileLimit) + ")");
     m_thread = std::thread([this] { Loop(); });
     return true;
 }
@@ -128,7 +141,7 @@ void DevServer::Core::Loop()
         bool trickle = false;
         {
             std::lock_guard lock(m_mutex);
-            fds.push_back({m_listener, POLLIN, 0});
+            fds.push_back({Accepting(Clock::now()) ? m_listener : -1, POLLIN, 0});
             fds.push_back({m_wake[0], POLLIN, 0});
             for (auto &c : m_connections) {
                 short events = POLLIN;
@@ -153,6 +166,7 @@ void DevServer::Core::Loop()
         }
         AcceptConnections();
         LoginVerdicts();
+        DueChecks();
         ReleaseReplies();
         Timers();
         Deadlines();
@@ -188,18 +202,82 @@ void DevServer::Core::Loop()
     m_stopped.notify_all();
 }
 
+bool DevServer::Core::Accepting(Clock::time_point now) const { return !m_cap.Full() && now >= m_acceptAgain; }
+
 void DevServer::Core::AcceptConnections()
 {
-    for (int fd; (fd = platform::TcpAccept(m_listener)) >= 0;) {
-        platform::SetNonBlocking(fd, true);
-        platform::SetNoDelay(fd);
-        auto c = std::make_unique<Connection>();
-        c->id = m_nextConnection++;
-        c->fd = fd;
-        c->address = PeerAddress(fd);
-        c->opened = c->lastInput = Clock::now();
-        m_connections.push_back(std::move(c));
+    const auto now = Clock::now();
+    NoteCap();
+    while (Accepting(now)) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                OutOfFiles(errno, now);
+            break;
+        }
+        if (m_outOfFiles) {
+            m_outOfFiles = false;
+            Event("a file is free again: taking new connections");
+        }
+        TakeConnection(fd, now);
     }
+    NoteCap();
+}
+
+void DevServer::Core::TakeConnection(int fd, Clock::time_point now)
+{
+    const std::string address = PeerAddress(fd);
+    if (!m_cap.Take(address)) {
+        RefuseConnection(fd, address, now);
+        return;
+    }
+    platform::SetNoDelay(fd);
+    auto c = std::make_unique<Connection>();
+    c->id = m_nextConnection++;
+    c->fd = fd;
+    c->address = address;
+    c->opened = c->lastInput = now;
+    m_connections.push_back(std::move(c));
+}
+
+void DevServer::Core::RefuseConnection(int fd, const std::string &address, Clock::time_point now)
+{
+    // What the client sent already is read first: closed with input unread,
+    // the socket would be reset, and the client might never see the line.
+    static const std::string kRefusal = "ERROR :Too many connections from your address\r\n";
+    char unread[16384];
+    for (int i = 0; i < 4 && platform::SocketRead(fd, unread, sizeof unread) > 0; ++i) {
+    }
+    platform::SocketWrite(fd, kRefusal.data(), kRefusal.size());
+    platform::SocketClose(fd);
+    ++m_refusedSinceNote;
+    if (now - m_lastRefusalNote < kRefusalNoteEvery)
+        return;
+    Event("connection from " + address + " refused: it holds " + std::to_string(m_cap.From(address)) +
+          ", the most one address may" +
+          (m_refusedSinceNote > 1 ? " (" + std::to_string(m_refusedSinceNote) + " refused since the last such line)"
+                                  : std::string()));
+    m_lastRefusalNote = now;
+    m_refusedSinceNote = 0;
+}
+
+void DevServer::Core::OutOfFiles(int error, Clock::time_point now)
+{
+    m_acceptAgain = now + kOutOfFilesPause;
+    if (m_outOfFiles)
+        return;
+    m_outOfFiles = true;
+    Event(std::string("out of open files (") + std::strerror(error) + "): new connections wait until one is free");
+}
+
+void DevServer::Core::NoteCap()
+{
+    if (m_cap.Full() == m_atCap)
+        return;
+    m_atCap = m_cap.Full();
+    const std::string cap = std::to_string(m_cap.Cap());
+    Event(m_atCap ? "at the cap of " + cap + " connections: new ones wait until one goes"
+                  : "below the cap of " + cap + " connections again: taking new ones");
 }
 
 void DevServer::Core::ReadConnection(Connection &c)
@@ -360,6 +438,7 @@ void DevServer::Core::CloseConnection(Connection &c)
         UserLeft(c);
     EndCheck(c); // a check not hashed yet is dropped
     platform::SocketClose(c.fd);
+    m_cap.Release(c.address);
     c.fd = -1;
     c.dead = true;
 }

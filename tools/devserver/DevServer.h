@@ -18,7 +18,8 @@
 // itself when nobody has been connected for a while. What it is told and
 // does is kept in memory, within bounds, for tests to look at; passwords
 // never are. No player can cost the others much: chat, password checks,
-// output waiting to be read and open seeks are limited for each.
+// output waiting to be read and open seeks are limited for each, and the
+// connections held at once in all and from each address.
 
 #include <functional>
 #include <memory>
@@ -52,6 +53,13 @@ struct Options {
     // cut after three of them.
     int handshakeMs = 20000;
     int passwordThreads = 2; // threads that check passwords
+    // Connections held at once: at most this many (0: as many as the
+    // open-file limit leaves room for, with 64 files spare; never more),
+    // and at most maxConnectionsPerAddress from one address (0: a quarter
+    // of them). At the cap new connections wait, unaccepted, until one
+    // goes; one over its address's share is closed at once. Read at Start.
+    int maxConnections = 0;
+    int maxConnectionsPerAddress = 0;
     // Bytes of the lines LinesFrom keeps, over all nicks; none unless a
     // test asks for them.
     size_t recordLinesBytes = 0;

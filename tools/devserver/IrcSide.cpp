@@ -111,13 +111,35 @@ void DevServer::Core::JudgeLogin(Connection &c)
         CompleteLogin(c, true);
         return;
     }
-    // The password is checked by the worker, when the gate lets it in; a
-    // connection or a name that failed before waits its delay first, and
-    // its check goes last.
+    // A connection, or a name from this address, that failed before waits
+    // its delay first, its lines held meanwhile, and holding no place at
+    // the gate: a guesser's delay keeps nobody else out. Then the gate lets
+    // the check in to the worker, or refuses it.
+    c.loginPending = true;
+    c.checkName = nick;
+    c.checkDue = std::max(c.lastFailure + std::chrono::milliseconds(LoginGate::DelayMs(c.failedLogins)),
+                          m_logins.Due(c.address, nick));
+    if (c.checkDue <= Clock::now())
+        CheckPassword(c);
+}
+
+void DevServer::Core::DueChecks()
+{
+    const auto now = Clock::now();
+    for (auto &c : m_connections)
+        if (!c->dead && c->loginPending && c->check == LoginGate::Entry::kRefused && c->checkDue <= now)
+            CheckPassword(*c);
+}
+
+void DevServer::Core::CheckPassword(Connection &c)
+{
+    const std::string nick = c.checkName;
+    c.loginPending = false;
     if (!AdmitCheck(c, nick)) {
         SendLine(c, ":" + m_options.serverName + " 464 " + nick + " :Too many logins at once, try again in a moment");
         c.nick.clear();
         c.password.clear();
+        c.checkName.clear();
         c.held.clear();
         c.closing = true;
         return;
@@ -131,19 +153,7 @@ void DevServer::Core::JudgeLogin(Connection &c)
     job.source = c.address;
     job.trusted = c.check == LoginGate::Entry::kTrusted;
     job.suspect = c.failedLogins > 0 || m_logins.Failures(c.address, nick) > 0;
-    const auto now = Clock::now();
-    auto due = c.lastFailure + std::chrono::milliseconds(LoginGate::DelayMs(c.failedLogins));
-    if (!job.trusted)
-        due = std::max(due, m_logins.Due(c.address, nick));
-    if (due <= now) {
-        m_passwords->Submit(std::move(job));
-        return;
-    }
-    const int waitMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1;
-    After(waitMs, [this, job = std::move(job)]() mutable {
-        if (FindConnectionById(job.connection))
-            m_passwords->Submit(std::move(job));
-    });
+    m_passwords->Submit(std::move(job));
 }
 
 bool DevServer::Core::AdmitCheck(Connection &c, const std::string &nick)

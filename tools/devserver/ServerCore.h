@@ -14,6 +14,7 @@
 
 #include "tools/devserver/Accounts.h"
 #include "tools/devserver/AccountsFile.h"
+#include "tools/devserver/ConnectionCap.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/LoginGate.h"
 #include "tools/devserver/PasswordWorker.h"
@@ -100,8 +101,9 @@ struct Connection {
     std::string nick;
     std::string password; // held only until the login is judged
     bool hasUser = false;
-    bool loginPending = false;    // the password is being checked
-    LoginGate::Entry check{};     // how the gate let the check in
+    bool loginPending = false;    // the password is being checked, or waits its delay
+    LoginGate::Entry check{};     // how the gate let the check in (kRefused while it waits its delay)
+    Clock::time_point checkDue;   // the end of that delay
     std::string checkName;        // and for which name
     std::deque<std::string> held; // lines that came meanwhile
     int failedLogins = 0;
@@ -224,6 +226,11 @@ public:
     // IrcSide.cpp
     void HandleIrcLine(Connection &connection, const std::string &line);
     void JudgeLogin(Connection &connection);
+    // Hands the password of a login judged to the worker, when the gate
+    // lets it in (after any delay the login had to wait).
+    void CheckPassword(Connection &connection);
+    // The logins whose delay is over go to the gate.
+    void DueChecks();
     void CompleteLogin(Connection &connection, bool guest);
     // The account's salt, cost and hash for a password check, or a dummy
     // of the same cost for an unknown name.
@@ -339,7 +346,18 @@ public:
 
 private:
     void Loop();
+    // New connections are taken while below the cap, and not for a moment
+    // after the system ran out of files: the listener is not even polled
+    // otherwise, so the loop rests until a connection goes.
+    bool Accepting(Clock::time_point now) const;
     void AcceptConnections();
+    // Takes an accepted socket on, or closes it at once when its address
+    // holds its share of the connections already.
+    void TakeConnection(int fd, Clock::time_point now);
+    void RefuseConnection(int fd, const std::string &address, Clock::time_point now);
+    void OutOfFiles(int error, Clock::time_point now);
+    // Logs reaching the cap, and going below it again.
+    void NoteCap();
     void ReadConnection(Connection &connection);
     void WriteConnection(Connection &connection);
     void HandleInput(Connection &connection);
@@ -357,6 +375,12 @@ private:
     int m_wake[2] = {-1, -1};
     int m_nextConnection = 1;
     std::vector<std::unique_ptr<Connection>> m_connections;
+    ConnectionCap m_cap{0, 0, 0}; // set at Start
+    bool m_atCap = false;
+    bool m_outOfFiles = false;
+    Clock::time_point m_acceptAgain; // after the system ran out of files
+    Clock::time_point m_lastRefusalNote;
+    int m_refusedSinceNote = 0;
     std::vector<std::pair<Clock::time_point, std::function<void()>>> m_timers;
     Clock::time_point m_lastBusy;
     Clock::time_point m_lastPing;

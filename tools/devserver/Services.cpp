@@ -2,7 +2,8 @@
 // broker (users, profiles, game lists, seeks, challenges), the buddy
 // manager (buddies, squelches, presence) and the patch manager. Every
 // search ends with an end marker (EC=EOS, no id), even an empty one, and
-// every reply repeats the request's MI.
+// every reply repeats the request's MI. Seeks are listed newest first, each
+// player's newest before anyone's older ones (ListingOrder).
 
 #include "tools/devserver/ServerCore.h"
 
@@ -83,6 +84,24 @@ bool ReadClock(const WirePdu &pdu, int &base, int &increment)
     base = int(minutes * 6000);
     increment = int(seconds * 100);
     return true;
+}
+
+// The order seeks are listed in: every player's newest seek, the newest
+// first, then every player's second newest, and so on. A search cut short
+// (the client asks for the first 25) shows each player's latest seek
+// before anyone's older ones, however many seeks a few players keep open.
+// `seeks` is in the order they were posted.
+std::vector<Seek> ListingOrder(const std::vector<Seek> &seeks)
+{
+    std::vector<std::pair<int, const Seek *>> ranked; // how many newer ones its player has
+    std::map<std::string, int> newer;
+    for (auto s = seeks.rbegin(); s != seeks.rend(); ++s)
+        ranked.emplace_back(newer[s->nick]++, &*s);
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<Seek> order;
+    for (const auto &[rank, seek] : ranked)
+        order.push_back(*seek);
+    return order;
 }
 
 } // namespace
@@ -268,7 +287,7 @@ void DevServer::Core::Broker(const std::string &nick, const WirePdu &pdu, const 
     } else if (verb == "AS") {
         int i = 0;
         const int index = std::max(0, pdu.Int("Index", 0)), count = pdu.Int("C", 25);
-        for (const Seek &s : m_seeks) {
+        for (const Seek &s : ListingOrder(m_seeks)) {
             if (i >= index && i < index + count) {
                 PduText reply("M", "A");
                 reply.Int("AI", s.aid).Int("UI", s.uid).Text("UN", s.nick).Word("Variant", s.variant);
