@@ -180,7 +180,8 @@ public:
     bool IsForceMode() const;
     bool IsAnalyzing() const;
     bool IsDrawOffered() const;
-    // The engine's latest hint (kept until a move of the other side).
+    // The engine's latest hint (kept until a move of the other side; a new
+    // engine has none).
     const HistoryMoveClass *Hint() const { return m_hasHint ? &m_hint : nullptr; }
     void ClearHint() { m_hasHint = false; }
     int RestartsInARow() const { return m_restartsInARow; }

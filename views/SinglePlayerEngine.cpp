@@ -72,7 +72,7 @@ bool CSinglePlayerGameView::EngineMayStart()
 void CSinglePlayerGameView::OnEngineThinking(const char *line, const HistoryMoveClass *hint)
 {
     if (MoveInfoWindow().ThinkingPage())
-        MoveInfoWindow().ThinkingPage()->AddEngineLine(m_model.GetBoard(), m_header, hint, line);
+        MoveInfoWindow().ThinkingPage()->AddEngineLine(PositionAhead(), m_header, hint, line);
 }
 
 void CSinglePlayerGameView::NoteSilentEngine()
