@@ -649,3 +649,4 @@ inline constexpr int IDS_SCORE_EASED = 794;
 inline constexpr int IDS_THINKING_SILENT = 795;
 inline constexpr int IDS_THINKING_SILENTOPPONENT = 796;
 inline constexpr int IDS_VIEW_NOENGINE = 797;
+inline constexpr int IDS_FILE_NOTFEN = 798;

@@ -133,6 +133,7 @@ int CEngineGame::Launch(Run run, int adviceSeconds)
     m_lastAdviceLine.clear();
     m_thinkingLines = 0;
     m_thinking = false;
+    m_hasHint = false; // the engine before it expected it, in another game
     return 1;
 }
 

@@ -189,7 +189,8 @@ public:
     // The engine owes the game a move: it was set thinking for the side to
     // move and has neither moved nor been halted since.
     bool IsThinking() const { return m_control && m_thinking; }
-    // The engine's latest hint (kept until a move of the other side).
+    // The engine's latest hint (kept until a move of the other side; a new
+    // engine has none).
     const HistoryMoveClass *Hint() const { return m_hasHint ? &m_hint : nullptr; }
     void ClearHint() { m_hasHint = false; }
     int RestartsInARow() const { return m_restartsInARow; }

@@ -158,6 +158,16 @@ void CPlayedGameView::PlayOpponentMove(const ChessMoveClass &move, int moveTime,
         TryMove();
 }
 
+ChessBoardClass CPlayedGameView::PositionAhead()
+{
+    CChessModel &model = PlayedModel();
+    ChessBoardClass board = model.GetBoard();
+    ChessMoveClass move = m_pendingMove;
+    if (m_pendingFromOpponent && model.IsMoveLegal(move))
+        board.MakeMove(move);
+    return board;
+}
+
 void CPlayedGameView::AcceptEngineMove(const ChessMoveClass &move)
 {
     // A move that arrives when the game no longer wants one (decided, the

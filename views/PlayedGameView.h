@@ -55,6 +55,10 @@ public:
     // The move of the other side is slid across the board (or played at
     // once without a slide or a board).
     void PlayOpponentMove(const ChessMoveClass &move, int moveTime, bool slide = true);
+    // The position the game is heading for: the board with the other
+    // side's move that still slides played on it (an engine that moved
+    // thinks from there while its move slides); the board otherwise.
+    ChessBoardClass PositionAhead();
     // The move waiting to be played, and whether it is the other side's.
     const HistoryMoveClass &PendingMove() const { return m_pendingMove; }
     int PendingFromOpponent() const { return m_pendingFromOpponent; }

@@ -290,7 +290,7 @@ void CPlayerDlg::Show(int flag)
     if (!IsVisible())
         return;
     const int kind = m_player.timeControlKind;
-    ShowControl(kClockId, m_clockShown);
+    ShowControl(kClockId, ClockVisible());
     ShowControl(kKindNameId, !m_editing);
     ShowControl(kKindListId, m_editing);
     for (int id : {int(IDCANCEL), int(kAvatarId), int(kColourId), int(HumanButtonId())})
@@ -353,7 +353,7 @@ void CPlayerDlg::ShowNumberField(int flag)
 void CPlayerDlg::ShowClock(int flag)
 {
     m_clockShown = flag ? 1 : 0;
-    ShowControl(kClockId, m_clockShown);
+    ShowControl(kClockId, ClockVisible());
 }
 
 void CPlayerDlg::ApplyEditStates()

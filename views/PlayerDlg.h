@@ -5,7 +5,8 @@
 // It shows the player's name, avatar, colour, time control and running
 // clock, whether a person or the computer plays the side and, for an
 // engine, its rating. In edit mode it turns into a form: name, time
-// control and values can be changed, a person can become a computer
+// control (its list in the clock's row, the clock hidden meanwhile) and
+// values can be changed, a person can become a computer
 // opponent chosen by category and name, and every change is reported to
 // the parent view as UM_COMMAND (panel id, code); the panel never changes
 // the game itself:
@@ -96,6 +97,7 @@ public:
     void EnableKindButton(int flag);
     void EnableEditButton(int flag);
     void ShowNumberField(int flag);
+    // The clock is shown (when not in edit mode) or hidden.
     void ShowClock(int flag);
     int SetEditMode(int flag);
     int GetTimeValue(int first);
@@ -143,6 +145,9 @@ private:
     class CButton *Button(int id);
     int HumanButtonId() const { return m_player.isComputer ? kComputerButtonId : kHumanButtonId; }
     bool NumberVisible() const { return m_numberShown && m_player.number > 0; }
+    // The clock's row holds the time-control kinds while the panel is
+    // edited (the game's clock stands still then).
+    bool ClockVisible() const { return m_clockShown && !m_editing; }
     bool EditingComputer() const { return m_editing && m_player.isComputer; }
 
     int m_editing = 0;

@@ -69,7 +69,7 @@ bool CSinglePlayerGameView::EngineMayStart() { return GameGoesOn(); }
 void CSinglePlayerGameView::OnEngineThinking(const char *line, const HistoryMoveClass *hint)
 {
     if (MoveInfoWindow().ThinkingPage())
-        MoveInfoWindow().ThinkingPage()->AddEngineLine(m_model.GetBoard(), m_header, hint, line);
+        MoveInfoWindow().ThinkingPage()->AddEngineLine(PositionAhead(), m_header, hint, line);
 }
 
 void CSinglePlayerGameView::NoteSilentEngine()

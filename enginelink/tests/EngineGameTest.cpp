@@ -40,6 +40,11 @@ public:
     bool EngineMoveAwaited() override { return false; }
     bool EngineMayStart() override { return false; }
     void OnEngineMove(const ChessMoveClass &move) override { moves.push_back(CWinboard::MoveText(move)); }
+    // The move the engine expects that comes with each thinking line ("-": none).
+    void OnEngineThinking(const char *, const HistoryMoveClass *hint) override
+    {
+        expected.push_back(hint ? CWinboard::MoveText(*hint) : "-");
+    }
     void OnEngineLost(EngineLoss loss, int inARow) override
     {
         const char *kind = loss == EngineLoss::kReplaced     ? "replaced"
@@ -51,7 +56,7 @@ public:
     CChessModel model;
     PlayerSetup white, black;
     EngineGamePolicy policy;
-    std::vector<std::string> moves, told;
+    std::vector<std::string> moves, told, expected;
 };
 
 class EngineGameTest : public ::testing::Test {
@@ -371,6 +376,22 @@ TEST_F(EngineGameTest, OnlyAnAskedMoveIsPlayedAndAnEngineOutOfStepIsReplaced)
         EXPECT_EQ(engine_->Control()->GetWinboard()->Process()->ProcessId() != pid, c.replaced);
         engine_->Stop();
     }
+}
+
+TEST_F(EngineGameTest, ThinkingLinesComeWithTheReplyTheEngineExpectsUntilANewEngineStarts)
+{
+    StartSetUp();
+    engine_->HandleLine(" 4 12 0 300 e7e5");
+    engine_->HandleLine("Hint: g1f3");
+    engine_->HandleLine(" 1 -61 0 200 Nc6");
+    engine_->ClearHint(); // the person moved
+    engine_->HandleLine(" 2 -50 0 400 Nc6");
+    engine_->HandleLine("Hint: d2d4");
+    ASSERT_EQ(engine_->Restart(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return engine_->IsSetUp(); }));
+    engine_->HandleLine(" 3 20 0 900 d5");
+    EXPECT_EQ(host_.expected, (std::vector<std::string>{"-", "g1f3", "-", "-"}))
+        << "a new engine, in another game, expects nothing of the old one's reply";
 }
 
 TEST(EngineGameLines, AThinkingLineIsKnownByItsMarksOrItsForm)

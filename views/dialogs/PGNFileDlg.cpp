@@ -18,6 +18,7 @@
 #include "ui/dialogs/MessageBox.h"
 #include "views/dialogs/PGNGameDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -28,7 +29,22 @@ constexpr int kUnreadableEntry = IDS_FILE_UNREADABLE;
 constexpr int kNotSavedEntry = IDS_FILE_NOTSAVED;
 constexpr int kNoNameEntry = IDS_FILE_NONAME;
 constexpr int kUnplayableEntry = IDS_VIEW_UNPLAYABLE;
+constexpr int kNotFenEntry = IDS_FILE_NOTFEN;
 constexpr const char *kFenPrefix = "FEN \"";
+constexpr const char *kBlanks = " \t\r\n";
+
+// The position of a pasted text `FEN "<position>"` from its prefix on:
+// blanks and line ends round it and one closing quote left out.
+std::string FenOf(const std::string &rest)
+{
+    const size_t first = rest.find_first_not_of(kBlanks);
+    if (first == std::string::npos)
+        return std::string();
+    std::string fen = rest.substr(first, rest.find_last_not_of(kBlanks) - first + 1);
+    if (fen.back() == '"')
+        fen.pop_back();
+    return fen;
+}
 
 } // namespace
 
@@ -41,13 +57,10 @@ int CPGNFileDlg::Create(CIniFile *ini, int id, const char *section, CChessModel 
 {
     if (!CreateList(ini, id, section, mode, "PGNFileDlgList", 16))
         return 0;
-    if (auto *name = GetControlAs<CEditPane>(kNameId)) {
+    if (auto *name = GetControlAs<CEditPane>(kNameId))
         name->SetAllowedChars(kNameChars);
-        if (m_type == kOpen)
-            name->Show(0);
-    }
-    if (CPane *label = GetControl(kNameLabelId); label && m_type == kOpen)
-        label->Show(0);
+    if (m_type == kOpen)
+        ShowNameField(false);
     SetModal(1);
     m_model = model;
     m_header = header;
@@ -73,6 +86,13 @@ int CPGNFileDlg::FillList(const char *pattern)
     if (auto *slider = GetControlAs<CSlider>(kSliderId); slider && m_list)
         slider->SetRange(0, m_list->TopRow(), m_list->RowCount());
     return listed ? 1 : 0;
+}
+
+void CPGNFileDlg::ShowNameField(bool show)
+{
+    for (int id : {int(kNameId), int(kNameLabelId)})
+        if (CPane *control = GetControl(id))
+            control->Show(show ? 1 : 0);
 }
 
 std::string CPGNFileDlg::NameText() const
@@ -108,9 +128,11 @@ int CPGNFileDlg::ReceiveEvent(const PaneEvent &event)
     } else if (event.message == UM_COMMAND && event.lParam != 0) {
         switch (int(event.wParam)) {
         case IDOK: {
+            // A pasted text may come with blanks or a line end before it.
             const std::string text = NameText();
-            if (text.compare(0, 5, kFenPrefix) == 0)
-                OpenFen(text.substr(5));
+            const size_t start = std::min(text.find_first_not_of(kBlanks), text.size());
+            if (text.compare(start, 5, kFenPrefix) == 0)
+                OpenFen(text.substr(start + 5));
             else if (m_type == kOpen)
                 LoadGame();
             else
@@ -140,6 +162,10 @@ int CPGNFileDlg::OnChar(int character, intptr_t lParam)
             if (auto *name = GetControlAs<CEditPane>(kNameId)) {
                 name->SetText(text.c_str());
                 name->MoveCaretToEnd();
+                // What was pasted is in sight, also where the name field
+                // is otherwise hidden (open mode).
+                m_pasted = true;
+                ShowNameField(true);
                 ReceiveEvent({UM_CHANGED, kNameId, 0});
             }
         return 1;
@@ -152,10 +178,8 @@ int CPGNFileDlg::OnChar(int character, intptr_t lParam)
 void CPGNFileDlg::Show(int flag)
 {
     CDialog::Show(flag);
-    if (flag && m_type == kOpen)
-        for (int id : {int(kNameId), int(kNameLabelId)})
-            if (CPane *control = GetControl(id))
-                control->Show(0);
+    if (flag && m_type == kOpen && !m_pasted)
+        ShowNameField(false);
 }
 
 // ---- reading and writing ---------------------------------------------------------------------------------
@@ -179,17 +203,17 @@ void CPGNFileDlg::TellLine(int line)
 
 int CPGNFileDlg::OpenFen(const std::string &text)
 {
-    std::string fen = text;
-    if (!fen.empty() && fen.back() == '"')
-        fen.pop_back();
+    const std::string fen = FenOf(text);
     ChessBoardClass board;
     board.Initialize();
     board.SetupInitialPosition();
     int error = ForsytheOK;
     const char *at = nullptr;
     ChessNotateClass::ConvertForsytheStringToBoard(fen.c_str(), board, error, at);
-    if (error != ForsytheOK)
-        return 0; // not a position: the dialog stays as it is
+    if (fen.empty() || error != ForsytheOK) {
+        TellEntry(kNotFenEntry);
+        return 0;
+    }
     if (!CSetupControl::CheckPosition(&board, 0)) {
         TellEntry(kUnplayableEntry);
         return 0;

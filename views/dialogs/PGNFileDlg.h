@@ -7,9 +7,11 @@
 // chooses it and a double click opens it. Opening reads a file of one game
 // at once and hands a file of several games to the game list (CPGNGameDlg),
 // hiding itself until a game is picked there. A position can be pasted
-// into the name field as FEN text ("FEN "<fen>"", Ctrl+V) and opened with
-// the OK button; it is played only when it passes the set-up palette's
-// checks (CSetupControl::CheckPosition).
+// into the name field as FEN text ("FEN "<fen>"", Ctrl+V; the name field
+// then shows in open mode too) and opened with the OK button; it is played
+// only when it passes the set-up palette's checks
+// (CSetupControl::CheckPosition). Any other text is a file name, also a
+// pasted FEN without its prefix.
 //
 // Opening reads into the model and header the owner gives, which should be
 // scratch records: the owner takes them over only when the dialog reports
@@ -20,7 +22,8 @@
 //   0  save: the file could not be written
 // and the owner deletes it. Messages (string table): 271 no file chosen,
 // 272 no game in the file, 273 unreadable, "Error loading game at line %d",
-// 275 not saved, 276 no file name, 270 a pasted position cannot be played.
+// 275 not saved, 276 no file name, 270 a pasted position cannot be played,
+// 798 a pasted "FEN" text that is no position.
 //
 // Modes: 0 open (the name field is hidden), 1 save, 2 save with its own
 // caption. The last file opened or saved becomes [App] LastFile.
@@ -73,9 +76,11 @@ private:
     void TellEntry(int entry);
     void TellLine(int line);
     void Report(int value);
+    void ShowNameField(bool show);
     std::string NameText() const;
 
     PanePtr<CPGNGameDlg> m_gameList;    // on the display
     CChessModel *m_model = nullptr;     // the owner's
     PGNHeaderClass *m_header = nullptr; // the owner's
+    bool m_pasted = false;              // text was pasted into the name field
 };

@@ -6,6 +6,7 @@
 #include "display/StringIds.h"
 #include "views/dialogs/PGNFileDlg.h"
 
+#include "chess/ChessNotate.h"
 #include "chess/PGNImpEx.h"
 #include "display/TextDX8.h"
 #include "platform/Clipboard.h"
@@ -367,20 +368,66 @@ TEST_F(PGNDialogsTest, APastedPositionOpensOnlyWithOkAndOnlyWhenPlayable)
 
     struct Case {
         const char *text;
-        bool told;
-    } bad[] = {{"FEN \"4k3/8/8/8/8/8/8/R1K1K3 w - - 0 1\"", true}, // two white kings
-               {"FEN \"P3k3/8/8/8/8/8/8/R3K3 w - - 0 1\"", true},  // a pawn on the last rank
-               {"FEN \"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1\"", true},   // black is mated
-               {"FEN \"this is no position\"", false}};
+        int entry;
+    } bad[] = {{"FEN \"4k3/8/8/8/8/8/8/R1K1K3 w - - 0 1\"", IDS_VIEW_UNPLAYABLE}, // two white kings
+               {"FEN \"P3k3/8/8/8/8/8/8/R3K3 w - - 0 1\"", IDS_VIEW_UNPLAYABLE},  // a pawn on the last rank
+               {"FEN \"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1\"", IDS_VIEW_UNPLAYABLE},   // black is mated
+               {"FEN \"this is no position\"", IDS_FILE_NOTFEN}};
     for (const Case &c : bad) {
         model_.Reset();
         Open(CPGNFileDlg::kOpen);
         platform::SetClipboardText(c.text);
         dialog_->ReceiveEvent({WM_CHAR, 22, 0});
         PressOk();
-        EXPECT_EQ(BoxText(), c.told ? Entry(IDS_VIEW_UNPLAYABLE) : "") << c.text;
+        EXPECT_EQ(BoxText(), Entry(c.entry)) << c.text;
         EXPECT_TRUE(Reports().empty()) << c.text;
         EXPECT_EQ(model_.NonDefaultStartingPosition(), 0) << c.text;
+    }
+    platform::SetClipboardText("");
+}
+
+TEST_F(PGNDialogsTest, PastedTextShowsInTheNameFieldAndOnlyTheFenFormOpensAPosition)
+{
+    const std::string plainFen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+    struct Case {
+        std::string pasted;
+        int entry; // the message OK gives; -1: none, the position opens
+    } cases[] = {
+        {"FEN \"" + plainFen + "\"", -1},
+        {"  FEN \"" + plainFen + "\"\r\n", -1}, // copied with its line end
+        {plainFen, IDS_FILE_NOGAME},            // without the prefix: a file name
+        {std::string(kSecondGame), IDS_FILE_NOGAME},
+        {"FEN \"" + plainFen.substr(0, 20) + "\"", IDS_VIEW_UNPLAYABLE}, // cut short: no white king
+        {"FEN \"\"", IDS_FILE_NOTFEN},
+        {"%$#@!? nothing at all", IDS_FILE_NOGAME},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pasted);
+        model_.Reset();
+        Open(CPGNFileDlg::kOpen);
+        auto *name = dialog_->GetControlAs<CEditPane>(CPGNFileDlg::kNameId);
+        ASSERT_NE(name, nullptr);
+        EXPECT_FALSE(name->IsVisible()) << "opening asks for no name";
+        platform::SetClipboardText(c.pasted);
+        dialog_->ReceiveEvent({WM_CHAR, 22, 0});
+        EXPECT_TRUE(name->IsVisible()) << "what was pasted is in sight";
+        EXPECT_TRUE(dialog_->GetControl(CPGNFileDlg::kNameLabelId)->IsVisible());
+        EXPECT_EQ(name->GetText(), c.pasted.substr(0, 259)) << "as pasted, up to the field's length";
+        PressOk();
+        if (c.entry < 0) {
+            EXPECT_EQ(BoxText(), "");
+            EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kRead}));
+            char fen[ChessNotateClass::kForsytheSize];
+            EXPECT_EQ(std::string(ChessNotateClass::GenerateForsytheString(model_.GetBoard(), fen)),
+                      plainFen.substr(0, plainFen.find(' ')) + " w KQkq -");
+        } else {
+            EXPECT_EQ(BoxText(), Entry(c.entry));
+            EXPECT_EQ(model_.NonDefaultStartingPosition(), 0) << "nothing was read";
+            // The dialog came back from the game list, or stays: the
+            // pasted text is still in sight.
+            dialog_->Show(1);
+            EXPECT_TRUE(name->IsVisible());
+        }
     }
     platform::SetClipboardText("");
 }

@@ -7,6 +7,7 @@
 
 #include "chess/ChessModel.h"
 #include "display/Display.h"
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "ui/DlgTextPane.h"
 #include "ui/controls/ComboBox.h"
@@ -124,13 +125,25 @@ TEST_F(PlayerDlgTest, VisibilityFollowsKindEditModeAndComputer)
         for (int id : {int(CPlayerDlg::kSecondTextId), int(CPlayerDlg::kPreviousId), int(CPlayerDlg::kNextId)})
             EXPECT_EQ(Shown(id), c.editOnly) << id;
         EXPECT_EQ(Shown(CPlayerDlg::kNumberId), c.computer != 0) << "rating shown for an engine";
-        for (int id : {int(IDCANCEL), int(CPlayerDlg::kAvatarId), int(CPlayerDlg::kColourId), int(CPlayerDlg::kEditId),
-                       int(CPlayerDlg::kClockId)})
+        for (int id : {int(IDCANCEL), int(CPlayerDlg::kAvatarId), int(CPlayerDlg::kColourId), int(CPlayerDlg::kEditId)})
             EXPECT_TRUE(Shown(id)) << id;
+        EXPECT_EQ(Shown(CPlayerDlg::kClockId), !c.edit) << "the kinds' list takes the clock's row";
         EXPECT_TRUE(panel_->GetControl(c.computer ? CPlayerDlg::kComputerButtonId : CPlayerDlg::kHumanButtonId))
             << "the person/computer button's id follows the side";
         EXPECT_EQ(panel_->FrameSection(), c.edit ? "PlayerDlgFrameEdit" : "PlayerDlg");
     }
+
+    // The clock comes back with the end of the edit, unless it was hidden.
+    Make(Human(2));
+    panel_->SetEditMode(1);
+    panel_->ShowClock(1);
+    EXPECT_FALSE(Shown(CPlayerDlg::kClockId));
+    panel_->SetEditMode(0);
+    EXPECT_TRUE(Shown(CPlayerDlg::kClockId));
+    panel_->ShowClock(0);
+    panel_->SetEditMode(1);
+    panel_->SetEditMode(0);
+    EXPECT_FALSE(Shown(CPlayerDlg::kClockId));
 }
 
 TEST_F(PlayerDlgTest, TimeControlTextsAndLabels)
@@ -285,4 +298,47 @@ TEST_F(PlayerDlgTest, FrameMarksTheSideToMoveAndTheClockNeverGoesNegativeForAnEn
     Make(Computer(2), 1);
     panel_->UpdatePlayer(CPlayerDlg::kUpdateClock);
     EXPECT_EQ(Text(CPlayerDlg::kClockId), "0:00");
+}
+
+// The width of a text in the font of the element that shows it.
+int TextWidth(CTextDX8 *element, const std::string &text)
+{
+    platform::TextRect r{0, 0, 4000, 400};
+    element->Font()->DrawText(text, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOCLIP, 0xFFFFFFFF);
+    return r.right - r.left;
+}
+
+TEST_F(PlayerDlgTest, EveryClockKindFitsItsListClosedAndOpenAndItsNameLeavesTheClockRoom)
+{
+    Make(Human(TimeMovesInMinutes));
+    panel_->SetEditMode(1);
+    auto *kinds = panel_->GetControlAs<CComboBox>(CPlayerDlg::kKindListId);
+    ASSERT_NE(kinds, nullptr);
+    ASSERT_EQ(kinds->RowCount(), 6);
+    const int inside = kinds->X() + kinds->Width() - 2; // within its border
+    for (int kind = 0; kind < 6; ++kind) {
+        CTextDX8 *text = kinds->GetRow(kind, 0)->GetCell(0, 0)->Text();
+        ASSERT_NE(text, nullptr);
+        SCOPED_TRACE(text->Text());
+        EXPECT_EQ(text->Text(), CDisplay::GetString(IDS_PLAYER_CLOCKKINDFIRST + kind)) << "the string table's text";
+        // Closed, showing the kind chosen; then open, as a row of the list.
+        kinds->SetSelectedKey(CPlayerDlg::kFirstKindRow + kind);
+        for (int open : {0, 1}) {
+            kinds->Open(open);
+            data_.h.Tick();
+            EXPECT_LE(text->GetX() + TextWidth(text, text->Text()), inside) << (open ? "open" : "closed");
+        }
+        kinds->Open(0);
+    }
+
+    // Outside edit mode the kind's name stands before the clock.
+    panel_->SetEditMode(0);
+    auto *name = panel_->GetControlAs<CDlgTextPane>(CPlayerDlg::kKindNameId);
+    auto *clock = panel_->GetControlAs<CDlgTextPane>(CPlayerDlg::kClockId);
+    ASSERT_TRUE(name && name->TextElement() && clock && clock->TextElement());
+    for (int kind = 0; kind < 6; ++kind) {
+        const char *text = CDisplay::GetString(IDS_PLAYER_CLOCKKINDFIRST + kind);
+        EXPECT_LT(name->TextElement()->GetX() + TextWidth(name->TextElement(), text), clock->TextElement()->GetX())
+            << text;
+    }
 }

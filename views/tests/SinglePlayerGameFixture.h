@@ -53,7 +53,7 @@ protected:
     {
         delete screen_;
         for (const char *name : {"STANDIN_LOG", "STANDIN_MOVES", "STANDIN_CONTROL", "STANDIN_DRAW", "STANDIN_DRAW_AT",
-                                 "STANDIN_HINT", "STANDIN_STATE"})
+                                 "STANDIN_HINT", "STANDIN_PONDER", "STANDIN_STATE"})
             unsetenv(name);
         CGameTimer::SetTickSource(nullptr);
     }

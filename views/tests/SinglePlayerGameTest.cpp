@@ -21,9 +21,11 @@
 #include "ui/controls/Button.h"
 #include "ui/controls/ButtonPanel.h"
 #include "ui/controls/ListControl.h"
+#include "ui/controls/TableControl.h"
 #include "ui/dialogs/MessageBox.h"
 #include "views/PlayerDlg.h"
 #include "views/SinglePlayerMenu.h"
+#include "views/ThinkingDlg.h"
 #include "views/screens/MainChooser.h"
 #include "views/screens/MainScreen.h"
 #include "views/tests/GameData.h"
@@ -477,6 +479,77 @@ TEST_F(RealEngineGameTest, AWholeGameAgainstOstrelEndsAndTheEngineGoesWithTheVie
     Settle(50);
     EXPECT_EQ(screen_->GameView(), nullptr);
     EXPECT_FALSE(kill(pid, 0) == 0) << "Ostrel ended with the view";
+}
+
+// ---- the thinking page ---------------------------------------------------------------------------------------
+
+class PonderingTest : public SinglePlayerGameTest {
+protected:
+    // The Move Info window on its Thinking tab; the engine names the reply
+    // it expects and thinks on the person's time (STANDIN_PONDER).
+    PonderingTest() : SinglePlayerGameTest(UserIni("MoveInfo=160,552,1\nTabSelected=2\n"))
+    {
+        setenv("STANDIN_PONDER", "1", 1);
+    }
+    ~PonderingTest() override { unsetenv("STANDIN_PONDER"); }
+
+    // The variation cells of the thinking page's rows.
+    std::vector<std::string> Variations()
+    {
+        std::vector<std::string> out;
+        CThinkingDlg *page = view_->MoveInfoWindow().ThinkingPage();
+        for (int i = 0; page && i < page->RowCount(); ++i) {
+            CListCell *cell = page->Table()->Body()->GetRow(i, 0)->GetCell(4, 0);
+            out.push_back(cell && cell->Text() ? cell->Text()->Text() : "");
+        }
+        return out;
+    }
+    // The stand-in's line on the person's time from the game as it stands:
+    // the person's first legal move in short notation, then the engine's
+    // first legal answer and the person's first legal move after that, as
+    // the engine writes them.
+    std::vector<std::string> PonderLine()
+    {
+        CChessModel scratch = view_->Model();
+        std::vector<std::string> line;
+        for (int i = 0; i < 3; ++i) {
+            ChessMoveClass move;
+            if (!scratch.GetLegalMove(0, move))
+                break;
+            ChessBoardClass before = scratch.GetBoard();
+            const char *text = i == 0 ? ChessNotateClass::Notate(ShortAlgebraicNotation, move, before)
+                                      : ChessNotateClass::ConvMoveToSimpleString(&move);
+            line.push_back(text ? text : "");
+            HistoryMoveClass record(move);
+            scratch.AddMove(record);
+        }
+        return line;
+    }
+};
+
+TEST_F(PonderingTest, RowsOfTheSearchOnThePersonsTimeBeginWithTheMoveTheEngineExpects)
+{
+    setenv("STANDIN_MOVES", "e7e5,b8c6", 1);
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("post") == 1; })) << "the thinking tab asks for the lines";
+    // The engine's move comes with its lines on the person's time, all
+    // while the move slides.
+    Drag("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return Plies() == 2 && Variations().size() == 3; }));
+    std::vector<std::string> ponder = PonderLine();
+    ASSERT_EQ(ponder.size(), 3u);
+    EXPECT_EQ(Variations(), (std::vector<std::string>{"  e7e5", // its own search, for its move
+                                                      "  " + ponder[0] + " " + ponder[1],
+                                                      "  " + ponder[0] + " " + ponder[1] + " " + ponder[2]}));
+
+    // The person's move ends the expectation: the engine's own search
+    // shows its line alone, on a page emptied for the new move.
+    Drag("g1", "f3");
+    ASSERT_TRUE(WaitFor([&] { return Plies() == 4 && Variations().size() == 3; }));
+    ponder = PonderLine();
+    ASSERT_EQ(ponder.size(), 3u);
+    EXPECT_EQ(Variations(), (std::vector<std::string>{"  b8c6", "  " + ponder[0] + " " + ponder[1],
+                                                      "  " + ponder[0] + " " + ponder[1] + " " + ponder[2]}));
 }
 
 // ---- the clock --------------------------------------------------------------------------------------------

@@ -22,6 +22,11 @@
 //   STANDIN_STATE=path      after every line, its game (FEN), whether it
 //                           is in force mode (0 or 1) and the colour it
 //                           plays (w or b), one per line
+//   STANDIN_PONDER=1        as Ostrel thinks on the person's time: before
+//                           each move "Hint: <the reply it expects>" (the
+//                           person's first legal move after it), after it
+//                           two thinking lines of that search, whose
+//                           variation begins with its answer to that reply
 //
 //   protover 2 -> "feature done=1", "QUORLIX SK=424242 VE=standin"
 //   new, setboard, force, go, undo, moves, quit as the WinBoard protocol says;
@@ -118,15 +123,16 @@ struct Engine {
         std::rename(temporary.c_str(), path.c_str());
     }
 
-    bool ApplyText(const std::string &text)
+    static bool ApplyTo(CChessModel &model, const std::string &text)
     {
         ChessMoveClass move;
         ChessNotateClass::ConvSimpleStringToMove(text.c_str(), move);
-        if (!game.IsMoveLegal(move))
+        if (!model.IsMoveLegal(move))
             return false;
         HistoryMoveClass record(move);
-        return game.AddMove(record) != 0;
+        return model.AddMove(record) != 0;
     }
+    bool ApplyText(const std::string &text) { return ApplyTo(game, text); }
 
     void PlayIfDue()
     {
@@ -161,8 +167,36 @@ struct Engine {
         Say(std::to_string(played) + ". 12 100 " + std::to_string(1000 * played) + " " + text);
         if (Env("STANDIN_HINT") == "1")
             Say("Hint: " + text);
+        const bool ponder = Env("STANDIN_PONDER") == "1";
+        std::vector<std::string> expected; // the reply, the answer, the next reply
+        if (ponder) {
+            expected = LineAfter(text, 3);
+            if (!expected.empty())
+                Say("Hint: " + expected[0]);
+        }
         Say(std::to_string(number) + ". ... " + text);
         ApplyText(text);
+        if (expected.size() == 3) {
+            Say(" 1 -61 0 200 " + expected[1]);
+            Say(" 2 -61 1 400 " + expected[1] + " " + expected[2]);
+        }
+    }
+
+    // The first legal moves, one a side, after `move`: up to `count`.
+    std::vector<std::string> LineAfter(const std::string &move, size_t count)
+    {
+        std::vector<std::string> line;
+        CChessModel scratch = game;
+        ChessMoveClass next;
+        if (!ApplyTo(scratch, move))
+            return line;
+        while (line.size() < count && scratch.GetLegalMove(0, next)) {
+            const std::string text = CoordinateOf(next);
+            if (!ApplyTo(scratch, text))
+                break;
+            line.push_back(text);
+        }
+        return line;
     }
 };
 
