@@ -395,7 +395,7 @@ void TutorialInterpreter::OnUserMove(int from, int to)
     if (!host_ || state_.ended)
         return;
     std::string label = MatchExpectedMove(from, to);
-    if (label.empty() && !IsPossibleMove(host_->Position(), from, to)) {
+    if (label.empty() && (!IsPlayersPiece(from) || !IsPossibleMove(host_->Position(), from, to))) {
         host_->PlayRefusal();
         host_->RefreshBoard();
         return;
@@ -413,18 +413,50 @@ void TutorialInterpreter::OnUserMove(int from, int to)
     RunScript();
 }
 
+int TutorialInterpreter::PlayerSide() const
+{
+    if (!host_)
+        return 0;
+    int side = 0;
+    for (const ExpectedMove &m : state_.expectedMoves) {
+        const int colour = ColourOn(host_->Position(), m.from);
+        if (colour == 0)
+            continue;
+        if (side != 0 && colour != side)
+            return 0;
+        side = colour;
+    }
+    return side;
+}
+
+int TutorialInterpreter::ColourOn(const ChessBoardClass &position, int square)
+{
+    if (!TutorialScript::IsValidSquare(square))
+        return 0;
+    const unsigned char at = chess::MakeSquare(square / 8, square % 8);
+    const unsigned char colour = position.GetColor(at);
+    if (position.GetPiece(at) == chess::kEmpty || (colour != chess::kWhite && colour != chess::kBlack))
+        return 0;
+    return colour;
+}
+
+bool TutorialInterpreter::IsPlayersPiece(int square) const
+{
+    const int side = PlayerSide();
+    return side == 0 || (host_ && ColourOn(host_->Position(), square) == side);
+}
+
 bool TutorialInterpreter::IsPossibleMove(const ChessBoardClass &position, int from, int to)
 {
-    if (!TutorialScript::IsValidSquare(from) || !TutorialScript::IsValidSquare(to) || from == to)
+    const int colour = ColourOn(position, from);
+    if (colour == 0 || !TutorialScript::IsValidSquare(to) || from == to)
         return false;
     const unsigned char a = chess::MakeSquare(from / 8, from % 8), b = chess::MakeSquare(to / 8, to % 8);
-    const unsigned char colour = position.GetColor(a);
-    if (position.GetPiece(a) == chess::kEmpty || (colour != chess::kWhite && colour != chess::kBlack))
-        return false;
+    const auto side = static_cast<unsigned char>(colour);
     ChessBoardClass board = position;
-    board.SetColorToMove(colour);
+    board.SetColorToMove(side);
     MoveListClass moves;
-    MoveGeneratorClass().Generate(board, colour, moves, 1, 0, 0, -1, 0);
+    MoveGeneratorClass().Generate(board, side, moves, 1, 0, 0, -1, 0);
     for (int i = 0; i < moves.GetNumMoves(); ++i) {
         const ChessMoveClass &move = *moves.GetExistingMove(i);
         if (move.GetFromSquare() == a && move.GetToSquare() == b)

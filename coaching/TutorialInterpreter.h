@@ -114,11 +114,19 @@ public:
     // ---- input from the view
     void OnTimer();
     void OnButton(int value);
-    // A move the script does not name and no piece could make (by the
-    // rules, for the colour of the piece moved) is refused as the game
-    // board refuses it: the piece goes back with the refusal sound and the
-    // wait goes on; only a possible move reaches the any-move label.
+    // A move the script does not name is refused as the game board refuses
+    // it when the piece moved is not of the player's side (PlayerSide) or
+    // could not make it by the rules (for its own colour): the piece goes
+    // back with the refusal sound, nothing is answered and the wait goes
+    // on; only a possible move of the player's side reaches the any-move
+    // label.
     void OnUserMove(int from, int to);
+    // The player's side in the wait: the colour (1 white, 2 black) of the
+    // pieces the expected moves move when they are all of one colour; 0 when
+    // they move pieces of both colours or stand on no piece, and then a
+    // piece of either colour may answer. A lesson's position is a placement
+    // whose side to move tells nothing of whose lesson it is.
+    int PlayerSide() const;
     void OnSquareClick(int square);
     // The piece on `from` can move to `to` by the rules of chess for its own
     // colour, whichever side the position has to move (lessons set up
@@ -150,6 +158,11 @@ private:
     // Executes the current line; false when it failed.
     bool Execute(const TutorialFields &fields, TutorialOpcode op, bool *stepEnds);
     void ReportError(ErrorKind kind, const std::string &keyword);
+    // The colour of the piece on the square (1 or 2); 0 for no piece.
+    static int ColourOn(const ChessBoardClass &position, int square);
+    // Whether the piece on the square is of the player's side (any piece
+    // while the wait names no one side).
+    bool IsPlayersPiece(int square) const;
     void EndOfScript();
 
     // Flow and variables.

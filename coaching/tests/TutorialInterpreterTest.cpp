@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -234,6 +236,57 @@ TEXT,"Not that move."
     EXPECT_EQ(wrong.host.refusals, 0);
     EXPECT_TRUE(TutorialInterpreter::IsPossibleMove(wrong.host.position, Lesson::Sq("e2"), Lesson::Sq("e4")));
     EXPECT_FALSE(TutorialInterpreter::IsPossibleMove(wrong.host.position, Lesson::Sq("a1"), Lesson::Sq("a2")));
+}
+
+TEST(TutorialInterpreterTest, OnlyThePlayersSideAnswersAWaitThatNamesOneSide)
+{
+    // The position says nothing of whose lesson it is (a placement sets
+    // White to move); the expected moves do. A drop of the other side's
+    // piece goes back with no answer, even where that piece could move.
+    const struct {
+        const char *expected; // the INPUT MOVE lines' moves
+        int side;             // the player's side they name
+        const char *from, *to;
+        const char *text; // after the drop; the question when refused
+    } rows[] = {
+        {"e7e5", 2, "e2", "e4", nullptr},
+        {"e7e5", 2, "e1", "d1", nullptr},
+        {"e7e5", 2, "e8", "d8", "wrong"},
+        {"e2e4", 1, "e7", "e5", nullptr},
+        {"e2e4", 1, "e2", "e3", "wrong"},
+        // Both sides named, or no piece on a named square: either side answers.
+        {"e2e4 e7e5", 0, "e8", "d8", "wrong"},
+        {"e2e4 e7e5", 0, "e1", "d1", "wrong"},
+        {"d4d5", 0, "e7", "e6", "wrong"},
+        {"d4d5", 0, "e2", "e3", "wrong"},
+    };
+    for (const auto &row : rows) {
+        std::string script = "SETUPBOARD,\"4k3/4p3/8/8/8/8/4P3/4K3\"\nTEXT,\"Your move.\"\n";
+        for (std::string_view moves = row.expected; !moves.empty();) {
+            script += "INPUT,MOVE," + std::string(moves.substr(0, 4)) + ",\"right\"\n";
+            moves.remove_prefix(std::min<size_t>(5, moves.size()));
+        }
+        script += "INPUT,MOVE,ANYMOVE,\"wrong\"\nWAIT\nLABEL,\"right\"\nTEXT,\"right\"\nPAUSE,100000\n"
+                  "LABEL,\"wrong\"\nTEXT,\"wrong\"\nPAUSE,100000\n";
+        Lesson run(script);
+        const std::string at = std::string(row.expected) + " / " + row.from + row.to;
+        EXPECT_EQ(run.tutor.PlayerSide(), row.side) << at;
+        const int refusals = run.host.refusals, refreshes = run.host.refreshes;
+        run.tutor.OnUserMove(Lesson::Sq(row.from), Lesson::Sq(row.to));
+        if (row.text) {
+            EXPECT_EQ(run.host.text, row.text) << at;
+            continue;
+        }
+        EXPECT_EQ(run.host.text, "Your move.") << at;
+        EXPECT_EQ(run.host.refusals, refusals + 1) << at;
+        EXPECT_EQ(run.host.refreshes, refreshes + 1) << at;
+        EXPECT_NE(run.Piece(row.from), chess::kEmpty) << at;
+        EXPECT_TRUE(run.tutor.ExpectsMoves()) << at;
+        // The wait goes on: the player's move still answers it.
+        run.tutor.OnUserMove(Lesson::Sq(std::string(row.expected, 2).c_str()),
+                             Lesson::Sq(std::string(row.expected + 2, 2).c_str()));
+        EXPECT_EQ(run.host.text, "right") << at;
+    }
 }
 
 constexpr const char *kClicks = R"(TEXT,"Click the centre square e4."

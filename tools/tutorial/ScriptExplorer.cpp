@@ -180,12 +180,15 @@ std::vector<TutorialAction> ScriptExplorer::ActionsAt(const Node &node) const
                 moves.insert({m.from, m.to}).second)
                 actions.push_back({TutorialAction::kMove, m.from, m.to});
         if (!s.anyMoveLabel.empty()) {
-            // One move nobody declared: a piece to some other square it can
-            // reach (an impossible drop is refused before the label).
+            // One move nobody declared: a piece of the player's side to some
+            // other square it can reach (the other side's pieces and an
+            // impossible drop are refused before the label).
             ChessBoardClass const &board = node.host.position;
+            const int side = tutor.PlayerSide();
             bool found = false;
             for (int from = 0; from < 64 && !found; ++from) {
-                if (board.GetPiece(chess::MakeSquare(from / 8, from % 8)) == chess::kEmpty)
+                const unsigned char at = chess::MakeSquare(from / 8, from % 8);
+                if (board.GetPiece(at) == chess::kEmpty || (side != 0 && board.GetColor(at) != side))
                     continue;
                 for (int to = 0; to < 64 && !found; ++to)
                     if (to != from && !moves.count({from, to}) &&

@@ -14,7 +14,9 @@
 #include "app/Stream.h"
 #include "board/BoardControl.h"
 #include "board/BoardEvent.h"
+#include "chess/ChessNotate.h"
 #include "display/StringIds.h"
+#include "enginelink/Winboard.h"
 #include "scenario/ChallengeKinds.h"
 #include "scenario/Location.h"
 #include "scenario/Scenario.h"
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -89,6 +92,43 @@ protected:
     {
         to->ReceiveEvent({message, wParam, lParam});
         data_.h.Pump();
+    }
+    // A move of each of the other side's pieces that could move, dropped on
+    // the drill's board: each goes back with no message while the drill
+    // waits on; then the drill's answer is taken.
+    void ExpectOnlyThePlayersPiecesMove(CDrillView *view, const std::string &at)
+    {
+        DrillSession *session = view->Session();
+        ASSERT_EQ(session->State(), kDrillSolving) << at;
+        ChessBoardClass otherSide = session->Board();
+        const unsigned char player = otherSide.GetColorToMove();
+        otherSide.SetColorToMove(static_cast<unsigned char>(3 - player));
+        CChessModel other;
+        other.Reset(otherSide);
+        ASSERT_GT(other.GetLegalMoveCount(), 0) << at;
+        char before[ChessNotateClass::kForsytheSize], now[ChessNotateClass::kForsytheSize];
+        ChessNotateClass::GenerateForsytheString(session->Board(), before);
+        std::set<int> pieces; // one move of each piece that can move
+        for (int i = 0; i < other.GetLegalMoveCount(); ++i) {
+            ChessMoveClass move;
+            other.GetLegalMove(i, move);
+            if (!pieces.insert(move.GetFromSquare()).second)
+                continue;
+            Drop(view, move.GetFromSquare(), move.GetToSquare());
+            Settle(10); // a move taken is judged at the next tick
+            ASSERT_EQ(session->State(), kDrillSolving) << at << ": " << CWinboard::MoveText(move) << " is judged";
+            ASSERT_EQ(view->MessageBox(), nullptr) << at << ": " << CWinboard::MoveText(move);
+        }
+        EXPECT_STREQ(ChessNotateClass::GenerateForsytheString(session->Board(), now), before) << at;
+        EXPECT_EQ(session->Board().GetColorToMove(), player) << at;
+
+        Answer(view);
+        Settle();
+        ChessNotateClass::GenerateForsytheString(session->Board(), now);
+        if (view->MessageBox())
+            EXPECT_EQ(view->MessageBox()->Type(), kDrillRight) << at;
+        else
+            EXPECT_TRUE(session->Drill().kind == 9 && std::string(now) != before) << at << ": the answer is refused";
     }
 
     GameData data_;
@@ -239,6 +279,19 @@ TEST_F(TrainerTest, WhileAMessageIsShownOnlyItsClosingReachesTheView)
     EXPECT_TRUE(parent_->Got(UM_MSGBOX_CLOSED, 9002, 0));
 }
 
+TEST_F(TrainerTest, OnEveryDrillBoardOnlyThePlayersPiecesMove)
+{
+    CSinglePlayerPuzzleView *view = Open();
+    for (int family : {CPuzzleSelDlg::kFamilyMateIn1, CPuzzleSelDlg::kFamilyMateIn2, CPuzzleSelDlg::kFamilyAvoidMate,
+                       CPuzzleSelDlg::kFamilyUnguarded})
+        for (int level : {CPuzzleSelDlg::kEasy, CPuzzleSelDlg::kNormal}) {
+            view->OnMenuCommand(CSinglePlayerPuzzleView::kMenuChoose);
+            Choose(view, family, level, CPuzzleSelDlg::kPractice);
+            ExpectOnlyThePlayersPiecesMove(view, "kind " + std::to_string(view->Trainer()->DrillKind()));
+            Send(view, WM_CHAR, ' ', 0);
+        }
+}
+
 TEST_F(TrainerTest, EscapeClosesAnOpenMenuFirstThenAsksAsTheExitButtonDoes)
 {
     // Escape pressed in a timed set with the menu's submenu open or not:
@@ -372,6 +425,27 @@ TEST_F(ChallengeTest, ValuesItCannotPlayMakeNoView)
     EXPECT_NE(view->StatusControl(), nullptr);
     EXPECT_EQ(view->Drills()->Terms().colour, 2);
     EXPECT_EQ(view->Drills()->Remaining(), 2);
+}
+
+TEST_F(ChallengeTest, OnEveryDrillBoardOnlyThePlayersPiecesMove)
+{
+    // Every kind, for White and Black in turn (a view costs its room; the
+    // trainer's test plays White in the kinds it offers).
+    Chapter("Drill=FindMatein1Drill\nRepeats=1\n");
+    for (int kind = 1; kind <= 15; ++kind) {
+        DrillChallengeClass challenge;
+        challenge.drillKind = kind;
+        challenge.humanColor = static_cast<unsigned char>(kind % 2 ? 2 : 1);
+        challenge.repeats = 2;
+        CChessDrillView *view = Open(&challenge);
+        ASSERT_NE(view, nullptr) << kind;
+        Settle();
+        ExpectOnlyThePlayersPiecesMove(view, "kind " + std::to_string(kind) + ", colour " +
+                                                 std::to_string(challenge.humanColor));
+        data_.Display()->RemovePane(view);
+        delete view;
+        view_ = nullptr;
+    }
 }
 
 TEST_F(ChallengeTest, SolvingEveryDrillPassesThroughTheResultDialog)

@@ -245,6 +245,59 @@ TEST_F(TutorialViewTest, NoListMeansNoScreen)
     delete view;
 }
 
+TEST_F(TutorialViewTest, OnALessonBoardOnlyThePlayersPiecesMove)
+{
+    // Waits of the course's own lessons, reached the way a player reaches
+    // them: answer buttons ("b0" the first) and moves dropped on the board.
+    const struct {
+        const char *lesson, *way;
+        const char *otherSide; // a move the other side's pieces could make
+        const char *right;     // the player's answer
+        const char *after;     // how the text it brings begins
+    } rows[] = {
+        {"Pawn.txt", "b0", "a1a2", "e2e4", "A pawn captures"},
+        {"Pawn.txt", "b0 e2e4 b0", "d5e4", "e4f5", "Captured!"},
+        {"EarlyQueen.txt", "b0 b0 h5f7 b0", "c4f7", "g7g6", "After g6 the queen"},
+        {"BackRank.txt", "d1d8 b0", "d1d8", "h7h6", "Now Rd8 is only check"},
+        {"RuleOfSquare.txt", "b0 b0 a4a5 b0", "a4a5", "e6d5", "Inside the square"},
+    };
+    data_.App()->SetValue("App", "Tutorial", "Tutorials\\");
+    CSinglePlayerTutorialView *view = OpenScreen();
+    // Until the lesson waits again: its pauses end and its pieces arrive.
+    const auto waitOn = [&] {
+        for (int i = 0; i < 1000 && (view->Interpreter().IsPaused() || view->Interpreter().IsAnimating()); ++i)
+            Settle(10);
+    };
+    const auto drop = [&](const std::string &move) {
+        Drop(view, move.substr(0, 2).c_str(), move.substr(2, 2).c_str());
+        waitOn();
+    };
+    for (const auto &row : rows) {
+        const std::string at = std::string(row.lesson) + " after \"" + row.way + "\"";
+        view->StartTutorial(row.lesson);
+        ASSERT_NE(view->Panel(), nullptr) << at;
+        for (std::string_view way = row.way; !way.empty();) {
+            const std::string step(way.substr(0, way.find(' ')));
+            way.remove_prefix(std::min(way.size(), step.size() + 1));
+            if (step[0] == 'b')
+                PressAnswer(view, step[1] - '0');
+            else
+                Drop(view, step.substr(0, 2).c_str(), step.substr(2, 2).c_str());
+            waitOn();
+        }
+        ASSERT_TRUE(view->Interpreter().ExpectsMoves()) << at;
+        const std::string text = Text(view), fen = Fen(view->Model().GetBoard());
+
+        drop(row.otherSide);
+        EXPECT_EQ(Text(view), text) << at << ": " << row.otherSide << " is answered";
+        EXPECT_EQ(Fen(view->Model().GetBoard()), fen) << at << ": " << row.otherSide << " stays";
+        EXPECT_TRUE(view->Interpreter().ExpectsMoves()) << at;
+
+        drop(row.right);
+        EXPECT_EQ(Text(view).rfind(row.after, 0), 0u) << at << ": " << row.right << " gives " << Text(view);
+    }
+}
+
 // ---- the adventure's tutorial challenge
 
 class AdventureTutorialTest : public TutorialViewTest {
