@@ -416,8 +416,8 @@ void CListControl::SetTopRow(int n)
 {
     m_lastClickRow = m_lastClickColumn = m_lastClickMessage = -1;
     m_lastClickTime = 0;
-    int count = RowCount();
-    m_topRow = count == 0 ? 0 : std::clamp(n, 0, count - 1);
+    // Never past the end: the last row stays at the bottom.
+    m_topRow = std::clamp(n, 0, LastTopRow());
     m_layoutDirty = true;
     LayoutRows();
     PostToParent(UM_SCROLLED, m_id, m_topRow);
@@ -425,16 +425,19 @@ void CListControl::SetTopRow(int n)
 
 int CListControl::LastTopRow() const
 {
-    const int inner = m_height - m_topMargin - m_bottomMargin;
-    int used = 0, top = RowCount();
+    // Measured as LayoutRows places rows: below the top margin, down to the
+    // pane's bottom, the top row one line high and each row below it of its
+    // own height.
+    const int space = m_height - m_topMargin;
+    int top = RowCount() - 1, below = 0;
     while (top > 0) {
-        const int height = std::max(m_rows[size_t(top - 1)]->Height(), m_rowHeight);
-        if (used + height > inner)
+        const int height = std::max(m_rows[size_t(top)]->Height(), m_rowHeight);
+        if (m_rowHeight + below + height > space)
             break;
-        used += height;
+        below += height;
         --top;
     }
-    return std::min(top, std::max(RowCount() - 1, 0));
+    return std::max(top, 0);
 }
 
 int CListControl::RowsThatFit() const
@@ -746,16 +749,7 @@ int CListControl::ReceiveEvent(const PaneEvent &event)
         SelectRow(m_topRow + r, c, click & 0xFF);
         return 0;
     }
-    case WM_MOUSEWHEEL: {
-        // The wheel stops at either end: the last row stays at the bottom.
-        const int lines = WheelLines(event);
-        const int wanted = m_topRow + lines;
-        if (lines > 0 && wanted > LastTopRow())
-            SetTopRow(std::max(LastTopRow(), std::min(m_topRow, RowCount())));
-        else
-            SetTopRow(wanted);
-        return 0;
-    }
+    case WM_MOUSEWHEEL: SetTopRow(m_topRow + WheelLines(event)); return 0;
     default: return 0;
     }
 }
