@@ -425,19 +425,19 @@ void CListControl::SetTopRow(int n)
 
 int CListControl::LastTopRow() const
 {
-    // Measured as LayoutRows places rows: below the top margin, down to the
-    // pane's bottom, the top row one line high and each row below it of its
-    // own height.
-    const int space = m_height - m_topMargin;
-    int top = RowCount() - 1, below = 0;
-    while (top > 0) {
-        const int height = std::max(m_rows[size_t(top)]->Height(), m_rowHeight);
-        if (m_rowHeight + below + height > space)
-            break;
-        below += height;
+    // Measured as LayoutRows places rows: from below the top margin, each
+    // row as high as it is, and the last one shown when its bottom (at
+    // least a line below its top) does not pass the pane's bottom.
+    const int count = RowCount();
+    if (count < 2)
+        return 0;
+    const int space = m_height - m_topMargin - std::max(m_rows[size_t(count - 1)]->Height(), m_rowHeight);
+    int top = count - 1, above = 0;
+    while (top > 0 && above + m_rows[size_t(top - 1)]->Height() <= space) {
+        above += m_rows[size_t(top - 1)]->Height();
         --top;
     }
-    return std::max(top, 0);
+    return top;
 }
 
 int CListControl::RowsThatFit() const
@@ -457,7 +457,8 @@ void CListControl::EnsureSelectedVisible()
     int index = FindRowIndex(m_selectedKey);
     if (index < 0)
         return;
-    if (index >= m_topRow && index < m_topRow + RowsThatFit())
+    // The rows shown as laid out: a tall row leaves room for fewer.
+    if (index >= m_topRow && index < m_topRow + VisibleRows())
         return;
     SetTopRow(index);
 }

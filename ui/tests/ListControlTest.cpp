@@ -299,6 +299,23 @@ struct Scroller {
     CPane *up = nullptr, *down = nullptr;
 };
 
+// How many rows, and whether every third row is a tall one (34 of a line
+// height of 20), as a row of wrapped text is.
+struct Rows {
+    int count = 0;
+    bool tall = false;
+};
+
+void Fill(CListControl *list, Rows rows)
+{
+    for (int i = 0; i < rows.count; ++i) {
+        list->SetCellText(i, 0, ("name " + std::to_string(i)).c_str());
+        list->GetRow(i, 0)->SetKey(i + 1); // the keys move the selection from key to key
+        if (rows.tall && i % 3 == 2)
+            list->GetRow(i, 0)->SetHeight(34);
+    }
+}
+
 enum class Input { kWheel, kArrows, kThumbDrag, kTrack, kArrowKeys, kPageKeys };
 
 const char *Name(Input input)
@@ -322,14 +339,13 @@ class ListScrollTest : public ListControlTest {
 protected:
     static constexpr int kShown = 5; // rows of 20 in 100 pixels
 
-    Scroller Combo(int rows)
+    Scroller Combo(Rows rows)
     {
         auto *combo = new CComboBox(h_.Display(), DisplayRect{100, 100, 300, 120});
         combo->SetId(8);
         combo->SetParent(parent_);
         combo->SetColumnWidth(0, 170);
-        for (int i = 0; i < rows; ++i)
-            combo->SetCellText(i, 0, ("name " + std::to_string(i)).c_str());
+        Fill(combo, rows);
         combo->AttachScrollBar(h_.Display()->AppIni(), "ScrollBar", kShown);
         h_.Display()->AddPane(combo);
         owned_.push_back(combo);
@@ -339,7 +355,7 @@ protected:
         CScrollBar *bar = combo->ScrollBar();
         return {combo, bar->Slider(), bar->UpButton(), bar->DownButton()};
     }
-    Scroller LinkedList(int rows)
+    Scroller LinkedList(Rows rows)
     {
         CIniFile *ini = h_.LoadIni("Linked.ini",
                                    "[D]\nX=100\nY=100\nW=400\nH=300\nControls=rows,up,down,slider\nrows=Rows,20,10,10\n"
@@ -353,10 +369,7 @@ protected:
         h_.Root()->Activate(dialog);
         owned_.push_back(dialog);
         auto *list = dialog->GetControlAs<CListControl>(20);
-        for (int i = 0; i < rows; ++i) {
-            list->SetCellText(i, 0, ("name " + std::to_string(i)).c_str());
-            list->GetRow(i, 0)->SetKey(i + 1); // the keys move the selection from key to key
-        }
+        Fill(list, rows);
         EXPECT_EQ(dialog->LinkScrollControls(20, 21, 22, 23, 1), 1);
         h_.Pump();
         h_.Click(list->X() + 20, list->Y() + 5); // the focus, for the keys
@@ -405,22 +418,30 @@ protected:
             h_.LButtonUp(s.slider->X() + 2, dragY_);
         h_.Pump();
     }
-    // The list shows a full page from a row that is no further than the
-    // last page's, and the thumb stands for that row on a track that ends
-    // at the last page.
-    static void ExpectAgreement(const Scroller &s, int rows)
+    // The list shows its rows from a top row no further than the last top
+    // row, and the thumb stands for that row on a track that ends there.
+    static void ExpectAgreement(const Scroller &s)
     {
-        const int last = std::max(rows - kShown, 0);
-        const int top = s.list->TopRow();
+        const int top = s.list->TopRow(), last = s.list->LastTopRow();
         EXPECT_GE(top, 0);
         EXPECT_LE(top, last) << "scrolled past the last row";
-        EXPECT_EQ(s.list->LastTopRow(), last);
-        EXPECT_EQ(s.list->VisibleRows(), std::min(rows, kShown)) << "the list shows a full page";
-        if (rows <= kShown)
+        if (last == 0)
             return;
-        EXPECT_EQ(s.slider->Max(), last) << "the track ends at the last page";
+        EXPECT_EQ(s.slider->Max(), last) << "the track ends at the last top row";
         EXPECT_EQ(s.slider->Position(), top) << "the thumb stands for the top row";
         EXPECT_EQ(s.slider->ThumbPos(), s.slider->TrackStart() + top * s.slider->TrackLength() / last);
+    }
+    // At the last top row the last row stands at the bottom: it shows, and
+    // the room left below it would not hold the row above the top.
+    static void ExpectLastRowAtTheBottom(CListControl *list)
+    {
+        const int rows = list->RowCount(), top = list->TopRow();
+        EXPECT_EQ(top + list->VisibleRows(), rows) << "the last row shows";
+        if (top == 0)
+            return;
+        CListRow *lastRow = list->GetRow(rows - 1, 0);
+        const int room = list->Y() + list->Height() - (lastRow->GetCell(0, 0)->Text()->GetY() + lastRow->Height());
+        EXPECT_LT(room, list->GetRow(top - 1, 0)->Height()) << "a row more would have fitted above";
     }
 
     static int FailureCount()
@@ -435,30 +456,36 @@ TEST_F(ListScrollTest, EveryInputStopsAtTheLastRowAndTheThumbAgrees)
 {
     const Input inputs[] = {Input::kWheel, Input::kArrows,    Input::kThumbDrag,
                             Input::kTrack, Input::kArrowKeys, Input::kPageKeys};
+    const Rows lists[] = {{3}, {5}, {6}, {12}, {40}, {12, true}, {40, true}};
     for (bool combo : {true, false})
-        for (int rows : {3, 5, 6, 12, 40})
+        for (Rows rows : lists)
             for (Input input : inputs) {
-                const bool bar = rows > kShown;
+                const bool bar = rows.count > kShown;
                 const bool keys = input == Input::kArrowKeys || input == Input::kPageKeys;
                 if ((keys && combo) || (!bar && !keys && input != Input::kWheel))
                     continue; // a drop list takes no keys; no bar to press while every row fits
-                SCOPED_TRACE(std::string(combo ? "combo box" : "dialog list") + ", " + std::to_string(rows) +
-                             " rows, " + Name(input));
+                SCOPED_TRACE(std::string(combo ? "combo box, " : "dialog list, ") + std::to_string(rows.count) +
+                             (rows.tall ? " rows, some tall, " : " rows, ") + Name(input));
                 Scroller s = combo ? Combo(rows) : LinkedList(rows);
                 ASSERT_NE(s.slider, nullptr);
-                const int steps = rows + 10;
+                if (!rows.tall) {
+                    EXPECT_EQ(s.list->LastTopRow(), std::max(rows.count - kShown, 0));
+                }
+                const int steps = rows.count + 10;
                 for (bool down : {true, false}) {
                     for (int i = 0; i < steps; ++i) {
                         const int failures = FailureCount();
                         Step(s, input, down);
-                        ExpectAgreement(s, rows);
+                        ExpectAgreement(s);
                         if (FailureCount() > failures)
                             break; // the first step that disagrees tells enough
                     }
                     EndDrag(s);
-                    ExpectAgreement(s, rows);
-                    EXPECT_EQ(s.list->TopRow(), down ? std::max(rows - kShown, 0) : 0)
-                        << (down ? "the last row ends at the bottom" : "back at the first row");
+                    ExpectAgreement(s);
+                    EXPECT_EQ(s.list->TopRow(), down ? s.list->LastTopRow() : 0)
+                        << (down ? "the end not reached" : "the start not reached");
+                    if (down)
+                        ExpectLastRowAtTheBottom(s.list);
                     if (bar) {
                         EXPECT_EQ(s.slider->ThumbPos(), s.slider->TrackStart() + (down ? s.slider->TrackLength() : 0))
                             << "the thumb at the end of its track";
