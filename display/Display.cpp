@@ -134,7 +134,7 @@ int CDisplay::Init(platform::Window *window, const char *iniName, const char *ro
     applied.Load(user);
     m_device->SetLightsInUse(applied.lights);
     m_device->SetReflections(applied.reflections == 1);
-    m_device->SetLevelOfDetail(applied.modelRes);
+    SetModelResolution(applied.modelRes); // as the Options box does: model_res 2 is level 0
     m_device->SetShadowLevel(applied.shadow);
     m_device->SetSpecularHighlights(applied.specularHighlights == 1);
     m_device->SetTwoStageTexturing(applied.twoStageTexturing == 1);

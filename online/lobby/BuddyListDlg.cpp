@@ -9,8 +9,6 @@
 #include "ui/controls/Slider.h"
 #include "ui/controls/TableControl.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr uint32_t kOnline = 0x18FF00;
@@ -150,7 +148,7 @@ void CBuddyListDlg::UpdateSlider(Side side)
     CListControl *body = side.table ? side.table->Body() : nullptr;
     if (!slider || !body)
         return;
-    slider->SetRange(0, body->TopRow(), body->RowCount());
+    slider->SetRange(0, body->TopRow(), body->LastTopRow());
     // The buttons and the slider show only while the rows do not fit.
     const bool needed = body->RowCount() > body->RowsThatFit();
     const bool buddies = side.slider == kBuddySlider;
@@ -163,7 +161,7 @@ void CBuddyListDlg::UpdateSlider(Side side)
 void CBuddyListDlg::Scroll(Side side, int by)
 {
     if (CListControl *body = side.table ? side.table->Body() : nullptr)
-        body->SetTopRow(std::clamp(body->TopRow() + by, 0, std::max(body->RowCount() - 1, 0)));
+        body->SetTopRow(body->TopRow() + by);
     UpdateSlider(side);
 }
 

@@ -51,11 +51,14 @@ void CComboBox::Open(int flag)
             // since it was attached.
             m_scrollBar->SetSize(m_scrollBar->Width(), m_maxItems * m_rowHeight);
             m_scrollBar->Show(1);
-            m_scrollBar->SetRange(0, m_topRow, RowCount());
             height = m_maxItems * m_rowHeight;
         }
         SetSize(m_width, height);
+        // A top row chosen while closed may leave the open list short of rows.
+        if (m_topRow > LastTopRow())
+            SetTopRow(m_topRow);
         LayoutRows();
+        ShowTopRowOnBar();
         return;
     }
     m_open = 0;
@@ -92,12 +95,12 @@ int CComboBox::ReceiveEvent(const PaneEvent &event)
     if (message == UM_COMMAND && event.lParam == CButton::kClickedNotice &&
         (event.wParam == CScrollBar::kDownId || event.wParam == CScrollBar::kUpId)) {
         SetTopRow(m_topRow + (event.wParam == CScrollBar::kDownId ? 1 : -1));
-        if (m_scrollBar)
-            m_scrollBar->SetRange(0, m_topRow, RowCount());
+        ShowTopRowOnBar();
         return 1;
     }
     if (message == UM_SET_POSITION) {
         SetTopRow(int(event.lParam));
+        ShowTopRowOnBar();
         return 1;
     }
     if (message == WM_TIMER && m_scrollBar)
@@ -105,10 +108,15 @@ int CComboBox::ReceiveEvent(const PaneEvent &event)
     if (!m_open && IsMouseMessage(message))
         return 0; // closed: no hover, no selection
     const int result = CListControl::ReceiveEvent(event);
-    // The wheel scrolls the rows; the bar's thumb goes with them.
-    if (message == WM_MOUSEWHEEL && m_scrollBar && m_scrollBarShown)
-        m_scrollBar->SetRange(0, m_topRow, RowCount());
+    // The wheel and the keys scroll the rows; the bar's thumb goes with them.
+    ShowTopRowOnBar();
     return result;
+}
+
+void CComboBox::ShowTopRowOnBar()
+{
+    if (m_scrollBar && m_scrollBarShown)
+        m_scrollBar->SetRange(0, m_topRow, LastTopRow());
 }
 
 void CComboBox::Draw(const DisplayRect &area)

@@ -37,6 +37,9 @@ public:
     int ClosedHeight() const { return m_closedHeight; }
 
 private:
+    // The thumb at the top row, on a track that ends at the last top row.
+    void ShowTopRowOnBar();
+
     int m_open = 0;
     CScrollBar *m_scrollBar = nullptr; // owned
     int m_maxItems = 0;

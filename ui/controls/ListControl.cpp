@@ -416,8 +416,8 @@ void CListControl::SetTopRow(int n)
 {
     m_lastClickRow = m_lastClickColumn = m_lastClickMessage = -1;
     m_lastClickTime = 0;
-    int count = RowCount();
-    m_topRow = count == 0 ? 0 : std::clamp(n, 0, count - 1);
+    // Never past the end: the last row stays at the bottom.
+    m_topRow = std::clamp(n, 0, LastTopRow());
     m_layoutDirty = true;
     LayoutRows();
     PostToParent(UM_SCROLLED, m_id, m_topRow);
@@ -425,16 +425,19 @@ void CListControl::SetTopRow(int n)
 
 int CListControl::LastTopRow() const
 {
-    const int inner = m_height - m_topMargin - m_bottomMargin;
-    int used = 0, top = RowCount();
-    while (top > 0) {
-        const int height = std::max(m_rows[size_t(top - 1)]->Height(), m_rowHeight);
-        if (used + height > inner)
-            break;
-        used += height;
+    // Measured as LayoutRows places rows: from below the top margin, each
+    // row as high as it is, and the last one shown when its bottom (at
+    // least a line below its top) does not pass the pane's bottom.
+    const int count = RowCount();
+    if (count < 2)
+        return 0;
+    const int space = m_height - m_topMargin - std::max(m_rows[size_t(count - 1)]->Height(), m_rowHeight);
+    int top = count - 1, above = 0;
+    while (top > 0 && above + m_rows[size_t(top - 1)]->Height() <= space) {
+        above += m_rows[size_t(top - 1)]->Height();
         --top;
     }
-    return std::min(top, std::max(RowCount() - 1, 0));
+    return top;
 }
 
 int CListControl::RowsThatFit() const
@@ -454,7 +457,8 @@ void CListControl::EnsureSelectedVisible()
     int index = FindRowIndex(m_selectedKey);
     if (index < 0)
         return;
-    if (index >= m_topRow && index < m_topRow + RowsThatFit())
+    // The rows shown as laid out: a tall row leaves room for fewer.
+    if (index >= m_topRow && index < m_topRow + VisibleRows())
         return;
     SetTopRow(index);
 }
@@ -746,16 +750,7 @@ int CListControl::ReceiveEvent(const PaneEvent &event)
         SelectRow(m_topRow + r, c, click & 0xFF);
         return 0;
     }
-    case WM_MOUSEWHEEL: {
-        // The wheel stops at either end: the last row stays at the bottom.
-        const int lines = WheelLines(event);
-        const int wanted = m_topRow + lines;
-        if (lines > 0 && wanted > LastTopRow())
-            SetTopRow(std::max(LastTopRow(), std::min(m_topRow, RowCount())));
-        else
-            SetTopRow(wanted);
-        return 0;
-    }
+    case WM_MOUSEWHEEL: SetTopRow(m_topRow + WheelLines(event)); return 0;
     default: return 0;
     }
 }

@@ -169,13 +169,17 @@ public:
     void ResizeToRows();
 
     // ---- position and selection
+    // Shows the rows from n on, n kept within 0 .. LastTopRow (); posts
+    // UM_SCROLLED.
     void SetTopRow(int n);
     int TopRow() const { return m_topRow; }
     int VisibleRows();
     // The number of whole rows that fit (from the size, not the rows).
     int RowsThatFit() const;
-    // The lowest top row that still fills the list: the wheel stops there,
-    // with the last row at the bottom.
+    // The highest top row: the one that shows the last row at the bottom
+    // (0 while every row fits). SetTopRow goes no further, so wheel, keys,
+    // buttons and thumb all stop there, and a scroll bar's range ends there:
+    // SetRange (0, TopRow (), LastTopRow ()).
     int LastTopRow() const;
     void EnsureSelectedVisible();
     int SelectedKey() const { return m_selectedKey; }

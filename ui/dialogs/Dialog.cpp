@@ -456,11 +456,11 @@ int CDialog::CycleFocus(int forward)
 bool CDialog::ReadScrollState(CPane *content, ScrollState *out)
 {
     if (auto *text = dynamic_cast<CDlgTextPane *>(content)) {
-        *out = {text->FirstLine(), text->LineCount(), text->VisibleLines()};
+        *out = {text->FirstLine(), text->LineCount(), text->VisibleLines(), std::max(text->LineCount() - 1, 0)};
         return true;
     }
     if (auto *edit = dynamic_cast<CEditPane *>(content)) {
-        *out = {edit->FirstLine(), edit->LineCount(), edit->VisibleLines()};
+        *out = {edit->FirstLine(), edit->LineCount(), edit->VisibleLines(), std::max(edit->LineCount() - 1, 0)};
         return true;
     }
     CListControl *list = dynamic_cast<CListControl *>(content);
@@ -470,7 +470,7 @@ bool CDialog::ReadScrollState(CPane *content, ScrollState *out)
         int visible = list->VisibleRows();
         if (visible == 0)
             visible = list->RowsThatFit();
-        *out = {list->TopRow(), list->RowCount(), visible};
+        *out = {list->TopRow(), list->RowCount(), visible, list->LastTopRow()};
         return true;
     }
     return false;
@@ -514,7 +514,7 @@ void CDialog::UpdateScrollSlider()
     auto *slider = dynamic_cast<CSlider *>(GetControl(m_scrollSliderId));
     if (!slider || !ReadScrollState(GetControl(m_scrollContentId), &state))
         return;
-    slider->SetRange(0, state.first, std::max(state.count - 1, 0));
+    slider->SetRange(0, state.first, state.last);
     ShowScrollControls(state.visible < state.count);
 }
 

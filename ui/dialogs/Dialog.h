@@ -142,8 +142,10 @@ protected:
     bool IsPushButtonNode(const ControlNode *node) const;
 
 private:
+    // The first line shown, the lines, the lines shown, and the highest
+    // first line the content takes.
     struct ScrollState {
-        int first = 0, count = 0, visible = 0;
+        int first = 0, count = 0, visible = 0, last = 0;
     };
     bool ReadScrollState(CPane *content, ScrollState *out);
     void ScrollContentTo(CPane *content, int first);

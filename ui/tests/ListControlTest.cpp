@@ -6,10 +6,12 @@
 #include "app/IniFile.h"
 #include "display/RectDX8.h"
 #include "display/TextDX8.h"
+#include "ui/controls/Button.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/ScrollBar.h"
 #include "ui/controls/Slider.h"
 #include "ui/controls/TableControl.h"
+#include "ui/dialogs/Dialog.h"
 #include "ui/tests/SkinFixture.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +120,7 @@ TEST_F(ListControlTest, TopRowIsClampedAndTheWheelScrolls)
 {
     CListControl *list = MakeList(12);
     list->SetTopRow(40);
-    EXPECT_EQ(list->TopRow(), 11);
+    EXPECT_EQ(list->TopRow(), 7) << "the last row at the bottom, not alone at the top";
     list->SetTopRow(-3);
     EXPECT_EQ(list->TopRow(), 0);
     h_.Wheel(150, 150, -2);
@@ -147,8 +149,8 @@ TEST_F(ListControlTest, KeysMoveTheSelectionAndKeepItInView)
     struct Case {
         int key, selected, top;
     } cases[] = {
-        {platform::VK_DOWN, 101, 0}, {platform::VK_NEXT, 105, 5}, {platform::VK_END, 111, 11},
-        {platform::VK_UP, 110, 10},  {platform::VK_HOME, 100, 0},
+        {platform::VK_DOWN, 101, 0}, {platform::VK_NEXT, 105, 5}, {platform::VK_END, 111, 7},
+        {platform::VK_UP, 110, 7},   {platform::VK_HOME, 100, 0},
     };
     for (const Case &c : cases) {
         h_.KeyDown(c.key);
@@ -283,6 +285,216 @@ TEST_F(ListControlTest, ComboWithMoreRowsThanItShowsGetsAScrollBar)
     combo->Open(1);
     EXPECT_EQ(combo->Height(), 4 * 26);
     EXPECT_EQ(combo->ScrollBar()->Height(), combo->Height());
+}
+
+// ---- scrolling: the rows and the scroll bar agree -------------------------------------------------
+
+namespace {
+
+// A list with its scroll bar as the player meets it: a combo box opened
+// over its bar, or a dialog's list linked to two arrow buttons and a slider.
+struct Scroller {
+    CListControl *list = nullptr;
+    CSlider *slider = nullptr;
+    CPane *up = nullptr, *down = nullptr;
+};
+
+// How many rows, and whether every third row is a tall one (34 of a line
+// height of 20), as a row of wrapped text is.
+struct Rows {
+    int count = 0;
+    bool tall = false;
+};
+
+void Fill(CListControl *list, Rows rows)
+{
+    for (int i = 0; i < rows.count; ++i) {
+        list->SetCellText(i, 0, ("name " + std::to_string(i)).c_str());
+        list->GetRow(i, 0)->SetKey(i + 1); // the keys move the selection from key to key
+        if (rows.tall && i % 3 == 2)
+            list->GetRow(i, 0)->SetHeight(34);
+    }
+}
+
+enum class Input { kWheel, kArrows, kThumbDrag, kTrack, kArrowKeys, kPageKeys };
+
+const char *Name(Input input)
+{
+    switch (input) {
+    case Input::kWheel: return "wheel";
+    case Input::kArrows: return "arrow buttons";
+    case Input::kThumbDrag: return "thumb drag";
+    case Input::kTrack: return "track clicks";
+    case Input::kArrowKeys: return "arrow keys";
+    case Input::kPageKeys: return "page keys";
+    }
+    return "?";
+}
+
+PanePoint Centre(const CPane *pane) { return {pane->X() + pane->Width() / 2, pane->Y() + pane->Height() / 2}; }
+
+} // namespace
+
+class ListScrollTest : public ListControlTest {
+protected:
+    static constexpr int kShown = 5; // rows of 20 in 100 pixels
+
+    Scroller Combo(Rows rows)
+    {
+        auto *combo = new CComboBox(h_.Display(), DisplayRect{100, 100, 300, 120});
+        combo->SetId(8);
+        combo->SetParent(parent_);
+        combo->SetColumnWidth(0, 170);
+        Fill(combo, rows);
+        combo->AttachScrollBar(h_.Display()->AppIni(), "ScrollBar", kShown);
+        h_.Display()->AddPane(combo);
+        owned_.push_back(combo);
+        h_.Click(150, 110);
+        h_.Pump();
+        EXPECT_TRUE(combo->IsOpen());
+        CScrollBar *bar = combo->ScrollBar();
+        return {combo, bar->Slider(), bar->UpButton(), bar->DownButton()};
+    }
+    Scroller LinkedList(Rows rows)
+    {
+        CIniFile *ini = h_.LoadIni("Linked.ini",
+                                   "[D]\nX=100\nY=100\nW=400\nH=300\nControls=rows,up,down,slider\nrows=Rows,20,10,10\n"
+                                   "up=Arrow,21,220,10\ndown=Arrow,22,220,94\nslider=Slide,23,220,26\n"
+                                   "[Rows]\nType=List\nW=200\nH=100\nLineHeight=20\n"
+                                   "[Arrow]\nType=Button\nImgUp=Interface\\Test.ini,Arrow\nOpacity=255\n"
+                                   "[Slide]\nType=Slider\nW=16\nH=68\nThbHeight=10\nThbTopV=Interface\\Test.ini,Cap\n"
+                                   "ThbMidV=Interface\\Test.ini,Mid\nThbBotV=Interface\\Test.ini,Cap\n");
+        auto *dialog = new CDialog(h_.Display(), parent_, "D", 9, nullptr, ini);
+        h_.Display()->AddPane(dialog);
+        h_.Root()->Activate(dialog);
+        owned_.push_back(dialog);
+        auto *list = dialog->GetControlAs<CListControl>(20);
+        Fill(list, rows);
+        EXPECT_EQ(dialog->LinkScrollControls(20, 21, 22, 23, 1), 1);
+        h_.Pump();
+        h_.Click(list->X() + 20, list->Y() + 5); // the focus, for the keys
+        h_.Pump();
+        return {list, dialog->GetControlAs<CSlider>(23), dialog->GetControl(21), dialog->GetControl(22)};
+    }
+
+    // One input towards the end (down) or the start of the list.
+    void Step(const Scroller &s, Input input, bool down)
+    {
+        const PanePoint list = Centre(s.list);
+        const PanePoint thumb = {s.slider->X() + s.slider->Width() / 2,
+                                 s.slider->ThumbPos() + s.slider->ThumbLength() / 2};
+        switch (input) {
+        case Input::kWheel: h_.Wheel(list.x, list.y, down ? -1 : 1); break;
+        case Input::kArrows: {
+            const PanePoint arrow = Centre(down ? s.down : s.up);
+            h_.Click(arrow.x, arrow.y);
+            break;
+        }
+        case Input::kThumbDrag:
+            // Held from the first step on, 6 pixels a step, on past the track.
+            if (!s.slider->IsDragging()) {
+                h_.MouseMove(thumb.x, thumb.y);
+                h_.LButtonDown(thumb.x, thumb.y);
+                dragY_ = thumb.y;
+            }
+            dragY_ += down ? 6 : -6;
+            h_.MouseMove(thumb.x, dragY_, true);
+            break;
+        case Input::kTrack: {
+            // Just inside the track's far end: beside the thumb until it
+            // reaches that end.
+            const int y = down ? s.slider->Y() + s.slider->Height() - 1 : s.slider->Y();
+            h_.Click(thumb.x, y);
+            break;
+        }
+        case Input::kArrowKeys: h_.KeyDown(down ? platform::VK_DOWN : platform::VK_UP); break;
+        case Input::kPageKeys: h_.KeyDown(down ? platform::VK_NEXT : platform::VK_PRIOR); break;
+        }
+        h_.Pump();
+    }
+    void EndDrag(const Scroller &s)
+    {
+        if (s.slider->IsDragging())
+            h_.LButtonUp(s.slider->X() + 2, dragY_);
+        h_.Pump();
+    }
+    // The list shows its rows from a top row no further than the last top
+    // row, and the thumb stands for that row on a track that ends there.
+    static void ExpectAgreement(const Scroller &s)
+    {
+        const int top = s.list->TopRow(), last = s.list->LastTopRow();
+        EXPECT_GE(top, 0);
+        EXPECT_LE(top, last) << "scrolled past the last row";
+        if (last == 0)
+            return;
+        EXPECT_EQ(s.slider->Max(), last) << "the track ends at the last top row";
+        EXPECT_EQ(s.slider->Position(), top) << "the thumb stands for the top row";
+        EXPECT_EQ(s.slider->ThumbPos(), s.slider->TrackStart() + top * s.slider->TrackLength() / last);
+    }
+    // At the last top row the last row stands at the bottom: it shows, and
+    // the room left below it would not hold the row above the top.
+    static void ExpectLastRowAtTheBottom(CListControl *list)
+    {
+        const int rows = list->RowCount(), top = list->TopRow();
+        EXPECT_EQ(top + list->VisibleRows(), rows) << "the last row shows";
+        if (top == 0)
+            return;
+        CListRow *lastRow = list->GetRow(rows - 1, 0);
+        const int room = list->Y() + list->Height() - (lastRow->GetCell(0, 0)->Text()->GetY() + lastRow->Height());
+        EXPECT_LT(room, list->GetRow(top - 1, 0)->Height()) << "a row more would have fitted above";
+    }
+
+    static int FailureCount()
+    {
+        return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    }
+
+    int dragY_ = 0;
+};
+
+TEST_F(ListScrollTest, EveryInputStopsAtTheLastRowAndTheThumbAgrees)
+{
+    const Input inputs[] = {Input::kWheel, Input::kArrows,    Input::kThumbDrag,
+                            Input::kTrack, Input::kArrowKeys, Input::kPageKeys};
+    const Rows lists[] = {{3}, {5}, {6}, {12}, {40}, {12, true}, {40, true}};
+    for (bool combo : {true, false})
+        for (Rows rows : lists)
+            for (Input input : inputs) {
+                const bool bar = rows.count > kShown;
+                const bool keys = input == Input::kArrowKeys || input == Input::kPageKeys;
+                if ((keys && combo) || (!bar && !keys && input != Input::kWheel))
+                    continue; // a drop list takes no keys; no bar to press while every row fits
+                SCOPED_TRACE(std::string(combo ? "combo box, " : "dialog list, ") + std::to_string(rows.count) +
+                             (rows.tall ? " rows, some tall, " : " rows, ") + Name(input));
+                Scroller s = combo ? Combo(rows) : LinkedList(rows);
+                ASSERT_NE(s.slider, nullptr);
+                if (!rows.tall) {
+                    EXPECT_EQ(s.list->LastTopRow(), std::max(rows.count - kShown, 0));
+                }
+                const int steps = rows.count + 10;
+                for (bool down : {true, false}) {
+                    for (int i = 0; i < steps; ++i) {
+                        const int failures = FailureCount();
+                        Step(s, input, down);
+                        ExpectAgreement(s);
+                        if (FailureCount() > failures)
+                            break; // the first step that disagrees tells enough
+                    }
+                    EndDrag(s);
+                    ExpectAgreement(s);
+                    EXPECT_EQ(s.list->TopRow(), down ? s.list->LastTopRow() : 0)
+                        << (down ? "the end not reached" : "the start not reached");
+                    if (down)
+                        ExpectLastRowAtTheBottom(s.list);
+                    if (bar) {
+                        EXPECT_EQ(s.slider->ThumbPos(), s.slider->TrackStart() + (down ? s.slider->TrackLength() : 0))
+                            << "the thumb at the end of its track";
+                    }
+                }
+                for (CPane *p : owned_)
+                    delete p;
+                owned_.clear();
+            }
 }
 
 // ---- table ---------------------------------------------------------------------------------------

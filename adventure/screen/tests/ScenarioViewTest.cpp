@@ -817,7 +817,8 @@ TEST_F(ScenarioViewTest, TheQuestLogsTextsStayInsideItsListWhereverItIsScrolled)
         list->SetTopRow(top);
         h_.Pump();
         ASSERT_GE(list->VisibleRows(), 1);
-        for (int r = top; r < top + list->VisibleRows(); ++r) {
+        const int first = list->TopRow(); // the list stops with its last row at the bottom
+        for (int r = first; r < first + list->VisibleRows(); ++r) {
             CTextDX8 *text = list->GetRow(r, 0)->GetCell(1, 0)->Text();
             ASSERT_NE(text, nullptr);
             EXPECT_GE(text->GetX(), left) << r;
