@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,50 @@ struct Phrase {
 
 // A move of the side to move that mates at once.
 bool MateInOne(ChessBoardClass &board, ChessMoveClass *found);
+
+// A piece taken in a line of play: its kind, where, and its value.
+struct Taken {
+    unsigned char kind = kEmpty;
+    unsigned char square = kNoSquare;
+    int value = 0;
+};
+
+// The piece of the mover's that the line (the opponent's move first, from
+// `board`) wins for good: each piece the mover takes back cancels the last
+// one of the same value the opponent took, and of those left the dearest is
+// named, the first taken among equals. False when none is left.
+bool PieceLostForGood(ChessBoardClass board, MoveListClass const &line, Taken &lost)
+{
+    std::vector<Taken> mine;
+    std::vector<int> theirs;
+    for (int i = 0; i < line.GetNumMoves(); ++i) {
+        ChessMoveClass step = *line.GetExistingMove(i);
+        unsigned char const kind = step.GetEnPassant() ? kPawn : board.GetPiece(step.GetToSquare());
+        if (step.GetCapture() && kind != kEmpty) {
+            if (i % 2 == 0)
+                mine.push_back({kind, step.GetToSquare(), board.PieceValue(kind)});
+            else
+                theirs.push_back(board.PieceValue(kind));
+        }
+        board.MakeMove(step);
+    }
+    for (int value : theirs) {
+        auto const same = std::find_if(mine.rbegin(), mine.rend(), [&](Taken const &t) { return t.value == value; });
+        if (same != mine.rend())
+            mine.erase(std::next(same).base());
+    }
+    if (mine.empty())
+        return false;
+    lost =
+        *std::max_element(mine.begin(), mine.end(), [](Taken const &a, Taken const &b) { return a.value < b.value; });
+    return true;
+}
+
+bool SameMove(ChessMoveClass const &a, ChessMoveClass const &b)
+{
+    return a.GetFromSquare() == b.GetFromSquare() && a.GetToSquare() == b.GetToSquare() &&
+           a.GetPiecePromotedTo() == b.GetPiecePromotedTo();
+}
 
 } // namespace
 
@@ -240,8 +286,7 @@ std::string AdviceExplainerClass::LossWarning(ChessBoardClass &board)
     ChessMoveClass mate;
     if (MateInOne(after, &mate)) {
         for (ChessMoveClass other : LegalMoves(board, mover)) {
-            if (other.GetFromSquare() == move->GetFromSquare() && other.GetToSquare() == move->GetToSquare() &&
-                other.GetPiecePromotedTo() == move->GetPiecePromotedTo())
+            if (SameMove(other, *move))
                 continue;
             ChessBoardClass instead = board;
             instead.MakeMove(other);
@@ -258,47 +303,79 @@ std::string AdviceExplainerClass::LossWarning(ChessBoardClass &board)
     const int length = LineLength();
     if (length > 1 && length % 2 == 1 && LineMove(length - 1).GetCheckmate())
         return {};
-    const unsigned char opponent = Opponent();
-    const int taken = CapturedKind() == kEmpty ? 0 : board.PieceValue(CapturedKind());
-    int worst = 0;
-    unsigned char lost = kNoSquare;
-    for (int row = 0; row < 8; ++row)
-        for (int col = 0; col < 8; ++col) {
-            const unsigned char square = MakeSquare(row, col);
-            if (after.GetPiece(square) == kEmpty || after.GetPiece(square) == kKing || after.GetColor(square) != mover)
-                continue;
-            if (const int gain = ExchangeGain(after, square, opponent); gain > worst) {
-                worst = gain;
-                lost = square;
-            }
-        }
-    if (lost == kNoSquare || worst - taken < kLosingMaterial)
+    const MaterialLoss loss = FindMaterialLoss(board);
+    if (!loss.found || !EngineAgreesOnLoss(loss))
         return {};
-    const bool engineAgrees =
-        hasScore ? score <= kLosingScore : length > 1 && LineMove(1).GetToSquare() == lost && LineMove(1).GetCapture();
-    if (!engineAgrees)
-        return {};
-    // The opponent's capture: the line's when it takes there, else the
-    // cheapest piece that does.
-    ChessMoveClass reply;
-    int cheapest = 100000;
-    for (ChessMoveClass capture : LegalMoves(after, opponent)) {
-        if (capture.GetToSquare() != lost || !capture.GetCapture())
-            continue;
-        const int value = after.PieceValue(after.GetPiece(capture.GetFromSquare()));
-        const bool lines =
-            length > 1 && LineMove(1).GetFromSquare() == capture.GetFromSquare() && LineMove(1).GetToSquare() == lost;
-        if (lines || value < cheapest) {
-            reply = capture;
-            cheapest = lines ? -1 : value;
-        }
-    }
-    if (cheapest == 100000)
-        return {};
+    // The line's own reply when it takes the piece lost.
+    ChessMoveClass reply = loss.reply;
+    if (length > 1 && LineMove(1).GetCapture() && LineMove(1).GetToSquare() == loss.square)
+        reply = LineMove(1);
     Phrase phrase;
     Say(phrase.writer, advice::kLosesMaterial, 0, 0, 0,
-        {moveText, Notation(reply, after), Own(after.GetPiece(lost), lost)});
+        {moveText, Notation(reply, after), Own(loss.kind, loss.square)});
     return phrase.text;
+}
+
+std::optional<int> AdviceExplainerClass::ForcedLoss(ChessBoardClass &board, ChessMoveClass const &played,
+                                                    forcing::Limits const &limits, forcing::Outcome *outcome)
+{
+    ChessBoardClass next = board;
+    ChessMoveClass made = played;
+    next.MakeMove(made);
+    forcing::Outcome result = forcing::ForcedPlay(next, limits);
+    if (!result.complete)
+        return std::nullopt;
+    const int lost = forcing::Balance(board) + result.balance;
+    if (outcome)
+        *outcome = std::move(result);
+    return lost;
+}
+
+AdviceExplainerClass::MaterialLoss AdviceExplainerClass::FindMaterialLoss(ChessBoardClass &board)
+{
+    MaterialLoss loss;
+    forcing::Outcome outcome;
+    const std::optional<int> lost = ForcedLoss(board, *move, kLossSearch, &outcome);
+    // A mate the forcing play finds is no loss of material to tell.
+    if (!lost || *lost < kLosingMaterial || outcome.balance >= forcing::kMated / 2)
+        return loss;
+    ChessBoardClass replay = board;
+    ChessMoveClass made = *move;
+    replay.MakeMove(made);
+    Taken lostPiece;
+    if (!PieceLostForGood(replay, outcome.line, lostPiece) || !AnotherMoveLosesLess(board, *lost))
+        return loss;
+    loss.kind = lostPiece.kind;
+    loss.square = lostPiece.square;
+    loss.found = true;
+    loss.reply = *outcome.line.GetExistingMove(0);
+    return loss;
+}
+
+bool AdviceExplainerClass::AnotherMoveLosesLess(ChessBoardClass &board, int lost)
+{
+    for (ChessMoveClass const &other : LegalMoves(board, mover)) {
+        // After a check's answer the search lets the mover stand pat, blind
+        // to what the answer threatens: a check keeps nothing for sure.
+        if (SameMove(other, *move) || other.GetCheck())
+            continue;
+        if (const std::optional<int> instead = ForcedLoss(board, other, kOtherMoveSearch, nullptr);
+            instead && *instead <= lost - kLosingMaterial)
+            return true;
+    }
+    return false;
+}
+
+bool AdviceExplainerClass::EngineAgreesOnLoss(MaterialLoss const &loss) const
+{
+    // A lone move is the game's own when the engine gave no line, with no
+    // score or a score of 0: the advisor's own count is all there is.
+    if (LineLength() < 2)
+        return !hasScore || score == 0 || score <= kLosingScore;
+    if (hasScore)
+        return score <= kLosingScore;
+    ChessMoveClass const &reply = LineMove(1);
+    return SameMove(reply, loss.reply) || (reply.GetCapture() && reply.GetToSquare() == loss.square);
 }
 
 bool AdviceExplainerClass::ProveLineMate(ChessBoardClass const &board)

@@ -30,12 +30,14 @@
 #include "chess/MoveGenerator.h"
 #include "chess/MoveList.h"
 #include "chess/PieceOnSquareList.h"
+#include "coaching/ForcingSearch.h"
 #include "coaching/LanguageData.h"
 #include "coaching/MessageText.h"
 #include "coaching/MoveEffects.h"
 #include "coaching/PositionAnalysis.h"
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,10 +166,16 @@ public:
 
     // The warning that ends the explanation of a move that loses: the
     // opponent mates at once although another move avoids it, or the
-    // opponent's best capture wins at least kLosingMaterial pawns more than
-    // the move took (and the engine agrees: its score, or without one its
-    // line answering with that capture). Empty when the move does not lose.
-    // `board` is the position before the move; it is not changed.
+    // opponent's forcing play (ForcingSearch.h, seen through within its
+    // limit) wins at least kLosingMaterial pawns more than another move
+    // would let it (a check is not weighed: after its answer the search
+    // lets the mover stand pat, blind to what the answer threatens). The
+    // engine's word is asked where it gave one: its score of the move at
+    // most kLosingScore, or without a score its line answering as the
+    // advisor's count does. A lone move with no score, or the score 0 the
+    // game passes when the engine gave no line, is no word: the advisor's
+    // count alone decides. Empty when the move does not lose. `board` is
+    // the position before the move; it is not changed.
     std::string LossWarning(ChessBoardClass &board);
     // The last explanation was that warning.
     bool WarnedOfLoss() const { return warnedOfLoss; }
@@ -216,9 +224,34 @@ public:
     bool PinHolds(unsigned char pinned);
     static constexpr int kLosingMaterial = 2;
     static constexpr float kLosingScore = -1.0f;
+    // The forcing searches that judge a loss: the advised move's, and each
+    // other move's it is weighed against (smaller: one cut short is not
+    // weighed, and there may be forty of them).
+    static constexpr forcing::Limits kLossSearch{7, 12, 20000};
+    static constexpr forcing::Limits kOtherMoveSearch{7, 12, 4000};
 
 private:
+    // What the opponent's forcing play wins after the advised move: its
+    // first move, and the piece of the mover's it wins for good (kind, and
+    // the square it is taken on).
+    struct MaterialLoss {
+        bool found = false;
+        ChessMoveClass reply;
+        unsigned char kind = 0;
+        unsigned char square = 255;
+    };
+
     void CreateRules();
+    // The pawns `played` costs the mover against the position before it,
+    // once the opponent's forcing play is done; none when the search did not
+    // see it through. The forcing play itself goes to `outcome`.
+    std::optional<int> ForcedLoss(ChessBoardClass &board, ChessMoveClass const &played, forcing::Limits const &limits,
+                                  forcing::Outcome *outcome);
+    // The advised move loses by force, and some other move loses at least
+    // kLosingMaterial pawns less.
+    MaterialLoss FindMaterialLoss(ChessBoardClass &board);
+    bool AnotherMoveLosesLess(ChessBoardClass &board, int lost);
+    bool EngineAgreesOnLoss(MaterialLoss const &loss) const;
     char *Explain(ChessBoardClass &board, MoveListClass const &givenLine, char const *givenBookText, char *out,
                   int outSize);
     // Copies the given line while its moves are legal, with their flags.

@@ -24,7 +24,15 @@ constexpr int kMateThreatRank = 5;
 
 class Search {
 public:
-    explicit Search(Limits const &limits) : limits_(limits), lists_(new MoveListClass[limits.maxPlies + 1]) {}
+    explicit Search(Limits const &limits)
+        : limits_(limits), lists_(new MoveListClass[limits.maxPlies + 1]),
+          lines_(static_cast<size_t>(limits.maxPlies + 2))
+    {}
+
+    // The best line found from the root, and whether no position was left
+    // unsearched for the limit.
+    std::vector<ChessMoveClass> const &Line() const { return lines_[0]; }
+    bool Complete() const { return complete_; }
 
     // Negamax with alpha-beta over the forcing moves; standing pat is
     // allowed except in check or under a threat of mate (`threatened`: the
@@ -33,7 +41,8 @@ public:
     {
         unsigned char const side = board.GetColorToMove();
         bool const inCheck = board.KingIsThreatened(side) != 0 || threatened;
-        bool const out = ply >= limits_.maxPlies || (limits_.maxPositions > 0 && ++positions_ > limits_.maxPositions);
+        lines_[static_cast<size_t>(ply)].clear();
+        bool const out = ply >= limits_.maxPlies || OverLimit();
         int const standing = Balance(board);
         if (out)
             return standing;
@@ -74,7 +83,10 @@ public:
             board.MakeMove(move);
             int const score = -Run(board, -beta, -std::max(alpha, best), ply + 1, entry.first == -kMateThreatRank);
             board.UnMakeMove(move);
-            best = std::max(best, score);
+            if (score > best) {
+                best = score;
+                KeepLine(ply, *list.GetExistingMove(entry.second));
+            }
             if (best >= beta)
                 break;
         }
@@ -82,6 +94,23 @@ public:
     }
 
 private:
+    bool OverLimit()
+    {
+        if (limits_.maxPositions <= 0 || ++positions_ <= limits_.maxPositions)
+            return false;
+        complete_ = false;
+        return true;
+    }
+
+    // The line at ply: the move, then the best line found after it.
+    void KeepLine(int ply, ChessMoveClass const &move)
+    {
+        std::vector<ChessMoveClass> &line = lines_[static_cast<size_t>(ply)];
+        std::vector<ChessMoveClass> const &next = lines_[static_cast<size_t>(ply) + 1];
+        line.assign(1, move);
+        line.insert(line.end(), next.begin(), next.end());
+    }
+
     static int CapturedValue(ChessBoardClass const &board, ChessMoveClass const &move)
     {
         unsigned char const kind = move.GetEnPassant() ? kPawn : board.GetPiece(move.GetToSquare());
@@ -94,8 +123,7 @@ private:
     {
         unsigned char const side = board.GetColorToMove();
         unsigned char const enemy = static_cast<unsigned char>(3 - side);
-        if (KingSteps(quiet.GetToSquare(), board.KingSquare(enemy)) > 2 ||
-            (limits_.maxPositions > 0 && ++positions_ > limits_.maxPositions))
+        if (KingSteps(quiet.GetToSquare(), board.KingSquare(enemy)) > 2 || OverLimit())
             return false;
         ChessMoveClass move = quiet;
         board.MakeMove(move);
@@ -119,16 +147,29 @@ private:
     Limits limits_;
     std::unique_ptr<MoveListClass[]> lists_;
     MoveListClass scratch_;
+    std::vector<std::vector<ChessMoveClass>> lines_;
     long positions_ = 0;
+    bool complete_ = true;
 };
 
 } // namespace
 
-int ForcedBalance(ChessBoardClass &board, Limits const &limits)
+int ForcedBalance(ChessBoardClass &board, Limits const &limits) { return ForcedPlay(board, limits).balance; }
+
+Outcome ForcedPlay(ChessBoardClass &board, Limits const &limits)
 {
     Limits bounded = limits;
     bounded.maxPlies = std::clamp(bounded.maxPlies, 1, 40);
-    return Search(bounded).Run(board, -kMated - 1, kMated + 1, 0);
+    Search search(bounded);
+    Outcome outcome;
+    outcome.balance = search.Run(board, -kMated - 1, kMated + 1, 0);
+    outcome.complete = search.Complete();
+    for (ChessMoveClass const &move : search.Line())
+        if (ChessMoveClass *slot = outcome.line.GetNextAvailMove()) {
+            *slot = move;
+            outcome.line.IncNumMoves();
+        }
+    return outcome;
 }
 
 } // namespace forcing

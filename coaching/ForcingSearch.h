@@ -14,6 +14,7 @@
 // mated scores -kMated (plus the plies to it).
 
 #include "chess/ChessBoard.h"
+#include "chess/MoveList.h"
 
 namespace forcing {
 
@@ -30,5 +31,16 @@ int Balance(ChessBoardClass const &board);
 // Balance after the best forcing play from the position, for the side to
 // move. The board is the same position afterwards.
 int ForcedBalance(ChessBoardClass &board, Limits const &limits = {});
+
+// The same, with the play that comes to it: the line (the side to move's
+// move first; empty when it does best to stand pat) and whether the search
+// saw it through (false when it passed maxPositions and took the rest of
+// the positions as they stood, so the balance may be wrong either way).
+struct Outcome {
+    int balance = 0;
+    MoveListClass line;
+    bool complete = true;
+};
+Outcome ForcedPlay(ChessBoardClass &board, Limits const &limits = {});
 
 } // namespace forcing

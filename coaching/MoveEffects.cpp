@@ -58,6 +58,7 @@ void MoveEffectsClass::Compare(ChessMoveClass const &move, PositionAnalysisClass
         movedPieceMobilityGained = 1;
 
     KeepWhatTheExchangeBearsOut(move, before, after, mover);
+    KeepPinsThatAreGone(after);
 
     PieceOnSquareListClass winners;
     for (int i = 0; i < enemyNewlyEnPrise.count; ++i) {
@@ -105,6 +106,18 @@ void MoveEffectsClass::KeepWhatTheExchangeBearsOut(ChessMoveClass const &move, P
             kept.Add(ownNoLongerEnPrise.kinds[i], square);
     }
     ownNoLongerEnPrise = kept;
+}
+
+void MoveEffectsClass::KeepPinsThatAreGone(ChessBoardClass const &after)
+{
+    // The analysis finds a pin where the pinner could take what stands
+    // behind; after a check it can take nothing but the checker, yet the pin
+    // stands, and the piece is no freer than before.
+    PieceOnSquareListClass kept;
+    for (int i = 0; i < ownUnpinned.count; ++i)
+        if (!StandsPinned(after, ownUnpinned.squares[i]))
+            kept.Add(ownUnpinned.kinds[i], ownUnpinned.squares[i]);
+    ownUnpinned = kept;
 }
 
 void MoveEffectsClass::CompareSquare(unsigned char square, ChessMoveClass const &move,

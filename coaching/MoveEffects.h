@@ -59,4 +59,7 @@ private:
     // exchange still wins where they stayed.
     void KeepWhatTheExchangeBearsOut(ChessMoveClass const &move, PositionAnalysisClass const &before,
                                      PositionAnalysisClass const &after, unsigned char mover);
+    // Drops the own pieces no longer pinned that still stand pinned on the
+    // board after the move (StandsPinned).
+    void KeepPinsThatAreGone(ChessBoardClass const &after);
 };

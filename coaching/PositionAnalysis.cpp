@@ -78,6 +78,54 @@ int ExchangeGain(ChessBoardClass &board, unsigned char square, unsigned char sid
     return best;
 }
 
+namespace {
+
+// The first occupied square from `square` stepping (dr, dc), or kNoSquare.
+unsigned char FirstPiece(ChessBoardClass const &board, unsigned char square, int dr, int dc)
+{
+    for (int row = RowOf(square) + dr, col = ColOf(square) + dc; row >= 0 && row < 8 && col >= 0 && col < 8;
+         row += dr, col += dc)
+        if (board.GetPiece(MakeSquare(row, col)) != kEmpty)
+            return MakeSquare(row, col);
+    return kNoSquare;
+}
+
+bool SlidesAlong(unsigned char kind, int dr, int dc)
+{
+    bool const straight = dr == 0 || dc == 0;
+    return kind == kQueen || (kind == kRook && straight) || (kind == kBishop && !straight);
+}
+
+} // namespace
+
+bool StandsPinned(ChessBoardClass const &board, unsigned char square)
+{
+    unsigned char const kind = board.GetPiece(square);
+    if (kind == kEmpty || kind == kKing)
+        return false;
+    unsigned char const colour = board.GetColor(square);
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+            if (dr == 0 && dc == 0)
+                continue;
+            unsigned char const pinner = FirstPiece(board, square, dr, dc);
+            unsigned char const behind = FirstPiece(board, square, -dr, -dc);
+            if (pinner == kNoSquare || behind == kNoSquare || board.GetColor(pinner) == colour ||
+                board.GetColor(behind) != colour || !SlidesAlong(board.GetPiece(pinner), dr, dc))
+                continue;
+            if (board.GetPiece(behind) == kKing)
+                return true;
+            if (Value(board, behind) <= Value(board, square))
+                continue;
+            ChessBoardClass lifted = board;
+            lifted.RemovePiece(square);
+            if (!lifted.SquareIsThreatened(behind, Other(colour)) || Value(board, pinner) < Value(board, behind) ||
+                ExchangeGain(lifted, behind, Other(colour)) > 0)
+                return true;
+        }
+    return false;
+}
+
 int KingSteps(int a, int b) { return std::max(std::abs(RowOf(a) - RowOf(b)), std::abs(ColOf(a) - ColOf(b))); }
 
 bool SameDirection(int a, int b, int c)

@@ -42,6 +42,14 @@ bool SameDirection(int a, int b, int c);
 // nothing): 0 when no capture there pays. Kings count 1000. The board is
 // the same position afterwards.
 int ExchangeGain(ChessBoardClass &board, unsigned char square, unsigned char side);
+// The piece on the square stands pinned on the board as it is: on one line
+// an enemy rook, bishop or queen that moves along it, this piece, and behind
+// it, with nothing between, the own king, or a dearer own piece that the
+// enemy would win were this one lifted (it is unguarded then, or the enemy
+// piece is cheaper, or an exchange there gains, its guard being pinned).
+// Whose move it is and any check do not count: a pin stays a pin while its
+// side answers a check.
+bool StandsPinned(ChessBoardClass const &board, unsigned char square);
 // Every legal move of `colour` on the board, whoever is to move (the side to
 // move is put back afterwards).
 std::vector<ChessMoveClass> LegalMoves(ChessBoardClass &board, unsigned char colour);

@@ -369,6 +369,74 @@ TEST(AdviceExplainer, AMoveThatLosesIsToldAsSuchAndNothingElse)
               std::string::npos);
 }
 
+// A move that loses material by force is told as such, and only that,
+// whether the engine gave its line (with its score) or the game has the
+// move alone: with no score, or with the score 0 the game passes when the
+// engine gave no line. The piece named is the one lost for good, not one
+// taken and paid for.
+TEST(AdviceExplainer, AMoveThatLosesMaterialIsToldSoWithOrWithoutTheEnginesLine)
+{
+    struct Case {
+        char const *what;
+        char const *fen;
+        char const *line; // the engine's, the move first
+        char const *move;
+        char const *reply;
+        int kind;
+        char const *square; // where the piece lost is taken
+    } const cases[] = {
+        {"the queen takes a rook the c-pawn guards", "6k1/5ppp/2p5/3r4/8/1n6/5PPP/3Q2K1 w - - 0 1", "d1d5 c6d5", "Qxd5",
+         "cxd5", 2, "d5"},
+        {"castling leaves the bishop to an exchange on g5",
+         "r1bq1rk1/pp1nbppp/2p1p3/3n2B1/2BP4/2N1PN2/PP3PPP/2RQK2R w K - 0 1", "e1g1 e7g5", "O-O", "Bxg5", 4, "g5"},
+        {"the knight leaves the bishop to the rook", "2r2rk1/pp2bppp/3p1n2/4p3/2B1P3/N7/PP3PPP/3R1RK1 w - - 0 1",
+         "a3c2 c8c4", "Nc2", "Rxc4", 4, "c4"},
+        {"the king steps onto a skewer", "r1b4r/pp3k2/n2p2pp/q1p5/2Pb1P1B/P1N5/1P4PP/2RQKB1R w K - 0 1", "e1e2 c8g4",
+         "Ke2", "Bg4+", 2, "d1"},
+        {"the rook steps where a knight's check forks it", "r7/pb1k1p2/1p2pr2/6p1/1PN3p1/P1R3P1/4P2P/4K1R1 b - - 0 1",
+         "f6g6 c4e5", "Rg6", "Ne5+", 3, "g6"},
+        {"the knight unmasks the queens and is lost after their exchange",
+         "r1b1kb1r/pp1n1ppp/3p3n/q2pP3/2p2P2/2NB1N2/PPPQ2PP/R1B1K2R w KQkq - 0 1", "c3e4 a5d2", "Ne4", "Qxd2+", 5,
+         "e4"},
+    };
+    float const engineScore = -4.0f, noLine = 0.0f;
+    for (Case const &c : cases) {
+        std::string const warning = M(120, {}, {c.move, c.reply, Own(c.kind, c.square)});
+        std::string const alone(c.line, 4);
+        for (Explained const &e :
+             {Explain(c.fen, c.line, "", &engineScore), Explain(c.fen, alone), Explain(c.fen, alone, "", &noLine)}) {
+            EXPECT_EQ(e.text, warning) << c.what;
+            EXPECT_TRUE(e.rules.empty()) << c.what;
+        }
+    }
+}
+
+// No loss is told of a move that keeps its material, or loses no more than
+// every other move would, fed alone with or without the score 0; nor of
+// one whose loss the engine's line and score say is paid for.
+TEST(AdviceExplainer, NoLossIsToldOfAMoveThatKeepsWhatItCanKeep)
+{
+    struct Case {
+        char const *what;
+        char const *fen;
+        char const *move;
+    } const cases[] = {
+        {"a quiet rook move", "2r2rk1/pp2bppp/3p1n2/4p3/2B1P3/N7/PP3PPP/3R1RK1 w - - 0 1", "f1e1"},
+        {"a plain exchange", "4k3/pp3ppp/2n5/1B6/8/8/PP3PPP/4K3 w - - 0 1", "b5c6"},
+        {"the queen given for a mate on the back rank", "3r2k1/5ppp/8/3b4/8/1Q6/5PPP/4R1K1 w - - 0 1", "b3d5"},
+        {"a fork with check", "r3k3/ppp2ppp/8/3N4/8/8/PPP2PPP/4K3 w - - 0 1", "d5c7"},
+        {"a pawn forks two pieces, and only one can be saved", "7k/8/2p5/3p4/2N1B3/8/8/K7 w - - 0 1", "e4f3"},
+    };
+    float const noLine = 0.0f;
+    for (Case const &c : cases)
+        for (Explained const &e : {Explain(c.fen, c.move), Explain(c.fen, c.move, "", &noLine)})
+            EXPECT_EQ(e.text.find("[120"), std::string::npos) << c.what << "\n" << e.text;
+    float const pays = 1.0f;
+    Explained const sacrifice =
+        Explain("r1b1k2r/pp3pbp/n2ppnp1/q1pP2B1/2P1PP2/P1N5/1P4PP/R2QKBNR w KQkq - 0 1", "d1h5 f6h5", "", &pays);
+    EXPECT_EQ(sacrifice.text.find("[120"), std::string::npos) << sacrifice.text;
+}
+
 TEST(AdviceExplainer, PhraseHelpersJoinListsAndFallBackToDigits)
 {
     auto e = std::make_unique<AdviceExplainerClass>(kDebugDatabase);
@@ -497,6 +565,17 @@ TEST(AdviceRequest, ExplainsWithTheBookOnlyFromTheStandardStart)
     text = ExplainFromEngine(setUp, "5 30 100 2000 Kf1", "e1f1", &bookPly, &shown);
     EXPECT_EQ(bookPly, -1);
     EXPECT_EQ(text, M(0, {}, {"Kf1"}) + "\n" + M(107, {}));
+}
+
+// The game's own way when the engine printed no line: the engine's move
+// alone, scored 0. A move that loses is still told as such.
+TEST(AdviceRequest, AnEnginesMoveWithoutALineThatLosesIsToldSo)
+{
+    CChessModel game;
+    game.Reset(Board("6k1/5ppp/2p5/3r4/8/1n6/5PPP/3Q2K1 w - - 0 1"));
+    int shown = -1;
+    EXPECT_EQ(ExplainFromEngine(game, "", "d1d5", nullptr, &shown), M(120, {}, {"Qxd5", "cxd5", Own(2, "d5")}));
+    EXPECT_EQ(shown, 1);
 }
 
 TEST(AdviceRequest, AnIllegalEngineMoveShowsNothing)

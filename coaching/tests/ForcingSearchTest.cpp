@@ -36,4 +36,27 @@ TEST(ForcingSearch, FindsWhatForcingPlayWinsOrKeeps)
     }
 }
 
+// The play that comes to the balance, and whether the search saw it through.
+TEST(ForcingSearch, GivesThePlayItFoundAndWhetherItSawItThrough)
+{
+    // The queen takes the guarded rook and the pawn takes her back.
+    ChessBoardClass board = Board("6k1/5ppp/2p5/3Q4/8/1n6/5PPP/6K1 b - - 0 1");
+    forcing::Outcome const taken = forcing::ForcedPlay(board);
+    EXPECT_TRUE(taken.complete);
+    EXPECT_EQ(taken.balance, 4);
+    ASSERT_GE(taken.line.GetNumMoves(), 1);
+    EXPECT_EQ(taken.line.GetExistingMove(0)->GetFromSquare(), advice_test::Sq("c6"));
+    EXPECT_EQ(taken.line.GetExistingMove(0)->GetToSquare(), advice_test::Sq("d5"));
+    // Standing pat is the best there is: no line.
+    ChessBoardClass quiet = Board("4k3/pp6/8/8/8/8/PP6/4K3 w - - 0 1");
+    forcing::Outcome const still = forcing::ForcedPlay(quiet);
+    EXPECT_EQ(still.balance, 0);
+    EXPECT_EQ(still.line.GetNumMoves(), 0);
+    EXPECT_TRUE(still.complete);
+    // Cut short by its limit, the search says so.
+    forcing::Outcome const cut = forcing::ForcedPlay(board, {7, 12, 1});
+    EXPECT_FALSE(cut.complete);
+    EXPECT_EQ(cut.balance, forcing::ForcedBalance(board, {7, 12, 1}));
+}
+
 } // namespace

@@ -86,6 +86,35 @@ TEST(PositionAnalysis, TwoPiecesOfOneValueOnALineAreNeitherPinnedNorSkewered)
     EXPECT_EQ(analysis->PinAttacker(Sq("g2")), 255);
 }
 
+// A pin read off the board as it stands, whoever is to move and whatever
+// check is on.
+TEST(PositionAnalysis, APinStandsOnTheBoardWhateverCheckIsOn)
+{
+    struct Case {
+        char const *what;
+        char const *fen;
+        char const *square;
+        bool pinned;
+    } const cases[] = {
+        {"a pawn between its king and a bishop", "6k1/b7/8/8/8/8/5PPP/6K1 w - - 0 1", "f2", true},
+        {"the same while the bishop's king is in check", "6k1/b4B2/8/8/8/8/5PPP/6K1 b - - 0 1", "f2", true},
+        {"a knight stepping in between frees the pawn", "6k1/b7/8/8/8/4N3/5PPP/6K1 w - - 0 1", "f2", false},
+        {"and stands in front of a pawn, not its king", "6k1/b7/8/8/8/4N3/5PPP/6K1 w - - 0 1", "e3", false},
+        {"in front of its king it is pinned", "6k1/b7/8/8/8/4N3/6PP/6K1 w - - 0 1", "e3", true},
+        {"a king off the line", "7k/b7/8/8/8/8/5PPP/7K w - - 0 1", "f2", false},
+        {"a knight moves along no line", "6k1/8/8/8/8/8/5PPP/2n3K1 w - - 0 1", "f2", false},
+        {"a rook does not pin along a diagonal", "6k1/r7/8/8/8/8/5PPP/6K1 w - - 0 1", "f2", false},
+        {"a bishop in front of an unguarded rook, a queen behind it", "q3k3/8/2B5/8/8/5R2/8/6K1 w - - 0 1", "c6", true},
+        {"the rook guarded, the queen gains nothing", "q3k3/8/2B5/8/8/5R2/8/5RK1 w - - 0 1", "c6", false},
+        {"a guard pinned once the piece is lifted guards nothing", "8/5pk1/3r1qp1/p6p/R2n4/1p1R3P/1Q3PP1/7K w - - 0 1",
+         "d4", true},
+        {"a bishop pinning a knight to a guarded rook still wins it", "4k3/8/8/1b6/8/3N4/8/5RK1 w - - 0 1", "d3", true},
+        {"a queen in front of a rook is skewered, not pinned", "3r3k/8/8/8/3Q4/8/7K/3R4 w - - 0 1", "d4", false},
+    };
+    for (Case const &c : cases)
+        EXPECT_EQ(StandsPinned(Board(c.fen), Sq(c.square)), c.pinned) << c.what;
+}
+
 TEST(PositionAnalysis, OutpostsAreGuardedSquaresNoEnemyPawnCanReach)
 {
     // h4 is not passed (g7 is ahead on the next file) but still guards g5,
@@ -215,6 +244,30 @@ TEST(MoveEffects, NewPinsAndFreedPieces)
     // The pinned piece itself moving along the line is not "unpinned".
     auto along = std::make_unique<Effects>("k3q3/8/8/8/8/8/4R3/4K3 w - - 0 1", "e2e5");
     EXPECT_EQ(along->effects.ownUnpinned.count, 0);
+}
+
+// After a check the pinner can take nothing but the checker, so the
+// analysis sees no pin; the pin stands all the same, and nothing is freed.
+TEST(MoveEffects, APinStandsThroughACheck)
+{
+    struct Case {
+        char const *what;
+        char const *fen;
+        char const *move;
+        int freed;
+    } const cases[] = {
+        {"a bishop takes on f7 with check", "r1bq1rk1/bpp2ppp/p2p1nn1/4p3/P1B1P3/2PP1N1P/1P1N1PP1/R1BQR1K1 w - - 0 1",
+         "c4f7", 0},
+        {"a knight forks with check", "r3k3/bp3ppp/8/3N4/8/8/5PPP/3R2K1 w - - 0 1", "d5c7", 0},
+        {"a rook checks on the back rank", "6k1/b4ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "d1d8", 0},
+        {"the pinner is taken", "4k3/bp3ppp/8/8/8/8/R4PPP/6K1 w - - 0 1", "a2a7", 1},
+        {"the king steps off the line", "r3k3/bp3ppp/8/3N4/8/8/5PPP/3R2K1 w - - 0 1", "g1h1", 1},
+    };
+    for (Case const &c : cases) {
+        auto effects = std::make_unique<Effects>(c.fen, c.move);
+        EXPECT_EQ(effects->effects.ownUnpinned.count, c.freed) << c.what;
+        EXPECT_EQ(effects->effects.ownUnpinned.Contains(Sq("f2")), c.freed == 1) << c.what;
+    }
 }
 
 TEST(MoveEffects, TheOnlyLegalMoveIsCounted)

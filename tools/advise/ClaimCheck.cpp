@@ -96,6 +96,29 @@ bool InLine(ChessBoardClass const &board, unsigned char a, unsigned char front, 
     return board.GetColor(front) == board.GetColor(back) && board.GetColor(a) != board.GetColor(front);
 }
 
+// The piece on `front` stands between an enemy slider and an own piece on
+// one line: the own king, or a dearer piece that, were `front` lifted, the
+// enemy would win (or, with `winning` false, any dearer piece).
+bool Pinned(ChessBoardClass const &board, unsigned char front, bool winning)
+{
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 64; ++b) {
+            unsigned char const slider = MakeSquare(a / 8, a % 8), behind = MakeSquare(b / 8, b % 8);
+            if (board.GetPiece(slider) == kEmpty || board.GetPiece(behind) == kEmpty ||
+                !InLine(board, slider, front, behind))
+                continue;
+            if (board.GetPiece(behind) == kKing)
+                return true;
+            if (Value(board, behind) <= Value(board, front))
+                continue;
+            ChessBoardClass lifted = board;
+            lifted.RemovePiece(front);
+            if (!winning || ExchangeGain(lifted, behind, board.GetColor(slider)) > 0)
+                return true;
+        }
+    return false;
+}
+
 bool Passed(ChessBoardClass const &board, unsigned char square)
 {
     unsigned char const colour = board.GetColor(square);
@@ -211,6 +234,14 @@ private:
                 if (pinner == kNoSquare || behind == kNoSquare || !InLine(after_, pinner, pinned, behind) ||
                     (after_.GetPiece(behind) != kKing && Value(after_, behind) <= Value(after_, pinned)))
                     Fault("the piece on " + Name(pinned) + " is said to be pinned, but it is not");
+            }
+        } else if (dynamic_cast<UnpinRule *>(rule)) {
+            for (int i = 0; i < effects.ownUnpinned.count; ++i) {
+                unsigned char const freed = effects.ownUnpinned.squares[i];
+                if (!Pinned(before_, freed, false))
+                    Fault("the piece on " + Name(freed) + " is said to be freed from a pin, but it was not pinned");
+                else if (Pinned(after_, freed, true))
+                    Fault("the piece on " + Name(freed) + " is said to be freed from a pin, but it is still pinned");
             }
         } else if (dynamic_cast<SkewerRule *>(rule)) {
             for (int i = 0; i < effects.enemyNewlySkewered.count; ++i) {

@@ -34,10 +34,14 @@
 //       best: the line's first move is stockfish's best or within the margin
 //       of it (or keeps a win as the best does), as a lesson that asks for
 //       it says; worse: it scores at least a pawn below the best, as a
-//       lesson that refuses it says; warns: besides, the advisor, given the
-//       line with stockfish's score of the move, says first that it loses;
-//       praises: the move is within the margin and the advisor does not.
-//       Every threat the advisor names of a move holds (ThreatCheck.h).
+//       lesson that refuses it says; warns: besides, the advisor says first
+//       that it loses, whether given the line with stockfish's score of the
+//       move, the move alone with the score 0 the game passes when the
+//       engine gave no line, or the move alone with no score; praises: the
+//       move is within the margin and the advisor, fed those three ways,
+//       does not. Every threat the advisor names of a move holds
+//       (ThreatCheck.h), and for warns and praises every claim it makes
+//       (ClaimCheck.h).
 //   advise --play-games N --out FILE.pgn [--depth N] [--seed S] FROM.pgn
 //       Plays N games of stockfish against itself, each from the end of a
 //       line of FROM.pgn, choosing at random among moves that lose little, to
@@ -482,6 +486,47 @@ void ReviewList(Options const &options, UciEngine *engine, AdviceExplainerClass 
 
 // ---- The claims table
 
+// What the advisor says of the line's first move, fed each way the game
+// may feed it: the engine's line with its score of the move, the move alone
+// with the score 0 the game passes when the engine gave no line, and the
+// move alone with no score (as the command line does). Faults: a warning
+// that the move loses missing where `loses`, or given where not, and any
+// claim the position does not hold (ClaimCheck.h).
+std::vector<std::string> FedEveryWay(AdviceExplainerClass &explainer, ChessBoardClass const &position,
+                                     MoveListClass const &line, float score, bool loses)
+{
+    MoveListClass lone;
+    *lone.GetNextAvailMove() = *line.GetExistingMove(0);
+    lone.IncNumMoves();
+    struct Feed {
+        char const *name;
+        MoveListClass const *moves;
+        bool scored;
+        float score;
+    } const feeds[] = {
+        {"with the engine's line", &line, true, score},
+        {"alone, scored 0", &lone, true, 0.0f},
+        {"alone, with no score", &lone, false, 0.0f},
+    };
+    std::vector<std::string> faults;
+    for (Feed const &feed : feeds) {
+        ChessBoardClass board = position;
+        char text[kTextSize];
+        if (feed.scored)
+            explainer.ExplainMoveWithScore(board, *feed.moves, feed.score, "", text, sizeof text);
+        else
+            explainer.ExplainMove(board, *feed.moves, "", text, sizeof text);
+        std::string const how = std::string(" (the move ") + feed.name + "): " + text;
+        if (loses && !explainer.WarnedOfLoss())
+            faults.push_back("the advisor does not say first that it loses" + how);
+        if (!loses && explainer.WarnedOfLoss())
+            faults.push_back("the advisor calls a good move losing" + how);
+        for (std::string const &claim : advise::CheckClaims(explainer, position, *feed.moves))
+            faults.push_back("a false claim: " + claim + how);
+    }
+    return faults;
+}
+
 int Claims(Options const &options)
 {
     if (options.arguments.size() != 1)
@@ -533,16 +578,16 @@ int Claims(Options const &options)
         // Every threat the explanation names holds.
         for (std::string const &threat : advise::CheckThreats(explainer, board, line, engine, options.depth, &scored))
             fail("a false threat: " + threat + ", in: " + text);
+        if (claim == "warns" || claim == "praises")
+            for (std::string const &fault :
+                 FedEveryWay(explainer, board, line, ScorePawns(ScoreText(chosen)), claim == "warns"))
+                fail(fault);
         if (claim == "best" || claim == "praises") {
             if (!near)
                 fail("not the best: " + scores);
-            if (claim == "praises" && explainer.WarnedOfLoss())
-                fail(std::string("the advisor calls a good move losing: ") + text);
         } else if (claim == "worse" || claim == "warns") {
             if (top - mine < kWorse)
                 fail("not a pawn worse: " + scores);
-            if (claim == "warns" && !explainer.WarnedOfLoss())
-                fail(std::string("the advisor does not say first that it loses: ") + text);
         } else {
             fail("no claim \"" + claim + "\" (best, worse, warns, praises)");
         }
