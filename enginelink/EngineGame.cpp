@@ -433,7 +433,9 @@ void CEngineGame::MoveNow()
 bool CEngineGame::OfferDraw()
 {
     CWinboard *link = Link();
-    if (!link || link->IsDrawOffered())
+    // A hint or advice run plays the person's side: it is no one to offer
+    // a draw to.
+    if (!link || m_run != Run::kPlay || link->IsDrawOffered())
         return false;
     return link->OfferDraw() > 0;
 }

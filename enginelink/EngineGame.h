@@ -150,7 +150,8 @@ public:
     void Think();
     // The engine moves at once: "?" while it thinks, else Think.
     void MoveNow();
-    // The player offers a draw ("draw"); false when an offer still waits.
+    // The player offers a draw ("draw") to the engine that plays; false
+    // when an offer still waits, or the engine runs for a hint or advice.
     bool OfferDraw();
     // The last move goes back: halted, then "undo".
     void TakeBack();

@@ -394,6 +394,17 @@ TEST_F(EngineGameTest, ThinkingLinesComeWithTheReplyTheEngineExpectsUntilANewEng
         << "a new engine, in another game, expects nothing of the old one's reply";
 }
 
+TEST_F(EngineGameTest, AHintRunTakesNoDrawOffer)
+{
+    Configure(VC_STANDIN_ENGINE);
+    ASSERT_EQ(engine_->RequestHint(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return engine_->IsSetUp(); }));
+    const size_t from = Mark();
+    EXPECT_FALSE(engine_->OfferDraw()) << "the hint engine plays the person's side";
+    EXPECT_EQ(LinesSince(from), std::vector<std::string>{});
+    EXPECT_FALSE(engine_->IsDrawOffered());
+}
+
 TEST(EngineGameLines, AThinkingLineIsKnownByItsMarksOrItsForm)
 {
     struct Case {
