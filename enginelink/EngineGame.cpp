@@ -434,8 +434,9 @@ bool CEngineGame::OfferDraw()
 {
     CWinboard *link = Link();
     // A hint or advice run plays the person's side: it is no one to offer
-    // a draw to.
-    if (!link || m_run != Run::kPlay || link->IsDrawOffered())
+    // a draw to. An engine not yet set up would lose the offer with its
+    // "new".
+    if (!link || !m_setUp || m_run != Run::kPlay || link->IsDrawOffered())
         return false;
     return link->OfferDraw() > 0;
 }

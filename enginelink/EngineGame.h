@@ -151,7 +151,8 @@ public:
     // The engine moves at once: "?" while it thinks, else Think.
     void MoveNow();
     // The player offers a draw ("draw") to the engine that plays; false
-    // when an offer still waits, or the engine runs for a hint or advice.
+    // when an offer still waits, the engine is not set up yet, or it runs
+    // for a hint or advice.
     bool OfferDraw();
     // The last move goes back: halted, then "undo".
     void TakeBack();

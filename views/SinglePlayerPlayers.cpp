@@ -64,7 +64,8 @@ int CSinglePlayerGameView::OnPlayerPanelCommand(CPlayerDlg *panel, int command)
             p->ShowNumberField(p->Player().isComputer);
         }
         CPlayerSetupEditor::ClocksOnto(m_header, &m_model);
-        m_hold.Release();
+        // The edit lets go of the game; a pause the player set stays.
+        m_hold.ResumeAfterDialog();
         RestartOrDropEngine();
         break;
     }

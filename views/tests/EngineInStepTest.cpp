@@ -122,6 +122,7 @@ protected:
         case Command::kSwitchSides: view_->OnMenuCommand(CSinglePlayerMenu::kSwitchSides); break;
         case Command::kMoveNow: view_->OnMenuCommand(CSinglePlayerMenu::kMoveNow); break;
         case Command::kNewGame:
+            CloseBoxes(); // a box left open would take the question's answer
             view_->OnMenuCommand(CSinglePlayerMenu::kNewGame);
             if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
                 box->EndDialog(IDYES); // "Start another game?"
@@ -172,6 +173,7 @@ protected:
         user->SetValue(CSinglePlayerGameView::kSection, "WhitePlayer", "\"Player\",Avatar9,Grandmaster,0");
         user->SetValue(CSinglePlayerGameView::kSection, "BlackPlayer", "\"Pip\",Avatar1,Pip,1");
         Run(Command::kNewGame);
+        ASSERT_EQ(view_->Model().GetMoveCount(), 0) << "a new game";
         ASSERT_FALSE(view_->IsEngine(1));
         ASSERT_TRUE(view_->IsEngine(0));
     }

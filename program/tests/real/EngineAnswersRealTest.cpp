@@ -4,8 +4,9 @@
 // commands a player reported leaving "Pip to move - Thinking..." for ever
 // (1.e4, Take Back, Forward, Pause twice, Offer Draw, Forward, Offer Draw,
 // 2.d4, Switch Sides). Wherever the engine is left to move, its move comes
-// and the status line says the player is to move, and nothing more; the
-// pause command's "Clocks stopped" shows and goes again.
+// and the status line says the player is to move; the pause command's
+// "Clocks stopped" shows and goes again, and a move withdraws the offer's
+// "Draw offered".
 
 #include "ui/testing/RealGame.h"
 
@@ -45,14 +46,27 @@ protected:
             }
         return n;
     }
-    // The status line says "Player to move" (as at the start) and nothing else.
-    bool PlayerToMoveOnly(const Shot &shot)
+    // The status line says "Player to move", as at the start.
+    bool PlayerToMove(const Shot &shot)
     {
-        return game_.DesignDifference(shot, start_, kWhoX0, kStatusY0, kWhoX1, kStatusY1) < 1.0 && WhatPixels(shot) < 4;
+        return game_.DesignDifference(shot, start_, kWhoX0, kStatusY0, kWhoX1, kStatusY1) < 1.0;
     }
+    // The status line's second part says what it says in `said`.
+    bool Says(const Shot &shot, const Shot &said)
+    {
+        return game_.DesignDifference(shot, said, kWhatX0, kStatusY0, kWhatX1, kStatusY1) < 1.0;
+    }
+    // The game comes to rest with the player to move: the engine answered.
+    // A screen at rest that says otherwise ("Pip to move", "Thinking...")
+    // is waited past until the limit.
     bool WaitForPlayerToMove(std::chrono::seconds limit = 30s)
     {
-        return scratch::RealGame::WaitFor([&] { return PlayerToMoveOnly(game_.Screen()); }, limit);
+        const auto end = std::chrono::steady_clock::now() + limit;
+        do {
+            if (PlayerToMove(game_.SettledScreen()))
+                return true;
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
     }
     void Command(int itemY)
     {
@@ -108,30 +122,36 @@ TEST_F(EngineAnswersRealTest, TheEngineAnswersAfterTakeBackForwardADrawOfferAndS
     Command(kForwardY);
     ASSERT_TRUE(WaitForPlayerToMove()) << "after Forward the engine was left to move and never moved" << Why();
 
+    // Pip may have given check: what the status line says beside the
+    // player's name now is what it says when nothing holds the game.
+    const Shot playing = game_.SettledScreen();
     Command(kPauseY);
-    EXPECT_TRUE(scratch::RealGame::WaitFor([&] { return WhatPixels(game_.Screen()) > 20; }, 10s))
-        << "the pause is not shown";
+    const Shot paused = game_.SettledScreen();
+    EXPECT_FALSE(Says(paused, playing)) << "the pause is not shown";
+    EXPECT_GT(WhatPixels(paused), 20) << "the pause is not shown";
     Command(kPauseY);
-    ASSERT_TRUE(WaitForPlayerToMove(10s)) << "the second Pause did not lift the first" << Why();
+    EXPECT_TRUE(Says(game_.SettledScreen(), playing)) << "the second Pause did not lift the first";
 
     Command(kOfferDrawY);
-    EXPECT_TRUE(scratch::RealGame::WaitFor([&] { return WhatPixels(game_.Screen()) > 20; }, 10s))
-        << "the offer is not shown";
+    const Shot offered = game_.SettledScreen();
+    EXPECT_FALSE(Says(offered, playing)) << "the offer is not shown";
     Command(kForwardY);
     Command(kOfferDrawY);
     Drag(kFileEX, kRank2Y, kFileEX, kRank4Y);
-    ASSERT_TRUE(WaitForPlayerToMove()) << "2.d4 was not answered, or the offer stayed shown" << Why();
+    ASSERT_TRUE(scratch::RealGame::WaitFor(
+        [&] { return game_.DesignDifference(game_.Screen(), offered, kBoardX0, kBoardY0, kBoardX1, kBoardY1) > 1; },
+        10s))
+        << "2.d4 was not played" << Why();
+    ASSERT_TRUE(WaitForPlayerToMove()) << "2.d4 was not answered" << Why();
+    EXPECT_FALSE(Says(game_.SettledScreen(), offered)) << "the offer stayed shown after the moves";
 
     const Shot before = game_.SettledScreen();
     Command(kSwitchSidesY);
     // The board turns, and Pip, now on the side to move, plays.
     ASSERT_TRUE(scratch::RealGame::WaitFor(
-        [&] {
-            const Shot now = game_.Screen();
-            return PlayerToMoveOnly(now) &&
-                   game_.DesignDifference(now, before, kBoardX0, kBoardY0, kBoardX1, kBoardY1) > 10;
-        },
-        30s))
-        << "after Switch Sides the engine never moved" << Why();
+        [&] { return game_.DesignDifference(game_.Screen(), before, kBoardX0, kBoardY0, kBoardX1, kBoardY1) > 10; },
+        10s))
+        << "the board did not turn" << Why();
+    ASSERT_TRUE(WaitForPlayerToMove()) << "after Switch Sides the engine never moved" << Why();
     EXPECT_TRUE(game_.Running());
 }
