@@ -129,9 +129,10 @@ void CSinglePlayerGameView::TakeOverGame(int showClocks)
         }
     if (CapturedView())
         CapturedView()->UpdateCaptured(&m_model);
-    // A game taken over opens at its first move to be gone through: where
-    // the engine plays in it, it waits for the pause command to go on.
-    if (IsEngine(1) || IsEngine(0))
+    // A game taken over opens at its first move, its moves to be gone
+    // through: where the engine plays in it, it waits for the pause command
+    // to go on (a position alone is played from at once).
+    if ((IsEngine(1) || IsEngine(0)) && m_model.GetMoveCount() > 0)
         m_hold.StartPaused();
     RestartOrDropEngine();
 }
