@@ -179,21 +179,8 @@ protected:
         return text ? text->FullText() : "";
     }
     int ResultShown() { return view_->ResultDialog() ? view_->ResultDialog()->Id() : 0; }
-    std::vector<std::string> EngineLines()
-    {
-        std::ifstream in(log_);
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        return out;
-    }
-    int Count(const std::string &wanted)
-    {
-        int n = 0;
-        for (const std::string &line : EngineLines())
-            n += line == wanted;
-        return n;
-    }
+    std::vector<std::string> EngineLines() { return game_view_test::FileLines(log_); }
+    int Count(const std::string &wanted) { return game_view_test::CountLines(log_, wanted); }
 
     GameData data_;
     std::string log_;

@@ -11,9 +11,13 @@
 #include "ui/testing/PaneHarness.h"
 #include "views/TacticalView.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace game_view_test {
 
@@ -51,6 +55,23 @@ template <class S, class F> bool WaitFor(S step, F condition, int seconds = 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return condition();
+}
+
+// The lines of a file (a stand-in engine's log of what it was sent), in order.
+inline std::vector<std::string> FileLines(const std::string &path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+// How many of a file's lines are `wanted`.
+inline int CountLines(const std::string &path, const std::string &wanted)
+{
+    const std::vector<std::string> lines = FileLines(path);
+    return int(std::count(lines.begin(), lines.end(), wanted));
 }
 
 } // namespace game_view_test

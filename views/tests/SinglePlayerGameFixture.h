@@ -119,21 +119,8 @@ protected:
     // Asks the next engine to misbehave once ("illegal", "empty", "die", "silent").
     void Misbehave(const char *word) { std::ofstream(control_) << word << "\n"; }
     // The lines the engine was sent so far.
-    std::vector<std::string> EngineLines()
-    {
-        std::ifstream in(log_);
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        return out;
-    }
-    int Count(const std::string &wanted)
-    {
-        int n = 0;
-        for (const std::string &line : EngineLines())
-            n += line == wanted;
-        return n;
-    }
+    std::vector<std::string> EngineLines() { return game_view_test::FileLines(log_); }
+    int Count(const std::string &wanted) { return game_view_test::CountLines(log_, wanted); }
     int Plies() { return view_->Model().GetMoveCount(); }
     // The Resign command, answered "yes" as the player answers its question.
     void Resign()

@@ -101,21 +101,8 @@ protected:
     {
         return game_view_test::WaitFor([this] { Step(); }, condition, seconds);
     }
-    std::vector<std::string> EngineLines()
-    {
-        std::ifstream in(log_);
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        return out;
-    }
-    int Count(const std::string &wanted)
-    {
-        int n = 0;
-        for (const std::string &line : EngineLines())
-            n += line == wanted;
-        return n;
-    }
+    std::vector<std::string> EngineLines() { return game_view_test::FileLines(log_); }
+    int Count(const std::string &wanted) { return game_view_test::CountLines(log_, wanted); }
     int EnginePid()
     {
         CEngineControl *engine = view_->EngineControl();
