@@ -45,16 +45,18 @@ TEST(OpponentListReal, WheeledToItsEndTheListGoesNoFurther)
     }
     ASSERT_TRUE(scratch::RealGame::WaitFor([&] { return game.DesignPixel(game.Screen(), kEditX, kEditY) != 0; }, 30s));
     game.SettledScreen(500ms);
+    // The dialog's edit field blinks its caret: a change that small is calm.
+    auto settled = [&](std::chrono::milliseconds calm) { return game.SettledScreen(calm, 20s, 0.05); };
     auto rowsDiffer = [&](const Shot &a, const Shot &b) {
         return game.DesignDifference(a, b, kRowsX0, kRowsY0, kRowsX1, kRowsY1);
     };
 
     game.Click(kGameMenuX, kGameMenuY);
-    game.SettledScreen(400ms);
+    settled(400ms);
     game.Click(kNewGameItemX, kNewGameItemY);
-    game.SettledScreen(400ms);
+    settled(400ms);
     game.Click(kListX + kListW / 2, kListY + 11);
-    const Shot opened = game.SettledScreen(300ms);
+    const Shot opened = settled(300ms);
 
     // The wheel, turned towards the player far more notches than there are
     // names, then the pointer onto the down arrow.
@@ -64,17 +66,17 @@ TEST(OpponentListReal, WheeledToItsEndTheListGoesNoFurther)
         game.Release(5);
     }
     game.MoveTo(kDownArrowX, kDownArrowY);
-    const Shot atEnd = game.SettledScreen(300ms);
+    const Shot atEnd = settled(300ms);
     ASSERT_GT(rowsDiffer(opened, atEnd), 1.0) << "the wheel did not scroll the list";
 
     for (int press = 0; press < 3; ++press)
         game.Click(kDownArrowX, kDownArrowY);
-    const Shot afterArrow = game.SettledScreen(300ms);
+    const Shot afterArrow = settled(300ms);
     EXPECT_LT(rowsDiffer(atEnd, afterArrow), 0.2) << "the down arrow scrolled past the last name";
 
     // On the thumb when it stands at the end; below it, a page further.
     game.Click(kDownArrowX, kTrackEndY);
-    const Shot afterTrack = game.SettledScreen(300ms);
+    const Shot afterTrack = settled(300ms);
     EXPECT_LT(rowsDiffer(atEnd, afterTrack), 0.2) << "the thumb was not at the end of its track";
     EXPECT_EQ(game.Log().find("[ERROR]"), std::string::npos) << game.Log();
 }
