@@ -16,14 +16,14 @@ namespace {
 using Shot = scratch::RealGame::Shot;
 
 // Design positions: the main menu's "Play the Computer"; the game view's
-// "Game" menu button and its items "Players" and "New Game"; the players'
-// panels' ticks; the bar's "Move Info", "3D View" and board-style button
+// "Game" menu button and its items "Players" and "New Game"; the white
+// player's panel's tick; the bar's "Move Info", "3D View" and board-style button
 // (captioned "Perspective" on the 3D board).
 constexpr int kPlayX = 512, kPlayY = 318;
 constexpr int kGameMenuX = 45, kGameMenuY = 642;
 constexpr int kPlayersX = 189, kPlayersY = 494;
 constexpr int kNewGameX = 189, kNewGameY = 226;
-constexpr int kWhiteTickX = 102, kWhiteTickY = 50, kBlackTickX = 966, kBlackTickY = 50;
+constexpr int kWhiteTickX = 102, kWhiteTickY = 50;
 constexpr int kMoveInfoX = 691, kView3dX = 779, kBoardStyleX = 867, kBarY = 744;
 // The board's middle, where the boards differ most.
 constexpr int kBoardX0 = 200, kBoardY0 = 150, kBoardX1 = 820, kBoardY1 = 600;
@@ -35,6 +35,13 @@ constexpr int kBoxX0 = 320, kBoxY0 = 340, kBoxX1 = 700, kBoxY1 = 430;
 constexpr int kYesX = 451, kYesY = 415;
 // The move list's first line (the window on the right).
 constexpr int kMovesX0 = 880, kMovesY0 = 210, kMovesX1 = 1010, kMovesY1 = 232;
+
+// The screen at rest: the clock of the side to move counts its seconds and
+// an edit field blinks its caret, changes this small are calm.
+Shot Settled(const scratch::RealGame &game, std::chrono::milliseconds calm = 300ms)
+{
+    return game.SettledScreen(calm, 20s, 0.05);
+}
 
 double BoardDifference(const scratch::RealGame &game, const Shot &a, const Shot &b)
 {
@@ -51,11 +58,11 @@ double MovesDifference(const scratch::RealGame &game, const Shot &a, const Shot 
 void ChooseFromGameMenu(scratch::RealGame &game, int x, int y)
 {
     game.Click(kGameMenuX, kGameMenuY);
-    game.SettledScreen(1s);
+    Settled(game, 1s);
     game.MoveTo(x, y);
-    game.SettledScreen(1s);
+    Settled(game, 1s);
     game.Press();
-    game.SettledScreen();
+    Settled(game);
     game.Release();
 }
 
@@ -64,13 +71,13 @@ void ChooseFromGameMenu(scratch::RealGame &game, int x, int y)
 Shot ClickAndSettle(scratch::RealGame &game, int x, int y, bool *changed = nullptr,
                     std::chrono::milliseconds limit = 20s)
 {
-    const Shot before = game.SettledScreen();
+    const Shot before = Settled(game);
     game.Click(x, y);
     const bool moved =
         scratch::RealGame::WaitFor([&] { return BoardDifference(game, game.Screen(), before) > 2; }, limit);
     if (changed)
         *changed = moved;
-    return game.SettledScreen();
+    return Settled(game);
 }
 
 } // namespace
@@ -91,7 +98,7 @@ TEST(RealBoardSwitch, ThreeDWithMoveInfoThenPerspectiveAndANewGameKeepTheGameRun
     ASSERT_TRUE(changed) << "no game view after \"Play the Computer\"";
 
     // A move: e2 to e4 dragged on the perspective board, and the reply.
-    const Shot start = game.SettledScreen();
+    const Shot start = Settled(game);
     game.MoveTo(kE2X, kE2Y);
     game.Press();
     for (int i = 1; i <= 8; ++i)
@@ -100,27 +107,27 @@ TEST(RealBoardSwitch, ThreeDWithMoveInfoThenPerspectiveAndANewGameKeepTheGameRun
     game.MoveTo(60, 740);
     EXPECT_TRUE(scratch::RealGame::WaitFor([&] { return MovesDifference(game, game.Screen(), start) > 1; }, 20s))
         << "the move is not in the list";
-    game.SettledScreen(1s);
+    Settled(game, 1s);
 
-    // Game -> Players, the panels closed with their ticks.
+    // Game -> Players, the panels closed with a tick (either ends the edit
+    // of both).
     ChooseFromGameMenu(game, kPlayersX, kPlayersY);
-    game.SettledScreen();
+    const Shot editing = Settled(game);
     game.Click(kWhiteTickX, kWhiteTickY);
-    game.Click(kBlackTickX, kBlackTickY);
-    game.SettledScreen();
+    EXPECT_GT(game.DesignDifference(editing, Settled(game), 0, 0, 150, 240), 2) << "the tick did not end the edit";
 
     // The 3D board, then the move-information window over it.
     ClickAndSettle(game, kView3dX, kBarY, &changed);
     ASSERT_TRUE(changed) << "\"3D View\" showed no other board";
     game.Click(kMoveInfoX, kBarY);
-    game.SettledScreen();
+    Settled(game);
     ASSERT_TRUE(game.Running());
 
     // The perspective board again, and a new game.
     ClickAndSettle(game, kBoardStyleX, kBarY, &changed);
     EXPECT_TRUE(changed) << "\"Perspective\" showed no other board";
     EXPECT_TRUE(game.Running()) << "the game ended on the way from the 3D board";
-    const Shot beforeBox = game.SettledScreen();
+    const Shot beforeBox = Settled(game);
     ChooseFromGameMenu(game, kNewGameX, kNewGameY);
     // The game asks before the moves played are lost: "Yes" (the box's
     // left button), once the box stands (on a slow machine it comes late).
@@ -128,12 +135,12 @@ TEST(RealBoardSwitch, ThreeDWithMoveInfoThenPerspectiveAndANewGameKeepTheGameRun
         ASSERT_TRUE(scratch::RealGame::WaitFor(
             [&] { return game.DesignDifference(game.Screen(), beforeBox, kBoxX0, kBoxY0, kBoxX1, kBoxY1) > 10; }, 30s))
             << "New Game neither asked nor emptied the move list";
-        game.SettledScreen();
+        Settled(game);
         game.Click(kYesX, kYesY);
     }
     EXPECT_TRUE(scratch::RealGame::WaitFor([&] { return MovesDifference(game, game.Screen(), start) < 1; }, 20s))
         << "the move list was not emptied by the new game";
-    game.SettledScreen(1s);
+    Settled(game, 1s);
     ASSERT_TRUE(game.Running()) << "the game ended at the new game";
 
     // Still answering: the 3D board once more, and back.
