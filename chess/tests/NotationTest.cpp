@@ -135,7 +135,8 @@ TEST(Notation, EngineCoordinateMovesAreReadOnlyWhenWhole)
     for (const Case &c : cases) {
         ChessMoveClass move;
         EXPECT_EQ(N::ReadCoordinateMove(c.text, move), c.read) << (c.text ? c.text : "(null)");
-        if (c.read)
+        if (c.read) {
             EXPECT_STREQ(N::ConvMoveToSimpleString(&move), c.simple) << c.text;
+        }
     }
 }

@@ -112,8 +112,9 @@ TEST(DrillFinalTests, UniqueMateByTheDrillPiece)
         MateIn1Probe probe;
         probe.Load(c.fen, c.piece);
         EXPECT_EQ(probe.UniqueMateByDrillPiece(), c.answer != nullptr) << c.fen;
-        if (c.answer)
+        if (c.answer) {
             EXPECT_EQ(probe.Answer(), c.answer) << c.fen;
+        }
     }
 }
 
@@ -162,8 +163,9 @@ TEST(DrillFinalTests, UniqueDefenceThatGivesNoCheck)
         AvertProbe probe;
         probe.Load(c.fen);
         EXPECT_EQ(probe.Defence(c.kingMoveWanted), c.answer != nullptr) << c.fen;
-        if (c.answer)
+        if (c.answer) {
             EXPECT_EQ(probe.Answer(), c.answer) << c.fen;
+        }
     }
 }
 

@@ -92,10 +92,10 @@ TEST_F(DisplayFiles, CreateLooksInAnotherFolderButNeverEmptiesAReadableFile)
     ASSERT_EQ(display.InitFilesOnly("VornalChess.ini", "res"), 1);
     // Not in res\Sub, so the hub "creates" it in res, where it exists and
     // reads well: that file is the one returned, as it is.
-    CIniFile *prefs = display.LoadIni("Prefs.ini", "res\Sub", 1);
+    CIniFile *prefs = display.LoadIni("Prefs.ini", "res\\Sub", 1);
     ASSERT_NE(prefs, nullptr);
     EXPECT_EQ(prefs->GetInt("A", "k", 0), 5);
-    EXPECT_EQ(display.LoadIni("Prefs.ini", "res\Other", 1), prefs);
+    EXPECT_EQ(display.LoadIni("Prefs.ini", "res\\Other", 1), prefs);
     EXPECT_EQ(display.LoadIni("Prefs.ini", "res", 0), prefs);
     EXPECT_EQ(Read("res/Prefs.ini"), mine);
     EXPECT_FALSE(fs::exists(dir_ / "res" / "Prefs.ini.unreadable"));

@@ -284,8 +284,9 @@ TEST_F(EngineGameTest, ADeadEngineIsReplacedUntilTheLimitAndAMissingOneIsSaid)
             Configure("/nonexistent/engine/Ostrel");
         for (int i = 0; i < c.deaths; ++i) {
             Die();
-            if (engine_->Control())
+            if (engine_->Control()) {
                 ASSERT_TRUE(PumpUntil([&] { return engine_->IsSetUp(); })) << "the new engine is set up";
+            }
         }
         EXPECT_EQ(host_.told, c.told);
         EXPECT_EQ(engine_->Control() != nullptr, c.running);

@@ -47,8 +47,9 @@ TEST_F(FactoryOpponentsTest, EveryEntryReadsCleanlyAndStaysInRange)
         EXPECT_GE(p.type, 0);
         EXPECT_LE(p.type, kAdventureType); // factory categories or the adventure's, never the player's
         // The ladder first, then the adventure's own.
-        if (adventureSeen)
+        if (adventureSeen) {
             EXPECT_EQ(p.type, kAdventureType) << "a ladder opponent after the adventure's";
+        }
         adventureSeen = adventureSeen || p.type == kAdventureType;
         EXPECT_EQ(ini.CountValues(kPersonalitiesSection, p.key.c_str()), 7);
         // The text is written exactly as the game writes it: every value in
@@ -60,8 +61,9 @@ TEST_F(FactoryOpponentsTest, EveryEntryReadsCleanlyAndStaysInRange)
         EXPECT_GT(p.player.number, 0) << "a rating to show";
         // Below 28 the engine shuffles its root moves: no opponent of the
         // ladder plays random moves (the adventure's poachers may).
-        if (p.type != kAdventureType)
+        if (p.type != kAdventureType) {
             EXPECT_GE(p.strength, 28);
+        }
         EXPECT_LE(p.fixedDepth, 40) << "the engine's deepest fixed depth";
     }
 }

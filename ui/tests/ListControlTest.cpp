@@ -220,8 +220,9 @@ TEST(ListItemText, QuotedLiteralsAndStringNames)
     for (const Case &c : cases) {
         std::string text = "unchanged";
         EXPECT_EQ(CListControl::ItemText(c.value, &text), c.text) << c.value;
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(text, c.expected) << c.value;
+        }
     }
 }
 

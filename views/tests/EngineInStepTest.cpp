@@ -161,8 +161,9 @@ protected:
         Drag(from, to);
         if (view_->PromotionDialog())
             view_->ReceiveEvent({UM_COMMAND, CTacticalView::kPromotionId, chess::kQueen});
-        if (!personMayMove)
+        if (!personMayMove) {
             EXPECT_EQ(view_->Model().GetMoveCurrent(), ply) << "no move of the person while it is not his turn";
+        }
     }
 
     // A new game with the person on white again (Switch Sides keeps the
@@ -242,22 +243,27 @@ protected:
         const bool engineTurn = view_->EngineToMove();
         const bool editing = view_->PlayerPanel1() && view_->PlayerPanel1()->IsEditing();
         EXPECT_EQ(!goesOn, paused_ || away_ || view_->IsDecided() || editing) << where << ": what holds the game";
-        if (PlayingEngineSetUp() && !view_->PendingFromOpponent())
+        if (PlayingEngineSetUp() && !view_->PendingFromOpponent()) {
             EXPECT_EQ(view_->EngineGame().IsThinking(), goesOn && engineTurn)
                 << where << ": the engine is told to think exactly when its side is to move in a game that goes on";
-        if (PlayingEngineSetUp() && !goesOn)
+        }
+        if (PlayingEngineSetUp() && !goesOn) {
             EXPECT_TRUE(view_->EngineGame().IsForceMode()) << where << ": a held game's engine is halted";
+        }
         const std::string notice = StatusLine(1);
-        if (notice == CDisplay::GetString(IDS_VIEW_THINKING))
+        if (notice == CDisplay::GetString(IDS_VIEW_THINKING)) {
             EXPECT_TRUE(goesOn && engineTurn) << where << ": \"Thinking...\" only when the engine is to think";
+        }
         if (view_->IsDecided())
             return;
         const bool hintNotice = view_->EngineGame().IsHintRun();
-        if (!hintNotice)
+        if (!hintNotice) {
             EXPECT_EQ(notice == CDisplay::GetString(IDS_VIEW_PAUSED), paused_)
                 << where << ": the status line says when the game is paused (it says \"" << notice << "\")";
-        if (view_->EngineGame().IsDrawOffered())
+        }
+        if (view_->EngineGame().IsDrawOffered()) {
             EXPECT_EQ(Position(), offeredAt_) << where << ": an offer lasts until a move or a takeback";
+        }
         for (CPlayerDlg *panel : {view_->PlayerPanel1(), view_->PlayerPanel2()}) {
             if (!panel || panel->IsEditing())
                 continue;
@@ -288,11 +294,13 @@ protected:
             WaitFor([&] { return agrees(StandIn()); }, 5);
             const StandInState engine = StandIn();
             EXPECT_EQ(engine.position, Position()) << where << ": the engine's game is the game shown";
-            if (!goesOn)
+            if (!goesOn) {
                 EXPECT_TRUE(engine.force) << where << ": the engine of a held game follows moves only";
-            if (personToMove)
+            }
+            if (personToMove) {
                 EXPECT_FALSE(!engine.force && engine.colour == toMove)
                     << where << ": the engine would play the person's move";
+            }
         }
         // The clocks over a fifth of a second of the game's time.
         const int white = view_->Model().GetGameTimer()->GetTimeLeft(1, 0);

@@ -128,8 +128,9 @@ TEST_F(StartUpDetail, TheSavedDetailIsTheOneTheOptionsBoxWouldChoose)
         for (int r = 0; r < 3; ++r) {
             display->SetModelResolution(r);
             chosen[r] = TrianglesOfAFrame(*display);
-            if (r == modelRes)
+            if (r == modelRes) {
                 EXPECT_EQ(display->Device()->LevelOfDetail(), level);
+            }
         }
         EXPECT_EQ(chosen[2] - chosen[0], 36 - 12) << "high detail draws the three boxes, low detail one";
         EXPECT_EQ(triangles, chosen[modelRes]);

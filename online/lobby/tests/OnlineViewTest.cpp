@@ -1444,8 +1444,9 @@ TEST_F(OnlineUpdates, AFileThatFailsItsCheckIsDeletedAndOnlinePlayEnds)
         const std::string box = data_.BoxText();
         EXPECT_EQ(box.substr(0, StringEntry(IDS_ONLINE_UPDATEFAILED).size() + 1),
                   StringEntry(IDS_ONLINE_UPDATEFAILED) + "\n");
-        if (c.reason)
+        if (c.reason) {
             EXPECT_EQ(box, StringEntry(IDS_ONLINE_UPDATEFAILED) + "\n" + c.reason);
+        }
         EXPECT_FALSE(fs::exists(folder_ / patch_.file));
         EXPECT_FALSE(fs::exists(folder_ / ("." + patch_.file + ".part")));
         EXPECT_FALSE(fs::exists(folder_ / ("." + patch_.file + ".sig.part")));

@@ -54,8 +54,9 @@ TEST(SeededDrills, PromotionMateInTwoPromotesToItsPiece)
                  MakeDrills(generator, colour, piece, 300 + piece * 10 + colour + seen[0], 2)) {
                 ++seen[drill.promotion];
                 EXPECT_EQ(drill.promotion, drill.piece);
-                if (piece)
+                if (piece) {
                     EXPECT_EQ(drill.piece, piece);
+                }
                 DrillVerdict verdict =
                     CheckDrill(drill::kMateIn2, drill.board, drill.piece, drill.from, drill.to, drill.promotion);
                 EXPECT_TRUE(verdict.ok) << drill.entry << ": " << verdict.reason;
@@ -106,8 +107,9 @@ TEST(SeededDrills, ForksCheckTheKingAndAttackAnotherPiece)
             for (DrillClass *generator : {static_cast<DrillClass *>(&full), static_cast<DrillClass *>(&easier)})
                 for (MadeDrill const &drill : MakeDrills(*generator, colour, piece, 40 + colour * 7 + piece, 2)) {
                     EXPECT_TRUE(IsRoyalFork(drill));
-                    if (piece)
+                    if (piece) {
                         EXPECT_EQ(drill.piece, piece);
+                    }
                 }
         }
 }
