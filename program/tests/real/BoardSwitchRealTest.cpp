@@ -48,6 +48,13 @@ double BoardDifference(const scratch::RealGame &game, const Shot &a, const Shot 
     return game.DesignDifference(a, b, kBoardX0, kBoardY0, kBoardX1, kBoardY1);
 }
 
+// The white player's panel's name and clock-kind rows, which its edit form
+// turns into fields (left of its clock, which counts the seconds).
+double PanelDifference(const scratch::RealGame &game, const Shot &a, const Shot &b)
+{
+    return game.DesignDifference(a, b, 0, 100, 100, 200);
+}
+
 double MovesDifference(const scratch::RealGame &game, const Shot &a, const Shot &b)
 {
     return game.DesignDifference(a, b, kMovesX0, kMovesY0, kMovesX1, kMovesY1);
@@ -109,12 +116,17 @@ TEST(RealBoardSwitch, ThreeDWithMoveInfoThenPerspectiveAndANewGameKeepTheGameRun
         << "the move is not in the list";
     Settled(game, 1s);
 
-    // Game -> Players, the panels closed with a tick (either ends the edit
-    // of both).
+    // Game -> Players, and once the edit form stands the panels closed with
+    // a tick (either ends the edit of both).
+    const Shot playing = Settled(game);
     ChooseFromGameMenu(game, kPlayersX, kPlayersY);
+    ASSERT_TRUE(scratch::RealGame::WaitFor([&] { return PanelDifference(game, game.Screen(), playing) > 2; }, 20s))
+        << "Players showed no edit form";
     const Shot editing = Settled(game);
     game.Click(kWhiteTickX, kWhiteTickY);
-    EXPECT_GT(game.DesignDifference(editing, Settled(game), 0, 0, 150, 240), 2) << "the tick did not end the edit";
+    EXPECT_TRUE(scratch::RealGame::WaitFor([&] { return PanelDifference(game, game.Screen(), editing) > 2; }, 20s))
+        << "the tick did not end the edit";
+    Settled(game);
 
     // The 3D board, then the move-information window over it.
     ClickAndSettle(game, kView3dX, kBarY, &changed);
