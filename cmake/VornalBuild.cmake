@@ -69,6 +69,10 @@ function(vc_tests name)
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   endif()
   add_executable(${name} ${srcs})
+  if(NOT VC_SANITIZE)
+    # A crash prints its stack (the sanitizers report their own).
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/testing/CrashTrace.cpp)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE VC_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
