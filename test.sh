@@ -52,12 +52,14 @@ run() {
 # its own, whose number the server chooses itself (-displayfd). xvfb-run -a
 # guesses a free number, and suites of several checkouts started together
 # could take the same one: when one ended, the other's tests lost their
-# display.
+# display. -noreset: the server does not start over each time its last
+# client leaves, which between one test program and the next it often does,
+# so a test that connects at that moment never meets a server going down.
 with_x_server() {
   local fifo status=0 xpid display=""
   fifo=$(mktemp -u "$TEST_TMPDIR/xvfb.XXXXXX")
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>"$TEST_TMPDIR/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" 2>"$TEST_TMPDIR/xvfb.log" &
   xpid=$!
   read -r -t 30 display <"$fifo" || true
   rm -f "$fifo"

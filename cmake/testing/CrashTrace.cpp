@@ -1,8 +1,10 @@
 // Linked into every test program of the plain build (cmake/VornalBuild.cmake).
 //
-// A test program that dies of a fault writes the stack of the thread it died
-// on to standard error before it ends as it would have, so a crash seen once
-// in a CI log names where it happened. The frames are addresses within their
+// A test program that dies of a fault, an abort or a write to a pipe nobody
+// reads (before a child process is started, which ignores that for good:
+// platform::IgnoreBrokenPipes) writes the stack of the thread it died on to
+// standard error before it ends as it would have, so a crash seen once in a
+// CI log names where it happened. The frames are addresses within their
 // modules (program+0x...), for addr2line on the same build. The sanitizer
 // build reports faults itself and does not link this file.
 
@@ -39,7 +41,7 @@ struct InstallFaultTrace {
         action.sa_handler = OnFault;
         action.sa_flags = SA_RESETHAND | SA_NODEFER;
         sigemptyset(&action.sa_mask);
-        for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+        for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE})
             sigaction(signal, &action, nullptr);
     }
 } g_installFaultTrace;
