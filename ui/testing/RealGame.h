@@ -121,6 +121,11 @@ public:
     // once the game has had the processor for a while: on a loaded machine
     // a game held still would otherwise pass for a game at rest, and a
     // half-drawn fade for the screen it leads to.
+    // The tolerance for a screen at rest in a game view or dialog: a caret
+    // blinking in an edit field, or a player panel's clock counting its
+    // seconds, changes about 0.003 to 0.03 of it; a menu, a move or a board
+    // switch changes far more.
+    static constexpr double kBlinkTolerance = 0.05;
     Shot SettledScreen(std::chrono::milliseconds calm = std::chrono::milliseconds(300),
                        std::chrono::milliseconds limit = std::chrono::seconds(20), double tolerance = 0) const;
     // The processor time the game has used so far (user and system).

@@ -36,11 +36,11 @@ constexpr int kYesX = 451, kYesY = 415;
 // The move list's first line (the window on the right).
 constexpr int kMovesX0 = 880, kMovesY0 = 210, kMovesX1 = 1010, kMovesY1 = 232;
 
-// The screen at rest: the clock of the side to move counts its seconds and
-// an edit field blinks its caret, changes this small are calm.
+// The screen at rest, while the clock of the side to move counts its seconds
+// and an edit field blinks its caret.
 Shot Settled(const scratch::RealGame &game, std::chrono::milliseconds calm = 300ms)
 {
-    return game.SettledScreen(calm, 20s, 0.05);
+    return game.SettledScreen(calm, 20s, scratch::RealGame::kBlinkTolerance);
 }
 
 double BoardDifference(const scratch::RealGame &game, const Shot &a, const Shot &b)

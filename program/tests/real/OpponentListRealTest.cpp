@@ -45,8 +45,10 @@ TEST(OpponentListReal, WheeledToItsEndTheListGoesNoFurther)
     }
     ASSERT_TRUE(scratch::RealGame::WaitFor([&] { return game.DesignPixel(game.Screen(), kEditX, kEditY) != 0; }, 30s));
     game.SettledScreen(500ms);
-    // The dialog's edit field blinks its caret: a change that small is calm.
-    auto settled = [&](std::chrono::milliseconds calm) { return game.SettledScreen(calm, 20s, 0.05); };
+    // The dialog's edit field blinks its caret.
+    auto settled = [&](std::chrono::milliseconds calm) {
+        return game.SettledScreen(calm, 20s, scratch::RealGame::kBlinkTolerance);
+    };
     auto rowsDiffer = [&](const Shot &a, const Shot &b) {
         return game.DesignDifference(a, b, kRowsX0, kRowsY0, kRowsX1, kRowsY1);
     };

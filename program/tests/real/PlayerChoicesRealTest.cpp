@@ -18,10 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The panels' and the dialogs' edit fields blink their caret: a change of
-// the screen that small is a calm one.
-constexpr double kCaretBlink = 0.05;
-
 // Design positions, from the layouts of res/Interface: the black player's
 // panel stands at the right edge (x 864) at the top; in its edit form the
 // opponent groups at (10, 114), the clock kinds at (10, 134), the first
@@ -64,7 +60,7 @@ protected:
         // The view stands once the black panel's edit button is drawn.
         EXPECT_TRUE(
             scratch::RealGame::WaitFor([&] { return game_->DesignPixel(game_->Screen(), kEditX, kEditY) != 0; }, 30s));
-        game_->SettledScreen(500ms, 20s, kCaretBlink);
+        game_->SettledScreen(500ms, 20s, scratch::RealGame::kBlinkTolerance);
     }
     std::string UserIni() const { return ReadFile(game_->Folder() / "run" / "res" / "User.ini"); }
     // The line of User.ini that starts with `key` ("" when none does).
@@ -82,7 +78,7 @@ protected:
     void ClickAndSettle(int x, int y)
     {
         game_->Click(x, y);
-        game_->SettledScreen(200ms, 20s, kCaretBlink);
+        game_->SettledScreen(200ms, 20s, scratch::RealGame::kBlinkTolerance);
     }
     void TearDown() override
     {
@@ -120,10 +116,10 @@ TEST_F(PlayerChoicesRealTest, APanelsChoiceIsKeptAtOnceAndNewGameOffersIt)
     // Game, New Game..., OK with the panels still open: the dialog offered
     // what they show, so OK keeps it.
     ClickAndSettle(kGameMenuX, kGameMenuY);
-    game_->SettledScreen(400ms, 20s, kCaretBlink);
+    game_->SettledScreen(400ms, 20s, scratch::RealGame::kBlinkTolerance);
     ClickAndSettle(kNewGameDialogItemX, kNewGameDialogItemY);
     ClickAndSettle(kNewGameOkX, kNewGameOkY);
-    game_->SettledScreen(400ms, 20s, kCaretBlink);
+    game_->SettledScreen(400ms, 20s, scratch::RealGame::kBlinkTolerance);
     const std::string after = UserIni();
     EXPECT_NE(after.find("TCType=2"), std::string::npos) << after;
     EXPECT_NE(after.find(blackLine), std::string::npos) << "New Game... put back an older set-up\n" << after;
@@ -143,7 +139,7 @@ TEST_F(PlayerChoicesRealTest, TheOpponentEditorsNamePromptGivesWayToTheFirstKey)
     game_->Key("Control_L+a");
     for (const char *key : {"a", "n", "n"})
         game_->Key(key);
-    game_->SettledScreen(200ms, 20s, kCaretBlink);
+    game_->SettledScreen(200ms, 20s, scratch::RealGame::kBlinkTolerance);
     ClickAndSettle(kSaveX, kSaveY);
     ASSERT_TRUE(scratch::RealGame::WaitFor([&] { return Line("Names=").find("ann") != std::string::npos; }, 10s))
         << "the opponent was not saved as \"ann\"\n"
