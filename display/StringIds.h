@@ -650,3 +650,4 @@ inline constexpr int IDS_THINKING_SILENT = 795;
 inline constexpr int IDS_THINKING_SILENTOPPONENT = 796;
 inline constexpr int IDS_VIEW_NOENGINE = 797;
 inline constexpr int IDS_FILE_NOTFEN = 798;
+inline constexpr int IDS_VIEW_GOINGTHROUGH = 799;
