@@ -134,24 +134,43 @@ int CEngineGame::Launch(Run run, int adviceSeconds)
     m_thinkingLines = 0;
     m_thinking = false;
     m_hasHint = false; // the engine before it expected it, in another game
+    m_known.clear();
+    m_plays = -1;
+    m_persona.clear();
+    m_level.clear();
+    m_setUpKey.clear();
+    m_posting = false;
     return 1;
 }
 
 int CEngineGame::Restart(Run run, int adviceSeconds)
 {
     // The game asks anew after the session gave up: a new run of failures.
-    if (m_gaveUp) {
-        m_gaveUp = false;
-        m_restartsInARow = 0;
-    }
+    TryAgain();
     if (Launch(run, adviceSeconds))
         return 1;
+    // A start that fails is not tried again by itself: the game goes on
+    // without an engine until it asks again (TryAgain), so a missing
+    // program never costs a start on every frame.
     ++m_restartsInARow;
-    // Said on the first failure of a run and once more at the limit, not
-    // on every new game that finds no engine.
-    if (m_host && (m_restartsInARow == 1 || m_restartsInARow == kMaxRestarts))
-        m_host->OnEngineLost(IEngineGameHost::EngineLoss::kNotStarted, m_restartsInARow);
+    GiveUp(IEngineGameHost::EngineLoss::kNotStarted);
     return 0;
+}
+
+void CEngineGame::GiveUp(IEngineGameHost::EngineLoss loss)
+{
+    Stop();
+    m_gaveUp = true;
+    if (loss == IEngineGameHost::EngineLoss::kGivenUp)
+        LogPrintf(kLogError, "CEngineGame, %d engines failed in a row; the game goes on without one\n",
+                  m_restartsInARow - 1);
+    // A failed start is said on the first failure of a run and once more
+    // at the limit, not on every new game that finds no engine.
+    const bool say =
+        loss == IEngineGameHost::EngineLoss::kGivenUp || m_restartsInARow == 1 || m_restartsInARow == kMaxRestarts;
+    if (m_host && say)
+        m_host->OnEngineLost(loss,
+                             loss == IEngineGameHost::EngineLoss::kGivenUp ? m_restartsInARow - 1 : m_restartsInARow);
 }
 
 void CEngineGame::Stop()
@@ -160,6 +179,8 @@ void CEngineGame::Stop()
     m_setUp = false;
     m_thinking = false;
     m_run = Run::kPlay;
+    m_known.clear();
+    m_plays = -1;
 }
 
 void CEngineGame::Watch(std::uint32_t now)
@@ -183,11 +204,7 @@ void CEngineGame::Watch(std::uint32_t now)
         }
         LogPrintf(kLogError, "CEngineGame, the replacement engine did not start (%d in a row)\n", m_restartsInARow);
     }
-    m_gaveUp = true;
-    LogPrintf(kLogError, "CEngineGame, %d engines failed in a row; the game goes on without one\n",
-              m_restartsInARow - 1);
-    if (m_host)
-        m_host->OnEngineLost(IEngineGameHost::EngineLoss::kGivenUp, m_restartsInARow - 1);
+    GiveUp(IEngineGameHost::EngineLoss::kGivenUp);
 }
 
 // ---- lines --------------------------------------------------------------------------------------------------
@@ -211,7 +228,7 @@ void CEngineGame::HandleLine(const char *line)
     case CWinboard::kReplyUnreadableMove:
         LogPrintf(kLogError, "CEngineGame, the engine's move cannot be read: %.80s\n", line);
         if (m_run == Run::kPlay && m_host && m_host->EngineMoveAwaited())
-            Restart();
+            Replace("sent a move that cannot be read", line);
         break;
     case CWinboard::kReplyMove:
         m_restartsInARow = 0;
@@ -247,12 +264,17 @@ void CEngineGame::OnPlayMove(const ChessMoveClass &move)
                   CWinboard::MoveText(move).c_str());
         return;
     }
+    // The engine's game holds its move from now on.
+    Tell(move);
     if (!m_thinking) {
-        // Made before the engine read our "force": its game holds a move
-        // ours does not. A game that has ended needs no engine in step
-        // (an engine that accepts a draw moves all the same).
-        if (m_host->EngineModel().GetGameStatus() == GameStatusInPlay)
-            ReplaceOutOfStep("moved unasked", CWinboard::MoveText(move).c_str());
+        // Made before the engine read our "force" (or a move an engine that
+        // accepts a draw makes all the same): its game holds a move ours
+        // does not, which it takes back at once.
+        LogPrintf(kLogInfo, "CEngineGame, the engine moved unasked (%s); the move is taken back\n",
+                  CWinboard::MoveText(move).c_str());
+        Halt();
+        link->Undo();
+        Untell();
         return;
     }
     m_thinking = false;
@@ -262,10 +284,18 @@ void CEngineGame::OnPlayMove(const ChessMoveClass &move)
     m_host->OnEngineMove(move);
 }
 
-void CEngineGame::ReplaceOutOfStep(const char *why, const char *line)
+void CEngineGame::Replace(const char *why, const char *line)
 {
-    LogPrintf(kLogError, "CEngineGame, the engine %s (%.80s); a new engine takes over the game\n", why, line);
-    Restart();
+    LogPrintf(kLogError, "CEngineGame, the engine %s (%.80s); a new engine takes over the game\n", why,
+              line ? line : "");
+    // An engine that keeps refusing the game (every new one the same) is
+    // given up after the limit, as one that keeps dying is.
+    if (++m_restartsInARow > kMaxRestarts) {
+        GiveUp(IEngineGameHost::EngineLoss::kGivenUp);
+        return;
+    }
+    if (!Launch(Run::kPlay, 0))
+        GiveUp(IEngineGameHost::EngineLoss::kNotStarted);
 }
 
 void CEngineGame::OnOtherLine(const char *line)
@@ -301,7 +331,7 @@ void CEngineGame::OnOtherLine(const char *line)
     }
     // A move of ours the engine refuses: its game is not ours.
     if (m_run == Run::kPlay && std::strncmp(line, "Illegal move", 12) == 0)
-        ReplaceOutOfStep("refused a move", line);
+        Replace("refused a move", line);
 }
 
 // ---- the set-up sequence ------------------------------------------------------------------------------------
@@ -349,28 +379,37 @@ void CEngineGame::SetUp(std::uint32_t challenge)
         personality = &fullStrength;
     const bool anyEngine = w.isComputer || b.isComputer;
 
+    m_setUpKey = m_host->EngineGameKey();
+    m_known.clear();
     link->SetTimeDelay();
     link->NewGame();
+    m_plays = 0; // after "new" an engine plays black
     link->SetPersonality(personality, challenge);
     link->SetLevel(own);
     link->SetPonder(personality->easy || policy.neverPonder ? 0 : 1);
     link->SetLearning(policy.learning && personality->GetName() == "Grandmaster" && !advice && !hint && anyEngine ? 1
                                                                                                                   : 0);
-    link->SetPost(policy.post || advice ? 1 : 0);
+    m_persona = name;
+    m_level = CWinboard::LevelLine(own);
+    m_posting = policy.post || advice;
+    link->SetPost(m_posting ? 1 : 0);
     if (NonStandardStart(model))
         link->SetBoard(&model.GetInitialBoard());
     const int ply = model.GetMoveCurrent();
     const bool analyse = !anyEngine && policy.analyseWithoutEngine;
     if (ply > 0) {
-        if (analyse)
+        if (analyse) {
             link->Analyze();
-        else
+        } else {
             link->Force();
+            m_plays = -1;
+        }
         for (int i = 1; i <= ply; ++i) {
             HistoryMoveClass move;
             if (!model.GetMove(move, i))
                 break;
             link->SendMove(move);
+            Tell(move);
         }
     }
     if (analyse) {
@@ -378,9 +417,11 @@ void CEngineGame::SetUp(std::uint32_t challenge)
             link->Analyze();
     } else if (advice || hint) {
         link->Go();
+        m_plays = whiteToMove;
     } else if (mover.isComputer && m_host->EngineMayStart()) {
         SendTime();
         m_thinking = link->Go() > 0;
+        m_plays = whiteToMove;
     }
     m_host->OnEngineSetUp();
 }
@@ -401,22 +442,98 @@ int CEngineGame::SendTime()
     return link->SetTime(0, model.GetTimeLeftInMS(1) / 10);
 }
 
+void CEngineGame::Tell(const ChessMoveClass &move) { m_known.push_back(CWinboard::MoveText(move)); }
+
+void CEngineGame::Untell()
+{
+    if (!m_known.empty())
+        m_known.pop_back();
+}
+
 void CEngineGame::Halt()
 {
     CWinboard *link = Link();
-    if (link && !link->IsAnalyzing() && !link->IsForceMode())
+    if (link && !link->IsAnalyzing() && !link->IsForceMode()) {
         link->Force();
+        m_plays = -1;
+    }
     m_thinking = false;
 }
 
-void CEngineGame::Think()
+void CEngineGame::Think() { ThinkForSideToMove(); }
+
+void CEngineGame::ThinkForSideToMove()
 {
     CWinboard *link = Link();
-    if (!link || link->IsAnalyzing())
+    if (!link || link->IsAnalyzing() || !m_host)
         return;
-    if (m_host && m_host->EnginePolicy().timeWithMove)
+    PlayerSetup w, b;
+    m_host->EnginePlayers(&w, &b);
+    const int whiteToMove = m_host->EngineModel().GetBoard().IsWhiteTurn();
+    const PlayerSetup &mover = whiteToMove ? w : b;
+    // One engine plays both sides: it becomes the side to move, with that
+    // side's opponent ("easy" only for a name not in the list) and clock.
+    if (w.isComputer && b.isComputer && m_run == Run::kPlay) {
+        if (mover.name != m_persona) {
+            const CPersonality *personality = m_host->EnginePersonality(mover.name);
+            if (personality && personality->GetName() == mover.name) {
+                link->SetPersonality(personality, 0);
+                link->SetPonder(personality->easy ? 0 : 1);
+            } else {
+                link->SetPonder(0);
+            }
+            m_persona = mover.name;
+        }
+        if (CWinboard::LevelLine(mover) != m_level) {
+            link->SetLevel(mover);
+            m_level = CWinboard::LevelLine(mover);
+        }
+    }
+    if (m_host->EnginePolicy().timeWithMove)
         SendTime();
     m_thinking = link->Go() > 0;
+    if (m_thinking)
+        m_plays = whiteToMove;
+}
+
+void CEngineGame::Follow(const std::vector<HistoryMoveClass> &line, Task task)
+{
+    CWinboard *link = Link();
+    if (!link || !m_setUp || m_run != Run::kPlay || !m_host)
+        return;
+    const bool analysing = link->IsAnalyzing();
+    std::size_t common = 0;
+    while (common < m_known.size() && common < line.size() && m_known[common] == CWinboard::MoveText(line[common]))
+        ++common;
+    const bool same = common == m_known.size() && common == line.size();
+    // The side to move at the end of the line.
+    const int whiteAfter = m_host->EngineModel().GetInitialBoard().IsWhiteTurn() ^ int(line.size() % 2);
+    if (task == Task::kThink && !analysing && !m_thinking && !link->IsForceMode() && common == m_known.size() &&
+        line.size() == common + 1 && m_plays == whiteAfter) {
+        // The person's move, which the engine waiting for it answers.
+        if (m_host->EnginePolicy().timeWithMove)
+            SendTime();
+        link->SendMove(line.back());
+        Tell(line.back());
+        m_thinkingLines = 0;
+        m_thinking = true;
+        return;
+    }
+    if (!analysing && (!same || task == Task::kHalt || (task != Task::kThink && m_thinking)))
+        Halt();
+    if (!same) {
+        while (m_known.size() > common) {
+            link->Undo();
+            m_known.pop_back();
+        }
+        for (std::size_t i = common; i < line.size(); ++i) {
+            link->SendMove(line[i]);
+            Tell(line[i]);
+        }
+        m_thinkingLines = 0;
+    }
+    if (task == Task::kThink && !m_thinking)
+        ThinkForSideToMove();
 }
 
 void CEngineGame::MoveNow()
@@ -448,6 +565,7 @@ void CEngineGame::TakeBack()
         return;
     Halt();
     link->Undo();
+    Untell();
 }
 
 void CEngineGame::Replay(const ChessMoveClass &move)
@@ -457,6 +575,7 @@ void CEngineGame::Replay(const ChessMoveClass &move)
         return;
     Halt();
     link->SendMove(move);
+    Tell(move);
     m_thinkingLines = 0;
 }
 
@@ -472,31 +591,12 @@ void CEngineGame::Answer(const ChessMoveClass &move, bool think)
     if (m_host && m_host->EnginePolicy().timeWithMove)
         SendTime();
     link->SendMove(move);
+    Tell(move);
     m_thinkingLines = 0;
     if (link->IsAnalyzing())
         return;
     // Out of force mode the engine answers the move by itself.
     m_thinking = link->IsForceMode() ? link->Go() > 0 : true;
-}
-
-void CEngineGame::PlayBothSides(const PlayerSetup &next, const PlayerSetup &previous, const CPersonality *personality)
-{
-    CWinboard *link = Link();
-    if (!link)
-        return;
-    if (next.name != previous.name) {
-        if (personality) {
-            link->SetPersonality(personality, 0);
-            link->SetPonder(personality->easy ? 0 : 1);
-        } else {
-            link->SetPonder(0);
-        }
-    }
-    if (next.timeValue1 != previous.timeValue1 || next.timeValue2 != previous.timeValue2 ||
-        next.timeControlKind != previous.timeControlKind)
-        link->SetLevel(next);
-    SendTime();
-    m_thinking = link->Go() > 0;
 }
 
 void CEngineGame::ThinkAbout(const ChessBoardClass &position)
@@ -506,6 +606,7 @@ void CEngineGame::ThinkAbout(const ChessBoardClass &position)
         return;
     Halt();
     link->SetBoard(&position);
+    m_known.clear();
     Think();
 }
 
@@ -513,4 +614,5 @@ void CEngineGame::StopPosting()
 {
     if (CWinboard *link = Link())
         link->SetPost(0);
+    m_posting = false;
 }

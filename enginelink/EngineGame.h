@@ -16,17 +16,21 @@
 //   engine.Restart();                  // a running engine, "protover 2"
 //   ... on message 1135:        engine.PumpLines();
 //   ... every frame:            engine.Watch(now);
-//   ... after a committed move: engine.Answer(move) or engine.Replay(move);
+//   ... after every change of the game: engine.Follow(line, task);
 //
-// The game speaks to the engine in game verbs (Halt, Think, MoveNow,
-// OfferDraw, TakeBack, Replay, Answer, PlayBothSides, StopPosting); the
-// session decides the protocol lines, and no caller holds the link, which
-// a restart replaces. The session knows whether the engine owes the game
-// a move (IsThinking): from the line that sets it thinking ("go", or the
-// person's move it answers) until its move or a "force". A move the engine
-// was not asked for (it crossed a "force" on the way) and a move of ours it
-// refuses ("Illegal move") both mean its game is no longer ours: a new
-// engine takes over. An engine is never repaired: whatever it can no
+// The session keeps what it told the engine (the moves of its game, force
+// mode, the side it plays, whether it searches): the single-player game
+// gives it the line it is to follow and what to do with it (Follow), and
+// the session sends only the difference; the adventure's game speaks in
+// game verbs (Halt, Think, MoveNow, TakeBack, Replay, Answer). Either way
+// the session decides the protocol lines, and no caller holds the link,
+// which a restart replaces. The session knows whether the engine owes the
+// game a move (IsThinking): from the line that sets it thinking ("go", or
+// the person's move it answers) until its move or a "force". A move the
+// engine was not asked for (it crossed a "force" on the way) is taken back
+// from its game at once; a move of ours it refuses ("Illegal move") means
+// its game is no longer ours: a new engine takes over, and one that keeps
+// refusing is given up after kMaxRestarts. An engine is never repaired: whatever it can no
 // longer follow (a new game, the end of a hint or advice run, an illegal
 // move) starts a new one (Restart), which is set up from the game as it
 // stands when it introduces itself. Every line goes through
@@ -39,6 +43,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ChessBoardClass;
 class CChessModel;
@@ -81,6 +86,10 @@ public:
     // The engine may start thinking at its set-up when its side is to move
     // (the game goes on, is not paused, is at its last move).
     virtual bool EngineMayStart() = 0;
+    // What the engine is set up for beyond its moves (the players, the
+    // game's start): the session keeps the key of its set-up, and a host
+    // whose key changed wants a new engine.
+    virtual std::string EngineGameKey() { return {}; }
 
     // ---- what the engine said
     virtual void OnEngineMove(const ChessMoveClass &move) = 0;
@@ -125,7 +134,9 @@ public:
     // carries (the engine control is a top-level pane, on `layer` unless 0).
     void Configure(CDisplay *display, CPane *parent, int paneId, const std::string &programPath, int layer);
     // A new engine in place of any that runs, for a run; its first line is
-    // "protover 2". 1 when it runs, else the host is told (kNotStarted).
+    // "protover 2". 1 when it runs; else the engine is given up (GaveUp)
+    // and the host told (kNotStarted) on the first failure of a run of
+    // them and at the kMaxRestarts-th.
     int Restart(Run run = Run::kPlay, int adviceSeconds = 0);
     // Ends the engine (it is told "quit"; bounded).
     void Stop();
@@ -140,7 +151,41 @@ public:
     // The set-up sequence, once per engine, from the host's game.
     void SetUp(std::uint32_t challenge);
 
-    // ---- a game under way: what the game asks of its engine (nothing
+    // ---- a game followed: the one way the single-player game tells its
+    // engine anything once it is set up
+    // What the engine does with the game it follows.
+    enum class Task {
+        kHalt,    // force mode: it follows the moves and searches nothing
+        kWait,    // no search (the person is to move); force mode only when
+                  // a move must be given without being answered
+        kThink,   // it searches for the side to move
+        kAnalyse, // it analyses the position (never halted, never told "go")
+    };
+    // The engine's game becomes `line` (the moves from the game's start to
+    // the position it is to follow) and it does `task`: only the difference
+    // from what it was told is sent ("force" when a move must be taken back
+    // or given without an answer, "undo", the moves, its time and "go"). The
+    // person's move that the engine is to answer goes as its time and the
+    // move, which it answers by itself. Nothing before the set-up, nor in a
+    // hint or advice run.
+    void Follow(const std::vector<HistoryMoveClass> &line, Task task);
+    // The host's key when this engine was set up (empty before).
+    const std::string &SetUpKey() const { return m_setUpKey; }
+    // The engine was told to post its thinking lines and not told to stop.
+    bool IsPosting() const { return m_control && m_posting; }
+    // The engine was given up (GaveUp): the game may start one again, and
+    // a new run of failures is counted.
+    void TryAgain()
+    {
+        if (m_gaveUp)
+            m_gaveUp = false, m_restartsInARow = 0;
+    }
+    // The engine no longer plays our game (`why` and the line for the log):
+    // a new one takes over, counted as a failure in a row; after
+    // kMaxRestarts of them the engine is given up (kGivenUp).
+    void Replace(const char *why, const char *line);
+
+    // ---- a game under way, as the adventure's game tells it (nothing
     // without an engine; each sends only what the engine's state needs)
     // The engine stops thinking and only follows the moves it is given
     // ("force"); an analysis follows the game as it is and is not halted.
@@ -162,11 +207,6 @@ public:
     // and "go" when it was halted. Without `think` (the game waits) the
     // engine is halted first and only follows the move.
     void Answer(const ChessMoveClass &move, bool think = true);
-    // One engine plays both sides and its move was played: it becomes the
-    // other side, `next` (with the personality `personality`, or none
-    // known: "easy" only), taking that side's clock when it differs from
-    // `previous`, and thinks.
-    void PlayBothSides(const PlayerSetup &next, const PlayerSetup &previous, const CPersonality *personality);
     // The engine thinks from this position alone ("setboard"), as a
     // helper that plays for a person (tools and tests).
     void ThinkAbout(const ChessBoardClass &position);
@@ -215,9 +255,15 @@ private:
     void OnOtherLine(const char *line);
     // The engine's move of a playing run.
     void OnPlayMove(const ChessMoveClass &move);
-    // The engine no longer plays our game (`why` for the log): a new one.
-    void ReplaceOutOfStep(const char *why, const char *line);
     CWinboard *Link() const;
+    // A move given to the engine, or taken back from its game ("undo").
+    void Tell(const ChessMoveClass &move);
+    void Untell();
+    // The engine thinks for the side to move (one engine playing both
+    // sides becomes the side to move first); used by Think and Follow.
+    void ThinkForSideToMove();
+    // The engine gives up after a failed start or too many replacements.
+    void GiveUp(IEngineGameHost::EngineLoss loss);
     // The engine's clock ("time") when the side to move is the engine's
     // and has a clock.
     int SendTime();
@@ -241,4 +287,14 @@ private:
     bool m_gaveUp = false;
     int m_thinkingLines = 0;
     int m_linesForLastMove = 0;
+    // What the engine was told: the moves of its game since its start
+    // position, the side it plays out of force mode (chess::kWhite,
+    // chess::kBlack, or -1), the opponent and level it plays with, and
+    // the host's key at its set-up.
+    std::vector<std::string> m_known;
+    int m_plays = -1;
+    std::string m_persona;
+    std::string m_level;
+    std::string m_setUpKey;
+    bool m_posting = false;
 };

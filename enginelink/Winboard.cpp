@@ -63,7 +63,10 @@ int CWinboard::Send(const char *text)
     if (!process_ || !text || engineGone_)
         return 0;
     platform::Trace("msg to eng:(%s)\n", text);
-    return process_->Write(text, static_cast<int>(std::strlen(text)));
+    const int written = process_->Write(text, static_cast<int>(std::strlen(text)));
+    if (written > 0)
+        linesSent_ += static_cast<int>(std::count(text, text + std::strlen(text), '\n'));
+    return written;
 }
 
 int CWinboard::GetLine(const char **line)
@@ -216,10 +219,9 @@ std::string CWinboard::MoveText(const ChessMoveClass &move)
 
 int CWinboard::SendMove(const ChessMoveClass &move)
 {
-    int n = Send((MoveText(move) + "\n").c_str());
-    if (n)
-        drawOffered_ = false;
-    return n;
+    // A draw offer stands over the moves: the engine answers it with or
+    // before its next move.
+    return Send((MoveText(move) + "\n").c_str());
 }
 
 int CWinboard::SetTime(int opponent, int centiseconds)

@@ -70,6 +70,8 @@ public:
     CChildProcess *Process() const { return process_.get(); }
     // 1 once the engine's output has ended.
     int EngineGone() const { return engineGone_.load() ? 1 : 0; }
+    // The lines written to this engine so far.
+    int LinesSent() const { return linesSent_; }
 
     // ---- Command builders (window thread); each returns Send's result ----
 
@@ -126,7 +128,7 @@ public:
     // "analyze" was sent and no "exit" since.
     bool IsAnalyzing() const { return analyzing_; }
     // "draw" was sent and the engine has not answered, nor has the game
-    // moved on ("new", "undo", "protover").
+    // gone back or begun anew ("new", "undo", "protover").
     bool IsDrawOffered() const { return drawOffered_; }
     // The engine answered the offer.
     void ClearDrawOffer() { drawOffered_ = false; }
@@ -150,4 +152,5 @@ private:
     bool drawOffered_ = false;
     bool analyzing_ = false;
     bool forceMode_ = false;
+    int linesSent_ = 0;
 };

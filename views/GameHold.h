@@ -6,8 +6,8 @@
 //
 // The hold only says what holds the game; the view keeps the clock and the
 // engine to it (CSinglePlayerGameView::KeepGameInStep, told through
-// `changed` after every change): while anything holds the game its clocks
-// stand and its engine thinks about nothing. Each hold is let go by what
+// `changed` after every change; GameStep.h decides): while anything holds
+// the game its clocks stand and its engine thinks about nothing. Each hold is let go by what
 // set it, and by nothing else: the pause command by the pause command (or
 // a new game), a dialog by its closing, so a dialog that closes over a
 // paused game leaves it paused.
@@ -21,12 +21,12 @@ public:
     bool Holds() const { return m_userPaused || m_dialog || m_setup || m_away; }
     // The pause command holds the game (the status line says so).
     bool UserPaused() const { return m_userPaused; }
+    bool DialogHolds() const { return m_dialog; }
+    bool SetupHolds() const { return m_setup; }
+    bool Away() const { return m_away; }
 
     // The pause command: the game stops, or goes on again.
     void TogglePause() { Set(m_userPaused, !m_userPaused); }
-    // The game stops as if by the pause command (a game loaded to be gone
-    // through first).
-    void StartPaused() { Set(m_userPaused, true); }
     // The pause command no longer holds the game.
     void EndPause() { Set(m_userPaused, false); }
 

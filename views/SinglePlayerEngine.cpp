@@ -1,7 +1,8 @@
 // The engine's side of the single-player view: what it tells its engine
 // game (the players, the opponent, the policy), what it does with what the
 // engine says (moves, hints, advice, thinking lines, draw answers, a lost
-// engine), and each committed move sent on.
+// engine), and the one place that decides, from the game, what the engine
+// is told, which clock runs and what the status line says.
 
 #include "display/StringIds.h"
 #include "views/SinglePlayerGameView.h"
@@ -14,10 +15,12 @@
 #include "display/Display.h"
 #include "display/StringTable.h"
 #include "enginelink/EngineControl.h"
+#include "enginelink/Winboard.h"
 #include "ui/RootPane.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/TabbedDialog.h"
 #include "views/MoveInfoPages.h"
+#include "views/PlayerDlg.h"
 #include "views/ThinkingDlg.h"
 
 #include <cctype>
@@ -64,7 +67,7 @@ EngineGamePolicy CSinglePlayerGameView::EnginePolicy()
 
 bool CSinglePlayerGameView::EngineMoveAwaited() { return EngineToMove() && !IsDecided(); }
 
-bool CSinglePlayerGameView::EngineMayStart() { return GameGoesOn(); }
+bool CSinglePlayerGameView::EngineMayStart() { return DecideStep().mode == GameStep::Mode::kThink; }
 
 void CSinglePlayerGameView::OnEngineThinking(const char *line, const HistoryMoveClass *hint)
 {
@@ -122,58 +125,165 @@ void CSinglePlayerGameView::OnEngineLost(EngineLoss loss, int inARow)
 
 int CSinglePlayerGameView::SendMoveToEngine(int fromEngine)
 {
-    CEngineGame &engine = m_engineGame;
-    const int ply = m_model.GetMoveCurrent();
-    if (!engine.Control() || ply == 0)
-        return 0;
-    if (engine.IsHintRun() || engine.IsAdviceRun()) {
-        RestartEngine();
-        return 1;
-    }
-    // An engine that has not answered yet knows no game: the set-up its
-    // answer brings gives it every move made so far.
-    if (!engine.IsSetUp())
-        return 1;
-    HistoryMoveClass move;
-    if (!m_model.GetMove(move, ply))
-        return 0;
-    const int over = IsDecided();
-    const int whiteToMove = m_model.GetBoard().IsWhiteTurn();
-    PlayerSetup &mover = whiteToMove ? m_header.white : m_header.black;
-    PlayerSetup &other = whiteToMove ? m_header.black : m_header.white;
-    if (fromEngine) {
-        if (!(mover.isComputer && other.isComputer) || over)
-            return 1;
-        // One engine plays both sides: it takes the other's personality and clock.
-        engine.PlayBothSides(mover, other, m_personalities.FindByName(mover.name.c_str()));
-        return 1;
-    }
-    if (mover.isComputer && !over)
-        engine.Answer(move, GameGoesOn());
-    else
-        engine.Replay(move);
+    (void)fromEngine;
+    // A move made behind the end of the line takes play up from there.
+    m_playsOnHere = true;
+    KeepGameInStep();
     return 1;
 }
 
-// ---- the rule between the game and its engine -----------------------------------------------------------
+void CSinglePlayerGameView::OnOpponentMoveIllegal()
+{
+    m_engineGame.Replace("played a move that is not legal here", CWinboard::MoveText(PendingMove()).c_str());
+    KeepGameInStep();
+}
 
-bool CSinglePlayerGameView::GameGoesOn() { return !m_hold.Holds() && !IsDecided(); }
+// ---- the one place that decides ------------------------------------------------------------------------------
+
+std::string CSinglePlayerGameView::EngineGameKey()
+{
+    char start[ChessNotateClass::kForsytheSize] = "";
+    ChessNotateClass::GenerateForsytheString(m_model.GetInitialBoard(), start);
+    std::string key = std::to_string(m_gameNumber) + "|" + start;
+    for (const PlayerSetup *p : {&m_header.white, &m_header.black})
+        key += "|" + p->name + "," + std::to_string(p->isComputer) + "," + std::to_string(p->timeControlKind) + "," +
+               std::to_string(p->timeValue1) + "," + std::to_string(p->timeValue2);
+    return key;
+}
+
+std::string CSinglePlayerGameView::AskKey()
+{
+    char fen[ChessNotateClass::kForsytheSize] = "";
+    ChessNotateClass::GenerateForsytheString(m_model.GetBoard(), fen);
+    return EngineGameKey() + "|" + std::to_string(m_model.GetMoveCurrent()) + "|" + fen;
+}
+
+GameStepInput CSinglePlayerGameView::ReadGame()
+{
+    GameStepInput in;
+    const ChessBoardClass &board = m_model.GetBoard();
+    // An engine move still sliding is the engine's: the person is to move.
+    const bool sliding = PendingFromOpponent() != 0;
+    in.paused = m_hold.UserPaused();
+    in.dialog = m_hold.DialogHolds();
+    in.editing = PlayerPanel1() && PlayerPanel1()->IsEditing();
+    in.settingUp = m_hold.SetupHolds() || SetupControl();
+    in.away = m_hold.Away();
+    in.behind = !m_model.IsAtEndOfMoveList() && !m_playsOnHere;
+    in.decided = IsDecided();
+    in.whiteToMove = (board.IsWhiteTurn() != 0) != sliding;
+    in.whiteIsEngine = IsEngine(1);
+    in.blackIsEngine = IsEngine(0);
+    in.thinkingPage = MoveInfoWindow().IsThinkingTabSelected() != 0;
+    in.ask = m_ask.kind != GameStepInput::Ask::kNone && m_ask.key == AskKey() ? m_ask.kind : GameStepInput::Ask::kNone;
+    const CEngineGame &engine = m_engineGame;
+    in.engine = engine.GaveUp()     ? GameStepInput::Engine::kGone
+                : !engine.Control() ? GameStepInput::Engine::kNone
+                : !engine.IsSetUp() ? GameStepInput::Engine::kStarting
+                                    : GameStepInput::Engine::kReady;
+    in.hintTakesTime = engine.IsHintRun() && Now() - engine.RunStarted() >= kHintNoticeMs;
+    in.anyMove = m_model.GetMoveCurrent() > 0;
+    in.check = board.KingIsThreatened(board.GetColorToMove()) != 0;
+    in.drawOffered = engine.IsDrawOffered();
+    return in;
+}
+
+std::vector<HistoryMoveClass> CSinglePlayerGameView::LineShown()
+{
+    std::vector<HistoryMoveClass> line;
+    const int ply = m_model.GetMoveCurrent();
+    line.reserve(size_t(ply) + 1);
+    for (int i = 1; i <= ply; ++i) {
+        HistoryMoveClass move;
+        if (!m_model.GetMove(move, i))
+            break;
+        line.push_back(move);
+    }
+    if (PendingFromOpponent())
+        line.push_back(PendingMove());
+    return line;
+}
+
+namespace {
+
+CEngineGame::Run RunOf(GameStep::Run run)
+{
+    switch (run) {
+    case GameStep::Run::kHint: return CEngineGame::Run::kHint;
+    case GameStep::Run::kAdvice: return CEngineGame::Run::kAdvice;
+    default: return CEngineGame::Run::kPlay;
+    }
+}
+
+CEngineGame::Task TaskOf(GameStep::Mode mode)
+{
+    switch (mode) {
+    case GameStep::Mode::kThink: return CEngineGame::Task::kThink;
+    case GameStep::Mode::kWait: return CEngineGame::Task::kWait;
+    case GameStep::Mode::kAnalyse: return CEngineGame::Task::kAnalyse;
+    case GameStep::Mode::kHalt: break;
+    }
+    return CEngineGame::Task::kHalt;
+}
+
+} // namespace
+
+void CSinglePlayerGameView::KeepEngineRun(const GameStep &step)
+{
+    CEngineGame &engine = m_engineGame;
+    if (step.run == GameStep::Run::kNone) {
+        if (engine.Control())
+            engine.Stop();
+        return;
+    }
+    const CEngineGame::Run wanted = RunOf(step.run);
+    const bool postWanted = EnginePolicy().post;
+    bool fits = engine.Control() && engine.CurrentRun() == wanted;
+    // A playing engine set up for other players or another game, or
+    // without the thinking lines now wanted, is replaced.
+    if (fits && wanted == CEngineGame::Run::kPlay && engine.IsSetUp())
+        fits = engine.SetUpKey() == EngineGameKey() && (engine.IsPosting() || !postWanted);
+    if (fits) {
+        if (wanted == CEngineGame::Run::kPlay && engine.IsPosting() && !postWanted)
+            engine.StopPosting();
+        return;
+    }
+    // An engine given up stays so until the game tries again.
+    if (engine.GaveUp())
+        return;
+    // The new engine is set up from the game: a move of the old one still
+    // sliding is played first, or it would be the old engine's alone.
+    LandEngineMove();
+    engine.Configure(Display(), this, kEngineControlId, EnginePath(), CGameViewWindows::kLayer);
+    engine.Restart(wanted, m_ask.seconds);
+}
 
 void CSinglePlayerGameView::KeepGameInStep()
 {
-    CEngineGame &engine = m_engineGame;
-    const bool goesOn = GameGoesOn();
-    const bool engineTurn = EngineToMove() != 0;
-    // A hint or advice run, or an analysis, is no playing engine: the
-    // playing one comes back, set up from the game as it then stands.
-    if (engine.IsSetUp() && engine.CurrentRun() == CEngineGame::Run::kPlay && !engine.IsAnalyzing()) {
-        if (!goesOn)
-            engine.Halt();
-        else if (engineTurn && !PendingFromOpponent() && !engine.IsThinking())
-            engine.Think();
+    // What the engine says while it is told something (its set-up, a lost
+    // engine) asks again: the decision is made anew once this one is done.
+    if (m_keeping) {
+        m_keepAgain = true;
+        return;
     }
-    const bool sideCanPlay = !engineTurn || !engine.GaveUp();
-    m_model.RunClock(goesOn && sideCanPlay && m_model.GetMoveCurrent() > 0);
+    m_keeping = true;
+    for (int round = 0; round < 4; ++round) {
+        m_keepAgain = false;
+        GameStep step = DecideStep();
+        // A hint or advice asked for a position no longer shown, or for a
+        // game that no longer goes on, is let go.
+        if (m_ask.kind != GameStepInput::Ask::kNone && (!step.goesOn || m_ask.key != AskKey())) {
+            m_ask = Ask{};
+            step = DecideStep();
+        }
+        KeepEngineRun(step);
+        if (m_engineGame.IsSetUp() && m_engineGame.CurrentRun() == CEngineGame::Run::kPlay)
+            m_engineGame.Follow(LineShown(), TaskOf(step.mode));
+        m_model.RunClock(step.clock != GameStep::Clock::kNone);
+        if (!m_keepAgain)
+            break;
+    }
+    m_keeping = false;
     UpdateStatusLine();
 }
 
@@ -183,27 +293,25 @@ void CSinglePlayerGameView::LandEngineMove()
         TryMove();
 }
 
-// ---- restarts ----------------------------------------------------------------------------------------------
-
-int CSinglePlayerGameView::RestartEngine(CEngineGame::Run run, int adviceSeconds)
+void CSinglePlayerGameView::AskHint()
 {
-    // The new engine is set up from the game: a move of the old one still
-    // sliding is played first, or it would be the old engine's alone.
-    LandEngineMove();
-    m_engineGame.Configure(Display(), this, kEngineControlId, EnginePath(), CGameViewWindows::kLayer);
-    const int started = m_engineGame.Restart(run, adviceSeconds);
+    if (EngineToMove() || !GameGoesOn())
+        return;
+    UpdateInfoPane();
+    m_ask = Ask{GameStepInput::Ask::kHint, 0, AskKey()};
     KeepGameInStep();
-    return started;
 }
 
-void CSinglePlayerGameView::RestartOrDropEngine()
+void CSinglePlayerGameView::ForceMove()
 {
-    if (IsEngine(1) || IsEngine(0) || MoveInfoWindow().IsThinkingTabSelected()) {
-        RestartEngine();
+    const GameStepInput in = ReadGame();
+    if (!in.EngineToMove() || in.decided || in.Held() || m_engineGame.CurrentRun() != CEngineGame::Run::kPlay)
         return;
-    }
-    m_engineGame.Stop();
+    // Behind the end of the line, the engine plays from the position shown.
+    m_playsOnHere = true;
     KeepGameInStep();
+    if (m_engineGame.IsThinking())
+        m_engineGame.MoveNow();
 }
 
 int CSinglePlayerGameView::OnEngineOutput(intptr_t)
@@ -216,6 +324,7 @@ int CSinglePlayerGameView::OnEngineOutput(intptr_t)
 
 void CSinglePlayerGameView::OnEngineHint(const ChessMoveClass &move)
 {
+    m_ask = Ask{};
     ShowHintArrow(move);
     if (MoveInfo() && MoveInfoWindow().NltPage()) {
         ChessMoveClass notated = move;
@@ -226,7 +335,7 @@ void CSinglePlayerGameView::OnEngineHint(const ChessMoveClass &move)
         MoveInfoWindow().SelectPage(kNltPageId);
         MoveInfoWindow().NltPage()->SetText(text);
     }
-    RestartOrDropEngine();
+    KeepGameInStep();
 }
 
 int CSinglePlayerGameView::OnAdviceRequest(int seconds)
@@ -236,11 +345,13 @@ int CSinglePlayerGameView::OnAdviceRequest(int seconds)
             MoveInfoWindow().NltPage()->SetText(kAdviceBusy);
         return 0;
     }
-    if (IsDecided())
+    if (!GameGoesOn())
         return 0;
     if (MoveInfoWindow().NltPage())
         MoveInfoWindow().NltPage()->SetText(CDisplay::GetString(kAdviceThinkingEntry));
-    return RestartEngine(CEngineGame::Run::kAdvice, seconds);
+    m_ask = Ask{GameStepInput::Ask::kAdvice, seconds, AskKey()};
+    KeepGameInStep();
+    return m_engineGame.IsAdviceRun() ? 1 : 0;
 }
 
 void CSinglePlayerGameView::OnEngineAdvice(const ChessMoveClass &move, const std::string &lastLine)
@@ -251,26 +362,22 @@ void CSinglePlayerGameView::OnEngineAdvice(const ChessMoveClass &move, const std
         m_openingBook.Lookup(line, ply, nullptr, &comment, nullptr);
         return comment;
     };
+    m_ask = Ask{};
     const int shown = WriteAdviceFromEngine(m_model, lastLine.c_str(), move, book, text, sizeof text);
     if (shown) {
         ShowTab(kNltPageId);
         if (MoveInfoWindow().NltPage())
             MoveInfoWindow().NltPage()->SetText(text);
     }
-    RestartOrDropEngine();
+    KeepGameInStep();
 }
 
 int CSinglePlayerGameView::ShowThinking(int show)
 {
-    if (show) {
-        RestartEngine();
-        return 1;
-    }
-    if (!m_engineGame.Control())
-        return 1;
-    if (IsEngine(1) || IsEngine(0))
-        m_engineGame.StopPosting();
-    else
-        m_engineGame.Stop();
+    // The thinking lines are wanted or not (the page is shown or hidden):
+    // an engine without them is replaced, one that posts is told to stop,
+    // and two people at the board have an analysis only while it shows.
+    (void)show;
+    KeepGameInStep();
     return 1;
 }

@@ -173,11 +173,8 @@ int CSinglePlayerGameView::OnTimer(const PaneEvent &event)
         EndGame();
     }
     m_engineGame.Watch(Now());
-    // Every command and event keeps the rule; a frame checks it once more.
+    // Every command and event keeps the game in step; a frame once more.
     KeepGameInStep();
-    // The hint runs beside the game (its engine answers on its own time);
-    // once it takes more than a moment the status line says so.
-    ShowHintNotice(m_engineGame.IsHintRun() && Now() - m_engineGame.RunStarted() >= kHintNoticeMs);
     return CTacticalView::OnTimer(event);
 }
 
@@ -194,7 +191,6 @@ int CSinglePlayerGameView::OnMoveListCommand(intptr_t value)
     case kMoveListStart: GotoMove(0); break;
     case kMoveListGoToPly: GotoMove(e.ply); break;
     case kMoveListVariation: {
-        m_engineGame.Halt();
         const int p = m_model.GetMoveCurrent();
         const int count = p > 0 ? m_model.GetMoveListPointer()->GetPossibleMoves(p - 1) : 0;
         if (count >= 2) {
@@ -213,10 +209,11 @@ int CSinglePlayerGameView::OnMoveListCommand(intptr_t value)
 
 void CSinglePlayerGameView::RefreshAfterNavigation()
 {
-    // The move now to play is timed from now; the command that went
-    // through the moves keeps the game in step when it is done (a takeback
-    // of two moves never sets the engine thinking in between).
-    m_model.StartClock(m_model.GetBoard().IsWhiteTurn());
+    // A step through the moves holds the game until play is taken up
+    // again; the command that went through the moves keeps the game in step
+    // when it is done (the engine is told only where the steps ended, and a
+    // clock starts only where play goes on).
+    m_playsOnHere = false;
     RefreshGameWindows();
     UpdateInfoPane();
     UpdateStatusLine();
@@ -232,7 +229,6 @@ int CSinglePlayerGameView::Takeback()
     // resignation or agreement stays.
     if (IsPositionStatus(status))
         m_model.SetGameStatus(GameStatusNotComputed);
-    m_engineGame.TakeBack();
     RefreshAfterNavigation();
     if (MoveInfoWindow().NltPage())
         MoveInfoWindow().NltPage()->SetText("");
@@ -246,9 +242,6 @@ void CSinglePlayerGameView::Forward()
     CommitAnnotation();
     if (!m_model.Forward())
         return;
-    HistoryMoveClass move;
-    if (m_model.GetMove(move, m_model.GetMoveCurrent()))
-        m_engineGame.Replay(move);
     RefreshAfterNavigation();
 }
 
@@ -257,20 +250,14 @@ void CSinglePlayerGameView::GotoMove(int ply)
     CommitAnnotation();
     if (ply < 0 || ply > m_model.GetMoveCount())
         return;
-    m_engineGame.Halt();
     const int status = m_model.GetGameStatus();
     bool movedBack = false;
-    while (m_model.GetMoveCurrent() > ply && m_model.Takeback()) {
+    while (m_model.GetMoveCurrent() > ply && m_model.Takeback())
         movedBack = true;
-        m_engineGame.TakeBack();
-    }
     if (movedBack && IsPositionStatus(status))
         m_model.SetGameStatus(GameStatusNotComputed);
-    while (m_model.GetMoveCurrent() < ply && m_model.Forward()) {
-        HistoryMoveClass move;
-        if (m_model.GetMove(move, m_model.GetMoveCurrent()))
-            m_engineGame.Replay(move);
-    }
+    while (m_model.GetMoveCurrent() < ply && m_model.Forward())
+        continue;
     RefreshAfterNavigation();
 }
 
@@ -302,11 +289,15 @@ void CSinglePlayerGameView::NewGame()
     m_players.PlayersInto(&m_header);
     m_gameIsLoaded = 0;
     m_movesPlayed = false;
+    m_playsOnHere = false;
+    m_ask = Ask{};
+    // A new game is a new engine's; one given up is tried again.
+    ++m_gameNumber;
+    m_engineGame.TryAgain();
 
     m_model.Reset();
     CPlayerSetupEditor::ClocksOnto(m_header, &m_model);
     PlayViewSound("StartGame");
-    RestartOrDropEngine();
 
     if (Board()) {
         Board()->SetModel(&m_model);
@@ -358,16 +349,14 @@ int CSinglePlayerGameView::OnChar(int code, intptr_t data)
 
 void CSinglePlayerGameView::Pause(int pause)
 {
+    // Away, the game goes on without an engine; coming back brings a new
+    // one, set up from the game, and lets go of the pause command too.
     if (pause) {
-        m_engineGame.Stop();
         m_hold.SetAway(true);
         return;
     }
-    // Coming back lets go of the pause command too.
     m_hold.EndPause();
     m_hold.SetAway(false);
-    if (!EngineControl() && (IsEngine(1) || IsEngine(0) || MoveInfoWindow().IsThinkingTabSelected()))
-        RestartEngine();
 }
 
 // ---- the status lines of the bar ----------------------------------------------------------------------------
@@ -386,18 +375,9 @@ void CSinglePlayerGameView::UpdateStatusLine()
     } else {
         const PlayerSetup &mover = m_model.GetBoard().IsWhiteTurn() ? m_header.white : m_header.black;
         first = FillText(StringOr(IDS_VIEW_TOMOVE, "%s to move"), {mover.name});
-        if (const char *notice = HintNotice())
-            second = notice;
-        else if (m_hold.UserPaused())
-            second = StringOr(IDS_VIEW_PAUSED, "Clocks stopped");
-        else if (m_model.GetBoard().KingIsThreatened(m_model.GetBoard().GetColorToMove()))
-            second = StringOr(IDS_VIEW_CHECK, "Check!");
-        else if (m_engineGame.IsDrawOffered())
-            second = StringOr(IDS_VIEW_DRAWOFFERED, "Draw offered");
-        else if (mover.isComputer && m_engineGame.GaveUp())
-            second = CDisplay::GetString(IDS_VIEW_NOENGINE);
-        else if (mover.isComputer && GameGoesOn())
-            second = StringOr(IDS_VIEW_THINKING, "Thinking...");
+        // The words of the same decision that tells the engine what to do.
+        if (const int words = DecideStep().words)
+            second = StringOr(words, "");
     }
     bar->SetStatusText(first.c_str(), 0);
     bar->SetStatusText(second.c_str(), 1);

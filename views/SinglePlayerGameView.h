@@ -14,15 +14,24 @@
 // (HiddenWindows.h) and the menu's commands (SinglePlayerMenu.h).
 //
 // Moves travel the played game's move path (PlayedGameView.h); after each
-// one the view judges the end of the game (EndGame) and tells the engine
-// (SendMoveToEngine). The engine's move comes to OnEngineMove and slides
-// across the board first.
+// one the view judges the end of the game (EndGame) and brings the engine
+// in step (SendMoveToEngine). The engine's move comes to OnEngineMove and
+// slides across the board first.
 //
-// The engine is restarted rather than repaired: whenever the game changes
-// in a way "undo" and moves cannot follow (new game, swapped sides, edited
-// players, an illegal engine move, the end of a hint or advice run,
-// reactivation) the engine control is replaced and the new engine is set
-// up from the game as it stands (SinglePlayerEngine.cpp).
+// The commands change only the game: the model (moves, steps through the
+// moves), what holds it (GameHold.h), the players, a hint or advice asked
+// for, a draw offer. One place then decides, from the game alone, what the
+// engine is to do, which clock runs and what the status line says
+// (KeepGameInStep, with the decision of GameStep.h), after every command,
+// move and engine event and on each frame: it starts the engine run the
+// game wants when another one runs, or the one that runs was set up for
+// other players, another game or without its thinking lines (a new engine
+// is set up from the game as it stands), and gives it the game's line and
+// task, of which the engine is sent only what it was not told yet
+// (CEngineGame::Follow). The engine is restarted rather than repaired
+// where "undo" and moves cannot follow: a new game, swapped or edited
+// players, a hint or advice run begun or ended, an engine that refused our
+// game or moved an illegal move, coming back to the window.
 //
 // Once a game is decided (mate, stalemate, a draw rule, a flag fall,
 // resignation, an agreed draw) no move is accepted and a late engine move
@@ -31,17 +40,19 @@
 // a new game. An engine that dies or never answers is told to the player
 // and replaced.
 //
-// One rule ties the game to its engine, kept after every command, move and
-// engine event (KeepGameInStep): the game goes on when nothing holds it
-// (GameHold.h) and it is not decided. While it goes on and the engine's
-// side is to move, the engine has been told to think on the position shown
-// (wherever in the moves that is: after a takeback or a step forward too),
-// and the clock of the side to move runs from the first move on; the engine
-// is never told to think while a person is to move, and while the game
-// does not go on the engine is halted and the clocks stand. The status line
-// says "Thinking..." exactly when the engine's side is to move in a game
-// that goes on, and that the clocks are stopped while the pause command
-// holds the game. An engine given up for good stops its side's clock.
+// The game goes on when nothing holds it, it is not decided and the
+// position shown is the end of its main line. While the player goes
+// through the moves behind the end (Take Back, the move list, a loaded
+// game shown from its start) the game is held: the engine follows the
+// position shown in force mode, both clocks stand and the status line says
+// the moves are being gone through. Play takes up again at the end (Forward,
+// the move list), with a move made from the position shown (it ends the
+// line), or with Force Move (the engine plays from the position shown).
+// A hint or advice run serves the position it was asked for: any command
+// that changes the position shown, holds the game or changes the players
+// ends it, and the playing engine comes back. An engine that never started,
+// or was given up, is said ("No engine") and its side's clock stands; a new
+// game or a loaded one tries again.
 
 #include "chess/ChessModel.h"
 #include "chess/HistoryMove.h"
@@ -51,6 +62,7 @@
 #include "views/FlagFall.h"
 #include "views/GameHold.h"
 #include "views/GameSetup.h"
+#include "views/GameStep.h"
 #include "views/HiddenWindows.h"
 #include "views/LoadedGames.h"
 #include "views/OpeningBookText.h"
@@ -59,6 +71,7 @@
 #include "views/SinglePlayerMenu.h"
 
 #include <string>
+#include <vector>
 
 class CPersonality;
 
@@ -90,7 +103,8 @@ public:
 
     // ---- the game
     int EndGame();
-    // The move just added reaches the engine (fromEngine: the engine made it).
+    // The move just added reaches the engine: play goes on from it, and the
+    // engine is brought in step (fromEngine: the engine made it).
     int SendMoveToEngine(int fromEngine);
     // The engine's move: it slides across the board, then is played.
     void OnEngineMove(const ChessMoveClass &move) override;
@@ -106,19 +120,25 @@ public:
     void UpdateInfoPane(bool keepThinking = false);
 
     // ---- the engine (SinglePlayerEngine.cpp)
-    // Nothing holds the game and it is not decided.
-    bool GameGoesOn();
-    // Sets the engine thinking or halts it, and runs or stops the clock, as
-    // the rule above says; then the status line.
+    // The game as the decision reads it, and the decision (GameStep.h).
+    GameStepInput ReadGame();
+    GameStep DecideStep() { return DecideGameStep(ReadGame()); }
+    // Nothing holds the game, it is not decided and the position shown is
+    // the end of its line.
+    bool GameGoesOn() { return DecideStep().goesOn; }
+    // The one place that tells the engine anything: the run the game wants,
+    // the game's line and the engine's task, the clock and the status line,
+    // as the decision says.
     void KeepGameInStep();
     // An engine move still sliding across the board is played at once, so
     // that a command that changes the game finds it in step with the engine.
     void LandEngineMove();
-    // A new engine for the run, in place of any that runs; 1 when it runs.
-    int RestartEngine(CEngineGame::Run run = CEngineGame::Run::kPlay, int adviceSeconds = 0);
-    // Restarts a playing engine when a player is an engine or the thinking
-    // page is shown, else lets the engine go.
-    void RestartOrDropEngine();
+    // Asks a hint for the person to move (the Hint command).
+    void AskHint();
+    // Force Move: the engine's side moves at once, from the position shown.
+    void ForceMove();
+    // A hint or advice asked and not answered yet.
+    bool AskPending() const { return m_ask.kind != GameStepInput::Ask::kNone; }
     int OnEngineOutput(intptr_t value) override;
     // The engine the view plays with; its pane (null without an engine).
     CEngineGame &EngineGame() { return m_engineGame; }
@@ -176,8 +196,9 @@ private:
     CChessModel &PlayedModel() override { return m_model; }
     void AfterMove(int fromOpponent) override;
     void OnMoveAdded(int moverIsWhite) override;
-    void OnLateEngineMove() override { RestartOrDropEngine(); }
-    void OnOpponentMoveIllegal() override { RestartEngine(); }
+    // The engine's game still holds its move: the next step takes it back.
+    void OnLateEngineMove() override { KeepGameInStep(); }
+    void OnOpponentMoveIllegal() override;
     // The thinking page, wanting lines, got none for the engine's move: it
     // says so (and why, for an opponent who shows only long searches).
     void NoteSilentEngine();
@@ -190,6 +211,7 @@ private:
     EngineGamePolicy EnginePolicy() override;
     bool EngineMoveAwaited() override;
     bool EngineMayStart() override;
+    std::string EngineGameKey() override;
     void OnEngineHint(const ChessMoveClass &move) override;
     void OnEngineAdvice(const ChessMoveClass &move, const std::string &lastLine) override;
     void OnEngineThinking(const char *line, const HistoryMoveClass *hint) override;
@@ -198,6 +220,14 @@ private:
     void OnEngineLost(EngineLoss loss, int inARow) override;
 
     void RefreshAfterNavigation();
+    // The engine run the decision wants is the one that runs, or is started.
+    void KeepEngineRun(const GameStep &step);
+    // The game's moves up to the position shown, with an engine move still
+    // sliding: the line the engine follows.
+    std::vector<HistoryMoveClass> LineShown();
+    // What a hint or advice was asked for: the game, the players and the
+    // position shown.
+    std::string AskKey();
     // The players the panels show become the set-up in User.ini.
     void SaveChoiceOfPanels();
     CPersonality *PersonalityOf(const PlayerSetup &player);
@@ -221,6 +251,21 @@ private:
     // never written to the player's set-up.
     int m_gameIsLoaded = 0;
     bool m_movesPlayed = false; // since the game began or was loaded
+    // Play goes on from the position shown though moves follow it in the
+    // main line (a move made there, Force Move); a step through the moves
+    // ends it.
+    bool m_playsOnHere = false;
+    // Counts the games (new, loaded, set up): an engine set up for another
+    // game is replaced.
+    int m_gameNumber = 0;
+    struct Ask {
+        GameStepInput::Ask kind = GameStepInput::Ask::kNone;
+        int seconds = 0;
+        std::string key; // AskKey when asked
+    };
+    Ask m_ask;
+    bool m_keeping = false;   // KeepGameInStep runs
+    bool m_keepAgain = false; // and was asked again meanwhile
     // TakeOverGame: a loaded or famous game becomes the game.
     void TakeOverGame(int showClocks);
 };

@@ -138,12 +138,7 @@ void CSinglePlayerMenu::TakeBack()
         m_view.Takeback();
 }
 
-void CSinglePlayerMenu::MoveNow()
-{
-    if (!m_view.EngineToMove() || !m_view.GameGoesOn())
-        return;
-    m_view.EngineGame().MoveNow();
-}
+void CSinglePlayerMenu::MoveNow() { m_view.ForceMove(); }
 
 void CSinglePlayerMenu::OfferDraw()
 {
@@ -175,13 +170,6 @@ void CSinglePlayerMenu::SwitchSides()
         }
     if (!m_view.IsGameLoaded())
         m_view.Players().Save(header);
-    m_view.RestartOrDropEngine();
 }
 
-void CSinglePlayerMenu::Hint()
-{
-    if (m_view.EngineToMove() || m_view.IsDecided())
-        return;
-    m_view.UpdateInfoPane();
-    m_view.RestartEngine(CEngineGame::Run::kHint);
-}
+void CSinglePlayerMenu::Hint() { m_view.AskHint(); }

@@ -43,7 +43,6 @@ int CSinglePlayerGameView::OnPlayerPanelCommand(CPlayerDlg *panel, int command)
         }
         // The game waits while its players are edited, without an engine.
         m_hold.StopForDialog();
-        m_engineGame.Stop();
         break;
     case CPlayerDlg::kEndEdit: {
         if (!first->IsEditing())
@@ -66,7 +65,6 @@ int CSinglePlayerGameView::OnPlayerPanelCommand(CPlayerDlg *panel, int command)
         CPlayerSetupEditor::ClocksOnto(m_header, &m_model);
         // The edit lets go of the game; a pause the player set stays.
         m_hold.ResumeAfterDialog();
-        RestartOrDropEngine();
         break;
     }
     case CPlayerDlg::kMakeHuman: m_players.MakeHuman(panel); break;
@@ -115,7 +113,6 @@ void CSinglePlayerGameView::DropEditsOfPanels()
     }
     // The game goes on with the players it had.
     m_hold.ResumeAfterDialog();
-    RestartOrDropEngine();
 }
 
 void CSinglePlayerGameView::TakeEditsOfPanels()

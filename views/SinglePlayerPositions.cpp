@@ -33,15 +33,12 @@ void CSinglePlayerGameView::StartPositionSetup()
     if (SetupControl())
         return;
     CommitAnnotation();
-    m_engineGame.Stop();
     if (Board() && Board()->GetOverlay())
         Board()->GetOverlay()->Reset();
     ChessBoardClass position = m_model.GetBoard();
     position.ConvertToChessBoardKind(ExtendedChessBoard);
-    if (!CreateSetupControl(&position)) {
-        RestartOrDropEngine();
+    if (!CreateSetupControl(&position))
         return;
-    }
     // The clock waits while the position is made, and the palette finds
     // the board at its own place.
     m_hold.StopForSetup();
@@ -72,6 +69,8 @@ int CSinglePlayerGameView::OnSetupCommand(int result)
         m_resultRecorded = 0;
         m_flagFall.Arm();
         ForgetPendingMove();
+        m_playsOnHere = false;
+        ++m_gameNumber;
     }
     SaveWindow(m_setupControl.get(), "SetupControl");
     m_setupControl.reset();
@@ -94,7 +93,7 @@ int CSinglePlayerGameView::OnSetupCommand(int result)
         else
             CapturedView()->UpdateCaptured(&m_model);
     }
-    RestartOrDropEngine();
+    KeepGameInStep();
     return 0;
 }
 
@@ -109,6 +108,9 @@ void CSinglePlayerGameView::TakeOverGame(int showClocks)
     ForgetPendingMove();
     m_gameIsLoaded = 1;
     m_movesPlayed = false;
+    m_playsOnHere = false;
+    ++m_gameNumber;
+    m_engineGame.TryAgain();
     if (Board()) {
         Board()->SetModel(&m_model);
         if (Board()->GetOverlay())
@@ -130,11 +132,9 @@ void CSinglePlayerGameView::TakeOverGame(int showClocks)
     if (CapturedView())
         CapturedView()->UpdateCaptured(&m_model);
     // A game taken over opens at its first move, its moves to be gone
-    // through: where the engine plays in it, it waits for the pause command
-    // to go on (a position alone is played from at once).
-    if ((IsEngine(1) || IsEngine(0)) && m_model.GetMoveCount() > 0)
-        m_hold.StartPaused();
-    RestartOrDropEngine();
+    // through: play goes on from its end, or from a move made on the way
+    // (a position alone is played from at once).
+    KeepGameInStep();
 }
 
 void CSinglePlayerGameView::OnLoadGameResult(int result)

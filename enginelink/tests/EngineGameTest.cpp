@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -35,7 +36,11 @@ public:
         *w = white;
         *b = black;
     }
-    const CPersonality *EnginePersonality(const std::string &) override { return nullptr; }
+    const CPersonality *EnginePersonality(const std::string &name) override
+    {
+        const auto it = opponents.find(name);
+        return it == opponents.end() ? nullptr : it->second;
+    }
     EngineGamePolicy EnginePolicy() override { return policy; }
     bool EngineMoveAwaited() override { return false; }
     bool EngineMayStart() override { return false; }
@@ -55,6 +60,7 @@ public:
 
     CChessModel model;
     PlayerSetup white, black;
+    std::map<std::string, const CPersonality *> opponents;
     EngineGamePolicy policy;
     std::vector<std::string> moves, told, expected;
 };
@@ -145,18 +151,6 @@ ChessMoveClass Move(const char *text)
 
 TEST_F(EngineGameTest, EachGameVerbWritesWhatTheEnginesStateNeeds)
 {
-    CPersonality thoughtful;
-    thoughtful.easy = 0;
-    std::string personalityLine = thoughtful.FormatEngineLine(0);
-    personalityLine.pop_back();
-    PlayerSetup otherClock;
-    otherClock.name = "Other";
-    otherClock.isComputer = 1;
-    otherClock.timeControlKind = TimeSecondsPerMove;
-    otherClock.timeValue1 = 2;
-    PlayerSetup sameAsBlack;
-    sameAsBlack.isComputer = 1;
-
     using Verbs = std::function<void(CEngineGame &)>;
     struct Case {
         const char *name;
@@ -164,7 +158,8 @@ TEST_F(EngineGameTest, EachGameVerbWritesWhatTheEnginesStateNeeds)
         Verbs verbs;
         std::vector<std::string> lines;
     };
-    const ChessMoveClass e4 = Move("e2e4");
+    using Task = CEngineGame::Task;
+    const HistoryMoveClass e4(Move("e2e4")), e5(Move("e7e5")), d4(Move("d2d4"));
     const Case cases[] = {
         {"the person's move, the engine thinking", false, [&](CEngineGame &e) { e.Answer(e4); }, {"e2e4"}},
         {"the person's move, the engine halted",
@@ -189,22 +184,35 @@ TEST_F(EngineGameTest, EachGameVerbWritesWhatTheEnginesStateNeeds)
         {"two moves taken back", false, [](CEngineGame &e) { e.TakeBack(), e.TakeBack(); }, {"force", "undo", "undo"}},
         {"a move replayed", false, [&](CEngineGame &e) { e.Replay(e4); }, {"force", "e2e4"}},
         {"no more thinking lines", false, [](CEngineGame &e) { e.StopPosting(); }, {"nopost"}},
-        {"both sides, an unknown opponent on another clock",
-         false,
-         [&](CEngineGame &e) { e.PlayBothSides(otherClock, sameAsBlack, nullptr); },
-         {"easy", "level 1 0:2 0", "go"}},
-        {"both sides, a known opponent on the same clock",
-         false,
-         [&](CEngineGame &e) { e.PlayBothSides(otherClock, otherClock, &thoughtful); },
-         {"go"}},
-        {"both sides, another known opponent",
+        {"a line followed while halted",
          false,
          [&](CEngineGame &e) {
-             PlayerSetup next = sameAsBlack;
-             next.name = "Next";
-             e.PlayBothSides(next, sameAsBlack, &thoughtful);
+             e.Follow({e4, e5}, Task::kHalt);
          },
-         {personalityLine, "allpvs", "hard", "go"}},
+         {"force", "e2e4", "e7e5"}},
+        {"the person's move followed, answered by the waiting engine",
+         false,
+         [&](CEngineGame &e) { e.Follow({e4}, Task::kThink); },
+         {"e2e4"}},
+        {"nothing new: nothing sent", false, [&](CEngineGame &e) { e.Follow({}, Task::kWait); }, {}},
+        {"a step back while it thinks",
+         false,
+         [&](CEngineGame &e) { e.Follow({e4}, Task::kThink), e.Follow({}, Task::kHalt); },
+         {"e2e4", "force", "undo"}},
+        {"back to the start and on to another line",
+         false,
+         [&](CEngineGame &e) {
+             e.Follow({e4, e5}, Task::kHalt), e.Follow({d4}, Task::kHalt);
+         },
+         {"force", "e2e4", "e7e5", "undo", "undo", "d2d4"}},
+        {"halted, then thinking where it stands",
+         false,
+         [&](CEngineGame &e) { e.Follow({}, Task::kHalt), e.Follow({}, Task::kThink); },
+         {"force", "go"}},
+        {"analysing: the line followed without force or go",
+         true,
+         [&](CEngineGame &e) { e.Follow({e4}, Task::kAnalyse), e.Follow({d4}, Task::kAnalyse); },
+         {"e2e4", "undo", "d2d4"}},
         {"analysing: nothing to halt, think or hurry; the game followed",
          true,
          [&](CEngineGame &e) { e.Halt(), e.Think(), e.MoveNow(), e.Replay(e4), e.TakeBack(); },
@@ -330,27 +338,77 @@ TEST_F(EngineGameTest, AnEngineMoveBetweenDeathsStartsTheCountAgain)
 // its move or a halt. A move it was not asked for (sent before it read a
 // "force") and a move of ours it refuses mean its game is no longer the
 // game: a new engine takes over, unless the game has ended.
-TEST_F(EngineGameTest, OnlyAnAskedMoveIsPlayedAndAnEngineOutOfStepIsReplaced)
+// One engine plays both sides: before each search it becomes the side to
+// move, with that side's opponent (only "easy" for a name not in the list)
+// and clock, and says nothing again while they stay the same.
+TEST_F(EngineGameTest, OneEngineForBothSidesBecomesTheSideToMove)
 {
+    CPersonality thoughtful;
+    thoughtful.player.name = "Thoughtful";
+    thoughtful.easy = 0;
+    std::string personalityLine = thoughtful.FormatEngineLine(0);
+    personalityLine.pop_back();
+    host_.opponents["Thoughtful"] = &thoughtful;
+    host_.white.name = "Other";
+    host_.white.isComputer = 1;
+    host_.white.timeControlKind = TimeSecondsPerMove;
+    host_.white.timeValue1 = 2;
+    using Task = CEngineGame::Task;
+    const struct {
+        const char *name;
+        const char *blackName;
+        int blackSeconds;
+        std::vector<std::string> lines; // before black's search
+    } cases[] = {
+        {"another opponent on the same clock", "Thoughtful", 2, {personalityLine, "allpvs", "hard", "go"}},
+        {"an opponent not in the list, on another clock", "Unknown", 5, {"easy", "level 1 0:5 0", "go"}},
+        {"the same opponent on the same clock", "Other", 2, {"go"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host_.black = host_.white;
+        host_.black.name = c.blackName;
+        host_.black.timeValue1 = c.blackSeconds;
+        host_.model.Reset();
+        StartSetUp();
+        size_t from = Mark();
+        engine_->Follow({}, Task::kThink);
+        EXPECT_EQ(LinesSince(from), std::vector<std::string>{"go"}) << "white, as it was set up";
+        engine_->HandleLine("move e2e4");
+        HistoryMoveClass e4(Move("e2e4"));
+        ASSERT_TRUE(host_.model.AddMove(e4));
+        from = Mark();
+        engine_->Follow({e4}, Task::kThink);
+        EXPECT_EQ(LinesSince(from), c.lines);
+        engine_->Stop();
+    }
+}
+
+// A move the engine was not asked for crossed our "force": its game holds
+// a move ours does not, which it is told to take back at once. A move of
+// ours that it refuses means its game is not ours: a new engine takes over.
+TEST_F(EngineGameTest, OnlyAnAskedMoveIsPlayedAndAnEngineOutOfStepIsPutRight)
+{
+    enum class After { kPlayed, kTakenBack, kReplaced };
     struct Case {
         const char *name;
         std::function<void(CEngineGame &)> before; // what the game told the engine
         bool gameOver;
         const char *line; // what the engine says then
         bool thinkingBefore;
-        bool played;
-        bool replaced;
+        After after;
     };
     const ChessMoveClass e4 = Move("e2e4");
     const Case cases[] = {
-        {"asked by go", [](CEngineGame &e) { e.Think(); }, false, "move e7e5", true, true, false},
-        {"asked by the person's move", [&](CEngineGame &e) { e.Answer(e4); }, false, "move e7e5", true, true, false},
-        {"asked, then halted", [](CEngineGame &e) { e.Think(), e.Halt(); }, false, "move e7e5", false, false, true},
-        {"never asked", [](CEngineGame &) {}, false, "move e7e5", false, false, true},
-        {"the person's move in a pause", [&](CEngineGame &e) { e.Answer(e4, false); }, false, "move e7e5", false, false,
-         true},
-        {"unasked after the end", [](CEngineGame &) {}, true, "move e7e5", false, false, false},
-        {"a move of ours refused", [](CEngineGame &) {}, false, "Illegal move: e2e4", false, false, true},
+        {"asked by go", [](CEngineGame &e) { e.Think(); }, false, "move e7e5", true, After::kPlayed},
+        {"asked by the person's move", [&](CEngineGame &e) { e.Answer(e4); }, false, "move e7e5", true, After::kPlayed},
+        {"asked, then halted", [](CEngineGame &e) { e.Think(), e.Halt(); }, false, "move e7e5", false,
+         After::kTakenBack},
+        {"never asked", [](CEngineGame &) {}, false, "move e7e5", false, After::kTakenBack},
+        {"the person's move in a pause", [&](CEngineGame &e) { e.Answer(e4, false); }, false, "move e7e5", false,
+         After::kTakenBack},
+        {"unasked after the end", [](CEngineGame &) {}, true, "move e7e5", false, After::kTakenBack},
+        {"a move of ours refused", [](CEngineGame &) {}, false, "Illegal move: e2e4", false, After::kReplaced},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,11 +428,16 @@ TEST_F(EngineGameTest, OnlyAnAskedMoveIsPlayedAndAnEngineOutOfStepIsReplaced)
                    engine_->Control()->GetWinboard()->Process()->ProcessId() != pid ||
                    Echo().find(c.line, from) != std::string::npos;
         }));
-        Mark();
-        EXPECT_EQ(host_.moves.size(), c.played ? 1u : 0u);
-        EXPECT_FALSE(engine_->IsThinking()) << "after its move, or in a new engine";
         ASSERT_NE(engine_->Control(), nullptr);
-        EXPECT_EQ(engine_->Control()->GetWinboard()->Process()->ProcessId() != pid, c.replaced);
+        const bool replaced = engine_->Control()->GetWinboard()->Process()->ProcessId() != pid;
+        EXPECT_EQ(host_.moves.size(), c.after == After::kPlayed ? 1u : 0u);
+        EXPECT_FALSE(engine_->IsThinking()) << "after its move, or in a new engine";
+        EXPECT_EQ(replaced, c.after == After::kReplaced);
+        if (!replaced) {
+            const std::vector<std::string> lines = LinesSince(from);
+            const bool undone = !lines.empty() && lines.back() == "undo";
+            EXPECT_EQ(undone, c.after == After::kTakenBack) << "the unasked move taken back from the engine's game";
+        }
         engine_->Stop();
     }
 }
@@ -432,4 +495,23 @@ TEST(EngineGameLines, AThinkingLineIsKnownByItsMarksOrItsForm)
     for (const Case &c : cases)
         EXPECT_EQ(CEngineGame::IsThinkingLine(c.line), c.thinking) << '"' << c.line << '"';
     EXPECT_FALSE(CEngineGame::IsThinkingLine(nullptr));
+}
+
+// An engine that refuses our game every time (each new one the same) is
+// given up after the limit, as one that keeps dying is: never restarted
+// without end.
+TEST_F(EngineGameTest, AnEngineThatKeepsRefusingTheGameIsGivenUp)
+{
+    host_.told.clear();
+    StartSetUp();
+    for (int i = 0; i <= CEngineGame::kMaxRestarts; ++i) {
+        ASSERT_NE(engine_->Control(), nullptr) << "refusal " << i;
+        engine_->HandleLine("Illegal move: e2e4");
+        if (engine_->Control()) {
+            ASSERT_TRUE(PumpUntil([&] { return engine_->IsSetUp(); }));
+        }
+    }
+    EXPECT_TRUE(engine_->GaveUp());
+    EXPECT_EQ(engine_->Control(), nullptr);
+    EXPECT_EQ(host_.told, std::vector<std::string>{"given up 3"});
 }

@@ -1,20 +1,20 @@
-// One rule between a game against the computer and its engine, checked
-// after every step of the sequences players reported and of random
-// sequences of the game's commands (the person's move, Take Back, Forward,
-// a step back in the move list, Pause, Offer Draw, Switch Sides, Force
-// Move, New Game, Hint, Players) against a stand-in engine that plays at
-// once and writes down its game:
+// The game against the computer and its engine, checked against the
+// stand-in engine's own record of what it was told, over the sequences
+// players reported and random sequences of the game's commands (the
+// person's move, Take Back, Forward, a step back or a click on any move of
+// the move list, the list's end, Pause, Offer Draw, Switch Sides, Force
+// Move, New Game, Hint and Advice followed at once by anything, Players,
+// away and back), with the engine's answers slow and late (some cross a
+// "force"):
 //
-// - while the game goes on and the engine's side is to move, the engine has
-//   been told to think on the position shown, and its move comes; it is
-//   never told to think while the person is to move, and its game is the
-//   game shown;
-// - the status line says "Thinking..." only then, and "Clocks stopped"
-//   exactly while the pause command holds the game, which the pause
-//   command lifts again;
-// - the clock of the side to move runs in a game that goes on, and no
-//   clock runs in a paused one;
-// - a draw offer is answered or withdrawn by the next move;
+// - once the game rests the engine searches nothing; its game is the game
+//   shown, and it plays the game it was started for (no hint or advice run
+//   left over); the status line never says "Thinking..." or "Finding a
+//   hint..." then;
+// - while the moves are gone through (the position shown behind the end of
+//   the line) the engine is halted, both clocks stand and the status line
+//   says so; at the end of the line the person's clock runs on his turn;
+// - a held game's engine is halted, and its clocks stand;
 // - the player panels show each player on the side he plays.
 
 #include "views/tests/SinglePlayerGameFixture.h"
@@ -40,6 +40,9 @@ enum class Command {
     kTakeBack,
     kForward,
     kListBack,
+    kListClick,
+    kListEnd,
+    kAdvice,
     kPause,
     kOfferDraw,
     kSwitchSides,
@@ -58,6 +61,9 @@ const char *Name(Command c)
     case Command::kTakeBack: return "Take Back";
     case Command::kForward: return "Forward";
     case Command::kListBack: return "move list back";
+    case Command::kListClick: return "a click on a move of the list";
+    case Command::kListEnd: return "move list end";
+    case Command::kAdvice: return "Advice";
     case Command::kPause: return "Pause";
     case Command::kOfferDraw: return "Offer Draw";
     case Command::kSwitchSides: return "Switch Sides";
@@ -77,6 +83,10 @@ struct StandInState {
     std::string position; // placement and side to move
     bool force = true;
     char colour = 'b';
+    bool searching = false;
+    std::string level;
+    int pid = -1;
+    int linesRead = -1;
 };
 
 // The placement and side-to-move fields of a FEN.
@@ -87,6 +97,10 @@ std::string PositionOf(const std::string &fen)
     in >> placement >> side;
     return placement + " " + side;
 }
+
+// The level a playing engine is set up with (both players at five minutes
+// and three seconds a move); a hint or advice run has its own.
+constexpr char kPlayingLevel[] = "level 0 5 3";
 
 // The person plays white against Pip at five minutes and three seconds a
 // move; the engine's draw answer comes with its next move, as Ostrel's does.
@@ -102,23 +116,48 @@ protected:
         setenv("STANDIN_DRAW", "decline", 1);
         setenv("STANDIN_DRAW_AT", "move", 1);
     }
+    ~EngineInStepTest() override
+    {
+        unsetenv("STANDIN_SLOW");
+        unsetenv("STANDIN_SEED");
+    }
 
     void Run(Command c)
+    {
+        const int ply = view_->Model().GetMoveCurrent();
+        const bool mayForce = view_->EngineToMove() && !view_->IsDecided() && !paused_;
+        RunCommand(c);
+        // Play is taken up behind the end of the line by a move made there
+        // or by Force Move, and left again by a step through the moves.
+        const bool moved = view_->Model().GetMoveCurrent() != ply;
+        const bool step = c == Command::kTakeBack || c == Command::kForward || c == Command::kListBack ||
+                          c == Command::kListClick || c == Command::kListEnd;
+        if (c == Command::kNewGame || (step && (moved || c == Command::kListClick || c == Command::kListEnd)))
+            playsOn_ = false;
+        else if ((c == Command::kMove && moved) || (c == Command::kMoveNow && mayForce))
+            playsOn_ = true;
+    }
+
+    void RunCommand(Command c)
     {
         switch (c) {
         case Command::kMove: PlayAMove(); break;
         case Command::kTakeBack: view_->OnMenuCommand(CSinglePlayerMenu::kTakeback); break;
         case Command::kForward: view_->OnMenuCommand(CSinglePlayerMenu::kForward); break;
         case Command::kListBack: view_->OnMoveListCommand(MoveListEvent{kMoveListBack, 0}.Pack()); break;
+        case Command::kListClick: {
+            const int count = view_->Model().GetMoveCount();
+            const int ply = int(random_() % unsigned(count + 1));
+            view_->OnMoveListCommand(MoveListEvent{kMoveListGoToPly, ply}.Pack());
+            break;
+        }
+        case Command::kListEnd: view_->OnMoveListCommand(MoveListEvent{kMoveListEnd, 0}.Pack()); break;
+        case Command::kAdvice: view_->OnAdviceRequest(1); break;
         case Command::kPause:
             view_->OnMenuCommand(CSinglePlayerMenu::kPause);
             paused_ = !paused_;
             break;
-        case Command::kOfferDraw:
-            view_->OnMenuCommand(CSinglePlayerMenu::kOfferDraw);
-            if (view_->EngineGame().IsDrawOffered())
-                offeredAt_ = Position();
-            break;
+        case Command::kOfferDraw: view_->OnMenuCommand(CSinglePlayerMenu::kOfferDraw); break;
         case Command::kSwitchSides: view_->OnMenuCommand(CSinglePlayerMenu::kSwitchSides); break;
         case Command::kMoveNow: view_->OnMenuCommand(CSinglePlayerMenu::kMoveNow); break;
         case Command::kNewGame:
@@ -135,10 +174,8 @@ protected:
             // Another window takes the input, and gives it back: the game
             // waits meanwhile, and coming back lifts a pause too.
             view_->ReceiveEvent({UM_APP_ACTIVATE, 0, 0});
-            away_ = true;
             CheckAtOnce("away");
             view_->ReceiveEvent({UM_APP_ACTIVATE, 1, 0});
-            away_ = false;
             paused_ = false;
             break;
         case Command::kWait: Settle(300); break;
@@ -146,8 +183,8 @@ protected:
     }
 
     // The person drags a piece: a legal move when it is the person's turn
-    // (the first of the list, or a random one), else one of the engine's
-    // pieces, which must go back to its square.
+    // (a random one), else one of the engine's pieces, which must go back
+    // to its square.
     void PlayAMove()
     {
         ChessMoveClass move;
@@ -190,13 +227,19 @@ protected:
     {
         StandInState s;
         std::ifstream in(state_);
-        std::string fen, force, colour;
-        if (!std::getline(in, fen) || !std::getline(in, force) || !std::getline(in, colour))
+        std::string fen, force, colour, searching, level, pid, lines;
+        if (!std::getline(in, fen) || !std::getline(in, force) || !std::getline(in, colour) ||
+            !std::getline(in, searching) || !std::getline(in, level) || !std::getline(in, pid) ||
+            !std::getline(in, lines))
             return s;
+        s.linesRead = std::atoi(lines.c_str());
         s.read = true;
         s.position = PositionOf(fen);
         s.force = force == "1";
         s.colour = colour.empty() ? '?' : colour[0];
+        s.searching = searching == "1";
+        s.level = level;
+        s.pid = std::atoi(pid.c_str());
         return s;
     }
 
@@ -205,12 +248,7 @@ protected:
         CTextPane *pane = view_->SidePanel() ? view_->SidePanel()->StatusLine(n) : nullptr;
         return pane && pane->TextElement() ? pane->TextElement()->Text() : "";
     }
-
-    bool PlayingEngineSetUp()
-    {
-        const CEngineGame &engine = view_->EngineGame();
-        return engine.IsSetUp() && engine.CurrentRun() == CEngineGame::Run::kPlay && !engine.IsAnalyzing();
-    }
+    bool Says(int entry) { return StatusLine(1) == CDisplay::GetString(entry); }
 
     // The end of a game, a declined offer: boxes the player closes.
     void CloseBoxes()
@@ -219,50 +257,19 @@ protected:
             CloseBox();
     }
 
-    // Waits until the game rests: the engine set up when it plays, no
-    // engine move on its way, and the engine's move come when it is to
-    // move in a game that goes on.
-    bool Rest()
+    int LinesSent()
     {
-        return WaitFor(
-            [&] {
-                CloseBoxes();
-                // The players' edit goes on without an engine.
-                const bool editing = view_->PlayerPanel1() && view_->PlayerPanel1()->IsEditing();
-                const bool engineNeeded = (view_->IsEngine(1) || view_->IsEngine(0)) && !editing;
-                const bool engineReady = !engineNeeded || view_->EngineGame().GaveUp() || PlayingEngineSetUp();
-                return engineReady && !view_->PendingFromOpponent() && !(view_->GameGoesOn() && view_->EngineToMove());
-            },
-            10);
+        CEngineControl *engine = view_->EngineControl();
+        return engine ? engine->GetWinboard()->LinesSent() : -1;
     }
+    bool Editing() { return view_->PlayerPanel1() && view_->PlayerPanel1()->IsEditing(); }
+    bool Behind() { return view_->Model().GetMoveCurrent() < view_->Model().GetMoveCount() && !playsOn_; }
 
-    // The rule, as it must hold at once after every command.
+    // The rule as it must hold at once after every command.
     void CheckAtOnce(const std::string &where)
     {
-        const bool goesOn = view_->GameGoesOn();
-        const bool engineTurn = view_->EngineToMove();
-        const bool editing = view_->PlayerPanel1() && view_->PlayerPanel1()->IsEditing();
-        EXPECT_EQ(!goesOn, paused_ || away_ || view_->IsDecided() || editing) << where << ": what holds the game";
-        if (PlayingEngineSetUp() && !view_->PendingFromOpponent()) {
-            EXPECT_EQ(view_->EngineGame().IsThinking(), goesOn && engineTurn)
-                << where << ": the engine is told to think exactly when its side is to move in a game that goes on";
-        }
-        if (PlayingEngineSetUp() && !goesOn) {
-            EXPECT_TRUE(view_->EngineGame().IsForceMode()) << where << ": a held game's engine is halted";
-        }
-        const std::string notice = StatusLine(1);
-        if (notice == CDisplay::GetString(IDS_VIEW_THINKING)) {
-            EXPECT_TRUE(goesOn && engineTurn) << where << ": \"Thinking...\" only when the engine is to think";
-        }
-        if (view_->IsDecided())
-            return;
-        const bool hintNotice = view_->EngineGame().IsHintRun();
-        if (!hintNotice) {
-            EXPECT_EQ(notice == CDisplay::GetString(IDS_VIEW_PAUSED), paused_)
-                << where << ": the status line says when the game is paused (it says \"" << notice << "\")";
-        }
-        if (view_->EngineGame().IsDrawOffered()) {
-            EXPECT_EQ(Position(), offeredAt_) << where << ": an offer lasts until a move or a takeback";
+        if (Says(IDS_VIEW_THINKING)) {
+            EXPECT_TRUE(view_->EngineToMove()) << where << ": \"Thinking...\" only on the engine's turn";
         }
         for (CPlayerDlg *panel : {view_->PlayerPanel1(), view_->PlayerPanel2()}) {
             if (!panel || panel->IsEditing())
@@ -274,46 +281,80 @@ protected:
         }
     }
 
-    // The rule once the game rests: the engine answered, knows the game
-    // shown and plays only its own side; the clocks run as the game does.
+    // Waits until the game rests as the stand-in records it: no search
+    // under way in the engine the game talks to, its game the game shown.
+    // A box the game shows is closed as the player closes it.
+    bool Rest()
+    {
+        return WaitFor(
+            [&] {
+                CloseBoxes();
+                if (view_->PendingFromOpponent())
+                    return false;
+                if (Says(IDS_VIEW_NOENGINE) || Editing() || !(view_->IsEngine(1) || view_->IsEngine(0)))
+                    return true;
+                // The engine read every line it was sent, and has nothing
+                // on its way.
+                const StandInState engine = StandIn();
+                return engine.read && engine.pid == EnginePid() && engine.linesRead == LinesSent() &&
+                       !engine.searching && engine.position == Position() && engine.level == kPlayingLevel;
+            },
+            15);
+    }
+
+    // The rule once the game rests, read from the stand-in's own record,
+    // the status line and the clocks.
     void CheckAtRest(const std::string &where)
     {
-        ASSERT_TRUE(Rest()) << where << ": the engine never moved (status \"" << StatusLine(0) << " / " << StatusLine(1)
+        const bool rested = Rest();
+        const std::string words = StatusLine(1);
+        EXPECT_TRUE(rested) << where << ": the game never came to rest (status \"" << StatusLine(0) << " / " << words
                             << "\")";
+        EXPECT_NE(words, CDisplay::GetString(IDS_VIEW_THINKING)) << where << ": \"Thinking...\" with no search";
+        EXPECT_NE(words, CDisplay::GetString(IDS_VIEW_HINTSEARCH)) << where << ": a hint said with no hint run";
+        if (!rested || HasFailure()) {
+            std::string tail;
+            const std::vector<std::string> lines = EngineLines();
+            for (size_t i = lines.size() > 30 ? lines.size() - 30 : 0; i < lines.size(); ++i)
+                tail += lines[i] + " | ";
+            ADD_FAILURE() << where << ": the engine's last lines: " << tail;
+            return;
+        }
         CheckAtOnce(where + ", at rest");
-        const bool goesOn = view_->GameGoesOn();
-        if (PlayingEngineSetUp()) {
-            // The engine reads its lines in its own time: what it wrote
-            // down must come to agree with the game.
-            const char toMove = view_->Model().GetBoard().IsWhiteTurn() ? 'w' : 'b';
-            const bool personToMove = !view_->EngineToMove();
-            auto agrees = [&](const StandInState &engine) {
-                return engine.read && engine.position == Position() && (goesOn || engine.force) &&
-                       !(personToMove && !engine.force && engine.colour == toMove);
-            };
-            WaitFor([&] { return agrees(StandIn()); }, 5);
-            const StandInState engine = StandIn();
+        const bool engineToMove = view_->EngineToMove() != 0;
+        const bool decided = view_->IsDecided() != 0;
+        const bool noEngine = Says(IDS_VIEW_NOENGINE);
+        const bool playing = (view_->IsEngine(1) || view_->IsEngine(0)) && !Editing() && !noEngine;
+        const StandInState engine = StandIn();
+        if (playing) {
+            EXPECT_EQ(engine.pid, EnginePid()) << where << ": the record is the engine's the game talks to";
             EXPECT_EQ(engine.position, Position()) << where << ": the engine's game is the game shown";
-            if (!goesOn) {
-                EXPECT_TRUE(engine.force) << where << ": the engine of a held game follows moves only";
-            }
-            if (personToMove) {
-                EXPECT_FALSE(!engine.force && engine.colour == toMove)
-                    << where << ": the engine would play the person's move";
+            EXPECT_EQ(engine.level, kPlayingLevel) << where << ": a playing engine, no hint or advice run";
+            const char toMove = view_->Model().GetBoard().IsWhiteTurn() ? 'w' : 'b';
+            EXPECT_FALSE(!engine.force && engine.colour == toMove && !decided)
+                << where << ": an engine out of force mode on its turn would search";
+            if (engineToMove && !decided) {
+                EXPECT_TRUE(engine.force) << where << ": at rest on its turn the engine is halted";
             }
         }
+        if (Behind() && !decided && !paused_ && !Editing()) {
+            EXPECT_EQ(words, CDisplay::GetString(IDS_VIEW_GOINGTHROUGH))
+                << where << ": the moves are being gone through (it says \"" << words << "\")";
+        }
+        if (!decided && !Editing()) {
+            EXPECT_EQ(words == CDisplay::GetString(IDS_VIEW_PAUSED), paused_)
+                << where << ": \"Clocks stopped\" exactly while paused (it says \"" << words << "\")";
+        }
         // The clocks over a fifth of a second of the game's time.
-        const int white = view_->Model().GetGameTimer()->GetTimeLeft(1, 0);
-        const int black = view_->Model().GetGameTimer()->GetTimeLeft(0, 0);
+        const CGameTimer *timer = view_->Model().GetGameTimer();
+        const int white = timer->GetTimeLeft(1, 0), black = timer->GetTimeLeft(0, 0);
         const bool whiteToMove = view_->Model().GetBoard().IsWhiteTurn();
         Settle(200);
-        if (view_->EngineToMove() && goesOn)
-            return; // the engine may have moved meanwhile
-        const int whiteUsed = white - view_->Model().GetGameTimer()->GetTimeLeft(1, 0);
-        const int blackUsed = black - view_->Model().GetGameTimer()->GetTimeLeft(0, 0);
+        const bool whiteRan = timer->GetTimeLeft(1, 0) < white, blackRan = timer->GetTimeLeft(0, 0) < black;
+        const bool goesOn = !decided && !Behind() && !paused_ && !Editing() && !engineToMove;
         const bool runs = goesOn && view_->Model().GetMoveCurrent() > 0;
-        EXPECT_EQ(whiteUsed > 0, runs && whiteToMove) << where << ": white's clock";
-        EXPECT_EQ(blackUsed > 0, runs && !whiteToMove) << where << ": black's clock";
+        EXPECT_EQ(whiteRan, runs && whiteToMove) << where << ": white's clock (status \"" << words << "\")";
+        EXPECT_EQ(blackRan, runs && !whiteToMove) << where << ": black's clock (status \"" << words << "\")";
     }
 
     // Plays the commands, checking the rule after each one and, where the
@@ -335,8 +376,7 @@ protected:
 
     std::string state_;
     bool paused_ = false;
-    bool away_ = false;
-    std::string offeredAt_;
+    bool playsOn_ = false; // play was taken up behind the end of the line
     std::mt19937 random_{1};
 };
 
@@ -349,37 +389,48 @@ TEST_F(EngineInStepTest, TheSequencesPlayersReported)
         const char *name;
         std::vector<Command> commands;
     } rows[] = {
-        {"Switch Sides in a pause at the start", {C::kPause, C::kSwitchSides, C::kWait, C::kPause}},
+        {"one step back after the engine's reply holds the game", {C::kMove, C::kWait, C::kListBack}},
+        {"and on to the end again", {C::kMove, C::kWait, C::kListBack, C::kWait, C::kListEnd, C::kMove}},
+        {"Switch Sides, the engine's first move, Take Back", {C::kSwitchSides, C::kWait, C::kTakeBack, C::kWait}},
+        {"Force Move from a move gone back to", {C::kSwitchSides, C::kWait, C::kTakeBack, C::kMoveNow, C::kWait}},
+        {"a hint cut short by a step back", {C::kMove, C::kWait, C::kHint, C::kListBack, C::kWait, C::kPause}},
+        {"a hint cut short by Take Back, then Force Move",
+         {C::kMove, C::kWait, C::kHint, C::kTakeBack, C::kMoveNow, C::kWait}},
+        {"advice cut short by a move", {C::kMove, C::kWait, C::kAdvice, C::kMove, C::kWait}},
         {"Forward after a takeback", {C::kMove, C::kWait, C::kTakeBack, C::kForward}},
-        {"a single step back", {C::kMove, C::kWait, C::kListBack}},
+        {"Switch Sides in a pause at the start", {C::kPause, C::kSwitchSides, C::kWait, C::kPause}},
         {"a move in a pause after a takeback", {C::kMove, C::kWait, C::kTakeBack, C::kPause, C::kMove, C::kPause}},
-        {"the whole report",
+        {"the whole report of the last round",
          {C::kMove, C::kWait, C::kTakeBack, C::kForward, C::kPause, C::kPause, C::kOfferDraw, C::kForward,
           C::kOfferDraw, C::kMove, C::kSwitchSides}},
-        {"a draw offered in a pause on the engine's turn", {C::kPause, C::kMove, C::kOfferDraw, C::kWait, C::kPause}},
         {"Players dropped by Take Back", {C::kMove, C::kWait, C::kPlayers, C::kTakeBack}},
     };
     ASSERT_NE(StartFromTheMenu(), nullptr);
     for (const auto &row : rows) {
         NewGameAsWhite();
-        random_.seed(1); // the first legal moves, row after row
-        Play(row.commands, row.name, false);
+        random_.seed(1);
+        Play(row.commands, row.name, true);
         if (HasFailure())
             return;
     }
 }
 
-TEST_F(EngineInStepTest, RandomSequencesOfCommands)
+TEST_F(EngineInStepTest, RandomSequencesOfCommandsWithSlowAndLateAnswers)
 {
     using C = Command;
     // How often each command comes, out of 100.
     const std::pair<Command, int> weights[] = {
-        {C::kMove, 30},     {C::kTakeBack, 9},    {C::kForward, 9}, {C::kListBack, 7}, {C::kPause, 10},
-        {C::kOfferDraw, 7}, {C::kSwitchSides, 6}, {C::kMoveNow, 4}, {C::kNewGame, 2},  {C::kHint, 4},
-        {C::kPlayers, 3},   {C::kAwayAndBack, 2}, {C::kWait, 7},
+        {C::kMove, 28},       {C::kTakeBack, 7}, {C::kForward, 6},     {C::kListBack, 5},
+        {C::kListClick, 5},   {C::kListEnd, 4},  {C::kPause, 8},       {C::kOfferDraw, 6},
+        {C::kSwitchSides, 5}, {C::kMoveNow, 5},  {C::kNewGame, 2},     {C::kHint, 5},
+        {C::kAdvice, 3},      {C::kPlayers, 3},  {C::kAwayAndBack, 2}, {C::kWait, 6},
     };
     ASSERT_NE(StartFromTheMenu(), nullptr);
     for (unsigned seed = 1; seed <= 6; ++seed) {
+        // Each seed its own engines: searches up to a fifth of a second,
+        // one in three of them crossing the "force" that stops them.
+        setenv("STANDIN_SLOW", "200", 1);
+        setenv("STANDIN_SEED", std::to_string(seed).c_str(), 1);
         std::mt19937 pick(seed);
         random_.seed(seed);
         std::vector<Command> commands;
@@ -400,23 +451,83 @@ TEST_F(EngineInStepTest, RandomSequencesOfCommands)
     }
 }
 
-// An engine that cannot be had (its program ends at once, every time) is
-// given up: the status line says so, and the clock of its side, which
-// nobody can play, stands.
-TEST_F(EngineInStepTest, AnEngineGoneForGoodStopsTheClockOfItsSide)
+// An engine whose program cannot be started is gone for good: the status
+// line says so, the clock of its side stands, and the player can still
+// take back and start a new game (which tries once more).
+TEST_F(EngineInStepTest, AnEngineThatNeverStartsIsSaidAndItsClockStands)
 {
-    data_.App()->SetValue("App", "Engine", "/bin/false");
+    data_.App()->SetValue("App", "Engine", "/nonexistent/engine/Ostrel");
     ASSERT_NE(StartFromTheMenu(), nullptr);
-    ASSERT_TRUE(WaitFor([&] {
-        CloseBoxes();
-        return view_->EngineGame().GaveUp();
-    })) << "the engine is given up";
+    ASSERT_TRUE(WaitFor([&] { return BoxShown(); })) << "the player is told the engine could not be started";
     CloseBoxes();
     Drag("e2", "e4");
     ASSERT_EQ(Plies(), 1) << "the person plays on";
-    EXPECT_EQ(StatusLine(1), CDisplay::GetString(IDS_VIEW_NOENGINE));
+    EXPECT_TRUE(Says(IDS_VIEW_NOENGINE)) << StatusLine(1);
     const int black = view_->Model().GetGameTimer()->GetTimeLeft(0, 0);
     Settle(300);
     EXPECT_EQ(view_->Model().GetGameTimer()->GetTimeLeft(0, 0), black) << "the clock of the engine's side stands";
-    EXPECT_EQ(StatusLine(1), CDisplay::GetString(IDS_VIEW_NOENGINE));
+    EXPECT_TRUE(Says(IDS_VIEW_NOENGINE)) << StatusLine(1);
+    view_->OnMenuCommand(CSinglePlayerMenu::kTakeback);
+    EXPECT_EQ(view_->Model().GetMoveCurrent(), 0) << "a takeback without an engine";
+    Run(Command::kNewGame);
+    CloseBoxes();
+    EXPECT_EQ(Plies(), 0);
+    EXPECT_EQ(StatusLine(0), "Player to move");
+}
+
+// An engine that dies at every start, and one that refuses every move of
+// the game: after the limit the game goes on without one, said once.
+TEST_F(EngineInStepTest, AnEngineThatKeepsFailingIsGivenUpNotRestartedWithoutEnd)
+{
+    setenv("STANDIN_REFUSE", "1", 1);
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    Drag("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] {
+        CloseBoxes();
+        return Says(IDS_VIEW_NOENGINE);
+    })) << "given up (status \""
+        << StatusLine(1) << "\")";
+    unsetenv("STANDIN_REFUSE");
+    EXPECT_LE(Count("protover 2"), CEngineGame::kMaxRestarts + 1) << "never restarted without end";
+    const int black = view_->Model().GetGameTimer()->GetTimeLeft(0, 0);
+    Settle(300);
+    EXPECT_EQ(view_->Model().GetGameTimer()->GetTimeLeft(0, 0), black) << "the clock of the engine's side stands";
+}
+
+// A draw offered on the person's turn stands over his move; the engine's
+// answer with its next move is shown ("declined" in a box, "accepted" as
+// the end of the game), and Take Back withdraws an offer.
+TEST_F(EngineInStepTest, ADrawOfferStandsUntilTheEngineAnswersIt)
+{
+    for (const char *answer : {"decline", "accept"}) {
+        SCOPED_TRACE(answer);
+        setenv("STANDIN_DRAW", answer, 1);
+        if (!view_)
+            ASSERT_NE(StartFromTheMenu(), nullptr);
+        NewGameAsWhite();
+        ASSERT_TRUE(Rest());
+        view_->OnMenuCommand(CSinglePlayerMenu::kOfferDraw);
+        EXPECT_TRUE(Says(IDS_VIEW_DRAWOFFERED)) << StatusLine(1);
+        Drag("e2", "e4");
+        ASSERT_EQ(Plies(), 1);
+        EXPECT_TRUE(Says(IDS_VIEW_DRAWOFFERED)) << "the offer stands over the person's move: " << StatusLine(1);
+        ASSERT_TRUE(WaitFor([&] { return BoxShown(); })) << "the engine's answer is shown";
+        if (std::string(answer) == "accept") {
+            EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusDrawAgreed);
+        } else {
+            auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(view_->Model().GetGameStatus() == GameStatusDrawAgreed, false);
+        }
+        CloseBoxes();
+        EXPECT_FALSE(Says(IDS_VIEW_DRAWOFFERED)) << "answered";
+    }
+    // Withdrawn by Take Back.
+    NewGameAsWhite();
+    Drag("e2", "e4");
+    ASSERT_TRUE(Rest());
+    view_->OnMenuCommand(CSinglePlayerMenu::kOfferDraw);
+    EXPECT_TRUE(Says(IDS_VIEW_DRAWOFFERED));
+    view_->OnMenuCommand(CSinglePlayerMenu::kTakeback);
+    EXPECT_FALSE(Says(IDS_VIEW_DRAWOFFERED)) << StatusLine(1);
 }

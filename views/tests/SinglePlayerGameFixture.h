@@ -52,8 +52,9 @@ protected:
     ~SinglePlayerGameTest() override
     {
         delete screen_;
-        for (const char *name : {"STANDIN_LOG", "STANDIN_MOVES", "STANDIN_CONTROL", "STANDIN_DRAW", "STANDIN_DRAW_AT",
-                                 "STANDIN_HINT", "STANDIN_PONDER", "STANDIN_STATE"})
+        for (const char *name :
+             {"STANDIN_LOG", "STANDIN_MOVES", "STANDIN_CONTROL", "STANDIN_DRAW", "STANDIN_DRAW_AT", "STANDIN_HINT",
+              "STANDIN_PONDER", "STANDIN_STATE", "STANDIN_SLOW", "STANDIN_SEED", "STANDIN_REFUSE"})
             unsetenv(name);
         CGameTimer::SetTickSource(nullptr);
     }

@@ -19,9 +19,19 @@
 //   STANDIN_DRAW_AT=move    the answer comes before its next move (as
 //                           Ostrel's does), not at once
 //   STANDIN_HINT=1          prints "Hint: ..." before each move
-//   STANDIN_STATE=path      after every line, its game (FEN), whether it
-//                           is in force mode (0 or 1) and the colour it
-//                           plays (w or b), one per line
+//   STANDIN_REFUSE=1        every move it is given is an "Illegal move"
+//   STANDIN_STATE=path      after every line but "quit": its game (FEN),
+//                           whether it is in force mode (0 or 1), the
+//                           colour it plays (w or b), whether it is
+//                           searching (0 or 1), its last "level" line, its
+//                           process id and the count of lines it read, one
+//                           per line
+//   STANDIN_SLOW=ms         a search takes a time drawn between 0 and ms
+//                           (from STANDIN_SEED and the process id), during
+//                           which it reads on: "?" ends it at once, and
+//                           "force" (or anything that changes its game)
+//                           stops it, though one move in three has been
+//                           sent already and crosses the "force"
 //   STANDIN_PONDER=1        as Ostrel thinks on the person's time: before
 //                           each move "Hint: <the reply it expects>" (the
 //                           person's first legal move after it), after it
@@ -35,11 +45,16 @@
 #include "chess/ChessModel.h"
 #include "chess/ChessNotate.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,9 +106,18 @@ bool Asked(const char *word)
     return true;
 }
 
+using Clock = std::chrono::steady_clock;
+
 struct Engine {
     CChessModel game;
     bool force = false;
+    // A search under way (STANDIN_SLOW): the move is sent when it ends.
+    bool searching = false;
+    Clock::time_point searchEnds;
+    std::string level;
+    int linesRead = 0;
+    int slowMs = std::atoi(Env("STANDIN_SLOW").c_str());
+    std::mt19937 random{unsigned(std::atoi(Env("STANDIN_SEED").c_str())) * 7919u + unsigned(getpid())};
     int engineColour = chess::kBlack;
     int played = 0;
     std::vector<std::string> script = Split(Env("STANDIN_MOVES"));
@@ -119,7 +143,11 @@ struct Engine {
         const std::string temporary = path + ".new";
         std::ofstream(temporary) << fen << "\n"
                                  << (force ? 1 : 0) << "\n"
-                                 << (engineColour == chess::kWhite ? "w" : "b") << "\n";
+                                 << (engineColour == chess::kWhite ? "w" : "b") << "\n"
+                                 << (searching ? 1 : 0) << "\n"
+                                 << level << "\n"
+                                 << getpid() << "\n"
+                                 << linesRead << "\n";
         std::rename(temporary.c_str(), path.c_str());
     }
 
@@ -134,9 +162,39 @@ struct Engine {
     }
     bool ApplyText(const std::string &text) { return ApplyTo(game, text); }
 
+    bool MoveDue()
+    {
+        return !force && game.GetBoard().GetColorToMove() == engineColour && game.GetGameStatus() == GameStatusInPlay;
+    }
+
+    // Its move now, or a search that ends later.
     void PlayIfDue()
     {
-        if (force || game.GetBoard().GetColorToMove() != engineColour || game.GetGameStatus() != GameStatusInPlay)
+        if (!MoveDue())
+            return;
+        if (slowMs > 0) {
+            searching = true;
+            searchEnds = Clock::now() + std::chrono::milliseconds(random() % unsigned(slowMs + 1));
+            return;
+        }
+        Play();
+    }
+
+    // A line that stops the search came: one move in three was sent
+    // before the line was read.
+    void Interrupt()
+    {
+        if (!searching)
+            return;
+        searching = false;
+        if (random() % 3 == 0)
+            Play();
+    }
+
+    void Play()
+    {
+        searching = false;
+        if (!MoveDue())
             return;
         ++played;
         if (Asked("die"))
@@ -207,10 +265,29 @@ int main()
     std::ofstream log;
     if (!Env("STANDIN_LOG").empty())
         log.open(Env("STANDIN_LOG"), std::ios::app);
+    // The reader's own buffer, so that a line already read in is seen
+    // before waiting on the pipe.
+    std::ios::sync_with_stdio(false);
     Engine engine;
     engine.game.Reset();
     std::string line;
-    while (std::getline(std::cin, line)) {
+    for (;;) {
+        // A slow search ends when its time comes, unless a line comes first.
+        if (engine.searching) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(engine.searchEnds - Clock::now());
+            pollfd in{0, POLLIN, 0};
+            if (std::cin.rdbuf()->in_avail() <= 0 && poll(&in, 1, int(std::max<long long>(0, left.count()))) == 0) {
+                engine.Play();
+                engine.WriteState();
+                continue;
+            }
+        }
+        if (!std::getline(std::cin, line))
+            break;
+        ++engine.linesRead;
+        if (engine.searching && line != "?" && line.rfind("time", 0) != 0 && line.rfind("otim", 0) != 0 &&
+            line != "draw" && line != "post" && line != "nopost")
+            engine.Interrupt();
         if (log.is_open()) {
             log << line << "\n";
             log.flush();
@@ -236,6 +313,11 @@ int main()
                 engine.game.Reset(board);
         } else if (line == "force") {
             engine.force = true;
+        } else if (line == "?") {
+            if (engine.searching)
+                engine.Play();
+        } else if (line.rfind("level ", 0) == 0) {
+            engine.level = line;
         } else if (line == "go") {
             engine.force = false;
             engine.engineColour = engine.game.GetBoard().GetColorToMove();
@@ -250,7 +332,7 @@ int main()
                 engine.AnswerDraw();
         } else if (line.size() >= 4 && line.size() <= 5 && line[0] >= 'a' && line[0] <= 'h' && line[1] >= '1' &&
                    line[1] <= '8') {
-            if (!engine.ApplyText(line))
+            if (Env("STANDIN_REFUSE") == "1" || !engine.ApplyText(line))
                 Say("Illegal move: " + line);
             else
                 engine.PlayIfDue();

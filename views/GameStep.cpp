@@ -1,0 +1,75 @@
+// The decision of a game against the computer: its engine, its clock and
+// its status words (see the header).
+
+#include "views/GameStep.h"
+
+#include "display/StringIds.h"
+
+namespace {
+
+using Ask = GameStepInput::Ask;
+using Engine = GameStepInput::Engine;
+
+GameStep::Run RunWanted(const GameStepInput &in, bool goesOn)
+{
+    // The players' edit, the set-up palette and the program out of sight
+    // go on without an engine; a new one is set up from the game after.
+    if (in.editing || in.settingUp || in.away)
+        return GameStep::Run::kNone;
+    // A hint or advice is asked only on the position shown of a game that
+    // goes on; the view lets go of an ask that no longer is.
+    if (goesOn && in.ask == Ask::kHint)
+        return GameStep::Run::kHint;
+    if (goesOn && in.ask == Ask::kAdvice)
+        return GameStep::Run::kAdvice;
+    if (in.whiteIsEngine || in.blackIsEngine || in.thinkingPage)
+        return GameStep::Run::kPlay;
+    return GameStep::Run::kNone;
+}
+
+GameStep::Mode ModeWanted(const GameStepInput &in, bool goesOn)
+{
+    if (!in.whiteIsEngine && !in.blackIsEngine)
+        return GameStep::Mode::kAnalyse;
+    if (!goesOn)
+        return GameStep::Mode::kHalt;
+    return in.EngineToMove() ? GameStep::Mode::kThink : GameStep::Mode::kWait;
+}
+
+int WordsFor(const GameStepInput &in, const GameStep &step)
+{
+    if (in.decided)
+        return 0; // the end of the game says it all
+    if (step.run == GameStep::Run::kHint && in.hintTakesTime)
+        return IDS_VIEW_HINTSEARCH;
+    if (in.paused)
+        return IDS_VIEW_PAUSED;
+    if (in.behind)
+        return IDS_VIEW_GOINGTHROUGH;
+    if (in.drawOffered)
+        return IDS_VIEW_DRAWOFFERED;
+    if (in.check)
+        return IDS_VIEW_CHECK;
+    if (in.EngineToMove() && in.engine == Engine::kGone)
+        return IDS_VIEW_NOENGINE;
+    if (step.mode == GameStep::Mode::kThink && step.run == GameStep::Run::kPlay)
+        return IDS_VIEW_THINKING;
+    return 0;
+}
+
+} // namespace
+
+GameStep DecideGameStep(const GameStepInput &in)
+{
+    GameStep step;
+    step.goesOn = !in.Held() && !in.decided && !in.behind;
+    step.run = RunWanted(in, step.goesOn);
+    step.mode = ModeWanted(in, step.goesOn);
+    // The clock of the side to move runs from the first move on in a game
+    // that goes on, unless nobody can play that side (its engine is gone).
+    const bool sideCanPlay = !in.EngineToMove() || in.engine != Engine::kGone;
+    if (step.goesOn && in.anyMove && sideCanPlay)
+        step.clock = in.whiteToMove ? GameStep::Clock::kWhite : GameStep::Clock::kBlack;
+    step.words = WordsFor(in, step);
+    return step;
+}
