@@ -652,3 +652,4 @@ inline constexpr int IDS_VIEW_NOENGINE = 797;
 inline constexpr int IDS_FILE_NOTFEN = 798;
 inline constexpr int IDS_VIEW_GOINGTHROUGH = 799;
 inline constexpr int IDS_SETUP_NOMATINGMATERIAL = 800;
+inline constexpr int IDS_DRILL_STARTEDOVER = 801;
