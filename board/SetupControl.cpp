@@ -268,24 +268,34 @@ int CSetupControl::OnDrag(int fromRow, int fromCol, int toRow, int toCol)
 
 // ---- judging a composed position -----------------------------------------------------------------------
 
-int CSetupControl::CheckPosition(ChessBoardClass *position, int setCastling)
+int CSetupControl::CheckPosition(ChessBoardClass *position, int setCastling, int *refusal)
 {
-    if (!position)
+    auto refuse = [refusal](int entry) {
+        if (refusal)
+            *refusal = entry;
         return 0;
+    };
+    if (!position)
+        return refuse(kUnplayableEntry);
     for (int col = 0; col < 8; ++col)
         if (position->GetPiece(0, col) == kPawn || position->GetPiece(7, col) == kPawn)
-            return 0;
+            return refuse(kUnplayableEntry);
     if (!position->IsLegalChessPosition())
-        return 0;
+        return refuse(kUnplayableEntry);
     ChessBoardClass playable = *position;
     if (!playable.ConvertToChessBoardKind(NormalChessBoard))
-        return 0;
+        return refuse(kUnplayableEntry);
     if (setCastling)
         playable.InitializeCastleFlags();
     CChessModel scratch;
     scratch.Reset(playable);
-    if (scratch.GetGameStatus() != GameStatusInPlay)
-        return 0;
+    const EGameStatus status = scratch.GetGameStatus();
+    if (status == GameStatusDrawMaterial)
+        return refuse(kNoMatingMaterialEntry); // legal, but drawn before a move
+    if (status != GameStatusInPlay)
+        return refuse(kUnplayableEntry);
+    if (refusal)
+        *refusal = 0;
     *position = playable;
     return 1;
 }

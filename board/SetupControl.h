@@ -23,7 +23,9 @@
 //   setup->ShowCancelButton(1);
 //   ...   OnBoardEvent (value) for every board event; on 2000:
 //   ChessBoardClass position = setup->Position();
-//   if (CSetupControl::CheckPosition(&position, 1)) model.Reset(position);
+//   int refusal = 0;
+//   if (CSetupControl::CheckPosition(&position, 1, &refusal)) model.Reset(position);
+//   else show CDisplay::GetString(refusal);
 //
 // Layout "SetupDlg" (res/Interface/Setup.ini); the caption is string 222.
 
@@ -53,6 +55,9 @@ public:
     enum ToolMode : int { kMove = 0, kErase = 1, kPlace = 2, kNoTool = 3 };
     static constexpr int kPaneId = 5501;
     static constexpr int kCaptionEntry = IDS_SETUP_CAPTION;
+    // Why CheckPosition refuses a position.
+    static constexpr int kUnplayableEntry = IDS_VIEW_UNPLAYABLE;
+    static constexpr int kNoMatingMaterialEntry = IDS_SETUP_NOMATINGMATERIAL;
 
     // Builds the palette from the layout, shows `start` (null: an empty
     // board) on `board`, and takes the hand. Not modal; the start-position,
@@ -91,12 +96,15 @@ public:
 
     // Whether a composed position can be played: one king of each colour,
     // the side not to move not in check, no pawn on the first or last
-    // rank, every piece fits the normal piece tables, and the side to move
-    // has a move (neither mated nor stalemated). With `setCastling` the
-    // castling rights are given wherever king and rook stand at home; else
-    // the position keeps its own. On success the position becomes the
-    // playable one (normal tables) and the result is 1.
-    static int CheckPosition(ChessBoardClass *position, int setCastling);
+    // rank, every piece fits the normal piece tables, the side to move
+    // has a move (neither mated nor stalemated), and a side has the
+    // material to mate. With `setCastling` the castling rights are given
+    // wherever king and rook stand at home; else the position keeps its
+    // own. On success the position becomes the playable one (normal
+    // tables), the result is 1 and `refusal` 0; else `refusal` is the
+    // string-table entry that tells the player why (kNoMatingMaterialEntry
+    // for a legal position drawn before a move, kUnplayableEntry for the rest).
+    static int CheckPosition(ChessBoardClass *position, int setCastling, int *refusal = nullptr);
 
 private:
     void OnButton(int id);

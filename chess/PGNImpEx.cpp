@@ -258,6 +258,8 @@ struct GameReader {
     int lastMoveNumber = 0;
     int movesAllowed = 0;
     char token[kPGNTokenMax + 1] = {};
+    // The game's result: its closing token, else its Result tag.
+    std::string result;
 
     GameReader(Scan scan, CChessModel &m, PGNHeaderClass &h, int moves) : s(scan), model(m), header(h), readMoves(moves)
     {}
@@ -269,7 +271,16 @@ struct GameReader {
     Step MoveNumber(char const *&error);
     Step Periods(char const *&error);
     Step Move(char const *&error);
+    // A game recorded as drawn whose last position is still in play was
+    // drawn by agreement.
+    void TakeResult();
 };
+
+void GameReader::TakeResult()
+{
+    if (result == "1/2-1/2" && model.GetGameStatus() == GameStatusInPlay)
+        model.SetGameStatus(GameStatusDrawAgreed);
+}
 
 GameReader::Step GameReader::Tag(char const *&error)
 {
@@ -300,7 +311,7 @@ GameReader::Step GameReader::Tag(char const *&error)
     else if (!std::strcmp(name, "Site"))
         header.site = value;
     else if (!std::strcmp(name, "Result"))
-        header.result = value;
+        header.result = result = value;
     else if (!std::strcmp(name, "Date"))
         header.date = value;
     else if (!std::strcmp(name, "Time"))
@@ -397,8 +408,10 @@ char const *GameReader::Run()
         if (c == '*' || c == '0' || c == '1') {
             Scan peek = s;
             ReadToken(peek, token);
-            if (IsResultToken(token))
+            if (IsResultToken(token)) {
+                result = token;
                 return nullptr;
+            }
         }
         char const *error = nullptr;
         Step step = Continue;
@@ -484,7 +497,8 @@ char const *ResultText(EGameStatus status)
     case GameStatusBlackResigned: return "1-0";
     default: break;
     }
-    return status >= GameStatusStalemate && status <= GameStatusBlackResigned ? "1/2-1/2" : "*";
+    // A game ended by the adventure's screen has no result of its own.
+    return status >= GameStatusStalemate && status <= GameStatusDrawAgreed ? "1/2-1/2" : "*";
 }
 
 void AppendTag(std::string &text, char const *name, std::string const &value)
@@ -761,7 +775,10 @@ char const *ReadPGNGame(char const *text, CChessModel &model, PGNHeaderClass &he
     g_reader.position = s.p;
 
     GameReader reader{s, model, header, readMoves};
-    return reader.Run();
+    char const *error = reader.Run();
+    if (!error && readMoves)
+        reader.TakeResult();
+    return error;
 }
 
 int LoadPGNGameFromText(char const *text, CChessModel &model, PGNHeaderClass &header, int n, int readMoves)

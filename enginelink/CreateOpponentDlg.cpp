@@ -25,17 +25,37 @@ struct IntegerSpin {
     int id;
     int low, high;
     int CPersonality::*field;
+    int nameEntry; // the field's name in the range message
 };
 // In the order they are checked.
 constexpr IntegerSpin kIntegerSpins[6] = {
-    {CCreateOpponentDlg::kStrengthId, 0, 100, &CPersonality::strength},
-    {CCreateOpponentDlg::kKingSafetyId, 0, 100, &CPersonality::kingSafety},
-    {CCreateOpponentDlg::kPawnStructureId, 0, 100, &CPersonality::pawnStructure},
-    {CCreateOpponentDlg::kFixedDepthId, 0, 100, &CPersonality::fixedDepth},
-    {CCreateOpponentDlg::kPieceSquareId, -100, 100, &CPersonality::pieceSquareWeight},
-    {CCreateOpponentDlg::kContemptId, -100, 100, &CPersonality::contempt},
+    {CCreateOpponentDlg::kStrengthId, 0, 100, &CPersonality::strength, IDS_OPPONENT_STRENGTH},
+    {CCreateOpponentDlg::kKingSafetyId, 0, 100, &CPersonality::kingSafety, IDS_OPPONENT_KINGSAFETY},
+    {CCreateOpponentDlg::kPawnStructureId, 0, 100, &CPersonality::pawnStructure, IDS_OPPONENT_PAWNSTRUCTURE},
+    {CCreateOpponentDlg::kFixedDepthId, 0, 100, &CPersonality::fixedDepth, IDS_OPPONENT_FIXEDDEPTH},
+    {CCreateOpponentDlg::kPieceSquareId, -100, 100, &CPersonality::pieceSquareWeight, IDS_OPPONENT_PIECEPLACEMENT},
+    {CCreateOpponentDlg::kContemptId, -100, 100, &CPersonality::contempt, IDS_OPPONENT_CONTEMPT},
 };
 constexpr int kPieceValueLow = 0, kPieceValueHigh = 999;
+// The pieces' names, in CPersonality::Piece order.
+constexpr int kPieceNameEntries[CPersonality::kPieceCount] = {IDS_PIECE_QUEEN, IDS_PIECE_ROOK, IDS_PIECE_BISHOP,
+                                                              IDS_PIECE_KNIGHT, IDS_PIECE_PAWN};
+
+std::string StringEntry(int entry)
+{
+    const char *text = entry ? CDisplay::GetString(entry) : nullptr;
+    return text ? text : "";
+}
+
+// A field holds a number when it is empty (read as -1) or its text is one.
+bool HoldsNumber(const CSpin &spin)
+{
+    if (spin.IsEmpty())
+        return true;
+    const std::string &text = spin.Field()->GetText();
+    return text.find_first_not_of("-.0123456789") == std::string::npos &&
+           text.find_first_of("0123456789") != std::string::npos;
+}
 
 std::vector<std::string> Values(CIniFile *ini, const char *section, const char *key)
 {
@@ -96,15 +116,18 @@ int CCreateOpponentDlg::Create(const char *section, int id, CIniFile *ini)
     }
     if (const char *caption = CDisplay::GetString(kCaptionEntry))
         SetCaption(caption);
-    // The ranges and formats first, so the numbers show in their form.
+    // The ranges and formats first, so the numbers show in their form. A
+    // number the player types is judged on Save, which names its field.
     for (const IntegerSpin &s : kIntegerSpins)
         if (auto *spin = GetControlAs<CSpin>(s.id)) {
             spin->SetIntegerMode(1);
             spin->SetRange(float(s.low), float(s.high));
+            spin->SetOwnerChecks(1);
         }
     for (const int *ids : {kComputerValueIds, kOpponentValueIds})
         for (int i = 0; i < CPersonality::kPieceCount; ++i)
             if (auto *spin = GetControlAs<CSpin>(ids[i])) {
+                spin->SetOwnerChecks(1);
                 spin->SetIntegerMode(0);
                 spin->SetStep(0.1f);
                 spin->SetFormat("%.1f");
@@ -172,32 +195,58 @@ void CCreateOpponentDlg::ReadControls()
     }
 }
 
-int CCreateOpponentDlg::Validate(double *low, double *high)
+int CCreateOpponentDlg::Validate(double *low, double *high, int *field)
 {
-    auto fail = [&](double l, double h) {
+    auto fail = [&](double l, double h, int id) {
         if (low)
             *low = l;
         if (high)
             *high = h;
+        if (field)
+            *field = id;
         return 0;
     };
     for (const IntegerSpin &s : kIntegerSpins) {
         auto *spin = GetControlAs<CSpin>(s.id);
         const double value = spin ? std::trunc(spin->GetValue()) : s.low - 1.0;
-        if (value < s.low || value > s.high)
-            return fail(s.low, s.high);
+        if (!spin || !HoldsNumber(*spin) || value < s.low || value > s.high)
+            return fail(s.low, s.high, s.id);
     }
     for (const int *ids : {kOpponentValueIds, kComputerValueIds})
         for (int i = 0; i < CPersonality::kPieceCount; ++i) {
             auto *spin = GetControlAs<CSpin>(ids[i]);
             const double value = spin ? std::trunc(spin->GetValue()) : kPieceValueLow - 1.0;
-            if (!spin || value < kPieceValueLow || value > kPieceValueHigh)
-                return fail(kPieceValueLow, kPieceValueHigh);
+            if (!spin || !HoldsNumber(*spin) || value < kPieceValueLow || value > kPieceValueHigh)
+                return fail(kPieceValueLow, kPieceValueHigh, ids[i]);
         }
     auto *name = GetControlAs<CEditPane>(kNameId);
     if (!name || name->GetText().empty())
-        return fail(0, 0);
+        return fail(0, 0, kNameId);
     return 1;
+}
+
+int CCreateOpponentDlg::FieldNameEntry(int id)
+{
+    for (const IntegerSpin &s : kIntegerSpins)
+        if (s.id == id)
+            return s.nameEntry;
+    for (int i = 0; i < CPersonality::kPieceCount; ++i) {
+        if (id == kComputerValueIds[i])
+            return IDS_OPPONENT_COMPUTERWORTH;
+        if (id == kOpponentValueIds[i])
+            return IDS_OPPONENT_OPPONENTWORTH;
+    }
+    return 0;
+}
+
+std::string CCreateOpponentDlg::FieldName(int id)
+{
+    std::string name = StringEntry(FieldNameEntry(id));
+    for (int i = 0; i < CPersonality::kPieceCount; ++i)
+        if (id == kComputerValueIds[i] || id == kOpponentValueIds[i])
+            if (size_t at = name.find("%s"); at != std::string::npos)
+                name.replace(at, 2, StringEntry(kPieceNameEntries[i]));
+    return name;
 }
 
 // ---- saving, deleting, stepping --------------------------------------------------------------------------
@@ -217,13 +266,15 @@ void CCreateOpponentDlg::EnableDelete(int flag)
 int CCreateOpponentDlg::Save()
 {
     double low = 0, high = 0;
-    if (!Validate(&low, &high)) {
-        if (low == 0 && high == 0) {
+    int field = 0;
+    if (!Validate(&low, &high, &field)) {
+        if (field == kNameId) {
             Tell(CDisplay::GetString(IDS_OPPONENT_NONAME));
         } else {
-            std::string pattern = CDisplay::GetString(kRangeEntry) ? CDisplay::GetString(kRangeEntry) : "";
+            // The field is named, and keeps what the player typed.
+            std::string pattern = StringEntry(kRangeEntry);
             if (size_t at = pattern.find("%s"); at != std::string::npos)
-                pattern.erase(at, 2); // the range message takes an empty text first
+                pattern.replace(at, 2, FieldName(field));
             Tell(CSpin::FormatRange(pattern.c_str(), low, high).c_str());
         }
         return 0;

@@ -22,7 +22,9 @@
 // ids), save 26044, delete 26045, previous/next opponent 26046/26047, new
 // 26048. Strings: 79 caption, 80 no name (IDS_OPPONENT_NONAME), 81 a factory
 // name (IDS_OPPONENT_FACTORYNAME), 82 replace? (IDS_OPPONENT_REPLACE), 83 the
-// range message, 100 saved (IDS_OPPONENT_SAVED), 389 delete? (IDS_OPPONENT_DELETE)
+// range message (IDS_OPPONENT_RANGE, filled with the field's name), 100
+// saved (IDS_OPPONENT_SAVED), 389 delete? (IDS_OPPONENT_DELETE). The spins
+// leave a refused number as it was typed; Save names its field.
 
 #include "ui/dialogs/Dialog.h"
 
@@ -78,9 +80,15 @@ public:
     // The steps behind the buttons.
     void ShowPersonality();
     void ReadControls();
-    // 0 when a number is out of its range (its range in *low, *high) or,
-    // with the numbers right, the name is empty (*low == *high == 0).
-    int Validate(double *low, double *high);
+    // 0 when a number is out of its range or not a number (its range in
+    // *low, *high, its spin's id in *field) or, with the numbers right,
+    // the name is empty (*low == *high == 0, *field the name's id).
+    int Validate(double *low, double *high, int *field = nullptr);
+    // The string-table entry that names a number's field in the range
+    // message ("Strength", "%s to the computer"); 0 for other ids.
+    static int FieldNameEntry(int id);
+    // The field's name as the range message shows it.
+    static std::string FieldName(int id);
     int Save();
     void SaveList();
     void Delete();

@@ -5,6 +5,8 @@
 #include "display/Display.h"
 #include "ui/DlgTextPane.h"
 
+#include <string>
+
 CDrillMessageBox::CDrillMessageBox(CDisplay *display, CPane *parent) : CDialog(display, parent) {}
 
 int CDrillMessageBox::Create(const char *section, int id)
@@ -42,6 +44,18 @@ void CDrillMessageBox::SetType(int type, int drillKind)
     m_type = type;
     const char *shown = CDisplay::GetString(StringEntry(type, drillKind));
     text->SetText(shown ? shown : "");
+}
+
+void CDrillMessageBox::ShowStartedOver(int seconds)
+{
+    auto *text = GetControlAs<CDlgTextPane>(kText);
+    if (!text)
+        return;
+    m_type = kDrillWrong;
+    std::string shown = CDisplay::GetString(kStartedOverEntry) ? CDisplay::GetString(kStartedOverEntry) : "";
+    if (size_t at = shown.find("%d"); at != std::string::npos)
+        shown.replace(at, 2, std::to_string(seconds));
+    text->SetText(shown.c_str());
 }
 
 int CDrillMessageBox::BeginDrag(int x, int y)

@@ -30,6 +30,11 @@ public:
     // says what it stopped.
     static int StringEntry(int type, int drillKind = 0);
     static constexpr int kMateStoppedEntry = IDS_DRILL_MATESTOPPED;
+    // The wrong-answer message (type 1) after "start over" in place of an
+    // answer: the position is set up again, and it cost `seconds` on the
+    // clock. The type stays 1.
+    void ShowStartedOver(int seconds);
+    static constexpr int kStartedOverEntry = IDS_DRILL_STARTEDOVER;
 
     int BeginDrag(int x, int y) override;
     int OnChar(int character, intptr_t lParam) override;

@@ -10,6 +10,7 @@
 #include "ui/RootPane.h"
 #include "ui/controls/ButtonPanel.h"
 
+#include <cstdlib>
 #include <ctime>
 
 // The session's requests, carried out by the view.
@@ -90,6 +91,7 @@ int CDrillView::CreateDrillStatusControl()
 
 void CDrillView::ShowStatus(int kind, int seconds, int total, int remaining)
 {
+    m_shownSeconds = seconds;
     if (m_statusControl)
         m_statusControl->Update(kind, seconds, total, remaining);
 }
@@ -110,6 +112,20 @@ int CDrillView::ShowMessage(int type)
     if (Board())
         Board()->CancelDrag();
     return 1;
+}
+
+void CDrillView::StartOver()
+{
+    if (!m_session)
+        return;
+    // What it costs is how far the clock moves with it (forwards, or down
+    // towards a limit).
+    m_session->UpdateStatus();
+    const int before = m_shownSeconds;
+    m_session->PenaltyCommand();
+    m_session->UpdateStatus();
+    if (m_messageBox && m_messageBox->Type() == kDrillWrong)
+        m_messageBox->ShowStartedOver(std::abs(m_shownSeconds - before));
 }
 
 void CDrillView::DeleteMessageBox() { m_messageBox.reset(); }
@@ -200,8 +216,7 @@ int CDrillView::ReceiveEvent(const PaneEvent &event)
             return 1;
         }
         if (sender == kPenaltyId) {
-            if (m_session)
-                m_session->PenaltyCommand();
+            StartOver();
             return 1;
         }
         if (int handled = OnDrillCommand(sender, event.lParam))

@@ -10,7 +10,8 @@
 // of everything at layer 9980), the status panel (CDrillStatusControl, id
 // 5002, which waits as a side-panel button while closed), the board, the
 // move sounds. The frame tick runs the session, a piece dropped on the
-// board is its answer, and the status panel's penalty command is passed on.
+// board is its answer, and the status panel's penalty command ("start
+// over") is passed on.
 //
 // While a message is shown (state 3) a click on the view or a key closes it,
 // and nothing else reaches the board or the side panel; the frame tick goes
@@ -84,6 +85,11 @@ protected:
     void DeleteMessageBox();
 
 private:
+    // The status panel's "start over": the session's penalty command; when
+    // it answers with the wrong-answer message, the message says instead
+    // that the position is set up again and what that cost on the clock.
+    void StartOver();
+
     class SessionHost;
     friend class SessionHost;
 
@@ -96,4 +102,6 @@ private:
     std::string m_statusLayout;
     // The left button went down on the view while a message was shown.
     int m_pressedOnView = 0;
+    // The clock as the status panel was last told it.
+    int m_shownSeconds = 0;
 };

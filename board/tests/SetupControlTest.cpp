@@ -255,28 +255,34 @@ TEST_F(SetupControlTest, ClearAndStartPositionKeepTheSideToMoveWhichTheToggleCha
     EXPECT_EQ(setup_->Model().GetBoard().GetPiece(Square("e1")), chess::kEmpty);
 }
 
-TEST(SetupPositionCheck, OnlyPlayablePositionsPass)
+TEST(SetupPositionCheck, OnlyPlayablePositionsPassAndARefusalSaysWhy)
 {
+    constexpr int kUnplayable = CSetupControl::kUnplayableEntry, kNoMate = CSetupControl::kNoMatingMaterialEntry;
     struct Case {
         const char *fen;
         int playable;
         const char *why;
+        int refusal;
     } cases[] = {
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1, "the start"},
-        {"4k3/8/8/8/8/8/8/R3K3 b - - 0 1", 1, "black to move"},
-        {"4k3/8/8/8/8/8/8/4K3 b - - 0 1", 0, "bare kings: drawn before a move"},
-        {"8/8/8/8/8/8/8/R3K3 w - - 0 1", 0, "no black king"},
-        {"4k3/8/8/8/8/8/8/R1K1K3 w - - 0 1", 0, "two white kings"},
-        {"4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", 0, "the side not to move is in check"},
-        {"4k3/8/8/8/8/8/8/4R1K1 b - - 0 1", 1, "the side to move is in check"},
-        {"P3k3/8/8/8/8/8/8/R3K3 w - - 0 1", 0, "a pawn on the last rank"},
-        {"4k3/8/8/8/8/8/8/p2RK3 w - - 0 1", 0, "a pawn on the first rank"},
-        {"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", 0, "black is mated"},
-        {"k7/2Q5/1K6/8/8/8/8/8 b - - 0 1", 0, "black is stalemated"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1, "the start", 0},
+        {"4k3/8/8/8/8/8/8/R3K3 b - - 0 1", 1, "black to move", 0},
+        {"4k3/8/8/8/8/8/8/4K3 b - - 0 1", 0, "bare kings: drawn before a move", kNoMate},
+        {"4k3/8/8/8/8/8/8/2B1K3 w - - 0 1", 0, "a lone bishop cannot mate", kNoMate},
+        {"4k3/8/8/8/8/8/8/1NN1K3 w - - 0 1", 1, "two knights are material enough", 0},
+        {"8/8/8/8/8/8/8/R3K3 w - - 0 1", 0, "no black king", kUnplayable},
+        {"4k3/8/8/8/8/8/8/R1K1K3 w - - 0 1", 0, "two white kings", kUnplayable},
+        {"4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", 0, "the side not to move is in check", kUnplayable},
+        {"4k3/8/8/8/8/8/8/4R1K1 b - - 0 1", 1, "the side to move is in check", 0},
+        {"P3k3/8/8/8/8/8/8/R3K3 w - - 0 1", 0, "a pawn on the last rank", kUnplayable},
+        {"4k3/8/8/8/8/8/8/p2RK3 w - - 0 1", 0, "a pawn on the first rank", kUnplayable},
+        {"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", 0, "black is mated", kUnplayable},
+        {"k7/2Q5/1K6/8/8/8/8/8 b - - 0 1", 0, "black is stalemated", kUnplayable},
     };
     for (const Case &c : cases) {
         ChessBoardClass board = Fen(c.fen);
-        EXPECT_EQ(CSetupControl::CheckPosition(&board, 1), c.playable) << c.why;
+        int refusal = -1;
+        EXPECT_EQ(CSetupControl::CheckPosition(&board, 1, &refusal), c.playable) << c.why;
+        EXPECT_EQ(refusal, c.refusal) << c.why;
     }
     EXPECT_EQ(CSetupControl::CheckPosition(nullptr, 1), 0);
 }

@@ -74,9 +74,12 @@ TEST(PGNWriter, ResultsFromStatus)
     struct Case {
         EGameStatus status;
         char const *result;
-    } const cases[] = {{GameStatusWhiteMated, "0-1"},    {GameStatusBlackOutOfTime, "1-0"},
-                       {GameStatusWhiteResigned, "0-1"}, {GameStatusDrawRepetition, "1/2-1/2"},
-                       {GameStatusDrawAgreed, "*"},      {GameStatusAdventureEnded, "*"},
+    } const cases[] = {{GameStatusWhiteMated, "0-1"},
+                       {GameStatusBlackOutOfTime, "1-0"},
+                       {GameStatusWhiteResigned, "0-1"},
+                       {GameStatusDrawRepetition, "1/2-1/2"},
+                       {GameStatusDrawAgreed, "1/2-1/2"},
+                       {GameStatusAdventureEnded, "*"},
                        {GameStatusInPlay, "*"}};
     for (auto const &c : cases) {
         CChessModel model;
@@ -193,6 +196,51 @@ TEST(PGNRoundTrip, GamesReadBackAsWritten)
         ChessNotateClass::GenerateForsytheString(model.GetInitialBoard(), fenWritten);
         EXPECT_STREQ(fenBack, fenWritten) << c.name;
     }
+}
+
+TEST(PGNRoundTrip, AGameEndedByAgreementReadsBackFinishedAndOthersKeepTheirOwnEnd)
+{
+    struct Case {
+        char const *name;
+        std::vector<char const *> moves;
+        EGameStatus set; // GameStatusNotComputed: the moves' own status
+        char const *result;
+        EGameStatus back;
+    } const cases[] = {
+        {"a draw agreed", {"e4", "e5", "Qh5", "Nc6"}, GameStatusDrawAgreed, "1/2-1/2", GameStatusDrawAgreed},
+        {"a game in play", {"e4", "e5", "Qh5", "Nc6"}, GameStatusNotComputed, "*", GameStatusInPlay},
+        {"a mate", {"f3", "e5", "g4", "Qh4"}, GameStatusNotComputed, "0-1", GameStatusWhiteMated},
+        {"a repetition",
+         {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8"},
+         GameStatusNotComputed,
+         "1/2-1/2",
+         GameStatusDrawRepetition},
+        {"an adventure's end", {"e4"}, GameStatusAdventureEnded, "*", GameStatusInPlay},
+    };
+    for (auto const &c : cases) {
+        CChessModel model;
+        for (char const *move : c.moves)
+            ASSERT_TRUE(Play(model, {move})) << c.name << " " << move;
+        if (c.set != GameStatusNotComputed)
+            model.SetGameStatus(c.set);
+        std::string text = WritePGNGame(model, PGNHeaderClass());
+        EXPECT_EQ(Tag(text, "Result"), c.result) << c.name;
+        CChessModel read;
+        PGNHeaderClass header;
+        ASSERT_EQ(LoadPGNGameFromText(text.c_str(), read, header, 0, 1), 0) << c.name << "\n" << text;
+        EXPECT_EQ(read.GetMoveCount(), int(c.moves.size())) << c.name;
+        EXPECT_EQ(read.GetGameStatus(), c.back) << c.name;
+    }
+
+    // Another program's draw, with its result only after the moves, and a
+    // game of the same text read with its tags alone.
+    char const *other = "[Event \"x\"]\r\n\r\n1. d4 d5 1/2-1/2\r\n\r\n[Event \"y\"]\r\n\r\n1. c4 *\r\n";
+    CChessModel read;
+    PGNHeaderClass header;
+    ASSERT_EQ(LoadPGNGameFromText(other, read, header, 0, 1), 0);
+    EXPECT_EQ(read.GetGameStatus(), GameStatusDrawAgreed);
+    ASSERT_EQ(LoadPGNGameFromText(other, read, header, 1, 1), 0);
+    EXPECT_EQ(read.GetGameStatus(), GameStatusInPlay) << "the next game's result is its own";
 }
 
 // pgn-extract, the standard PGN tool, as an independent reader.

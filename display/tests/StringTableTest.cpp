@@ -80,7 +80,7 @@ TEST(StringTable, NamesAreFoundExactlyByBinarySearch)
         numbered += kStringTableNames[i].entry < CStringTable::kNumberedEntries;
         EXPECT_LT(kStringTableNames[i].entry, CStringTable::kEntries) << kStringTableNames[i].name;
     }
-    ASSERT_EQ(numbered, 609u);
+    ASSERT_EQ(numbered, 614u);
     for (size_t i = 1; i < kStringTableNameCount; ++i)
         ASSERT_LT(std::strcmp(kStringTableNames[i - 1].name, kStringTableNames[i].name), 0) << i;
     for (size_t i = 0; i < kStringTableNameCount; ++i)

@@ -177,7 +177,28 @@ TEST_F(CreateOpponentDlgTest, RefusalsKeepWhatWasTypedAndWriteNothing)
     EXPECT_EQ(low, 0);
     EXPECT_EQ(high, 100);
     Command(26044);
-    EXPECT_EQ(Answer(), "Please enter a number from 0 to 100.");
+    EXPECT_EQ(Answer(), "Strength must be a number from 0 to 100.") << "the field is named";
+
+    // A number beyond its range typed, and Save clicked twice: refused
+    // each time, naming the field, and left as the player typed it.
+    CSpin *strength = Spin(CCreateOpponentDlg::kStrengthId);
+    h_.Click(strength->Field()->X() + 5, strength->Field()->Y() + 5);
+    h_.Pump();
+    for (char c : std::string("999"))
+        strength->Field()->ReceiveEvent({WM_CHAR, c, 0});
+    CPane *save = dialog_->GetControl(CCreateOpponentDlg::kSaveId);
+    for (int press = 1; press <= 2; ++press) {
+        h_.Click(save->X() + 5, save->Y() + 5);
+        EXPECT_EQ(Answer(), "Strength must be a number from 0 to 100.") << "Save " << press;
+        EXPECT_EQ(strength->Field()->GetText(), "999") << "Save " << press;
+    }
+    EXPECT_EQ(UserValue("Names"), "") << "nothing was stored";
+    Spin(CCreateOpponentDlg::kComputerQueenId)->Field()->SetText("1000");
+    strength->SetValue(50);
+    Command(26044);
+    EXPECT_EQ(Answer(), "Queen to the computer must be a number from 0 to 999.");
+    Spin(CCreateOpponentDlg::kComputerQueenId)->SetValue(9);
+
     Spin(CCreateOpponentDlg::kStrengthId)->SetValue(50);
     Spin(CCreateOpponentDlg::kOpponentPawnId)->Field()->SetText("");
     EXPECT_EQ(dialog_->Validate(&low, &high), 0) << "nor an empty piece value";

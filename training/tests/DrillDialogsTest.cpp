@@ -200,6 +200,12 @@ TEST_F(DrillDialogs, TheMessageBoxShowsItsTypesTextAndAPressClosesItWithoutACapt
         EXPECT_EQ(Shown(box, CDrillMessageBox::kText), CDisplay::GetString(c.entry)) << c.type << " " << c.kind;
         EXPECT_FALSE(Shown(box, CDrillMessageBox::kText).empty()) << c.type << " " << c.kind;
     }
+    // "Start over" answers with the wrong-answer type and says what it cost.
+    box->ShowStartedOver(25);
+    EXPECT_EQ(box->Type(), 1);
+    std::string startedOver = CDisplay::GetString(CDrillMessageBox::kStartedOverEntry);
+    startedOver.replace(startedOver.find("%d"), 2, "25");
+    EXPECT_EQ(Shown(box, CDrillMessageBox::kText), startedOver);
     box->SetType(0);
 
     // Keys are not the box's: Escape and Enter do not end it.

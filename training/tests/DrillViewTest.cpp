@@ -346,7 +346,15 @@ TEST_F(TrainerTest, TheStatusPanelGoesToTheBarAndComesBackAndItsPenaltyReachesTh
     data_.h.Advance(3000);
     Send(view, UM_COMMAND, CDrillView::kPenaltyId, 0);
     EXPECT_EQ(view->Trainer()->PenaltySeconds(), 10);
+    ASSERT_NE(view->MessageBox(), nullptr);
     EXPECT_EQ(view->MessageBox()->Type(), kDrillWrong);
+    // No answer was given: the message says the position is set up again,
+    // and what it cost: the 3 seconds of the try count again, and 10 more.
+    std::string startedOver = CDisplay::GetString(IDS_DRILL_STARTEDOVER);
+    startedOver.replace(startedOver.find("%d"), 2, "13");
+    EXPECT_EQ(view->MessageBox()->GetControlAs<CDlgTextPane>(CDrillMessageBox::kText)->FullText(), startedOver);
+    EXPECT_EQ(view->StatusControl()->GetControlAs<CDlgTextPane>(CDrillStatusControl::kTimeText)->FullText(), "00:16")
+        << "the clock moved on by what the message says";
 }
 
 TEST_F(TrainerTest, TheMenuSwitchesScreensThroughTheMainScreen)

@@ -53,12 +53,18 @@ int CButtonPanel::LoadFromIni(CIniFile *ini, const char *section)
     m_stretch->SetPos(m_left->GetX() + m_left->GetWidth(), y);
     LoadButtons(ini, section);
 
+    // The status lines stand in the left end's recessed window, one row
+    // each across its whole width: the first on the upper row (its pane
+    // reaches down over the lower one, so a text made to wrap takes both),
+    // the second on the lower row.
     CIniFile *app = m_display->AppIni();
     delete m_status0;
     delete m_status1;
-    m_status0 = new CTextPane(m_display, 10, y + 7, 210, y + m_left->GetHeight(), kButtonLayer, 0);
+    const int bottom = y + m_left->GetHeight() - kStatusBottomMargin;
+    m_status0 = new CTextPane(m_display, kStatusLeft, y + kStatusTop, kStatusRight, bottom, kButtonLayer, 0);
     m_status0->CreateText("", 0xFFFFFF, 0, app, "Font1", 0);
-    m_status1 = new CTextPane(m_display, 210, y + 7, 310, y + m_left->GetHeight(), kButtonLayer, 0);
+    m_status1 =
+        new CTextPane(m_display, kStatusLeft, y + kStatusTop + kStatusRow, kStatusRight, bottom, kButtonLayer, 0);
     m_status1->CreateText("", 0xFFFFFF, 0, app, "Font1", 0);
     SetPaneSize(designWidth, m_left->GetHeight());
     return 1;

@@ -4,7 +4,9 @@
 //
 // A background of three pictures (left end, stretched middle, right end), a
 // row of buttons placed from the right edge of the middle picture leftwards,
-// and two status lines at its left. A click on any button reaches the
+// and two status lines at its left, one above the other in the recessed
+// window of the left end (300 wide: the longest end of a game fits, and a
+// 24-letter name "to move"). A click on any button reaches the
 // panel's parent as UM_COMMAND (panel id, button id), and the other buttons
 // go back up.
 //
@@ -23,6 +25,10 @@ class CTextPane;
 class CButtonPanel : public CPane {
 public:
     static constexpr int kButtonLayer = 9991;
+    // Where the status lines stand: left and right edges, the first line's
+    // top below the bar's top, the height of a row, and the room kept below.
+    static constexpr int kStatusLeft = 12, kStatusRight = 312;
+    static constexpr int kStatusTop = 8, kStatusRow = 17, kStatusBottomMargin = 4;
 
     explicit CButtonPanel(CDisplay *display);
     ~CButtonPanel() override;

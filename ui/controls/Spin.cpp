@@ -136,6 +136,8 @@ int CSpin::Validate()
             return 1;
         }
     }
+    if (m_ownerChecks)
+        return 0;
     std::string message;
     if (number) {
         const char *pattern = CDisplay::GetString(kOutOfRangeText);

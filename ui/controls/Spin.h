@@ -7,8 +7,9 @@
 // while the field has the focus (a half-typed "-" or "1" of "15" is left
 // alone); the number is checked on Enter and when the field loses the
 // focus: a valid number in range becomes the value and is told to the
-// parent, anything else brings a message box and the minimum. An empty
-// field has no value (IsEmpty).
+// parent, anything else brings a message box and the minimum (or, for an
+// owner that checks the fields itself, stays as typed). An empty field
+// has no value (IsEmpty).
 //
 // Section keys: W, H (both needed), Vertical (1: the buttons stacked at the
 // right; 0: down at the left, up at the right), BtnUp (AccScrollUp), BtnDn
@@ -54,6 +55,10 @@ public:
     void SetFormat(const char *format) { m_format = format && *format ? format : "%f"; }
     // Checks the typed text (Enter, focus lost): 1 when it was taken.
     int Validate();
+    // With the flag the owner judges what was typed (and names the field
+    // when it refuses it): a number in range is still taken, anything else
+    // stays in the field as typed, without a message.
+    void SetOwnerChecks(int flag) { m_ownerChecks = flag; }
 
     float Value() const { return m_value; }
     float Min() const { return m_min; }
@@ -75,6 +80,7 @@ private:
     CButton *m_down = nullptr;   // owned
     float m_value = 0, m_min = 0, m_max = 0, m_step = 1.0f;
     int m_integer = 1;
+    int m_ownerChecks = 0;
     std::string m_format = "%f";
     std::string m_shownText; // the text last shown by SetValue
 };

@@ -28,7 +28,6 @@ constexpr int kNoGameEntry = IDS_FILE_NOGAME;
 constexpr int kUnreadableEntry = IDS_FILE_UNREADABLE;
 constexpr int kNotSavedEntry = IDS_FILE_NOTSAVED;
 constexpr int kNoNameEntry = IDS_FILE_NONAME;
-constexpr int kUnplayableEntry = IDS_VIEW_UNPLAYABLE;
 constexpr int kNotFenEntry = IDS_FILE_NOTFEN;
 constexpr const char *kFenPrefix = "FEN \"";
 constexpr const char *kBlanks = " \t\r\n";
@@ -214,8 +213,9 @@ int CPGNFileDlg::OpenFen(const std::string &text)
         TellEntry(kNotFenEntry);
         return 0;
     }
-    if (!CSetupControl::CheckPosition(&board, 0)) {
-        TellEntry(kUnplayableEntry);
+    int refusal = 0;
+    if (!CSetupControl::CheckPosition(&board, 0, &refusal)) {
+        TellEntry(refusal);
         return 0;
     }
     if (!m_model)

@@ -23,7 +23,8 @@
 // and the owner deletes it. Messages (string table): 271 no file chosen,
 // 272 no game in the file, 273 unreadable, "Error loading game at line %d",
 // 275 not saved, 276 no file name, 270 a pasted position cannot be played,
-// 798 a pasted "FEN" text that is no position.
+// 800 nor can one in which neither side can mate, 798 a pasted "FEN" text
+// that is no position.
 //
 // Modes: 0 open (the name field is hidden), 1 save, 2 save with its own
 // caption. The last file opened or saved becomes [App] LastFile.

@@ -369,9 +369,10 @@ TEST_F(PGNDialogsTest, APastedPositionOpensOnlyWithOkAndOnlyWhenPlayable)
     struct Case {
         const char *text;
         int entry;
-    } bad[] = {{"FEN \"4k3/8/8/8/8/8/8/R1K1K3 w - - 0 1\"", IDS_VIEW_UNPLAYABLE}, // two white kings
-               {"FEN \"P3k3/8/8/8/8/8/8/R3K3 w - - 0 1\"", IDS_VIEW_UNPLAYABLE},  // a pawn on the last rank
-               {"FEN \"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1\"", IDS_VIEW_UNPLAYABLE},   // black is mated
+    } bad[] = {{"FEN \"4k3/8/8/8/8/8/8/R1K1K3 w - - 0 1\"", IDS_VIEW_UNPLAYABLE},     // two white kings
+               {"FEN \"P3k3/8/8/8/8/8/8/R3K3 w - - 0 1\"", IDS_VIEW_UNPLAYABLE},      // a pawn on the last rank
+               {"FEN \"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1\"", IDS_VIEW_UNPLAYABLE},       // black is mated
+               {"FEN \"4k3/8/8/8/8/8/8/4K3 w - - 0 1\"", IDS_SETUP_NOMATINGMATERIAL}, // bare kings: no mate
                {"FEN \"this is no position\"", IDS_FILE_NOTFEN}};
     for (const Case &c : bad) {
         model_.Reset();
