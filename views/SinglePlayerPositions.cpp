@@ -59,9 +59,10 @@ int CSinglePlayerGameView::OnSetupCommand(int result)
         return 0;
     if (result == CSetupControl::kAccept) {
         ChessBoardClass position = setup->Position();
-        if (!CSetupControl::CheckPosition(&position, 1)) {
+        int refusal = IDS_VIEW_UNPLAYABLE;
+        if (!CSetupControl::CheckPosition(&position, 1, &refusal)) {
             if (Root())
-                Root()->ShowMessageBox(nullptr, CDisplay::GetString(IDS_VIEW_UNPLAYABLE), "", CMessageBox::kOk,
+                Root()->ShowMessageBox(nullptr, CDisplay::GetString(refusal), "", CMessageBox::kOk,
                                        CMessageBox::kNoNotify);
             return 0;
         }

@@ -261,6 +261,9 @@ TEST_F(SinglePlayerPositionsTest, APositionComposedWithThePaletteIsPlayedFromThe
 
     Press(setup, CSetupControl::GetPieceButtonId(chess::kKing, chess::kBlack));
     ClickSquare("e8");
+    Press(setup, CSetupControl::kAccept);
+    EXPECT_EQ(BoxText(), CDisplay::GetString(IDS_SETUP_NOMATINGMATERIAL)) << "two kings: neither side can mate";
+    ASSERT_EQ(view_->SetupControl(), setup) << "the palette stays";
     Press(setup, CSetupControl::GetPieceButtonId(chess::kRook, chess::kWhite));
     ClickSquare("b1");
     Press(setup, CSetupControl::kHand);
