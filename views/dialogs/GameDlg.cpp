@@ -2,8 +2,10 @@
 
 #include "display/StringIds.h"
 #include "ui/DlgTextPane.h"
+#include "views/GameSetup.h"
 #include "views/PlayerDlg.h"
 
+#include "app/IniFile.h"
 #include "chess/PGNHeader.h"
 #include "display/Display.h"
 #include "display/TextDX8.h"
@@ -52,6 +54,8 @@ int Number(const std::string &text)
 CGameDlg::CGameDlg(PGNHeaderClass *header, CDisplay *display, CPane *parent, const char *section, int id, CIniFile *ini)
     : CDialog(display, parent, section, id, nullptr, ini), m_header(header)
 {
+    if (header)
+        m_whiteWas = header->white, m_blackWas = header->black;
     if (const char *caption = CDisplay::GetString(kCaptionEntry))
         SetCaption(caption);
     if (display)
@@ -112,7 +116,7 @@ void CGameDlg::FillPlayerTypes()
 
 void CGameDlg::FillPersonalities()
 {
-    int row = 0;
+    int row = 0, first = -1;
     for (int n = 0; n < m_personalities.GetCount(); ++n) {
         // Listed by the name as the player typed it ("Tester Tom"); the
         // rows stand for the keys ("TesterTom") the header keeps. The
@@ -124,12 +128,24 @@ void CGameDlg::FillPersonalities()
         AddRow(kWhiteOpponentList, row, kWhiteOpponentRow + n, name.c_str());
         AddRow(kBlackOpponentList, row, kBlackOpponentRow + n, name.c_str());
         ++row;
+        if (first < 0)
+            first = n;
         if (m_header && m_header->white.isComputer && m_header->white.name == key)
             if (CComboBox *combo = Combo(kWhiteOpponentList))
                 combo->SetSelectedKey(kWhiteOpponentRow + n);
         if (m_header && m_header->black.isComputer && m_header->black.name == key)
             if (CComboBox *combo = Combo(kBlackOpponentList))
                 combo->SetSelectedKey(kBlackOpponentRow + n);
+    }
+    // A person's side has no opponent of its own: its list shows the first
+    // one offered, and that is the one a switch to COMPUTER plays.
+    if (first >= 0) {
+        if (!(m_header && m_header->white.isComputer))
+            if (CComboBox *combo = Combo(kWhiteOpponentList))
+                combo->SetSelectedKey(kWhiteOpponentRow + first);
+        if (!(m_header && m_header->black.isComputer))
+            if (CComboBox *combo = Combo(kBlackOpponentList))
+                combo->SetSelectedKey(kBlackOpponentRow + first);
     }
     if (m_header && !m_header->white.isComputer)
         ShowPersonalityControls(kWhiteHuman);
@@ -252,15 +268,39 @@ void CGameDlg::Apply()
         const int white = Selection(kWhiteOpponentList), black = Selection(kBlackOpponentList);
         if (m_header->white.isComputer && white >= kWhiteOpponentRow)
             if (CPersonality *p = m_personalities.GetAt(white - kWhiteOpponentRow))
-                m_header->white.name = p->GetKey();
+                m_header->white.name = p->GetKey(), m_header->white.avatar = p->GetAvatar();
         if (m_header->black.isComputer && black >= kBlackOpponentRow)
             if (CPersonality *p = m_personalities.GetAt(black - kBlackOpponentRow))
-                m_header->black.name = p->GetKey();
+                m_header->black.name = p->GetKey(), m_header->black.avatar = p->GetAvatar();
+        GivePerson(&m_header->white, m_whiteWas, m_blackWas);
+        GivePerson(&m_header->black, m_blackWas, m_whiteWas);
         const int game = Selection(kGameKindList);
         if (game >= kGameKindRow && game < kGameKindRow + kGameKinds)
             m_header->gameType = game - kGameKindRow;
     }
     PostToParent(UM_COMMAND, m_id, 1);
+}
+
+void CGameDlg::GivePerson(PlayerSetup *side, const PlayerSetup &sideWas, const PlayerSetup &otherWas)
+{
+    if (side->isComputer || !sideWas.isComputer)
+        return;
+    if (!otherWas.isComputer) {
+        // The person moves to this side, as he was.
+        side->name = otherWas.name;
+        side->avatar = otherWas.avatar;
+        side->secondText = otherWas.secondText;
+        side->number = otherWas.number;
+        return;
+    }
+    // Two engines played: the player himself takes this side.
+    const CGameSetup fresh;
+    CIniFile *user = m_display ? m_display->GetUserIni() : nullptr;
+    const char *name = user ? user->GetString("User", "Name", "") : nullptr;
+    side->name = name && *name ? name : fresh.whiteName;
+    side->avatar = fresh.whiteAvatar;
+    side->secondText.clear();
+    side->number = 0;
 }
 
 int CGameDlg::ReceiveEvent(const PaneEvent &event)

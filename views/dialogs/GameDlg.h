@@ -14,7 +14,14 @@
 // 57-60). The clock values: White's 5506 and 5508, Black's 5214 and 5216
 // (text that is no number counts 0). Buttons 5229-5233 open the other
 // lists. Caption string 35.
+//
+// OK gives the game what the fields show: a computer side plays the
+// opponent its list shows (a side a person played when the dialog opened
+// shows the first opponent offered), and a side a person now plays, where
+// the computer played before, takes the person of the other side with his
+// name and avatar (with no person in the game, the player's own name).
 
+#include "chess/PlayerSetup.h"
 #include "display/StringIds.h"
 #include "enginelink/PersonalityList.h"
 #include "ui/dialogs/Dialog.h"
@@ -88,7 +95,10 @@ private:
     void FillValues();
     void AddRow(int listId, int index, int key, const char *text);
     int Selection(int listId);
+    // A side the computer played when the dialog opened, now a person's.
+    void GivePerson(PlayerSetup *side, const PlayerSetup &sideWas, const PlayerSetup &otherWas);
 
-    PGNHeaderClass *m_header; // the owner's
+    PGNHeaderClass *m_header;           // the owner's
+    PlayerSetup m_whiteWas, m_blackWas; // the players when the dialog opened
     CPersonalityList m_personalities;
 };

@@ -6,14 +6,17 @@
 #include "views/dialogs/GameDlg.h"
 
 #include "chess/PGNHeader.h"
+#include "enginelink/PersonalityList.h"
 #include "ui/DlgTextPane.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/EditPane.h"
 #include "ui/controls/PicturePane.h"
 #include "ui/controls/ScrollBar.h"
+#include "views/GameSetup.h"
 #include "views/NameMap.h"
 #include "views/PlayerDlg.h"
 #include "views/PlayerProfile.h"
+#include "views/PlayerSetupEditor.h"
 #include "views/dialogs/ProfileDlg.h"
 #include "views/screens/ChooseScreen.h"
 #include "views/tests/GameData.h"
@@ -175,6 +178,109 @@ TEST_F(GameDialogsTest, OkWritesTheChoicesIntoTheHeaderOnce)
     dialog_->ReceiveEvent({UM_COMMAND, IDOK, 1});
     EXPECT_EQ(header_.white.isComputer, 1);
     EXPECT_EQ(header_.white.name, dialog_->Personalities().GetAt(0)->GetKey());
+}
+
+// OK gives the new game the players the fields show, on the view's own path
+// (the keys back to names, the set-up saved, the new game's players read
+// from it): the person keeps his name and avatar on whichever side he takes,
+// a computer side plays the opponent its field shows, and User.ini never
+// keeps an engine as the person.
+TEST_F(GameDialogsTest, OkGivesTheNewGameThePlayersTheFieldsShow)
+{
+    struct Side {
+        const char *name, *avatar;
+        int isComputer;
+    };
+    struct Case {
+        const char *what;
+        Side white, black;        // when the dialog opens
+        int whiteType, blackType; // the rows chosen, 0 HUMAN and 1 COMPUTER (-1 left)
+        Side gameWhite, gameBlack;
+    } cases[] = {
+        {"sides swapped, the player takes White back",
+         {"Pip", "Avatar1", 1},
+         {"Ann", "Avatar3", 0},
+         0,
+         1,
+         {"Ann", "Avatar3", 0},
+         {"Pip", "Avatar1", 1}},
+        {"from a fresh start, the player takes Black",
+         {"Ann", "Avatar3", 0},
+         {"Grandmaster", "Avatar2", 1},
+         1,
+         0,
+         {"Pip", "Avatar1", 1},
+         {"Ann", "Avatar3", 0}},
+        {"two engines, the player takes Black",
+         {"Hazel", "Avatar6", 1},
+         {"Pip", "Avatar1", 1},
+         -1,
+         0,
+         {"Hazel", "", 1},
+         {"Player", "Avatar9", 0}},
+        {"nothing changed",
+         {"Ann", "Avatar3", 0},
+         {"Hazel", "Avatar6", 1},
+         -1,
+         -1,
+         {"Ann", "Avatar3", 0},
+         {"Hazel", "", 1}},
+    };
+    CPersonalityList personalities;
+    personalities.Reload(data_.App(), data_.User());
+    CPlayerSetupEditor players(data_.Display(), personalities, "SinglePlayerGameView");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        header_ = PGNHeaderClass();
+        for (auto [player, side] : {std::pair{&header_.white, c.white}, std::pair{&header_.black, c.black}}) {
+            player->name = side.name, player->avatar = side.avatar, player->isComputer = side.isComputer;
+            player->timeControlKind = 5;
+        }
+        players.NamesToKeys(&header_);
+        Open();
+        if (c.whiteType >= 0)
+            Choose(CGameDlg::kWhiteTypeList, c.whiteType);
+        if (c.blackType >= 0)
+            Choose(CGameDlg::kBlackTypeList, c.blackType);
+        // What each computer side's closed field shows.
+        std::string shown[2];
+        for (int n = 0; n < 2; ++n) {
+            CComboBox *combo = dialog_->Combo(n ? CGameDlg::kBlackOpponentList : CGameDlg::kWhiteOpponentList);
+            CListRow *row = combo->FindRow(combo->SelectedKey());
+            const bool names = row && row->GetCell(0, 0) && row->GetCell(0, 0)->Text();
+            EXPECT_TRUE(names) << "the field names an opponent";
+            shown[n] = names ? row->GetCell(0, 0)->Text()->Text() : "";
+        }
+        dialog_->ReceiveEvent({UM_COMMAND, IDOK, 1});
+        players.KeysToNames(&header_);
+        players.Save(header_);
+        PGNHeaderClass game;
+        players.PlayersInto(&game);
+        int n = 0;
+        for (auto [player, want] : {std::pair{&game.white, c.gameWhite}, std::pair{&game.black, c.gameBlack}}) {
+            const char *colour = n ? "black" : "white";
+            EXPECT_EQ(player->name, want.name) << colour;
+            EXPECT_EQ(player->isComputer, want.isComputer) << colour;
+            if (want.isComputer) {
+                EXPECT_EQ(player->name, shown[n]) << colour << ": the opponent its field showed";
+                CPersonality *p = personalities.FindByName(player->name.c_str());
+                ASSERT_NE(p, nullptr) << colour;
+                EXPECT_EQ(player->avatar, p->GetAvatar()) << colour << ": the opponent's own face";
+            } else {
+                EXPECT_EQ(player->avatar, want.avatar) << colour << ": the person's own face";
+            }
+            ++n;
+        }
+        // The record in User.ini: who plays, and never an engine as the person.
+        CGameSetup record;
+        ASSERT_EQ(record.LoadSetup(data_.User(), "SinglePlayerGameView"), 1);
+        EXPECT_EQ(record.whiteIsComputer, c.gameWhite.isComputer);
+        EXPECT_EQ(record.blackIsComputer, c.gameBlack.isComputer);
+        EXPECT_EQ(c.gameWhite.isComputer ? record.whiteComputerName : record.whiteName, c.gameWhite.name);
+        EXPECT_EQ(c.gameBlack.isComputer ? record.blackComputerName : record.blackName, c.gameBlack.name);
+        for (const std::string &person : {record.whiteName, record.blackName})
+            EXPECT_EQ(personalities.FindByName(person.c_str()), nullptr) << person << " kept as the person";
+    }
 }
 
 TEST_F(GameDialogsTest, TheClockValuesCarryTheUnitsOfTheirKind)
