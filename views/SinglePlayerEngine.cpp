@@ -307,11 +307,15 @@ void CSinglePlayerGameView::ForceMove()
     const GameStepInput in = ReadGame();
     if (!in.EngineToMove() || in.decided || in.Held() || m_engineGame.CurrentRun() != CEngineGame::Run::kPlay)
         return;
-    // Behind the end of the line, the engine plays from the position shown.
+    // An engine that thinks is hurried ("?"); behind the end of the line
+    // the game goes on from the position shown, and the halted engine is
+    // set thinking there.
+    if (m_engineGame.IsThinking()) {
+        m_engineGame.MoveNow();
+        return;
+    }
     m_playsOnHere = true;
     KeepGameInStep();
-    if (m_engineGame.IsThinking())
-        m_engineGame.MoveNow();
 }
 
 int CSinglePlayerGameView::OnEngineOutput(intptr_t)

@@ -150,7 +150,7 @@ TEST_F(EngineLinkTest, FlagsMirrorWhatWasSent)
     link.OfferDraw();
     EXPECT_EQ(link.IsDrawOffered(), true);
     link.SendMove(Move("e2", "e4"));
-    EXPECT_EQ(link.IsDrawOffered(), false);
+    EXPECT_EQ(link.IsDrawOffered(), true) << "an offer stands over the moves until the engine answers it";
     for (auto clears : {&CWinboard::NewGame, &CWinboard::Undo, &CWinboard::ProtocolVersion}) {
         link.OfferDraw();
         (link.*clears)();
