@@ -10,6 +10,7 @@
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/EditPane.h"
 #include "ui/controls/ListControl.h"
+#include "ui/controls/ScrollLink.h"
 #include "ui/controls/Slider.h"
 #include "ui/controls/TableControl.h"
 #include "ui/dialogs/DialogTimer.h"
@@ -453,41 +454,6 @@ int CDialog::CycleFocus(int forward)
 
 // ---- scroll link ---------------------------------------------------------------------------------------------
 
-bool CDialog::ReadScrollState(CPane *content, ScrollState *out)
-{
-    if (auto *text = dynamic_cast<CDlgTextPane *>(content)) {
-        *out = {text->FirstLine(), text->LineCount(), text->VisibleLines(), std::max(text->LineCount() - 1, 0)};
-        return true;
-    }
-    if (auto *edit = dynamic_cast<CEditPane *>(content)) {
-        *out = {edit->FirstLine(), edit->LineCount(), edit->VisibleLines(), std::max(edit->LineCount() - 1, 0)};
-        return true;
-    }
-    CListControl *list = dynamic_cast<CListControl *>(content);
-    if (auto *table = dynamic_cast<CTableControl *>(content))
-        list = table->Body();
-    if (list) {
-        int visible = list->VisibleRows();
-        if (visible == 0)
-            visible = list->RowsThatFit();
-        *out = {list->TopRow(), list->RowCount(), visible, list->LastTopRow()};
-        return true;
-    }
-    return false;
-}
-
-void CDialog::ScrollContentTo(CPane *content, int first)
-{
-    if (auto *text = dynamic_cast<CDlgTextPane *>(content))
-        text->SetScrollPos(first);
-    else if (auto *edit = dynamic_cast<CEditPane *>(content))
-        edit->SetScrollPos(first);
-    else if (auto *table = dynamic_cast<CTableControl *>(content))
-        table->Body()->SetTopRow(first);
-    else if (auto *list = dynamic_cast<CListControl *>(content))
-        list->SetTopRow(first);
-}
-
 int CDialog::LinkScrollControls(int contentId, int upId, int downId, int sliderId, int notify)
 {
     CPane *content = GetControl(contentId), *up = GetControl(upId), *down = GetControl(downId),
@@ -508,14 +474,14 @@ int CDialog::LinkScrollControls(int contentId, int upId, int downId, int sliderI
     return 1;
 }
 
-void CDialog::UpdateScrollSlider()
+void CDialog::ShowScrollPosition()
 {
-    ScrollState state;
     auto *slider = dynamic_cast<CSlider *>(GetControl(m_scrollSliderId));
-    if (!slider || !ReadScrollState(GetControl(m_scrollContentId), &state))
+    CPane *content = GetControl(m_scrollContentId);
+    ScrollExtent extent;
+    if (!slider || !CScrollLink::Measure(content, &extent))
         return;
-    slider->SetRange(0, state.first, state.last);
-    ShowScrollControls(state.visible < state.count);
+    ShowScrollControls(CScrollLink::Show(content, slider));
 }
 
 int CDialog::HandleScrollLink(const PaneEvent &event)
@@ -534,23 +500,20 @@ int CDialog::HandleScrollLink(const PaneEvent &event)
     case UM_COMMAND:
         if (event.lParam == CButton::kClickedNotice &&
             (event.wParam == m_scrollUpId || event.wParam == m_scrollDownId)) {
-            ScrollState state;
-            CPane *content = GetControl(m_scrollContentId);
-            if (ReadScrollState(content, &state))
-                ScrollContentTo(content, state.first + (event.wParam == m_scrollUpId ? -1 : 1));
+            CScrollLink::ScrollBy(GetControl(m_scrollContentId), event.wParam == m_scrollUpId ? -1 : 1);
             return 1;
         }
         return 0;
     case UM_CHANGED:
     case UM_SCROLLED:
         if (event.wParam == m_scrollContentId) {
-            UpdateScrollSlider();
+            ShowScrollPosition();
             return 1;
         }
         return 0;
     case UM_SET_POSITION:
         if (event.wParam == m_scrollSliderId) {
-            ScrollContentTo(GetControl(m_scrollContentId), int(event.lParam));
+            CScrollLink::ScrollTo(GetControl(m_scrollContentId), int(event.lParam));
             return 1;
         }
         return 0;
