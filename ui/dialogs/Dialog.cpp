@@ -1,5 +1,6 @@
 #include "ui/dialogs/Dialog.h"
 
+#include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
 #include "platform/Time.h"
@@ -458,13 +459,21 @@ int CDialog::LinkScrollControls(int contentId, int upId, int downId, int sliderI
 {
     CPane *content = GetControl(contentId), *up = GetControl(upId), *down = GetControl(downId),
           *slider = GetControl(sliderId);
-    if (!content || !up || !down || !slider)
+    // A layout whose arrows or slider were not built (a section without a
+    // Type) leaves the slider standing still while the content scrolls:
+    // say so in the log.
+    auto refuse = [&](const char *why) {
+        VC_LOG_WARNING("a dialog's scroll controls are not linked", {"Layout", m_sectionName}, {"Reason", why},
+                       {"Content", std::to_string(contentId)});
         return 0;
+    };
+    if (!content || !up || !down || !slider)
+        return refuse("a control is missing");
     const int type = content->GetType();
     if (type != kPaneListControl && type != kPaneDlgTextPane && type != kPaneEditPane && type != kPaneTableControl)
-        return 0;
+        return refuse("the content does not scroll");
     if (up->GetType() != kPaneButton || down->GetType() != kPaneButton || slider->GetType() != kPaneSlider)
-        return 0;
+        return refuse("an arrow is no button or the slider no slider");
     m_scrollContentId = contentId;
     m_scrollUpId = upId;
     m_scrollDownId = downId;
