@@ -45,14 +45,14 @@ const Window kWindows[] = {
      CMoveListControl::kDownButtonId, CMoveListControl::kSliderId, Kind::kList},
     {"online move list", "MoveListDlgOnline", CMoveListControl::kListId, CMoveListControl::kUpButtonId,
      CMoveListControl::kDownButtonId, CMoveListControl::kSliderId, Kind::kList},
-    {"open or save a game", "PGNFileDlg", CFileListDlg::kListId, CFileListDlg::kScrollUpId,
-     CFileListDlg::kScrollDownId, CFileListDlg::kSliderId, Kind::kList},
+    {"open or save a game", "PGNFileDlg", CFileListDlg::kListId, CFileListDlg::kScrollUpId, CFileListDlg::kScrollDownId,
+     CFileListDlg::kSliderId, Kind::kList},
     {"adventure saves", "FileDlg", CFileListDlg::kListId, CFileListDlg::kScrollUpId, CFileListDlg::kScrollDownId,
      CFileListDlg::kSliderId, Kind::kList},
     {"games of a file", "PGNGameDlg", CPGNGameDlg::kTableId, CPGNGameDlg::kScrollUpId, CPGNGameDlg::kScrollDownId,
      CPGNGameDlg::kSliderId, Kind::kTable},
-    {"historic games", "HistoricalGameDlg", CPGNGameDlg::kTableId, CPGNGameDlg::kScrollUpId,
-     CPGNGameDlg::kScrollDownId, CPGNGameDlg::kSliderId, Kind::kTable},
+    {"historic games", "HistoricalGameDlg", CPGNGameDlg::kTableId, CPGNGameDlg::kScrollUpId, CPGNGameDlg::kScrollDownId,
+     CPGNGameDlg::kSliderId, Kind::kTable},
     {"tutorial selection", "TutorialSelDlg", CTutorialDialog::kListId, CTutorialDialog::kScrollUpId,
      CTutorialDialog::kScrollDownId, CTutorialDialog::kSliderId, Kind::kList},
     {"personalities", "PersonalityDlg", CPersonalityDlg::kListId, CPersonalityDlg::kUpId, CPersonalityDlg::kDownId,
@@ -217,7 +217,10 @@ protected:
         EXPECT_EQ(slider->Position(), p.first) << "the thumb stands for another row or line";
     }
 
-    static int Failures() { return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); }
+    static int Failures()
+    {
+        return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    }
 
     PaneHarness h_;
     CDialog *dialog_ = nullptr;

@@ -490,7 +490,8 @@ void CDialog::ShowScrollPosition()
     ScrollExtent extent;
     if (!slider || !CScrollLink::Measure(content, &extent))
         return;
-    ShowScrollControls(CScrollLink::Show(content, slider));
+    CScrollLink::Show(content, slider);
+    ShowScrollControls(extent.Overflows());
 }
 
 int CDialog::HandleScrollLink(const PaneEvent &event)

@@ -114,8 +114,8 @@ TEST_F(TextPaneTest, ScrollPositionIsClampedToTheLines)
         const char *shown;
     } cases[] = {
         // Never past the last line at the bottom.
-        {0, 0, "l0 l1 l2 "}, {2, 2, "l2 l3 l4 "}, {5, 5, "l5 l6 l7"}, {7, 5, "l5 l6 l7"}, {50, 5, "l5 l6 l7"},
-        {-3, 0, "l0 l1 l2 "},
+        {0, 0, "l0 l1 l2 "}, {2, 2, "l2 l3 l4 "}, {5, 5, "l5 l6 l7"},
+        {7, 5, "l5 l6 l7"},  {50, 5, "l5 l6 l7"}, {-3, 0, "l0 l1 l2 "},
     };
     for (const Case &c : cases) {
         pane_->SetScrollPos(c.ask);
