@@ -7,7 +7,6 @@
 #include "platform/TextLayout.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ListControl.h"
-#include "ui/controls/Slider.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -128,8 +127,7 @@ int CMoveListControl::UpdateMoves()
         }
         m_list->SetTopRow(m_topRow / 2);
     }
-    if (auto *slider = GetControlAs<CSlider>(kSliderId))
-        slider->SetRange(0, m_list->TopRow(), m_list->RowCount());
+    ShowScrollPosition();
     if (auto *variation = GetControlAs<CButton>(kVariationButtonId)) {
         if (m_variationsEnabled && hasVariations) {
             variation->LockHidden(0);

@@ -4,6 +4,7 @@
 #include "display/StringIds.h"
 #include "ui/DlgTextPane.h"
 #include "ui/controls/Button.h"
+#include "ui/controls/ScrollLink.h"
 #include "ui/controls/Slider.h"
 
 #include <cstring>
@@ -119,10 +120,7 @@ void CEngineControl::SyncText()
     }
     m_resync = false;
     m_pending.clear();
-    if (m_slider) {
-        int lines = m_textPane->LineCount();
-        m_slider->SetRange(0, m_textPane->FirstLine(), lines > 0 ? lines - 1 : 0);
-    }
+    CScrollLink::Show(m_textPane.get(), m_slider.get());
 }
 
 void CEngineControl::SetChildrenShown(int flag)
@@ -216,13 +214,11 @@ int CEngineControl::ReceiveEvent(const PaneEvent &event)
         return 0;
     }
     if (message == UM_SET_POSITION && m_slider && event.wParam == m_slider->Id()) {
-        if (m_textPane)
-            m_textPane->SetScrollPos(int(event.lParam));
+        CScrollLink::ScrollTo(m_textPane.get(), int(event.lParam));
         return 0;
     }
-    if (message == UM_SCROLLED && m_textPane && m_slider) {
-        int lines = m_textPane->LineCount();
-        m_slider->SetRange(0, m_textPane->FirstLine(), lines > 0 ? lines - 1 : 0);
+    if (message == UM_SCROLLED && m_textPane) {
+        CScrollLink::Show(m_textPane.get(), m_slider.get());
         return 0;
     }
     if (message == WM_TIMER) {

@@ -3,7 +3,6 @@
 #include "display/Display.h"
 #include "display/TextDX8.h"
 #include "ui/controls/ListControl.h"
-#include "ui/controls/Slider.h"
 
 CPersonalityDlg::CPersonalityDlg(CDisplay *display, CPane *parent, const char *section, int id, CIniFile *ini)
     : CDialog(display, parent, section, id, nullptr, ini)
@@ -29,9 +28,8 @@ CPersonalityDlg::CPersonalityDlg(CDisplay *display, CPane *parent, const char *s
             break;
         row = AddName(row, name);
     }
-    if (auto *bar = GetControlAs<CSlider>(kBarId))
-        bar->SetRange(0, list->TopRow(), list->RowCount());
     LinkScrollControls(kListId, kUpId, kDownId, kBarId, 1);
+    ShowScrollPosition();
 }
 
 CPersonalityDlg::~CPersonalityDlg() = default;

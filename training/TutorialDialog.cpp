@@ -8,7 +8,6 @@
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ListControl.h"
-#include "ui/controls/Slider.h"
 
 CTutorialDialog::CTutorialDialog(CDisplay *display, CPane *parent) : CDialog(display, parent) {}
 
@@ -46,9 +45,8 @@ int CTutorialDialog::Create(const char *section, int id, CIniFile *appIni)
         m_files.push_back(entry.file);
         m_titles.push_back(entry.title);
     }
-    if (auto *slider = GetControlAs<CSlider>(kSliderId))
-        slider->SetRange(0, m_list->TopRow(), m_list->RowCount());
     LinkScrollControls(kListId, kScrollUpId, kScrollDownId, kSliderId, 1);
+    ShowScrollPosition();
     return 1;
 }
 

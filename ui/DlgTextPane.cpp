@@ -134,9 +134,8 @@ void CDlgTextPane::SetScrollPos(int firstLine)
         m_firstLine = 0;
         return;
     }
-    if (firstLine >= lines)
-        firstLine = lines - 1;
-    m_firstLine = firstLine >= 0 && m_visibleLines < lines ? firstLine : 0;
+    // Never past the end: the last line stays at the bottom.
+    m_firstLine = std::clamp(firstLine, 0, LastFirstLine());
     int last = std::min(m_firstLine + m_visibleLines, lines);
     std::string shown =
         m_fullText.substr(size_t(m_lineStarts[m_firstLine]), size_t(m_lineStarts[last] - m_lineStarts[m_firstLine]));

@@ -7,8 +7,9 @@
 // The whole text is kept; "<br>" (any case) becomes a line break. It is
 // wrapped into lines that fit the pane's width (a word longer than a line
 // is broken, so wrapping always advances), and the whole lines that fit the
-// height are shown from a first line on. The wheel scrolls one line per
-// notch and a drag scrolls by whole lines; every change of the first line
+// height are shown from a first line on, never further than the last line
+// at the bottom. The wheel scrolls one line per notch and a drag scrolls by
+// whole lines; every change of the first line
 // is posted to the parent as UM_SCROLLED (id, first line). With follow end
 // set, new text keeps the last lines in view (a log).
 //
@@ -43,8 +44,13 @@ public:
     int MeasureText() const;
     // Rebuilds the line starts; the number of lines (0 without a text element).
     int WrapText();
-    // Shows the lines from `firstLine` (clamped) and posts UM_SCROLLED.
+    // Shows the lines from `firstLine`, kept within 0 .. LastFirstLine (),
+    // and posts UM_SCROLLED.
     void SetScrollPos(int firstLine);
+    // The highest first line: the one that shows the last line at the
+    // bottom (0 while every line fits). Scrolling goes no further, and a
+    // scroll bar's track ends there (CScrollLink).
+    int LastFirstLine() const { return LineCount() > m_visibleLines ? LineCount() - m_visibleLines : 0; }
 
     const std::string &FullText() const { return m_fullText; }
     // Byte offsets where each line starts, and one last entry at the end.

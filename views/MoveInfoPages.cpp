@@ -6,7 +6,6 @@
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/EditPane.h"
-#include "ui/controls/Slider.h"
 
 #include <cstdlib>
 
@@ -64,9 +63,7 @@ CNLTDisplayDlg::CNLTDisplayDlg(CDisplay *display, CPane *parent, const char *sec
     }
     m_text = GetControlAs<CDlgTextPane>(kTextId);
     LinkScrollControls(kTextId, kUpId, kDownId, kSliderId, 1);
-    if (m_text)
-        if (auto *slider = GetControlAs<CSlider>(kSliderId))
-            slider->SetRange(0, m_text->FirstLine(), std::max(m_text->LineCount() - 1, 0));
+    ShowScrollPosition();
 }
 
 int CNLTDisplayDlg::ReceiveEvent(const PaneEvent &event)
@@ -83,7 +80,7 @@ void CNLTDisplayDlg::SetText(const char *text)
 {
     if (m_text) {
         m_text->SetText(text ? text : "");
-        Post(this, UM_SCROLLED, kTextId, 0);
+        ShowScrollPosition();
     }
 }
 
@@ -91,7 +88,7 @@ void CNLTDisplayDlg::AppendText(const char *text)
 {
     if (m_text) {
         m_text->AppendText(text ? text : "");
-        Post(this, UM_SCROLLED, kTextId, 0);
+        ShowScrollPosition();
     }
 }
 

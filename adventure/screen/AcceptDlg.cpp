@@ -44,7 +44,6 @@ int CAcceptDlg::Fill(int permitted, const char *mainText, const char *secondText
         main->SetText(mainText ? mainText : "");
         if (auto *slider = GetControlAs<CSlider>(kSliderId)) {
             const int lines = main->LineCount(), visible = main->VisibleLines();
-            slider->SetRange(0, 0, lines - 1);
             slider->SetPageStep(lines > visible + 1 ? visible - 1 : 1);
         }
     }
@@ -59,7 +58,9 @@ int CAcceptDlg::Fill(int permitted, const char *mainText, const char *secondText
     if (pictureSheet && *pictureSheet && pictureImage && *pictureImage)
         if (auto *picture = GetControlAs<CPicturePane>(kPictureId))
             picture->SetPicture(pictureSheet, pictureImage);
-    return LinkScrollControls(kMainTextId, kScrollUpId, kScrollDownId, kSliderId, 0);
+    const int linked = LinkScrollControls(kMainTextId, kScrollUpId, kScrollDownId, kSliderId, 0);
+    ShowScrollPosition();
+    return linked;
 }
 
 void CAcceptDlg::MakeSingleButton(int captionEntry)

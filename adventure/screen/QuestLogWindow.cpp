@@ -15,7 +15,6 @@
 #include "ui/RootPane.h"
 #include "ui/controls/ButtonPanel.h"
 #include "ui/controls/ListControl.h"
-#include "ui/controls/Slider.h"
 #include "ui/dialogs/Dialog.h"
 
 #include <algorithm>
@@ -70,8 +69,6 @@ void CQuestLogWindow::Rebuild(ScenarioClass *scenario, CFrameControl *frame, int
     }
     CDialog *log = made.get();
     log->LinkScrollControls(kListId, kScrollUpId, kScrollDownId, kSliderId, 0);
-    if (auto *slider = log->GetControlAs<CSlider>(kSliderId))
-        slider->SetRange(0, 0, scenario->GetQuestCount() - 1);
     log->RestorePosition("ScenarioView", "QuestLog", nullptr, 1, 1);
     log->SetModal(0);
     const char *title = CDisplay::GetString(kTitleEntry);
@@ -122,6 +119,7 @@ void CQuestLogWindow::Rebuild(ScenarioClass *scenario, CFrameControl *frame, int
             ++n;
         }
         list->LayoutRows();
+        log->ShowScrollPosition();
     }
     SetShown(frame, shown);
 }

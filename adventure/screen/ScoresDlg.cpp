@@ -7,7 +7,6 @@
 #include "ui/RootPane.h"
 #include "ui/controls/ListControl.h"
 #include "ui/controls/PicturePane.h"
-#include "ui/controls/Slider.h"
 #include "ui/controls/TableControl.h"
 #include "ui/dialogs/MessageBox.h"
 
@@ -62,9 +61,6 @@ void CScoresDlg::LoadScores()
     CIniFile *scores = ScoresIni();
     m_entries = chapter_scores::Read(scores);
     chapter_scores::Sort(m_entries, 0, true);
-    const int lines = scores ? scores->GetInt(chapter_scores::kSection, "Lines", 0) : 0;
-    if (auto *slider = GetControlAs<CSlider>(kSliderId))
-        slider->SetRange(0, 0, lines - 1);
     FillTable();
 }
 
@@ -95,6 +91,7 @@ void CScoresDlg::FillTable()
         }
     }
     body->LayoutRows();
+    ShowScrollPosition();
 }
 
 void CScoresDlg::SortByColumn(int column)

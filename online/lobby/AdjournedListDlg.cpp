@@ -9,7 +9,6 @@
 #include "online/lobby/OnlinePlayerTable.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ListControl.h"
-#include "ui/controls/Slider.h"
 #include "ui/controls/TableControl.h"
 
 namespace {
@@ -34,9 +33,8 @@ bool CAdjournedListDlg::Create(const char *section, int id, CIniFile *ini, const
     m_table->SetColumnWidth(0, 200);
     m_table->SetColumnWidth(1, 70);
     m_table->Body()->SetLineHeight(Display()->AppIni()->GetInt("AdjournedList", "LineHeight", 20));
-    if (auto *slider = GetControlAs<CSlider>(kSlider))
-        slider->SetRange(0, 0, m_table->Body()->RowCount());
     LinkScrollControls(kTable, kScrollUp, kScrollDown, kSlider, 1);
+    ShowScrollPosition();
     m_games.clear();
     return true;
 }

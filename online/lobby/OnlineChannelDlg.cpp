@@ -6,7 +6,6 @@
 #include "display/TextDX8.h"
 #include "online/lobby/LobbyText.h"
 #include "ui/controls/ListControl.h"
-#include "ui/controls/Slider.h"
 
 namespace {
 
@@ -58,8 +57,7 @@ void COnlineChannelDlg::RebuildRows()
     }
     m_list->SetSelectedKey(selected);
     m_list->LayoutRows();
-    if (auto *slider = GetControlAs<CSlider>(kSlider))
-        slider->SetRange(0, m_list->TopRow(), m_list->RowCount());
+    ShowScrollPosition();
 }
 
 void COnlineChannelDlg::SelectChannel(int id)

@@ -8,7 +8,6 @@
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ListControl.h"
-#include "ui/controls/Slider.h"
 #include "ui/controls/TableControl.h"
 
 #include <algorithm>
@@ -47,12 +46,11 @@ bool COnlineGameListDlg::Create(const char *section, int id, CIniFile *ini)
         if (m_table->Header())
             m_table->Header()->SetHighlightEnabled(0);
         m_table->Body()->SetHighlightEnabled(1);
-        if (auto *slider = GetControlAs<CSlider>(kSlider))
-            slider->SetRange(0, 0, m_table->Body()->RowCount());
     }
     m_items.clear();
     RestorePosition("OnlineGameView", "OnlineGameListDlg", nullptr, 0, 1);
     LinkScrollControls(kTable, kScrollUp, kScrollDown, kSlider, 1);
+    ShowScrollPosition();
     m_created = true;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "display/TextDX8.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ScrollBar.h"
+#include "ui/controls/ScrollLink.h"
 
 CComboBox::CComboBox(CDisplay *display, const DisplayRect &rect) : CListControl(display, rect)
 {
@@ -94,12 +95,12 @@ int CComboBox::ReceiveEvent(const PaneEvent &event)
         return m_scrollBar->ReceiveEvent(event);
     if (message == UM_COMMAND && event.lParam == CButton::kClickedNotice &&
         (event.wParam == CScrollBar::kDownId || event.wParam == CScrollBar::kUpId)) {
-        SetTopRow(m_topRow + (event.wParam == CScrollBar::kDownId ? 1 : -1));
+        CScrollLink::ScrollBy(this, event.wParam == CScrollBar::kDownId ? 1 : -1);
         ShowTopRowOnBar();
         return 1;
     }
     if (message == UM_SET_POSITION) {
-        SetTopRow(int(event.lParam));
+        CScrollLink::ScrollTo(this, int(event.lParam));
         ShowTopRowOnBar();
         return 1;
     }
@@ -116,7 +117,7 @@ int CComboBox::ReceiveEvent(const PaneEvent &event)
 void CComboBox::ShowTopRowOnBar()
 {
     if (m_scrollBar && m_scrollBarShown)
-        m_scrollBar->SetRange(0, m_topRow, LastTopRow());
+        CScrollLink::Show(this, m_scrollBar->Slider());
 }
 
 void CComboBox::Draw(const DisplayRect &area)

@@ -86,6 +86,7 @@ public:
     int OnChar(int character);
     void ClearText();
     void MoveCaretToEnd();
+    // Shows the lines from `firstLine`, kept within 0 .. LastFirstLine ().
     void SetScrollPos(int firstLine);
     void SetEnterHandled(int flag) { m_enterHandled = flag; }
     void SetTabEscHandled(int flag) { m_tabEscHandled = flag; }
@@ -99,6 +100,9 @@ public:
     int LineHeight() const { return m_lineHeight; }
     int VisibleLines() const { return m_visibleLines; }
     int LineCount() const { return m_lineStarts.empty() ? 0 : int(m_lineStarts.size()) - 1; }
+    // The highest first line: the last line then stands at the bottom (0
+    // while every line fits); a scroll bar's track ends there.
+    int LastFirstLine() const { return LineCount() > m_visibleLines ? LineCount() - m_visibleLines : 0; }
     const std::vector<int> &LineStarts() const { return m_lineStarts; }
     bool IsCaretShown() const { return m_caretEnabled && m_caretShown && !m_readOnly; }
     CTextDX8 *CaretElement() const { return m_caretElement.get(); }

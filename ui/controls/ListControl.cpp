@@ -290,7 +290,10 @@ int CListControl::DeleteRow(int key)
     if (index < 0)
         return 0;
     m_rows.erase(m_rows.begin() + index);
+    // The rows left end at the bottom, as after any scroll.
+    m_topRow = std::min(m_topRow, LastTopRow());
     m_layoutDirty = true;
+    PostChanged();
     return 1;
 }
 

@@ -178,8 +178,8 @@ public:
     int RowsThatFit() const;
     // The highest top row: the one that shows the last row at the bottom
     // (0 while every row fits). SetTopRow goes no further, so wheel, keys,
-    // buttons and thumb all stop there, and a scroll bar's range ends there:
-    // SetRange (0, TopRow (), LastTopRow ()).
+    // buttons and thumb all stop there, and a scroll bar's track ends there
+    // (CScrollLink).
     int LastTopRow() const;
     void EnsureSelectedVisible();
     int SelectedKey() const { return m_selectedKey; }

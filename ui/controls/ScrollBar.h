@@ -5,8 +5,8 @@
 // It does no arithmetic of its own: it passes its buttons' clicks
 // (UM_COMMAND (14801 up or 14800 down, 1)) and its slider's moves
 // (UM_SET_POSITION (14802, position)) on to its parent, which moves its
-// content and sets the bar's range (SetRange (0, first shown, highest
-// first shown): a list's TopRow and LastTopRow).
+// content and shows the content's place on the bar through CScrollLink
+// (ScrollLink.h), the one tie of a bar to a list or text.
 // Its layout section names the parts:
 //   X, Y        its corner
 //   BtnUp=AccScrollUp, BtnDn=AccScrollDn   button sections (same INI)

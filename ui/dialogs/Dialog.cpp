@@ -1,5 +1,6 @@
 #include "ui/dialogs/Dialog.h"
 
+#include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/Display.h"
 #include "platform/Time.h"
@@ -10,6 +11,7 @@
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/EditPane.h"
 #include "ui/controls/ListControl.h"
+#include "ui/controls/ScrollLink.h"
 #include "ui/controls/Slider.h"
 #include "ui/controls/TableControl.h"
 #include "ui/dialogs/DialogTimer.h"
@@ -453,52 +455,25 @@ int CDialog::CycleFocus(int forward)
 
 // ---- scroll link ---------------------------------------------------------------------------------------------
 
-bool CDialog::ReadScrollState(CPane *content, ScrollState *out)
-{
-    if (auto *text = dynamic_cast<CDlgTextPane *>(content)) {
-        *out = {text->FirstLine(), text->LineCount(), text->VisibleLines(), std::max(text->LineCount() - 1, 0)};
-        return true;
-    }
-    if (auto *edit = dynamic_cast<CEditPane *>(content)) {
-        *out = {edit->FirstLine(), edit->LineCount(), edit->VisibleLines(), std::max(edit->LineCount() - 1, 0)};
-        return true;
-    }
-    CListControl *list = dynamic_cast<CListControl *>(content);
-    if (auto *table = dynamic_cast<CTableControl *>(content))
-        list = table->Body();
-    if (list) {
-        int visible = list->VisibleRows();
-        if (visible == 0)
-            visible = list->RowsThatFit();
-        *out = {list->TopRow(), list->RowCount(), visible, list->LastTopRow()};
-        return true;
-    }
-    return false;
-}
-
-void CDialog::ScrollContentTo(CPane *content, int first)
-{
-    if (auto *text = dynamic_cast<CDlgTextPane *>(content))
-        text->SetScrollPos(first);
-    else if (auto *edit = dynamic_cast<CEditPane *>(content))
-        edit->SetScrollPos(first);
-    else if (auto *table = dynamic_cast<CTableControl *>(content))
-        table->Body()->SetTopRow(first);
-    else if (auto *list = dynamic_cast<CListControl *>(content))
-        list->SetTopRow(first);
-}
-
 int CDialog::LinkScrollControls(int contentId, int upId, int downId, int sliderId, int notify)
 {
     CPane *content = GetControl(contentId), *up = GetControl(upId), *down = GetControl(downId),
           *slider = GetControl(sliderId);
-    if (!content || !up || !down || !slider)
+    // A layout whose arrows or slider were not built (a section without a
+    // Type) leaves the slider standing still while the content scrolls:
+    // say so in the log.
+    auto refuse = [&](const char *why) {
+        VC_LOG_WARNING("a dialog's scroll controls are not linked", {"Layout", m_sectionName}, {"Reason", why},
+                       {"Content", std::to_string(contentId)});
         return 0;
+    };
+    if (!content || !up || !down || !slider)
+        return refuse("a control is missing");
     const int type = content->GetType();
     if (type != kPaneListControl && type != kPaneDlgTextPane && type != kPaneEditPane && type != kPaneTableControl)
-        return 0;
+        return refuse("the content does not scroll");
     if (up->GetType() != kPaneButton || down->GetType() != kPaneButton || slider->GetType() != kPaneSlider)
-        return 0;
+        return refuse("an arrow is no button or the slider no slider");
     m_scrollContentId = contentId;
     m_scrollUpId = upId;
     m_scrollDownId = downId;
@@ -508,14 +483,15 @@ int CDialog::LinkScrollControls(int contentId, int upId, int downId, int sliderI
     return 1;
 }
 
-void CDialog::UpdateScrollSlider()
+void CDialog::ShowScrollPosition()
 {
-    ScrollState state;
     auto *slider = dynamic_cast<CSlider *>(GetControl(m_scrollSliderId));
-    if (!slider || !ReadScrollState(GetControl(m_scrollContentId), &state))
+    CPane *content = GetControl(m_scrollContentId);
+    ScrollExtent extent;
+    if (!slider || !CScrollLink::Measure(content, &extent))
         return;
-    slider->SetRange(0, state.first, state.last);
-    ShowScrollControls(state.visible < state.count);
+    CScrollLink::Show(content, slider);
+    ShowScrollControls(extent.Overflows());
 }
 
 int CDialog::HandleScrollLink(const PaneEvent &event)
@@ -534,23 +510,20 @@ int CDialog::HandleScrollLink(const PaneEvent &event)
     case UM_COMMAND:
         if (event.lParam == CButton::kClickedNotice &&
             (event.wParam == m_scrollUpId || event.wParam == m_scrollDownId)) {
-            ScrollState state;
-            CPane *content = GetControl(m_scrollContentId);
-            if (ReadScrollState(content, &state))
-                ScrollContentTo(content, state.first + (event.wParam == m_scrollUpId ? -1 : 1));
+            CScrollLink::ScrollBy(GetControl(m_scrollContentId), event.wParam == m_scrollUpId ? -1 : 1);
             return 1;
         }
         return 0;
     case UM_CHANGED:
     case UM_SCROLLED:
         if (event.wParam == m_scrollContentId) {
-            UpdateScrollSlider();
+            ShowScrollPosition();
             return 1;
         }
         return 0;
     case UM_SET_POSITION:
         if (event.wParam == m_scrollSliderId) {
-            ScrollContentTo(GetControl(m_scrollContentId), int(event.lParam));
+            CScrollLink::ScrollTo(GetControl(m_scrollContentId), int(event.lParam));
             return 1;
         }
         return 0;

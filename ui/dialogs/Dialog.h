@@ -32,7 +32,8 @@
 // A scrolling control (a static text, an edit field, a list or a table)
 // can be linked to an up and a down button and a slider
 // (LinkScrollControls): the buttons step it, the slider follows it and
-// moves it, and all three hide while everything fits.
+// moves it, and all three hide while everything fits. The slider's track
+// is the content's own length (CScrollLink): no dialog sets its range.
 
 #include "ui/FramePane.h"
 #include "ui/dialogs/ControlTypes.h"
@@ -100,6 +101,11 @@ public:
     virtual int OnSetPosition(int id, int position);
     virtual int LinkScrollControls(int contentId, int upId, int downId, int sliderId, int notify);
     virtual int HandleScrollLink(const PaneEvent &event);
+    // The linked slider shows where the content stands now (CScrollLink),
+    // and the linked controls hide while everything fits. The link does
+    // this on the content's UM_SCROLLED and UM_CHANGED; a dialog that has
+    // just filled or moved its content may call it to show that at once.
+    void ShowScrollPosition();
     virtual void SetScrollAutoHide(int flag);
     virtual void ShowScrollControls(int flag);
     virtual void SetTabToButtons(int flag) { m_tabToButtons = flag; }
@@ -142,14 +148,6 @@ protected:
     bool IsPushButtonNode(const ControlNode *node) const;
 
 private:
-    // The first line shown, the lines, the lines shown, and the highest
-    // first line the content takes.
-    struct ScrollState {
-        int first = 0, count = 0, visible = 0, last = 0;
-    };
-    bool ReadScrollState(CPane *content, ScrollState *out);
-    void ScrollContentTo(CPane *content, int first);
-    void UpdateScrollSlider();
     void BuildControl(CIniFile *ini, const std::string &key, const char *text);
     void ResetControls();
 

@@ -291,7 +291,8 @@ TEST_F(DialogTest, ScrollLinkStepsTheTextAndHidesItsControlsWhenAllFits)
     h_.Pump();
     ASSERT_GT(text->LineCount(), text->VisibleLines());
     EXPECT_FALSE(dialog_->GetControl(21)->IsLockedHidden());
-    EXPECT_EQ(slider->Max(), text->LineCount() - 1);
+    EXPECT_EQ(slider->Max(), text->LineCount() - text->VisibleLines())
+        << "the track ends with the last line at the bottom";
     dialog_->ReceiveEvent({UM_COMMAND, 22, 1}); // down
     EXPECT_EQ(text->FirstLine(), 1);
     h_.Pump();

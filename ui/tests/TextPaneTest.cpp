@@ -113,7 +113,9 @@ TEST_F(TextPaneTest, ScrollPositionIsClampedToTheLines)
         int ask, first;
         const char *shown;
     } cases[] = {
-        {0, 0, "l0 l1 l2 "}, {2, 2, "l2 l3 l4 "}, {7, 7, "l7"}, {50, 7, "l7"}, {-3, 0, "l0 l1 l2 "},
+        // Never past the last line at the bottom.
+        {0, 0, "l0 l1 l2 "}, {2, 2, "l2 l3 l4 "}, {5, 5, "l5 l6 l7"},
+        {7, 5, "l5 l6 l7"},  {50, 5, "l5 l6 l7"}, {-3, 0, "l0 l1 l2 "},
     };
     for (const Case &c : cases) {
         pane_->SetScrollPos(c.ask);

@@ -8,7 +8,6 @@
 #include "ui/controls/Button.h"
 #include "ui/controls/EditPane.h"
 #include "ui/controls/ListControl.h"
-#include "ui/controls/Slider.h"
 #include "ui/dialogs/MessageBox.h"
 
 CFileDlg::CFileDlg(CDisplay *display, CPane *parent) : CFileListDlg(display, parent) {}
@@ -73,8 +72,7 @@ int CFileDlg::FillList(const char *pattern)
     options.showExtensions = m_showExtensions;
     options.extension = m_extension;
     const bool listed = m_listing.Fill(m_list, m_display, m_display ? m_display->AppIni() : nullptr, text, options);
-    if (auto *slider = GetControlAs<CSlider>(kSliderId); slider && m_list)
-        slider->SetRange(0, m_list->TopRow(), m_list->RowCount());
+    ShowScrollPosition();
     ShowEmptyNote();
     return listed ? 1 : 0;
 }

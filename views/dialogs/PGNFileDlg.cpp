@@ -14,7 +14,6 @@
 #include "ui/controls/Button.h"
 #include "ui/controls/EditPane.h"
 #include "ui/controls/ListControl.h"
-#include "ui/controls/Slider.h"
 #include "ui/dialogs/MessageBox.h"
 #include "views/dialogs/PGNGameDlg.h"
 
@@ -82,8 +81,7 @@ int CPGNFileDlg::FillList(const char *pattern)
     options.fileWildcard = "*.pgn";
     const bool listed =
         m_listing.Fill(m_list, m_display, m_display ? m_display->AppIni() : nullptr, pattern ? pattern : "", options);
-    if (auto *slider = GetControlAs<CSlider>(kSliderId); slider && m_list)
-        slider->SetRange(0, m_list->TopRow(), m_list->RowCount());
+    ShowScrollPosition();
     return listed ? 1 : 0;
 }
 

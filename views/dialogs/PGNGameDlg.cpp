@@ -9,7 +9,6 @@
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ListControl.h"
-#include "ui/controls/Slider.h"
 #include "ui/controls/TableControl.h"
 
 CPGNGameDlg::CPGNGameDlg(CDisplay *display, CPane *parent) : CDialog(display, parent) {}
@@ -77,9 +76,8 @@ int CPGNGameDlg::Fill(const char *path)
                 row->SetCellText(c, element);
         }
     }
-    if (auto *slider = GetControlAs<CSlider>(kSliderId))
-        slider->SetRange(0, body->TopRow(), body->RowCount());
     LinkScrollControls(kTableId, kScrollUpId, kScrollDownId, kSliderId, 1);
+    ShowScrollPosition();
     return 1;
 }
 

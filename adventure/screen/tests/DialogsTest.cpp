@@ -85,7 +85,7 @@ TEST_F(AcceptDlgTest, TheSliderPagesByTheVisibleLinesOnlyForALongText)
     auto *text = dialog_->GetControlAs<CDlgTextPane>(CAcceptDlg::kMainTextId);
     ASSERT_NE(slider, nullptr);
     dialog_->Fill(1, "One short line.", "", nullptr, nullptr);
-    EXPECT_EQ(slider->Max(), text->LineCount() - 1);
+    EXPECT_EQ(slider->Max(), text->LastFirstLine()) << "the track ends with the last line at the bottom";
     EXPECT_EQ(slider->PageStep(), 1);
 
     std::string tale;
@@ -93,7 +93,7 @@ TEST_F(AcceptDlgTest, TheSliderPagesByTheVisibleLinesOnlyForALongText)
         tale += "The road winds on past the mill and the ford. ";
     dialog_->Fill(1, tale.c_str(), "", nullptr, nullptr);
     ASSERT_GT(text->LineCount(), text->VisibleLines() + 1);
-    EXPECT_EQ(slider->Max(), text->LineCount() - 1);
+    EXPECT_EQ(slider->Max(), text->LastFirstLine()) << "the track ends with the last line at the bottom";
     EXPECT_EQ(slider->PageStep(), text->VisibleLines() - 1);
 }
 
