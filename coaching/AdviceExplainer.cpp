@@ -372,8 +372,8 @@ AdviceExplainerClass::MaterialLoss AdviceExplainerClass::FindMaterialLoss(ChessB
     // where dxc6 then takes one that hung already.
     Taken lostPiece;
     int regained = 0;
-    if (!PieceLostForGood(replay, outcome.line, board, lostPiece, &regained) ||
-        *lost + regained < kLosingMaterial || !AnotherMoveLosesLess(board, *lost))
+    if (!PieceLostForGood(replay, outcome.line, board, lostPiece, &regained) || *lost + regained < kLosingMaterial ||
+        !AnotherMoveLosesLess(board, *lost))
         return loss;
     loss.kind = lostPiece.kind;
     loss.square = lostPiece.square;

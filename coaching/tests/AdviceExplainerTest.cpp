@@ -398,8 +398,8 @@ TEST(AdviceExplainer, AMoveThatLosesMaterialIsToldSoWithOrWithoutTheEnginesLine)
         {"the knight unmasks the queens and is lost after their exchange",
          "r1b1kb1r/pp1n1ppp/3p3n/q2pP3/2p2P2/2NB1N2/PPPQ2PP/R1B1K2R w KQkq - 0 1", "c3e4 a5d2", "Ne4", "Qxd2+", 5,
          "e4"},
-        {"the rook goes to the seventh where a bishop's check takes it", "6k1/1p3ppp/3b1n2/8/8/5N1P/1P4P1/R5K1 w - - 0 1",
-         "a1a7 d6c5 g1h1 c5a7", "Ra7", "Bc5+", 3, "a7"},
+        {"the rook goes to the seventh where a bishop's check takes it",
+         "6k1/1p3ppp/3b1n2/8/8/5N1P/1P4P1/R5K1 w - - 0 1", "a1a7 d6c5 g1h1 c5a7", "Ra7", "Bc5+", 3, "a7"},
         {"the bishop goes where a queen's check takes it, and the knight it takes back hung already",
          "r4rk1/pp3ppp/4q3/8/5n2/6P1/PP2B2P/R2Q1RK1 w - - 0 1", "e2b5 e6b6 g1h1 b6b5", "Bb5", "Qb6+", 4, "b5"},
     };
