@@ -43,20 +43,39 @@ struct Taken {
 // The piece of the mover's that the line (the opponent's move first, from
 // `board`) wins for good: each piece the mover takes back cancels the last
 // one of the same value the opponent took, and of those left the dearest is
-// named, the first taken among equals. False when none is left.
-bool PieceLostForGood(ChessBoardClass board, MoveListClass const &line, Taken &lost)
+// named, the first taken among equals. A piece the mover could already win
+// in `earlier` (the position before its move, the mover to move), still on
+// its square there, cancels nothing: the move gave it nothing, and its
+// value goes to `regained`. False when no piece is left.
+bool PieceLostForGood(ChessBoardClass board, MoveListClass const &line, ChessBoardClass earlier, Taken &lost,
+                      int *regained = nullptr)
 {
     std::vector<Taken> mine;
     std::vector<int> theirs;
+    std::vector<unsigned char> moved;
+    if (regained)
+        *regained = 0;
+    unsigned char const mover = static_cast<unsigned char>(3 - board.GetColorToMove());
     for (int i = 0; i < line.GetNumMoves(); ++i) {
         ChessMoveClass step = *line.GetExistingMove(i);
-        unsigned char const kind = step.GetEnPassant() ? kPawn : board.GetPiece(step.GetToSquare());
+        unsigned char const to = step.GetToSquare();
+        unsigned char const kind = step.GetEnPassant() ? kPawn : board.GetPiece(to);
         if (step.GetCapture() && kind != kEmpty) {
-            if (i % 2 == 0)
-                mine.push_back({kind, step.GetToSquare(), board.PieceValue(kind)});
-            else
-                theirs.push_back(board.PieceValue(kind));
+            if (i % 2 == 0) {
+                mine.push_back({kind, to, board.PieceValue(kind)});
+            } else {
+                bool const stood = std::find(moved.begin(), moved.end(), to) == moved.end() &&
+                                   earlier.GetPiece(to) == kind && earlier.GetColor(to) != mover;
+                if (stood && !step.GetEnPassant() && ExchangeGain(earlier, to, mover) > 0) {
+                    if (regained)
+                        *regained += board.PieceValue(kind);
+                } else {
+                    theirs.push_back(board.PieceValue(kind));
+                }
+            }
         }
+        moved.push_back(step.GetFromSquare());
+        moved.push_back(to);
         board.MakeMove(step);
     }
     for (int value : theirs) {
@@ -304,11 +323,17 @@ std::string AdviceExplainerClass::LossWarning(ChessBoardClass &board)
     if (length > 1 && length % 2 == 1 && LineMove(length - 1).GetCheckmate())
         return {};
     const MaterialLoss loss = FindMaterialLoss(board);
-    if (!loss.found || !EngineAgreesOnLoss(loss))
+    if (!loss.found)
         return {};
-    // The line's own reply when it takes the piece lost.
+    // The engine's own reply when its line wins the same piece (by a check
+    // first, say, that attacks the piece too) or takes it at once.
+    unsigned char lineKind = kEmpty, lineSquare = kNoSquare;
+    bool const lineLoses =
+        LineLosesPiece(board, lineKind, lineSquare) && lineKind == loss.kind && lineSquare == loss.square;
+    if (!lineLoses && !EngineAgreesOnLoss(loss))
+        return {};
     ChessMoveClass reply = loss.reply;
-    if (length > 1 && LineMove(1).GetCapture() && LineMove(1).GetToSquare() == loss.square)
+    if (lineLoses || (length > 1 && LineMove(1).GetCapture() && LineMove(1).GetToSquare() == loss.square))
         reply = LineMove(1);
     Phrase phrase;
     Say(phrase.writer, advice::kLosesMaterial, 0, 0, 0,
@@ -337,13 +362,18 @@ AdviceExplainerClass::MaterialLoss AdviceExplainerClass::FindMaterialLoss(ChessB
     forcing::Outcome outcome;
     const std::optional<int> lost = ForcedLoss(board, *move, kLossSearch, &outcome);
     // A mate the forcing play finds is no loss of material to tell.
-    if (!lost || *lost < kLosingMaterial || outcome.balance >= forcing::kMated / 2)
+    if (!lost || outcome.balance >= forcing::kMated / 2)
         return loss;
     ChessBoardClass replay = board;
     ChessMoveClass made = *move;
     replay.MakeMove(made);
+    // What the mover takes back of a piece it could win before its move
+    // makes up for nothing: after Bc4?, Qh4+ and Qxc4 lose the bishop even
+    // where dxc6 then takes one that hung already.
     Taken lostPiece;
-    if (!PieceLostForGood(replay, outcome.line, lostPiece) || !AnotherMoveLosesLess(board, *lost))
+    int regained = 0;
+    if (!PieceLostForGood(replay, outcome.line, board, lostPiece, &regained) || *lost + regained < kLosingMaterial ||
+        !AnotherMoveLosesLess(board, *lost))
         return loss;
     loss.kind = lostPiece.kind;
     loss.square = lostPiece.square;
@@ -364,6 +394,28 @@ bool AdviceExplainerClass::AnotherMoveLosesLess(ChessBoardClass &board, int lost
             return true;
     }
     return false;
+}
+
+bool AdviceExplainerClass::LineLosesPiece(ChessBoardClass const &board, unsigned char &kind,
+                                          unsigned char &square) const
+{
+    if (LineLength() < 2 || (hasScore && score > kLosingScore))
+        return false;
+    MoveListClass rest;
+    for (int i = 1; i < LineLength(); ++i)
+        if (ChessMoveClass *slot = rest.GetNextAvailMove()) {
+            *slot = LineMove(i);
+            rest.IncNumMoves();
+        }
+    ChessBoardClass played = board;
+    ChessMoveClass first = *move;
+    played.MakeMove(first);
+    Taken lost;
+    if (!PieceLostForGood(played, rest, board, lost))
+        return false;
+    kind = lost.kind;
+    square = lost.square;
+    return true;
 }
 
 bool AdviceExplainerClass::EngineAgreesOnLoss(MaterialLoss const &loss) const

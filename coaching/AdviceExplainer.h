@@ -252,6 +252,12 @@ private:
     MaterialLoss FindMaterialLoss(ChessBoardClass &board);
     bool AnotherMoveLosesLess(ChessBoardClass &board, int lost);
     bool EngineAgreesOnLoss(MaterialLoss const &loss) const;
+    // The engine's line after the advised move wins a piece of the mover's
+    // for good (its kind and square), and its score, where given, says the
+    // move loses. `board` is the position before the move. A line cut short
+    // in an exchange may name a piece taken back later: the caller holds it
+    // to the forcing search's.
+    bool LineLosesPiece(ChessBoardClass const &board, unsigned char &kind, unsigned char &square) const;
     char *Explain(ChessBoardClass &board, MoveListClass const &givenLine, char const *givenBookText, char *out,
                   int outSize);
     // Copies the given line while its moves are legal, with their flags.

@@ -666,3 +666,4 @@ inline constexpr int IDS_OPPONENT_PIECEPLACEMENT = 806;
 inline constexpr int IDS_OPPONENT_CONTEMPT = 807;
 inline constexpr int IDS_OPPONENT_COMPUTERWORTH = 808;
 inline constexpr int IDS_OPPONENT_OPPONENTWORTH = 809;
+inline constexpr int IDS_FILE_NOTAFILE = 810;

@@ -398,6 +398,10 @@ TEST(AdviceExplainer, AMoveThatLosesMaterialIsToldSoWithOrWithoutTheEnginesLine)
         {"the knight unmasks the queens and is lost after their exchange",
          "r1b1kb1r/pp1n1ppp/3p3n/q2pP3/2p2P2/2NB1N2/PPPQ2PP/R1B1K2R w KQkq - 0 1", "c3e4 a5d2", "Ne4", "Qxd2+", 5,
          "e4"},
+        {"the rook goes to the seventh where a bishop's check takes it",
+         "6k1/1p3ppp/3b1n2/8/8/5N1P/1P4P1/R5K1 w - - 0 1", "a1a7 d6c5 g1h1 c5a7", "Ra7", "Bc5+", 3, "a7"},
+        {"the bishop goes where a queen's check takes it, and the knight it takes back hung already",
+         "r4rk1/pp3ppp/4q3/8/5n2/6P1/PP2B2P/R2Q1RK1 w - - 0 1", "e2b5 e6b6 g1h1 b6b5", "Bb5", "Qb6+", 4, "b5"},
     };
     float const engineScore = -4.0f, noLine = 0.0f;
     for (Case const &c : cases) {
@@ -409,6 +413,15 @@ TEST(AdviceExplainer, AMoveThatLosesMaterialIsToldSoWithOrWithoutTheEnginesLine)
             EXPECT_TRUE(e.rules.empty()) << c.what;
         }
     }
+    // Bc4 loses the bishop to bxc4, or to Qh4+ and Qxc4; that dxc6 then
+    // takes a bishop that hung already pays for nothing. The engine's line
+    // names its check, with or without its score.
+    char const *const bishop = "rn2kbnr/p4pp1/2b5/1p1Pp1qp/8/1B2PP2/PP5P/RNBQK1NR w KQkq - 0 1";
+    char const *const check = "b3c4 g5h4 e1d2 h4c4 d5c6 b8c6";
+    for (Explained const &e : {Explain(bishop, check, "", &engineScore), Explain(bishop, check)})
+        EXPECT_EQ(e.text, M(120, {}, {"Bc4", "Qh4+", Own(4, "c4")}));
+    for (Explained const &e : {Explain(bishop, "b3c4"), Explain(bishop, "b3c4", "", &noLine)})
+        EXPECT_EQ(e.text, M(120, {}, {"Bc4", "bxc4", Own(4, "c4")}));
 }
 
 // No loss is told of a move that keeps its material, or loses no more than

@@ -7,9 +7,11 @@
 #include "chess/PGNImpEx.h"
 #include "display/Display.h"
 #include "display/StringIds.h"
+#include "display/StringTable.h"
 #include "platform/Clipboard.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
+#include "platform/Paths.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/EditPane.h"
@@ -28,6 +30,7 @@ constexpr int kUnreadableEntry = IDS_FILE_UNREADABLE;
 constexpr int kNotSavedEntry = IDS_FILE_NOTSAVED;
 constexpr int kNoNameEntry = IDS_FILE_NONAME;
 constexpr int kNotFenEntry = IDS_FILE_NOTFEN;
+constexpr int kNotAFileEntry = IDS_FILE_NOTAFILE;
 constexpr const char *kFenPrefix = "FEN \"";
 constexpr const char *kBlanks = " \t\r\n";
 
@@ -42,6 +45,17 @@ std::string FenOf(const std::string &rest)
     if (fen.back() == '"')
         fen.pop_back();
     return fen;
+}
+
+// The path names neither a file (loose or in the archives) nor a folder:
+// what the player typed or pasted is no name of anything on disk, say a
+// position without the FEN "..." round it.
+bool NamesNoFile(CFileSet *files, const std::string &path)
+{
+    if (path.empty() || CFolderListing::EndsInSeparator(path) || platform::FolderExists(path) ||
+        platform::FileExists(path))
+        return false;
+    return !files || !files->LoadFile(path);
 }
 
 } // namespace
@@ -233,7 +247,13 @@ int CPGNFileDlg::LoadGame()
     }
     const int games = CountPGNGames(files, m_chosenPath.c_str(), 2);
     if (games < 1) {
-        TellEntry(kNoGameEntry);
+        if (NamesNoFile(files, m_chosenPath)) {
+            // The form a pasted position takes, in place of a word on a
+            // file the player never named.
+            Tell(FillText(CDisplay::GetString(kNotAFileEntry), {"FEN \"...\""}).c_str());
+        } else {
+            TellEntry(kNoGameEntry);
+        }
         Report(kNothingRead);
         return 0;
     }

@@ -8,6 +8,7 @@
 
 #include "chess/ChessNotate.h"
 #include "chess/PGNImpEx.h"
+#include "display/StringTable.h"
 #include "display/TextDX8.h"
 #include "platform/Clipboard.h"
 #include "ui/DlgTextPane.h"
@@ -125,6 +126,13 @@ protected:
         return out;
     }
     const char *Entry(int n) { return CDisplay::GetString(n); }
+    // What OK says of a name that is no file: the form a pasted position
+    // takes.
+    static constexpr int kNotAFile = -2;
+    std::string Told(int entry)
+    {
+        return entry == kNotAFile ? FillText(Entry(IDS_FILE_NOTAFILE), {"FEN \"...\""}) : Entry(entry);
+    }
 
     GameData data_;
     fs::path folder_;
@@ -356,7 +364,7 @@ TEST_F(PGNDialogsTest, APastedPositionOpensOnlyWithOkAndOnlyWhenPlayable)
               "FEN \"4k3/8/8/8/8/8/8/R3K3 b - - 0 1\"")
         << "pasted whatever characters it holds";
     dialog_->ReceiveEvent({WM_CHAR, '\r', 0});
-    EXPECT_EQ(BoxText(), Entry(IDS_FILE_NOGAME)) << "Enter takes it as a file name";
+    EXPECT_EQ(BoxText(), Told(kNotAFile)) << "Enter takes it as a file name, and no file has it";
     EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kNothingRead}));
 
     Open(CPGNFileDlg::kOpen);
@@ -396,11 +404,14 @@ TEST_F(PGNDialogsTest, PastedTextShowsInTheNameFieldAndOnlyTheFenFormOpensAPosit
     } cases[] = {
         {"FEN \"" + plainFen + "\"", -1},
         {"  FEN \"" + plainFen + "\"\r\n", -1}, // copied with its line end
-        {plainFen, IDS_FILE_NOGAME},            // without the prefix: a file name
-        {std::string(kSecondGame), IDS_FILE_NOGAME},
+        // Without the prefix: a file name, which no file has; OK says how a
+        // position is pasted, not that a file holds no game.
+        {plainFen, kNotAFile},
+        {"[FEN \"" + plainFen + "\"]", kNotAFile}, // a PGN tag
+        {std::string(kSecondGame), kNotAFile},
         {"FEN \"" + plainFen.substr(0, 20) + "\"", IDS_VIEW_UNPLAYABLE}, // cut short: no white king
         {"FEN \"\"", IDS_FILE_NOTFEN},
-        {"%$#@!? nothing at all", IDS_FILE_NOGAME},
+        {"%$#@!? nothing at all", kNotAFile},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pasted);
@@ -415,14 +426,16 @@ TEST_F(PGNDialogsTest, PastedTextShowsInTheNameFieldAndOnlyTheFenFormOpensAPosit
         EXPECT_TRUE(dialog_->GetControl(CPGNFileDlg::kNameLabelId)->IsVisible());
         EXPECT_EQ(name->GetText(), c.pasted.substr(0, 259)) << "as pasted, up to the field's length";
         PressOk();
-        if (c.entry < 0) {
+        if (c.entry == -1) {
             EXPECT_EQ(BoxText(), "");
             EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kRead}));
             char fen[ChessNotateClass::kForsytheSize];
             EXPECT_EQ(std::string(ChessNotateClass::GenerateForsytheString(model_.GetBoard(), fen)),
                       plainFen.substr(0, plainFen.find(' ')) + " w KQkq -");
         } else {
-            EXPECT_EQ(BoxText(), Entry(c.entry));
+            const std::string told = BoxText();
+            EXPECT_EQ(told, Told(c.entry));
+            EXPECT_EQ(told.find("FEN \"...\"") != std::string::npos, c.entry == kNotAFile) << told;
             EXPECT_EQ(model_.NonDefaultStartingPosition(), 0) << "nothing was read";
             // The dialog came back from the game list, or stays: the
             // pasted text is still in sight.
