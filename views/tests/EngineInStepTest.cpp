@@ -23,9 +23,12 @@
 #include "chess/ChessNotate.h"
 #include "display/StringIds.h"
 #include "display/TextDX8.h"
+#include "platform/Clipboard.h"
 #include "ui/TextPane.h"
 #include "ui/controls/ButtonPanel.h"
+#include "ui/controls/ComboBox.h"
 #include "views/PlayerDlg.h"
+#include "views/dialogs/GameDlg.h"
 
 #include <random>
 #include <sstream>
@@ -50,6 +53,8 @@ enum class Command {
     kNewGame,
     kHint,
     kPlayers,
+    kNewGameSwapped,
+    kPaste,
     kAwayAndBack,
     kWait,
 };
@@ -71,6 +76,8 @@ const char *Name(Command c)
     case Command::kNewGame: return "New Game";
     case Command::kHint: return "Hint";
     case Command::kPlayers: return "Players";
+    case Command::kNewGameSwapped: return "New Game... with the sides swapped";
+    case Command::kPaste: return "Load of a pasted position";
     case Command::kAwayAndBack: return "away and back";
     case Command::kWait: return "wait";
     }
@@ -132,7 +139,8 @@ protected:
         const bool moved = view_->Model().GetMoveCurrent() != ply;
         const bool step = c == Command::kTakeBack || c == Command::kForward || c == Command::kListBack ||
                           c == Command::kListClick || c == Command::kListEnd;
-        if (c == Command::kNewGame || (step && (moved || c == Command::kListClick || c == Command::kListEnd)))
+        if (c == Command::kNewGame || c == Command::kNewGameSwapped || c == Command::kPaste ||
+            (step && (moved || c == Command::kListClick || c == Command::kListEnd)))
             playsOn_ = false;
         else if ((c == Command::kMove && moved) || (c == Command::kMoveNow && mayForce))
             playsOn_ = true;
@@ -170,6 +178,8 @@ protected:
             break;
         case Command::kHint: view_->OnMenuCommand(CSinglePlayerMenu::kHint); break;
         case Command::kPlayers: view_->OnMenuCommand(CSinglePlayerMenu::kPlayers); break;
+        case Command::kNewGameSwapped: NewGameSwapped(); break;
+        case Command::kPaste: Paste(); break;
         case Command::kAwayAndBack:
             // Another window takes the input, and gives it back: the game
             // waits meanwhile, and coming back lifts a pause too.
@@ -201,6 +211,54 @@ protected:
         if (!personMayMove) {
             EXPECT_EQ(view_->Model().GetMoveCurrent(), ply) << "no move of the person while it is not his turn";
         }
+    }
+
+    // New Game..., each side's type turned to the other's: the person takes
+    // the engine's side and the engine the person's (its field names the
+    // opponent it plays).
+    void NewGameSwapped()
+    {
+        CloseBoxes();
+        view_->OnMenuCommand(CSinglePlayerMenu::kNewGameDialog);
+        auto *dialog = dynamic_cast<CGameDlg *>(view_->Dialogs().Game());
+        ASSERT_NE(dialog, nullptr) << "the new-game dialog";
+        const bool whiteIsEngine = view_->IsEngine(1), blackIsEngine = view_->IsEngine(0);
+        for (auto [list, row] : {std::pair{int(CGameDlg::kWhiteTypeList), whiteIsEngine ? 0 : 1},
+                                 std::pair{int(CGameDlg::kBlackTypeList), blackIsEngine ? 0 : 1}}) {
+            CComboBox *combo = dialog->Combo(list);
+            ASSERT_NE(combo, nullptr);
+            combo->SelectRow(row, 0, kListClick);
+            data_.h.Pump();
+        }
+        dialog->ReceiveEvent({UM_COMMAND, IDOK, 1});
+        Settle(20);
+        paused_ = false;
+        playsOn_ = false;
+        EXPECT_EQ(view_->IsEngine(1) != 0, !whiteIsEngine) << "New Game... gives white the type its field shows";
+        EXPECT_EQ(view_->IsEngine(0) != 0, !blackIsEngine) << "New Game... gives black the type its field shows";
+        const PlayerSetup &person = whiteIsEngine ? view_->Header().white : view_->Header().black;
+        EXPECT_EQ(person.name, "Player") << "the person keeps his name on the side he takes";
+        EXPECT_EQ(view_->Model().GetMoveCount(), 0) << "a fresh game";
+    }
+
+    // Game > Load, a position pasted into the Name field as FEN "...", OK:
+    // the game goes on from it (the engine moves at once when it is to).
+    void Paste()
+    {
+        CloseBoxes();
+        view_->OnMenuCommand(CSinglePlayerMenu::kLoadGame);
+        if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
+            box->EndDialog(IDYES); // "Start another game?"
+        Settle(20);
+        CDialog *dialog = view_->Dialogs().PgnFile();
+        ASSERT_NE(dialog, nullptr) << "the load dialog";
+        platform::SetClipboardText("FEN \"r2q1rk1/pp1bbppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R1BQ1RK1 b - - 0 9\"");
+        dialog->ReceiveEvent({WM_CHAR, 22, 0});
+        dialog->ReceiveEvent({UM_COMMAND, IDOK, 1});
+        Settle(20);
+        paused_ = false;
+        playsOn_ = false;
+        EXPECT_EQ(view_->Model().NonDefaultStartingPosition(), 1) << "the pasted position is the game";
     }
 
     // A new game with the person on white again (Switch Sides keeps the
@@ -404,6 +462,9 @@ TEST_F(EngineInStepTest, TheSequencesPlayersReported)
          {C::kMove, C::kWait, C::kTakeBack, C::kForward, C::kPause, C::kPause, C::kOfferDraw, C::kForward,
           C::kOfferDraw, C::kMove, C::kSwitchSides}},
         {"Players dropped by Take Back", {C::kMove, C::kWait, C::kPlayers, C::kTakeBack}},
+        {"New Game... taking Black, then back", {C::kNewGameSwapped, C::kWait, C::kMove, C::kNewGameSwapped, C::kMove}},
+        {"a pasted position, a hint and at once a step back",
+         {C::kPaste, C::kWait, C::kHint, C::kListBack, C::kMoveNow}},
     };
     ASSERT_NE(StartFromTheMenu(), nullptr);
     for (const auto &row : rows) {
@@ -420,10 +481,10 @@ TEST_F(EngineInStepTest, RandomSequencesOfCommandsWithSlowAndLateAnswers)
     using C = Command;
     // How often each command comes, out of 100.
     const std::pair<Command, int> weights[] = {
-        {C::kMove, 28},       {C::kTakeBack, 7}, {C::kForward, 6},     {C::kListBack, 5},
-        {C::kListClick, 5},   {C::kListEnd, 4},  {C::kPause, 8},       {C::kOfferDraw, 6},
-        {C::kSwitchSides, 5}, {C::kMoveNow, 5},  {C::kNewGame, 2},     {C::kHint, 5},
-        {C::kAdvice, 3},      {C::kPlayers, 3},  {C::kAwayAndBack, 2}, {C::kWait, 6},
+        {C::kMove, 28},          {C::kTakeBack, 7}, {C::kForward, 6},   {C::kListBack, 5},    {C::kListClick, 5},
+        {C::kListEnd, 4},        {C::kPause, 8},    {C::kOfferDraw, 6}, {C::kSwitchSides, 5}, {C::kMoveNow, 5},
+        {C::kNewGame, 1},        {C::kHint, 5},     {C::kAdvice, 3},    {C::kPlayers, 2},     {C::kAwayAndBack, 2},
+        {C::kNewGameSwapped, 2}, {C::kPaste, 1},    {C::kWait, 5},
     };
     ASSERT_NE(StartFromTheMenu(), nullptr);
     for (unsigned seed = 1; seed <= 6; ++seed) {
