@@ -787,7 +787,8 @@ TEST_P(OnlineCommands, EachCommandDoesWhatItsTableSays)
     const Row rows[] = {
         {"offer a draw", kMenu, 6007, kPlaying, ":G R ", noBox},
         {"ask for a takeback at the start", kMenu, 6006, 0, ":G R ",
-         [&] { return MenuEnabled(6006) == playing; }}, // the games here are unrated
+         // A guest's game is unrated; an account plays Rookie rated, without takebacks.
+         [&] { return MenuEnabled(6006) == (playing && guest); }},
         {"add a buddy", COnlineGameView::kUserListId, COnlineUserDlg::kAddBuddy, kMember, ":B A UN=\"Rookie\"",
          refused(kMember)},
         {"a profile", COnlineGameView::kUserListId, COnlineUserDlg::kProfile, kAll, "MI=\"u:Rookie\"", noBox},
@@ -931,6 +932,123 @@ TEST_F(OnlineView, ASeekIsTakenAndTheGameEndsByResignation)
     Menu(6008);
     ASSERT_TRUE(WaitFor([&] { return !view_->IsPlaying(); }));
     EXPECT_EQ(server_.GameResult(gid), view_->Header().white.name == nick ? "0-1 BWR" : "1-0 WWR");
+}
+
+// A rated game moves the rating and the record the players are shown:
+// erin (this screen) plays otto (an account with a client of his own) and
+// then Rookie (a bot), and resigns both. Her own page shows each loss and
+// her new rating, then and after she logs in again; otto's profile and
+// Rookie's show their wins.
+TEST_F(OnlineView, ARatedGameMovesTheRatingAndRecordShownOnBothSides)
+{
+    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
+    ASSERT_TRUE(server_.AddAccount("otto", "otto-pw"));
+    COnlineConnection otto("127.0.0.1", server_.Port());
+    otto.Sender().Login(false, "otto", "otto-pw");
+    UserExtendedData ottoProfile;
+    bool ottoProfileCame = false;
+    // otto takes every challenge and keeps the profile he asks for.
+    auto drain = [&] {
+        otto.Receiver().Poll();
+        while (Message *m = otto.Receiver().PopMessage()) {
+            if (!m->message_data)
+                continue;
+            if (m->message_data->GetType() == AT_Challenge && m->message_code != Message::ChallengeAck) {
+                Challenge answer;
+                answer.cid = static_cast<Challenge *>(m->message_data)->cid;
+                answer.uname_opponent = "erin"; // the challenger
+                otto.Sender().AcceptChallenge(answer, "");
+            }
+            if (m->message_data->GetType() == AT_UserExtendedData && COnlineSession::TagIs(*m, "mine")) {
+                ottoProfile = *static_cast<UserExtendedData *>(m->message_data);
+                ottoProfileCame = true;
+            }
+        }
+    };
+    auto shown = [&](COnlinePlayerDlg *page) {
+        return page ? ControlText(page, COnlinePlayerDlg::kRating) + " " + ControlText(page, COnlinePlayerDlg::kWon) +
+                          "/" + ControlText(page, COnlinePlayerDlg::kLost) + "/" +
+                          ControlText(page, COnlinePlayerDlg::kDrawn)
+                    : std::string("(no page)");
+    };
+    auto logIn = [&] {
+        Open();
+        LoginAs("erin", "erin-pw3");
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return view_->LoginStage() == CLoginController::kInLobby;
+        }));
+        ASSERT_TRUE(view_->CreatePlayerInfoDialog());
+    };
+    auto ratedGameLost = [&](const std::string &opponent) {
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return Listed(opponent);
+        }));
+        view_->UserListDialog()->SelectByName(opponent);
+        Press(view_->UserListDialog(), COnlineUserDlg::kChallenge);
+        COnlineCreateChallengeDlg *form = view_->ChallengeFormDialog();
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->IsRated()) << "two accounts, or an account and a bot, play rated";
+        Press(form, COnlineCreateChallengeDlg::kSend);
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return view_->IsPlaying() && view_->Opponent() == opponent;
+        }));
+        EXPECT_TRUE(view_->Role() & COnlineGameController::kRated);
+        Menu(6008);
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return !view_->IsPlaying();
+        }));
+        PressBox(IDOK); // the end of the game, told in a box
+    };
+
+    logIn();
+    ASSERT_TRUE(WaitFor([&] { return shown(view_->OwnProfileDialog()) == "1200 0/0/0"; }))
+        << shown(view_->OwnProfileDialog());
+
+    // Between two accounts: 16 points at equal ratings.
+    ratedGameLost("otto");
+    EXPECT_TRUE(WaitFor([&] {
+        drain();
+        return shown(view_->OwnProfileDialog()) == "1184 0/1/0";
+    })) << shown(view_->OwnProfileDialog());
+    otto.Sender().GetUserExtendedData("otto", "mine");
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        return ottoProfileCame;
+    }));
+    bool ottoShown = false;
+    for (int i = 0; i < ottoProfile.EntriesInUse(); ++i)
+        if (ottoProfile.rtypes[i] == RT_Standard) {
+            ottoShown = true;
+            EXPECT_EQ(ottoProfile.ratings[i], 1216);
+            EXPECT_EQ(ottoProfile.results[i].won, 1);
+            EXPECT_EQ(ottoProfile.results[i].lost, 0);
+        }
+    EXPECT_TRUE(ottoShown) << "otto's profile has the entry the lobby shows";
+
+    // Against a bot: the bot is rated as any player.
+    ratedGameLost("Rookie");
+    EXPECT_TRUE(WaitFor([&] {
+        drain();
+        return shown(view_->OwnProfileDialog()) == "1169 0/2/0";
+    })) << shown(view_->OwnProfileDialog());
+    view_->UserListDialog()->SelectByName("Rookie");
+    view_->ReceiveEvent({UM_COMMAND, COnlineGameView::kUserListId, COnlineUserDlg::kProfile});
+    EXPECT_TRUE(WaitFor([&] {
+        drain();
+        return shown(view_->OtherProfileDialog()) == "1215 1/0/0";
+    })) << "Rookie's profile: " << shown(view_->OtherProfileDialog());
+
+    // Kept by the server: the same after logging in again.
+    CloseView();
+    logIn();
+    EXPECT_TRUE(WaitFor([&] {
+        drain();
+        return shown(view_->OwnProfileDialog()) == "1169 0/2/0";
+    })) << shown(view_->OwnProfileDialog());
 }
 
 TEST_F(OnlineView, AChallengeReceivedIsAnsweredFromItsWindow)
