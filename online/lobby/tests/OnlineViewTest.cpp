@@ -1238,6 +1238,24 @@ TEST_F(OnlineView, LeavingWhilePlayingResignsTheGame)
     EXPECT_TRUE(WaitFor([&] { return server_.GameResult(gid) == "0-1 BWR"; }));
 }
 
+// A guest never comes back under the name, so the server does not keep a
+// guest's game: the question says that leaving loses it, and it is lost.
+TEST_F(OnlineView, AGuestLeavingAGameIsToldItIsLostAndLosesIt)
+{
+    ASSERT_EQ(data_.App()->GetInt("MultiPlayer", "Adjourn", 1), 1) << "a server that keeps adjourned games";
+    LoginAsGuest();
+    ChallengeRookieAsWhite();
+    const int gid = view_->CurrentGame();
+    Move("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 2; })) << "Rookie answered";
+    Menu(6022);
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_LEAVERESIGNS));
+    PressBox(IDYES);
+    CloseView(); // as the main screen does when the view reports
+    EXPECT_TRUE(WaitFor([&] { return server_.GameResult(gid) == "0-1 BWR"; }))
+        << "lost as the question said: " << server_.GameResult(gid);
+}
+
 // Two players and the server: erin (this screen) and otto (a client of
 // his own). Leaving a game in play adjourns it, and the question says so;
 // otto is told. Back in the lobby, the adjourned list shows the game with
