@@ -14,6 +14,7 @@
 #include "online/lobby/PatchUpdater.h"
 
 #include "board/BoardEvent.h"
+#include "board/CapturedPieces.h"
 #include "board/MoveList.h"
 #include "display/StringTable.h"
 #include "display/TextDX8.h"
@@ -51,6 +52,7 @@
 #include "ui/controls/EditPane.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/TabbedDialog.h"
+#include "views/PlayerDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -1161,6 +1163,60 @@ TEST_F(OnlineView, AGameOfOthersIsWatchedMoveByMoveUntilTheUserStops)
         const std::vector<std::string> lines = server_.LinesFrom(nick);
         return HasLine(lines, "PART #GO") || HasLine(lines, "part #G");
     }));
+}
+
+// ---- the screen's layout -------------------------------------------------------------------------------------
+
+// At the default window size every window of the screen has a place of
+// its own, in the lobby and in a game (when the lobby's tabs are put away):
+// none covers another, so the captured pieces, the channels, the moves and
+// the players all stay in sight.
+TEST_F(OnlineView, NoWindowCoversAnotherAtTheDefaultSize)
+{
+    ASSERT_EQ(data_.Display()->Width(), 1024);
+    ASSERT_EQ(data_.Display()->Height(), 768);
+    LoginAsGuest();
+    struct Window {
+        const char *name;
+        int left, top, right, bottom;
+        std::string Text() const
+        {
+            return std::string(name) + " (" + std::to_string(left) + "," + std::to_string(top) + ")-(" +
+                   std::to_string(right) + "," + std::to_string(bottom) + ")";
+        }
+    };
+    auto check = [&](const char *when) {
+        SCOPED_TRACE(when);
+        std::vector<Window> shown;
+        const std::pair<const char *, CPane *> panes[] = {
+            {"white player", view_->PlayerPanel1()}, {"black player", view_->PlayerPanel2()},
+            {"captured", view_->CapturedView()},     {"moves", view_->MoveList()},
+            {"players", view_->UserListDialog()},    {"channels", view_->ChannelDialog()},
+            {"lobby", view_->OnlineTabs()},          {"web", view_->WebButton()},
+            {"bar", view_->SidePanel()},
+        };
+        for (const auto &[name, pane] : panes) {
+            ASSERT_NE(pane, nullptr) << name;
+            if (pane->IsVisible())
+                shown.push_back({name, pane->X(), pane->Y(), pane->Right(), pane->Bottom()});
+        }
+        // The menu's buttons rise from its opening point to their places.
+        CButtonMenu *menu = view_->Menu();
+        ASSERT_NE(menu, nullptr);
+        shown.push_back({"menu", menu->X(), menu->TargetY(), menu->Right(), menu->TargetY() + menu->Height()});
+        for (const Window &w : shown)
+            EXPECT_TRUE(w.left >= 0 && w.top >= 0 && w.right <= 1024 && w.bottom <= 768) << w.Text();
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const Window &a = shown[i], &b = shown[j];
+                const bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+                EXPECT_FALSE(overlap) << a.Text() << " and " << b.Text();
+            }
+    };
+    check("the lobby");
+    ASSERT_TRUE(view_->ChannelDialog()->IsVisible() && view_->CapturedView()->IsVisible());
+    ChallengeRookieAsWhite();
+    check("a game");
 }
 
 // ---- the connection ------------------------------------------------------------------------------------------
