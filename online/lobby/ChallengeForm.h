@@ -7,6 +7,8 @@
 // the message: a built-in text stands in, so a time control that does not
 // parse is never sent.
 
+#include "online/protocol/PduKeywords.h"
+
 #include <cstdint>
 #include <string>
 
@@ -24,6 +26,12 @@ struct TimeControlCheck {
 // Minutes 0-300 (at least 1 with an increment), increment 0-99, both only
 // digits. Empty fields count as "0" and are set so.
 TimeControlCheck CheckTimeControl(CEditPane *minutes, CEditPane *increment);
+
+// The one kind of rating the lobby plays for and shows: a rated challenge
+// or seek asks for it, and the player's rating, record and seek rating
+// are read from it (the player information shows the standard rating and
+// its results, so rated games are standard games whatever their clock).
+constexpr RatingType kLobbyRatingType = RT_Standard;
 
 // The digits-only number fields and their greatest length.
 constexpr const char *kDigits = "0123456789";

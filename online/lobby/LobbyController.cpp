@@ -7,6 +7,7 @@
 #include "online/lobby/AdjournedListDlg.h"
 #include "online/lobby/BadWordFilter.h"
 #include "online/lobby/BuddyListDlg.h"
+#include "online/lobby/ChallengeForm.h"
 #include "online/lobby/ChatDialog.h"
 #include "online/lobby/LobbyText.h"
 #include "online/lobby/LoginController.h"
@@ -33,11 +34,13 @@ bool TagIs(const Message &message, const char *tag) { return COnlineSession::Tag
 
 bool Passed(uint32_t now, uint32_t deadline) { return int32_t(now - deadline) > 0; }
 
-int StandardEntryOf(const UserExtendedData &profile)
+// The profile's entry of the rating the lobby plays for (the standard
+// rating), whose rating and results the player is shown; -1 without one.
+int ShownEntryOf(const UserExtendedData &profile)
 {
     const int n = profile.EntriesInUse();
     for (int i = 0; i < n; ++i)
-        if (profile.rtypes[i] == RT_Standard)
+        if (profile.rtypes[i] == kLobbyRatingType)
             return i;
     return -1;
 }
@@ -426,10 +429,9 @@ void CLobbyController::ProfileInto(COnlinePlayerDlg *dialog, const UserExtendedD
     dialog->SetRating(rating);
     dialog->SetProfileText(profile.pprofile);
     dialog->SetEmail(profile.email);
-    const int standard = StandardEntryOf(profile);
-    if (standard >= 0)
-        dialog->SetRecord(profile.results[standard].won, profile.results[standard].lost,
-                          profile.results[standard].drawn);
+    const int shown = ShownEntryOf(profile);
+    if (shown >= 0)
+        dialog->SetRecord(profile.results[shown].won, profile.results[shown].lost, profile.results[shown].drawn);
     else
         dialog->SetRecord(0, 0, 0);
 }

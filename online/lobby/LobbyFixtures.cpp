@@ -27,7 +27,7 @@ Advertisement Seek(int aid, const std::string &name, int rating, int minutes, in
     a.variant = V_Standard;
     a.tcontrol = {minutes * 6000, seconds * 100};
     a.cmask = cmask;
-    a.rtype = (cmask & CM_Rated) ? RT_Bullet : RT_Unrated;
+    a.rtype = (cmask & CM_Rated) ? RT_Standard : RT_Unrated;
     a.rrange = {low, high};
     return a;
 }
@@ -167,7 +167,7 @@ Challenge ReceivedChallenge()
     c.variant = V_Standard;
     c.tcontrol = {5 * 6000, 3 * 100};
     c.mrig = MRIG_WillBeWhite;
-    c.rtype = RT_Bullet;
+    c.rtype = RT_Standard;
     c.cmask = CM_WhiteOnly | CM_Rated | CM_Viewable;
     return c;
 }

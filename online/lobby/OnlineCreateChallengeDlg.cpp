@@ -109,7 +109,7 @@ bool COnlineCreateChallengeDlg::FillChallenge(Challenge *record)
                      : colour == kBlack ? CM_BlackOnly
                                         : 0) |
                     (viewable ? CM_Viewable : CM_Unviewable) | (rated ? CM_Rated : CM_Unrated);
-    record->rtype = rated ? RT_Bullet : RT_Unrated;
+    record->rtype = rated ? kLobbyRatingType : RT_Unrated;
     return true;
 }
 

@@ -520,9 +520,11 @@ void COnlineGameController::AnswerTakeback(bool accept)
         client->DeclineTakeback(m_currentGame, "");
 }
 
+bool COnlineGameController::LeaveAdjourns() const { return m_leaveAdjourns && !Session().IsGuest(); }
+
 void COnlineGameController::OnLeave()
 {
-    if (IsPlaying() && m_leaveAdjourns) {
+    if (IsPlaying() && LeaveAdjourns()) {
         // Asked for; the server adjourns the game when the player goes.
         SendGameRequest(R_Adjourn, GetTimeLeftToMove());
         m_adjourned = true;

@@ -69,7 +69,10 @@ public:
     int OnMoveListCommand(intptr_t moveListEvent);
     // The board at a ply of the game shown (also a takeback the server made).
     void GotoPly(int ply);
-    bool LeaveAdjourns() const { return m_leaveAdjourns; }
+    // Whether the server keeps the game the user leaves as adjourned: it
+    // does for an account where it keeps such games; a guest never comes
+    // back under the name, so a guest's game is resigned.
+    bool LeaveAdjourns() const;
     // A frame of a game in play: the user's flag, and a draw the position
     // makes claimed.
     void CheckClocks();

@@ -211,6 +211,7 @@ public:
         m_programFile = file;
     }
     COnlineUserDlg *UserListDialog() const;
+    CButton *WebButton() const { return m_menuButton; }
 
 protected:
     int OnCommand(int id, intptr_t value) override;

@@ -42,8 +42,9 @@ public:
     void SetNotation(int notation) { m_notation = notation; }
 
 private:
-    // Leaving a game in play adjourns it where the server keeps such
-    // games, and resigns it elsewhere; the question says which.
+    // Leaving a game in play adjourns an account's game where the server
+    // keeps such games, and resigns it elsewhere and always a guest's; the
+    // question says which.
     void AskToLeave();
     void ChooseNotation(int notation);
     void ToggleCapturedPieces();

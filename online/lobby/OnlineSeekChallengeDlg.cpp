@@ -163,7 +163,7 @@ bool COnlineSeekChallengeDlg::FillAdvertisement(Advertisement *record)
                      : colour == kBlack ? CM_BlackOnly
                                         : 0) |
                     (viewable ? CM_Viewable : CM_Unviewable) | (rated ? CM_Rated : CM_Unrated);
-    record->rtype = rated ? RT_Bullet : RT_Unrated;
+    record->rtype = rated ? kLobbyRatingType : RT_Unrated;
     record->rating_advertiser = GetRating(check.minutes, check.increment, rated);
     return true;
 }

@@ -140,7 +140,8 @@ bool COnlineReceiver::GameStateUpdate(int gameId, GameState &game, CCompactPosit
         game.time_white = pdu.Int(PF_T, 0);
         game.time_black = pdu.Int(PF_T, 1);
     }
-    pdu.CopyFields({{PF_C, &game.count}});
+    // The terms' mask says whether the game is rated (no takebacks then).
+    pdu.CopyFields({{PF_C, &game.count}, {PF_CM, &game.cmask}});
     game.result.clear();
     pdu.CopyFields({{PF_Result, &game.result}, {PF_I, &game.information}});
 

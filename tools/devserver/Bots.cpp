@@ -3,7 +3,9 @@
 // plays its script, then a mate in one, a capture or the first legal move;
 // Sofia keeps a seek posted and plays whoever takes it the same way; Chatty
 // greets #common, answers private lines and, asked "challenge me", has
-// Rookie challenge the asker. Bots are users without a connection: what the
+// Rookie challenge the asker. Bots play rated games as any account does:
+// their ratings and results are kept for as long as the server runs, and
+// their profiles carry them. Bots are users without a connection: what the
 // services send them arrives here, and they answer through the same
 // handlers a client's PDUs reach.
 

@@ -306,11 +306,12 @@ void DevServer::Core::EndGame(ServerGame &g, const std::string &code, const std:
     g.status = ServerGame::kFinished;
     g.result = result;
     g.resultCode = code;
-    // Ratings of rated games between two accounts.
-    Account *white = m_accounts.Find(g.white), *black = m_accounts.Find(g.black);
+    // Ratings of rated games between two rated players: accounts and bots
+    // (a guest plays unrated).
     const int type = RatingTypeOf(g.rtype);
-    if ((g.cmask & kRated) && type && white && black && (result == "1-0" || result == "0-1" || result == "1/2-1/2")) {
-        RatingRecord &w = white->ratings[type], &b = black->ratings[type];
+    RatingRecord *white = RatingRecordOf(g.white, type), *black = RatingRecordOf(g.black, type);
+    if ((g.cmask & kRated) && white && black && (result == "1-0" || result == "0-1" || result == "1/2-1/2")) {
+        RatingRecord &w = *white, &b = *black;
         const double score = result == "1-0" ? 1.0 : result == "0-1" ? 0.0 : 0.5;
         const double expected = 1.0 / (1.0 + std::pow(10.0, (b.rating - w.rating) / 400.0));
         const int change = int(std::lround(32 * (score - expected)));
@@ -322,7 +323,7 @@ void DevServer::Core::EndGame(ServerGame &g, const std::string &code, const std:
         (score == 0.0 ? b.won : score == 1.0 ? b.lost : b.drawn)++;
         g.ratingWhite = w.rating;
         g.ratingBlack = b.rating;
-        AccountChanged(g.white);
+        AccountChanged(g.white); // nothing for a bot, whose ratings live as long as the server
         AccountChanged(g.black);
     }
     Event("game " + std::to_string(g.gid) + " ended " + result + " " + code);

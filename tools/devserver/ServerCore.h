@@ -133,6 +133,7 @@ struct User {
     Connection *connection = nullptr; // null for a bot
     std::set<std::string> buddies;    // a guest's own lists (an account keeps them otherwise)
     std::set<std::string> squelches;
+    std::map<int, RatingRecord> ratings; // a bot's, by rating type, while the server runs
 };
 
 struct Seek {
@@ -267,6 +268,10 @@ public:
     void Presence(const std::string &nick, bool online);
     std::set<std::string> *BuddiesOf(const std::string &nick, bool squelch);
     int RatingOf(const std::string &nick, int ratingType);
+    // The rating and results of a player who is rated: an account's or a
+    // bot's; null for a guest or an unknown name, and for a type that is
+    // no rating (unrated, none).
+    RatingRecord *RatingRecordOf(const std::string &nick, int ratingType);
     bool KnownName(const std::string &name);
 
     // Games.cpp

@@ -108,12 +108,20 @@ std::vector<Seek> ListingOrder(const std::vector<Seek> &seeks)
 
 bool DevServer::Core::KnownName(const std::string &name) { return m_users.count(name) || m_accounts.Find(name); }
 
+RatingRecord *DevServer::Core::RatingRecordOf(const std::string &nick, int ratingType)
+{
+    if (ratingType < 1 || ratingType > 3)
+        return nullptr;
+    if (Account *a = m_accounts.Find(nick))
+        return &a->ratings[ratingType];
+    User *u = FindUser(nick);
+    return u && u->bot ? &u->ratings[ratingType] : nullptr;
+}
+
 int DevServer::Core::RatingOf(const std::string &nick, int ratingType)
 {
-    if (Account *a = m_accounts.Find(nick))
-        return a->ratings[ratingType == 0 ? 3 : ratingType].rating;
-    User *u = FindUser(nick);
-    return u && u->bot ? 1200 : 0;
+    const RatingRecord *r = RatingRecordOf(nick, ratingType == 0 ? 3 : ratingType);
+    return r ? r->rating : 0;
 }
 
 std::set<std::string> *DevServer::Core::BuddiesOf(const std::string &nick, bool squelch)
@@ -205,21 +213,23 @@ void DevServer::Core::Broker(const std::string &nick, const WirePdu &pdu, const 
         const std::string name = pdu.Text("UN");
         PduText reply("M", "ED");
         reply.Text("UN", name);
-        if (Account *a = m_accounts.Find(name)) {
+        // An account or a bot: its ratings and results of every type.
+        Account *a = m_accounts.Find(name);
+        User *u = FindUser(name);
+        if (a)
             reply.Text("PP", a->description).Text("Avatar", a->avatar).Text("Email", a->email);
+        if (a || (u && u->bot)) {
             for (const char *type : {"Bullet", "B", "S"})
                 reply.Word("RT", type);
             for (int type = 1; type <= 3; ++type)
-                reply.Int("Rating", a->ratings[type].rating);
+                reply.Int("Rating", RatingRecordOf(name, type)->rating);
             for (int type = 1; type <= 3; ++type) {
-                const RatingRecord &r = a->ratings[type];
+                const RatingRecord &r = *RatingRecordOf(name, type);
                 reply.Int("RESULTS", r.played).Int("RESULTS", r.won).Int("RESULTS", r.lost).Int("RESULTS", r.drawn);
             }
             for (int type = 1; type <= 3; ++type)
                 reply.Int("TR", 0).Int("TR", 0);
-        } else if (User *u = FindUser(name); u && u->bot) {
-            reply.Word("RT", "S").Int("Rating", 1200);
-        } else if (!FindUser(name)) {
+        } else if (!u) {
             reply.Word("EC", "UUI");
         }
         SendPdu(nick, "MatchBroker", Tag(reply, tag).Str());

@@ -147,8 +147,8 @@ TEST_F(CreateChallengeTest, TheRecordCarriesTheChoices)
               E = COnlineCreateChallengeDlg::kEither, Y = COnlineCreateChallengeDlg::kViewYes,
               N = COnlineCreateChallengeDlg::kViewNo;
     const Case cases[] = {
-        {false, false, "5", "3", W, Y, false, MRIG_WillBeWhite, CM_WhiteOnly | CM_Viewable | CM_Rated, RT_Bullet},
-        {false, false, "10", "0", B, N, false, MRIG_WillBeBlack, CM_BlackOnly | CM_Unviewable | CM_Rated, RT_Bullet},
+        {false, false, "5", "3", W, Y, false, MRIG_WillBeWhite, CM_WhiteOnly | CM_Viewable | CM_Rated, RT_Standard},
+        {false, false, "10", "0", B, N, false, MRIG_WillBeBlack, CM_BlackOnly | CM_Unviewable | CM_Rated, RT_Standard},
         {false, false, "3", "2", E, Y, true, MRIG_WillBeRandomColor, CM_Viewable | CM_Unrated, RT_Unrated},
         {false, false, "", "", E, Y, false, MRIG_WillBeRandomColor, CM_Viewable | CM_Unrated, RT_Unrated},
         {true, false, "5", "3", E, Y, false, MRIG_WillBeRandomColor, CM_Viewable | CM_Unrated, RT_Unrated},
@@ -352,7 +352,7 @@ TEST_F(SeekFormTest, TheRecordCarriesTheFormAndAGuestSeeksUnrated)
     EXPECT_EQ(a.variant, V_Standard);
     EXPECT_EQ(a.mrig, MRIG_WillBeBlack);
     EXPECT_EQ(a.cmask, CM_BlackOnly | CM_Unviewable | CM_Rated);
-    EXPECT_EQ(a.rtype, RT_Bullet);
+    EXPECT_EQ(a.rtype, RT_Standard);
     EXPECT_EQ(a.rating_advertiser, 1540);
     Choose(COnlineSeekChallengeDlg::kRated, COnlineSeekChallengeDlg::kRatedNo);
     ASSERT_TRUE(dlg_->FillAdvertisement(&a));

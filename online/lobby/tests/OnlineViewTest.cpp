@@ -14,6 +14,7 @@
 #include "online/lobby/PatchUpdater.h"
 
 #include "board/BoardEvent.h"
+#include "board/CapturedPieces.h"
 #include "board/MoveList.h"
 #include "display/StringTable.h"
 #include "display/TextDX8.h"
@@ -51,6 +52,7 @@
 #include "ui/controls/EditPane.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/TabbedDialog.h"
+#include "views/PlayerDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -787,7 +789,8 @@ TEST_P(OnlineCommands, EachCommandDoesWhatItsTableSays)
     const Row rows[] = {
         {"offer a draw", kMenu, 6007, kPlaying, ":G R ", noBox},
         {"ask for a takeback at the start", kMenu, 6006, 0, ":G R ",
-         [&] { return MenuEnabled(6006) == playing; }}, // the games here are unrated
+         // A guest's game is unrated; an account plays Rookie rated, without takebacks.
+         [&] { return MenuEnabled(6006) == (playing && guest); }},
         {"add a buddy", COnlineGameView::kUserListId, COnlineUserDlg::kAddBuddy, kMember, ":B A UN=\"Rookie\"",
          refused(kMember)},
         {"a profile", COnlineGameView::kUserListId, COnlineUserDlg::kProfile, kAll, "MI=\"u:Rookie\"", noBox},
@@ -933,6 +936,123 @@ TEST_F(OnlineView, ASeekIsTakenAndTheGameEndsByResignation)
     EXPECT_EQ(server_.GameResult(gid), view_->Header().white.name == nick ? "0-1 BWR" : "1-0 WWR");
 }
 
+// A rated game moves the rating and the record the players are shown:
+// erin (this screen) plays otto (an account with a client of his own) and
+// then Rookie (a bot), and resigns both. Her own page shows each loss and
+// her new rating, then and after she logs in again; otto's profile and
+// Rookie's show their wins.
+TEST_F(OnlineView, ARatedGameMovesTheRatingAndRecordShownOnBothSides)
+{
+    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
+    ASSERT_TRUE(server_.AddAccount("otto", "otto-pw"));
+    COnlineConnection otto("127.0.0.1", server_.Port());
+    otto.Sender().Login(false, "otto", "otto-pw");
+    UserExtendedData ottoProfile;
+    bool ottoProfileCame = false;
+    // otto takes every challenge and keeps the profile he asks for.
+    auto drain = [&] {
+        otto.Receiver().Poll();
+        while (Message *m = otto.Receiver().PopMessage()) {
+            if (!m->message_data)
+                continue;
+            if (m->message_data->GetType() == AT_Challenge && m->message_code != Message::ChallengeAck) {
+                Challenge answer;
+                answer.cid = static_cast<Challenge *>(m->message_data)->cid;
+                answer.uname_opponent = "erin"; // the challenger
+                otto.Sender().AcceptChallenge(answer, "");
+            }
+            if (m->message_data->GetType() == AT_UserExtendedData && COnlineSession::TagIs(*m, "mine")) {
+                ottoProfile = *static_cast<UserExtendedData *>(m->message_data);
+                ottoProfileCame = true;
+            }
+        }
+    };
+    auto shown = [&](COnlinePlayerDlg *page) {
+        return page ? ControlText(page, COnlinePlayerDlg::kRating) + " " + ControlText(page, COnlinePlayerDlg::kWon) +
+                          "/" + ControlText(page, COnlinePlayerDlg::kLost) + "/" +
+                          ControlText(page, COnlinePlayerDlg::kDrawn)
+                    : std::string("(no page)");
+    };
+    auto logIn = [&] {
+        Open();
+        LoginAs("erin", "erin-pw3");
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return view_->LoginStage() == CLoginController::kInLobby;
+        }));
+        ASSERT_TRUE(view_->CreatePlayerInfoDialog());
+    };
+    auto ratedGameLost = [&](const std::string &opponent) {
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return Listed(opponent);
+        }));
+        view_->UserListDialog()->SelectByName(opponent);
+        Press(view_->UserListDialog(), COnlineUserDlg::kChallenge);
+        COnlineCreateChallengeDlg *form = view_->ChallengeFormDialog();
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->IsRated()) << "two accounts, or an account and a bot, play rated";
+        Press(form, COnlineCreateChallengeDlg::kSend);
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return view_->IsPlaying() && view_->Opponent() == opponent;
+        }));
+        EXPECT_TRUE(view_->Role() & COnlineGameController::kRated);
+        Menu(6008);
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return !view_->IsPlaying();
+        }));
+        PressBox(IDOK); // the end of the game, told in a box
+    };
+
+    logIn();
+    ASSERT_TRUE(WaitFor([&] { return shown(view_->OwnProfileDialog()) == "1200 0/0/0"; }))
+        << shown(view_->OwnProfileDialog());
+
+    // Between two accounts: 16 points at equal ratings.
+    ratedGameLost("otto");
+    EXPECT_TRUE(WaitFor([&] {
+        drain();
+        return shown(view_->OwnProfileDialog()) == "1184 0/1/0";
+    })) << shown(view_->OwnProfileDialog());
+    otto.Sender().GetUserExtendedData("otto", "mine");
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        return ottoProfileCame;
+    }));
+    bool ottoShown = false;
+    for (int i = 0; i < ottoProfile.EntriesInUse(); ++i)
+        if (ottoProfile.rtypes[i] == RT_Standard) {
+            ottoShown = true;
+            EXPECT_EQ(ottoProfile.ratings[i], 1216);
+            EXPECT_EQ(ottoProfile.results[i].won, 1);
+            EXPECT_EQ(ottoProfile.results[i].lost, 0);
+        }
+    EXPECT_TRUE(ottoShown) << "otto's profile has the entry the lobby shows";
+
+    // Against a bot: the bot is rated as any player.
+    ratedGameLost("Rookie");
+    EXPECT_TRUE(WaitFor([&] {
+        drain();
+        return shown(view_->OwnProfileDialog()) == "1169 0/2/0";
+    })) << shown(view_->OwnProfileDialog());
+    view_->UserListDialog()->SelectByName("Rookie");
+    view_->ReceiveEvent({UM_COMMAND, COnlineGameView::kUserListId, COnlineUserDlg::kProfile});
+    EXPECT_TRUE(WaitFor([&] {
+        drain();
+        return shown(view_->OtherProfileDialog()) == "1215 1/0/0";
+    })) << "Rookie's profile: " << shown(view_->OtherProfileDialog());
+
+    // Kept by the server: the same after logging in again.
+    CloseView();
+    logIn();
+    EXPECT_TRUE(WaitFor([&] {
+        drain();
+        return shown(view_->OwnProfileDialog()) == "1169 0/2/0";
+    })) << shown(view_->OwnProfileDialog());
+}
+
 TEST_F(OnlineView, AChallengeReceivedIsAnsweredFromItsWindow)
 {
     LoginAsGuest();
@@ -1045,6 +1165,60 @@ TEST_F(OnlineView, AGameOfOthersIsWatchedMoveByMoveUntilTheUserStops)
     }));
 }
 
+// ---- the screen's layout -------------------------------------------------------------------------------------
+
+// At the default window size every window of the screen has a place of
+// its own, in the lobby and in a game (when the lobby's tabs are put away):
+// none covers another, so the captured pieces, the channels, the moves and
+// the players all stay in sight.
+TEST_F(OnlineView, NoWindowCoversAnotherAtTheDefaultSize)
+{
+    ASSERT_EQ(data_.Display()->Width(), 1024);
+    ASSERT_EQ(data_.Display()->Height(), 768);
+    LoginAsGuest();
+    struct Window {
+        const char *name;
+        int left, top, right, bottom;
+        std::string Text() const
+        {
+            return std::string(name) + " (" + std::to_string(left) + "," + std::to_string(top) + ")-(" +
+                   std::to_string(right) + "," + std::to_string(bottom) + ")";
+        }
+    };
+    auto check = [&](const char *when) {
+        SCOPED_TRACE(when);
+        std::vector<Window> shown;
+        const std::pair<const char *, CPane *> panes[] = {
+            {"white player", view_->PlayerPanel1()}, {"black player", view_->PlayerPanel2()},
+            {"captured", view_->CapturedView()},     {"moves", view_->MoveList()},
+            {"players", view_->UserListDialog()},    {"channels", view_->ChannelDialog()},
+            {"lobby", view_->OnlineTabs()},          {"web", view_->WebButton()},
+            {"bar", view_->SidePanel()},
+        };
+        for (const auto &[name, pane] : panes) {
+            ASSERT_NE(pane, nullptr) << name;
+            if (pane->IsVisible())
+                shown.push_back({name, pane->X(), pane->Y(), pane->Right(), pane->Bottom()});
+        }
+        // The menu's buttons rise from its opening point to their places.
+        CButtonMenu *menu = view_->Menu();
+        ASSERT_NE(menu, nullptr);
+        shown.push_back({"menu", menu->X(), menu->TargetY(), menu->Right(), menu->TargetY() + menu->Height()});
+        for (const Window &w : shown)
+            EXPECT_TRUE(w.left >= 0 && w.top >= 0 && w.right <= 1024 && w.bottom <= 768) << w.Text();
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const Window &a = shown[i], &b = shown[j];
+                const bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+                EXPECT_FALSE(overlap) << a.Text() << " and " << b.Text();
+            }
+    };
+    check("the lobby");
+    ASSERT_TRUE(view_->ChannelDialog()->IsVisible() && view_->CapturedView()->IsVisible());
+    ChallengeRookieAsWhite();
+    check("a game");
+}
+
 // ---- the connection ------------------------------------------------------------------------------------------
 
 TEST_F(OnlineView, ALostConnectionIsToldAndItsBoxEndsOnlinePlay)
@@ -1118,6 +1292,24 @@ TEST_F(OnlineView, LeavingWhilePlayingResignsTheGame)
     const int gid = view_->CurrentGame();
     CloseView();
     EXPECT_TRUE(WaitFor([&] { return server_.GameResult(gid) == "0-1 BWR"; }));
+}
+
+// A guest never comes back under the name, so the server does not keep a
+// guest's game: the question says that leaving loses it, and it is lost.
+TEST_F(OnlineView, AGuestLeavingAGameIsToldItIsLostAndLosesIt)
+{
+    ASSERT_EQ(data_.App()->GetInt("MultiPlayer", "Adjourn", 1), 1) << "a server that keeps adjourned games";
+    LoginAsGuest();
+    ChallengeRookieAsWhite();
+    const int gid = view_->CurrentGame();
+    Move("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 2; })) << "Rookie answered";
+    Menu(6022);
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_LEAVERESIGNS));
+    PressBox(IDYES);
+    CloseView(); // as the main screen does when the view reports
+    EXPECT_TRUE(WaitFor([&] { return server_.GameResult(gid) == "0-1 BWR"; }))
+        << "lost as the question said: " << server_.GameResult(gid);
 }
 
 // Two players and the server: erin (this screen) and otto (a client of

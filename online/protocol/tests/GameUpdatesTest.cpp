@@ -18,7 +18,7 @@ std::string Game(const std::string &text) { return ":GM00000017!gm@srv PRIVMSG m
 std::string State(const char *role, const char *position, const std::string &extra = "")
 {
     return Game(std::string("G S GI=17 Variant=S MRIG=") + role +
-                " RT=B TC=\"5 3\" UL=\"anna\" UL=\"bert\" UI=1 UI=2 Rating=1500 Rating=1400 T=30000 T=30000 C=0 P=\"" +
+                " RT=B TC=\"5 3\" UL=\"anna\" UL=\"bert\" UI=1 UI=2 Rating=1500 Rating=1400 T=30000 T=30000 C=0 CM=1280 P=\"" +
                 position + "\"" + extra);
 }
 
@@ -56,6 +56,7 @@ TEST_F(GameUpdates, AFullStateStartsAGame)
     EXPECT_EQ(g.uid_black, 2);
     EXPECT_EQ(g.rating_white, 1500);
     EXPECT_EQ(g.rating_black, 1400);
+    EXPECT_EQ(g.cmask, CM_Rated | CM_Viewable) << "a rated game";
     EXPECT_EQ(g.sop, SOP_Go);
     EXPECT_EQ(g.count, 0);
     EXPECT_EQ(g.history.state, MoveHistory::kUnknown);

@@ -460,7 +460,7 @@ std::unique_ptr<Scene> CappedScene(int cap, int perAddress)
 // the connection instead.
 bool HoldGuest(std::vector<std::unique_ptr<RawClient>> &held, int port, const std::string &from, int number)
 {
-    char nick[16];
+    char nick[32]; // room for any int, which the compiler checks
     std::snprintf(nick, sizeof nick, "guest-%04d", number);
     held.push_back(std::make_unique<RawClient>(port, from));
     RawClient &guest = *held.back();
