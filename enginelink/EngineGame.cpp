@@ -422,6 +422,12 @@ void CEngineGame::SetUp(std::uint32_t challenge)
         SendTime();
         m_thinking = link->Go() > 0;
         m_plays = whiteToMove;
+    } else if (m_plays == whiteToMove) {
+        // Left playing the side to move ("new" makes it black, and a set-up
+        // position may have black to move), the engine might take that
+        // side's move for its own: it waits in force mode until told.
+        link->Force();
+        m_plays = -1;
     }
     m_host->OnEngineSetUp();
 }

@@ -563,8 +563,9 @@ TEST_F(EngineInStepTest, ADrawOfferStandsUntilTheEngineAnswersIt)
     for (const char *answer : {"decline", "accept"}) {
         SCOPED_TRACE(answer);
         setenv("STANDIN_DRAW", answer, 1);
-        if (!view_)
+        if (!view_) {
             ASSERT_NE(StartFromTheMenu(), nullptr);
+        }
         NewGameAsWhite();
         ASSERT_TRUE(Rest());
         view_->OnMenuCommand(CSinglePlayerMenu::kOfferDraw);
