@@ -6,6 +6,7 @@
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ListControl.h"
+#include "ui/controls/ScrollLink.h"
 #include "ui/controls/Slider.h"
 #include "ui/controls/TableControl.h"
 
@@ -148,9 +149,8 @@ void CBuddyListDlg::UpdateSlider(Side side)
     CListControl *body = side.table ? side.table->Body() : nullptr;
     if (!slider || !body)
         return;
-    slider->SetRange(0, body->TopRow(), body->LastTopRow());
     // The buttons and the slider show only while the rows do not fit.
-    const bool needed = body->RowCount() > body->RowsThatFit();
+    const bool needed = CScrollLink::Show(body, slider);
     const bool buddies = side.slider == kBuddySlider;
     for (int id :
          {buddies ? int(kBuddyUp) : int(kSquelchUp), buddies ? int(kBuddyDown) : int(kSquelchDown), side.slider})
