@@ -3,9 +3,9 @@
 // move list's back button after Pip's answer holds the game (the status
 // line says "Going through the moves", Pip plays nothing from the earlier
 // position and both clocks stand) until the list goes forward to the end,
-// where the player's clock runs again. A Quick Hint asked and at once left
-// by the back button draws no arrow and leaves no "Finding a hint..."; at
-// the end of the list the game goes on and Pip answers the next move.
+// where the player's clock runs again. A Quick Hint left by the back button
+// while it searches draws no arrow and leaves no "Finding a hint..."; at the
+// end of the list the game goes on and Pip answers the next move.
 
 #include "ui/testing/RealGame.h"
 
@@ -160,9 +160,8 @@ TEST_F(GoingThroughRealTest, BackInTheMoveListHoldsTheGameAndEndsAHintUntilTheEn
     EXPECT_TRUE(Same(held, start_, kBoardX0, kBoardY0, kBoardX1, kBoardMidY)) << "Pip's answer is still shown";
     EXPECT_TRUE(Same(held, answered, kBoardX0, kBoardMidY, kBoardX1, kBoardY1)) << "1.e4 is not shown";
     const int what = TextWidth(held, kWhatY0, kWhatY1);
-    EXPECT_GT(what * 2, playerToMove * 3)
-        << "the status line does not say \"Going through the moves\" (" << what << " against " << playerToMove
-        << " pixels of \"Player to move\")";
+    EXPECT_GT(what * 2, playerToMove * 3) << "the status line does not say \"Going through the moves\" (" << what
+                                          << " against " << playerToMove << " pixels of \"Player to move\")";
     // Nothing goes on: Pip plays no move from here, the list keeps its
     // moves, and neither clock counts.
     EXPECT_FALSE(scratch::RealGame::WaitFor([&] { return AnythingMoved(held); }, 4s))
@@ -175,10 +174,14 @@ TEST_F(GoingThroughRealTest, BackInTheMoveListHoldsTheGameAndEndsAHintUntilTheEn
     EXPECT_EQ(TextWidth(again, kWhatY0, kWhatY1), 0) << "at the end the status line still holds the game";
     EXPECT_TRUE(PlayerClockRuns(again)) << "at the end of the moves the player's clock stands";
 
-    // Quick Hint, and at once back.
+    // Quick Hint, and back as soon as the search shows ("Finding a
+    // hint...", a second or so before its arrow would come).
     game_.Click(kGameMenuX, kGameMenuY);
     game_.SettledScreen(300ms, 20s, scratch::RealGame::kBlinkTolerance);
     game_.Click(kItemX, kQuickHintY);
+    game_.MoveTo(kRestX, kRestY);
+    ASSERT_TRUE(scratch::RealGame::WaitFor([&] { return TextWidth(game_.Screen(), kWhatY0, kWhatY1) > 0; }, 10s))
+        << "Quick Hint did not search" << Why();
     const Shot hintHeld = Navigate(kBackX, again);
     EXPECT_TRUE(SameBoard(hintHeld, held)) << "the board is not the position after 1.e4 alone (a hint arrow?)";
     EXPECT_TRUE(SameWhat(hintHeld, held)) << "the status line does not say \"Going through the moves\"";
