@@ -143,11 +143,15 @@ TEST_F(GoingThroughRealTest, BackInTheMoveListHoldsTheGameAndEndsAHintUntilTheEn
     game_.Click(kPlayX, kPlayY);
     ASSERT_TRUE(scratch::RealGame::WaitFor([&] { return !SameBoard(game_.Screen(), menu); }, 20s))
         << "no game came" << Why();
-    start_ = game_.SettledScreen();
+    // The view comes in before its bar has written the status line.
+    ASSERT_TRUE(scratch::RealGame::WaitFor([&] {
+        start_ = game_.SettledScreen();
+        return TextWidth(start_, kWhoY0, kWhoY1) > 20;
+    })) << "the status line does not say who is to move"
+        << Why();
     // "Player to move" measures the status font: "Going through the moves"
     // is more than half as wide again, every other notice is narrower.
     const int playerToMove = TextWidth(start_, kWhoY0, kWhoY1);
-    ASSERT_GT(playerToMove, 20) << "the status line does not say who is to move";
     ASSERT_EQ(TextWidth(start_, kWhatY0, kWhatY1), 0) << "a fresh game says only who is to move";
 
     Drag(kFileEX, kRank2Y, kFileEX, kRank4Y);
