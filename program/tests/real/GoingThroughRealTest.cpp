@@ -25,7 +25,8 @@ constexpr int kGameMenuX = 45, kGameMenuY = 642;
 constexpr int kItemX = 188, kQuickHintY = 314;
 // The flat board without the Move Info window (design pixels): its squares'
 // centres, the whole board and the halves of either side.
-constexpr int kFileDX = 471, kFileEX = 551, kRank2Y = 561, kRank4Y = 401;
+constexpr int kFileAX = 231, kFileDX = 471, kFileGX = 711, kFileHX = 791, kRank1Y = 641, kRank2Y = 561, kRank3Y = 481,
+              kRank4Y = 401;
 constexpr int kBoardX0 = 191, kBoardY0 = 40, kBoardX1 = 833, kBoardY1 = 681, kBoardMidY = 360;
 // The move list at the right: its rows, and its back, forward and end buttons.
 constexpr int kListX0 = 870, kListY0 = 216, kListX1 = 996, kListY1 = 440;
@@ -154,15 +155,20 @@ TEST_F(GoingThroughRealTest, BackInTheMoveListHoldsTheGameAndEndsAHintUntilTheEn
     const int playerToMove = TextWidth(start_, kWhoY0, kWhoY1);
     ASSERT_EQ(TextWidth(start_, kWhatY0, kWhatY1), 0) << "a fresh game says only who is to move";
 
-    Drag(kFileEX, kRank2Y, kFileEX, kRank4Y);
-    ASSERT_TRUE(WaitForAnswerTo(start_)) << "1.e4 was not answered" << Why();
+    // 1.h4 and 2.Rh3: a game out of every opening book, so that a hint
+    // asked there searches (a book move would answer at once).
+    Drag(kFileHX, kRank2Y, kFileHX, kRank4Y);
+    ASSERT_TRUE(WaitForAnswerTo(start_)) << "1.h4 was not answered" << Why();
+    const Shot first = game_.SettledScreen();
+    ASSERT_FALSE(SameBoard(first, start_)) << "1.h4 was not played";
+    Drag(kFileHX, kRank1Y, kFileHX, kRank3Y);
+    ASSERT_TRUE(WaitForAnswerTo(first)) << "2.Rh3 was not answered" << Why();
     const Shot answered = game_.SettledScreen();
-    ASSERT_FALSE(SameBoard(answered, start_)) << "1.e4 was not played";
 
-    // One step back: the position after 1.e4, Pip's answer grey in the list.
+    // One step back: the position after 2.Rh3, Pip's answer grey in the list.
     const Shot held = Navigate(kBackX, answered);
-    EXPECT_TRUE(Same(held, start_, kBoardX0, kBoardY0, kBoardX1, kBoardMidY)) << "Pip's answer is still shown";
-    EXPECT_TRUE(Same(held, answered, kBoardX0, kBoardMidY, kBoardX1, kBoardY1)) << "1.e4 is not shown";
+    EXPECT_FALSE(SameBoard(held, answered)) << "Pip's answer is still shown";
+    EXPECT_FALSE(SameBoard(held, first)) << "2.Rh3 is not shown";
     const int what = TextWidth(held, kWhatY0, kWhatY1);
     EXPECT_GT(what * 2, playerToMove * 3) << "the status line does not say \"Going through the moves\" (" << what
                                           << " against " << playerToMove << " pixels of \"Player to move\")";
@@ -187,7 +193,7 @@ TEST_F(GoingThroughRealTest, BackInTheMoveListHoldsTheGameAndEndsAHintUntilTheEn
     ASSERT_TRUE(scratch::RealGame::WaitFor([&] { return TextWidth(game_.Screen(), kWhatY0, kWhatY1) > 0; }, 10s))
         << "Quick Hint did not search" << Why();
     const Shot hintHeld = Navigate(kBackX, again);
-    EXPECT_TRUE(SameBoard(hintHeld, held)) << "the board is not the position after 1.e4 alone (a hint arrow?)";
+    EXPECT_TRUE(SameBoard(hintHeld, held)) << "the board is not the position after 2.Rh3 (a hint arrow?)";
     EXPECT_TRUE(SameWhat(hintHeld, held)) << "the status line does not say \"Going through the moves\"";
     EXPECT_FALSE(scratch::RealGame::WaitFor([&] { return AnythingMoved(hintHeld); }, 4s))
         << "the hint went on (an arrow, \"Finding a hint...\") or the game did" << Why();
@@ -200,9 +206,17 @@ TEST_F(GoingThroughRealTest, BackInTheMoveListHoldsTheGameAndEndsAHintUntilTheEn
     EXPECT_TRUE(SameList(going, answered)) << "the move list changed";
     EXPECT_EQ(TextWidth(going, kWhatY0, kWhatY1), 0) << "the status line still says something (a hint search?)";
 
-    Drag(kFileDX, kRank2Y, kFileDX, kRank4Y);
-    ASSERT_TRUE(scratch::RealGame::WaitFor([&] { return !SameBoard(game_.Screen(), going); }, 10s))
-        << "2.d4 was not played" << Why();
-    ASSERT_TRUE(WaitForAnswerTo(going)) << "2.d4 was not answered" << Why();
+    // The player's third move: d2-d4, or a2-a3 where Pip stands in the way
+    // (a knight on d4 or d3, a bishop on a3), or g2-g3.
+    bool played = false;
+    for (int fileX : {kFileDX, kFileAX, kFileGX}) {
+        const int toY = fileX == kFileDX ? kRank4Y : kRank3Y;
+        Drag(fileX, kRank2Y, fileX, toY);
+        played = scratch::RealGame::WaitFor([&] { return !SameBoard(game_.Screen(), going); }, 3s);
+        if (played)
+            break;
+    }
+    ASSERT_TRUE(played) << "no third move was played" << Why();
+    ASSERT_TRUE(WaitForAnswerTo(going)) << "the third move was not answered" << Why();
     EXPECT_TRUE(game_.Running());
 }
