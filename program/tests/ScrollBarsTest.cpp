@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 
@@ -183,7 +185,10 @@ protected:
             dragY_ += down ? 9 : -9;
             h.MouseMove(thumb.x, dragY_, true);
             break;
-        case Way::kTrack: h.Click(thumb.x, down ? slider->Y() + slider->Height() - 1 : slider->Y()); break;
+        case Way::kTrack:
+            // The track just past the thumb, towards where the content goes.
+            h.Click(thumb.x, down ? slider->Y() + slider->Height() - 1 : std::max(slider->Y(), slider->ThumbPos() - 1));
+            break;
         case Way::kKeys: h.KeyDown(down ? platform::VK_NEXT : platform::VK_PRIOR); break;
         case Way::kJump:
             if (window_.kind == Kind::kText)

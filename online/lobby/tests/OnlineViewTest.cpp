@@ -1042,7 +1042,8 @@ TEST_F(OnlineView, ARatedGameMovesTheRatingAndRecordShownOnBothSides)
     EXPECT_TRUE(WaitFor([&] {
         drain();
         return shown(view_->OtherProfileDialog()) == "1215 1/0/0";
-    })) << "Rookie's profile: " << shown(view_->OtherProfileDialog());
+    })) << "Rookie's profile: "
+        << shown(view_->OtherProfileDialog());
 
     // Kept by the server: the same after logging in again.
     CloseView();
@@ -1189,10 +1190,14 @@ TEST_F(OnlineView, NoWindowCoversAnotherAtTheDefaultSize)
         SCOPED_TRACE(when);
         std::vector<Window> shown;
         const std::pair<const char *, CPane *> panes[] = {
-            {"white player", view_->PlayerPanel1()}, {"black player", view_->PlayerPanel2()},
-            {"captured", view_->CapturedView()},     {"moves", view_->MoveList()},
-            {"players", view_->UserListDialog()},    {"channels", view_->ChannelDialog()},
-            {"lobby", view_->OnlineTabs()},          {"web", view_->WebButton()},
+            {"white player", view_->PlayerPanel1()},
+            {"black player", view_->PlayerPanel2()},
+            {"captured", view_->CapturedView()},
+            {"moves", view_->MoveList()},
+            {"players", view_->UserListDialog()},
+            {"channels", view_->ChannelDialog()},
+            {"lobby", view_->OnlineTabs()},
+            {"web", view_->WebButton()},
             {"bar", view_->SidePanel()},
         };
         for (const auto &[name, pane] : panes) {

@@ -17,9 +17,10 @@ std::string Game(const std::string &text) { return ":GM00000017!gm@srv PRIVMSG m
 
 std::string State(const char *role, const char *position, const std::string &extra = "")
 {
-    return Game(std::string("G S GI=17 Variant=S MRIG=") + role +
-                " RT=B TC=\"5 3\" UL=\"anna\" UL=\"bert\" UI=1 UI=2 Rating=1500 Rating=1400 T=30000 T=30000 C=0 CM=1280 P=\"" +
-                position + "\"" + extra);
+    return Game(
+        std::string("G S GI=17 Variant=S MRIG=") + role +
+        " RT=B TC=\"5 3\" UL=\"anna\" UL=\"bert\" UI=1 UI=2 Rating=1500 Rating=1400 T=30000 T=30000 C=0 CM=1280 P=\"" +
+        position + "\"" + extra);
 }
 
 class GameUpdates : public ::testing::Test {
