@@ -1,6 +1,7 @@
 // The engine answers when the game goes on, and waits while its moves are
 // gone through: a game against Pip (Ostrel itself) on the flat board at
-// five minutes and three seconds a move, the Move Info window open, played
+// five minutes and three seconds a move (Pip with a minute for the game, so
+// that he answers in a second or two), the Move Info window open, played
 // with real X input through the commands a player reported (1.e4, Take
 // Back, Forward, Pause twice, Offer Draw, Forward, Offer Draw, 2.d4, Switch
 // Sides). Take Back goes back through the moves: the status line says so
@@ -100,7 +101,7 @@ TEST_F(EngineAnswersRealTest, TheEngineWaitsBehindTheEndAndAnswersAfterForwardAD
 {
     scratch::RealGame::Options options;
     options.userIni = "[User]\nName=Player\n[3dSettings]\nmultisample=1\n"
-                      "[SinglePlayerGameView]\nViewMode=2d\nTCType=3\nTCFischer=5,3,5,3\n"
+                      "[SinglePlayerGameView]\nViewMode=2d\nTCType=3\nTCFischer=5,3,1,0\n"
                       "WhitePlayer=\"Player\",Avatar9,Grandmaster,0\nBlackPlayer=\"Pip\",Avatar1,Pip,1\n"
                       "MoveInfo=160,552,1\nTabSelected=2\n";
     options.answerBoxes = "ok"; // a box of the system, should one come
