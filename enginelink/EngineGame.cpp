@@ -36,6 +36,13 @@ bool HasClock(int kind) { return kind >= TimeMovesInMinutes && kind <= TimeSecon
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The same squares and the same promotion: the same move of a line.
+bool SameMove(const ChessMoveClass &a, const ChessMoveClass &b)
+{
+    return a.GetFromSquare() == b.GetFromSquare() && a.GetToSquare() == b.GetToSquare() &&
+           a.GetPiecePromotedTo() == b.GetPiecePromotedTo();
+}
+
 } // namespace
 
 bool CEngineGame::IsThinkingLine(const char *line)
@@ -448,7 +455,7 @@ int CEngineGame::SendTime()
     return link->SetTime(0, model.GetTimeLeftInMS(1) / 10);
 }
 
-void CEngineGame::Tell(const ChessMoveClass &move) { m_known.push_back(CWinboard::MoveText(move)); }
+void CEngineGame::Tell(const ChessMoveClass &move) { m_known.push_back(move); }
 
 void CEngineGame::Untell()
 {
@@ -466,9 +473,7 @@ void CEngineGame::Halt()
     m_thinking = false;
 }
 
-void CEngineGame::Think() { ThinkForSideToMove(); }
-
-void CEngineGame::ThinkForSideToMove()
+void CEngineGame::Think()
 {
     CWinboard *link = Link();
     if (!link || link->IsAnalyzing() || !m_host)
@@ -502,14 +507,14 @@ void CEngineGame::ThinkForSideToMove()
         m_plays = whiteToMove;
 }
 
-void CEngineGame::Follow(const std::vector<HistoryMoveClass> &line, Task task)
+void CEngineGame::Follow(const std::vector<ChessMoveClass> &line, Task task)
 {
     CWinboard *link = Link();
     if (!link || !m_setUp || m_run != Run::kPlay || !m_host)
         return;
     const bool analysing = link->IsAnalyzing();
     std::size_t common = 0;
-    while (common < m_known.size() && common < line.size() && m_known[common] == CWinboard::MoveText(line[common]))
+    while (common < m_known.size() && common < line.size() && SameMove(m_known[common], line[common]))
         ++common;
     const bool same = common == m_known.size() && common == line.size();
     // The side to move at the end of the line.
@@ -539,7 +544,7 @@ void CEngineGame::Follow(const std::vector<HistoryMoveClass> &line, Task task)
         m_thinkingLines = 0;
     }
     if (task == Task::kThink && !m_thinking)
-        ThinkForSideToMove();
+        Think();
 }
 
 void CEngineGame::MoveNow()

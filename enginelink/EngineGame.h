@@ -168,7 +168,7 @@ public:
     // person's move that the engine is to answer goes as its time and the
     // move, which it answers by itself. Nothing before the set-up, nor in a
     // hint or advice run.
-    void Follow(const std::vector<HistoryMoveClass> &line, Task task);
+    void Follow(const std::vector<ChessMoveClass> &line, Task task);
     // The host's key when this engine was set up (empty before).
     const std::string &SetUpKey() const { return m_setUpKey; }
     // The engine was told to post its thinking lines and not told to stop.
@@ -191,7 +191,9 @@ public:
     // ("force"); an analysis follows the game as it is and is not halted.
     void Halt();
     // The engine thinks for the side to move: its clock ("time") when the
-    // policy wants it and it has one, then "go". Not while analysing.
+    // policy wants it and it has one, then "go"; one engine playing both
+    // sides first becomes the side to move (its opponent and clock). Not
+    // while analysing.
     void Think();
     // The engine moves at once: "?" while it thinks, else Think.
     void MoveNow();
@@ -259,9 +261,6 @@ private:
     // A move given to the engine, or taken back from its game ("undo").
     void Tell(const ChessMoveClass &move);
     void Untell();
-    // The engine thinks for the side to move (one engine playing both
-    // sides becomes the side to move first); used by Think and Follow.
-    void ThinkForSideToMove();
     // The engine gives up after a failed start or too many replacements.
     void GiveUp(IEngineGameHost::EngineLoss loss);
     // The engine's clock ("time") when the side to move is the engine's
@@ -291,7 +290,7 @@ private:
     // position, the side it plays out of force mode (chess::kWhite,
     // chess::kBlack, or -1), the opponent and level it plays with, and
     // the host's key at its set-up.
-    std::vector<std::string> m_known;
+    std::vector<ChessMoveClass> m_known;
     int m_plays = -1;
     std::string m_persona;
     std::string m_level;

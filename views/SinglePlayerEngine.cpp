@@ -142,9 +142,9 @@ void CSinglePlayerGameView::OnOpponentMoveIllegal()
 
 std::string CSinglePlayerGameView::EngineGameKey()
 {
-    char start[ChessNotateClass::kForsytheSize] = "";
-    ChessNotateClass::GenerateForsytheString(m_model.GetInitialBoard(), start);
-    std::string key = std::to_string(m_gameNumber) + "|" + start;
+    // The game's number stands for its start: every new start position (a
+    // new game, a loaded one, a set-up) counts a new game.
+    std::string key = std::to_string(m_gameNumber);
     for (const PlayerSetup *p : {&m_header.white, &m_header.black})
         key += "|" + p->name + "," + std::to_string(p->isComputer) + "," + std::to_string(p->timeControlKind) + "," +
                std::to_string(p->timeValue1) + "," + std::to_string(p->timeValue2);
@@ -167,7 +167,7 @@ GameStepInput CSinglePlayerGameView::ReadGame()
     in.paused = m_hold.UserPaused();
     in.dialog = m_hold.DialogHolds();
     in.editing = PlayerPanel1() && PlayerPanel1()->IsEditing();
-    in.settingUp = m_hold.SetupHolds() || SetupControl();
+    in.settingUp = m_hold.SetupHolds();
     in.away = m_hold.Away();
     in.behind = !m_model.IsAtEndOfMoveList() && !m_playsOnHere;
     in.decided = IsDecided();
@@ -188,16 +188,18 @@ GameStepInput CSinglePlayerGameView::ReadGame()
     return in;
 }
 
-std::vector<HistoryMoveClass> CSinglePlayerGameView::LineShown()
+std::vector<ChessMoveClass> CSinglePlayerGameView::LineShown()
 {
-    std::vector<HistoryMoveClass> line;
+    std::vector<ChessMoveClass> line;
     const int ply = m_model.GetMoveCurrent();
     line.reserve(size_t(ply) + 1);
-    for (int i = 1; i <= ply; ++i) {
-        HistoryMoveClass move;
-        if (!m_model.GetMove(move, i))
+    // Read in place: a copy of a move would copy its annotation too.
+    CThreadedMoveList *moves = m_model.GetMoveListPointer();
+    for (int i = 0; i < ply; ++i) {
+        const HistoryMoveClass *move = moves->GetExistingMove(i);
+        if (!move)
             break;
-        line.push_back(move);
+        line.push_back(*move);
     }
     if (PendingFromOpponent())
         line.push_back(PendingMove());

@@ -224,7 +224,7 @@ private:
     void KeepEngineRun(const GameStep &step);
     // The game's moves up to the position shown, with an engine move still
     // sliding: the line the engine follows.
-    std::vector<HistoryMoveClass> LineShown();
+    std::vector<ChessMoveClass> LineShown();
     // What a hint or advice was asked for: the game, the players and the
     // position shown.
     std::string AskKey();

@@ -354,6 +354,15 @@ void RealGame::Click(int designX, int designY, int button)
     Release(button);
 }
 
+void RealGame::Drag(int designX0, int designY0, int designX1, int designY1)
+{
+    MoveTo(designX0, designY0);
+    Press();
+    for (int i = 1; i <= 8; ++i)
+        MoveTo(designX0 + (designX1 - designX0) * i / 8, designY0 + (designY1 - designY0) * i / 8);
+    Release();
+}
+
 void RealGame::Key(const std::string &keyName)
 {
     if (!x_ || !x_->display)

@@ -101,6 +101,9 @@ public:
     void Press(int button = 1);
     void Release(int button = 1);
     void Click(int designX, int designY, int button = 1);
+    // The left button pressed at the first point and let go at the second,
+    // the pointer carried there in eight steps as a hand drags a piece.
+    void Drag(int designX0, int designY0, int designX1, int designY1);
     // The pointer at a screen pixel, whatever the window.
     void MoveToScreen(int screenX, int screenY);
     // A key by its X name ("Escape", "Return", "a", "F1"); keys held

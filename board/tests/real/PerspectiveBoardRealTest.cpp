@@ -88,11 +88,7 @@ TEST(RealBoard, APawnDraggedToE4OnTheFirstStartBoardIsPlayedToE4)
 
     // Held just inside e2's far edge, where the king's picture reaches from
     // e1 on this set, and let go just inside e4's near edge.
-    game.MoveTo(e2.x, e2.y);
-    game.Press();
-    for (int i = 1; i <= 8; ++i)
-        game.MoveTo(e2.x + (e4.x - e2.x) * i / 8, e2.y + (e4.y - e2.y) * i / 8);
-    game.Release();
+    game.Drag(e2.x, e2.y, e4.x, e4.y);
     game.MoveTo(60, 740); // out of the way of the board
     const Shot played = game.SettledScreen(500ms);
 

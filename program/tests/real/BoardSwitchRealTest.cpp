@@ -106,11 +106,7 @@ TEST(RealBoardSwitch, ThreeDWithMoveInfoThenPerspectiveAndANewGameKeepTheGameRun
 
     // A move: e2 to e4 dragged on the perspective board, and the reply.
     const Shot start = Settled(game);
-    game.MoveTo(kE2X, kE2Y);
-    game.Press();
-    for (int i = 1; i <= 8; ++i)
-        game.MoveTo(kE2X + (kE4X - kE2X) * i / 8, kE2Y + (kE4Y - kE2Y) * i / 8);
-    game.Release();
+    game.Drag(kE2X, kE2Y, kE4X, kE4Y);
     game.MoveTo(60, 740);
     EXPECT_TRUE(scratch::RealGame::WaitFor([&] { return MovesDifference(game, game.Screen(), start) > 1; }, 20s))
         << "the move is not in the list";

@@ -81,14 +81,6 @@ protected:
         game_.Click(kItemX, itemY);
         game_.SettledScreen();
     }
-    void Drag(int x0, int y0, int x1, int y1)
-    {
-        game_.MoveTo(x0, y0);
-        game_.Press();
-        for (int i = 1; i <= 8; ++i)
-            game_.MoveTo(x0 + (x1 - x0) * i / 8, y0 + (y1 - y0) * i / 8);
-        game_.Release();
-    }
     std::string Why() { return "\nlog:\n" + game_.Log(); }
 
     scratch::RealGame game_;
@@ -120,7 +112,7 @@ TEST_F(EngineAnswersRealTest, TheEngineWaitsBehindTheEndAndAnswersAfterForwardAD
     start_ = game_.SettledScreen();
     ASSERT_LT(WhatPixels(start_), 4) << "a fresh game says only who is to move";
 
-    Drag(kFileDX, kRank2Y, kFileDX, kRank4Y);
+    game_.Drag(kFileDX, kRank2Y, kFileDX, kRank4Y);
     ASSERT_TRUE(WaitForPlayerToMove()) << "1.e4 was not answered" << Why();
     const Shot answered = game_.SettledScreen();
     Command(kTakeBackY);
@@ -155,7 +147,7 @@ TEST_F(EngineAnswersRealTest, TheEngineWaitsBehindTheEndAndAnswersAfterForwardAD
     EXPECT_FALSE(Says(offered, playing)) << "the offer is not shown";
     Command(kForwardY);
     Command(kOfferDrawY);
-    Drag(kFileEX, kRank2Y, kFileEX, kRank4Y);
+    game_.Drag(kFileEX, kRank2Y, kFileEX, kRank4Y);
     ASSERT_TRUE(scratch::RealGame::WaitFor(
         [&] { return game_.DesignDifference(game_.Screen(), offered, kBoardX0, kBoardY0, kBoardX1, kBoardY1) > 1; },
         10s))

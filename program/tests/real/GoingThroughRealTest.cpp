@@ -108,13 +108,10 @@ protected:
         scratch::RealGame::WaitFor([&] { return !SameBoard(game_.Screen(), before); }, 10s);
         return game_.SettledScreen();
     }
+    // A piece dragged, the pointer then left where it shows nothing.
     void Drag(int x0, int y0, int x1, int y1)
     {
-        game_.MoveTo(x0, y0);
-        game_.Press();
-        for (int i = 1; i <= 8; ++i)
-            game_.MoveTo(x0 + (x1 - x0) * i / 8, y0 + (y1 - y0) * i / 8);
-        game_.Release();
+        game_.Drag(x0, y0, x1, y1);
         game_.MoveTo(kRestX, kRestY);
     }
     std::string Why() { return "\nlog:\n" + game_.Log(); }
