@@ -22,8 +22,6 @@ namespace {
 
 constexpr int kRated = 0x100;
 
-int RatingTypeOf(const std::string &word) { return word == "Bullet" ? 1 : word == "B" ? 2 : word == "S" ? 3 : 0; }
-
 char PieceLetter(unsigned char kind, unsigned char colour)
 {
     static const char letters[] = " KQRBNP";

@@ -83,6 +83,10 @@ bool IsReservedName(const std::string &name);
 // The name in lower case (ASCII), as failed logins are counted by.
 std::string Lower(std::string s);
 
+// The rating type of a record's RT word: 1 bullet ("Bullet"), 2 blitz
+// ("B"), 3 standard ("S"); 0 for a word of no rating ("Unrated", "U").
+int RatingTypeOf(const std::string &word);
+
 struct Connection {
     int id = 0;
     int fd = -1;
@@ -267,6 +271,9 @@ public:
     void Patches(const std::string &nick, const WirePdu &pdu, const std::string &tag);
     void Presence(const std::string &nick, bool online);
     std::set<std::string> *BuddiesOf(const std::string &nick, bool squelch);
+    // The rating shown beside a player in a game, seek or challenge of the
+    // rating type (RatingTypeOf): that type's rating, the standard one for
+    // a game of no rating type (unrated); 0 for a player without ratings.
     int RatingOf(const std::string &nick, int ratingType);
     // The rating and results of a player who is rated: an account's or a
     // bot's; null for a guest or an unknown name, and for a type that is

@@ -16,19 +16,6 @@ namespace {
 
 constexpr int kOnlineOnly = 0x40000;
 
-int RatingTypeOf(const std::string &word)
-{
-    if (word == "Bullet")
-        return 1;
-    if (word == "B")
-        return 2;
-    if (word == "S")
-        return 3;
-    if (word == "Unrated")
-        return 4;
-    return 0;
-}
-
 // "1.10.0.2" before "1.10.1"? Compared number by number.
 bool VersionBefore(const std::string &a, const std::string &b)
 {
@@ -106,6 +93,17 @@ std::vector<Seek> ListingOrder(const std::vector<Seek> &seeks)
 
 } // namespace
 
+int RatingTypeOf(const std::string &word)
+{
+    if (word == "Bullet")
+        return 1;
+    if (word == "B")
+        return 2;
+    if (word == "S")
+        return 3;
+    return 0;
+}
+
 bool DevServer::Core::KnownName(const std::string &name) { return m_users.count(name) || m_accounts.Find(name); }
 
 RatingRecord *DevServer::Core::RatingRecordOf(const std::string &nick, int ratingType)
@@ -120,7 +118,10 @@ RatingRecord *DevServer::Core::RatingRecordOf(const std::string &nick, int ratin
 
 int DevServer::Core::RatingOf(const std::string &nick, int ratingType)
 {
-    const RatingRecord *r = RatingRecordOf(nick, ratingType == 0 ? 3 : ratingType);
+    // A game of no rating type shows the standard rating, the one the
+    // profiles and the player lists show.
+    const bool rated = ratingType >= 1 && ratingType <= 3;
+    const RatingRecord *r = RatingRecordOf(nick, rated ? ratingType : 3);
     return r ? r->rating : 0;
 }
 

@@ -1075,6 +1075,68 @@ TEST_F(OnlineView, AChallengeReceivedIsAnsweredFromItsWindow)
     EXPECT_EQ(server_.GameOf(nick), view_->CurrentGame());
 }
 
+TEST_F(OnlineView, AnUnratedChallengeAndSeekShowTheChallengersStandardRating)
+{
+    ASSERT_TRUE(server_.AddAccount("alice7", "alice-pw"));
+    ASSERT_TRUE(server_.AddAccount("bobby7", "bobby-pw"));
+    Open();
+    LoginAs("bobby7", "bobby-pw");
+    ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == CLoginController::kInLobby; }));
+    COnlineConnection alice("127.0.0.1", server_.Port());
+    alice.Sender().Login(false, "alice7", "alice-pw");
+    auto drain = [&] {
+        alice.Receiver().Poll();
+        while (alice.Receiver().PopMessage()) {
+        }
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        return Listed("alice7");
+    }));
+
+    // Unrated 5+3, as the form sends it with Rated unticked.
+    Challenge challenge;
+    challenge.cid = 1;
+    challenge.uname = "alice7";
+    challenge.uname_opponent = "bobby7";
+    challenge.variant = V_Standard;
+    challenge.tcontrol = {30000, 300};
+    challenge.mrig = MRIG_WillBeRandomColor;
+    challenge.cmask = CM_Viewable | CM_Unrated;
+    challenge.rtype = RT_Unrated;
+    alice.Sender().SendChallenge(challenge, "");
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        return view_->RespondDialog() != nullptr;
+    }));
+    EXPECT_EQ(ControlText(view_->RespondDialog(), COnlineRespondChallengeDlg::kRating), "1200")
+        << "the rating the profiles show, not the unrated game's none";
+
+    Advertisement seek;
+    seek.uname = "alice7";
+    seek.variant = V_Standard;
+    seek.tcontrol = {30000, 300};
+    seek.mrig = MRIG_WillBeRandomColor;
+    seek.cmask = CM_Viewable | CM_Unrated;
+    seek.rtype = RT_Unrated;
+    seek.rrange = {0, 9999};
+    alice.Sender().PostAdvertisement(seek, "");
+    auto aliceSeekRating = [&] {
+        if (view_->AdvertListDialog())
+            for (const auto &item : view_->AdvertListDialog()->Items())
+                if (item.advertiser == "alice7")
+                    return item.rating;
+        return -1;
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        if (!view_->SearchPending(COnlineSession::kAdvertsPending))
+            view_->SearchAdvertisements();
+        return aliceSeekRating() != -1;
+    }));
+    EXPECT_EQ(aliceSeekRating(), 1200);
+}
+
 TEST_F(OnlineView, AGameOfOthersIsWatchedMoveByMoveUntilTheUserStops)
 {
     LoginAsGuest();
