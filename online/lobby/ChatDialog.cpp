@@ -9,6 +9,7 @@
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/EditPane.h"
+#include "ui/controls/ScrollLink.h"
 #include "ui/controls/Slider.h"
 
 #include <algorithm>
@@ -172,21 +173,22 @@ void CChatDialog::ScrollBy(int lines)
 {
     if (!m_current)
         return;
-    m_current->SetTopLine(m_current->TopLine() + lines);
+    CScrollLink::ScrollBy(m_current, lines);
     UpdateSlider();
 }
 
+// The slider's track ends where the window's last record stands at the
+// bottom, as every list's and text's does.
 void CChatDialog::UpdateSlider()
 {
-    auto *slider = GetControlAs<CSlider>(kSlider);
-    if (slider && m_current)
-        slider->SetRange(0, m_current->TopLine(), std::max(m_current->LineCount() - 2, 0));
+    if (m_current)
+        CScrollLink::Show(m_current, GetControlAs<CSlider>(kSlider));
 }
 
 int CChatDialog::OnSetPosition(int id, int position)
 {
     if (id == kSlider && m_current)
-        m_current->SetTopLine(position);
+        CScrollLink::ScrollTo(m_current, position);
     return 1;
 }
 

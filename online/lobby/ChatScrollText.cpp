@@ -233,7 +233,8 @@ int CChatScrollText::AddLine(const std::string &sender, const std::string &messa
 
 void CChatScrollText::FollowEnd()
 {
-    while (!IsAtEnd() && m_topLine < int(m_lines.size()) - 1) {
+    const int last = LastTopLine();
+    while (m_topLine < last) {
         ++m_topLine;
         NotifyScrolled();
     }
@@ -250,28 +251,37 @@ void CChatScrollText::DropOldest()
     }
 }
 
-bool CChatScrollText::IsAtEnd() const
+bool CChatScrollText::IsAtEnd() const { return m_topLine >= LastTopLine(); }
+
+int CChatScrollText::LastTopLine() const
 {
-    int rows = 0;
-    for (size_t i = size_t(std::max(m_topLine, 0)); i < m_lines.size(); ++i)
-        rows += m_lines[i].DisplayLines();
-    return rows <= m_visibleLines;
+    // From the end back, as many records as fit the rows; the last record
+    // is the top line at most, even in a window too low for it.
+    int first = int(m_lines.size()), rows = 0;
+    while (first > 0 && rows + m_lines[size_t(first - 1)].DisplayLines() <= m_visibleLines)
+        rows += m_lines[size_t(--first)].DisplayLines();
+    return std::min(first, std::max(int(m_lines.size()) - 1, 0));
 }
+
+int CChatScrollText::ShownLines() const
+{
+    int shown = 0, rows = 0;
+    for (size_t i = size_t(m_topLine); i < m_lines.size(); ++i) {
+        rows += m_lines[i].DisplayLines();
+        if (rows > m_visibleLines)
+            break;
+        ++shown;
+    }
+    return shown;
+}
+
+ScrollExtent CChatScrollText::Extent() const { return {m_topLine, LastTopLine(), LineCount(), ShownLines()}; }
 
 void CChatScrollText::SetTopLine(int index)
 {
-    const int count = int(m_lines.size());
-    if (index >= count - 1)
-        index = count - 2;
-    if (index < 0)
-        index = 0;
-    m_topLine = index;
-    // Scrolled as far as the slider goes, the window follows the end again
-    // (the last record may not fit below the second-last one).
-    m_followEnd = IsAtEnd() || index >= count - 2;
+    m_topLine = std::clamp(index, 0, LastTopLine());
+    m_followEnd = IsAtEnd();
     NotifyScrolled();
-    if (m_followEnd)
-        FollowEnd();
 }
 
 void CChatScrollText::NotifyScrolled()

@@ -6,12 +6,13 @@
 // sender's name and ": " start its first display line, and the message
 // runs on from there, continuation lines starting at the left edge. A
 // message taller than the window is kept as one record a display line, so
-// every message is shown. The
-// control shows the whole records that fit from a top line (a record
-// index) on, rows line height + 3 pixels apart, follows the newest line
-// while the user has not scrolled away from the end, and selects the line
-// clicked (the chat dialog takes the sender of the selected line for its
-// player menu). Each record keeps the colour of its style: grey for the
+// every message is shown. The control shows the whole records that fit
+// from a top line (a record index) on, rows line height + 3 pixels apart;
+// the top line goes no further than the one that shows the last record at
+// the bottom (LastTopLine), where a scroll bar's track ends (CScrollLink).
+// It follows the newest line while the user has not scrolled away from
+// the end, and selects the line clicked (the chat dialog takes the sender
+// of the selected line for its player menu). Each record keeps the colour of its style: grey for the
 // user's own lines, light blue for lines addressed to the user, yellow for
 // other users' lines in a channel.
 //
@@ -29,6 +30,7 @@
 
 #include "ui/ElementPtr.h"
 #include "ui/Pane.h"
+#include "ui/controls/ScrollLink.h"
 
 #include <deque>
 #include <string>
@@ -55,7 +57,7 @@ struct ChatLine {
     int DisplayLines() const { return lines.empty() ? 1 : int(lines.size()); }
 };
 
-class CChatScrollText : public CPane {
+class CChatScrollText : public CPane, public IScrollContent {
 public:
     static constexpr int kRowGap = 3;
     static constexpr int kMaxLines = 500;
@@ -85,12 +87,19 @@ public:
     void SetBackground(uint32_t fillColor, uint32_t borderColor);
     // Appends a record; its line id.
     int AddLine(const std::string &sender, const std::string &message, int style);
-    // Clamps the record index (never past the second-last record), follows
-    // the end again when the end is in view or the index is the last the
-    // clamp allows, tells the parent.
+    // Clamps the record index to 0 .. LastTopLine, follows the end again
+    // when the end is in view, tells the parent.
     void SetTopLine(int index);
     // The records from the top line to the end fit the rows.
     bool IsAtEnd() const;
+    // The highest top line: the one from which the records to the end fit
+    // the rows (0 while all fit).
+    int LastTopLine() const;
+    // The records shown from the top line on.
+    int ShownLines() const;
+    // For the scroll bar (CScrollLink): records from the top line.
+    ScrollExtent Extent() const override;
+    void ScrollTo(int first) override { SetTopLine(first); }
     // The selected record's name text ("Anna: "); false when no line is
     // selected or its record is gone.
     bool GetSelectedName(std::string *name) const;

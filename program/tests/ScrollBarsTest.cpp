@@ -1,5 +1,6 @@
-// Every window with a list, a table or a wrapped text beside a scroll bar,
-// built from the layout the game ships and linked as the window links it:
+// Every window with a list, a table, a wrapped text or the chat beside a
+// scroll bar, built from the layout the game ships and linked as the window
+// links it:
 // short and long content, moved every way a player moves it (the wheel,
 // the arrows, the thumb dragged, the track clicked, the keys, the content's
 // own jump to a row or line far past the end). After every step the content
@@ -11,11 +12,13 @@
 #include "board/MoveList.h"
 #include "enginelink/PersonalityDlg.h"
 #include "online/lobby/AdjournedListDlg.h"
+#include "online/lobby/ChatDialog.h"
 #include "online/lobby/OnlineChannelDlg.h"
 #include "online/lobby/OnlineGameListDlg.h"
 #include "training/TutorialDialog.h"
 #include "ui/DlgTextPane.h"
 #include "ui/controls/ListControl.h"
+#include "ui/controls/ScrollLink.h"
 #include "ui/controls/Slider.h"
 #include "ui/controls/TableControl.h"
 #include "ui/testing/LinkGameData.h"
@@ -33,7 +36,8 @@
 
 namespace {
 
-enum class Kind { kList, kTable, kText };
+// The chat: its window of records, which the dialog ties to its bar.
+enum class Kind { kList, kTable, kText, kChat };
 
 struct Window {
     const char *name;    // what the player knows it as
@@ -71,6 +75,7 @@ const Window kWindows[] = {
      CNLTDisplayDlg::kSliderId, Kind::kText},
     {"adventure offer", "AcceptDlg", CAcceptDlg::kMainTextId, CAcceptDlg::kScrollUpId, CAcceptDlg::kScrollDownId,
      CAcceptDlg::kSliderId, Kind::kText},
+    {"chat", "ChatDlg", 0, CChatDialog::kScrollUp, CChatDialog::kScrollDown, CChatDialog::kSlider, Kind::kChat},
 };
 
 enum class Way { kWheel, kArrows, kThumbDrag, kTrack, kKeys, kJump };
@@ -112,13 +117,24 @@ protected:
     void Open(const Window &w, bool longContent)
     {
         delete dialog_;
-        dialog_ = new CDialog(h_.Display(), nullptr, w.section, 7, nullptr, h_.Display()->AppIni());
+        window_ = w;
+        if (w.kind == Kind::kChat) {
+            auto *chat = new CChatDialog(h_.Display(), nullptr);
+            dialog_ = chat;
+            ASSERT_TRUE(chat->Create(w.section, h_.Display()->AppIni(), CChatDialog::kPaneId, "Anna"));
+            chat->AddChatWindow(kChannel);
+            chat->SelectChatWindow(kChannel);
+        } else {
+            dialog_ = new CDialog(h_.Display(), nullptr, w.section, 7, nullptr, h_.Display()->AppIni());
+        }
         h_.Display()->AddPane(dialog_);
         h_.Root()->Activate(dialog_);
-        window_ = w;
-        CPane *content = dialog_->GetControl(w.content);
+        CPane *content = Content();
         ASSERT_NE(content, nullptr) << w.section;
-        if (w.kind == Kind::kText) {
+        if (w.kind == Kind::kChat) {
+            for (int i = 0; i < (longContent ? 41 : 2); ++i)
+                Chat()->AddChatLine(kChannel, "#common", "Greta", "line " + std::to_string(i));
+        } else if (w.kind == Kind::kText) {
             std::string text = "A short line.";
             if (longContent)
                 for (int i = 0; i < 60; ++i)
@@ -130,22 +146,27 @@ protected:
                 List()->GetRow(i, 0)->SetKey(i + 1);
             }
         }
-        ASSERT_EQ(dialog_->LinkScrollControls(w.content, w.up, w.down, w.slider, 1), 1)
-            << "the layout's arrows or slider are not built";
+        if (w.kind != Kind::kChat)
+            ASSERT_EQ(dialog_->LinkScrollControls(w.content, w.up, w.down, w.slider, 1), 1)
+                << "the layout's arrows or slider are not built";
+        ASSERT_NE(dialog_->GetControl(w.slider), nullptr) << "the layout's slider is not built";
         h_.Pump();
         const PanePoint rows = OnRows(content);
         h_.Click(rows.x, rows.y); // the focus, for the keys
         h_.Pump();
-        if (w.kind != Kind::kText)
-            List()->SetTopRow(0);
-        else
-            Text()->SetScrollPos(0);
+        CScrollLink::ScrollTo(content, 0);
         h_.Pump();
         ASSERT_EQ(Now().last > 0, longContent) << "the long content does not overflow, or the short one does";
     }
+    static constexpr int kChannel = 25001;
+    CChatDialog *Chat() { return dynamic_cast<CChatDialog *>(dialog_); }
+    CPane *Content()
+    {
+        return window_.kind == Kind::kChat ? Chat()->CurrentWindow() : dialog_->GetControl(window_.content);
+    }
     CListControl *List()
     {
-        CPane *content = dialog_->GetControl(window_.content);
+        CPane *content = Content();
         auto *table = dynamic_cast<CTableControl *>(content);
         return table ? table->Body() : dynamic_cast<CListControl *>(content);
     }
@@ -153,6 +174,11 @@ protected:
     CSlider *Slider() { return dialog_->GetControlAs<CSlider>(window_.slider); }
     Place Now()
     {
+        if (window_.kind == Kind::kChat) {
+            ScrollExtent e;
+            CScrollLink::Measure(Content(), &e);
+            return {e.first, e.visible, e.count, e.last};
+        }
         if (window_.kind == Kind::kText) {
             CDlgTextPane *text = Text();
             return {text->FirstLine(), text->VisibleLines(), text->LineCount(), text->LastFirstLine()};
@@ -164,7 +190,7 @@ protected:
     // One step towards the end (down) or the start.
     void Step(Way way, bool down)
     {
-        CPane *content = dialog_->GetControl(window_.content);
+        CPane *content = Content();
         CSlider *slider = Slider();
         const PanePoint rows = OnRows(content);
         const PanePoint thumb = {slider->X() + slider->Width() / 2, slider->ThumbPos() + slider->ThumbLength() / 2};
@@ -191,7 +217,9 @@ protected:
             break;
         case Way::kKeys: h.KeyDown(down ? platform::VK_NEXT : platform::VK_PRIOR); break;
         case Way::kJump:
-            if (window_.kind == Kind::kText)
+            if (window_.kind == Kind::kChat)
+                Chat()->CurrentWindow()->SetTopLine(down ? Now().count : 0);
+            else if (window_.kind == Kind::kText)
                 Text()->SetScrollPos(down ? Now().count : 0);
             else
                 List()->SetTopRow(down ? Now().count : 0);
@@ -263,6 +291,12 @@ TEST_F(ScrollBarsTest, EveryWayOfScrollingStopsAtTheEndAndTheThumbAgrees)
                     EXPECT_EQ(p.first, down ? p.last : 0) << (down ? "the end not reached" : "the start not reached");
                     if (down && longContent) {
                         EXPECT_GE(p.first + p.shown, p.count) << "the last row or line is not shown";
+                    }
+                    if (down && w.kind == Kind::kChat) {
+                        Chat()->AddChatLine(kChannel, "#common", "Greta", "one more");
+                        h_.Pump();
+                        ExpectAgreement();
+                        EXPECT_EQ(Now().first, Now().last) << "a new line at the end leaves the view at the end";
                     }
                 }
             }

@@ -20,6 +20,10 @@ CListControl *ListOf(CPane *content)
 
 bool CScrollLink::Measure(CPane *content, ScrollExtent *out)
 {
+    if (auto *own = dynamic_cast<IScrollContent *>(content)) {
+        *out = own->Extent();
+        return true;
+    }
     if (auto *text = dynamic_cast<CDlgTextPane *>(content)) {
         *out = {text->FirstLine(), text->LastFirstLine(), text->LineCount(), text->VisibleLines()};
         return true;
@@ -40,7 +44,9 @@ bool CScrollLink::Measure(CPane *content, ScrollExtent *out)
 
 void CScrollLink::ScrollTo(CPane *content, int first)
 {
-    if (auto *text = dynamic_cast<CDlgTextPane *>(content))
+    if (auto *own = dynamic_cast<IScrollContent *>(content))
+        own->ScrollTo(first);
+    else if (auto *text = dynamic_cast<CDlgTextPane *>(content))
         text->SetScrollPos(first);
     else if (auto *edit = dynamic_cast<CEditPane *>(content))
         edit->SetScrollPos(first);

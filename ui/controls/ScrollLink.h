@@ -1,7 +1,8 @@
 #pragma once
 
 // The one tie between a scroll bar and what it scrolls: a list, a table's
-// body, a wrapped text or an edit field.
+// body, a wrapped text, an edit field or a content that measures itself
+// (IScrollContent).
 //
 // The content decides how far it goes: a list's top row goes no further
 // than LastTopRow (the last row at the bottom), a text's first line no
@@ -29,9 +30,20 @@ struct ScrollExtent {
     bool Overflows() const { return last > 0; }
 };
 
+// A content of a kind of its own (a chat window): it says where it stands
+// and moves itself, within the same rule (the first row or line shown goes
+// no further than the one that shows the last at the bottom).
+class IScrollContent {
+public:
+    virtual ~IScrollContent() = default;
+    virtual ScrollExtent Extent() const = 0;
+    // Shows the content from `first` on (clamped).
+    virtual void ScrollTo(int first) = 0;
+};
+
 class CScrollLink {
 public:
-    // False for a pane that is none of the contents above.
+    // False for a pane that is none of the contents here.
     static bool Measure(CPane *content, ScrollExtent *out);
     // Shows the content from `first` on (the content clamps it).
     static void ScrollTo(CPane *content, int first);

@@ -240,9 +240,11 @@ TEST_F(ChatDialogTest, ScrollButtonsAndTheSliderMoveTheCurrentWindow)
     CChatScrollText *w = chat_->CurrentWindow();
     auto *slider = chat_->GetControlAs<CSlider>(CChatDialog::kSlider);
     ASSERT_NE(slider, nullptr);
+    // One row a line: the end is where the 30th line stands at the bottom,
+    // and there the slider's track ends.
     const int end = w->TopLine();
-    EXPECT_GT(end, 0);
-    EXPECT_EQ(slider->Max(), 28);
+    EXPECT_EQ(end, 30 - w->VisibleLines());
+    EXPECT_EQ(slider->Max(), end);
     EXPECT_EQ(slider->Position(), end);
     chat_->ReceiveEvent({UM_COMMAND, CChatDialog::kScrollUp, 1});
     EXPECT_EQ(w->TopLine(), end - 1);

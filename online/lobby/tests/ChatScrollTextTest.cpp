@@ -1,7 +1,7 @@
 // The chat window with a font of fixed metrics: wrapping once per line
 // (the sender's name starts the first display line, a word wider than the
 // window is cut), the rows that fit,
-// the top line's clamp, following the end while the user has not scrolled
+// the top line's clamp (the last record at the bottom), following the end while the user has not scrolled
 // away, selecting the line clicked, and the bound on the lines kept.
 
 #include "online/lobby/ChatScrollText.h"
@@ -105,9 +105,12 @@ TEST_F(ChatScrollTextTest, WrapsEachLineOnceWithTheNameAtItsStart)
     EXPECT_EQ(lines, std::vector<std::string>{"one two three four five six "});
 }
 
-TEST_F(ChatScrollTextTest, TheTopLineStopsAtTheSecondLastRecord)
+TEST_F(ChatScrollTextTest, TheTopLineStopsWhereTheLastRecordIsAtTheBottom)
 {
     Make(40, 100);
+    const int pitch = chat_->LineHeight() + 3;
+    Make(40, 2 * pitch);
+    ASSERT_EQ(chat_->VisibleLines(), 2);
     chat_->SetTopLine(3);
     EXPECT_EQ(chat_->TopLine(), 0) << "no records";
     chat_->AddLine("a", "1", kChatChannelLine);
@@ -115,6 +118,7 @@ TEST_F(ChatScrollTextTest, TheTopLineStopsAtTheSecondLastRecord)
     EXPECT_EQ(chat_->TopLine(), 0) << "one record";
     for (int i = 2; i <= 5; ++i)
         chat_->AddLine("a", std::to_string(i), kChatChannelLine);
+    // Two rows: records 4 and 5 fill them from top line 3 on.
     const struct {
         int asked, top;
     } cases[] = {{-4, 0}, {0, 0}, {2, 2}, {3, 3}, {4, 3}, {99, 3}};
@@ -123,6 +127,14 @@ TEST_F(ChatScrollTextTest, TheTopLineStopsAtTheSecondLastRecord)
         EXPECT_EQ(chat_->TopLine(), c.top) << c.asked;
     }
     EXPECT_EQ(Scrolled().back(), 3);
+    EXPECT_EQ(chat_->LastTopLine(), 3);
+    // A record of two rows is the last: it alone fills them.
+    chat_->AddLine("Bo", "one two three four five six seven eight nine", kChatChannelLine);
+    ASSERT_EQ(chat_->Line(5).DisplayLines(), 2);
+    EXPECT_EQ(chat_->LastTopLine(), 5);
+    chat_->SetTopLine(99);
+    EXPECT_EQ(chat_->TopLine(), 5);
+    EXPECT_TRUE(chat_->IsAtEnd());
 }
 
 TEST_F(ChatScrollTextTest, FollowsTheEndUntilTheUserScrollsAway)
