@@ -128,5 +128,5 @@ int CFileDlg::ReceiveEvent(const PaneEvent &event)
             PostToParent(UM_COMMAND, m_id, IDOK);
         return 1;
     }
-    return CDialog::ReceiveEvent(event);
+    return CFileListDlg::ReceiveEvent(event);
 }

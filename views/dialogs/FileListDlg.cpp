@@ -4,6 +4,7 @@
 
 #include "display/Display.h"
 #include "display/StringIds.h"
+#include "ui/RootPane.h"
 #include "ui/controls/EditPane.h"
 #include "ui/controls/ListControl.h"
 
@@ -36,6 +37,9 @@ int CFileListDlg::CreateList(CIniFile *ini, int id, const char *section, int mod
     CIniFile *layout = ini ? ini : (m_display ? m_display->AppIni() : nullptr);
     m_list->SetLineHeight(layout ? layout->GetInt(listSection, "LineHeight", lineHeight) : lineHeight);
     m_list->SetParent(this);
+    // The dialog takes the focus for the list and hands it its keys, so
+    // that it knows a row reached by a key from a row clicked.
+    m_list->SetCanFocus(0);
     if (auto *name = GetControlAs<CEditPane>(kNameId))
         name->SetBackground(kNameFill, kNameOutline);
     return 1;
@@ -44,11 +48,29 @@ int CFileListDlg::CreateList(CIniFile *ini, int id, const char *section, int mod
 void CFileListDlg::OnListCommand(intptr_t value)
 {
     const int key = ListCommandKey(value);
-    const int how = WM_MOUSEMOVE + ListCommandClick(value);
+    const bool byKey = !m_keyMoves.empty() && m_keyMoves.front() == key;
+    if (byKey)
+        m_keyMoves.pop_front();
+    // From the first row clicked on, the list's keys come through here.
+    if (Root())
+        Root()->SetFocus(this);
+    if (byKey && m_listing.IsFolderRow(key)) {
+        m_selected = -1;
+        return;
+    }
+    const int how = WM_MOUSEMOVE + (byKey ? int(kListClick) : ListCommandClick(value));
     if (m_listing.IsFolderRow(key))
         OpenFolderRow(key, how);
     else
         SelectFileRow(key, how);
+}
+
+bool CFileListDlg::OpenSelectedFolder()
+{
+    if (!m_list || !m_listing.IsFolderRow(m_list->SelectedKey()))
+        return false;
+    OpenFolderRow(m_list->SelectedKey(), WM_LBUTTONUP);
+    return true;
 }
 
 void CFileListDlg::OpenFolderRow(int key, int how)
@@ -57,4 +79,37 @@ void CFileListDlg::OpenFolderRow(int key, int how)
     if (how == 0)
         return;
     FillList(CFolderListing::Join(m_listing.FolderOfRow(key), "*").c_str());
+}
+
+int CFileListDlg::ReceiveEvent(const PaneEvent &event)
+{
+    // Only while the dialog holds the focus for the list: keys an edit
+    // field passes on are not the list's.
+    if (event.message == WM_KEYDOWN && m_list && Root() && Root()->FocusPane() == this) {
+        switch (event.wParam) {
+        case platform::VK_UP:
+        case platform::VK_DOWN:
+        case platform::VK_PRIOR:
+        case platform::VK_NEXT:
+        case platform::VK_HOME:
+        case platform::VK_END: {
+            // The list moves its selection and view and reports the row
+            // as it reports a click.
+            const int before = m_list->SelectedKey();
+            m_list->ReceiveEvent(event);
+            if (m_list->SelectedKey() != before)
+                m_keyMoves.push_back(m_list->SelectedKey());
+            return 1;
+        }
+        default: break;
+        }
+    }
+    return CDialog::ReceiveEvent(event);
+}
+
+int CFileListDlg::OnChar(int character, intptr_t lParam)
+{
+    if (character == '\r' && OpenSelectedFolder())
+        return 1;
+    return CDialog::OnChar(character, lParam);
 }

@@ -3,8 +3,15 @@
 // What the file dialogs (CFileDlg and CPGNFileDlg) share: the entries of
 // one folder in a list (CFolderListing), a folder or file icon before each
 // name, the list's scroll buttons and slider, and a name field. A click on
-// a folder row enters it ("..": the folder above); what a click on a file
-// row does is the dialog's own (SelectFileRow).
+// a folder row enters it ("..": the folder above), and so does Enter while
+// a folder row is selected; what a click on a file row does is the
+// dialog's own (SelectFileRow).
+//
+// Once the list was clicked, the dialog holds the keyboard focus and
+// hands the list its keys (Up, Down, Page Up, Page Down, Home, End): they
+// move the selection and the view, and a file row they reach is chosen
+// as by a click, but a folder row is only selected, so a player walking
+// the list with the keys stays in the folder.
 //
 // Layout ids: the list 12650, its scroll buttons 12651 and 12652 and
 // slider 12653, the name field 12655 and its label 12656. The caption
@@ -14,6 +21,7 @@
 #include "views/dialogs/FolderListing.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 class CListControl;
@@ -38,6 +46,11 @@ public:
     const CFolderListing &Listing() const { return m_listing; }
     int Selected() const { return m_selected; }
 
+    // The list's keys (above); the rest as CDialog.
+    int ReceiveEvent(const PaneEvent &event) override;
+    // Enter on a folder row enters it; the rest as CDialog.
+    int OnChar(int character, intptr_t lParam) override;
+
 protected:
     CFileListDlg(CDisplay *display, CPane *parent);
     ~CFileListDlg() override;
@@ -50,7 +63,11 @@ protected:
     int CreateList(CIniFile *ini, int id, const char *section, int mode, const char *listSection, int lineHeight);
     // The list's command `value`: a folder row is entered, a file row goes
     // to SelectFileRow with how it was clicked (WM_MOUSEMOVE + the click).
+    // A row the keys moved to is only selected (a file row chosen).
     void OnListCommand(intptr_t value);
+    // Enters the folder of the selected row; false when no folder row is
+    // selected.
+    bool OpenSelectedFolder();
     virtual void SelectFileRow(int key, int how) = 0;
 
     int m_type = 0;
@@ -61,4 +78,8 @@ protected:
 
 private:
     void OpenFolderRow(int key, int how);
+
+    // The rows the keys moved the selection to, whose list commands are
+    // still on their way, oldest first: those commands open nothing.
+    std::deque<int> m_keyMoves;
 };

@@ -45,8 +45,10 @@ bool CFolderListing::Fill(CListControl *list, CDisplay *display, CIniFile *ini, 
     m_folderCount = m_fileCount = 0;
     m_rows.clear();
     m_showExtensions = options.showExtensions;
-    if (list)
+    if (list) {
         list->Clear();
+        list->SetSelectedKey(-1); // a key of the folder left names another row here
+    }
     std::vector<platform::FolderEntry> entries;
     if (!platform::FindFiles(pattern, &entries))
         return false;

@@ -155,13 +155,15 @@ int CPGNFileDlg::ReceiveEvent(const PaneEvent &event)
         default: break;
         }
     }
-    return CDialog::ReceiveEvent(event);
+    return CFileListDlg::ReceiveEvent(event);
 }
 
 int CPGNFileDlg::OnChar(int character, intptr_t lParam)
 {
     switch (character) {
     case '\r':
+        if (OpenSelectedFolder())
+            return 1;
         if (m_type == kOpen)
             LoadGame();
         else
@@ -182,7 +184,7 @@ int CPGNFileDlg::OnChar(int character, intptr_t lParam)
         return 1;
     }
     case platform::VK_ESCAPE: Report(kNothingRead); return 1;
-    default: return CDialog::OnChar(character, lParam);
+    default: return CFileListDlg::OnChar(character, lParam);
     }
 }
 

@@ -92,6 +92,29 @@ protected:
         dialog_->ReceiveEvent({UM_COMMAND, CPGNFileDlg::kListId, MakeListCommand(key, 1, click)});
         data_.h.Pump();
     }
+    // A click of the mouse on a row, through the root and the list.
+    void ClickListRow(const std::string &name)
+    {
+        CListControl *list = dialog_->List();
+        const int row = list->FindRowIndex(KeyOf(name)) - list->TopRow();
+        ASSERT_GE(row, 0) << name;
+        const int x = list->X() + list->Width() / 2;
+        const int y = list->Y() + list->TopMargin() + row * list->RowHeight() + list->RowHeight() / 2;
+        data_.h.MouseMove(x, y);
+        data_.h.Click(x, y);
+        data_.h.Pump();
+    }
+    void Key(int key)
+    {
+        data_.h.KeyDown(key);
+        data_.h.KeyUp(key);
+        data_.h.Pump();
+    }
+    std::string SelectedRow() const
+    {
+        const CFolderListing::Row *row = dialog_->Listing().RowOf(dialog_->List()->SelectedKey());
+        return row ? row->name : "(none)";
+    }
     void Type(const std::string &text)
     {
         auto *name = dialog_->GetControlAs<CEditPane>(CPGNFileDlg::kNameId);
@@ -158,6 +181,25 @@ TEST_F(PGNDialogsTest, ListsFoldersThenGameFilesAndWalksTheTree)
     EXPECT_EQ(Rows(), (std::vector<std::string>{"[.."}));
     ClickRow("..");
     EXPECT_EQ(dialog_->Folder(), folder_.string());
+
+    // Keys move the selection; Enter, a click or a double click opens.
+    ClickListRow("tags.pgn");
+    EXPECT_EQ(dialog_->ChosenPath(), (folder_ / "tags.pgn").string());
+    Key(platform::VK_HOME);
+    EXPECT_EQ(SelectedRow(), "..");
+    Key(platform::VK_DOWN);
+    EXPECT_EQ(SelectedRow(), "Openings");
+    EXPECT_EQ(dialog_->Folder(), folder_.string()) << "a key onto a folder keeps the folder listed";
+    Key(platform::VK_END);
+    EXPECT_EQ(dialog_->ChosenPath(), (folder_ / "Two.PGN").string()) << "a key onto a file chooses it";
+    for (int i = 0; i < 4; ++i)
+        Key(platform::VK_UP);
+    ASSERT_EQ(SelectedRow(), "zeta");
+    data_.h.Char('\r');
+    data_.h.Pump();
+    EXPECT_EQ(dialog_->Folder(), (folder_ / "zeta").string()) << "Enter opens the selected folder";
+    EXPECT_TRUE(Reports().empty());
+    ClickRow("..");
 
     ClickRow("one.pgn");
     EXPECT_EQ(dialog_->ChosenPath(), (folder_ / "one.pgn").string());
