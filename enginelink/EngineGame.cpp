@@ -9,6 +9,7 @@
 #include "display/Display.h"
 #include "enginelink/EngineControl.h"
 #include "enginelink/Personality.h"
+#include "platform/Paths.h"
 #include "ui/Pane.h"
 
 #include <algorithm>
@@ -119,7 +120,7 @@ int CEngineGame::StartControl()
     if (m_layer)
         control->SetLayer(m_layer);
     if (!control->Create(m_programPath.c_str(), m_paneId)) {
-        LogPrintf(kLogError, "CEngineGame, the engine %s did not start\n", m_programPath.c_str());
+        LogPrintf(kLogError, "CEngineGame, %s did not start\n", platform::ResolvePath(m_programPath).c_str());
         return 0;
     }
     if (m_display)
