@@ -21,7 +21,9 @@
 // UM_COMMAND (own id, command), and ClickedName says whom they mean.
 //
 // Controls: 20001 send (its caption shows the send mode), 20002 the input
-// line (required), 20003 / 20004 scroll down / up, 20005 the slider. The
+// line (required), 20003 / 20004 scroll down / up, 20005 the slider; the
+// arrows, the slider and the wheel move the current window, tied to it
+// by CScrollLink as every list's and text's bar is. The
 // windows' place inside the dialog is X, Y, W, H of [ChatWindowList], and
 // their look the rest of that section. The dialog's place is kept as
 // [OnlineGameView] ChatDlg of User.ini.
