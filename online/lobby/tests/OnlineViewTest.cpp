@@ -56,6 +56,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -1091,7 +1092,8 @@ TEST_F(OnlineView, AnUnratedChallengeAndSeekShowTheChallengersStandardRating)
     };
     ASSERT_TRUE(WaitFor([&] {
         drain();
-        return Listed("alice7");
+        const std::vector<std::string> nicks = server_.OnlineNicks();
+        return std::find(nicks.begin(), nicks.end(), "alice7") != nicks.end();
     }));
 
     // Unrated 5+3, as the form sends it with Rated unticked.
