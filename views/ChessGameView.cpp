@@ -564,6 +564,8 @@ void CChessGameView::KeepBattleInStep()
             DropHint("its position went");
         else if (m_hint.asked && IsDecided())
             DropHint("the game was decided");
+        else if (m_hint.asked && !m_hint.answered && m_engineGame.GaveUp())
+            DropHint("no engine could be started for it");
         const BattleStep step = DecideStep();
         KeepEngineRun(step);
         if (m_engineGame.IsSetUp() && m_engineGame.CurrentRun() == CEngineGame::Run::kPlay)
