@@ -440,11 +440,9 @@ bool CChessGameView::EngineMayStart() { return DecideStep().mode == GameStep::Mo
 
 std::string CChessGameView::EngineGameKey()
 {
-    // The battle's start: a board edit starts it anew from the edited
-    // position, with a game of no moves.
-    char fen[ChessNotateClass::kForsytheSize] = "";
-    ChessNotateClass::GenerateForsytheString(m_model.GetInitialBoard(), fen);
-    return std::to_string(m_battle) + "|" + std::to_string(m_playerSide) + "|" + fen;
+    // The battle's start: every new start (the colour chosen, a board edit,
+    // which starts a game of no moves from the edited position) counts.
+    return std::to_string(m_battle) + "|" + std::to_string(m_playerSide);
 }
 
 int CChessGameView::SendMoveToEngine(int fromEngine)

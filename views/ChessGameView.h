@@ -201,8 +201,9 @@ private:
     int m_answered = 1;    // the player's colour is known
     int m_lastVerdict = 0; // the challenge's last verdict
     RandomClass m_random;
-    // Counts the battle's starts (the colour chosen, every board edit): an
-    // engine set up for another start is replaced.
+    // Counts the battle's starts (the colour chosen, every board edit, each
+    // reset of the game to a new position): an engine set up for another
+    // start is replaced.
     int m_battle = 0;
     // The hint asked: for which position (HintKey), by which artifact, and
     // its move once it came.

@@ -60,6 +60,7 @@ void CChessGameView::SwapSideToMove()
     ChessBoardClass board = m_model.GetBoard();
     board.ToggleColorToMove();
     m_model.Reset(board);
+    ++m_battle;
 }
 
 int CChessGameView::RemovePieceAt(int square, int refuseIllegal)
@@ -80,6 +81,7 @@ int CChessGameView::PlacePieceRandomly(ChessBoardClass &board, int kind, int col
                                             excluded, checkFlag, static_cast<unsigned char>(EngineSide()), m_random))
         return 0;
     m_model.Reset(board);
+    ++m_battle;
     return 1;
 }
 
