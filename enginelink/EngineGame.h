@@ -19,10 +19,10 @@
 //   ... after every change of the game: engine.Follow(line, task);
 //
 // The session keeps what it told the engine (the moves of its game, force
-// mode, the side it plays, whether it searches): the single-player game
-// gives it the line it is to follow and what to do with it (Follow), and
-// the session sends only the difference; the adventure's game speaks in
-// game verbs (Halt, Think, MoveNow, TakeBack, Replay, Answer). Either way
+// mode, the side it plays, whether it searches): the game views give it
+// the line it is to follow and what to do with it (Follow), and the
+// session sends only the difference; a tool may speak in game verbs
+// (Halt, Think, MoveNow, TakeBack, Replay, Answer). Either way
 // the session decides the protocol lines, and no caller holds the link,
 // which a restart replaces. The session knows whether the engine owes the
 // game a move (IsThinking): from the line that sets it thinking ("go", or
@@ -151,8 +151,8 @@ public:
     // The set-up sequence, once per engine, from the host's game.
     void SetUp(std::uint32_t challenge);
 
-    // ---- a game followed: the one way the single-player game tells its
-    // engine anything once it is set up
+    // ---- a game followed: the one way the game views tell their engine
+    // anything once it is set up
     // What the engine does with the game it follows.
     enum class Task {
         kHalt,    // force mode: it follows the moves and searches nothing
@@ -185,7 +185,7 @@ public:
     // kMaxRestarts of them the engine is given up (kGivenUp).
     void Replace(const char *why, const char *line);
 
-    // ---- a game under way, as the adventure's game tells it (nothing
+    // ---- a game under way, as a tool tells it (nothing
     // without an engine; each sends only what the engine's state needs)
     // The engine stops thinking and only follows the moves it is given
     // ("force"); an analysis follows the game as it is and is not halted.

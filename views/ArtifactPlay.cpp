@@ -165,13 +165,20 @@ void CArtifactPlay::ConsumeArtifact(int index)
     ScenarioClass *scenario = ArtifactScenario();
     ArtifactClass *artifact = scenario ? scenario->GetArtifact(index) : nullptr;
     const int type = artifact ? artifact->GetType() : -1;
+    SpendArtifact(index);
+    EndArtifactMode(1, type == MoveHintArtifact ? 0 : 1);
+}
+
+void CArtifactPlay::SpendArtifact(int index)
+{
+    ScenarioClass *scenario = ArtifactScenario();
+    ArtifactClass *artifact = scenario ? scenario->GetArtifact(index) : nullptr;
     if (artifact)
-        PlayArtifactSound(type);
+        PlayArtifactSound(artifact->GetType());
     if (scenario)
         scenario->UseArtifact(index);
     if (CArtifactControl *control = m_artifactView.ArtifactControl())
         control->ShowArtifact(scenario);
-    EndArtifactMode(1, type == MoveHintArtifact ? 0 : 1);
 }
 
 int CArtifactPlay::EndArtifactMode(int restoreCursor, int clearMarks)

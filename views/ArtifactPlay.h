@@ -58,8 +58,12 @@ public:
     void SelectArtifact(int index, int value);
     // A square picked while an artifact waits for its target.
     void OnArtifactTarget(int square, int value);
-    // The artifact is spent: its sound, the scenario's count, the control.
+    // The artifact is spent: its sound, the scenario's count, the control;
+    // the artifact mode ends.
     void ConsumeArtifact(int index);
+    // The same, and the artifact mode stays (another artifact may wait
+    // for its target).
+    void SpendArtifact(int index);
     // Leaves the mode: no artifact waits; the cursor and the marks as asked.
     int EndArtifactMode(int restoreCursor, int clearMarks);
     int PendingArtifact() const { return m_pendingArtifact; }

@@ -13,6 +13,7 @@
 #include "chess/ChessNotate.h"
 #include "display/Display.h"
 #include "enginelink/EngineControl.h"
+#include "enginelink/Winboard.h"
 #include "platform/Audio.h"
 #include "platform/Time.h"
 #include "scenario/Artifact.h"
@@ -234,8 +235,10 @@ void CChessGameView::SetupOpponent(int playerIsWhite)
         panel->EnableEditButton(0);
         panel->UpdatePlayer(CPlayerDlg::kUpdateAll);
     }
-    // 9. The engine.
-    RestartEngine();
+    // 9. The engine, for the battle as it starts now.
+    ++m_battle;
+    m_engineGame.TryAgain();
+    KeepBattleInStep();
 }
 
 // ---- events ---------------------------------------------------------------------------------------------------
@@ -246,6 +249,7 @@ int CChessGameView::ReceiveEvent(const PaneEvent &event)
         const int index = int(event.lParam);
         if (index == PendingArtifact()) {
             EndArtifactMode(1, 1);
+            KeepBattleInStep();
             return 1;
         }
         if (!HumanToMove() || IsDecided() || !m_answered) {
@@ -255,8 +259,7 @@ int CChessGameView::ReceiveEvent(const PaneEvent &event)
             return 1;
         }
         SelectArtifact(index, m_playerSide);
-        if (m_befuddleArmed)
-            m_engineGame.Halt();
+        KeepBattleInStep();
         return 1;
     }
     if (event.message == kSideQuestionEvent) {
@@ -292,6 +295,7 @@ void CChessGameView::OnBoardEvent(const BoardEvent &e)
             OnArtifactTarget(e.fromRow * 8 + e.fromCol, m_playerSide);
         break;
     }
+    KeepBattleInStep();
 }
 
 void CChessGameView::AfterMove(int fromOpponent)
@@ -379,17 +383,12 @@ int CChessGameView::OnTimer(const PaneEvent &event)
     }
     if (!IsDecided())
         m_engineGame.Watch(Now());
-    ShowHintNotice(m_engineGame.IsHintRun() && Now() - m_engineGame.RunStarted() >= kHintNoticeMs);
+    KeepBattleInStep();
+    ShowHintWhenFree();
     return CTacticalView::OnTimer(event);
 }
 
 // ---- the engine game ------------------------------------------------------------------------------------------
-
-int CChessGameView::RestartEngine(CEngineGame::Run run)
-{
-    m_engineGame.Configure(Display(), this, kEngineControlId, EnginePath(), CGameViewWindows::kLayer);
-    return m_engineGame.Restart(run);
-}
 
 int CChessGameView::OnEngineOutput(intptr_t)
 {
@@ -437,52 +436,208 @@ EngineGamePolicy CChessGameView::EnginePolicy()
 
 bool CChessGameView::EngineMoveAwaited() { return !HumanToMove() && !IsDecided(); }
 
-bool CChessGameView::EngineMayStart() { return m_model.GetGameStatus() == GameStatusInPlay && m_answered; }
+bool CChessGameView::EngineMayStart() { return DecideStep().mode == GameStep::Mode::kThink; }
+
+std::string CChessGameView::EngineGameKey()
+{
+    // The battle's start: every new start (the colour chosen, a board edit,
+    // which starts a game of no moves from the edited position) counts.
+    return std::to_string(m_battle) + "|" + std::to_string(m_playerSide);
+}
 
 int CChessGameView::SendMoveToEngine(int fromEngine)
 {
-    CEngineGame &engine = m_engineGame;
-    if (fromEngine)
-        return 1;
-    const int ply = m_model.GetMoveCurrent();
-    if (!engine.Control() || ply == 0 || m_model.GetGameStatus() != GameStatusInPlay)
-        return 0;
-    // An engine that has not answered yet knows no game: the set-up its
-    // answer brings gives it every move made so far.
-    if (!engine.IsSetUp())
-        return 1;
-    HistoryMoveClass move;
-    if (!m_model.GetMove(move, ply))
-        return 0;
-    if (HumanToMove()) {
-        engine.Replay(move);
-        return 1;
-    }
-    // Befuddled, the engine does not think: a random move is played for it.
-    engine.Answer(move, !m_befuddleArmed);
-    if (m_befuddleArmed) {
+    // Befuddled, the opponent does not think: a random move is played for
+    // it, which its engine is given as it is given the player's.
+    if (!fromEngine && m_befuddleArmed && !HumanToMove() && !IsDecided()) {
         const int index = PendingArtifact();
         if (ApplyBefuddle(0))
             ConsumeArtifact(index);
     }
+    KeepBattleInStep();
     return 1;
+}
+
+void CChessGameView::OnOpponentMoveIllegal()
+{
+    m_engineGame.Replace("played a move that is not legal here", CWinboard::MoveText(PendingMove()).c_str());
+    KeepBattleInStep();
+}
+
+// ---- the one place that decides ------------------------------------------------------------------------------
+
+std::string CChessGameView::HintKey()
+{
+    char fen[ChessNotateClass::kForsytheSize] = "";
+    ChessNotateClass::GenerateForsytheString(m_model.GetBoard(), fen);
+    return EngineGameKey() + "|" + std::to_string(m_model.GetMoveCurrent()) + "|" + fen;
+}
+
+BattleStepInput CChessGameView::ReadBattle()
+{
+    BattleStepInput in;
+    // An opponent's move still sliding is made: the player is to move.
+    const bool sliding = PendingFromOpponent() != 0;
+    in.answered = m_answered && m_playerSide;
+    in.ended = m_model.GetGameStatus() == GameStatusAdventureEnded;
+    in.decided = IsDecided();
+    in.personToMove = sliding || HumanToMove();
+    in.befuddled = m_befuddleArmed != 0;
+    in.hintAsked = HintAsked() && !m_hint.answered;
+    const CEngineGame &engine = m_engineGame;
+    in.hintTakesTime = in.hintAsked && engine.IsHintRun() && m_hintRunKey == m_hint.key &&
+                       Now() - engine.RunStarted() >= kHintNoticeMs;
+    return in;
+}
+
+std::vector<ChessMoveClass> CChessGameView::LineShown()
+{
+    std::vector<ChessMoveClass> line;
+    const int ply = m_model.GetMoveCurrent();
+    line.reserve(size_t(ply) + 1);
+    CThreadedMoveList *moves = m_model.GetMoveListPointer();
+    for (int i = 0; i < ply; ++i) {
+        const HistoryMoveClass *move = moves->GetExistingMove(i);
+        if (!move)
+            break;
+        line.push_back(*move);
+    }
+    if (PendingFromOpponent())
+        line.push_back(PendingMove());
+    return line;
+}
+
+namespace {
+
+CEngineGame::Task TaskOf(GameStep::Mode mode)
+{
+    switch (mode) {
+    case GameStep::Mode::kThink: return CEngineGame::Task::kThink;
+    case GameStep::Mode::kWait: return CEngineGame::Task::kWait;
+    case GameStep::Mode::kAnalyse:
+    case GameStep::Mode::kHalt: break;
+    }
+    return CEngineGame::Task::kHalt;
+}
+
+} // namespace
+
+void CChessGameView::KeepEngineRun(const BattleStep &step)
+{
+    CEngineGame &engine = m_engineGame;
+    if (step.run == GameStep::Run::kNone) {
+        if (engine.Control())
+            engine.Stop();
+        return;
+    }
+    const bool hint = step.run == GameStep::Run::kHint;
+    const CEngineGame::Run wanted = hint ? CEngineGame::Run::kHint : CEngineGame::Run::kPlay;
+    bool fits = engine.Control() && engine.CurrentRun() == wanted;
+    // A hint engine searches the position it was started for; a playing
+    // engine set up for another start of the battle is replaced.
+    if (fits && hint)
+        fits = m_hintRunKey == m_hint.key;
+    else if (fits && engine.IsSetUp())
+        fits = engine.SetUpKey() == EngineGameKey();
+    // An engine given up stays so until the battle tries again.
+    if (fits || engine.GaveUp())
+        return;
+    engine.Configure(Display(), this, kEngineControlId, EnginePath(), CGameViewWindows::kLayer);
+    if (engine.Restart(wanted) && hint)
+        m_hintRunKey = m_hint.key;
+}
+
+void CChessGameView::KeepBattleInStep()
+{
+    // What the engine says while it is told something (its set-up, a lost
+    // engine) asks again: the decision is made anew once this one is done.
+    if (m_keeping) {
+        m_keepAgain = true;
+        return;
+    }
+    m_keeping = true;
+    for (int round = 0; round < 4; ++round) {
+        m_keepAgain = false;
+        if (m_hint.asked && m_hint.key != HintKey())
+            DropHint("its position went");
+        else if (m_hint.asked && IsDecided())
+            DropHint("the game was decided");
+        else if (m_hint.asked && !m_hint.answered && m_engineGame.GaveUp())
+            DropHint("no engine could be started for it");
+        const BattleStep step = DecideStep();
+        KeepEngineRun(step);
+        if (m_engineGame.IsSetUp() && m_engineGame.CurrentRun() == CEngineGame::Run::kPlay)
+            m_engineGame.Follow(LineShown(), TaskOf(step.mode));
+        ShowHintNotice(step.hintNotice);
+        if (!m_keepAgain)
+            break;
+    }
+    m_keeping = false;
+}
+
+void CChessGameView::AskHint(int index)
+{
+    if (!HumanToMove() || IsDecided() || PendingFromOpponent())
+        return;
+    const std::string key = HintKey();
+    // One hint a position: the artifact that asked it first is spent for it.
+    if (m_hint.asked && m_hint.key == key)
+        return;
+    m_hint = HintAsk{true, key, index, false, {}};
+    m_engineGame.TryAgain();
+    KeepBattleInStep();
+}
+
+void CChessGameView::DropHint(const char *why)
+{
+    LogPrintf(kLogInfo, "CChessGameView, the hint asked is dropped unseen: %s\n", why);
+    const int artifact = m_hint.artifact;
+    m_hint = HintAsk{};
+    // The hint artifact waits no more; another artifact's mode stays.
+    if (artifact >= 0 && PendingArtifact() == artifact)
+        EndArtifactMode(1, 1);
 }
 
 void CChessGameView::OnEngineHint(const ChessMoveClass &move)
 {
-    ShowHintArrow(move);
-    ChessMoveClass notated = move;
+    if (!HintAsked() || m_hint.answered) {
+        LogPrintf(kLogInfo, "CChessGameView, a hint for a position no longer shown is dropped\n");
+        KeepBattleInStep();
+        return;
+    }
+    m_hint.answered = true;
+    m_hint.move = move;
+    ShowHintWhenFree();
+    // The hint run ends; a playing engine takes over.
+    KeepBattleInStep();
+}
+
+void CChessGameView::ShowHintWhenFree()
+{
+    if (!m_hint.asked || !m_hint.answered)
+        return;
+    if (m_hint.key != HintKey()) {
+        DropHint("its position went");
+        return;
+    }
+    // A box the player has open (a question) is not covered: the hint waits.
+    auto *open = Root() ? dynamic_cast<CMessageBox *>(Root()->MessageBoxPane()) : nullptr;
+    if (open && !open->HasEnded())
+        return;
+    const HintAsk hint = m_hint;
+    m_hint = HintAsk{};
+    ShowHintArrow(hint.move);
+    ChessMoveClass notated = hint.move;
     ChessBoardClass position = m_model.GetBoard();
     ChessNotateClass::Notate(ShortAlgebraicNotation, notated, position);
     char text[33] = "";
     notated.GetMoveString(text, sizeof text, ShortAlgebraicNotation, 0);
     const std::string message = std::string(Entry(kHintEntry)) + text + ".";
-    ArtifactClass *artifact = PendingArtifactObject();
+    ScenarioClass *scenario = ArtifactControl() ? ArtifactControl()->Scenario() : m_scenario;
+    ArtifactClass *artifact = scenario && hint.artifact >= 0 ? scenario->GetArtifact(hint.artifact) : nullptr;
     const char *caption = artifact ? artifact->GetDisplayName() : nullptr;
     if (Root())
         Root()->ShowMessageBox(this, message.c_str(), caption ? caption : "", CMessageBox::kOk, CMessageBox::kNoNotify);
     if (artifact && artifact->GetType() == MoveHintArtifact)
-        OnMoveHintShown(0);
-    // The hint run ends; a playing engine takes over.
-    RestartEngine();
+        OnMoveHintShown(hint.artifact);
 }

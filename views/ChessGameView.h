@@ -20,6 +20,16 @@
 // moves; the game restarts from the edited position with the engine to
 // move, and the engine restarts with it. An edit that would leave a
 // position the engine cannot play is refused and changes nothing.
+//
+// The engine is decided in one place (KeepBattleInStep, with the decision
+// of BattleStep.h): the moves, the artifacts and the engine's own events
+// change the battle alone, and the view then tells its engine only the
+// difference from what it was told (CEngineGame::Follow), or starts the
+// run the battle wants (the playing engine, or a hint). A hint is asked
+// for the position shown (HintKey) by the artifact that asked; it is shown
+// and that artifact spent when it comes for that position, once no box the
+// player has open would be covered by it, and it is dropped unseen and
+// unspent when its position goes.
 
 #include "chess/ChessBoard.h"
 #include "chess/ChessModel.h"
@@ -29,7 +39,11 @@
 #include "display/StringIds.h"
 #include "enginelink/EngineGame.h"
 #include "views/ArtifactPlay.h"
+#include "views/BattleStep.h"
 #include "views/PlayedGameView.h"
+
+#include <string>
+#include <vector>
 
 class ChallengeClass;
 class GameChallengeClass;
@@ -116,8 +130,20 @@ public:
     int EngineRestarts() const { return m_engineGame.RestartsInARow(); }
 
     // ---- the engine
-    // A new engine for the run, in place of any that runs; 1 when it runs.
-    int RestartEngine(CEngineGame::Run run = CEngineGame::Run::kPlay);
+    // Brings the engine in step with the battle: the run it wants, and what
+    // the playing engine is told (see the header). Called after every
+    // change of the battle and on every frame.
+    void KeepBattleInStep();
+    // What the battle is and does now, read from the view.
+    BattleStepInput ReadBattle();
+    BattleStep DecideStep() { return DecideBattleStep(ReadBattle()); }
+    // The artifact `index` asks a hint for the position shown (the player
+    // to move); one already asked for it stands.
+    void AskHint(int index);
+    // The position a hint is asked for: the battle, the ply, the position.
+    std::string HintKey();
+    // A hint asked for the position shown, answered or not yet.
+    bool HintAsked() { return m_hint.asked && m_hint.key == HintKey(); }
     int OnEngineOutput(intptr_t value) override;
     // The engine the view plays with; its pane (null without an engine).
     CEngineGame &EngineGame() { return m_engineGame; }
@@ -131,7 +157,8 @@ private:
     void OnBoardEvent(const BoardEvent &e) override;
     void PlayMoveSound(const char *key) override;
     const char *LogName() const override { return "CChessGameView"; }
-    void OnOpponentMoveIllegal() override { RestartEngine(); }
+    void OnOpponentMoveIllegal() override;
+    void OnLateEngineMove() override { KeepBattleInStep(); }
 
     // ---- the engine game's host
     CChessModel &EngineModel() override;
@@ -140,10 +167,24 @@ private:
     EngineGamePolicy EnginePolicy() override;
     bool EngineMoveAwaited() override;
     bool EngineMayStart() override;
+    std::string EngineGameKey() override;
     void OnEngineMove(const ChessMoveClass &move) override;
-    // The hint artifact's move, shown in a message box.
+    // The hint's move: kept for the hint asked, and shown when it may be.
     void OnEngineHint(const ChessMoveClass &move) override;
+    void OnEngineSetUp() override { KeepBattleInStep(); }
     void OnEngineLost(EngineLoss loss, int inARow) override;
+
+    // ---- the one place that decides
+    // Starts the run the step wants unless the running engine serves it.
+    void KeepEngineRun(const BattleStep &step);
+    // The moves from the start to the position shown, with the opponent's
+    // move that still slides.
+    std::vector<ChessMoveClass> LineShown();
+    // The hint that came is shown (its arrow, its box) and the artifact that
+    // asked spent, unless a box the player has open would be covered.
+    void ShowHintWhenFree();
+    // The hint asked is let go without a box and without spending.
+    void DropHint(const char *why);
 
     void ApplyEditedBoard(const ChessBoardClass &board);
     void ShowSideQuestion();
@@ -160,4 +201,21 @@ private:
     int m_answered = 1;    // the player's colour is known
     int m_lastVerdict = 0; // the challenge's last verdict
     RandomClass m_random;
+    // Counts the battle's starts (the colour chosen, every board edit, each
+    // reset of the game to a new position): an engine set up for another
+    // start is replaced.
+    int m_battle = 0;
+    // The hint asked: for which position (HintKey), by which artifact, and
+    // its move once it came.
+    struct HintAsk {
+        bool asked = false;
+        std::string key;
+        int artifact = -1;
+        bool answered = false;
+        ChessMoveClass move;
+    };
+    HintAsk m_hint;
+    std::string m_hintRunKey; // the key the running hint engine searches
+    bool m_keeping = false;   // KeepBattleInStep runs
+    bool m_keepAgain = false; // and was asked again meanwhile
 };

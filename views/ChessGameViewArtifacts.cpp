@@ -34,13 +34,17 @@ void CChessGameView::ResetBoardViews(int engineToMove)
         board.SetColorToMove(static_cast<unsigned char>(EngineSide()));
         m_model.Reset(board);
     }
-    RestartEngine();
+    // A new start of the battle: a new engine, set up from it.
+    ++m_battle;
+    m_engineGame.TryAgain();
+    KeepBattleInStep();
     RefreshGameWindows();
 }
 
 void CChessGameView::ApplyEditedBoard(const ChessBoardClass &board)
 {
     m_model.Reset(board);
+    ++m_battle;
     if (CheckGameOver()) {
         if (Board())
             Board()->Refresh();
@@ -56,6 +60,7 @@ void CChessGameView::SwapSideToMove()
     ChessBoardClass board = m_model.GetBoard();
     board.ToggleColorToMove();
     m_model.Reset(board);
+    ++m_battle;
 }
 
 int CChessGameView::RemovePieceAt(int square, int refuseIllegal)
@@ -76,6 +81,7 @@ int CChessGameView::PlacePieceRandomly(ChessBoardClass &board, int kind, int col
                                             excluded, checkFlag, static_cast<unsigned char>(EngineSide()), m_random))
         return 0;
     m_model.Reset(board);
+    ++m_battle;
     return 1;
 }
 
@@ -97,14 +103,19 @@ int CChessGameView::IsArtifactTarget(ArtifactClass *artifact, int square, int)
 
 int CChessGameView::UseMoveHintArtifact()
 {
-    if (HumanToMove() && !IsDecided())
-        RestartEngine(CEngineGame::Run::kHint);
+    AskHint(PendingArtifact());
     return 1;
 }
 
-int CChessGameView::OnMoveHintShown(int)
+int CChessGameView::OnMoveHintShown(int index)
 {
-    ConsumeArtifact(PendingArtifact());
+    // The artifact that asked is spent; while it still waits, its mode
+    // ends with it (the hint's arrow stays), else another artifact's mode
+    // (a target still to pick) stays as it is.
+    if (PendingArtifact() == index)
+        ConsumeArtifact(index);
+    else
+        SpendArtifact(index);
     return 1;
 }
 
@@ -112,16 +123,14 @@ int CChessGameView::UseTakebackArtifact(int)
 {
     if (!m_engineGame.Control() || m_model.GetMoveCurrent() < 2)
         return ShowArtifactRefused();
-    m_engineGame.Halt();
     if (!m_model.Takeback())
         return ShowArtifactRefused();
-    m_engineGame.TakeBack();
-    if (m_model.Takeback())
-        m_engineGame.TakeBack();
+    m_model.Takeback();
     // The position's own end (a draw, a mate) went with the moves; a piece
-    // taken in them is back on the board.
+    // taken in them is back on the board. The engine's game follows.
     m_model.SetGameStatus(GameStatusNotComputed);
     RefreshGameWindows();
+    KeepBattleInStep();
     return 1;
 }
 
@@ -207,8 +216,8 @@ int CChessGameView::ApplyBefuddle(int)
     ChessMoveClass move;
     if (!m_model.GetLegalMove(m_random.Random(count), move))
         return ShowArtifactRefused();
-    // The engine follows the move it did not choose, then plays on.
-    m_engineGame.Replay(move);
+    // Played as the opponent's move; its engine is given it with the
+    // player's, and plays on after it.
     OnEngineMove(move);
     return 1;
 }

@@ -21,6 +21,11 @@
 #include "scenario/Scenario.h"
 #include "scenario/ScenarioParser.h"
 #include "ui/DlgTextPane.h"
+#include "ui/TextPane.h"
+#include "ui/controls/ButtonPanel.h"
+#include "display/TextDX8.h"
+#include "enginelink/Winboard.h"
+#include "enginelink/ChildProcess.h"
 #include "ui/RootPane.h"
 #include "ui/controls/Button.h"
 #include "ui/dialogs/MessageBox.h"
@@ -54,11 +59,12 @@ std::string Chapter(const std::string &challenge, const std::string &kind = "Gam
            "[Artifact]\nNickname=Pipe\nDisplayName=Pipe\nArtifactType=BefuddleArtifact\n"
            "[Artifact]\nNickname=Back\nDisplayName=Back\nArtifactType=TakebackArtifact\n"
            "[Artifact]\nNickname=Lamp\nDisplayName=Lamp\nArtifactType=MoveHintArtifact\n"
+           "[Artifact]\nNickname=Glass\nDisplayName=Glass\nArtifactType=TimeSlowerArtifact\n"
            "[" +
            kind + "]\nNickname=Game\nLocation=Here\nPersonality=Pip\nTimeControl=Both,None\n" + challenge;
 }
 
-enum Artifacts { kHammer, kQuake, kChange, kPipe, kBack, kLamp };
+enum Artifacts { kHammer, kQuake, kChange, kPipe, kBack, kLamp, kGlass };
 
 std::unique_ptr<ScenarioClass> Parsed(const std::string &script)
 {
@@ -119,8 +125,8 @@ protected:
     ~ChessGameViewTest() override
     {
         Drop();
-        unsetenv("STANDIN_LOG");
-        unsetenv("STANDIN_MOVES");
+        for (const char *name : {"STANDIN_LOG", "STANDIN_MOVES", "STANDIN_SLOW", "STANDIN_STATE"})
+            unsetenv(name);
     }
     void Drop()
     {
@@ -646,6 +652,130 @@ TEST_F(ChessGameEngineTest, TheEngineIsToldItsOwnTimeControlAndBeforeEachMoveIts
         Drop(std::string(c.playerMove, 2).c_str(), c.playerMove + 2);
         ASSERT_TRUE(WaitFor([&] { return Count(c.playerMove) == 1; })) << ::testing::PrintToString(EngineLines());
         EXPECT_EQ(timeLines(setUpEnd), c.answer);
+        Drop();
+    }
+}
+
+// The battle's commands and artifacts crossing a hint run, with slow
+// engines (a search takes up to 0.6 s). The hint is asked in the player's
+// position after 1.e4 e5 and crossed as soon as its engine is set up; what
+// crosses it either leaves the position (the hint goes unseen and unspent)
+// or not (the hint comes under the Lamp's name and spends the Lamp once).
+// Once the battle rests, the stand-in's own record says the engine the
+// view talks to is a playing one, searching nothing, on the position
+// shown, halted when befuddled; and the status line does not say
+// "Finding a hint...".
+TEST_F(ChessGameEngineTest, AHintRunCrossedByTheBattlesCommandsAndArtifacts)
+{
+    const std::string state = (fs::path(data_.h.ResFolder()) / "standin_state.txt").string();
+    setenv("STANDIN_STATE", state.c_str(), 1);
+    setenv("STANDIN_SLOW", "600", 1);
+    setenv("STANDIN_MOVES", "e7e5", 1);
+    enum class Cross { kTakeback, kBefuddle, kMove, kHintAgain, kTimeSlower, kTargetWaits, kTargetPicked, kExit };
+    const struct {
+        const char *what;
+        Cross cross;
+        bool hintShown;
+        int other, otherHeld; // another artifact and what is left of it
+        int pending;          // the artifact waiting at rest
+    } rows[] = {
+        {"the Takeback artifact", Cross::kTakeback, false, kBack, 0, -1},
+        {"Befuddle", Cross::kBefuddle, true, kPipe, 1, kPipe},
+        {"a move on the board", Cross::kMove, false, kBack, 1, -1},
+        {"the hint artifact again", Cross::kHintAgain, true, kBack, 1, -1},
+        {"Time Slower", Cross::kTimeSlower, true, kGlass, 0, -1},
+        {"a targeted artifact waiting for its target", Cross::kTargetWaits, true, kHammer, 1, kHammer},
+        {"a targeted artifact on its target", Cross::kTargetPicked, false, kHammer, 0, -1},
+        {"Exit, answered No", Cross::kExit, true, kBack, 1, -1},
+    };
+    auto caption = [this] {
+        auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
+        return box && box->GetCaption() ? box->GetCaption()->Text() : std::string("<none>");
+    };
+    auto hintBox = [this] { return BoxText().rfind(CDisplay::GetString(CChessGameView::kHintEntry), 0) == 0; };
+    auto statusLine = [this] {
+        CTextPane *pane = view_->SidePanel() ? view_->SidePanel()->StatusLine(1) : nullptr;
+        return pane && pane->TextElement() ? pane->TextElement()->Text() : std::string();
+    };
+    const std::string finding = CDisplay::GetString(IDS_VIEW_HINTSEARCH);
+    auto closeBox = [this] {
+        if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
+            box->EndDialog(IDOK);
+        Step();
+    };
+    // The stand-in's record: its position, force mode, search, level, pid.
+    auto standIn = [&] { return game_view_test::FileLines(state); };
+    auto enginePid = [this] {
+        CEngineControl *engine = view_->EngineControl();
+        return engine && engine->GetWinboard()->Process() ? engine->GetWinboard()->Process()->ProcessId() : -1;
+    };
+    auto shown = [this] { return Position(view_->Model().GetBoard()); };
+    const std::string playing = "level 1 0:01 0";
+
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        std::remove(log_.c_str());
+        std::remove(state.c_str());
+        scenario_ = Parsed(
+            Chapter("Forsythe=rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w\nHumanColor=White\n", "StudyChallenge"));
+        ASSERT_NE(Make(), nullptr);
+        ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+        Drop("e2", "e4");
+        ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 2 && !view_->PendingFromEngine(); }));
+
+        UseArtifact(kLamp);
+        ASSERT_TRUE(WaitFor([&] { return view_->EngineGame().IsHintRun() && view_->EngineGame().IsSetUp(); }));
+        switch (r.cross) {
+        case Cross::kTakeback: UseArtifact(kBack); break;
+        case Cross::kBefuddle: UseArtifact(kPipe); break;
+        case Cross::kMove: Drop("d2", "d4"); break;
+        case Cross::kHintAgain: UseArtifact(kLamp); break;
+        case Cross::kTimeSlower: UseArtifact(kGlass); break;
+        case Cross::kTargetWaits: UseArtifact(kHammer); break;
+        case Cross::kTargetPicked:
+            UseArtifact(kHammer);
+            Pick("a8");
+            break;
+        case Cross::kExit: view_->ReceiveEvent({UM_COMMAND, CTacticalView::kSidePanelId, CTacticalView::kLeaveButton});
+        }
+        if (!r.hintShown) {
+            EXPECT_NE(statusLine(), finding) << "said at once when the hint's position went";
+        }
+        if (r.cross == Cross::kExit) {
+            // The hint comes (a playing engine takes over) and waits for the question.
+            const std::string question = BoxText();
+            ASSERT_FALSE(question.empty());
+            ASSERT_TRUE(WaitFor([&] { return view_->EngineGame().CurrentRun() == CEngineGame::Run::kPlay; }));
+            EXPECT_EQ(BoxText(), question) << "the question stays up";
+            auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
+            ASSERT_NE(box, nullptr);
+            box->EndDialog(IDNO);
+        }
+        if (r.hintShown) {
+            ASSERT_TRUE(WaitFor(hintBox)) << "the hint comes: " << BoxText();
+            EXPECT_EQ(caption(), "Lamp") << "under the name of the artifact that asked";
+            closeBox();
+        }
+        // At rest: the stand-in's record against the battle.
+        const bool rested = WaitFor([&] {
+            const std::vector<std::string> s = standIn();
+            return s.size() >= 7 && !view_->PendingFromEngine() && std::atoi(s[5].c_str()) == enginePid() &&
+                   std::atoi(s[6].c_str()) == view_->EngineControl()->GetWinboard()->LinesSent() && s[3] == "0" &&
+                   Position(view_->Model().GetBoard()) == s[0].substr(0, s[0].find(' ', s[0].find(' ') + 1));
+        });
+        const std::vector<std::string> s = standIn();
+        ASSERT_TRUE(rested) << ::testing::PrintToString(s) << " shown " << shown() << "\n"
+                            << ::testing::PrintToString(EngineLines());
+        EXPECT_EQ(s[4], playing) << "a playing engine, no hint run left over";
+        if (view_->IsBefuddleArmed()) {
+            EXPECT_EQ(s[1], "1") << "a befuddled opponent is halted";
+        }
+        EXPECT_TRUE(view_->HumanToMove()) << "the opponent answered";
+        EXPECT_NE(statusLine(), finding);
+        EXPECT_FALSE(hintBox()) << "no hint box left or come late";
+        EXPECT_EQ(Held(kLamp), r.hintShown ? 0 : 1) << "the Lamp is spent when its hint is shown";
+        EXPECT_EQ(Held(r.other), r.otherHeld);
+        EXPECT_EQ(view_->PendingArtifact(), r.pending);
         Drop();
     }
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the adventure's battle needs of its engine at this moment, decided
+// from the battle alone (the game against the computer has the same shape
+// in GameStep.h, whose run and mode it shares).
+//
+// The battle view reads itself into a BattleStepInput after every move,
+// artifact, engine event and frame, and DecideBattleStep says which engine
+// run it wants (none, the playing one, or a hint for the player), what the
+// playing engine does with the game (think, wait for the player, or stay
+// halted) and whether "Finding a hint..." shows. The view then tells the
+// engine only the difference (CEngineGame::Follow), so the battle's
+// commands and artifacts change the battle alone and never speak to
+// whatever engine happens to run.
+//
+// A hint is asked for one position of one battle: it stands while the
+// player is to move in that position, and goes with it (a takeback, a
+// move, an artifact that changes the board).
+
+#include "views/GameStep.h"
+
+class BattleStepInput {
+public:
+    bool answered = true;     // the player's colour is known
+    bool ended = false;       // a verdict ended the battle (no engine any more)
+    bool decided = false;     // the game takes no more moves
+    bool personToMove = true; // after the opponent's move that still slides
+    bool befuddled = false;   // the opponent's next move is a random one
+    // A hint asked for the position shown and not answered yet.
+    bool hintAsked = false;
+    // The hint run has searched the position shown for more than a moment.
+    bool hintTakesTime = false;
+};
+
+class BattleStep {
+public:
+    GameStep::Run run = GameStep::Run::kNone;    // kNone, kPlay or kHint
+    GameStep::Mode mode = GameStep::Mode::kHalt; // kHalt, kWait or kThink
+    bool hintNotice = false;                     // "Finding a hint..."
+};
+
+BattleStep DecideBattleStep(const BattleStepInput &in);
