@@ -54,8 +54,8 @@ protected:
     // does); the screen settled then.
     bool WaitForArea(const Shot &from, const Area &area, bool same, std::chrono::milliseconds limit = 20s)
     {
-        return scratch::RealGame::WaitFor(
-            [&] { return (Difference(game_.Screen(), from, area) > kChanged) != same; }, limit);
+        return scratch::RealGame::WaitFor([&] { return (Difference(game_.Screen(), from, area) > kChanged) != same; },
+                                          limit);
     }
     Shot Settled() { return game_.SettledScreen(300ms, 20s, scratch::RealGame::kBlinkTolerance); }
     // A message box stands over the board: its body is dark teal, where
@@ -117,7 +117,8 @@ TEST_F(BattleHint, AHintCutShortByTheTakebackArtifactLeavesNothingBehind)
     ASSERT_TRUE(WaitForArea(start, kBlackHalf, false)) << "the opponent did not answer Ke2 after the takeback";
     now = Settled();
     EXPECT_FALSE(BoxShown(now)) << "a hint box came late";
-    EXPECT_LT(Difference(now, start, kStatus), kChanged) << "the status line still says something (\"Finding a hint...\")";
+    EXPECT_LT(Difference(now, start, kStatus), kChanged)
+        << "the status line still says something (\"Finding a hint...\")";
 
     // The Lantern is still whole: the ring turned to it shows it as before.
     game_.Click(kNextX, kRingY);
