@@ -31,6 +31,7 @@
 #include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "platform/Clipboard.h"
+#include "platform/Messages.h"
 #include "ui/TextPane.h"
 #include "ui/controls/ButtonPanel.h"
 #include "ui/controls/ComboBox.h"
@@ -742,14 +743,18 @@ TEST_F(EngineInStepTest, AnEngineThatNeverStartsIsSaidAndItsClockStands)
     data_.App()->SetValue("App", "Engine", "/nonexistent/engine/Ostrel");
     ASSERT_NE(StartFromTheMenu(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return BoxShown(); })) << "the player is told the engine could not be started";
+    EXPECT_EQ(data_.BoxText(), CDisplay::GetString(IDS_VIEW_ENGINEMISSING));
+    // The box of the game's first moments takes Return as every box does.
+    data_.h.KeyDown(platform::VK_RETURN);
+    data_.h.Char(platform::VK_RETURN);
+    data_.h.KeyUp(platform::VK_RETURN);
+    Settle(20);
+    EXPECT_FALSE(BoxShown()) << "Return closes the box";
     CloseBoxes();
     Drag("e2", "e4");
     ASSERT_EQ(Plies(), 1) << "the person plays on";
     EXPECT_TRUE(Says(IDS_VIEW_NOENGINE)) << StatusLine(1);
-    const int black = view_->Model().GetGameTimer()->GetTimeLeft(0, 0);
-    Settle(300);
-    EXPECT_EQ(view_->Model().GetGameTimer()->GetTimeLeft(0, 0), black) << "the clock of the engine's side stands";
-    EXPECT_TRUE(Says(IDS_VIEW_NOENGINE)) << StatusLine(1);
+    CheckAtRest("no engine, its side to move"); // its clock stands, none runs
     view_->OnMenuCommand(CSinglePlayerMenu::kTakeback);
     EXPECT_EQ(view_->Model().GetMoveCurrent(), 0) << "a takeback without an engine";
     Run(Command::kNewGame);
@@ -765,16 +770,22 @@ TEST_F(EngineInStepTest, AnEngineThatKeepsFailingIsGivenUpNotRestartedWithoutEnd
     setenv("STANDIN_REFUSE", "1", 1);
     ASSERT_NE(StartFromTheMenu(), nullptr);
     Drag("e2", "e4");
+    std::vector<std::string> told;
     ASSERT_TRUE(WaitFor([&] {
+        if (BoxShown())
+            told.push_back(data_.BoxText());
         CloseBoxes();
         return Says(IDS_VIEW_NOENGINE);
     })) << "given up (status \""
         << StatusLine(1) << "\")";
     unsetenv("STANDIN_REFUSE");
-    EXPECT_LE(Count("protover 2"), CEngineGame::kMaxRestarts + 1) << "never restarted without end";
-    const int black = view_->Model().GetGameTimer()->GetTimeLeft(0, 0);
-    Settle(300);
-    EXPECT_EQ(view_->Model().GetGameTimer()->GetTimeLeft(0, 0), black) << "the clock of the engine's side stands";
+    EXPECT_LE(game_view_test::CountLines(tally_, "start"), CEngineGame::kMaxRestarts + 1)
+        << "never restarted without end";
+    // Said once, as what happened: the engines started and refused the game.
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("refused a move"), std::string::npos) << told[0];
+    EXPECT_EQ(told[0].find("could not be started"), std::string::npos) << told[0];
+    CheckAtRest("given up, its side to move"); // its clock stands, none runs
 }
 
 // A draw offered on the person's turn stands over his move; the engine's
