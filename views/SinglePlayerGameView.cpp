@@ -289,6 +289,9 @@ void CSinglePlayerGameView::NewGame()
 {
     CDisplay *display = Display();
     CIniFile *user = display ? display->GetUserIni() : nullptr;
+    // The engine is told nothing until the new game stands (the old game
+    // let go of its pause would go on meanwhile).
+    const bool keeping = std::exchange(m_keeping, true);
     CommitAnnotation();
     m_flagFall.Arm();
     m_hold.EndPause();
@@ -325,6 +328,7 @@ void CSinglePlayerGameView::NewGame()
     UpdateInfoPane();
     if (CapturedView())
         CapturedView()->ClearPieces();
+    m_keeping = keeping;
     KeepGameInStep();
 }
 

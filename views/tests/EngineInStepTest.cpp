@@ -183,7 +183,18 @@ protected:
     {
         const int ply = view_->Model().GetMoveCurrent();
         const bool mayForce = view_->EngineToMove() && !view_->IsDecided() && !paused_;
+        const bool newGame = c == Command::kNewGame || c == Command::kNewGameSwapped || c == Command::kPaste;
+        const size_t linesBefore = newGame ? EngineLines().size() : 0;
         RunCommand(c);
+        if (newGame) {
+            // Nothing is set thinking on the way to a new game: the engine
+            // of the old one is told no "go" before it quits (or, kept for
+            // the new game, before its set-up).
+            Synced();
+            const std::vector<std::string> lines = EngineLines();
+            for (size_t i = linesBefore; i < lines.size() && lines[i] != "quit" && lines[i] != "new"; ++i)
+                EXPECT_NE(lines[i], "go") << Name(c) << ": a search on the way to a new game";
+        }
         // Play is taken up behind the end of the line by a move made there
         // or by Force Move, and left again by a step through the moves.
         const bool moved = view_->Model().GetMoveCurrent() != ply;
