@@ -801,7 +801,8 @@ TEST_F(EngineInStepTest, AnEngineThatKeepsFailingIsGivenUpNotRestartedWithoutEnd
 
 // A draw offered on the person's turn stands over his move; the engine's
 // answer with its next move is shown ("declined" in a box, "accepted" as
-// the end of the game), and Take Back withdraws an offer.
+// the end of the game), also the answer of an engine that replaced the one
+// it was made to, and Take Back withdraws an offer.
 TEST_F(EngineInStepTest, ADrawOfferStandsUntilTheEngineAnswersIt)
 {
     for (const char *answer : {"decline", "accept"}) {
@@ -825,6 +826,27 @@ TEST_F(EngineInStepTest, ADrawOfferStandsUntilTheEngineAnswersIt)
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(view_->Model().GetGameStatus() == GameStatusDrawAgreed, false);
         }
+        CloseBoxes();
+        EXPECT_FALSE(Says(IDS_VIEW_DRAWOFFERED)) << "answered";
+    }
+    // The offer is the game's: an engine that replaces the one it was made
+    // to (coming back to the window, a hint) is offered it again, and its
+    // answer is shown.
+    setenv("STANDIN_DRAW", "decline", 1);
+    for (Command replacing : {Command::kAwayAndBack, Command::kHint}) {
+        SCOPED_TRACE(Name(replacing));
+        NewGameAsWhite();
+        ASSERT_TRUE(Rest());
+        const int engines = game_view_test::CountLines(tally_, "start"), draws = Count("draw");
+        view_->OnMenuCommand(CSinglePlayerMenu::kOfferDraw);
+        Run(replacing);
+        ASSERT_TRUE(Rest());
+        EXPECT_GT(game_view_test::CountLines(tally_, "start"), engines) << "a new engine plays";
+        EXPECT_EQ(Count("draw"), draws + 2) << "the offer went to the new engine too";
+        EXPECT_TRUE(Says(IDS_VIEW_DRAWOFFERED)) << StatusLine(1);
+        Drag("e2", "e4");
+        ASSERT_TRUE(WaitFor([&] { return BoxShown(); })) << "the new engine's answer is shown";
+        EXPECT_EQ(data_.BoxText(), CDisplay::GetString(IDS_VIEW_DRAWDECLINED));
         CloseBoxes();
         EXPECT_FALSE(Says(IDS_VIEW_DRAWOFFERED)) << "answered";
     }
