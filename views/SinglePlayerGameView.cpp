@@ -397,8 +397,7 @@ void CSinglePlayerGameView::UpdateStatusLine()
     bar->SetStatusText(second.c_str(), 1);
 }
 
-void CSinglePlayerGameView::TellPlayer(int entry, const char *fallback,
-                                       std::initializer_list<std::string_view> values)
+void CSinglePlayerGameView::TellPlayer(int entry, const char *fallback, std::initializer_list<std::string_view> values)
 {
     const std::string text = FillText(StringOr(entry, fallback), values);
     if (!m_hadFrame) {

@@ -27,9 +27,9 @@
 
 #include "board/MoveList.h"
 #include "chess/ChessNotate.h"
-#include "enginelink/Winboard.h"
 #include "display/StringIds.h"
 #include "display/TextDX8.h"
+#include "enginelink/Winboard.h"
 #include "platform/Clipboard.h"
 #include "platform/Messages.h"
 #include "ui/TextPane.h"
@@ -362,16 +362,18 @@ protected:
     // that the log holds them), or there is none.
     void Synced()
     {
-        WaitFor([&] {
-            const StandInState engine = StandIn();
-            return !view_->EngineControl() || (engine.pid == EnginePid() && engine.linesRead == LinesSent());
-        }, 2);
+        WaitFor(
+            [&] {
+                const StandInState engine = StandIn();
+                return !view_->EngineControl() || (engine.pid == EnginePid() && engine.linesRead == LinesSent());
+            },
+            2);
     }
     // Two computers play on: the game never rests.
     bool TwoComputersPlayOn()
     {
-        return view_->IsEngine(1) && view_->IsEngine(0) && !view_->IsDecided() && !paused_ && !Behind() &&
-               !Editing() && !Says(IDS_VIEW_NOENGINE);
+        return view_->IsEngine(1) && view_->IsEngine(0) && !view_->IsDecided() && !paused_ && !Behind() && !Editing() &&
+               !Says(IDS_VIEW_NOENGINE);
     }
 
     std::string Position()
@@ -541,7 +543,8 @@ protected:
                 EXPECT_TRUE(WaitFor([&] {
                     const StandInState engine = StandIn();
                     return engine.pid == EnginePid() && engine.searching && !PlayingLevel(engine.level);
-                })) << done << ": the hint or advice engine searches";
+                })) << done
+                    << ": the hint or advice engine searches";
             } else if ((restAfterEach || c == Command::kWait) && !TwoComputersPlayOn()) {
                 CheckAtRest(done);
             }
@@ -578,10 +581,10 @@ protected:
     }
 
     std::string state_, tally_;
-    bool mayStart_ = false;  // a new engine is called for (and may not have started yet)
+    bool mayStart_ = false; // a new engine is called for (and may not have started yet)
     bool restedWithItsEngine_ = false;
     bool cutHelpShort_ = false; // a hint or advice searches until a command cuts it short
-    int unaskedUndos_ = 0;   // "undo" lines sent for no command that takes moves back
+    int unaskedUndos_ = 0;      // "undo" lines sent for no command that takes moves back
     bool paused_ = false;
     bool playsOn_ = false; // play was taken up behind the end of the line
     std::mt19937 random_{1};
@@ -708,11 +711,14 @@ TEST_F(EngineInStepTest, TwoComputersPlayAsOneEngine)
         // The game is paused while a move slides, when no answer is on its
         // way (nothing crosses the pause).
         bool slid = false;
-        ASSERT_TRUE(WaitFor([&] {
-            CloseBoxes();
-            slid = slid || (Board() && Board()->IsAnimating());
-            return (Plies() >= 12 && view_->PendingFromOpponent()) || view_->IsDecided();
-        }, 60)) << "the game goes on (" << Plies() << " plies)";
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                CloseBoxes();
+                slid = slid || (Board() && Board()->IsAnimating());
+                return (Plies() >= 12 && view_->PendingFromOpponent()) || view_->IsDecided();
+            },
+            60))
+            << "the game goes on (" << Plies() << " plies)";
         EXPECT_TRUE(slid) << "the moves slide";
         Play({Command::kPause}, std::string(g.name) + ", paused", true);
         const int plies = Plies();
@@ -733,9 +739,9 @@ TEST_F(EngineInStepTest, TwoComputersPlayAsOneEngine)
         setenv("STANDIN_SEED", std::to_string(seed).c_str(), 1);
         random_.seed(seed);
         std::mt19937 pick(seed++);
-        const Command choice[] = {Command::kTakeBack,  Command::kForward,  Command::kListBack, Command::kListClick,
-                                  Command::kListEnd,   Command::kPause,    Command::kMoveNow,  Command::kSwitchSides,
-                                  Command::kMove,      Command::kWait,     Command::kWait,     Command::kWait,
+        const Command choice[] = {Command::kTakeBack,    Command::kForward, Command::kListBack, Command::kListClick,
+                                  Command::kListEnd,     Command::kPause,   Command::kMoveNow,  Command::kSwitchSides,
+                                  Command::kMove,        Command::kWait,    Command::kWait,     Command::kWait,
                                   Command::kAwayAndBack, Command::kPlayers, Command::kNewGame};
         std::vector<Command> commands{Command::kPause}; // the pause lifted
         for (int i = 0; i < 24; ++i)
