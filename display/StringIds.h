@@ -667,3 +667,4 @@ inline constexpr int IDS_OPPONENT_CONTEMPT = 807;
 inline constexpr int IDS_OPPONENT_COMPUTERWORTH = 808;
 inline constexpr int IDS_OPPONENT_OPPONENTWORTH = 809;
 inline constexpr int IDS_FILE_NOTAFILE = 810;
+inline constexpr int IDS_VIEW_ENGINEREFUSED = 811;

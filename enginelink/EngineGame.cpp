@@ -199,7 +199,8 @@ void CEngineGame::Watch(std::uint32_t now)
     const bool silent = !m_setUp && now - m_started > kHandshakeMs;
     if (!gone && !silent)
         return;
-    LogPrintf(kLogError, "CEngineGame, the engine %s; it is replaced\n", gone ? "stopped" : "did not introduce itself");
+    m_lastFailure = gone ? "stopped" : "did not introduce itself";
+    LogPrintf(kLogError, "CEngineGame, the engine %s; it is replaced\n", m_lastFailure.c_str());
     Stop();
     // Every engine that failed counts, those that did not even start too:
     // a replacement is tried until the limit, then the game goes on
@@ -296,6 +297,7 @@ void CEngineGame::Replace(const char *why, const char *line)
 {
     LogPrintf(kLogError, "CEngineGame, the engine %s (%.80s); a new engine takes over the game\n", why,
               line ? line : "");
+    m_lastFailure = why ? why : "";
     // An engine that keeps refusing the game (every new one the same) is
     // given up after the limit, as one that keeps dying is.
     if (++m_restartsInARow > kMaxRestarts) {
@@ -627,4 +629,12 @@ void CEngineGame::StopPosting()
     if (CWinboard *link = Link())
         link->SetPost(0);
     m_posting = false;
+}
+
+void CEngineGame::KeepDrawOffer(bool standing)
+{
+    CWinboard *link = Link();
+    if (!standing || !link || !m_setUp || m_run != Run::kPlay || link->IsAnalyzing() || link->IsDrawOffered())
+        return;
+    link->OfferDraw();
 }

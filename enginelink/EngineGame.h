@@ -214,6 +214,11 @@ public:
     void ThinkAbout(const ChessBoardClass &position);
     // The thinking lines stop ("nopost").
     void StopPosting();
+    // The player's draw offer belongs to the game, not to one engine: while
+    // it stands, the playing engine is offered it ("draw") unless it holds
+    // it already (a new engine, or one whose "undo" dropped it, is offered
+    // it again).
+    void KeepDrawOffer(bool standing);
     int RequestHint() { return Restart(Run::kHint); }
     int RequestAdvice(int seconds) { return Restart(Run::kAdvice, seconds); }
 
@@ -238,6 +243,9 @@ public:
     const HistoryMoveClass *Hint() const { return m_hasHint ? &m_hint : nullptr; }
     void ClearHint() { m_hasHint = false; }
     int RestartsInARow() const { return m_restartsInARow; }
+    // What the last engine that failed did ("stopped", "refused a move",
+    // ...), as the log says it; empty before any failed.
+    const std::string &LastFailure() const { return m_lastFailure; }
     // The session gave the engine up (kGivenUp) and has started none since.
     bool GaveUp() const { return m_gaveUp; }
     // The thinking lines a playing engine posted for its last move (the
@@ -284,6 +292,7 @@ private:
     std::uint32_t m_started = 0;
     int m_restartsInARow = 0;
     bool m_gaveUp = false;
+    std::string m_lastFailure;
     int m_thinkingLines = 0;
     int m_linesForLastMove = 0;
     // What the engine was told: the moves of its game since its start

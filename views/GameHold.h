@@ -38,12 +38,9 @@ public:
     // or came back.
     void SetAway(bool away) { Set(m_away, away); }
     // A game taken over or started from a dialog: neither a dialog nor the
-    // pause command holds it.
-    void Release()
-    {
-        m_dialog = false;
-        Set(m_userPaused, false);
-    }
+    // pause command holds it. Nothing is told: the caller brings the new
+    // game in step once it stands, so the old one never goes on meanwhile.
+    void Release() { m_dialog = m_userPaused = false; }
 
 private:
     void Set(bool &flag, bool on)

@@ -33,7 +33,9 @@ GameStep::Mode ModeWanted(const GameStepInput &in, bool goesOn)
         return GameStep::Mode::kAnalyse;
     if (!goesOn)
         return GameStep::Mode::kHalt;
-    return in.EngineToMove() ? GameStep::Mode::kThink : GameStep::Mode::kWait;
+    // The engine's move is thought from the game it is played into: the
+    // next one only once the last has landed (its side's clock runs then).
+    return in.EngineToMove() && !in.sliding ? GameStep::Mode::kThink : GameStep::Mode::kWait;
 }
 
 int WordsFor(const GameStepInput &in, const GameStep &step)

@@ -30,6 +30,9 @@ public:
     // The position shown is behind the end of the main line, and play was
     // not taken up from it (a move made there, Force Move).
     bool behind = false;
+    // The other side's move still slides across the board (the side to
+    // move is the one after it): nobody searches until it has landed.
+    bool sliding = false;
     bool decided = false;
     bool whiteToMove = true;
     bool whiteIsEngine = false;
@@ -62,7 +65,7 @@ public:
     enum class Mode {
         kHalt,    // force mode: it follows the moves it is given and nothing more
         kWait,    // the person is to move in a game that goes on: no search
-        kThink,   // it searches for its own side's move
+        kThink,   // it searches for its own side's move (never while a move slides)
         kAnalyse, // two people at the board: it analyses the position shown
     };
     // Which clock runs.

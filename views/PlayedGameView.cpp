@@ -57,6 +57,8 @@ int CPlayedGameView::OnBoardInput(intptr_t value)
             if (Board())
                 Board()->Refresh();
         }
+        // The engine's next move, which came during the slide, slides now.
+        PlayKeptEngineMove();
     }
     OnBoardEvent(e);
     return 1;
@@ -168,12 +170,22 @@ ChessBoardClass CPlayedGameView::PositionAhead()
     return board;
 }
 
-void CPlayedGameView::AcceptEngineMove(const ChessMoveClass &move)
+void CPlayedGameView::AcceptEngineMove(const ChessMoveClass &move, bool slide)
 {
+    const bool animating = slide && Board() && Board()->IsAnimating();
+    // A move that comes while the engine's move before it still slides
+    // answers the position that move leads to: it waits for its turn.
+    if (animating && m_pendingFromOpponent && !m_hasKeptMove) {
+        LogPrintf(kLogInfo, "%s::OnEngineMove, the engine's move %s waits for the slide before it\n", LogName(),
+                  CWinboard::MoveText(move).c_str());
+        m_keptMove = move;
+        m_hasKeptMove = true;
+        return;
+    }
     // A move that arrives when the game no longer wants one (decided, the
     // person to move, a slide or a promotion under way) is dropped; the
     // engine then no longer knows the game, so a new one takes over.
-    if (IsDecided() || PersonToMove() || m_promotionPending || (Board() && Board()->IsAnimating())) {
+    if (IsDecided() || PersonToMove() || m_promotionPending || animating) {
         LogPrintf(kLogError, "%s::OnEngineMove, a late engine move %s was dropped\n", LogName(),
                   CWinboard::MoveText(move).c_str());
         if (!IsDecided())
@@ -190,5 +202,13 @@ void CPlayedGameView::AcceptEngineMove(const ChessMoveClass &move)
         OnOpponentMoveIllegal();
         return;
     }
-    PlayOpponentMove(move, model.GetGameTimer()->GetTimeOnTheMove());
+    PlayOpponentMove(move, model.GetGameTimer()->GetTimeOnTheMove(), slide);
+}
+
+void CPlayedGameView::PlayKeptEngineMove(bool slide)
+{
+    if (!m_hasKeptMove || m_pendingFromOpponent)
+        return;
+    m_hasKeptMove = false;
+    AcceptEngineMove(m_keptMove, slide);
 }

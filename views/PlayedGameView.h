@@ -15,7 +15,9 @@
 //
 // An engine move is checked before it slides (AcceptEngineMove): one that
 // comes when the game no longer waits for it, or that moves no piece of the
-// side to move, is dropped and the engine replaced.
+// side to move, is dropped and the engine replaced. One that comes while
+// the move before it still slides is kept, and slides when that one has
+// landed: the engine's game holds it already.
 
 #include "chess/ChessModel.h"
 #include "chess/HistoryMove.h"
@@ -63,12 +65,16 @@ public:
     const HistoryMoveClass &PendingMove() const { return m_pendingMove; }
     int PendingFromOpponent() const { return m_pendingFromOpponent; }
     int PromotionPending() const { return m_promotionPending; }
+    // An engine move that came while the move before it slid, kept to
+    // slide when that one has landed (null when none waits).
+    const ChessMoveClass *KeptEngineMove() const { return m_hasKeptMove ? &m_keptMove : nullptr; }
     // No move waits any more (a new game, a new position).
     void ForgetPendingMove()
     {
         m_pendingMove.ZeroMoveData();
         m_pendingFromOpponent = 0;
         m_promotionPending = 0;
+        m_hasKeptMove = false;
     }
 
 protected:
@@ -94,14 +100,20 @@ protected:
     // The view's name in the log.
     virtual const char *LogName() const = 0;
 
-    // An engine's move: dropped (and OnLateEngineMove or
+    // An engine's move: kept while the move before it slides (it slides
+    // when that one has landed; without `slide` it is played at once); dropped (and OnLateEngineMove or
     // OnOpponentMoveIllegal called) when the game no longer waits for it or
     // it moves no piece of the side to move; else it slides and is played.
-    void AcceptEngineMove(const ChessMoveClass &move);
+    void AcceptEngineMove(const ChessMoveClass &move, bool slide = true);
+    // The kept engine move, if one waits, takes its turn now: it slides
+    // (or is played at once without `slide`).
+    void PlayKeptEngineMove(bool slide = true);
     // An engine move came late: the engine no longer knows the game.
     virtual void OnLateEngineMove() { OnOpponentMoveIllegal(); }
 
     HistoryMoveClass m_pendingMove;
     int m_pendingFromOpponent = 0;
     int m_promotionPending = 0;
+    ChessMoveClass m_keptMove;
+    bool m_hasKeptMove = false;
 };

@@ -26,6 +26,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -92,6 +93,9 @@ void CSinglePlayerGameView::NoteSilentEngine()
 
 void CSinglePlayerGameView::OnEngineDrawAnswer(bool accepted)
 {
+    // Only the answer to an offer that stands.
+    if (!std::exchange(m_drawOffer, DrawOffer{}).standing)
+        return;
     if (accepted) {
         // Only in a game still going.
         if (IsDecided())
@@ -114,10 +118,17 @@ void CSinglePlayerGameView::OnEngineLost(EngineLoss loss, int inARow)
     constexpr const char *kMissing = "The chess engine could not be started, so the computer cannot play. Check "
                                      "that the engine is installed with the game.";
     (void)inARow;
-    if (loss == EngineLoss::kReplaced)
+    if (loss == EngineLoss::kReplaced) {
         TellPlayer(IDS_VIEW_ENGINEGONE, "The engine stopped answering. A new engine takes over the game.");
-    else
+    } else if (loss == EngineLoss::kGivenUp && !m_engineGame.LastFailure().empty()) {
+        // Engines that started and then failed the game: what they did.
+        TellPlayer(IDS_VIEW_ENGINEREFUSED,
+                   "The chess engine started, but it %s, and so did every new engine in its place, so the computer "
+                   "no longer plays this game. A new game tries again.",
+                   {m_engineGame.LastFailure()});
+    } else {
         TellPlayer(IDS_VIEW_ENGINEMISSING, kMissing);
+    }
     KeepGameInStep();
 }
 
@@ -162,16 +173,18 @@ GameStepInput CSinglePlayerGameView::ReadGame()
 {
     GameStepInput in;
     const ChessBoardClass &board = m_model.GetBoard();
-    // An engine move still sliding is the engine's: the person is to move.
-    const bool sliding = PendingFromOpponent() != 0;
+    // The engine's moves still sliding (and one kept for after the slide)
+    // are the engine's: the side after them is to move.
+    const int ahead = (PendingFromOpponent() ? 1 : 0) + (KeptEngineMove() ? 1 : 0);
     in.paused = m_hold.UserPaused();
     in.dialog = m_hold.DialogHolds();
     in.editing = PlayerPanel1() && PlayerPanel1()->IsEditing();
     in.settingUp = m_hold.SetupHolds();
     in.away = m_hold.Away();
     in.behind = !m_model.IsAtEndOfMoveList() && !m_playsOnHere;
+    in.sliding = ahead > 0;
     in.decided = IsDecided();
-    in.whiteToMove = (board.IsWhiteTurn() != 0) != sliding;
+    in.whiteToMove = (board.IsWhiteTurn() != 0) != (ahead % 2 == 1);
     in.whiteIsEngine = IsEngine(1);
     in.blackIsEngine = IsEngine(0);
     in.thinkingPage = MoveInfoWindow().IsThinkingTabSelected() != 0;
@@ -184,7 +197,7 @@ GameStepInput CSinglePlayerGameView::ReadGame()
     in.hintTakesTime = engine.IsHintRun() && Now() - engine.RunStarted() >= kHintNoticeMs;
     in.anyMove = m_model.GetMoveCurrent() > 0;
     in.check = board.KingIsThreatened(board.GetColorToMove()) != 0;
-    in.drawOffered = engine.IsDrawOffered();
+    in.drawOffered = m_drawOffer.standing;
     return in;
 }
 
@@ -203,6 +216,8 @@ std::vector<ChessMoveClass> CSinglePlayerGameView::LineShown()
     }
     if (PendingFromOpponent())
         line.push_back(PendingMove());
+    if (const ChessMoveClass *kept = KeptEngineMove())
+        line.push_back(*kept);
     return line;
 }
 
@@ -269,6 +284,10 @@ void CSinglePlayerGameView::KeepGameInStep()
         return;
     }
     m_keeping = true;
+    // A new game, other players (Switch Sides, a changed opponent) or a move
+    // taken back past the offer withdraw it.
+    if (m_drawOffer.standing && (m_drawOffer.key != EngineGameKey() || m_model.GetMoveCurrent() < m_drawOffer.ply))
+        m_drawOffer = DrawOffer{};
     for (int round = 0; round < 4; ++round) {
         m_keepAgain = false;
         GameStep step = DecideStep();
@@ -279,8 +298,10 @@ void CSinglePlayerGameView::KeepGameInStep()
             step = DecideStep();
         }
         KeepEngineRun(step);
-        if (m_engineGame.IsSetUp() && m_engineGame.CurrentRun() == CEngineGame::Run::kPlay)
+        if (m_engineGame.IsSetUp() && m_engineGame.CurrentRun() == CEngineGame::Run::kPlay) {
             m_engineGame.Follow(LineShown(), TaskOf(step.mode));
+            m_engineGame.KeepDrawOffer(m_drawOffer.standing);
+        }
         m_model.RunClock(step.clock != GameStep::Clock::kNone);
         if (!m_keepAgain)
             break;
@@ -291,8 +312,14 @@ void CSinglePlayerGameView::KeepGameInStep()
 
 void CSinglePlayerGameView::LandEngineMove()
 {
+    // The command that lands the move brings the engine in step when it is
+    // done: nothing is told on the way (no "go" before a pause, a takeback
+    // or a new game).
+    const bool keeping = std::exchange(m_keeping, true);
     if (PendingFromOpponent() && !PromotionPending() && OpponentMoveWanted())
         TryMove();
+    PlayKeptEngineMove(false);
+    m_keeping = keeping;
 }
 
 void CSinglePlayerGameView::AskHint()
@@ -302,6 +329,16 @@ void CSinglePlayerGameView::AskHint()
     UpdateInfoPane();
     m_ask = Ask{GameStepInput::Ask::kHint, 0, AskKey()};
     KeepGameInStep();
+}
+
+bool CSinglePlayerGameView::OfferDraw()
+{
+    // Only one engine can be offered a draw, by the person who plays it.
+    if (m_drawOffer.standing || IsDecided() || IsEngine(1) == IsEngine(0) || m_engineGame.GaveUp())
+        return false;
+    m_drawOffer = DrawOffer{true, EngineGameKey(), m_model.GetMoveCurrent()};
+    KeepGameInStep();
+    return true;
 }
 
 void CSinglePlayerGameView::ForceMove()

@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -145,6 +146,8 @@ int CSinglePlayerGameView::EndGame()
 
 void CSinglePlayerGameView::OnEngineMove(const ChessMoveClass &move)
 {
+    // An offer the engine let pass with its move is declined without a word.
+    m_drawOffer = DrawOffer{};
     NoteSilentEngine();
     AcceptEngineMove(move);
 }
@@ -163,6 +166,12 @@ int CSinglePlayerGameView::IsEngineThinking()
 
 int CSinglePlayerGameView::OnTimer(const PaneEvent &event)
 {
+    if (!m_hadFrame) {
+        m_hadFrame = true;
+        if (!m_toldOnFirstFrame.empty() && Root())
+            Root()->ShowMessageBox(nullptr, std::exchange(m_toldOnFirstFrame, {}).c_str(), "", CMessageBox::kOk,
+                                   CMessageBox::kNoNotify);
+    }
     YieldToEngine(IsEngineThinking());
     const uint32_t now = Now();
     const int white = m_model.GetBoard().IsWhiteTurn();
@@ -280,6 +289,9 @@ void CSinglePlayerGameView::NewGame()
 {
     CDisplay *display = Display();
     CIniFile *user = display ? display->GetUserIni() : nullptr;
+    // The engine is told nothing until the new game stands (the old game
+    // let go of its pause would go on meanwhile).
+    const bool keeping = std::exchange(m_keeping, true);
     CommitAnnotation();
     m_flagFall.Arm();
     m_hold.EndPause();
@@ -291,6 +303,7 @@ void CSinglePlayerGameView::NewGame()
     m_movesPlayed = false;
     m_playsOnHere = false;
     m_ask = Ask{};
+    m_drawOffer = DrawOffer{};
     // A new game is a new engine's; one given up is tried again.
     ++m_gameNumber;
     m_engineGame.TryAgain();
@@ -315,6 +328,7 @@ void CSinglePlayerGameView::NewGame()
     UpdateInfoPane();
     if (CapturedView())
         CapturedView()->ClearPieces();
+    m_keeping = keeping;
     KeepGameInStep();
 }
 
@@ -383,8 +397,13 @@ void CSinglePlayerGameView::UpdateStatusLine()
     bar->SetStatusText(second.c_str(), 1);
 }
 
-void CSinglePlayerGameView::TellPlayer(int entry, const char *fallback)
+void CSinglePlayerGameView::TellPlayer(int entry, const char *fallback, std::initializer_list<std::string_view> values)
 {
+    const std::string text = FillText(StringOr(entry, fallback), values);
+    if (!m_hadFrame) {
+        m_toldOnFirstFrame = text;
+        return;
+    }
     if (Root())
-        Root()->ShowMessageBox(nullptr, StringOr(entry, fallback), "", CMessageBox::kOk, CMessageBox::kNoNotify);
+        Root()->ShowMessageBox(nullptr, text.c_str(), "", CMessageBox::kOk, CMessageBox::kNoNotify);
 }

@@ -70,7 +70,9 @@
 #include "views/PlayerSetupEditor.h"
 #include "views/SinglePlayerMenu.h"
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CPersonality;
@@ -130,11 +132,17 @@ public:
     // the game's line and the engine's task, the clock and the status line,
     // as the decision says.
     void KeepGameInStep();
-    // An engine move still sliding across the board is played at once, so
-    // that a command that changes the game finds it in step with the engine.
+    // An engine move still sliding across the board (and one kept for
+    // after it) is played at once, so that a command that changes the game
+    // finds it in step with the engine; the engine is told nothing until
+    // the command brings it in step (KeepGameInStep).
     void LandEngineMove();
     // Asks a hint for the person to move (the Hint command).
     void AskHint();
+    // The player offers the engine a draw (the Offer Draw command); false
+    // when an offer stands already or there is no engine to offer it to.
+    bool OfferDraw();
+    bool DrawOfferStands() const { return m_drawOffer.standing; }
     // Force Move: the engine's side moves at once, from the position shown.
     void ForceMove();
     // A hint or advice asked and not answered yet.
@@ -223,7 +231,7 @@ private:
     // The engine run the decision wants is the one that runs, or is started.
     void KeepEngineRun(const GameStep &step);
     // The game's moves up to the position shown, with an engine move still
-    // sliding: the line the engine follows.
+    // sliding and one kept for after it: the line the engine follows.
     std::vector<ChessMoveClass> LineShown();
     // What a hint or advice was asked for: the game, the players and the
     // position shown.
@@ -231,7 +239,13 @@ private:
     // The players the panels show become the set-up in User.ini.
     void SaveChoiceOfPanels();
     CPersonality *PersonalityOf(const PlayerSetup &player);
-    void TellPlayer(int entry, const char *fallback);
+    // A box that tells the player what happened (entry's text, or
+    // `fallback`; `values` fill its "%s"). One that comes while the view is
+    // being made waits for its first frame: the screen that made it gives
+    // the view the keys after, and the box would not take Return.
+    void TellPlayer(int entry, const char *fallback, std::initializer_list<std::string_view> values = {});
+    std::string m_toldOnFirstFrame;
+    bool m_hadFrame = false;
 
     COpeningBookText m_openingBook;
     CPlayerSetupEditor m_players; // the last set-up and the panels' edits
@@ -264,6 +278,16 @@ private:
         std::string key; // AskKey when asked
     };
     Ask m_ask;
+    // The player's draw offer: it stands, over any engine that replaces
+    // another, until the engine answers it or lets it pass with its move,
+    // or a new game, other players or a move taken back past it (the game's
+    // key and ply when it was made) withdraw it.
+    struct DrawOffer {
+        bool standing = false;
+        std::string key;
+        int ply = 0;
+    };
+    DrawOffer m_drawOffer;
     bool m_keeping = false;   // KeepGameInStep runs
     bool m_keepAgain = false; // and was asked again meanwhile
     // TakeOverGame: a loaded or famous game becomes the game.

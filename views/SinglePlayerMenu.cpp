@@ -144,7 +144,7 @@ void CSinglePlayerMenu::OfferDraw()
 {
     if (m_view.IsEngine(1) && m_view.IsEngine(0))
         return;
-    if (!m_view.IsDecided() && m_view.EngineGame().OfferDraw())
+    if (m_view.OfferDraw())
         m_view.UpdateStatusLine(); // the offer is shown until the engine answers
 }
 

@@ -181,6 +181,12 @@ TEST_F(EngineGameTest, EachGameVerbWritesWhatTheEnginesStateNeeds)
              EXPECT_FALSE(e.OfferDraw());
          },
          {"draw"}},
+        {"a standing offer kept: offered once, again after an undo dropped it, never withdrawn by a word",
+         false,
+         [](CEngineGame &e) {
+             e.KeepDrawOffer(true), e.KeepDrawOffer(true), e.TakeBack(), e.KeepDrawOffer(true), e.KeepDrawOffer(false);
+         },
+         {"draw", "force", "undo", "draw"}},
         {"two moves taken back", false, [](CEngineGame &e) { e.TakeBack(), e.TakeBack(); }, {"force", "undo", "undo"}},
         {"a move replayed", false, [&](CEngineGame &e) { e.Replay(e4); }, {"force", "e2e4"}},
         {"no more thinking lines", false, [](CEngineGame &e) { e.StopPosting(); }, {"nopost"}},
@@ -465,6 +471,7 @@ TEST_F(EngineGameTest, AHintRunTakesNoDrawOffer)
     ASSERT_TRUE(PumpUntil([&] { return engine_->IsSetUp(); }));
     const size_t from = Mark();
     EXPECT_FALSE(engine_->OfferDraw()) << "the hint engine plays the person's side";
+    engine_->KeepDrawOffer(true);
     EXPECT_EQ(LinesSince(from), std::vector<std::string>{});
     EXPECT_FALSE(engine_->IsDrawOffered());
 }
@@ -514,4 +521,5 @@ TEST_F(EngineGameTest, AnEngineThatKeepsRefusingTheGameIsGivenUp)
     EXPECT_TRUE(engine_->GaveUp());
     EXPECT_EQ(engine_->Control(), nullptr);
     EXPECT_EQ(host_.told, std::vector<std::string>{"given up 3"});
+    EXPECT_EQ(engine_->LastFailure(), "refused a move") << "what the engines did, for the player";
 }

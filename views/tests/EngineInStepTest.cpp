@@ -15,7 +15,13 @@
 //   the line) the engine is halted, both clocks stand and the status line
 //   says so; at the end of the line the person's clock runs on his turn;
 // - a held game's engine is halted, and its clocks stand;
-// - the player panels show each player on the side he plays.
+// - the player panels show each player on the side he plays;
+// - by the stand-ins' own tally: a new engine starts only for a command that
+//   calls for one (a new game or position, other players, a hint or advice
+//   and its end, coming back to the window), and no move is taken back from
+//   the engine's game ("undo") but by a command that takes moves back or
+//   for a move that crossed a "force".
+// Two computers play as one engine: one process, one "go" a ply.
 
 #include "views/tests/SinglePlayerGameFixture.h"
 
@@ -23,7 +29,9 @@
 #include "chess/ChessNotate.h"
 #include "display/StringIds.h"
 #include "display/TextDX8.h"
+#include "enginelink/Winboard.h"
 #include "platform/Clipboard.h"
+#include "platform/Messages.h"
 #include "ui/TextPane.h"
 #include "ui/controls/ButtonPanel.h"
 #include "ui/controls/ComboBox.h"
@@ -32,6 +40,7 @@
 
 #include <random>
 #include <sstream>
+#include <utility>
 
 using single_player_test::g_chessNow;
 using single_player_test::UserIni;
@@ -105,9 +114,46 @@ std::string PositionOf(const std::string &fen)
     return placement + " " + side;
 }
 
-// The level a playing engine is set up with (both players at five minutes
-// and three seconds a move); a hint or advice run has its own.
-constexpr char kPlayingLevel[] = "level 0 5 3";
+// What every engine of a test told its tally (the stand-in's STANDIN_TALLY)
+// and the lines they were sent, counted.
+struct Tallies {
+    int starts = 0;  // engine processes started
+    int crossed = 0; // moves sent by a search told to stop
+    int gos = 0;
+    int undos = 0;
+};
+
+// A command that calls for a new engine (or ends a hint or advice run, or
+// the players' edit, which calls for one when it ends).
+bool CallsForAnEngine(Command c)
+{
+    switch (c) {
+    case Command::kNewGame:
+    case Command::kNewGameSwapped:
+    case Command::kPaste:
+    case Command::kSwitchSides:
+    case Command::kAwayAndBack:
+    case Command::kHint:
+    case Command::kAdvice:
+    case Command::kPlayers: return true;
+    default: return false;
+    }
+}
+
+// A command that may take moves back from the engine's game.
+bool TakesMovesBack(Command c)
+{
+    switch (c) {
+    case Command::kTakeBack:
+    case Command::kForward:
+    case Command::kListBack:
+    case Command::kListClick:
+    case Command::kListEnd:
+    case Command::kMove:
+    case Command::kMoveNow: return true;
+    default: return false;
+    }
+}
 
 // The person plays white against Pip at five minutes and three seconds a
 // move; the engine's draw answer comes with its next move, as Ostrel's does.
@@ -120,6 +166,8 @@ protected:
     {
         state_ = (std::filesystem::path(data_.h.ResFolder()) / "standin_state.txt").string();
         setenv("STANDIN_STATE", state_.c_str(), 1);
+        tally_ = (std::filesystem::path(data_.h.ResFolder()) / "standin_tally.txt").string();
+        setenv("STANDIN_TALLY", tally_.c_str(), 1);
         setenv("STANDIN_DRAW", "decline", 1);
         setenv("STANDIN_DRAW_AT", "move", 1);
     }
@@ -127,13 +175,26 @@ protected:
     {
         unsetenv("STANDIN_SLOW");
         unsetenv("STANDIN_SEED");
+        unsetenv("STANDIN_TALLY");
+        unsetenv("STANDIN_LONG");
     }
 
     void Run(Command c)
     {
         const int ply = view_->Model().GetMoveCurrent();
         const bool mayForce = view_->EngineToMove() && !view_->IsDecided() && !paused_;
+        const bool newGame = c == Command::kNewGame || c == Command::kNewGameSwapped || c == Command::kPaste;
+        const size_t linesBefore = newGame ? EngineLines().size() : 0;
         RunCommand(c);
+        if (newGame) {
+            // Nothing is set thinking on the way to a new game: the engine
+            // of the old one is told no "go" before it quits (or, kept for
+            // the new game, before its set-up).
+            Synced();
+            const std::vector<std::string> lines = EngineLines();
+            for (size_t i = linesBefore; i < lines.size() && lines[i] != "quit" && lines[i] != "new"; ++i)
+                EXPECT_NE(lines[i], "go") << Name(c) << ": a search on the way to a new game";
+        }
         // Play is taken up behind the end of the line by a move made there
         // or by Force Move, and left again by a step through the moves.
         const bool moved = view_->Model().GetMoveCurrent() != ply;
@@ -265,13 +326,54 @@ protected:
     // sides it made for the games after).
     void NewGameAsWhite()
     {
-        CIniFile *user = data_.User();
-        user->SetValue(CSinglePlayerGameView::kSection, "WhitePlayer", "\"Player\",Avatar9,Grandmaster,0");
-        user->SetValue(CSinglePlayerGameView::kSection, "BlackPlayer", "\"Pip\",Avatar1,Pip,1");
-        Run(Command::kNewGame);
-        ASSERT_EQ(view_->Model().GetMoveCount(), 0) << "a new game";
+        NewGameOf("\"Player\",Avatar9,Grandmaster,0", "\"Pip\",Avatar1,Pip,1", "5,3,5,3");
         ASSERT_FALSE(view_->IsEngine(1));
         ASSERT_TRUE(view_->IsEngine(0));
+    }
+    // A new game of these players (as the set-up record writes them) on
+    // these clocks (white's minutes and seconds a move, then black's).
+    void NewGameOf(const char *white, const char *black, const char *clocks)
+    {
+        CIniFile *user = data_.User();
+        user->SetValue(CSinglePlayerGameView::kSection, "WhitePlayer", white);
+        user->SetValue(CSinglePlayerGameView::kSection, "BlackPlayer", black);
+        user->SetValue(CSinglePlayerGameView::kSection, "TCFischer", clocks);
+        Run(Command::kNewGame);
+        ASSERT_EQ(view_->Model().GetMoveCount(), 0) << "a new game";
+    }
+    // The level of an engine that plays (its side's clock); a hint or
+    // advice run has its own.
+    bool PlayingLevel(const std::string &level)
+    {
+        const PGNHeaderClass &h = view_->Header();
+        return (h.white.isComputer && level == CWinboard::LevelLine(h.white)) ||
+               (h.black.isComputer && level == CWinboard::LevelLine(h.black));
+    }
+    Tallies Tally()
+    {
+        Tallies t;
+        t.starts = game_view_test::CountLines(tally_, "start");
+        t.crossed = game_view_test::CountLines(tally_, "crossed");
+        t.gos = Count("go");
+        t.undos = Count("undo");
+        return t;
+    }
+    // The engine the game talks to has read every line it was sent (so
+    // that the log holds them), or there is none.
+    void Synced()
+    {
+        WaitFor(
+            [&] {
+                const StandInState engine = StandIn();
+                return !view_->EngineControl() || (engine.pid == EnginePid() && engine.linesRead == LinesSent());
+            },
+            2);
+    }
+    // Two computers play on: the game never rests.
+    bool TwoComputersPlayOn()
+    {
+        return view_->IsEngine(1) && view_->IsEngine(0) && !view_->IsDecided() && !paused_ && !Behind() && !Editing() &&
+               !Says(IDS_VIEW_NOENGINE);
     }
 
     std::string Position()
@@ -355,7 +457,7 @@ protected:
                 // on its way.
                 const StandInState engine = StandIn();
                 return engine.read && engine.pid == EnginePid() && engine.linesRead == LinesSent() &&
-                       !engine.searching && engine.position == Position() && engine.level == kPlayingLevel;
+                       !engine.searching && engine.position == Position() && PlayingLevel(engine.level);
             },
             15);
     }
@@ -387,7 +489,7 @@ protected:
         if (playing) {
             EXPECT_EQ(engine.pid, EnginePid()) << where << ": the record is the engine's the game talks to";
             EXPECT_EQ(engine.position, Position()) << where << ": the engine's game is the game shown";
-            EXPECT_EQ(engine.level, kPlayingLevel) << where << ": a playing engine, no hint or advice run";
+            EXPECT_TRUE(PlayingLevel(engine.level)) << where << ": a playing engine, no hint or advice run";
             const char toMove = view_->Model().GetBoard().IsWhiteTurn() ? 'w' : 'b';
             EXPECT_FALSE(!engine.force && engine.colour == toMove && !decided)
                 << where << ": an engine out of force mode on its turn would search";
@@ -395,6 +497,11 @@ protected:
                 EXPECT_TRUE(engine.force) << where << ": at rest on its turn the engine is halted";
             }
         }
+        if (noEngine) {
+            EXPECT_EQ(view_->EngineControl(), nullptr) << where << ": \"No engine\" said while one runs";
+        }
+        // The engines called for have started: none is on its way now.
+        restedWithItsEngine_ = !Editing() && !view_->AskPending();
         if (Behind() && !decided && !paused_ && !Editing()) {
             EXPECT_EQ(words, CDisplay::GetString(IDS_VIEW_GOINGTHROUGH))
                 << where << ": the moves are being gone through (it says \"" << words << "\")";
@@ -417,22 +524,67 @@ protected:
 
     // Plays the commands, checking the rule after each one and, where the
     // sequence says so, once the game rests.
+    // With the tallies counted around it.
     void Play(const std::vector<Command> &commands, const std::string &name, bool restAfterEach)
     {
         std::string done = name + ":";
+        mayStart_ = true; // the game's own engine may still be starting
+        restedWithItsEngine_ = false;
         for (Command c : commands) {
             done += std::string(" ") + Name(c);
+            const Tallies before = Tally();
+            if (CallsForAnEngine(c))
+                mayStart_ = true;
             Run(c);
             CheckAtOnce(done);
-            if (restAfterEach || c == Command::kWait)
+            const bool help = c == Command::kHint || c == Command::kAdvice;
+            if (help && cutHelpShort_) {
+                // The search is under way when the next command cuts it short.
+                EXPECT_TRUE(WaitFor([&] {
+                    const StandInState engine = StandIn();
+                    return engine.pid == EnginePid() && engine.searching && !PlayingLevel(engine.level);
+                })) << done
+                    << ": the hint or advice engine searches";
+            } else if ((restAfterEach || c == Command::kWait) && !TwoComputersPlayOn()) {
                 CheckAtRest(done);
+            }
+            Synced();
+            CheckTallies(done, c, before);
+            if (std::exchange(restedWithItsEngine_, false))
+                mayStart_ = false;
             if (HasFatalFailure() || HasFailure())
                 return;
+        }
+        // Two computers rest only in a pause.
+        if (TwoComputersPlayOn()) {
+            const Tallies before = Tally();
+            done += " Pause";
+            Run(Command::kPause);
+            Synced();
+            CheckTallies(done, Command::kPause, before);
         }
         CheckAtRest(done + " (the end)");
     }
 
-    std::string state_;
+    // What the engines' tally says of one command.
+    void CheckTallies(const std::string &where, Command c, const Tallies &before)
+    {
+        const Tallies after = Tally();
+        if (after.starts > before.starts) {
+            EXPECT_TRUE(mayStart_) << where << ": a new engine that nothing called for";
+        }
+        if (!TakesMovesBack(c))
+            unaskedUndos_ += after.undos - before.undos;
+        EXPECT_LE(unaskedUndos_, after.crossed)
+            << where << ": a move taken back from the engine's game that no command took back and that crossed "
+            << "no \"force\"";
+    }
+
+    std::string state_, tally_;
+    bool mayStart_ = false; // a new engine is called for (and may not have started yet)
+    bool restedWithItsEngine_ = false;
+    bool cutHelpShort_ = false; // a hint or advice searches until a command cuts it short
+    int unaskedUndos_ = 0;      // "undo" lines sent for no command that takes moves back
     bool paused_ = false;
     bool playsOn_ = false; // play was taken up behind the end of the line
     std::mt19937 random_{1};
@@ -468,12 +620,22 @@ TEST_F(EngineInStepTest, TheSequencesPlayersReported)
     };
     ASSERT_NE(StartFromTheMenu(), nullptr);
     for (const auto &row : rows) {
+        // The rows that cut a hint or advice short find it searching: a
+        // search at its level of a second or two goes on until cut.
+        const std::string name = row.name;
+        cutHelpShort_ = name.rfind("a hint cut short", 0) == 0 || name.rfind("advice cut short", 0) == 0;
+        if (cutHelpShort_)
+            setenv("STANDIN_LONG", "level 1 ", 1);
+        else
+            unsetenv("STANDIN_LONG");
         NewGameAsWhite();
         random_.seed(1);
         Play(row.commands, row.name, true);
         if (HasFailure())
             return;
     }
+    unsetenv("STANDIN_LONG");
+    cutHelpShort_ = false;
 }
 
 TEST_F(EngineInStepTest, RandomSequencesOfCommandsWithSlowAndLateAnswers)
@@ -512,6 +674,84 @@ TEST_F(EngineInStepTest, RandomSequencesOfCommandsWithSlowAndLateAnswers)
     }
 }
 
+// Two computers play as one engine, with the board's slides: one process
+// for the whole game, one "time" and one "go" a ply, before it the side to
+// move's opponent when the names differ and its level when the clocks
+// differ, a move never taken back; then the random commands over such a
+// game, with the engine's answers slow and late.
+TEST_F(EngineInStepTest, TwoComputersPlayAsOneEngine)
+{
+    const struct {
+        const char *name;
+        const char *white, *black, *clocks;
+        bool sameNames, sameClocks;
+    } games[] = {
+        {"Wren against Pip on other clocks", "\"Wren\",Avatar12,Wren,1", "\"Pip\",Avatar1,Pip,1", "5,3,4,2", false,
+         false},
+        {"Pip against Pip on equal clocks", "\"Pip\",Avatar1,Pip,1", "\"Pip\",Avatar1,Pip,1", "5,3,5,3", true, true},
+    };
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    auto countStarting = [&](const std::string &prefix) {
+        int n = 0;
+        for (const std::string &line : EngineLines())
+            n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    };
+    unsigned seed = 11;
+    for (const auto &g : games) {
+        SCOPED_TRACE(g.name);
+        unsetenv("STANDIN_SLOW");
+        ASSERT_TRUE(Rest()) << "the game before rests, its engine set up";
+        const Tallies before = Tally();
+        const int personalities = countStarting("QUORLIX"), levels = countStarting("level "),
+                  times = countStarting("time ");
+        NewGameOf(g.white, g.black, g.clocks);
+        ASSERT_TRUE(view_->IsEngine(1) && view_->IsEngine(0));
+        // The engine answers at once; its moves slide one after the other.
+        // The game is paused while a move slides, when no answer is on its
+        // way (nothing crosses the pause).
+        bool slid = false;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                CloseBoxes();
+                slid = slid || (Board() && Board()->IsAnimating());
+                return (Plies() >= 12 && view_->PendingFromOpponent()) || view_->IsDecided();
+            },
+            60))
+            << "the game goes on (" << Plies() << " plies)";
+        EXPECT_TRUE(slid) << "the moves slide";
+        Play({Command::kPause}, std::string(g.name) + ", paused", true);
+        const int plies = Plies();
+        const Tallies after = Tally();
+        EXPECT_EQ(after.starts - before.starts, 1) << "one engine for the whole game";
+        EXPECT_EQ(after.gos - before.gos, plies) << "one go a ply";
+        EXPECT_EQ(after.undos - before.undos, 0) << "no move taken back";
+        EXPECT_EQ(countStarting("time ") - times, plies) << "one time a ply";
+        EXPECT_EQ(countStarting("QUORLIX") - personalities, g.sameNames ? 1 : plies)
+            << "the opponent at the set-up, and each side's before its go when the names differ";
+        EXPECT_EQ(countStarting("level ") - levels, g.sameClocks ? 1 : plies)
+            << "the level at the set-up, and each side's before its go when the clocks differ";
+        if (HasFailure())
+            return;
+
+        // The game's commands over it, answers slow and late.
+        setenv("STANDIN_SLOW", "200", 1);
+        setenv("STANDIN_SEED", std::to_string(seed).c_str(), 1);
+        random_.seed(seed);
+        std::mt19937 pick(seed++);
+        const Command choice[] = {Command::kTakeBack,    Command::kForward, Command::kListBack, Command::kListClick,
+                                  Command::kListEnd,     Command::kPause,   Command::kMoveNow,  Command::kSwitchSides,
+                                  Command::kMove,        Command::kWait,    Command::kWait,     Command::kWait,
+                                  Command::kAwayAndBack, Command::kPlayers, Command::kNewGame};
+        std::vector<Command> commands{Command::kPause}; // the pause lifted
+        for (int i = 0; i < 24; ++i)
+            commands.push_back(choice[pick() % std::size(choice)]);
+        Play(commands, std::string(g.name) + ", random commands", false);
+        if (HasFailure())
+            return;
+    }
+}
+
 // An engine whose program cannot be started is gone for good: the status
 // line says so, the clock of its side stands, and the player can still
 // take back and start a new game (which tries once more).
@@ -520,14 +760,18 @@ TEST_F(EngineInStepTest, AnEngineThatNeverStartsIsSaidAndItsClockStands)
     data_.App()->SetValue("App", "Engine", "/nonexistent/engine/Ostrel");
     ASSERT_NE(StartFromTheMenu(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return BoxShown(); })) << "the player is told the engine could not be started";
+    EXPECT_EQ(data_.BoxText(), CDisplay::GetString(IDS_VIEW_ENGINEMISSING));
+    // The box of the game's first moments takes Return as every box does.
+    data_.h.KeyDown(platform::VK_RETURN);
+    data_.h.Char(platform::VK_RETURN);
+    data_.h.KeyUp(platform::VK_RETURN);
+    Settle(20);
+    EXPECT_FALSE(BoxShown()) << "Return closes the box";
     CloseBoxes();
     Drag("e2", "e4");
     ASSERT_EQ(Plies(), 1) << "the person plays on";
     EXPECT_TRUE(Says(IDS_VIEW_NOENGINE)) << StatusLine(1);
-    const int black = view_->Model().GetGameTimer()->GetTimeLeft(0, 0);
-    Settle(300);
-    EXPECT_EQ(view_->Model().GetGameTimer()->GetTimeLeft(0, 0), black) << "the clock of the engine's side stands";
-    EXPECT_TRUE(Says(IDS_VIEW_NOENGINE)) << StatusLine(1);
+    CheckAtRest("no engine, its side to move"); // its clock stands, none runs
     view_->OnMenuCommand(CSinglePlayerMenu::kTakeback);
     EXPECT_EQ(view_->Model().GetMoveCurrent(), 0) << "a takeback without an engine";
     Run(Command::kNewGame);
@@ -543,21 +787,28 @@ TEST_F(EngineInStepTest, AnEngineThatKeepsFailingIsGivenUpNotRestartedWithoutEnd
     setenv("STANDIN_REFUSE", "1", 1);
     ASSERT_NE(StartFromTheMenu(), nullptr);
     Drag("e2", "e4");
+    std::vector<std::string> told;
     ASSERT_TRUE(WaitFor([&] {
+        if (BoxShown())
+            told.push_back(data_.BoxText());
         CloseBoxes();
         return Says(IDS_VIEW_NOENGINE);
     })) << "given up (status \""
         << StatusLine(1) << "\")";
     unsetenv("STANDIN_REFUSE");
-    EXPECT_LE(Count("protover 2"), CEngineGame::kMaxRestarts + 1) << "never restarted without end";
-    const int black = view_->Model().GetGameTimer()->GetTimeLeft(0, 0);
-    Settle(300);
-    EXPECT_EQ(view_->Model().GetGameTimer()->GetTimeLeft(0, 0), black) << "the clock of the engine's side stands";
+    EXPECT_LE(game_view_test::CountLines(tally_, "start"), CEngineGame::kMaxRestarts + 1)
+        << "never restarted without end";
+    // Said once, as what happened: the engines started and refused the game.
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("refused a move"), std::string::npos) << told[0];
+    EXPECT_EQ(told[0].find("could not be started"), std::string::npos) << told[0];
+    CheckAtRest("given up, its side to move"); // its clock stands, none runs
 }
 
 // A draw offered on the person's turn stands over his move; the engine's
 // answer with its next move is shown ("declined" in a box, "accepted" as
-// the end of the game), and Take Back withdraws an offer.
+// the end of the game), also the answer of an engine that replaced the one
+// it was made to, and Take Back withdraws an offer.
 TEST_F(EngineInStepTest, ADrawOfferStandsUntilTheEngineAnswersIt)
 {
     for (const char *answer : {"decline", "accept"}) {
@@ -581,6 +832,27 @@ TEST_F(EngineInStepTest, ADrawOfferStandsUntilTheEngineAnswersIt)
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(view_->Model().GetGameStatus() == GameStatusDrawAgreed, false);
         }
+        CloseBoxes();
+        EXPECT_FALSE(Says(IDS_VIEW_DRAWOFFERED)) << "answered";
+    }
+    // The offer is the game's: an engine that replaces the one it was made
+    // to (coming back to the window, a hint) is offered it again, and its
+    // answer is shown.
+    setenv("STANDIN_DRAW", "decline", 1);
+    for (Command replacing : {Command::kAwayAndBack, Command::kHint}) {
+        SCOPED_TRACE(Name(replacing));
+        NewGameAsWhite();
+        ASSERT_TRUE(Rest());
+        const int engines = game_view_test::CountLines(tally_, "start"), draws = Count("draw");
+        view_->OnMenuCommand(CSinglePlayerMenu::kOfferDraw);
+        Run(replacing);
+        ASSERT_TRUE(Rest());
+        EXPECT_GT(game_view_test::CountLines(tally_, "start"), engines) << "a new engine plays";
+        EXPECT_EQ(Count("draw"), draws + 2) << "the offer went to the new engine too";
+        EXPECT_TRUE(Says(IDS_VIEW_DRAWOFFERED)) << StatusLine(1);
+        Drag("e2", "e4");
+        ASSERT_TRUE(WaitFor([&] { return BoxShown(); })) << "the new engine's answer is shown";
+        EXPECT_EQ(data_.BoxText(), CDisplay::GetString(IDS_VIEW_DRAWDECLINED));
         CloseBoxes();
         EXPECT_FALSE(Says(IDS_VIEW_DRAWOFFERED)) << "answered";
     }

@@ -1,6 +1,7 @@
 // The decision of a game against the computer as a table: game states
 // (each hold, behind the end of the line or at it, each run asked for, the
-// engine starting, set up, never started or given up, a pending offer)
+// engine starting, set up, never started or given up, a pending offer, a
+// move still sliding)
 // against what the engine must be doing, which clock runs and the words of
 // the status line.
 
@@ -114,9 +115,14 @@ TEST(GameStepTest, WhatTheEngineTheClockAndTheStatusLineAreToldForEachStateOfThe
         {"two people going through the moves",
          [](GameStepInput &in) { in.blackIsEngine = false, in.thinkingPage = true, in.behind = true; }, RunOf::kPlay,
          Mode::kAnalyse, Clock::kNone, IDS_VIEW_GOINGTHROUGH},
-        // Two engines: the one to move thinks.
+        // Two engines: the one to move thinks, once the move before has landed.
         {"two engines", [](GameStepInput &in) { in.whiteIsEngine = true; }, RunOf::kPlay, Mode::kThink, Clock::kWhite,
          IDS_VIEW_THINKING},
+        {"two engines, the last move still sliding",
+         [](GameStepInput &in) { in.whiteIsEngine = true, in.sliding = true; }, RunOf::kPlay, Mode::kWait,
+         Clock::kWhite, 0},
+        {"the engine's move sliding towards the person's turn", [](GameStepInput &in) { in.sliding = true; },
+         RunOf::kPlay, Mode::kWait, Clock::kWhite, 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -129,8 +135,9 @@ TEST(GameStepTest, WhatTheEngineTheClockAndTheStatusLineAreToldForEachStateOfThe
         EXPECT_EQ(step.clock, row.clock);
         EXPECT_EQ(step.words, row.words);
         // The engine is told to think exactly in a game that goes on, with
-        // the engine's side to move; "Thinking..." is said only then.
-        EXPECT_EQ(step.mode == Mode::kThink, step.goesOn && in.EngineToMove());
+        // the engine's side to move and no move sliding; "Thinking..." is
+        // said only then.
+        EXPECT_EQ(step.mode == Mode::kThink, step.goesOn && in.EngineToMove() && !in.sliding);
         if (step.words == IDS_VIEW_THINKING) {
             EXPECT_TRUE(step.run == RunOf::kPlay && step.mode == Mode::kThink);
         }

@@ -32,6 +32,13 @@
 //                           "force" (or anything that changes its game)
 //                           stops it, though one move in three has been
 //                           sent already and crosses the "force"
+//   STANDIN_LONG=prefix     a search under a "level" line that begins with
+//                           the prefix lasts a minute: only "?" or a line
+//                           that stops it ends it (a hint or advice the
+//                           test cuts short)
+//   STANDIN_TALLY=path      every engine appends a line here when it starts
+//                           ("start") and when a search it was told to stop
+//                           sends its move all the same ("crossed")
 //   STANDIN_PONDER=1        as Ostrel thinks on the person's time: before
 //                           each move "Hint: <the reply it expects>" (the
 //                           person's first legal move after it), after it
@@ -82,6 +89,14 @@ std::string CoordinateOf(const ChessMoveClass &move)
 {
     const char *text = ChessNotateClass::ConvMoveToSimpleString(&move);
     return text ? text : "";
+}
+
+// One event for the tally of all the engines of a test.
+void Tally(const char *event)
+{
+    const std::string path = Env("STANDIN_TALLY");
+    if (!path.empty())
+        std::ofstream(path, std::ios::app) << event << "\n";
 }
 
 void Say(const std::string &line)
@@ -172,6 +187,12 @@ struct Engine {
     {
         if (!MoveDue())
             return;
+        const std::string longPrefix = Env("STANDIN_LONG");
+        if (!longPrefix.empty() && level.rfind(longPrefix, 0) == 0) {
+            searching = true;
+            searchEnds = Clock::now() + std::chrono::minutes(1);
+            return;
+        }
         if (slowMs > 0) {
             searching = true;
             searchEnds = Clock::now() + std::chrono::milliseconds(random() % unsigned(slowMs + 1));
@@ -187,8 +208,12 @@ struct Engine {
         if (!searching)
             return;
         searching = false;
-        if (random() % 3 == 0)
+        if (random() % 3 == 0) {
+            const int before = played;
             Play();
+            if (played != before)
+                Tally("crossed");
+        }
     }
 
     void Play()
@@ -270,6 +295,7 @@ int main()
     std::ios::sync_with_stdio(false);
     Engine engine;
     engine.game.Reset();
+    Tally("start");
     std::string line;
     for (;;) {
         // A slow search ends when its time comes, unless a line comes first.
