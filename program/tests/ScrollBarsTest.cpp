@@ -146,9 +146,10 @@ protected:
                 List()->GetRow(i, 0)->SetKey(i + 1);
             }
         }
-        if (w.kind != Kind::kChat)
+        if (w.kind != Kind::kChat) {
             ASSERT_EQ(dialog_->LinkScrollControls(w.content, w.up, w.down, w.slider, 1), 1)
                 << "the layout's arrows or slider are not built";
+        }
         ASSERT_NE(dialog_->GetControl(w.slider), nullptr) << "the layout's slider is not built";
         h_.Pump();
         const PanePoint rows = OnRows(content);
