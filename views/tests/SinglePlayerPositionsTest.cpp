@@ -825,6 +825,13 @@ TEST_F(FinishedGamesTest, AGameEndedByAgreementResignationOrTimeStaysEndedWhenRe
         EXPECT_EQ(Count("go"), gos) << "no engine plays on";
         EXPECT_EQ(clock.GetTimeUsed(1), white) << "the clocks stand";
         EXPECT_EQ(clock.GetTimeUsed(0), black);
+        for (CPlayerDlg *panel : {view_->PlayerPanel1(), view_->PlayerPanel2()}) {
+            const int side = panel->IsWhite();
+            const int shown = clock.GetDisplayTime(side, view_->Model().GetMoveCount(side)) / 1000;
+            auto *text = panel->GetControlAs<CDlgTextPane>(CPlayerDlg::kClockId);
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->FullText(), CGameTimer::GetTimeString(shown)) << "the panel shows the clock as it stands";
+        }
         EXPECT_EQ(data_.h.Root()->MessageBoxPane(), nullptr) << "the end was said when it came, not again";
 
         // Saved again, the same game (but for the moment of saving).
