@@ -239,8 +239,8 @@ TEST(PGNRoundTrip, AGameEndedByItsRecordReadsBackFinishedAndOthersKeepTheirOwnEn
             model.SetGameStatus(c.set);
         std::string text = WritePGNGame(model, PGNHeaderClass());
         EXPECT_EQ(Tag(text, "Result"), c.result) << c.name;
-        bool const onTime = c.set == GameStatusWhiteOutOfTime || c.set == GameStatusBlackOutOfTime ||
-                            c.set == GameStatusDrawMaterial;
+        bool const onTime =
+            c.set == GameStatusWhiteOutOfTime || c.set == GameStatusBlackOutOfTime || c.set == GameStatusDrawMaterial;
         EXPECT_EQ(Tag(text, "Termination"), onTime ? "time forfeit" : "<missing>") << c.name;
         CChessModel read;
         PGNHeaderClass header;

@@ -33,11 +33,11 @@
 #include "views/tests/SinglePlayerGameFixture.h"
 
 #include <algorithm>
-#include <functional>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sstream>
@@ -628,8 +628,8 @@ TEST_F(ClockTest, LookingAtEarlierMovesGivesNoTimeBackAndTheEngineIsToldItsClock
          "g1", "f3"},
         {"a click on the first move, then to the end",
          [&] {
-             view_->MoveList()->ReceiveEvent(
-                 {UM_COMMAND, CMoveListControl::kListId, MakeListCommand(CMoveListControl::kFirstRowKey, 1, kListClick)});
+             view_->MoveList()->ReceiveEvent({UM_COMMAND, CMoveListControl::kListId,
+                                              MakeListCommand(CMoveListControl::kFirstRowKey, 1, kListClick)});
              Settle(20);
              EXPECT_EQ(view_->Model().GetMoveCurrent(), 1);
              Press(CMoveListControl::kEndButtonId);
