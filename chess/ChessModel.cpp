@@ -88,6 +88,7 @@ void CChessModel::Reset()
     resignMove_ = 0;
     resignColour_ = kNobody;
     status_ = GameStatusNotComputed;
+    kept_ = KeptMove{};
     timer_.Reset();
     timer_.SetTurn(1);
 }
@@ -123,6 +124,8 @@ int CChessModel::AddMove(HistoryMoveClass const &move)
     int ply = currentPly_++;
     moves_.AddMove(stored, ply, 1);
     timer_.OnTheMove(board_.IsWhiteTurn(), static_cast<unsigned long>(move.GetMoveTime()));
+    // A move replaces the line: its clocks are as they stood at this ply.
+    kept_ = KeptMove{};
     legalMoveCount_ = 0;
     resignMove_ = 0;
     resignColour_ = kNobody;
@@ -137,6 +140,10 @@ int CChessModel::Takeback()
     HistoryMoveClass *move = MainLineMove(currentPly_ - 1);
     if (!move)
         return 0;
+    // Looking back costs the player to move at the end none of the time he
+    // has already spent there.
+    if (IsAtEndOfMoveList())
+        kept_ = timer_.Timing() ? KeptMove{EndOfLine(), board_.IsWhiteTurn(), timer_.GetTimeOnTheMove()} : KeptMove{};
     --currentPly_;
     board_.UnMakeMove(*move);
     timer_.AddTime(board_.IsWhiteTurn(), -move->GetMoveTime());
@@ -169,11 +176,38 @@ int CChessModel::Forward()
     board_.MakeMove(*move);
     legalMoveCount_ = 0;
     ++currentPly_;
+    if (kept_.ms >= 0 && IsAtEndOfMoveList() && kept_.end == EndOfLine()) {
+        timer_.ResumeTimeOnTheMove(kept_.white, kept_.ms);
+        kept_ = KeptMove{};
+    }
     // "In play" was worked out for the position left behind; the one reached
     // may be a mate or a draw.
     if (status_ == GameStatusInPlay)
         status_ = GameStatusNotComputed;
     return 1;
+}
+
+CChessModel::LineEnd CChessModel::EndOfLine()
+{
+    LineEnd end;
+    end.ply = GetMoveCount();
+    if (HistoryMoveClass const *last = end.ply > 0 ? MainLineMove(end.ply - 1) : nullptr) {
+        end.from = last->GetFromSquare();
+        end.to = last->GetToSquare();
+        end.signature = last->GetBoardSignature();
+    }
+    return end;
+}
+
+int CChessModel::IsEndOfRecord()
+{
+    EGameStatus const stored = GetGameStatus();
+    if (stored == GameStatusInPlay)
+        return 0;
+    status_ = GameStatusNotComputed;
+    EGameStatus const own = GetGameStatus();
+    status_ = stored;
+    return own != stored ? 1 : 0;
 }
 
 int CChessModel::MakeMoveFromString(NotationType type, char const *text, ChessMoveClass &out)

@@ -60,6 +60,9 @@ public:
     void Reset(ChessBoardClass const &start);
 
     int AddMove(HistoryMoveClass const &move);
+    // A step back from the end of the main line keeps the time on the move
+    // there, and a step that comes back to that same end (no move made
+    // meanwhile) lets the clock run on from it; between them no clock runs.
     int Takeback();
     int Forward();
     int MakeMoveFromString(NotationType type, char const *text, ChessMoveClass &out);
@@ -85,6 +88,10 @@ public:
 
     EGameStatus GetGameStatus();
     EGameStatus SetGameStatus(EGameStatus status) { return status_ = status; }
+    // The status is an end the position does not give by itself (a flag
+    // fall, a resignation, an agreement, a draw on a clock): only the game's
+    // record tells it.
+    int IsEndOfRecord();
     static int IsGameOver(EGameStatus status, int unused = 0);
     void ResignPlayer(int isWhite);
     int GetResignMove() const { return resignMove_; }
@@ -113,6 +120,14 @@ private:
     int Apply100MoveRule() const;
     int DrawBy3Fold();
     EGameStatus MoveRuleStatus();
+    // The end of the main line as it is now (its length and last move).
+    struct LineEnd {
+        int ply = -1;
+        int from = 0, to = 0;
+        uint32_t signature = 0;
+        bool operator==(LineEnd const &) const = default;
+    };
+    LineEnd EndOfLine();
 
     ChessBoardClass board_;
     ChessBoardClass initialBoard_;
@@ -125,4 +140,11 @@ private:
     int resignMove_ = 0;
     unsigned char resignColour_ = 3;
     EGameStatus status_ = GameStatusNotComputed;
+    // The time on the move at the end of the main line while the position
+    // shown is behind it: which end, whose move and how long (ms < 0: none).
+    struct KeptMove {
+        LineEnd end;
+        int white = 0;
+        int ms = -1;
+    } kept_;
 };

@@ -95,6 +95,16 @@ void CGameTimer::ClearTimeOnTheMove()
     pauseTotal_ = 0;
 }
 
+void CGameTimer::ResumeTimeOnTheMove(int isWhite, int ms)
+{
+    whiteTurn_ = isWhite ? 1 : 0;
+    moveStart_ = Now();
+    pauseStart_ = moveStart_;
+    // The time spent before now counts as time the move has taken: a pause
+    // total below zero.
+    pauseTotal_ = ms > 0 ? -ms : 0;
+}
+
 int CGameTimer::GetTimeOnTheMove() const
 {
     if (moveStart_ == 0)

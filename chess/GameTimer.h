@@ -31,6 +31,9 @@ public:
     // A move is being timed (from a move, or a start, until a takeback clears it).
     int Timing() const { return moveStart_ != 0; }
     void ClearTimeOnTheMove();
+    // The colour's clock times a move again on which ms were already spent,
+    // held as if paused from now: Pause(0) lets it run on from there.
+    void ResumeTimeOnTheMove(int isWhite, int ms);
     int GetTimeOnTheMove() const;
     int GetTimeUsed(int isWhite) const;
     int GetTimeLeft(int isWhite, int movesMade) const;

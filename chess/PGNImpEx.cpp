@@ -14,6 +14,8 @@ namespace {
 char const kSource[] = "PGNImpEx";
 char const kStandardStart[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 char const kPieceLetters[] = " KQRBNP";
+// The standard [Termination] of a game a clock ended.
+char const kTimeForfeit[] = "time forfeit";
 
 void Report(int line, char const *text) { ChessLogError(kSource, line, text); }
 
@@ -258,8 +260,10 @@ struct GameReader {
     int lastMoveNumber = 0;
     int movesAllowed = 0;
     char token[kPGNTokenMax + 1] = {};
-    // The game's result: its closing token, else its Result tag.
+    // The game's result: its closing token, else its Result tag; and
+    // whether a clock ended it ([Termination "time forfeit"]).
     std::string result;
+    bool onTime = false;
 
     GameReader(Scan scan, CChessModel &m, PGNHeaderClass &h, int moves) : s(scan), model(m), header(h), readMoves(moves)
     {}
@@ -271,15 +275,26 @@ struct GameReader {
     Step MoveNumber(char const *&error);
     Step Periods(char const *&error);
     Step Move(char const *&error);
-    // A game recorded as drawn whose last position is still in play was
-    // drawn by agreement.
+    // A game recorded as ended whose last position is still in play ended
+    // there as its record says: drawn by agreement, lost by resignation or
+    // lost on time (a clock that fell against a bare king draws).
     void TakeResult();
 };
 
 void GameReader::TakeResult()
 {
-    if (result == "1/2-1/2" && model.GetGameStatus() == GameStatusInPlay)
-        model.SetGameStatus(GameStatusDrawAgreed);
+    // A position that ends the game (a mate, stalemate, a drawn position)
+    // is its own end.
+    if (model.GetGameStatus() != GameStatusInPlay)
+        return;
+    if (result == "1/2-1/2")
+        model.SetGameStatus(onTime ? GameStatusDrawMaterial : GameStatusDrawAgreed);
+    else if (result == "1-0" && onTime)
+        model.SetGameStatus(GameStatusBlackOutOfTime);
+    else if (result == "0-1" && onTime)
+        model.SetGameStatus(GameStatusWhiteOutOfTime);
+    else if (result == "1-0" || result == "0-1")
+        model.ResignPlayer(result == "0-1");
 }
 
 GameReader::Step GameReader::Tag(char const *&error)
@@ -312,6 +327,8 @@ GameReader::Step GameReader::Tag(char const *&error)
         header.site = value;
     else if (!std::strcmp(name, "Result"))
         header.result = result = value;
+    else if (!std::strcmp(name, "Termination"))
+        onTime = StringUtilClass::StringsMatchNoCase(value, kTimeForfeit) != 0;
     else if (!std::strcmp(name, "Date"))
         header.date = value;
     else if (!std::strcmp(name, "Time"))
@@ -501,6 +518,15 @@ char const *ResultText(EGameStatus status)
     return status >= GameStatusStalemate && status <= GameStatusDrawAgreed ? "1/2-1/2" : "*";
 }
 
+// A clock ended the game: a flag fell, or fell against a bare king (a
+// draw the position alone would not give).
+bool EndedOnTime(CChessModel &model)
+{
+    EGameStatus const status = model.GetGameStatus();
+    return status == GameStatusWhiteOutOfTime || status == GameStatusBlackOutOfTime ||
+           (status == GameStatusDrawMaterial && model.IsEndOfRecord());
+}
+
 void AppendTag(std::string &text, char const *name, std::string const &value)
 {
     text += "[";
@@ -553,6 +579,9 @@ std::string WritePGNGame(CChessModel const &original, PGNHeaderClass const &head
     AppendTag(text, "Black", header.black.name);
     AppendTag(text, "Result", result);
     AppendTag(text, "Time", PGNTimeNow());
+    // The result alone does not tell a game lost on time from one resigned.
+    if (EndedOnTime(model))
+        AppendTag(text, "Termination", kTimeForfeit);
     if (!standard) {
         // Standard PGN: the set-up flag is spelt "SetUp" and the FEN has all
         // six fields (the game's own record starts its clocks at 0 and 1).

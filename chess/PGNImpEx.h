@@ -50,7 +50,8 @@ constexpr int kPGNMaxMoveSeconds = 24 * 3600;
 // The game as PGN text (tags, moves from ply firstPly on, result), lines
 // ending in "\r\n". Works on a copy: the model keeps its ply and clock.
 // The result follows the status: a win, a loss or any draw, an agreed one
-// too; "*" for a game in play or ended by the adventure's screen.
+// too; "*" for a game in play or ended by the adventure's screen. A game a
+// clock ended also has [Termination "time forfeit"].
 std::string WritePGNGame(CChessModel const &model, PGNHeaderClass const &header, int firstPly = 1);
 // Appends one game to a file (created, with its folder, when missing).
 // 0 when the header says not to save or the file cannot be written.
@@ -59,8 +60,10 @@ int SavePGNGame(char const *fileName, CChessModel const &model, PGNHeaderClass c
 // Reads game n (from 0) of a NUL-terminated text into model and header;
 // without readMoves only the tags are read. Null on success, else where
 // reading stopped (the end of the text when there is no game n). A game
-// recorded "1/2-1/2" whose last position is still in play ends with the
-// status of a draw agreed.
+// recorded as ended whose last position is still in play ends there as its
+// record says: "1/2-1/2" a draw agreed, "1-0" or "0-1" the loser resigned,
+// or ran out of time with [Termination "time forfeit"] (a draw, then, by
+// a clock that fell against a bare king).
 char const *ReadPGNGame(char const *text, CChessModel &model, PGNHeaderClass &header, int n, int readMoves);
 void ResetPGNReader();
 

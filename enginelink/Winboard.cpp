@@ -226,7 +226,9 @@ int CWinboard::SendMove(const ChessMoveClass &move)
 
 int CWinboard::SetTime(int opponent, int centiseconds)
 {
-    std::string line = (opponent ? "otim " : "time ") + std::to_string(centiseconds / 2) + "\n";
+    // The engine is told the time the clock shows, never a part of it: it
+    // plans its moves on what it is told.
+    std::string line = (opponent ? "otim " : "time ") + std::to_string(centiseconds) + "\n";
     return Send(line.c_str());
 }
 

@@ -89,7 +89,7 @@ public:
     int Go();                                      // "go"
     int PlayOther();                               // "playother"
     int SendMove(const ChessMoveClass &move);      // "e2e4", "a7a8n"
-    int SetTime(int opponent, int centiseconds);   // "time"/"otim" with half
+    int SetTime(int opponent, int centiseconds);   // "time"/"otim": the clock as it shows
     int MoveNow();                                 // "?"
     int OfferDraw();                               // "draw"
     int Undo();                                    // "undo"

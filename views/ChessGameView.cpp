@@ -28,6 +28,7 @@
 #include "views/ArtifactControl.h"
 #include "views/BoardEdit.h"
 #include "views/PlayerDlg.h"
+#include "views/screens/ChooseScreen.h"
 
 #include <cctype>
 #include <chrono>
@@ -178,12 +179,8 @@ void CChessGameView::SetupOpponent(int playerIsWhite)
 {
     CDisplay *display = Display();
     CIniFile *user = display ? display->GetUserIni() : nullptr;
-    // 1. The player's name, without surrounding quotes.
-    std::string name = user ? user->GetString("User", "Name", "Player") : "Player";
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
-        name = name.substr(1, name.size() - 2);
-    if (name.empty())
-        name = "Player";
+    // 1. The player's name, as the adventure's chooser wrote it.
+    const std::string name = CChooseScreen::ReadPlayerName(user);
     // 2-3. Who is the engine, and the clocks.
     m_header.white.isComputer = playerIsWhite ? 0 : 1;
     m_header.black.isComputer = playerIsWhite ? 1 : 0;

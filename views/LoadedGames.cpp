@@ -69,9 +69,14 @@ bool CLoadedGames::ReadFamousGame(int index, const PGNHeaderClass &shown, CChess
 
 void CLoadedGames::Rewind(CChessModel *model, const PGNHeaderClass &header)
 {
+    // A game that ended by agreement, resignation or a clock stays ended as
+    // its record says; an end of the position is judged again where it
+    // shows.
+    const bool endOfRecord = model->IsEndOfRecord() != 0;
     while (model->Takeback()) {
     }
-    model->SetGameStatus(GameStatusNotComputed);
+    if (!endOfRecord)
+        model->SetGameStatus(GameStatusNotComputed);
     CPlayerSetupEditor::ClocksOnto(header, model);
     if (!model->IsPaused())
         model->Pause(1);

@@ -35,8 +35,10 @@ public:
     // of famous games is named).
     bool ReadFamousGame(int index, const PGNHeaderClass &shown, CChessModel *model, PGNHeaderClass *header,
                         std::string *error);
-    // A game taken over is shown from its first move, not yet judged, on
-    // its players' clocks, the clock stopped.
+    // A game taken over is shown from its first move, on its players'
+    // clocks, the clock stopped; an end of its position is judged again
+    // where it shows, an end only its record tells (an agreement, a
+    // resignation, a clock) stays.
     static void Rewind(CChessModel *model, const PGNHeaderClass &header);
 
 private:

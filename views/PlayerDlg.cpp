@@ -144,8 +144,12 @@ int CPlayerDlg::SetPlayer(const PlayerSetup *player)
 int CPlayerDlg::UpdatePlayer(int flags)
 {
     int result = 1;
-    if ((flags & kUpdateClock) && m_model && m_model->GetGameStatus() == GameStatusInPlay) {
-        const CGameTimer *timer = m_model->GetGameTimer();
+    // A game that has ended shows its clocks as they stand (a game read
+    // back finished has shown none yet); one still counting after the end
+    // keeps the time it showed then.
+    const CGameTimer *timer = m_model ? m_model->GetGameTimer() : nullptr;
+    const bool standing = timer && (!timer->Timing() || timer->Paused());
+    if ((flags & kUpdateClock) && m_model && (m_model->GetGameStatus() == GameStatusInPlay || standing)) {
         int seconds = timer->GetDisplayTime(m_isWhite, m_model->GetMoveCount(m_isWhite)) / 1000;
         if (m_player.isComputer && seconds < 0)
             seconds = 0;

@@ -3,6 +3,7 @@
 
 #include "chess/tests/GameTestUtil.h"
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -256,6 +257,66 @@ TEST_F(ChessModelTest, RunClockTimesTheSideToMoveFromNow)
     g_tick += 2000;
     EXPECT_EQ(left(1), kFull - 2000) << "after a step forward white's clock runs";
     EXPECT_EQ(left(0), kFull) << "the time black spent looking at the position is not counted";
+}
+
+// White thinks 40 s over his third move; whatever he looks at meanwhile,
+// his clock runs on from those 40 s when he is back at the end of the
+// line. Only a move made at an earlier position (a new line) starts the
+// clock afresh, as does an end reached by another line.
+TEST_F(ChessModelTest, TheTimeOnTheMoveSurvivesALookBackToTheSameEnd)
+{
+    auto step = [](CChessModel &m, int back, int forward) {
+        for (int i = 0; i < back; ++i)
+            ASSERT_TRUE(m.Takeback());
+        for (int i = 0; i < forward; ++i)
+            ASSERT_TRUE(m.Forward());
+    };
+    struct Case {
+        const char *name;
+        std::function<void(CChessModel &)> look;
+        int onTheMove; // white's time on the move once play went on for a second
+    } const cases[] = {
+        {"one move back and forward", [&](CChessModel &m) { step(m, 1, 1); }, 41000},
+        {"to the start and to the end", [&](CChessModel &m) { step(m, 2, 2); }, 41000},
+        {"back and forward twice",
+         [&](CChessModel &m) {
+             step(m, 1, 1);
+             step(m, 2, 2);
+         },
+         41000},
+        {"a move made one move back",
+         [&](CChessModel &m) {
+             step(m, 1, 0);
+             EXPECT_TRUE(Play(m, {"e5"}));
+         },
+         4000}, // timed from that move
+        {"the end of another line",
+         [&](CChessModel &m) {
+             step(m, 1, 0);
+             EXPECT_TRUE(Play(m, {"c5"}));
+             g_tick += 5000;
+             step(m, 1, 0);
+             m.GetMoveListPointer()->SelectThread(1, 1); // e5 again
+             step(m, 0, 1);
+         },
+         1000},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        CChessModel model;
+        model.SetTimeControl(1, {TimeMinutesPerGame, 5, 0});
+        model.SetTimeControl(0, {TimeMinutesPerGame, 5, 0});
+        ASSERT_TRUE(Play(model, {"e4", "e5"}));
+        g_tick += 40000;
+        c.look(model);
+        g_tick += 3000; // looking at the moves costs nobody anything
+        ASSERT_TRUE(model.IsAtEndOfMoveList());
+        ASSERT_TRUE(model.GetBoard().IsWhiteTurn());
+        model.RunClock(true);
+        g_tick += 1000;
+        EXPECT_EQ(model.GetGameTimer()->GetTimeOnTheMove(), c.onTheMove);
+        EXPECT_EQ(model.GetTimeLeftInMS(1), 5 * 60000 - c.onTheMove);
+    }
 }
 
 TEST_F(ChessModelTest, PromotionNeedsItsKind)

@@ -198,7 +198,7 @@ TEST(PGNRoundTrip, GamesReadBackAsWritten)
     }
 }
 
-TEST(PGNRoundTrip, AGameEndedByAgreementReadsBackFinishedAndOthersKeepTheirOwnEnd)
+TEST(PGNRoundTrip, AGameEndedByItsRecordReadsBackFinishedAndOthersKeepTheirOwnEnd)
 {
     struct Case {
         char const *name;
@@ -216,20 +216,38 @@ TEST(PGNRoundTrip, AGameEndedByAgreementReadsBackFinishedAndOthersKeepTheirOwnEn
          "1/2-1/2",
          GameStatusDrawRepetition},
         {"an adventure's end", {"e4"}, GameStatusAdventureEnded, "*", GameStatusInPlay},
+        {"white resigned", {"e4", "e5", "Qh5", "Nc6"}, GameStatusWhiteResigned, "0-1", GameStatusWhiteResigned},
+        {"black resigned", {"e4", "e5", "Qh5"}, GameStatusBlackResigned, "1-0", GameStatusBlackResigned},
+        {"white's flag fell", {"e4", "e5", "Qh5", "Nc6"}, GameStatusWhiteOutOfTime, "0-1", GameStatusWhiteOutOfTime},
+        {"black's flag fell", {"e4", "e5", "Qh5"}, GameStatusBlackOutOfTime, "1-0", GameStatusBlackOutOfTime},
+        {"a flag fell against a bare king", {"e4", "e5"}, GameStatusDrawMaterial, "1/2-1/2", GameStatusDrawMaterial},
+    };
+    // The text without the tags of the moment it was written.
+    auto game = [](std::string text) {
+        for (char const *tag : {"[Date ", "[Time "})
+            if (size_t at = text.find(tag); at != std::string::npos)
+                text.erase(at, text.find("\r\n", at) + 2 - at);
+        return text;
     };
     for (auto const &c : cases) {
         CChessModel model;
         for (char const *move : c.moves)
             ASSERT_TRUE(Play(model, {move})) << c.name << " " << move;
-        if (c.set != GameStatusNotComputed)
+        if (c.set == GameStatusWhiteResigned || c.set == GameStatusBlackResigned)
+            model.ResignPlayer(c.set == GameStatusWhiteResigned);
+        else if (c.set != GameStatusNotComputed)
             model.SetGameStatus(c.set);
         std::string text = WritePGNGame(model, PGNHeaderClass());
         EXPECT_EQ(Tag(text, "Result"), c.result) << c.name;
+        bool const onTime =
+            c.set == GameStatusWhiteOutOfTime || c.set == GameStatusBlackOutOfTime || c.set == GameStatusDrawMaterial;
+        EXPECT_EQ(Tag(text, "Termination"), onTime ? "time forfeit" : "<missing>") << c.name;
         CChessModel read;
         PGNHeaderClass header;
         ASSERT_EQ(LoadPGNGameFromText(text.c_str(), read, header, 0, 1), 0) << c.name << "\n" << text;
         EXPECT_EQ(read.GetMoveCount(), int(c.moves.size())) << c.name;
         EXPECT_EQ(read.GetGameStatus(), c.back) << c.name;
+        EXPECT_EQ(game(WritePGNGame(read, header)), game(text)) << c.name << ": saved again, the same game";
     }
 
     // Another program's draw, with its result only after the moves, and a

@@ -255,7 +255,7 @@ TEST_F(EngineGameTest, TheEnginesClockGoesWithTheMoveWhenThePolicyWantsIt)
         // The view adds the move to its game, then the engine answers it.
         ChessMoveClass e4 = Move("e2e4");
         ASSERT_TRUE(host_.model.AddMove(e4));
-        const int time = host_.model.GetTimeLeftInMS(1) / 10 / 2;
+        const int time = host_.model.GetTimeLeftInMS(1) / 10;
         engine_->Halt();
         engine_->Answer(e4);
         std::vector<std::string> lines = LinesSince(from);

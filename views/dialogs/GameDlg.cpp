@@ -4,6 +4,7 @@
 #include "ui/DlgTextPane.h"
 #include "views/GameSetup.h"
 #include "views/PlayerDlg.h"
+#include "views/screens/ChooseScreen.h"
 
 #include "app/IniFile.h"
 #include "chess/PGNHeader.h"
@@ -296,8 +297,7 @@ void CGameDlg::GivePerson(PlayerSetup *side, const PlayerSetup &sideWas, const P
     // Two engines played: the player himself takes this side.
     const CGameSetup fresh;
     CIniFile *user = m_display ? m_display->GetUserIni() : nullptr;
-    const char *name = user ? user->GetString("User", "Name", "") : nullptr;
-    side->name = name && *name ? name : fresh.whiteName;
+    side->name = user ? CChooseScreen::ReadPlayerName(user) : fresh.whiteName;
     side->avatar = fresh.whiteAvatar;
     side->secondText.clear();
     side->number = 0;

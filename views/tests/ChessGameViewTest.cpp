@@ -522,8 +522,8 @@ struct FrozenChessClock {
 TEST_F(ChessGameEngineTest, TheTimeLineCarriesTheClockOfTheEngineToMoveInEitherColour)
 {
     // White has three minutes, black five; the chess clock stands still, so
-    // the engine's clock is whole when it is told it ("time" carries half
-    // the centiseconds). The engine plays white from the start, or black
+    // the engine's clock is whole when it is told it ("time" carries its
+    // centiseconds). The engine plays white from the start, or black
     // once the hammer took a black rook and the engine moves first.
     const FrozenChessClock frozen;
     const struct {
@@ -531,8 +531,8 @@ TEST_F(ChessGameEngineTest, TheTimeLineCarriesTheClockOfTheEngineToMoveInEitherC
         bool hammer;
         const char *time;
     } cases[] = {
-        {"r3k3/8/8/8/8/8/8/R3K3 w", "Black", false, "time 9000"},
-        {"r3k3/8/8/8/8/8/8/R3K3 w", "White", true, "time 15000"},
+        {"r3k3/8/8/8/8/8/8/R3K3 w", "Black", false, "time 18000"},
+        {"r3k3/8/8/8/8/8/8/R3K3 w", "White", true, "time 30000"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.human);
@@ -560,7 +560,7 @@ TEST_F(ChessGameEngineTest, TheEngineIsToldItsOwnTimeControlAndBeforeEachMoveIts
 {
     // The lines about time the engine is sent: at its set-up the "level" of
     // its own side (also while the player is to move and the player's clock
-    // differs), then its own clock ("time", half the centiseconds) before
+    // differs), then its own clock ("time", in centiseconds) before
     // each move it is to answer, never the player's ("otim"). Without a
     // clock no "time" is sent: "time 0" would read as a clock run out.
     // The chess clock stands still, so the clocks are whole when told.
@@ -575,43 +575,43 @@ TEST_F(ChessGameEngineTest, TheEngineIsToldItsOwnTimeControlAndBeforeEachMoveIts
          "Black",
          "e1e2",
          "e8e7",
-         {"level 0 3 0", "time 9000", "go"},
-         {"time 9000", "e8e7"}},
+         {"level 0 3 0", "time 18000", "go"},
+         {"time 18000", "e8e7"}},
         {"the engine plays black, 3 minutes against 5",
          "White,MinutesPerGame,3,Black,MinutesPerGame,5",
          "White",
          "",
          "a1a2",
          {"level 0 5 0"},
-         {"time 15000", "a1a2"}},
+         {"time 30000", "a1a2"}},
         {"the engine plays black, 30 minutes each",
          "Both,MinutesPerGame,30",
          "White",
          "",
          "a1a2",
          {"level 0 30 0"},
-         {"time 90000", "a1a2"}},
+         {"time 180000", "a1a2"}},
         {"the engine plays white, 5 minutes and 2 seconds a move",
          "Both,Fischer,5,2",
          "Black",
          "e1e2",
          "e8e7",
-         {"level 0 5 2", "time 15000", "go"},
-         {"time 15100", "e8e7"}},
+         {"level 0 5 2", "time 30000", "go"},
+         {"time 30200", "e8e7"}},
         {"the engine plays white, 40 moves in 10 minutes",
          "Both,MovesInMinutes,10,40",
          "Black",
          "e1e2",
          "e8e7",
-         {"level 40 10 0", "time 30000", "go"},
-         {"time 30000", "e8e7"}},
+         {"level 40 10 0", "time 60000", "go"},
+         {"time 60000", "e8e7"}},
         {"the engine plays black, 30 seconds a move",
          "Both,SecondsPerMove,30",
          "White",
          "",
          "a1a2",
          {"level 1 0:30 0"},
-         {"time 1500", "a1a2"}},
+         {"time 3000", "a1a2"}},
         {"the engine plays white, no clock", "Both,None", "Black", "e1e2", "e8e7", {"level 1 0:01 0", "go"}, {"e8e7"}},
         {"the player has 30 minutes, the engine none",
          "White,MinutesPerGame,30,Black,None",

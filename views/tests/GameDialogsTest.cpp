@@ -196,6 +196,7 @@ TEST_F(GameDialogsTest, OkGivesTheNewGameThePlayersTheFieldsShow)
         Side white, black;        // when the dialog opens
         int whiteType, blackType; // the rows chosen, 0 HUMAN and 1 COMPUTER (-1 left)
         Side gameWhite, gameBlack;
+        const char *userName; // [User] Name as the adventure's chooser writes it; null: none
     } cases[] = {
         {"sides swapped, the player takes White back",
          {"Pip", "Avatar1", 1},
@@ -203,28 +204,40 @@ TEST_F(GameDialogsTest, OkGivesTheNewGameThePlayersTheFieldsShow)
          0,
          1,
          {"Ann", "Avatar3", 0},
-         {"Pip", "Avatar1", 1}},
+         {"Pip", "Avatar1", 1},
+         nullptr},
         {"from a fresh start, the player takes Black",
          {"Ann", "Avatar3", 0},
          {"Grandmaster", "Avatar2", 1},
          1,
          0,
          {"Pip", "Avatar1", 1},
-         {"Ann", "Avatar3", 0}},
+         {"Ann", "Avatar3", 0},
+         nullptr},
         {"two engines, the player takes Black",
          {"Hazel", "Avatar6", 1},
          {"Pip", "Avatar1", 1},
          -1,
          0,
          {"Hazel", "", 1},
-         {"Player", "Avatar9", 0}},
+         {"Player", "Avatar9", 0},
+         nullptr},
+        {"two engines, the player named in the adventure's chooser takes White",
+         {"Hazel", "Avatar6", 1},
+         {"Pip", "Avatar1", 1},
+         0,
+         -1,
+         {"Ann \"the Rook\"", "Avatar9", 0},
+         {"Pip", "", 1},
+         "Ann \"the Rook\""},
         {"nothing changed",
          {"Ann", "Avatar3", 0},
          {"Hazel", "Avatar6", 1},
          -1,
          -1,
          {"Ann", "Avatar3", 0},
-         {"Hazel", "", 1}},
+         {"Hazel", "", 1},
+         nullptr},
     };
     CPersonalityList personalities;
     personalities.Reload(data_.App(), data_.User());
@@ -237,6 +250,8 @@ TEST_F(GameDialogsTest, OkGivesTheNewGameThePlayersTheFieldsShow)
             player->timeControlKind = 5;
         }
         players.NamesToKeys(&header_);
+        if (c.userName)
+            CChooseScreen::WritePlayerName(data_.User(), c.userName); // in quotes, as the file keeps it
         Open();
         if (c.whiteType >= 0)
             Choose(CGameDlg::kWhiteTypeList, c.whiteType);

@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sstream>
@@ -579,6 +580,90 @@ TEST_F(FlagFallTest, ThePersonsFlagFallsOnceAndEndsTheGame)
     EXPECT_EQ(Plies(), 2) << "the game is over";
 }
 
+// Five minutes each; the person plays white.
+class ClockTest : public SinglePlayerGameTest {
+protected:
+    ClockTest() : SinglePlayerGameTest(UserIni("TCType=2\nTCMinsPerGame=5,0,5,0\n")) {}
+    int WhiteLeft() { return view_->Model().GetGameTimer()->GetTimeLeft(1, view_->Model().GetMoveCount(1)); }
+    void Press(int button)
+    {
+        CPane *pane = view_->MoveList()->GetControl(button);
+        ASSERT_NE(pane, nullptr) << button;
+        data_.h.Click(pane->X() + pane->Width() / 2, pane->Y() + pane->Height() / 2);
+        Settle(20);
+    }
+};
+
+// The person thinks on his move, looks at earlier moves and comes back to
+// the end without moving: his clock runs on from where it stood, the time
+// he spent is not given back. Then the sides are switched, and the engine,
+// now white, is told the time its clock shows.
+TEST_F(ClockTest, LookingAtEarlierMovesGivesNoTimeBackAndTheEngineIsToldItsClock)
+{
+    setenv("STANDIN_MOVES", "e7e5,b8c6,g8f6", 1);
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    Drag("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return Plies() == 2; }));
+    struct Row {
+        const char *name;
+        std::function<void()> look;
+        const char *from, *to; // the person's move after it
+    } const rows[] = {
+        {"back and forward on the move list",
+         [&] {
+             Press(CMoveListControl::kBackButtonId);
+             Press(CMoveListControl::kForwardButtonId);
+         },
+         "d2", "d4"},
+        {"Take Back, then Forward to the end",
+         [&] {
+             view_->OnMenuCommand(CSinglePlayerMenu::kTakeback);
+             Settle(20);
+             EXPECT_EQ(view_->Model().GetMoveCurrent(), Plies() - 2) << "the person's move and its answer";
+             view_->OnMenuCommand(CSinglePlayerMenu::kForward);
+             view_->OnMenuCommand(CSinglePlayerMenu::kForward);
+             Settle(20);
+         },
+         "g1", "f3"},
+        {"a click on the first move, then to the end",
+         [&] {
+             view_->MoveList()->ReceiveEvent({UM_COMMAND, CMoveListControl::kListId,
+                                              MakeListCommand(CMoveListControl::kFirstRowKey, 1, kListClick)});
+             Settle(20);
+             EXPECT_EQ(view_->Model().GetMoveCurrent(), 1);
+             Press(CMoveListControl::kEndButtonId);
+         },
+         nullptr, nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        g_chessNow += 7000; // the person thinks
+        Settle(20);
+        const int before = WhiteLeft();
+        row.look();
+        ASSERT_TRUE(view_->Model().IsAtEndOfMoveList());
+        EXPECT_NEAR(WhiteLeft(), before, 200) << "the time on the move is kept";
+        Settle(1000);
+        EXPECT_NEAR(WhiteLeft(), before - 1000, 300) << "and the clock runs on from there";
+        if (row.from) {
+            const int plies = Plies();
+            Drag(row.from, row.to);
+            ASSERT_TRUE(WaitFor([&] { return Plies() == plies + 2; }));
+        }
+    }
+
+    // Switch Sides: the engine plays white from here, told its clock.
+    const int gos = Count("go");
+    view_->OnMenuCommand(CSinglePlayerMenu::kSwitchSides);
+    ASSERT_TRUE(WaitFor([&] { return Count("go") == gos + 1; })) << ::testing::PrintToString(EngineLines());
+    std::vector<std::string> lines = EngineLines();
+    const auto go = std::find(lines.rbegin(), lines.rend(), "go");
+    ASSERT_NE(go + 1, lines.rend());
+    ASSERT_EQ((go + 1)->rfind("time ", 0), 0u) << *(go + 1);
+    EXPECT_NEAR(std::atoi((go + 1)->c_str() + 5), WhiteLeft() / 10, 100) << "the centiseconds its clock shows";
+}
+
 // White has three minutes and black five; the engine plays one colour.
 struct TimeLineCase {
     const char *players;
@@ -617,9 +702,9 @@ TEST_P(TimeLineTest, EveryTimeLineCarriesTheClockOfTheEngineToMove)
         Drag("g1", "f3");
         ASSERT_TRUE(WaitFor([&] { return Plies() == 4; }));
     }
-    // Half the centiseconds left: 9000 for white's three minutes, 15000 for
+    // The centiseconds left: 18000 for white's three minutes, 30000 for
     // black's five, less what the engine spent on its own move.
-    const int whole = engineWhite ? 9000 : 15000;
+    const int whole = engineWhite ? 18000 : 30000;
     const std::vector<int> times = Times();
     ASSERT_EQ(times.size(), 2u);
     for (int t : times) {

@@ -46,6 +46,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -58,7 +59,7 @@ uint32_t Clock() { return g_now; }
 
 class SinglePlayerPositionsTest : public ::testing::Test {
 protected:
-    SinglePlayerPositionsTest() : data_(User())
+    explicit SinglePlayerPositionsTest(const std::string &user = User()) : data_(user)
     {
         folder_ = fs::path(data_.h.ResFolder()).parent_path() / "MyGames";
         fs::create_directories(folder_);
@@ -79,7 +80,8 @@ protected:
     {
         delete view_;
         delete parent_;
-        unsetenv("STANDIN_LOG");
+        for (const char *name : {"STANDIN_LOG", "STANDIN_DRAW", "STANDIN_DRAW_AT"})
+            unsetenv(name);
         CGameTimer::SetTickSource(nullptr);
     }
     static std::string User() { return "[SinglePlayerGameView]\nViewMode=2d\n"; }
@@ -208,6 +210,25 @@ protected:
             out.push_back(text ? text : "");
         }
         return out;
+    }
+    // The game saved through the dialog as folder/name.pgn.
+    void SaveAs(const std::string &name)
+    {
+        view_->OnMenuCommand(CSinglePlayerMenu::kSaveGame);
+        CPGNFileDlg *dialog = FileDialog();
+        ASSERT_NE(dialog, nullptr);
+        auto *field = dialog->GetControlAs<CEditPane>(CPGNFileDlg::kNameId);
+        ASSERT_NE(field, nullptr);
+        data_.h.Root()->SetFocus(field);
+        for (char c : name)
+            data_.h.Char(c);
+        Press(dialog, IDOK);
+        ASSERT_EQ(FileDialog(), nullptr) << "saved: the view closed the dialog";
+    }
+    std::string StatusLine(int n)
+    {
+        CTextPane *pane = view_->SidePanel() ? view_->SidePanel()->StatusLine(n) : nullptr;
+        return pane && pane->TextElement() ? pane->TextElement()->Text() : std::string();
     }
     // Two moves of the person and the engine's replies.
     void PlayOpening()
@@ -728,6 +749,100 @@ TEST_F(SinglePlayerPositionsTest, OnlyGamesFromTheStartPositionAreRatedAndASetUp
     auto *note = view_->ProfileDialog()->GetControlAs<CDlgTextPane>(26819);
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->FullText(), CDisplay::GetString(IDS_PROFILE_RATEDGAMES));
+}
+
+namespace {
+
+// A minute each, so that a flag can fall.
+class FinishedGamesTest : public SinglePlayerPositionsTest {
+protected:
+    FinishedGamesTest() : SinglePlayerPositionsTest(User() + "TCType=2\nTCMinsPerGame=1,0,1,0\n") {}
+};
+
+} // namespace
+
+// A game that ended in a way its last position does not show, saved and
+// loaded back, is ended at its last move as it was: gone through to the
+// end it says its end, no engine plays on, the clocks stand, and saved
+// again it is the same game.
+TEST_F(FinishedGamesTest, AGameEndedByAgreementResignationOrTimeStaysEndedWhenReadBack)
+{
+    struct Row {
+        const char *name;
+        std::function<void()> end; // after the first two moves, the person to move
+        int entry;                 // the end the status line says
+    } const rows[] = {
+        {"a draw agreed, the engine to move",
+         [&] {
+             view_->OnMenuCommand(CSinglePlayerMenu::kOfferDraw);
+             Drag("d2", "d4"); // the engine answers the offer before its move
+             ASSERT_TRUE(WaitFor([&] { return view_->Model().GetGameStatus() == GameStatusDrawAgreed; }));
+         },
+         IDS_RESULT_DRAWAGREED},
+        {"a resignation on the engine's turn",
+         [&] {
+             Drag("d2", "d4");
+             Resign();
+         },
+         IDS_RESULT_WHITERESIGNS},
+        {"the person's flag",
+         [&] {
+             g_now += 61000;
+             Settle(500);
+         },
+         IDS_RESULT_WHITEOUTOFTIME},
+    };
+    setenv("STANDIN_DRAW", "accept", 1);
+    setenv("STANDIN_DRAW_AT", "move", 1);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string name = "ended" + std::to_string(&row - rows);
+        Replace(CSinglePlayerMenu::kNewGame);
+        ASSERT_TRUE(WaitFor([&] { return view_->EngineGame().IsSetUp(); }));
+        Drag("e2", "e4");
+        ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 2; }));
+        row.end();
+        EXPECT_EQ(StatusLine(0), CDisplay::GetString(row.entry));
+        BoxText(); // the end's message
+        const int plies = view_->Model().GetMoveCount();
+        SaveAs(name);
+        const fs::path file = folder_ / (name + ".pgn");
+        std::ifstream in(file, std::ios::binary);
+        const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+        Replace(CSinglePlayerMenu::kNewGame);
+        Settle(50);
+        Replace(CSinglePlayerMenu::kLoadGame);
+        DoubleClickFile(name + ".pgn");
+        ASSERT_EQ(view_->IsGameLoaded(), 1);
+        ASSERT_EQ(view_->Model().GetMoveCount(), plies);
+        const int gos = Count("go");
+        view_->OnMoveListCommand(MoveListEvent{kMoveListEnd, 0}.Pack());
+        const CGameTimer &clock = *view_->Model().GetGameTimer();
+        const int white = clock.GetTimeUsed(1), black = clock.GetTimeUsed(0);
+        Settle(1000);
+        EXPECT_EQ(StatusLine(0), CDisplay::GetString(row.entry)) << "its end, at its last move";
+        EXPECT_EQ(Count("go"), gos) << "no engine plays on";
+        EXPECT_EQ(clock.GetTimeUsed(1), white) << "the clocks stand";
+        EXPECT_EQ(clock.GetTimeUsed(0), black);
+        for (CPlayerDlg *panel : {view_->PlayerPanel1(), view_->PlayerPanel2()}) {
+            const int side = panel->IsWhite();
+            const int shown = clock.GetDisplayTime(side, view_->Model().GetMoveCount(side)) / 1000;
+            auto *text = panel->GetControlAs<CDlgTextPane>(CPlayerDlg::kClockId);
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->FullText(), CGameTimer::GetTimeString(shown)) << "the panel shows the clock as it stands";
+        }
+        EXPECT_EQ(data_.h.Root()->MessageBoxPane(), nullptr) << "the end was said when it came, not again";
+
+        // Saved again, the same game (but for the moment of saving).
+        auto game = [](std::string text) {
+            for (const char *tag : {"[Date ", "[Time "})
+                if (size_t at = text.find(tag); at != std::string::npos)
+                    text.erase(at, text.find("\r\n", at) + 2 - at);
+            return text;
+        };
+        EXPECT_EQ(game(WritePGNGame(view_->Model(), view_->Header())), game(saved));
+    }
 }
 
 TEST_F(SinglePlayerPositionsTest, TheStatusLineSaysMateWhenAGameIsGoneThroughAndADrawOfferAtOnce)
