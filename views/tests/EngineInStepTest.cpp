@@ -269,8 +269,16 @@ protected:
         Drag(from, to);
         if (view_->PromotionDialog())
             view_->ReceiveEvent({UM_COMMAND, CTacticalView::kPromotionId, chess::kQueen});
-        if (!personMayMove) {
-            EXPECT_EQ(view_->Model().GetMoveCurrent(), ply) << "no move of the person while it is not his turn";
+        if (!personMayMove && view_->Model().GetMoveCurrent() != ply) {
+            // Only the engine's answer, landing while the piece was dragged,
+            // may have moved: the move played is the one the engine said.
+            ASSERT_EQ(view_->Model().GetMoveCurrent(), ply + 1) << "no move of the person while it is not his turn";
+            const HistoryMoveClass *played = view_->Model().GetMoveListPointer()->GetExistingMove(ply);
+            ASSERT_NE(played, nullptr);
+            const CEngineControl *engine = view_->EngineControl();
+            const std::string said = ". ... " + CWinboard::MoveText(*played);
+            EXPECT_TRUE(engine && engine->Text().Text().find(said) != std::string::npos)
+                << "no move of the person while it is not his turn: " << said << " was not the engine's";
         }
     }
 
