@@ -487,23 +487,6 @@ BattleStepInput CChessGameView::ReadBattle()
     return in;
 }
 
-std::vector<ChessMoveClass> CChessGameView::LineShown()
-{
-    std::vector<ChessMoveClass> line;
-    const int ply = m_model.GetMoveCurrent();
-    line.reserve(size_t(ply) + 1);
-    CThreadedMoveList *moves = m_model.GetMoveListPointer();
-    for (int i = 0; i < ply; ++i) {
-        const HistoryMoveClass *move = moves->GetExistingMove(i);
-        if (!move)
-            break;
-        line.push_back(*move);
-    }
-    if (PendingFromOpponent())
-        line.push_back(PendingMove());
-    return line;
-}
-
 namespace {
 
 CEngineGame::Task TaskOf(GameStep::Mode mode)

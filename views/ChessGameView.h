@@ -177,9 +177,6 @@ private:
     // ---- the one place that decides
     // Starts the run the step wants unless the running engine serves it.
     void KeepEngineRun(const BattleStep &step);
-    // The moves from the start to the position shown, with the opponent's
-    // move that still slides.
-    std::vector<ChessMoveClass> LineShown();
     // The hint that came is shown (its arrow, its box) and the artifact that
     // asked spent, unless a box the player has open would be covered.
     void ShowHintWhenFree();

@@ -170,6 +170,27 @@ ChessBoardClass CPlayedGameView::PositionAhead()
     return board;
 }
 
+std::vector<ChessMoveClass> CPlayedGameView::LineShown()
+{
+    std::vector<ChessMoveClass> line;
+    CChessModel &model = PlayedModel();
+    const int ply = model.GetMoveCurrent();
+    line.reserve(size_t(ply) + 2);
+    // Read in place: a copy of a move would copy its annotation too.
+    CThreadedMoveList *moves = model.GetMoveListPointer();
+    for (int i = 0; i < ply; ++i) {
+        const HistoryMoveClass *move = moves->GetExistingMove(i);
+        if (!move)
+            break;
+        line.push_back(*move);
+    }
+    if (m_pendingFromOpponent)
+        line.push_back(m_pendingMove);
+    if (m_hasKeptMove)
+        line.push_back(m_keptMove);
+    return line;
+}
+
 void CPlayedGameView::AcceptEngineMove(const ChessMoveClass &move, bool slide)
 {
     const bool animating = slide && Board() && Board()->IsAnimating();

@@ -23,6 +23,8 @@
 #include "chess/HistoryMove.h"
 #include "views/TacticalView.h"
 
+#include <vector>
+
 struct BoardEvent;
 
 class CPlayedGameView : public CTacticalView {
@@ -57,6 +59,10 @@ public:
     // The move of the other side is slid across the board (or played at
     // once without a slide or a board).
     void PlayOpponentMove(const ChessMoveClass &move, int moveTime, bool slide = true);
+    // The moves from the start to the position shown, with the other
+    // side's move that still slides and an engine move kept for after it:
+    // the line the engine follows.
+    std::vector<ChessMoveClass> LineShown();
     // The position the game is heading for: the board with the other
     // side's move that still slides played on it (an engine that moved
     // thinks from there while its move slides); the board otherwise.

@@ -201,26 +201,6 @@ GameStepInput CSinglePlayerGameView::ReadGame()
     return in;
 }
 
-std::vector<ChessMoveClass> CSinglePlayerGameView::LineShown()
-{
-    std::vector<ChessMoveClass> line;
-    const int ply = m_model.GetMoveCurrent();
-    line.reserve(size_t(ply) + 1);
-    // Read in place: a copy of a move would copy its annotation too.
-    CThreadedMoveList *moves = m_model.GetMoveListPointer();
-    for (int i = 0; i < ply; ++i) {
-        const HistoryMoveClass *move = moves->GetExistingMove(i);
-        if (!move)
-            break;
-        line.push_back(*move);
-    }
-    if (PendingFromOpponent())
-        line.push_back(PendingMove());
-    if (const ChessMoveClass *kept = KeptEngineMove())
-        line.push_back(*kept);
-    return line;
-}
-
 namespace {
 
 CEngineGame::Run RunOf(GameStep::Run run)

@@ -230,9 +230,6 @@ private:
     void RefreshAfterNavigation();
     // The engine run the decision wants is the one that runs, or is started.
     void KeepEngineRun(const GameStep &step);
-    // The game's moves up to the position shown, with an engine move still
-    // sliding and one kept for after it: the line the engine follows.
-    std::vector<ChessMoveClass> LineShown();
     // What a hint or advice was asked for: the game, the players and the
     // position shown.
     std::string AskKey();
