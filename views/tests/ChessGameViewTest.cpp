@@ -759,14 +759,18 @@ TEST_F(ChessGameEngineTest, AHintRunCrossedByTheBattlesCommandsAndArtifacts)
         // At rest: the stand-in's record against the battle.
         const bool rested = WaitFor([&] {
             const std::vector<std::string> s = standIn();
-            return s.size() >= 7 && !view_->PendingFromEngine() && std::atoi(s[5].c_str()) == enginePid() &&
+            // (An engine still in its handshake has read all it was sent
+            // too: the battle rests once its engine is set up.)
+            return s.size() >= 7 && !view_->PendingFromEngine() && view_->EngineGame().IsSetUp() &&
+                   std::atoi(s[5].c_str()) == enginePid() &&
                    std::atoi(s[6].c_str()) == view_->EngineControl()->GetWinboard()->LinesSent() && s[3] == "0" &&
                    Position(view_->Model().GetBoard()) == s[0].substr(0, s[0].find(' ', s[0].find(' ') + 1));
         });
         const std::vector<std::string> s = standIn();
         ASSERT_TRUE(rested) << ::testing::PrintToString(s) << " shown " << shown() << "\n"
                             << ::testing::PrintToString(EngineLines());
-        EXPECT_EQ(s[4], playing) << "a playing engine, no hint run left over";
+        EXPECT_EQ(s[4], playing) << "a playing engine, no hint run left over: "
+                                 << ::testing::PrintToString(EngineLines());
         if (view_->IsBefuddleArmed()) {
             EXPECT_EQ(s[1], "1") << "a befuddled opponent is halted";
         }
