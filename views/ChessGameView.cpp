@@ -529,15 +529,7 @@ void CChessGameView::KeepEngineRun(const BattleStep &step)
 
 void CChessGameView::KeepBattleInStep()
 {
-    // What the engine says while it is told something (its set-up, a lost
-    // engine) asks again: the decision is made anew once this one is done.
-    if (m_keeping) {
-        m_keepAgain = true;
-        return;
-    }
-    m_keeping = true;
-    for (int round = 0; round < 4; ++round) {
-        m_keepAgain = false;
+    KeepInStep([this] {
         if (m_hint.asked && m_hint.key != HintKey())
             DropHint("its position went");
         else if (m_hint.asked && IsDecided())
@@ -549,10 +541,7 @@ void CChessGameView::KeepBattleInStep()
         if (m_engineGame.IsSetUp() && m_engineGame.CurrentRun() == CEngineGame::Run::kPlay)
             m_engineGame.Follow(LineShown(), TaskOf(step.mode));
         ShowHintNotice(step.hintNotice);
-        if (!m_keepAgain)
-            break;
-    }
-    m_keeping = false;
+    });
 }
 
 void CChessGameView::AskHint(int index)

@@ -213,6 +213,4 @@ private:
     };
     HintAsk m_hint;
     std::string m_hintRunKey; // the key the running hint engine searches
-    bool m_keeping = false;   // KeepBattleInStep runs
-    bool m_keepAgain = false; // and was asked again meanwhile
 };

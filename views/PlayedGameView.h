@@ -117,9 +117,33 @@ protected:
     // An engine move came late: the engine no longer knows the game.
     virtual void OnLateEngineMove() { OnOpponentMoveIllegal(); }
 
+    // Brings the game and its engine in step by rounds of `round`. What the
+    // engine says while it is told something (its set-up, a lost engine)
+    // asks again, and another round (four at most) decides anew once this
+    // one is done; a call made while a round runs only asks again and
+    // returns false.
+    template <class Round> bool KeepInStep(Round &&round)
+    {
+        if (m_keeping) {
+            m_keepAgain = true;
+            return false;
+        }
+        m_keeping = true;
+        for (int i = 0; i < 4; ++i) {
+            m_keepAgain = false;
+            round();
+            if (!m_keepAgain)
+                break;
+        }
+        m_keeping = false;
+        return true;
+    }
+
     HistoryMoveClass m_pendingMove;
     int m_pendingFromOpponent = 0;
     int m_promotionPending = 0;
     ChessMoveClass m_keptMove;
     bool m_hasKeptMove = false;
+    bool m_keeping = false;   // KeepInStep runs (or the engine is told nothing for now)
+    bool m_keepAgain = false; // and was asked again meanwhile
 };

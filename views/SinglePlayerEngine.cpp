@@ -257,19 +257,11 @@ void CSinglePlayerGameView::KeepEngineRun(const GameStep &step)
 
 void CSinglePlayerGameView::KeepGameInStep()
 {
-    // What the engine says while it is told something (its set-up, a lost
-    // engine) asks again: the decision is made anew once this one is done.
-    if (m_keeping) {
-        m_keepAgain = true;
-        return;
-    }
-    m_keeping = true;
-    // A new game, other players (Switch Sides, a changed opponent) or a move
-    // taken back past the offer withdraw it.
-    if (m_drawOffer.standing && (m_drawOffer.key != EngineGameKey() || m_model.GetMoveCurrent() < m_drawOffer.ply))
-        m_drawOffer = DrawOffer{};
-    for (int round = 0; round < 4; ++round) {
-        m_keepAgain = false;
+    const bool kept = KeepInStep([this] {
+        // A new game, other players (Switch Sides, a changed opponent) or a
+        // move taken back past the offer withdraw it.
+        if (m_drawOffer.standing && (m_drawOffer.key != EngineGameKey() || m_model.GetMoveCurrent() < m_drawOffer.ply))
+            m_drawOffer = DrawOffer{};
         GameStep step = DecideStep();
         // A hint or advice asked for a position no longer shown, or for a
         // game that no longer goes on, is let go.
@@ -283,11 +275,9 @@ void CSinglePlayerGameView::KeepGameInStep()
             m_engineGame.KeepDrawOffer(m_drawOffer.standing);
         }
         m_model.RunClock(step.clock != GameStep::Clock::kNone);
-        if (!m_keepAgain)
-            break;
-    }
-    m_keeping = false;
-    UpdateStatusLine();
+    });
+    if (kept)
+        UpdateStatusLine();
 }
 
 void CSinglePlayerGameView::LandEngineMove()

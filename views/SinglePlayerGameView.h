@@ -285,8 +285,6 @@ private:
         int ply = 0;
     };
     DrawOffer m_drawOffer;
-    bool m_keeping = false;   // KeepGameInStep runs
-    bool m_keepAgain = false; // and was asked again meanwhile
     // TakeOverGame: a loaded or famous game becomes the game.
     void TakeOverGame(int showClocks);
 };
