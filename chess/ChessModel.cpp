@@ -88,6 +88,7 @@ void CChessModel::Reset()
     resignMove_ = 0;
     resignColour_ = kNobody;
     status_ = GameStatusNotComputed;
+    setEnd_ = SetEnd{};
     kept_ = KeptMove{};
     timer_.Reset();
     timer_.SetTurn(1);
@@ -127,6 +128,8 @@ int CChessModel::AddMove(HistoryMoveClass const &move)
     // A move replaces the line: its clocks are as they stood at this ply.
     kept_ = KeptMove{};
     legalMoveCount_ = 0;
+    // A move lets an end set on the game go: play goes on from it.
+    setEnd_ = SetEnd{};
     resignMove_ = 0;
     resignColour_ = kNobody;
     status_ = GameStatusNotComputed;
@@ -143,7 +146,7 @@ int CChessModel::Takeback()
     // Looking back costs the player to move at the end none of the time he
     // has already spent there.
     if (IsAtEndOfMoveList())
-        kept_ = timer_.Timing() ? KeptMove{EndOfLine(), board_.IsWhiteTurn(), timer_.GetTimeOnTheMove()} : KeptMove{};
+        kept_ = timer_.Timing() ? KeptMove{MoveAt(GetMoveCount()), board_.IsWhiteTurn(), timer_.GetTimeOnTheMove()} : KeptMove{};
     --currentPly_;
     board_.UnMakeMove(*move);
     timer_.AddTime(board_.IsWhiteTurn(), -move->GetMoveTime());
@@ -176,7 +179,7 @@ int CChessModel::Forward()
     board_.MakeMove(*move);
     legalMoveCount_ = 0;
     ++currentPly_;
-    if (kept_.ms >= 0 && IsAtEndOfMoveList() && kept_.end == EndOfLine()) {
+    if (kept_.ms >= 0 && IsAtEndOfMoveList() && kept_.end == MoveAt(GetMoveCount())) {
         timer_.ResumeTimeOnTheMove(kept_.white, kept_.ms);
         kept_ = KeptMove{};
     }
@@ -187,11 +190,13 @@ int CChessModel::Forward()
     return 1;
 }
 
-CChessModel::LineEnd CChessModel::EndOfLine()
+CChessModel::LineKey CChessModel::MoveAt(int ply)
 {
-    LineEnd end;
-    end.ply = GetMoveCount();
-    if (HistoryMoveClass const *last = end.ply > 0 ? MainLineMove(end.ply - 1) : nullptr) {
+    LineKey end;
+    if (ply < 0 || ply > GetMoveCount())
+        return end;
+    end.ply = ply;
+    if (HistoryMoveClass const *last = ply > 0 ? MainLineMove(ply - 1) : nullptr) {
         end.from = last->GetFromSquare();
         end.to = last->GetToSquare();
         end.signature = last->GetBoardSignature();
@@ -199,16 +204,23 @@ CChessModel::LineEnd CChessModel::EndOfLine()
     return end;
 }
 
-int CChessModel::IsEndOfRecord()
+bool CChessModel::AtSetEnd()
 {
-    EGameStatus const stored = GetGameStatus();
-    if (stored == GameStatusInPlay)
-        return 0;
-    status_ = GameStatusNotComputed;
-    EGameStatus const own = GetGameStatus();
-    status_ = stored;
-    return own != stored ? 1 : 0;
+    return setEnd_.status != GameStatusNotComputed && currentPly_ >= setEnd_.at.ply && MoveAt(setEnd_.at.ply) == setEnd_.at;
 }
+
+void CChessModel::SetEndHere(EGameStatus status) { setEnd_ = SetEnd{status, MoveAt(currentPly_)}; }
+
+EGameStatus CChessModel::SetGameStatus(EGameStatus status)
+{
+    if (status != GameStatusNotComputed)
+        SetEndHere(status);
+    else
+        status_ = GameStatusNotComputed;
+    return status;
+}
+
+int CChessModel::IsEndOfRecord() { return AtSetEnd() && PositionStatus() != setEnd_.status ? 1 : 0; }
 
 int CChessModel::MakeMoveFromString(NotationType type, char const *text, ChessMoveClass &out)
 {
@@ -393,6 +405,13 @@ int CChessModel::IsMovementLegal(ChessMoveClass const &move)
 
 EGameStatus CChessModel::GetGameStatus()
 {
+    if (AtSetEnd())
+        return setEnd_.status;
+    return PositionStatus();
+}
+
+EGameStatus CChessModel::PositionStatus()
+{
     if (status_ != GameStatusNotComputed)
         return status_;
     GetLegalMoves();
@@ -438,7 +457,7 @@ void CChessModel::ResignPlayer(int isWhite)
 {
     resignMove_ = currentPly_;
     resignColour_ = isWhite ? kWhite : kBlack;
-    status_ = isWhite ? GameStatusWhiteResigned : GameStatusBlackResigned;
+    SetEndHere(isWhite ? GameStatusWhiteResigned : GameStatusBlackResigned);
 }
 
 int CChessModel::DrawByMaterial() const

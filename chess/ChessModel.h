@@ -86,11 +86,19 @@ public:
     int IsMovementOrigin(int row, int col);
     int IsMovementLegal(ChessMoveClass const &move);
 
+    // The status of the position shown. An end set on the game (a flag
+    // fall, a resignation, an agreement, the adventure's verdict) stands at
+    // the move where it was set, on the line it was set on: a step back
+    // from there shows the position's own status, a step forward to it
+    // shows the end again, and a move played lets it go.
     EGameStatus GetGameStatus();
-    EGameStatus SetGameStatus(EGameStatus status) { return status_ = status; }
-    // The status is an end the position does not give by itself (a flag
-    // fall, a resignation, an agreement, a draw on a clock): only the game's
-    // record tells it.
+    // A status other than GameStatusNotComputed is an end set on the game
+    // here; GameStatusNotComputed has the position's own judged again (an
+    // end set stays where it was set).
+    EGameStatus SetGameStatus(EGameStatus status);
+    // The status shown is an end set on the game that the position does
+    // not give by itself (a flag fall, a resignation, an agreement, a draw
+    // on a clock): only the game's record tells it.
     int IsEndOfRecord();
     static int IsGameOver(EGameStatus status, int unused = 0);
     void ResignPlayer(int isWhite);
@@ -120,14 +128,21 @@ private:
     int Apply100MoveRule() const;
     int DrawBy3Fold();
     EGameStatus MoveRuleStatus();
-    // The end of the main line as it is now (its length and last move).
-    struct LineEnd {
+    // The status the position shown gives, kept until the position changes.
+    EGameStatus PositionStatus();
+    // The main line up to a move (that many moves, and the last of them).
+    struct LineKey {
         int ply = -1;
         int from = 0, to = 0;
         uint32_t signature = 0;
-        bool operator==(LineEnd const &) const = default;
+        bool operator==(LineKey const &) const = default;
     };
-    LineEnd EndOfLine();
+    LineKey MoveAt(int ply);
+    // The position shown is the one an end was set at, or one after it
+    // on the same line (play taken up behind the end of the line, and
+    // ended there).
+    bool AtSetEnd();
+    void SetEndHere(EGameStatus status);
 
     ChessBoardClass board_;
     ChessBoardClass initialBoard_;
@@ -140,10 +155,16 @@ private:
     int resignMove_ = 0;
     unsigned char resignColour_ = 3;
     EGameStatus status_ = GameStatusNotComputed;
+    // An end set on the game (SetGameStatus, ResignPlayer): its status and
+    // the line up to the move it was set at.
+    struct SetEnd {
+        EGameStatus status = GameStatusNotComputed;
+        LineKey at;
+    } setEnd_;
     // The time on the move at the end of the main line while the position
     // shown is behind it: which end, whose move and how long (ms < 0: none).
     struct KeptMove {
-        LineEnd end;
+        LineKey end;
         int white = 0;
         int ms = -1;
     } kept_;

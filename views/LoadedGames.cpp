@@ -69,14 +69,11 @@ bool CLoadedGames::ReadFamousGame(int index, const PGNHeaderClass &shown, CChess
 
 void CLoadedGames::Rewind(CChessModel *model, const PGNHeaderClass &header)
 {
-    // A game that ended by agreement, resignation or a clock stays ended as
-    // its record says; an end of the position is judged again where it
-    // shows.
-    const bool endOfRecord = model->IsEndOfRecord() != 0;
+    // The first position is judged as it stands; a game that ended by
+    // agreement, resignation or a clock says so again at its last move.
     while (model->Takeback()) {
     }
-    if (!endOfRecord)
-        model->SetGameStatus(GameStatusNotComputed);
+    model->SetGameStatus(GameStatusNotComputed);
     CPlayerSetupEditor::ClocksOnto(header, model);
     if (!model->IsPaused())
         model->Pause(1);

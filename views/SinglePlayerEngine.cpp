@@ -100,6 +100,9 @@ void CSinglePlayerGameView::OnEngineDrawAnswer(bool accepted)
         // Only in a game still going.
         if (IsDecided())
             return;
+        ShowGamePlayed();
+        if (IsDecided())
+            return;
         m_model.SetGameStatus(GameStatusDrawAgreed);
         EndGame();
         KeepGameInStep();

@@ -33,10 +33,6 @@
 
 namespace {
 
-// Statuses that belong to the position (a takeback can undo them), as
-// opposed to a flag fall, a resignation or an agreement.
-bool IsPositionStatus(int status) { return status >= GameStatusStalemate && status <= GameStatusDraw50Moves; }
-
 const char *StringOr(int entry, const char *fallback)
 {
     const char *text = CDisplay::GetString(entry);
@@ -231,13 +227,11 @@ void CSinglePlayerGameView::RefreshAfterNavigation()
 int CSinglePlayerGameView::Takeback()
 {
     CommitAnnotation();
-    const int status = m_model.GetGameStatus();
     if (!m_model.Takeback())
         return 0;
-    // A mate or a draw of the position is undone with it; a flag fall,
-    // resignation or agreement stays.
-    if (IsPositionStatus(status))
-        m_model.SetGameStatus(GameStatusNotComputed);
+    // The position shown has its own status; an end set on the game (a
+    // flag fall, a resignation, an agreement) stays at its move.
+    m_model.SetGameStatus(GameStatusNotComputed);
     RefreshAfterNavigation();
     if (MoveInfoWindow().NltPage())
         MoveInfoWindow().NltPage()->SetText("");
@@ -259,15 +253,22 @@ void CSinglePlayerGameView::GotoMove(int ply)
     CommitAnnotation();
     if (ply < 0 || ply > m_model.GetMoveCount())
         return;
-    const int status = m_model.GetGameStatus();
     bool movedBack = false;
     while (m_model.GetMoveCurrent() > ply && m_model.Takeback())
         movedBack = true;
-    if (movedBack && IsPositionStatus(status))
+    if (movedBack)
         m_model.SetGameStatus(GameStatusNotComputed);
     while (m_model.GetMoveCurrent() < ply && m_model.Forward())
         continue;
     RefreshAfterNavigation();
+}
+
+void CSinglePlayerGameView::ShowGamePlayed()
+{
+    // Going through the moves, the game that ends is the one played: it
+    // ends at its last move (unless play was taken up from here).
+    if (!m_model.IsAtEndOfMoveList() && !m_playsOnHere)
+        GotoMove(m_model.GetMoveCount());
 }
 
 int CSinglePlayerGameView::SetNotation(int notation)
@@ -338,6 +339,9 @@ void CSinglePlayerGameView::OnResignConfirmed()
 {
     // The game may have ended while the question was open.
     if ((IsEngine(1) && IsEngine(0)) || IsDecided())
+        return;
+    ShowGamePlayed();
+    if (IsDecided())
         return;
     const int whiteToMove = m_model.GetBoard().IsWhiteTurn();
     const int resigningWhite = !IsEngine(whiteToMove) ? whiteToMove : !whiteToMove;

@@ -114,6 +114,9 @@ public:
     int Takeback();
     void Forward();
     void GotoMove(int ply);
+    // The game ended by a resignation or an agreement is shown where it
+    // stands: at the end of its line, unless play was taken up behind it.
+    void ShowGamePlayed();
     int SetNotation(int notation);
     void CommitAnnotation();
     // The information pages for the current move; the thinking table is

@@ -202,6 +202,28 @@ TEST_F(ChessModelTest, CountsResignationAndLegality)
     EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay);
 }
 
+// Play taken up from a move behind the end of the line and given up there:
+// the resignation stands at that move and at the old line's moves after it,
+// not before it, and a move played lets it go.
+TEST_F(ChessModelTest, AnEndSetBehindTheEndOfTheLineStandsFromItsMove)
+{
+    CChessModel model;
+    ASSERT_TRUE(Play(model, {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6"}));
+    ASSERT_TRUE(model.Takeback() && model.Takeback());
+    model.ResignPlayer(1);
+    EXPECT_EQ(model.GetGameStatus(), GameStatusWhiteResigned);
+    ASSERT_TRUE(model.Forward());
+    EXPECT_EQ(model.GetGameStatus(), GameStatusWhiteResigned) << "after it on its line";
+    ASSERT_TRUE(model.Takeback() && model.Takeback());
+    EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay) << "before it";
+    EXPECT_EQ(model.IsEndOfRecord(), 0);
+    ASSERT_TRUE(model.Forward());
+    EXPECT_EQ(model.IsEndOfRecord(), 1) << "at it again";
+    ASSERT_TRUE(Play(model, {"Bc4"}));
+    EXPECT_EQ(model.GetResignColor(), 3);
+    EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay);
+}
+
 TEST_F(ChessModelTest, TakebackAndForwardMoveTheClock)
 {
     CChessModel model;

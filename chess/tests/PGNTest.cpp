@@ -248,6 +248,29 @@ TEST(PGNRoundTrip, AGameEndedByItsRecordReadsBackFinishedAndOthersKeepTheirOwnEn
         EXPECT_EQ(read.GetMoveCount(), int(c.moves.size())) << c.name;
         EXPECT_EQ(read.GetGameStatus(), c.back) << c.name;
         EXPECT_EQ(game(WritePGNGame(read, header)), game(text)) << c.name << ": saved again, the same game";
+
+        // An end only the record gives stands at its last move: a move
+        // back, the position speaks for itself; forward again, the end.
+        bool const ofRecord = c.back != GameStatusInPlay && c.set != GameStatusNotComputed;
+        EXPECT_EQ(read.IsEndOfRecord(), ofRecord ? 1 : 0) << c.name;
+        ASSERT_TRUE(read.Takeback()) << c.name;
+        EXPECT_EQ(read.GetGameStatus(), ofRecord ? GameStatusInPlay : c.back) << c.name << ": a move back";
+        EXPECT_EQ(read.IsEndOfRecord(), 0) << c.name << ": a move back";
+        ASSERT_TRUE(read.Forward()) << c.name;
+        EXPECT_EQ(read.GetGameStatus(), c.back) << c.name << ": forward to the end";
+        EXPECT_EQ(read.IsEndOfRecord(), ofRecord ? 1 : 0) << c.name << ": forward to the end";
+        // Another move from the move before: a new line, played on.
+        ASSERT_TRUE(read.Takeback()) << c.name;
+        read.SetGameStatus(GameStatusNotComputed);
+        HistoryMoveClass last, other;
+        ASSERT_TRUE(read.GetMove(last, read.GetMoveCount()));
+        for (int i = 0; i < read.GetLegalMoveCount(); ++i)
+            if (read.GetLegalMove(i, other) && !(other.GetFromSquare() == last.GetFromSquare() &&
+                                                 other.GetToSquare() == last.GetToSquare()))
+                break;
+        ASSERT_TRUE(read.AddMove(other)) << c.name;
+        EXPECT_EQ(read.GetGameStatus(), GameStatusInPlay) << c.name << ": another move";
+        EXPECT_EQ(Tag(WritePGNGame(read, header), "Result"), "*") << c.name << ": another move";
     }
 
     // Another program's draw, with its result only after the moves, and a

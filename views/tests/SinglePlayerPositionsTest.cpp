@@ -842,7 +842,49 @@ TEST_F(FinishedGamesTest, AGameEndedByAgreementResignationOrTimeStaysEndedWhenRe
             return text;
         };
         EXPECT_EQ(game(WritePGNGame(view_->Model(), view_->Header())), game(saved));
+
+        // Taken back, the game is played on from the person's move before.
+        view_->OnMenuCommand(CSinglePlayerMenu::kTakeback);
+        const int from = view_->Model().GetMoveCurrent();
+        ASSERT_LT(from, plies);
+        EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusInPlay) << "the position's own status";
+        EXPECT_EQ(StatusLine(1), CDisplay::GetString(IDS_VIEW_GOINGTHROUGH));
+        Drag("g1", "f3");
+        EXPECT_EQ(view_->Model().GetMoveCurrent(), from + 1) << "the move is played";
+        EXPECT_TRUE(WaitFor([&] { return view_->Model().GetMoveCurrent() == from + 2; })) << "and answered";
+        EXPECT_EQ(Count("go"), gos + 1) << "one go for the engine's move";
+        EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusInPlay);
+        EXPECT_EQ(view_->Model().GetMoveListPointer()->GetPossibleMoves(from), 2) << "the game's own line is kept";
     }
+}
+
+// A famous game that ended without a mate (a resignation) is ended only at
+// its last move: from an earlier one it is played on as a new line.
+TEST_F(FinishedGamesTest, AFamousGameResignedIsPlayedOnFromAnEarlierMove)
+{
+    Replace(CSinglePlayerMenu::kFamousGames);
+    auto *list = TopLevel<CPGNGameDlg>();
+    ASSERT_NE(list, nullptr);
+    list->Table()->Body()->SelectRow(4, 0, kListClick);
+    Settle(10);
+    list->ReceiveEvent({UM_COMMAND, CPGNGameDlg::kLoadId, 1});
+    Settle(30);
+    ASSERT_EQ(view_->Header().white.name, "Georg Rotlewi");
+    const int plies = view_->Model().GetMoveCount();
+    view_->OnMoveListCommand(MoveListEvent{kMoveListEnd, 0}.Pack());
+    EXPECT_EQ(StatusLine(0), CDisplay::GetString(IDS_RESULT_WHITERESIGNS));
+    view_->OnMoveListCommand(MoveListEvent{kMoveListGoToPly, 7}.Pack()); // 4. c4
+    EXPECT_EQ(StatusLine(0), "Akiba Rubinstein to move");
+    EXPECT_EQ(StatusLine(1), CDisplay::GetString(IDS_VIEW_GOINGTHROUGH));
+    Drag("b8", "d7");
+    ASSERT_EQ(view_->Model().GetMoveCurrent(), 8) << "the move is played";
+    EXPECT_EQ(view_->Model().GetMoveCount(), 8) << "as a new line";
+    EXPECT_EQ(view_->Model().GetMoveListPointer()->GetPossibleMoves(7), 2) << "the game's own kept beside it";
+    EXPECT_EQ(StatusLine(0), "Georg Rotlewi to move");
+    view_->OnMoveListCommand(MoveListEvent{kMoveListVariation, 0}.Pack()); // back to the game's own line
+    view_->OnMoveListCommand(MoveListEvent{kMoveListEnd, 0}.Pack());
+    EXPECT_EQ(view_->Model().GetMoveCount(), plies);
+    EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusInPlay) << "a move played lets the recorded end go";
 }
 
 TEST_F(SinglePlayerPositionsTest, TheStatusLineSaysMateWhenAGameIsGoneThroughAndADrawOfferAtOnce)
