@@ -96,14 +96,17 @@ void CChessModel::Reset()
 
 void CChessModel::Reset(ChessBoardClass const &start)
 {
+    // The clocks go on: the time spent on the move so far stays with the
+    // side that spent it, and the side to move in the new position has the
+    // clock from now.
     CGameTimer clock = timer_;
+    clock.ChargeTimeOnTheMove();
+    clock.SetTurn(start.IsWhiteTurn());
     Reset();
     board_ = start;
     initialBoard_ = start;
     timer_ = clock;
     nonDefaultStart_ = 1;
-    if (start.IsWhiteTurn())
-        timer_.SetTurn(1);
     board_.SetColorToMove(start.GetColorToMove());
 }
 
@@ -146,7 +149,8 @@ int CChessModel::Takeback()
     // Looking back costs the player to move at the end none of the time he
     // has already spent there.
     if (IsAtEndOfMoveList())
-        kept_ = timer_.Timing() ? KeptMove{MoveAt(GetMoveCount()), board_.IsWhiteTurn(), timer_.GetTimeOnTheMove()} : KeptMove{};
+        kept_ = timer_.Timing() ? KeptMove{MoveAt(GetMoveCount()), board_.IsWhiteTurn(), timer_.GetTimeOnTheMove()}
+                                : KeptMove{};
     --currentPly_;
     board_.UnMakeMove(*move);
     timer_.AddTime(board_.IsWhiteTurn(), -move->GetMoveTime());
@@ -166,6 +170,14 @@ void CChessModel::RunClock(bool run)
         timer_.Pause(0);
     else
         StartClock(white);
+}
+
+void CChessModel::RunOutTimeOnTheMove()
+{
+    const int white = board_.IsWhiteTurn();
+    timer_.ClearTimeOnTheMove();
+    const int left = timer_.GetTimeLeft(white, GetMoveCount(white));
+    timer_.ResumeTimeOnTheMove(white, left > 0 ? left : 0);
 }
 
 int CChessModel::Forward()
@@ -206,7 +218,8 @@ CChessModel::LineKey CChessModel::MoveAt(int ply)
 
 bool CChessModel::AtSetEnd()
 {
-    return setEnd_.status != GameStatusNotComputed && currentPly_ >= setEnd_.at.ply && MoveAt(setEnd_.at.ply) == setEnd_.at;
+    return setEnd_.status != GameStatusNotComputed && currentPly_ >= setEnd_.at.ply &&
+           MoveAt(setEnd_.at.ply) == setEnd_.at;
 }
 
 void CChessModel::SetEndHere(EGameStatus status) { setEnd_ = SetEnd{status, MoveAt(currentPly_)}; }

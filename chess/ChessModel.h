@@ -56,7 +56,9 @@ public:
     static void Version(int *major, int *minor, int *build, int *revision);
 
     void Reset();
-    // Starts again from a given position; the clock keeps its state.
+    // Starts again from a given position; the clocks go on (the time on
+    // the move is charged to the side that spent it, and the side to move
+    // has the clock from now).
     void Reset(ChessBoardClass const &start);
 
     int AddMove(HistoryMoveClass const &move);
@@ -109,6 +111,13 @@ public:
     int Pause(int on) { return timer_.Pause(on); }
     int IsPaused() const { return timer_.Paused(); }
     void StartClock(int isWhite) { timer_.OnTheMove(isWhite, 0); }
+    // Someone else plays on (other players take the clocks): what was spent
+    // on the move so far stays on that side's clock, and the move is timed
+    // afresh from now.
+    void ChargeTimeOnTheMove() { timer_.ChargeTimeOnTheMove(); }
+    // The flag of the side to move fell here: what it had left is its
+    // time on this move, and its clock stands at nothing left.
+    void RunOutTimeOnTheMove();
     // The clock of the side to move runs (a clock that times no move, or
     // the other side's, starts timing this one now) or stands still.
     void RunClock(bool run);

@@ -95,6 +95,17 @@ void CGameTimer::ClearTimeOnTheMove()
     pauseTotal_ = 0;
 }
 
+void CGameTimer::ChargeTimeOnTheMove()
+{
+    if (moveStart_ == 0)
+        return;
+    const bool stood = pauseStart_ != 0;
+    AddTime(whiteTurn_, GetTimeOnTheMove());
+    moveStart_ = Now();
+    pauseStart_ = stood ? moveStart_ : 0;
+    pauseTotal_ = 0;
+}
+
 void CGameTimer::ResumeTimeOnTheMove(int isWhite, int ms)
 {
     whiteTurn_ = isWhite ? 1 : 0;

@@ -31,6 +31,10 @@ public:
     // A move is being timed (from a move, or a start, until a takeback clears it).
     int Timing() const { return moveStart_ != 0; }
     void ClearTimeOnTheMove();
+    // The time on the move so far is charged to the colour whose clock
+    // times it, and that clock times the move afresh from now (standing if
+    // it stood): what was spent stays with who spent it.
+    void ChargeTimeOnTheMove();
     // The colour's clock times a move again on which ms were already spent,
     // held as if paused from now: Pause(0) lets it run on from there.
     void ResumeTimeOnTheMove(int isWhite, int ms);

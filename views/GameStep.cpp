@@ -68,8 +68,9 @@ GameStep DecideGameStep(const GameStepInput &in)
     step.run = RunWanted(in, step.goesOn);
     step.mode = ModeWanted(in, step.goesOn);
     // The clock of the side to move runs from the first move on in a game
-    // that goes on, unless nobody can play that side (its engine is gone).
-    const bool sideCanPlay = !in.EngineToMove() || in.engine != Engine::kGone;
+    // that goes on; an engine's side from the moment its engine is set up
+    // (it is told to think then), never while one is started or none can be.
+    const bool sideCanPlay = !in.EngineToMove() || in.engine == Engine::kReady;
     if (step.goesOn && in.anyMove && sideCanPlay)
         step.clock = in.whiteToMove ? GameStep::Clock::kWhite : GameStep::Clock::kBlack;
     step.words = WordsFor(in, step);

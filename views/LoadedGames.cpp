@@ -71,10 +71,21 @@ void CLoadedGames::Rewind(CChessModel *model, const PGNHeaderClass &header)
 {
     // The first position is judged as it stands; a game that ended by
     // agreement, resignation or a clock says so again at its last move.
+    const EGameStatus end = model->GetGameStatus();
+    const bool flagFell =
+        model->IsEndOfRecord() && (end == GameStatusWhiteOutOfTime || end == GameStatusBlackOutOfTime);
     while (model->Takeback()) {
     }
     model->SetGameStatus(GameStatusNotComputed);
     CPlayerSetupEditor::ClocksOnto(header, model);
+    if (flagFell) {
+        // Its end shows the clock that ran out.
+        while (model->Forward()) {
+        }
+        model->RunOutTimeOnTheMove();
+        while (model->Takeback()) {
+        }
+    }
     if (!model->IsPaused())
         model->Pause(1);
 }

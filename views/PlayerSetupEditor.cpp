@@ -88,6 +88,9 @@ void CPlayerSetupEditor::WriteRecord() { m_setup.SaveSetup(m_display ? m_display
 
 void CPlayerSetupEditor::ClocksOnto(const PGNHeaderClass &header, CChessModel *model)
 {
+    // The players may have changed: the new one on the move starts his own
+    // time on it.
+    model->ChargeTimeOnTheMove();
     for (const PlayerSetup *player : {&header.white, &header.black})
         model->SetTimeControl(player == &header.white,
                               {ETimeType(player->timeControlKind), player->timeValue1, player->timeValue2});

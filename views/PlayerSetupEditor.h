@@ -34,7 +34,9 @@ public:
     int Save(const PGNHeaderClass &header);
     // Writes the record into User.ini's object (the caller saves the file).
     void WriteRecord();
-    // The clocks of a header's players set on a game.
+    // The clocks of a header's players set on a game; what the one on the
+    // move spent so far stays on that side's clock, and the move is timed
+    // afresh for whoever plays it now.
     static void ClocksOnto(const PGNHeaderClass &header, CChessModel *model);
 
     // An engine player's avatar, text and number from the opponent list;

@@ -281,6 +281,51 @@ TEST_F(ChessModelTest, RunClockTimesTheSideToMoveFromNow)
     EXPECT_EQ(left(0), kFull) << "the time black spent looking at the position is not counted";
 }
 
+// A board edit in the middle of a move (the adventure's artifacts, a set-up
+// palette): what the side on the move spent stays on its own clock, and the
+// side to move in the edited position, either colour, has the clock from
+// the edit on, running or standing as before.
+TEST_F(ChessModelTest, AnEditedPositionKeepsEachSidesTimeAndGivesTheClockToTheSideToMove)
+{
+    struct Case {
+        const char *name;
+        std::vector<const char *> moves; // then the side to move thinks 20 s
+        bool stood;                      // the clock stood when the position was edited
+        bool whiteAfter;                 // to move in the edited position
+    } const cases[] = {
+        {"white on the move, black to move after", {"e4", "e6"}, false, false},
+        {"white on the move, white to move after", {"e4", "e6"}, false, true},
+        {"black on the move, white to move after", {"e4"}, false, true},
+        {"black on the move, its clock standing", {"e4"}, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CChessModel model;
+        model.SetTimeControl(1, {TimeMinutesPerGame, 30, 0});
+        model.SetTimeControl(0, {TimeMinutesPerGame, 30, 0});
+        for (const char *move : c.moves)
+            ASSERT_TRUE(Play(model, {move}));
+        const CGameTimer &clock = *model.GetGameTimer();
+        g_tick += 20000;
+        if (c.stood)
+            model.RunClock(false);
+        const int white = clock.GetTimeUsed(1), black = clock.GetTimeUsed(0);
+        ChessBoardClass edited = model.GetBoard();
+        edited.SetColorToMove(c.whiteAfter ? chess::kWhite : chess::kBlack);
+        model.Reset(edited);
+        EXPECT_EQ(clock.GetTimeUsed(1), white) << "at the edit";
+        EXPECT_EQ(clock.GetTimeUsed(0), black) << "at the edit";
+        EXPECT_EQ(clock.IsWhiteTurn(), c.whiteAfter ? 1 : 0);
+        g_tick += 3000;
+        if (c.stood)
+            model.RunClock(true);
+        g_tick += 2000;
+        const int spent = c.stood ? 2000 : 5000;
+        EXPECT_EQ(clock.GetTimeUsed(1), white + (c.whiteAfter ? spent : 0)) << "the side to move's clock alone runs";
+        EXPECT_EQ(clock.GetTimeUsed(0), black + (c.whiteAfter ? 0 : spent)) << "the side to move's clock alone runs";
+    }
+}
+
 // White thinks 40 s over his third move; whatever he looks at meanwhile,
 // his clock runs on from those 40 s when he is back at the end of the
 // line. Only a move made at an earlier position (a new line) starts the

@@ -265,8 +265,8 @@ TEST(PGNRoundTrip, AGameEndedByItsRecordReadsBackFinishedAndOthersKeepTheirOwnEn
         HistoryMoveClass last, other;
         ASSERT_TRUE(read.GetMove(last, read.GetMoveCount()));
         for (int i = 0; i < read.GetLegalMoveCount(); ++i)
-            if (read.GetLegalMove(i, other) && !(other.GetFromSquare() == last.GetFromSquare() &&
-                                                 other.GetToSquare() == last.GetToSquare()))
+            if (read.GetLegalMove(i, other) &&
+                !(other.GetFromSquare() == last.GetFromSquare() && other.GetToSquare() == last.GetToSquare()))
                 break;
         ASSERT_TRUE(read.AddMove(other)) << c.name;
         EXPECT_EQ(read.GetGameStatus(), GameStatusInPlay) << c.name << ": another move";

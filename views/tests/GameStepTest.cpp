@@ -51,9 +51,9 @@ TEST(GameStepTest, WhatTheEngineTheClockAndTheStatusLineAreToldForEachStateOfThe
         // The game goes on at the end of its line.
         {"the person to move", [](GameStepInput &) {}, RunOf::kPlay, Mode::kWait, Clock::kWhite, 0},
         {"the engine to move", EngineToMove, RunOf::kPlay, Mode::kThink, Clock::kBlack, IDS_VIEW_THINKING},
-        {"the engine to move, still starting",
+        {"the engine to move, still starting: its clock stands until it is told to think",
          [](GameStepInput &in) { EngineToMove(in), in.engine = Engine::kStarting; }, RunOf::kPlay, Mode::kThink,
-         Clock::kBlack, IDS_VIEW_THINKING},
+         Clock::kNone, IDS_VIEW_THINKING},
         {"the first move not made yet: no clock", [](GameStepInput &in) { in.anyMove = false; }, RunOf::kPlay,
          Mode::kWait, Clock::kNone, 0},
         {"the person in check", [](GameStepInput &in) { in.check = true; }, RunOf::kPlay, Mode::kWait, Clock::kWhite,

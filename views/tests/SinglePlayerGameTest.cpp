@@ -12,6 +12,7 @@
 #include "board/CapturedPieces.h"
 #include "board/ChessPiece.h"
 #include "board/MoveList.h"
+#include "board/SetupControl.h"
 #include "chess/ChessNotate.h"
 #include "display/StringIds.h"
 #include "display/TextDX8.h"
@@ -662,6 +663,97 @@ TEST_F(ClockTest, LookingAtEarlierMovesGivesNoTimeBackAndTheEngineIsToldItsClock
     ASSERT_NE(go + 1, lines.rend());
     ASSERT_EQ((go + 1)->rfind("time ", 0), 0u) << *(go + 1);
     EXPECT_NEAR(std::atoi((go + 1)->c_str() + 5), WhiteLeft() / 10, 100) << "the centiseconds its clock shows";
+}
+
+// The person opens the set-up palette in the middle of his move and stays
+// there a while: both clocks stand, the position composed starts with the
+// clocks as they were when the palette opened, and his first move there is
+// charged only the time he spends on it.
+TEST_F(ClockTest, BothClocksStandWhileAPositionIsSetUp)
+{
+    setenv("STANDIN_MOVES", "e7e5", 1);
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    Drag("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return Plies() == 2; }));
+    g_chessNow += 7000; // the person thinks
+    Settle(20);
+    const CGameTimer &clock = *view_->Model().GetGameTimer();
+    const int white = clock.GetTimeUsed(1), black = clock.GetTimeUsed(0);
+    view_->OnMenuCommand(CSinglePlayerMenu::kSetUpPosition);
+    ASSERT_NE(view_->SetupControl(), nullptr);
+    g_chessNow += 51000; // at the palette
+    Settle(20);
+    EXPECT_EQ(clock.GetTimeUsed(1), white) << "the palette open";
+    EXPECT_EQ(clock.GetTimeUsed(0), black) << "the palette open";
+    view_->OnSetupCommand(CSetupControl::kAccept);
+    Settle(20);
+    EXPECT_EQ(clock.GetTimeUsed(1), white) << "the position composed";
+    EXPECT_EQ(clock.GetTimeUsed(0), black) << "the position composed";
+    ASSERT_TRUE(WaitFor([&] { return view_->EngineGame().IsSetUp(); }));
+    g_chessNow += 2000;
+    Settle(20);
+    Drag("d2", "d4");
+    ASSERT_EQ(Plies(), 1);
+    HistoryMoveClass first;
+    ASSERT_TRUE(view_->Model().GetMove(first, 1));
+    EXPECT_LT(first.GetMoveTime(), 2500) << "the first move is charged its own time";
+    EXPECT_NEAR(clock.GetTimeUsed(1), white + first.GetMoveTime(), 100);
+    EXPECT_EQ(clock.GetTimeUsed(0), black);
+}
+
+// Ten seconds a move. No engine is told a time of zero or less for a move
+// it has not begun: the time the person spent on the move before the sides
+// were switched stays his, and a clock stands while its engine is started
+// again (the program back in sight) and set up.
+class PerMoveClockTest : public SinglePlayerGameTest {
+protected:
+    PerMoveClockTest() : SinglePlayerGameTest(UserIni("TCType=5\nTCSecsPerMove=10,0,10,0\n")) {}
+    std::vector<int> Times()
+    {
+        std::vector<int> out;
+        for (const std::string &line : EngineLines())
+            if (line.rfind("time ", 0) == 0)
+                out.push_back(std::atoi(line.c_str() + 5));
+        return out;
+    }
+};
+
+TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
+{
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    Drag("e2", "e4");
+    struct Row {
+        const char *name;
+        std::function<void()> cross; // the person to move; the engine's move begins after it
+    } const rows[] = {
+        {"the sides switched after 30 s of the person's thought",
+         [&] {
+             g_chessNow += 30000;
+             Settle(20);
+             view_->OnMenuCommand(CSinglePlayerMenu::kSwitchSides);
+         }},
+        {"the sides switched out of sight, and back: the new engine 20 s in starting",
+         [&] {
+             view_->Pause(1);
+             Settle(20);
+             view_->OnMenuCommand(CSinglePlayerMenu::kSwitchSides);
+             view_->Pause(0);
+             g_chessNow += 20000;
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(WaitFor([&] { return view_->EngineGame().IsSetUp() && !view_->EngineToMove(); }));
+        const size_t told = Times().size();
+        const int plies = Plies();
+        row.cross();
+        ASSERT_TRUE(WaitFor([&] { return Plies() > plies && Times().size() > told; }));
+        const std::vector<int> times = Times();
+        for (size_t i = told; i < times.size(); ++i)
+            EXPECT_GT(times[i], 900) << "the centiseconds of a move the engine has not begun";
+    }
 }
 
 // White has three minutes and black five; the engine plays one colour.

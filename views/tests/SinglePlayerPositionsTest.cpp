@@ -833,6 +833,11 @@ TEST_F(FinishedGamesTest, AGameEndedByAgreementResignationOrTimeStaysEndedWhenRe
             EXPECT_EQ(text->FullText(), CGameTimer::GetTimeString(shown)) << "the panel shows the clock as it stands";
         }
         EXPECT_EQ(data_.h.Root()->MessageBoxPane(), nullptr) << "the end was said when it came, not again";
+        if (row.entry == IDS_RESULT_WHITEOUTOFTIME) {
+            CPlayerDlg *white = view_->PlayerPanel1()->IsWhite() ? view_->PlayerPanel1() : view_->PlayerPanel2();
+            EXPECT_EQ(white->GetControlAs<CDlgTextPane>(CPlayerDlg::kClockId)->FullText(), "0:00")
+                << "the clock that ran out";
+        }
 
         // Saved again, the same game (but for the moment of saving).
         auto game = [](std::string text) {
