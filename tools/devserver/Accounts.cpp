@@ -1,5 +1,7 @@
 #include "tools/devserver/Accounts.h"
 
+#include "tools/devserver/HexText.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -13,39 +15,6 @@
 #include <vector>
 
 namespace devserver {
-
-namespace {
-
-std::string Hex(const unsigned char *bytes, size_t n)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < n; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
-
-std::string HexText(const std::string &text)
-{
-    return Hex(reinterpret_cast<const unsigned char *>(text.data()), text.size());
-}
-
-bool IsHex(const std::string &text)
-{
-    return text.size() % 2 == 0 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
-}
-
-std::string FromHex(const std::string &hex)
-{
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out += char(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return out;
-}
-
-} // namespace
 
 std::string AccountStore::Hash(const std::string &password, const std::string &salt, int iterations)
 {

@@ -23,7 +23,11 @@ AccountsFile::~AccountsFile()
     m_thread.join();
 }
 
-long long AccountsFile::Put(const std::string &key, std::string line)
+long long AccountsFile::Put(const std::string &key, std::string line) { return Change(key, std::move(line)); }
+
+long long AccountsFile::Remove(const std::string &key) { return Change(key, std::nullopt); }
+
+long long AccountsFile::Change(const std::string &key, std::optional<std::string> line)
 {
     long long change;
     {
@@ -63,8 +67,12 @@ void AccountsFile::Work()
         m_changed.wait(lock, [this] { return m_stop || !m_waiting.empty(); });
         if (m_waiting.empty())
             return; // stopped, with nothing left
-        for (auto &[key, line] : m_waiting)
-            m_lines[key] = std::move(line);
+        for (auto &[key, line] : m_waiting) {
+            if (line)
+                m_lines[key] = std::move(*line);
+            else
+                m_lines.erase(key);
+        }
         m_waiting.clear();
         const long long upTo = m_put;
         std::string text;

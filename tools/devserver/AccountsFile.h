@@ -1,16 +1,18 @@
 #pragma once
 
 // The accounts file, written off the server's loop. The loop hands over
-// the line of each account it changed; a thread of its own writes the
-// whole file to a temporary one, flushes it to the disk and renames it
-// over the old, so a crash leaves one or the other. Changes that come
-// while a write runs go out together in the next one: however many there
-// are, the loop only ever formats the one account it changed.
+// the line of each account it changed, and of each game adjourned (kept
+// with the accounts until it ends); a thread of its own writes the whole
+// file to a temporary one, flushes it to the disk and renames it over the
+// old, so a crash leaves one or the other. Changes that come while a write
+// runs go out together in the next one: however many there are, the loop
+// only ever formats the one line it changed.
 
 #include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +33,8 @@ public:
     // The account's new line; the file follows shortly. Returns the
     // change's number, which Written reaches once it is on the disk.
     long long Put(const std::string &key, std::string line);
+    // Takes the key's line out of the file, the same way.
+    long long Remove(const std::string &key);
     long long Written();
     // Waits until everything put is on the disk.
     void Flush();
@@ -38,6 +42,8 @@ public:
     std::vector<std::string> TakeErrors();
 
 private:
+    // A line to put, or none to take the key's line out.
+    long long Change(const std::string &key, std::optional<std::string> line);
     void Work();
     bool Write(const std::string &text);
 
@@ -45,9 +51,9 @@ private:
     std::function<void()> m_onWritten;
     std::mutex m_mutex;
     std::condition_variable m_changed, m_written;
-    std::map<std::string, std::string> m_lines;   // the writer's, under the mutex
-    std::map<std::string, std::string> m_waiting; // put since the last write began
-    long long m_put = 0, m_done = 0;              // changes put, and those on the disk
+    std::map<std::string, std::string> m_lines;                  // the writer's, under the mutex
+    std::map<std::string, std::optional<std::string>> m_waiting; // put or removed since the last write began
+    long long m_put = 0, m_done = 0;                             // changes put, and those on the disk
     std::vector<std::string> m_errors;
     bool m_stop = false;
     std::thread m_thread;

@@ -50,19 +50,41 @@ std::string PeerAddress(int fd)
 DevServer::Core::Core(Options options) : m_options(std::move(options)), m_accounts(m_options.pbkdf2Iterations)
 {
     m_passwords = std::make_unique<PasswordWorker>([this] { Wake(); }, std::max(1, m_options.passwordThreads));
-    if (!m_options.accountsFile.empty()) {
-        int maxUid = 0;
-        std::map<std::string, std::string> lines;
-        std::vector<int> unreadable;
-        int n = m_accounts.Load(m_options.accountsFile, maxUid, &lines, &unreadable);
-        m_nextUid = maxUid + 1;
-        Event("accounts read: " + std::to_string(n));
-        for (int line : unreadable)
-            Event(m_options.accountsFile + " line " + std::to_string(line) + " is not an account, kept as it is");
-        m_accountsFile = std::make_unique<AccountsFile>(m_options.accountsFile, std::move(lines), [this] { Wake(); });
-    }
     if (m_options.bots)
         AddBots();
+    if (!m_options.accountsFile.empty())
+        ReadAccountsFile();
+}
+
+void DevServer::Core::ReadAccountsFile()
+{
+    const std::string &path = m_options.accountsFile;
+    int maxUid = 0;
+    std::map<std::string, std::string> lines;
+    std::vector<int> unreadable;
+    const int accounts = m_accounts.Load(path, maxUid, &lines, &unreadable);
+    m_nextUid = maxUid + 1;
+    Event("accounts read: " + std::to_string(accounts));
+    int games = 0;
+    for (int number : unreadable) {
+        const std::string key = "\x01" + std::to_string(number), where = path + " line " + std::to_string(number);
+        const std::string line = lines[key];
+        if (!IsStoredGameLine(line)) {
+            Event(where + " is not an account, kept as it is");
+            continue;
+        }
+        StoredGame stored;
+        std::string why;
+        if (!ReadStoredGame(line, stored, &why) || !RestoreGame(stored, &why)) {
+            Event(where + " is an adjourned game that cannot be taken up (" + why + "), kept as it is");
+            continue;
+        }
+        lines.erase(key);
+        lines[StoredGameKey(stored.gid)] = line;
+        ++games;
+    }
+    Event("adjourned games read: " + std::to_string(games));
+    m_accountsFile = std::make_unique<AccountsFile>(path, std::move(lines), [this] { Wake(); });
 }
 
 DevServer::Core::~Core()

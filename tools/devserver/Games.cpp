@@ -5,7 +5,11 @@
 // state (S, with the history before it in H chunks), the opponent's move
 // (G), the echo and the observers' copy (W), requests (R), takebacks
 // (ACTION) and the result (RESULT). Positions are written with the
-// en-passant square after every double step, as the client expects.
+// en-passant square after every double step, as the client expects. A
+// game adjourned (a player left, the server stopped, or both agreed)
+// between two players who come back goes to the accounts file at once
+// and stays there until it ends; a server started on the file takes it
+// up again (StoredGame).
 
 #include "tools/devserver/ServerCore.h"
 
@@ -13,6 +17,7 @@
 #include "chess/ChessTypes.h"
 #include "chess/HistoryMove.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -192,17 +197,114 @@ void DevServer::Core::AdjournGamesOf(const std::string &nick)
     for (auto &[gid, g] : m_games) {
         if (g->status != ServerGame::kPlaying || !g->ColourOf(nick))
             continue;
-        if (g->tcBase > 0)
-            (g->WhiteToMove() ? g->timeWhite : g->timeBlack) -= Elapsed(*g);
-        g->status = ServerGame::kAdjourned;
-        g->result = "*";
-        g->resultCode = "A";
         Event("game " + std::to_string(gid) + " adjourned: " + nick + " left");
-        PduText result("G", "RESULT");
-        result.Int("GI", gid).Int("T", g->timeWhite).Int("T", g->timeBlack).Text("Result", "Adjourned");
-        result.Word("RC", "A");
-        ToGame(*g, result.Str(), true, nick);
+        Adjourn(*g, nick);
     }
+}
+
+void DevServer::Core::Adjourn(ServerGame &g, const std::string &except)
+{
+    if (g.tcBase > 0)
+        (g.WhiteToMove() ? g.timeWhite : g.timeBlack) -= Elapsed(g);
+    g.status = ServerGame::kAdjourned;
+    g.result = "*";
+    g.resultCode = "A";
+    KeepAdjourned(g);
+    PduText result("G", "RESULT");
+    result.Int("GI", g.gid).Int("T", g.timeWhite).Int("T", g.timeBlack).Text("Result", "Adjourned");
+    result.Word("RC", "A");
+    ToGame(g, result.Str(), true, except);
+}
+
+void DevServer::Core::KeepAdjourned(ServerGame &g)
+{
+    if (!m_accountsFile)
+        return;
+    // A guest never comes back under the name: its games end as it goes.
+    for (const std::string &who : {g.white, g.black})
+        if (const User *user = FindUser(who); user && user->guest)
+            return;
+    StoredGame stored;
+    stored.gid = g.gid;
+    stored.white = g.white;
+    stored.black = g.black;
+    stored.uidWhite = g.uidWhite;
+    stored.uidBlack = g.uidBlack;
+    stored.ratingWhite = g.ratingWhite;
+    stored.ratingBlack = g.ratingBlack;
+    stored.tcBase = g.tcBase;
+    stored.tcIncrement = g.tcIncrement;
+    stored.rtype = g.rtype;
+    stored.cmask = g.cmask;
+    stored.timeWhite = g.timeWhite;
+    stored.timeBlack = g.timeBlack;
+    stored.moves = g.moves;
+    stored.clocksAfter = g.clocksAfter;
+    m_accountsFile->Put(StoredGameKey(g.gid), StoredGameLine(stored));
+    g.onFile = true;
+}
+
+void DevServer::Core::ForgetKept(ServerGame &g)
+{
+    if (!g.onFile || !m_accountsFile)
+        return;
+    m_accountsFile->Remove(StoredGameKey(g.gid));
+    g.onFile = false;
+}
+
+bool DevServer::Core::RestoreGame(const StoredGame &stored, std::string *why)
+{
+    if (m_games.count(stored.gid)) {
+        *why = "game " + std::to_string(stored.gid) + " is kept twice";
+        return false;
+    }
+    auto game = std::make_unique<ServerGame>();
+    ServerGame &g = *game;
+    g.gid = stored.gid;
+    g.white = stored.white;
+    g.black = stored.black;
+    // The players' ids as they are now (an account's is kept with it, a
+    // bot's is its own); the ids kept for a name this server does not know.
+    auto uidOf = [this](const std::string &name, int kept) {
+        if (const Account *account = m_accounts.Find(name))
+            return account->uid;
+        const User *user = FindUser(name);
+        return user ? user->uid : kept;
+    };
+    g.uidWhite = uidOf(g.white, stored.uidWhite);
+    g.uidBlack = uidOf(g.black, stored.uidBlack);
+    g.ratingWhite = stored.ratingWhite;
+    g.ratingBlack = stored.ratingBlack;
+    g.tcBase = stored.tcBase;
+    g.tcIncrement = stored.tcIncrement;
+    g.rtype = stored.rtype;
+    g.cmask = stored.cmask;
+    g.model.Reset();
+    std::string played;
+    for (size_t i = 0; i < stored.moves.size(); ++i)
+        if (!ApplyMove(g, stored.moves[i], played)) {
+            *why = "move " + std::to_string(i + 1) + " \"" + stored.moves[i] + "\" is not legal";
+            return false;
+        }
+    switch (g.model.GetGameStatus()) {
+    case GameStatusWhiteMated:
+    case GameStatusBlackMated:
+    case GameStatusStalemate:
+    case GameStatusDrawMaterial:
+    case GameStatusDraw100Moves: *why = "its moves end the game"; return false;
+    default: break;
+    }
+    g.clocksAfter = stored.clocksAfter;
+    g.timeWhite = stored.timeWhite;
+    g.timeBlack = stored.timeBlack;
+    g.status = ServerGame::kAdjourned;
+    g.result = "*";
+    g.resultCode = "A";
+    g.onFile = true;
+    g.turnStart = Clock::now();
+    m_nextGid = std::max(m_nextGid, g.gid + 1);
+    m_games[g.gid] = std::move(game);
+    return true;
 }
 
 void DevServer::Core::EndGamesOfGuest(const std::string &nick)
@@ -304,6 +406,7 @@ void DevServer::Core::EndGame(ServerGame &g, const std::string &code, const std:
     g.status = ServerGame::kFinished;
     g.result = result;
     g.resultCode = code;
+    ForgetKept(g);
     // Ratings of rated games between two rated players: accounts and bots
     // (a guest plays unrated).
     const int type = RatingTypeOf(g.rtype);
@@ -437,12 +540,8 @@ void DevServer::Core::GameRequest(const std::string &nick, ServerGame &g, const 
         int &asked = request == "A" ? g.adjournBy : g.abortBy;
         if (asked == 3 - colour || (request == "Abort" && g.Ply() < 2)) {
             if (request == "A") {
-                g.status = ServerGame::kAdjourned;
-                g.result = "*";
-                g.resultCode = "A";
-                PduText result("G", "RESULT");
-                result.Int("GI", g.gid).Int("T", g.timeWhite).Int("T", g.timeBlack).Text("Result", "Adjourned");
-                ToGame(g, result.Word("RC", "A").Str(), true);
+                Event("game " + std::to_string(g.gid) + " adjourned by agreement");
+                Adjourn(g);
             } else {
                 EndGame(g, "UNKNOWN", "*", "", 0);
             }

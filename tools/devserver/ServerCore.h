@@ -19,6 +19,7 @@
 #include "tools/devserver/LoginGate.h"
 #include "tools/devserver/PasswordWorker.h"
 #include "tools/devserver/ServerWire.h"
+#include "tools/devserver/StoredGame.h"
 #include "tools/devserver/TokenBucket.h"
 
 #include "chess/ChessModel.h"
@@ -187,6 +188,7 @@ struct ServerGame {
     int takebackBy = 0, takebackPly = -1;
     int adjournBy = 0, abortBy = 0;
     int ratingWhite = 1200, ratingBlack = 1200;
+    bool onFile = false; // kept in the accounts file (adjourned, and not ended since)
 
     int Ply() const { return int(moves.size()); }
     bool WhiteToMove() const { return moves.size() % 2 == 0; }
@@ -221,6 +223,11 @@ public:
     std::map<int, std::unique_ptr<ServerGame>> m_games;
 
     // DevServer.cpp
+    // Reads the accounts file: its accounts, then the adjourned games it
+    // keeps (after the bots, whose games come back too). Lines that are
+    // neither, and games that cannot be taken up, are logged and kept as
+    // they are. Starts the file's writer.
+    void ReadAccountsFile();
     void Event(const std::string &text);
     void Wake();
     void After(int ms, std::function<void()> action);
@@ -287,6 +294,18 @@ public:
     void SendGameTo(const std::string &nick, ServerGame &game);
     void ObserveGame(const std::string &nick, int gid);
     void AdjournGamesOf(const std::string &nick);
+    // Marks the game adjourned and tells its players and observers (all
+    // but `except`); a game between two players who come back (no guest)
+    // goes to the accounts file at once.
+    void Adjourn(ServerGame &game, const std::string &except = "");
+    // Hands the game's line to the accounts file, or takes it out once the
+    // game has ended.
+    void KeepAdjourned(ServerGame &game);
+    void ForgetKept(ServerGame &game);
+    // Takes up a game the accounts file kept, adjourned as it was; false
+    // (with the reason) when its moves cannot be played or its number is
+    // taken.
+    bool RestoreGame(const StoredGame &stored, std::string *why);
     // A guest who leaves never comes back under the name (another guest may
     // get it): its games end, a game in play lost on forfeit once begun,
     // the others aborted.

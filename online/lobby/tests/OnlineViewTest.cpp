@@ -2,9 +2,10 @@
 // the game's own layouts: logins (guest, account, a new account), the
 // lobby's lists and chat, games from a challenge, a seek and a challenge
 // received, takebacks, draws and mates, watching a game of others, the
-// connection lost, updates downloaded, checked and handed to the patcher,
-// and replies matched to their requests by tag. Buttons are clicked with
-// the mouse where a player would click them; every wait is bounded.
+// connection lost, adjourned games resumed (after a restart of the server
+// too), updates downloaded, checked and handed to the patcher, and replies
+// matched to their requests by tag. Buttons are clicked with the mouse
+// where a player would click them; every wait is bounded.
 
 #include "display/StringIds.h"
 #include "online/lobby/OnlineGameView.h"
@@ -58,6 +59,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -317,6 +319,31 @@ protected:
             ->SetSelectedKey(COnlineCreateChallengeDlg::kWhite);
         Press(form, COnlineCreateChallengeDlg::kSend);
         ASSERT_TRUE(WaitFor([&] { return view_->IsPlaying(); })) << "Rookie took the challenge";
+    }
+
+    // Another player's client challenges the user to an unrated game in
+    // which the user plays White, and the user accepts from the respond
+    // window; `drain` reads that client's messages while the test waits.
+    void ChallengedBy(COnlineConnection &other, const std::function<void()> &drain)
+    {
+        Challenge c;
+        c.cid = 1;
+        c.uname_opponent = view_->UserName();
+        c.variant = V_Standard;
+        c.tcontrol = {30000, 300};
+        c.mrig = MRIG_WillBeBlack;
+        c.cmask = CM_Unrated;
+        c.rtype = RT_Unrated;
+        other.Sender().SendChallenge(c, "");
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return view_->RespondDialog() != nullptr;
+        })) << "the challenge";
+        Press(view_->RespondDialog(), COnlineRespondChallengeDlg::kAccept);
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return view_->IsPlaying();
+        }));
     }
 
     LobbyData data_;
@@ -1402,24 +1429,8 @@ TEST_F(OnlineView, LeavingAGameAdjournsItAndTheAdjournedListFollowsItsResumption
             }
     };
     auto challengeErin = [&] {
-        Challenge c;
-        c.cid = 1;
-        c.uname_opponent = "erin";
-        c.variant = V_Standard;
-        c.tcontrol = {30000, 300};
-        c.mrig = MRIG_WillBeBlack;
-        c.cmask = CM_Unrated;
-        c.rtype = RT_Unrated;
-        otto.Sender().SendChallenge(c, "");
-        ASSERT_TRUE(WaitFor([&] {
-            drain();
-            return view_->RespondDialog() != nullptr;
-        })) << "otto's challenge";
-        Press(view_->RespondDialog(), COnlineRespondChallengeDlg::kAccept);
-        ASSERT_TRUE(WaitFor([&] {
-            drain();
-            return view_->IsPlaying() && view_->Opponent() == "otto";
-        }));
+        ChallengedBy(otto, drain);
+        EXPECT_EQ(view_->Opponent(), "otto");
     };
     auto logIn = [&] {
         Open();
@@ -1479,6 +1490,115 @@ TEST_F(OnlineView, LeavingAGameAdjournsItAndTheAdjournedListFollowsItsResumption
         drain();
         return list->Games().empty();
     })) << "the resumed game left the list";
+}
+
+// A server that keeps its accounts in a file of the test's own.
+class OnlineViewKept : public OnlineView {
+protected:
+    OnlineViewKept() : OnlineViewKept(NewAccountsPath()) {}
+    explicit OnlineViewKept(const std::string &accounts) : OnlineView(KeptServer(accounts)), accounts_(accounts) {}
+    ~OnlineViewKept() override
+    {
+        CloseView();
+        server_.Stop();
+        fs::remove_all(fs::path(accounts_).parent_path());
+    }
+    static std::string NewAccountsPath()
+    {
+        std::string pattern = ::testing::TempDir() + "vc_kept_XXXXXX";
+        return std::string(mkdtemp(pattern.data())) + "/accounts.txt";
+    }
+    static devserver::Options KeptServer(const std::string &accounts)
+    {
+        devserver::Options o = QuickServer();
+        o.accountsFile = accounts;
+        return o;
+    }
+
+    const std::string accounts_;
+};
+
+// The server stops, as its program does on Ctrl+C or kill, while erin (this
+// screen) and otto (a client of his own) play: the game is adjourned and
+// kept with the accounts. A server started again on the same file lists it
+// among erin's adjourned games, otto's challenge resumes it with its move
+// and the clocks as they stood, and play goes on from there.
+TEST_F(OnlineViewKept, AGameInPlayWhenTheServerStopsIsKeptOverARestartAndResumes)
+{
+    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
+    ASSERT_TRUE(server_.AddAccount("otto", "otto-pw"));
+    std::unique_ptr<COnlineConnection> otto;
+    auto drain = [&] {
+        otto->Receiver().Poll();
+        while (otto->Receiver().PopMessage()) {
+        }
+    };
+    auto logIn = [&](int port) {
+        for (const char *key : {"Port", "WebPort"})
+            data_.App()->SetValue("MultiPlayer", key, std::to_string(port).c_str());
+        otto = std::make_unique<COnlineConnection>("127.0.0.1", port);
+        otto->Sender().Login(false, "otto", "otto-pw");
+        Open();
+        LoginAs("erin", "erin-pw3");
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return view_->LoginStage() == CLoginController::kInLobby;
+        }));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(logIn(server_.Port()));
+    ASSERT_NO_FATAL_FAILURE(ChallengedBy(*otto, drain));
+    const int gid = view_->CurrentGame();
+    Move("e2", "e4");
+    const GameState *seen = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        seen = otto->FindOrCreateGame(gid, false);
+        return seen && seen->count == 1;
+    })) << "otto has erin's move";
+    const int whiteAfterMove = seen->time_white, blackBefore = seen->time_black;
+
+    server_.Stop();
+    ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }, 30, 100));
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_CONNECTIONLOST));
+    EXPECT_EQ(server_.GameResult(gid), "* A") << "adjourned as the server stopped";
+    PressBox(IDOK);
+    CloseView();
+
+    devserver::DevServer again(KeptServer(accounts_));
+    ASSERT_TRUE(again.Start());
+    ASSERT_NO_FATAL_FAILURE(logIn(again.Port()));
+    ASSERT_TRUE(view_->CreatePlayerInfoDialog());
+    CAdjournedListDlg *list = view_->AdjournedDialog();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        return list->Games().size() == 1;
+    })) << "the adjourned game is listed";
+    EXPECT_EQ(list->Games()[0].gid, gid);
+    EXPECT_EQ(list->Games()[0].ulabel_black, "otto");
+
+    ASSERT_NO_FATAL_FAILURE(ChallengedBy(*otto, drain));
+    EXPECT_EQ(view_->CurrentGame(), gid) << "the same game goes on";
+    EXPECT_EQ(view_->Model().GetMoveCount(), 1);
+    EXPECT_EQ(view_->Model().GetGameTimer()->GetTimeLeft(1, 1), whiteAfterMove * 10)
+        << "White's clock after e2e4, as the server gave it before it stopped";
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        seen = otto->FindOrCreateGame(gid, false);
+        return seen && seen->count == 1;
+    }));
+    EXPECT_EQ(seen->time_white, whiteAfterMove);
+    EXPECT_LE(seen->time_black, blackBefore) << "Black's time until the stop stays spent";
+    EXPECT_GT(seen->time_black, blackBefore - 3000);
+
+    CoordMove reply = MakeCoordMove("e7e5");
+    ASSERT_NE(otto->Sender().SendMove(gid, seen->time_black - 10, reply, ""), nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        drain();
+        return view_->Model().GetMoveCount() == 2;
+    })) << "otto's reply reaches erin's board";
+    EXPECT_EQ(again.GameMoves(gid), (std::vector<std::string>{"e2e4", "e7e5"}));
 }
 
 // What a broken or hostile server sends never breaks the screen: split

@@ -4,11 +4,13 @@
 // the services without having to find a login first: 0 as it is, 1 after a
 // guest login, 2 as the text of one PDU to the match broker after a guest
 // login, 3 as the body of a form post to the account pages. The same bytes
-// go to the server's own PDU and form readers. The server is never started:
-// the bytes are handled on this thread, without a socket.
+// go to the server's own PDU and form readers, and to the reader of the
+// games the accounts file keeps. The server is never started: the bytes
+// are handled on this thread, without a socket.
 
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/ServerWire.h"
+#include "tools/devserver/StoredGame.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     devserver::WirePdu pdu;
     devserver::ReadPdu(text, pdu);
     devserver::ReadForm(text);
+    devserver::StoredGame stored;
+    devserver::ReadStoredGame(text, stored);
     devserver::ChunkJoin join;
     for (const std::string &chunk : devserver::CutChunks(text, 16))
         join.Add(chunk);

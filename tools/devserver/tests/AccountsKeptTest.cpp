@@ -1,8 +1,9 @@
 // What a player earned stays with the account across restarts: buddies,
-// squelches, ratings and results reach the accounts file by themselves,
-// while the server runs (a server that dies keeps them), and a server
-// started on the file has them; a file from before they were kept loads,
-// and a line that is no account is kept as it was.
+// squelches, ratings and results, and the games adjourned, reach the
+// accounts file by themselves, while the server runs (a server that dies
+// keeps them), and a server started on the file has them; a file from
+// before they were kept loads, and a line that is no account, or a game
+// that cannot be taken up, is kept as it was.
 
 #include "tools/devserver/Accounts.h"
 #include "tools/devserver/DevServer.h"
@@ -161,4 +162,125 @@ TEST_F(AccountsKept, AnOldFileLoadsAndALineThatIsNoAccountIsKept)
     EXPECT_NE(all.find("646f7261 " + salt), std::string::npos) << all;
     EXPECT_NE(all.find("656d696c "), std::string::npos) << "emil" << all;
     EXPECT_EQ(all.find("emil-pw"), std::string::npos);
+}
+
+// A game adjourned between two accounts is written to the file as it is
+// adjourned, while the server runs: a second server on the file (the first
+// never stopped, as after a crash) lists it among the adjourned games, and
+// a challenge between the two players resumes it with its moves and the
+// clocks as they stood. Once it ends the file no longer holds it.
+TEST_F(AccountsKept, AnAdjournedGameIsWrittenAsItIsAdjournedAndResumedByAServerOnTheFile)
+{
+    auto first = std::make_unique<devserver::DevServer>(Options());
+    for (const char *name : {"anna", "bert"})
+        ASSERT_TRUE(first->AddAccount(name, std::string(name) + "-pw"));
+    ASSERT_TRUE(first->Start());
+    auto anna = std::make_unique<RawClient>(first->Port());
+    RawClient bert(first->Port());
+    LogIn(*anna, "anna", "anna-pw");
+    LogIn(bert, "bert", "bert-pw");
+    ASSERT_TRUE(anna->Send("PRIVMSG MatchBroker :M C CI=1 UN=\"bert\" Variant=S TC=\"5 3\" MRIG=WBW RT=U CM=512\r\n"));
+    ASSERT_TRUE(bert.AwaitText("M C ")) << bert.received;
+    ASSERT_TRUE(
+        bert.Send("PRIVMSG MatchBroker :M ACTION A=AC CI=" + Field(bert.received, "M C ", "CI") + " UN=\"anna\"\r\n"));
+    ASSERT_TRUE(anna->AwaitText("Response=AC")) << anna->received;
+    const std::string gid = Field(anna->received, "Response=AC", "GI");
+    char service[16];
+    std::snprintf(service, sizeof service, "GM%08d", std::atoi(gid.c_str()));
+    const std::string to = "PRIVMSG " + std::string(service) + " :G ";
+    ASSERT_TRUE(anna->Send(to + "M GI=" + gid + " M=e2e4 C=0 T=30000\r\n"));
+    ASSERT_TRUE(bert.AwaitText("M=e2e4")) << bert.received;
+    ASSERT_TRUE(bert.Send(to + "M GI=" + gid + " M=e7e5 C=1 T=30000\r\n"));
+    ASSERT_TRUE(anna->AwaitText("M=e7e5")) << anna->received;
+
+    // anna goes: the game is adjourned, and bert told the clocks.
+    anna.reset();
+    ASSERT_TRUE(bert.AwaitText("RC=A")) << bert.received;
+    std::smatch clocks;
+    const std::string told = bert.received.substr(bert.received.find("G RESULT"));
+    ASSERT_TRUE(std::regex_search(told, clocks, std::regex("T=(\\d+) T=(\\d+)"))) << told;
+    const int white = std::stoi(clocks[1]), black = std::stoi(clocks[2]);
+    EXPECT_TRUE(FileHolds({"game " + gid + " 616e6e61 62657274 ", " M=e2e4,e7e5 T="})) << File();
+
+    devserver::DevServer second(Options());
+    ASSERT_TRUE(second.Start());
+    RawClient anna2(second.Port()), bert2(second.Port());
+    LogIn(anna2, "anna", "anna-pw");
+    LogIn(bert2, "bert", "bert-pw");
+    ASSERT_TRUE(anna2.Send("PRIVMSG MatchBroker :M GS GS=A UN=\"anna\" C=100 MI=adj Index=0\r\n"));
+    ASSERT_TRUE(anna2.AwaitText("EC=EOS MI=\"adj\"")) << anna2.received;
+    EXPECT_NE(anna2.received.find("M GD GI=" + gid + " GS=A "), std::string::npos) << anna2.received;
+    ASSERT_TRUE(bert2.Send("PRIVMSG MatchBroker :M C CI=1 UN=\"anna\" Variant=S TC=\"1 0\" MRIG=WBB RT=U CM=0\r\n"));
+    ASSERT_TRUE(anna2.AwaitText("M C ")) << anna2.received;
+    ASSERT_TRUE(anna2.Send("PRIVMSG MatchBroker :M ACTION A=AC CI=" + Field(anna2.received, "M C ", "CI") +
+                           " UN=\"bert\"\r\n"));
+    ASSERT_TRUE(anna2.AwaitText(" C=2 ")) << anna2.received;
+    const std::string resumed = anna2.received.substr(anna2.received.find("Response=AC"));
+    EXPECT_NE(resumed.find("G H GI=" + gid + " M=e2e4 M=e7e5 "), std::string::npos) << resumed;
+    ASSERT_TRUE(std::regex_search(resumed, clocks, std::regex("G S GI=" + gid + " .* T=(\\d+) T=(\\d+) C=2 ")))
+        << resumed;
+    // White, to move, may have spent a moment since the resumption.
+    EXPECT_LE(std::stoi(clocks[1]), white);
+    EXPECT_GT(std::stoi(clocks[1]), white - 100);
+    EXPECT_EQ(std::stoi(clocks[2]), black);
+    ASSERT_TRUE(anna2.Send(to + "M GI=" + gid + " M=g1f3 C=2 T=30000\r\n"));
+    ASSERT_TRUE(bert2.AwaitText("M=g1f3")) << "the game goes on from its position: " << bert2.received;
+
+    ASSERT_TRUE(anna2.Send(to + "R GI=" + gid + " R=Resign\r\n"));
+    ASSERT_TRUE(anna2.AwaitText("RC=BWR")) << anna2.received;
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (File().find("game " + gid + " ") != std::string::npos && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(File().find("game " + gid + " "), std::string::npos) << "an ended game is not kept: " << File();
+    first.reset();
+}
+
+// A kept game that cannot be taken up is named in the log with the reason
+// and kept in the file as it was; the accounts and the other games load.
+TEST_F(AccountsKept, AGameRecordThatCannotBeTakenUpIsToldAndKeptAndTheRestLoads)
+{
+    std::string salt, hash;
+    ASSERT_TRUE(devserver::AccountStore::MakeSecret("dora-pw", 2000, &salt, &hash));
+    const std::string dora = "646f7261 " + salt + " 2000 " + hash + " 7 . . . . .";
+    // dora against emil (an account the file no longer holds), d2d4 played.
+    const std::string good = "game 8 646f7261 656d696c 7 9 1200 1200 6000 0 55. 0 5800 6000 M=d2d4 T=5900,6000";
+    const std::string head = "game 9 646f7261 656d696c 7 9 1200 1200 6000 0 55. 0 5800 6000";
+    struct Row {
+        const char *name;
+        std::string line;
+        const char *why;
+    } rows[] = {
+        {"cut short", "game 9 646f7261 656d696c 7 9 1200", "fields missing"},
+        {"no number", "game 9 646f7261 656d696c 7 9 1200 1200 6000 0 55. 0 58OO 6000", "\"58OO\" is no number"},
+        {"clocks missing", head + " M=e2e4,e7e5 T=5900,6000", "2 clocks for 2 moves"},
+        {"a move not legal", head + " M=e2e4,e7e4 T=5900,6000,5900,6000", "move 2 \"e7e4\" is not legal"},
+        {"a game that is over", head + " M=f2f3,e7e5,g2g4,d8h4 T=1,2,3,4,5,6,7,8", "its moves end the game"},
+        {"a number kept twice", "game 8 646f7261 656d696c 7 9 1200 1200 0 0 55. 0 0 0", "game 8 is kept twice"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            std::ofstream out(path_);
+            out << dora << '\n' << good << '\n' << row.line << '\n';
+        }
+        {
+            devserver::DevServer server(Options());
+            EXPECT_TRUE(server.CheckPassword("dora", "dora-pw"));
+            EXPECT_EQ(server.GameResult(8), "* A") << "the good game is taken up";
+            EXPECT_EQ(server.GameMoves(8), std::vector<std::string>{"d2d4"});
+            EXPECT_EQ(server.GameResult(9), "");
+            const std::string told =
+                path_ + " line 3 is an adjourned game that cannot be taken up (" + row.why + "), kept as it is";
+            bool logged = false;
+            for (const std::string &e : server.Events())
+                logged = logged || e == told;
+            EXPECT_TRUE(logged) << told;
+            ASSERT_TRUE(server.AddAccount("fred", "fred-pw")); // the file is written again
+        }
+        const std::string all = File();
+        EXPECT_NE(all.find(row.line + "\n"), std::string::npos) << all;
+        EXPECT_NE(all.find(good + "\n"), std::string::npos) << all;
+        EXPECT_NE(all.find(dora + "\n"), std::string::npos) << all;
+        EXPECT_NE(all.find("66726564 "), std::string::npos) << "fred " << all;
+    }
 }
