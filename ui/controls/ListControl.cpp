@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 // ---- cells and rows ------------------------------------------------------------------------
 
@@ -134,6 +135,7 @@ void CListControl::ResetFields()
     m_boxAlphaLimit = 255;
     m_lastClickRow = m_lastClickColumn = m_lastClickMessage = -1;
     m_lastClickTime = 0;
+    m_clearingClick = {};
     m_layoutDirty = true;
     PostChanged();
 }
@@ -313,6 +315,12 @@ CListRow *CListControl::FindRow(int key) const
 
 void CListControl::Clear()
 {
+    // The click that had the rows replaced (a folder entered) may be the
+    // first of a double click: its second click lands on the new rows, on
+    // one the player never chose, and is let go (ReceiveEvent).
+    m_clearingClick = {};
+    if (m_lastClickMessage == WM_LBUTTONUP && m_lastClickTime != 0 && m_lastClickRow >= m_topRow)
+        m_clearingClick = {m_lastClickRow - m_topRow, m_lastClickColumn, m_lastClickTime};
     m_rows.clear();
     m_topRow = 0;
     m_hoverRow = -1;
@@ -742,6 +750,14 @@ int CListControl::ReceiveEvent(const PaneEvent &event)
         }
         int click = message;
         uint32_t now = Now();
+        // The second click of a double click whose first click replaced
+        // the rows: it belongs to the row the first one hit, which is gone.
+        const ClickPlace clearing = std::exchange(m_clearingClick, {});
+        if (message != WM_RBUTTONUP && clearing.time != 0 && clearing.row == r && clearing.column == c &&
+            platform::TicksBetween(clearing.time, now) < kDoubleClickMs) {
+            LayoutRows();
+            return 0;
+        }
         if (m_lastClickRow == m_topRow + r && m_lastClickColumn == c && m_lastClickMessage == message &&
             m_lastClickTime != 0 && platform::TicksBetween(m_lastClickTime, now) < kDoubleClickMs &&
             message == WM_LBUTTONUP)

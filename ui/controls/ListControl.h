@@ -16,6 +16,9 @@
 // done once before the next draw or hit, however many rows were added.
 // A list takes the keyboard focus when clicked; then Up, Down, Page Up,
 // Page Down, Home and End move the selection (each a click on the row).
+// When a click has the rows replaced (Clear: a folder entered), the second
+// click of that double click, at the same place within the double-click
+// time, selects nothing among the new rows.
 //
 // Dialog Type "List" (keys LineHeight, HLColor, SelectedHLColor, BgColor,
 // BorderColor) builds one; LoadItems fills one from a section of Width0..,
@@ -222,6 +225,13 @@ protected:
     int m_boxAlphaLimit = 255;
     int m_lastClickRow = -1, m_lastClickColumn = -1, m_lastClickMessage = -1;
     uint32_t m_lastClickTime = 0;
+    // Where the last left click before a Clear hit (its row counted from
+    // the top row shown) and when; time 0: none.
+    struct ClickPlace {
+        int row = -1, column = -1;
+        uint32_t time = 0;
+    };
+    ClickPlace m_clearingClick;
     bool m_layoutDirty = true;
     int m_layoutCount = 0;
 };

@@ -116,6 +116,40 @@ TEST_F(ListControlTest, QuickSecondClickIsADoubleClickAndSoIsAThird)
     EXPECT_EQ(kinds, (std::vector<int>{kListClick, kListDoubleClick, kListDoubleClick, kListClick}));
 }
 
+TEST_F(ListControlTest, TheSecondClickOfADoubleClickThatReplacedTheRowsSelectsNothing)
+{
+    // The first click's owner replaces the rows (a folder entered).
+    CListControl *list = MakeList(3);
+    struct Case {
+        const char *what;
+        uint32_t later;
+        int y;
+        bool selects;
+    } cases[] = {
+        {"the second click, at the same place", 200, 105, false},
+        {"a click after the double-click time", 600, 105, true},
+        {"a quick click on another row", 200, 125, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        h_.Advance(1000);
+        h_.Click(110, 105);
+        ASSERT_EQ(Commands().size(), 1u);
+        list->Clear();
+        for (int i = 0; i < 3; ++i) {
+            list->SetCellText(i, 0, ("new " + std::to_string(i)).c_str());
+            list->GetRow(i, 0)->SetKey(200 + i);
+        }
+        h_.Advance(c.later);
+        h_.Click(110, c.y);
+        const std::vector<PaneEvent> second = Commands();
+        EXPECT_EQ(second.size(), c.selects ? 1u : 0u);
+        EXPECT_EQ(list->SelectedKey() >= 200, c.selects);
+        if (c.selects && !second.empty())
+            EXPECT_EQ(ListCommandClick(second[0].lParam), kListClick);
+    }
+}
+
 TEST_F(ListControlTest, TopRowIsClampedAndTheWheelScrolls)
 {
     CListControl *list = MakeList(12);

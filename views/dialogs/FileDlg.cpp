@@ -21,6 +21,7 @@ int CFileDlg::Create(CIniFile *ini, int id, const char *section, int mode)
     Show(1);
     SetModal(1);
     LinkScrollControls(kListId, kScrollUpId, kScrollDownId, kSliderId, 1);
+    GiveListTheKeys();
     return 1;
 }
 
@@ -84,6 +85,7 @@ void CFileDlg::SelectFileRow(int key, int how)
     m_selected = key;
     const std::string shown = m_listing.ShownName(key);
     SetFileName(shown.c_str());
+    NoteRowName(shown);
     if (how == WM_LBUTTONDBLCLK)
         Post(this, UM_COMMAND, IDOK, CButton::kClickedNotice);
 }

@@ -55,7 +55,8 @@ void CFileListDlg::OnListCommand(intptr_t value)
     if (Root())
         Root()->SetFocus(this);
     if (byKey && m_listing.IsFolderRow(key)) {
-        m_selected = -1;
+        // The selection shows a folder: no file of the list stays chosen.
+        ForgetChosenFile();
         return;
     }
     const int how = WM_MOUSEMOVE + (byKey ? int(kListClick) : ListCommandClick(value));
@@ -78,7 +79,49 @@ void CFileListDlg::OpenFolderRow(int key, int how)
     m_selected = -1;
     if (how == 0)
         return;
-    FillList(CFolderListing::Join(m_listing.FolderOfRow(key), "*").c_str());
+    const std::string folder = m_listing.FolderOfRow(key);
+    // What was chosen in the folder left is no choice in the one entered.
+    ForgetChosenFile();
+    FillList(CFolderListing::Join(folder, "*").c_str());
+}
+
+void CFileListDlg::ForgetChosenFile()
+{
+    m_selected = -1;
+    m_chosenPath.clear();
+    auto *name = GetControlAs<CEditPane>(kNameId);
+    const std::string text = name ? name->GetText() : std::string();
+    const std::string inFolder = CFolderListing::Join(m_listing.Folder(), "");
+    if (!text.empty() && (text == m_rowName || (!CFolderListing::IsBareName(text) && text.rfind(inFolder, 0) == 0)))
+        name->SetText("");
+    m_rowName.clear();
+}
+
+bool CFileListDlg::ReturnTypedInName() const
+{
+    const CPane *name = const_cast<CFileListDlg *>(this)->GetControl(kNameId);
+    return name && name->IsVisible() && Root() && Root()->FocusPane() == name;
+}
+
+void CFileListDlg::GiveListTheKeys()
+{
+    const CPane *name = GetControl(kNameId);
+    if (m_list && Root() && !(name && name->IsVisible()))
+        Root()->SetFocus(this);
+}
+
+void CFileListDlg::OnActivate(int active)
+{
+    CDialog::OnActivate(active);
+    if (active)
+        GiveListTheKeys();
+}
+
+void CFileListDlg::SetModalFlag(int flag)
+{
+    CDialog::SetModalFlag(flag);
+    if (flag)
+        GiveListTheKeys();
 }
 
 int CFileListDlg::ReceiveEvent(const PaneEvent &event)
@@ -109,7 +152,7 @@ int CFileListDlg::ReceiveEvent(const PaneEvent &event)
 
 int CFileListDlg::OnChar(int character, intptr_t lParam)
 {
-    if (character == '\r' && OpenSelectedFolder())
+    if (character == '\r' && !ReturnTypedInName() && OpenSelectedFolder())
         return 1;
     return CDialog::OnChar(character, lParam);
 }

@@ -7,11 +7,19 @@
 // a folder row is selected; what a click on a file row does is the
 // dialog's own (SelectFileRow).
 //
-// Once the list was clicked, the dialog holds the keyboard focus and
-// hands the list its keys (Up, Down, Page Up, Page Down, Home, End): they
-// move the selection and the view, and a file row they reach is chosen
-// as by a click, but a folder row is only selected, so a player walking
-// the list with the keys stays in the folder.
+// The dialog holds the keyboard focus for the list from the start while
+// the name field is out of sight (opening), and once the list was clicked;
+// it hands the list its keys (Up, Down, Page Up, Page Down, Home, End):
+// they move the selection and the view, and a file row they reach is
+// chosen as by a click, but a folder row is only selected, so a player
+// walking the list with the keys stays in the folder.
+//
+// A file is chosen only in the folder listed: entering another folder, or
+// a key moving onto a folder row, forgets the file chosen, and the name
+// field forgets it too when it shows that file (a name typed stays, for
+// the folder entered). A double click on a folder enters it and selects
+// nothing there (CListControl lets its second click go). Return typed in
+// a name field in sight acts on the name typed, not on a selected folder.
 //
 // Layout ids: the list 12650, its scroll buttons 12651 and 12652 and
 // slider 12653, the name field 12655 and its label 12656. The caption
@@ -48,8 +56,13 @@ public:
 
     // The list's keys (above); the rest as CDialog.
     int ReceiveEvent(const PaneEvent &event) override;
-    // Enter on a folder row enters it; the rest as CDialog.
+    // Enter on a folder row enters it (unless typed in the name field); the
+    // rest as CDialog.
     int OnChar(int character, intptr_t lParam) override;
+    // As CDialog, then the keys go to the list while the name field is out
+    // of sight.
+    void OnActivate(int active) override;
+    void SetModalFlag(int flag) override;
 
 protected:
     CFileListDlg(CDisplay *display, CPane *parent);
@@ -69,6 +82,16 @@ protected:
     // selected.
     bool OpenSelectedFolder();
     virtual void SelectFileRow(int key, int how) = 0;
+    // SelectFileRow put `text` into the name field for the file it chose.
+    void NoteRowName(const std::string &text) { m_rowName = text; }
+    // Nothing is chosen any more: the path goes, and the name field is
+    // emptied when it shows the file chosen or a path into the folder listed.
+    void ForgetChosenFile();
+    // Return came from the name field, in sight and holding the focus.
+    bool ReturnTypedInName() const;
+    // The dialog takes the focus for the list while there is no name field
+    // in sight.
+    void GiveListTheKeys();
 
     int m_type = 0;
     int m_selected = -1;
@@ -82,4 +105,6 @@ private:
     // The rows the keys moved the selection to, whose list commands are
     // still on their way, oldest first: those commands open nothing.
     std::deque<int> m_keyMoves;
+    // What SelectFileRow last put into the name field.
+    std::string m_rowName;
 };

@@ -77,6 +77,7 @@ int CPGNFileDlg::Create(CIniFile *ini, int id, const char *section, CChessModel 
     m_model = model;
     m_header = header;
     LinkScrollControls(kListId, kScrollUpId, kScrollDownId, kSliderId, 1);
+    GiveListTheKeys();
     return 1;
 }
 
@@ -124,6 +125,7 @@ void CPGNFileDlg::SelectFileRow(int key, int how)
     if (auto *name = GetControlAs<CEditPane>(kNameId)) {
         name->SetText(m_chosenPath.c_str());
         name->MoveCaretToEnd();
+        NoteRowName(name->GetText());
     }
     if (how == WM_LBUTTONDBLCLK)
         Post(this, UM_COMMAND, IDOK, CButton::kClickedNotice);
@@ -162,7 +164,9 @@ int CPGNFileDlg::OnChar(int character, intptr_t lParam)
 {
     switch (character) {
     case '\r':
-        if (OpenSelectedFolder())
+        // A selected folder opens first, but Return typed in the name field
+        // is for the name typed there.
+        if (!ReturnTypedInName() && OpenSelectedFolder())
             return 1;
         if (m_type == kOpen)
             LoadGame();
@@ -242,9 +246,10 @@ int CPGNFileDlg::OpenFen(const std::string &text)
 int CPGNFileDlg::LoadGame()
 {
     CFileSet *files = m_display ? m_display->FileSet() : nullptr;
-    if (m_chosenPath.empty()) {
+    // No file chosen (the listed folder itself): the player is asked for
+    // one, and the dialog stays to choose it.
+    if (m_chosenPath.empty() || CFolderListing::EndsInSeparator(m_chosenPath)) {
         TellEntry(kNoFileEntry);
-        Report(kNothingRead);
         return 0;
     }
     const int games = CountPGNGames(files, m_chosenPath.c_str(), 2);

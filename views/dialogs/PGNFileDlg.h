@@ -17,10 +17,12 @@
 // scratch records: the owner takes them over only when the dialog reports
 // 1. The dialog reports to its owner, UM_COMMAND (own id, value):
 //   1  a game or a position was read into the model and header
-//   2  open: nothing was read (no file, no game, a file or game that fails
-//      to read, Escape); save: the game was written
+//   2  open: nothing was read (no game, a file or game that fails to
+//      read, Escape); save: the game was written
 //   0  save: the file could not be written
-// and the owner deletes it. Messages (string table): 271 no file chosen,
+// and the owner deletes it. With no file chosen (the folder listed), OK
+// and Enter ask for one (271) and the dialog stays. Messages (string
+// table): 271 no file chosen,
 // 272 no game in the file, 273 unreadable, "Error loading game at line %d",
 // 275 not saved, 276 no file name, 270 a pasted position cannot be played,
 // 800 nor can one in which neither side can mate, 798 a pasted "FEN" text

@@ -172,3 +172,36 @@ TEST_F(FileDlgTest, SavingAsksBeforeItReplacesAFileAndRefusesAFolder)
     EXPECT_EQ(Answer(IDOK), CDisplay::GetString(IDS_FILE_NONAME)) << "an empty name is the folder";
     EXPECT_TRUE(Reports().empty());
 }
+
+TEST_F(FileDlgTest, TheListTakesTheKeysAtOnceAndAFolderEnteredForgetsTheFileChosen)
+{
+    Open(CFileDlg::kOpen);
+    data_.h.KeyDown(platform::VK_DOWN);
+    data_.h.Pump();
+    EXPECT_EQ(dialog_->ChosenPath(), (folder_ / "Chapter 3").string()) << "a key before any click";
+
+    Open(CFileDlg::kSave, 1, 1);
+    auto *field = dialog_->GetControlAs<CEditPane>(CFileDlg::kNameId);
+    Click(2);
+    ASSERT_EQ(field->GetText(), "Chapter 3.vcg");
+    for (int key : {platform::VK_END, platform::VK_UP, platform::VK_UP}) {
+        data_.h.KeyDown(key);
+        data_.h.Pump();
+    }
+    EXPECT_EQ(field->GetText(), "") << "a folder selected: the file the keys passed is chosen no more";
+    data_.h.Char('\r');
+    data_.h.Pump();
+    ASSERT_EQ(dialog_->Folder(), (folder_ / "Old").string()) << "Enter opens the folder selected";
+
+    // A folder row selected by a key, a name typed: Return in the name
+    // field takes the name, into the folder shown.
+    data_.h.KeyDown(platform::VK_HOME);
+    data_.h.Pump();
+    data_.h.Click(field->X() + field->Width() / 2, field->Y() + field->Height() / 2);
+    for (char c : std::string("Mine"))
+        data_.h.Char(c);
+    data_.h.Pump();
+    data_.h.Char('\r');
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{1}));
+    EXPECT_EQ(dialog_->ChosenPath(), (folder_ / "Old" / "Mine").string());
+}

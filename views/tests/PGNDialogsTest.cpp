@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -67,6 +68,7 @@ protected:
         EXPECT_EQ(dialog_->Create(data_.App(), 7326, "PGNFileDlg", &model_, &header_, mode), 1);
         data_.Display()->AddPane(dialog_);
         EXPECT_EQ(dialog_->FillList((folder_.string() + "/*").c_str()), 1);
+        data_.h.Root()->Activate(dialog_); // as the game view shows it
         data_.h.Pump();
         return dialog_;
     }
@@ -92,16 +94,26 @@ protected:
         dialog_->ReceiveEvent({UM_COMMAND, CPGNFileDlg::kListId, MakeListCommand(key, 1, click)});
         data_.h.Pump();
     }
-    // A click of the mouse on a row, through the root and the list.
-    void ClickListRow(const std::string &name)
+    // A click of the mouse on a row, through the root and the list; with
+    // `twice`, a second click 100 ms later at the same place, once the
+    // first has been acted on (as the game takes a double click).
+    void ClickListRow(const std::string &name, bool twice = false)
     {
         CListControl *list = dialog_->List();
         const int row = list->FindRowIndex(KeyOf(name)) - list->TopRow();
         ASSERT_GE(row, 0) << name;
         const int x = list->X() + list->Width() / 2;
         const int y = list->Y() + list->TopMargin() + row * list->RowHeight() + list->RowHeight() / 2;
-        data_.h.MouseMove(x, y);
-        data_.h.Click(x, y);
+        for (int click = 0; click < (twice ? 2 : 1); ++click) {
+            data_.h.Advance(100);
+            data_.h.MouseMove(x, y);
+            data_.h.Click(x, y);
+            data_.h.Pump();
+        }
+    }
+    void Enter()
+    {
+        data_.h.Char('\r');
         data_.h.Pump();
     }
     void Key(int key)
@@ -224,14 +236,115 @@ TEST_F(PGNDialogsTest, AFolderOfManyEntriesNeverMistakesAFileForAFolder)
     EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kRead})) << "the file row past 2000 folders is a file";
 }
 
+TEST_F(PGNDialogsTest, OnlyAFileChosenInTheFolderListedIsOpened)
+{
+    for (const char *name : {"z1.pgn", "z2.pgn"})
+        std::ofstream(folder_ / "zeta" / name) << kSecondGame;
+    // Each way leaves nothing chosen: OK (and Enter, where no folder is
+    // selected for it to open) asks for a file, reads nothing and keeps the
+    // dialog open.
+    struct Case {
+        const char *way;
+        std::function<void()> steps;
+        bool enter = true;
+    } cases[] = {
+        {"before any click", [] {}},
+        {"a file clicked, then a key onto a folder",
+         [&] {
+             ClickListRow("one.pgn");
+             Key(platform::VK_HOME);
+         },
+         false},
+        {"a file passed over by the keys, a folder entered by Enter",
+         [&] {
+             ClickListRow("tags.pgn");
+             for (int i = 0; i < 3; ++i)
+                 Key(platform::VK_UP);
+             ASSERT_EQ(SelectedRow(), "zeta");
+             Enter();
+             EXPECT_EQ(dialog_->Folder(), (folder_ / "zeta").string());
+         }},
+        {"a file clicked, \"..\", the folder again, another folder",
+         [&] {
+             ClickListRow("one.pgn");
+             ClickRow("..");
+             ClickRow(folder_.filename().string());
+             ClickRow("Openings");
+         }},
+        {"a double click on a folder: its second click selects nothing there",
+         [&] {
+             ClickListRow("zeta", true);
+             EXPECT_EQ(dialog_->Folder(), (folder_ / "zeta").string());
+             EXPECT_EQ(SelectedRow(), "(none)") << "z2.pgn, under the pointer, was never chosen";
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.way);
+        model_.Reset();
+        Open(CPGNFileDlg::kOpen);
+        c.steps();
+        PressOk();
+        EXPECT_EQ(BoxText(), Entry(IDS_FILE_NOFILE));
+        if (c.enter) {
+            Enter();
+            EXPECT_EQ(BoxText(), Entry(IDS_FILE_NOFILE));
+        }
+        EXPECT_TRUE(Reports().empty()) << "the dialog stays to choose a file";
+        EXPECT_EQ(model_.GetMoveCount(), 0) << "nothing was read";
+    }
+
+    // The list takes the keys as the dialog opens, and again once a box
+    // has been answered.
+    Open(CPGNFileDlg::kOpen);
+    Key(platform::VK_DOWN);
+    EXPECT_EQ(SelectedRow(), "..");
+    PressOk();
+    EXPECT_EQ(BoxText(), Entry(IDS_FILE_NOFILE));
+    Key(platform::VK_END);
+    EXPECT_EQ(SelectedRow(), "Two.PGN");
+    EXPECT_EQ(dialog_->ChosenPath(), (folder_ / "Two.PGN").string());
+}
+
+TEST_F(PGNDialogsTest, ReturnInTheNameFieldSavesTheNameShownIntoTheFolderShown)
+{
+    model_.Reset();
+    ChessMoveClass move;
+    model_.MakeMoveFromString(LongCoordinateNotation, "e2e4", move);
+    model_.AddMove(HistoryMoveClass(move));
+    std::ofstream(folder_ / "zeta" / "z1.pgn") << kSecondGame;
+    const auto size = fs::file_size(folder_ / "broken.pgn");
+    Open(CPGNFileDlg::kSave);
+    auto *name = dialog_->GetControlAs<CEditPane>(CPGNFileDlg::kNameId);
+    ClickListRow("broken.pgn");
+    Key(platform::VK_UP);
+    ASSERT_EQ(SelectedRow(), "zeta");
+    Enter();
+    ASSERT_EQ(dialog_->Folder(), (folder_ / "zeta").string());
+    EXPECT_EQ(name->GetText(), "") << "broken.pgn is a file of the folder left";
+    Enter();
+    EXPECT_EQ(BoxText(), Entry(IDS_FILE_NONAME));
+    EXPECT_EQ(fs::file_size(folder_ / "broken.pgn"), size) << "nothing appended to the file of the folder left";
+
+    // A file clicked, a folder row selected by a key, then a name typed:
+    // Return saves that name.
+    ClickListRow("z1.pgn");
+    Key(platform::VK_HOME);
+    ASSERT_EQ(SelectedRow(), "..");
+    EXPECT_EQ(name->GetText(), "") << "z1.pgn is chosen no more";
+    data_.h.Click(name->X() + name->Width() / 2, name->Y() + name->Height() / 2);
+    for (char c : std::string("mine"))
+        data_.h.Char(c);
+    data_.h.Pump();
+    Enter();
+    EXPECT_EQ(dialog_->Folder(), (folder_ / "zeta").string()) << "Return typed in the name opens no folder";
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kSaved}));
+    EXPECT_TRUE(fs::exists(folder_ / "zeta" / "mine.pgn"));
+}
+
 TEST_F(PGNDialogsTest, OpeningFailuresAreToldAndReportNothingRead)
 {
-    Open(CPGNFileDlg::kOpen);
-    PressOk();
-    EXPECT_EQ(BoxText(), Entry(IDS_FILE_NOGAME)) << "the listed folder is no file with a game";
-    EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kNothingRead}));
-
     Write("empty.pgn", "\n\n");
+
     Write("bad.pgn", kBrokenGame);
     Open(CPGNFileDlg::kOpen);
     ClickRow("empty.pgn");
