@@ -863,6 +863,24 @@ TEST_F(FinishedGamesTest, AGameEndedByAgreementResignationOrTimeStaysEndedWhenRe
     }
 }
 
+// Resigning while going through the moves gives up the game played: it ends
+// at its last move, where play stood, not at the move shown.
+TEST_F(FinishedGamesTest, AResignationWhileGoingThroughTheMovesEndsTheGameAtItsLastMove)
+{
+    ASSERT_TRUE(WaitFor([&] { return view_->EngineGame().IsSetUp(); }));
+    Drag("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 2; }));
+    view_->OnMoveListCommand(MoveListEvent{kMoveListGoToPly, 1}.Pack());
+    ASSERT_EQ(StatusLine(1), CDisplay::GetString(IDS_VIEW_GOINGTHROUGH));
+    Resign();
+    EXPECT_EQ(view_->Model().GetMoveCurrent(), 2);
+    EXPECT_EQ(StatusLine(0), CDisplay::GetString(IDS_RESULT_WHITERESIGNS));
+    view_->OnMoveListCommand(MoveListEvent{kMoveListStart, 0}.Pack());
+    view_->OnMoveListCommand(MoveListEvent{kMoveListEnd, 0}.Pack());
+    EXPECT_EQ(StatusLine(0), CDisplay::GetString(IDS_RESULT_WHITERESIGNS)) << "its end stays where it is";
+    EXPECT_NE(WritePGNGame(view_->Model(), view_->Header()).find("[Result \"0-1\"]"), std::string::npos);
+}
+
 // A famous game that ended without a mate (a resignation) is ended only at
 // its last move: from an earlier one it is played on as a new line.
 TEST_F(FinishedGamesTest, AFamousGameResignedIsPlayedOnFromAnEarlierMove)
