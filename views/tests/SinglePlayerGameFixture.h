@@ -122,6 +122,15 @@ protected:
     // The lines the engine was sent so far.
     std::vector<std::string> EngineLines() { return game_view_test::FileLines(log_); }
     int Count(const std::string &wanted) { return game_view_test::CountLines(log_, wanted); }
+    // The centiseconds of every "time" line sent so far.
+    std::vector<int> TimeLines()
+    {
+        std::vector<int> out;
+        for (const std::string &line : EngineLines())
+            if (line.rfind("time ", 0) == 0)
+                out.push_back(std::atoi(line.c_str() + 5));
+        return out;
+    }
     int Plies() { return view_->Model().GetMoveCount(); }
     // The Resign command, answered "yes" as the player answers its question.
     void Resign()

@@ -709,14 +709,6 @@ TEST_F(ClockTest, BothClocksStandWhileAPositionIsSetUp)
 class PerMoveClockTest : public SinglePlayerGameTest {
 protected:
     PerMoveClockTest() : SinglePlayerGameTest(UserIni("TCType=5\nTCSecsPerMove=10,0,10,0\n")) {}
-    std::vector<int> Times()
-    {
-        std::vector<int> out;
-        for (const std::string &line : EngineLines())
-            if (line.rfind("time ", 0) == 0)
-                out.push_back(std::atoi(line.c_str() + 5));
-        return out;
-    }
 };
 
 TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
@@ -746,11 +738,11 @@ TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(WaitFor([&] { return view_->EngineGame().IsSetUp() && !view_->EngineToMove(); }));
-        const size_t told = Times().size();
+        const size_t told = TimeLines().size();
         const int plies = Plies();
         row.cross();
-        ASSERT_TRUE(WaitFor([&] { return Plies() > plies && Times().size() > told; }));
-        const std::vector<int> times = Times();
+        ASSERT_TRUE(WaitFor([&] { return Plies() > plies && TimeLines().size() > told; }));
+        const std::vector<int> times = TimeLines();
         for (size_t i = told; i < times.size(); ++i)
             EXPECT_GT(times[i], 900) << "the centiseconds of a move the engine has not begun";
     }
@@ -767,15 +759,6 @@ protected:
     TimeLineTest()
         : SinglePlayerGameTest(UserIni(std::string("TCType=2\nTCMinsPerGame=3,0,5,0\n") + GetParam().players))
     {}
-    // The numbers of every "time" line sent so far.
-    std::vector<int> Times()
-    {
-        std::vector<int> out;
-        for (const std::string &line : EngineLines())
-            if (line.rfind("time ", 0) == 0)
-                out.push_back(std::atoi(line.c_str() + 5));
-        return out;
-    }
 };
 
 TEST_P(TimeLineTest, EveryTimeLineCarriesTheClockOfTheEngineToMove)
@@ -797,7 +780,7 @@ TEST_P(TimeLineTest, EveryTimeLineCarriesTheClockOfTheEngineToMove)
     // The centiseconds left: 18000 for white's three minutes, 30000 for
     // black's five, less what the engine spent on its own move.
     const int whole = engineWhite ? 18000 : 30000;
-    const std::vector<int> times = Times();
+    const std::vector<int> times = TimeLines();
     ASSERT_EQ(times.size(), 2u);
     for (int t : times) {
         EXPECT_LE(t, whole);

@@ -142,6 +142,17 @@ protected:
         data_.h.Click(control->X() + control->Width() / 2, control->Y() + control->Height() / 2);
         Settle(30);
     }
+    // The famous game of that row of the list, chosen and played.
+    void PlayFamousGame(int row)
+    {
+        Replace(CSinglePlayerMenu::kFamousGames);
+        auto *list = TopLevel<CPGNGameDlg>();
+        ASSERT_NE(list, nullptr);
+        list->Table()->Body()->SelectRow(row, 0, kListClick);
+        Settle(10);
+        list->ReceiveEvent({UM_COMMAND, CPGNGameDlg::kLoadId, 1});
+        Settle(30);
+    }
     void ClickSquare(const char *square)
     {
         auto [x, y] = At(square);
@@ -480,13 +491,7 @@ TEST_F(SinglePlayerPositionsTest, AFamousGamesPlayersNeverBecomeThePlayersOwnSet
     const std::string ownBlack = view_->Header().black.name;
     const std::string savedWhite = data_.User()->GetString("SinglePlayerGameView", "WhitePlayer", "");
     const std::string savedBlack = data_.User()->GetString("SinglePlayerGameView", "BlackPlayer", "");
-    Replace(CSinglePlayerMenu::kFamousGames);
-    auto *list = TopLevel<CPGNGameDlg>();
-    ASSERT_NE(list, nullptr);
-    list->Table()->Body()->SelectRow(1, 0, kListClick);
-    Settle(10);
-    list->ReceiveEvent({UM_COMMAND, CPGNGameDlg::kLoadId, 1});
-    Settle(30);
+    ASSERT_NO_FATAL_FAILURE(PlayFamousGame(1));
     ASSERT_EQ(view_->Header().white.name, "Adolf Anderssen");
     view_->OnMenuCommand(CSinglePlayerMenu::kSwitchSides); // swap sides
     Settle(10);
@@ -885,13 +890,7 @@ TEST_F(FinishedGamesTest, AResignationWhileGoingThroughTheMovesEndsTheGameAtItsL
 // its last move: from an earlier one it is played on as a new line.
 TEST_F(FinishedGamesTest, AFamousGameResignedIsPlayedOnFromAnEarlierMove)
 {
-    Replace(CSinglePlayerMenu::kFamousGames);
-    auto *list = TopLevel<CPGNGameDlg>();
-    ASSERT_NE(list, nullptr);
-    list->Table()->Body()->SelectRow(4, 0, kListClick);
-    Settle(10);
-    list->ReceiveEvent({UM_COMMAND, CPGNGameDlg::kLoadId, 1});
-    Settle(30);
+    ASSERT_NO_FATAL_FAILURE(PlayFamousGame(4));
     ASSERT_EQ(view_->Header().white.name, "Georg Rotlewi");
     const int plies = view_->Model().GetMoveCount();
     view_->OnMoveListCommand(MoveListEvent{kMoveListEnd, 0}.Pack());
