@@ -90,11 +90,30 @@ CWinboard *CEngineGame::Link() const { return m_control ? m_control->GetWinboard
 
 bool CEngineGame::IsSetUp() const { return m_control && m_setUp; }
 
+bool CEngineGame::Serves(Run run) const
+{
+    if (!m_control || m_run != run)
+        return false;
+    return run != Run::kPlay || !m_setUp || !m_host || m_setUpKey == m_host->EngineGameKey();
+}
+
 bool CEngineGame::IsForceMode() const { return m_control && m_control->GetWinboard()->IsForceMode(); }
 
 bool CEngineGame::IsAnalyzing() const { return m_control && m_control->GetWinboard()->IsAnalyzing(); }
 
-bool CEngineGame::IsDrawOffered() const { return m_control && m_control->GetWinboard()->IsDrawOffered(); }
+const char *CEngineGame::FailureText(Failure failure)
+{
+    switch (failure) {
+    case Failure::kNone: break;
+    case Failure::kNotStarted: return "did not start";
+    case Failure::kStopped: return "stopped";
+    case Failure::kSilent: return "did not introduce itself";
+    case Failure::kRefused: return "refused a move";
+    case Failure::kIllegalMove: return "played a move that is not legal here";
+    case Failure::kUnreadable: return "sent a move that cannot be read";
+    }
+    return "";
+}
 
 // ---- starting and stopping ----------------------------------------------------------------------------------
 
@@ -161,6 +180,7 @@ int CEngineGame::Restart(Run run, int adviceSeconds)
     // without an engine until it asks again (TryAgain), so a missing
     // program never costs a start on every frame.
     ++m_restartsInARow;
+    m_failure = Failure::kNotStarted;
     GiveUp(IEngineGameHost::EngineLoss::kNotStarted);
     return 0;
 }
@@ -199,8 +219,9 @@ void CEngineGame::Watch(std::uint32_t now)
     const bool silent = !m_setUp && now - m_started > kHandshakeMs;
     if (!gone && !silent)
         return;
-    m_lastFailure = gone ? "stopped" : "did not introduce itself";
-    LogPrintf(kLogError, "CEngineGame, the engine %s; it is replaced\n", m_lastFailure.c_str());
+    // The player is told what this engine did, not what one before it did.
+    m_failure = gone ? Failure::kStopped : Failure::kSilent;
+    LogPrintf(kLogError, "CEngineGame, the engine %s; it is replaced\n", FailureText(m_failure));
     Stop();
     // Every engine that failed counts, those that did not even start too:
     // a replacement is tried until the limit, then the game goes on
@@ -212,6 +233,8 @@ void CEngineGame::Watch(std::uint32_t now)
             return;
         }
         LogPrintf(kLogError, "CEngineGame, the replacement engine did not start (%d in a row)\n", m_restartsInARow);
+        // Given up now, it was the replacement that failed.
+        m_failure = Failure::kNotStarted;
     }
     GiveUp(IEngineGameHost::EngineLoss::kGivenUp);
 }
@@ -237,10 +260,12 @@ void CEngineGame::HandleLine(const char *line)
     case CWinboard::kReplyUnreadableMove:
         LogPrintf(kLogError, "CEngineGame, the engine's move cannot be read: %.80s\n", line);
         if (m_run == Run::kPlay && m_host && m_host->EngineMoveAwaited())
-            Replace("sent a move that cannot be read", line);
+            Replace(Failure::kUnreadable, line);
         break;
     case CWinboard::kReplyMove:
+        // An engine that plays ends the run of failures.
         m_restartsInARow = 0;
+        m_failure = Failure::kNone;
         m_linesForLastMove = m_thinkingLines;
         m_thinkingLines = 0;
         if (!m_host)
@@ -293,19 +318,21 @@ void CEngineGame::OnPlayMove(const ChessMoveClass &move)
     m_host->OnEngineMove(move);
 }
 
-void CEngineGame::Replace(const char *why, const char *line)
+void CEngineGame::Replace(Failure failure, const char *line)
 {
-    LogPrintf(kLogError, "CEngineGame, the engine %s (%.80s); a new engine takes over the game\n", why,
+    LogPrintf(kLogError, "CEngineGame, the engine %s (%.80s); a new engine takes over the game\n", FailureText(failure),
               line ? line : "");
-    m_lastFailure = why ? why : "";
+    m_failure = failure;
     // An engine that keeps refusing the game (every new one the same) is
     // given up after the limit, as one that keeps dying is.
     if (++m_restartsInARow > kMaxRestarts) {
         GiveUp(IEngineGameHost::EngineLoss::kGivenUp);
         return;
     }
-    if (!Launch(Run::kPlay, 0))
+    if (!Launch(Run::kPlay, 0)) {
+        m_failure = Failure::kNotStarted;
         GiveUp(IEngineGameHost::EngineLoss::kNotStarted);
+    }
 }
 
 void CEngineGame::OnOtherLine(const char *line)
@@ -341,7 +368,7 @@ void CEngineGame::OnOtherLine(const char *line)
     }
     // A move of ours the engine refuses: its game is not ours.
     if (m_run == Run::kPlay && std::strncmp(line, "Illegal move", 12) == 0)
-        Replace("refused a move", line);
+        Replace(Failure::kRefused, line);
 }
 
 // ---- the set-up sequence ------------------------------------------------------------------------------------
@@ -391,6 +418,7 @@ void CEngineGame::SetUp(std::uint32_t challenge)
 
     m_setUpKey = m_host->EngineGameKey();
     m_known.clear();
+    m_startWhite = model.GetInitialBoard().IsWhiteTurn() ? 1 : 0;
     link->SetTimeDelay();
     link->NewGame();
     m_plays = 0; // after "new" an engine plays black
@@ -429,7 +457,7 @@ void CEngineGame::SetUp(std::uint32_t challenge)
         link->Go();
         m_plays = whiteToMove;
     } else if (mover.isComputer && m_host->EngineMayStart()) {
-        SendTime();
+        SendTime(whiteToMove);
         m_thinking = link->Go() > 0;
         m_plays = whiteToMove;
     } else if (m_plays == whiteToMove) {
@@ -444,7 +472,7 @@ void CEngineGame::SetUp(std::uint32_t challenge)
 
 // ---- a game under way ---------------------------------------------------------------------------------------
 
-int CEngineGame::SendTime()
+int CEngineGame::SendTime(int white)
 {
     CWinboard *link = Link();
     if (!link || !m_host)
@@ -452,10 +480,13 @@ int CEngineGame::SendTime()
     PlayerSetup w, b;
     m_host->EnginePlayers(&w, &b);
     const CChessModel &model = m_host->EngineModel();
-    const PlayerSetup &mover = model.GetBoard().IsWhiteTurn() ? w : b;
-    if (!mover.isComputer || !HasClock(mover.timeControlKind))
+    const PlayerSetup &side = white ? w : b;
+    if (!side.isComputer || !HasClock(side.timeControlKind))
         return 0;
-    return link->SetTime(0, model.GetTimeLeftInMS(1) / 10);
+    // The game may stand a move behind the engine's (its move still
+    // slides): the clock of the side asked for all the same.
+    const int onMove = (model.GetBoard().IsWhiteTurn() != 0) == (white != 0) ? 1 : 0;
+    return link->SetTime(0, model.GetTimeLeftInMS(onMove) / 10);
 }
 
 void CEngineGame::Tell(const ChessMoveClass &move) { m_known.push_back(move); }
@@ -483,7 +514,8 @@ void CEngineGame::Think()
         return;
     PlayerSetup w, b;
     m_host->EnginePlayers(&w, &b);
-    const int whiteToMove = m_host->EngineModel().GetBoard().IsWhiteTurn();
+    // "go" has the engine play the side to move in its own game.
+    const int whiteToMove = WhiteToMoveAfter(m_known.size());
     const PlayerSetup &mover = whiteToMove ? w : b;
     // One engine plays both sides: it becomes the side to move, with that
     // side's opponent ("easy" only for a name not in the list) and clock.
@@ -504,7 +536,7 @@ void CEngineGame::Think()
         }
     }
     if (m_host->EnginePolicy().timeWithMove)
-        SendTime();
+        SendTime(whiteToMove);
     m_thinking = link->Go() > 0;
     if (m_thinking)
         m_plays = whiteToMove;
@@ -521,12 +553,12 @@ void CEngineGame::Follow(const std::vector<ChessMoveClass> &line, Task task)
         ++common;
     const bool same = common == m_known.size() && common == line.size();
     // The side to move at the end of the line.
-    const int whiteAfter = m_host->EngineModel().GetInitialBoard().IsWhiteTurn() ^ int(line.size() % 2);
+    const int whiteAfter = WhiteToMoveAfter(line.size());
     if (task == Task::kThink && !analysing && !m_thinking && !link->IsForceMode() && common == m_known.size() &&
         line.size() == common + 1 && m_plays == whiteAfter) {
         // The person's move, which the engine waiting for it answers.
         if (m_host->EnginePolicy().timeWithMove)
-            SendTime();
+            SendTime(whiteAfter);
         link->SendMove(line.back());
         Tell(line.back());
         m_thinkingLines = 0;
@@ -561,58 +593,6 @@ void CEngineGame::MoveNow()
         link->MoveNow();
 }
 
-bool CEngineGame::OfferDraw()
-{
-    CWinboard *link = Link();
-    // A hint or advice run plays the person's side: it is no one to offer
-    // a draw to. An engine not yet set up would lose the offer with its
-    // "new".
-    if (!link || !m_setUp || m_run != Run::kPlay || link->IsDrawOffered())
-        return false;
-    return link->OfferDraw() > 0;
-}
-
-void CEngineGame::TakeBack()
-{
-    CWinboard *link = Link();
-    if (!link)
-        return;
-    Halt();
-    link->Undo();
-    Untell();
-}
-
-void CEngineGame::Replay(const ChessMoveClass &move)
-{
-    CWinboard *link = Link();
-    if (!link)
-        return;
-    Halt();
-    link->SendMove(move);
-    Tell(move);
-    m_thinkingLines = 0;
-}
-
-void CEngineGame::Answer(const ChessMoveClass &move, bool think)
-{
-    CWinboard *link = Link();
-    if (!link)
-        return;
-    if (!think) {
-        Replay(move);
-        return;
-    }
-    if (m_host && m_host->EnginePolicy().timeWithMove)
-        SendTime();
-    link->SendMove(move);
-    Tell(move);
-    m_thinkingLines = 0;
-    if (link->IsAnalyzing())
-        return;
-    // Out of force mode the engine answers the move by itself.
-    m_thinking = link->IsForceMode() ? link->Go() > 0 : true;
-}
-
 void CEngineGame::ThinkAbout(const ChessBoardClass &position)
 {
     CWinboard *link = Link();
@@ -621,6 +601,7 @@ void CEngineGame::ThinkAbout(const ChessBoardClass &position)
     Halt();
     link->SetBoard(&position);
     m_known.clear();
+    m_startWhite = position.IsWhiteTurn() ? 1 : 0;
     Think();
 }
 
