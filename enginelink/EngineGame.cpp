@@ -167,6 +167,7 @@ int CEngineGame::Launch(Run run, int adviceSeconds)
     m_level.clear();
     m_setUpKey.clear();
     m_posting = false;
+    m_fence = 0;
     return 1;
 }
 
@@ -209,13 +210,15 @@ void CEngineGame::Stop()
     m_run = Run::kPlay;
     m_known.clear();
     m_plays = -1;
+    m_fence = 0;
 }
 
 void CEngineGame::Watch(std::uint32_t now)
 {
     if (!m_control)
         return;
-    const bool gone = m_control->GetWinboard()->EngineGone() != 0;
+    // An engine that leaves a fence unanswered has stopped answering.
+    const bool gone = m_control->GetWinboard()->EngineGone() != 0 || (m_fence != 0 && now - m_fenceSent > kHandshakeMs);
     const bool silent = !m_setUp && now - m_started > kHandshakeMs;
     if (!gone && !silent)
         return;
@@ -284,7 +287,14 @@ void CEngineGame::HandleLine(const char *line)
     case CWinboard::kReplyUnreadableHint:
         LogPrintf(kLogError, "CEngineGame, the engine's hint cannot be read: %.80s\n", line);
         break;
-    case CWinboard::kReplyProtocol: break;
+    case CWinboard::kReplyProtocol:
+        // Whatever the engine sent before it read the fence has come.
+        if (m_fence && CWinboard::IsFenceAnswer(line, m_fence)) {
+            m_fence = 0;
+            if (m_host)
+                m_host->OnEngineSettled();
+        }
+        break;
     case CWinboard::kReplyHandshake: SetUp(challenge); break;
     case CWinboard::kReplyOther: OnOtherLine(line); break;
     }
@@ -545,7 +555,7 @@ void CEngineGame::Think()
 void CEngineGame::Follow(const std::vector<ChessMoveClass> &line, Task task)
 {
     CWinboard *link = Link();
-    if (!link || !m_setUp || m_run != Run::kPlay || !m_host)
+    if (!link || !m_setUp || m_run != Run::kPlay || !m_host || m_fence)
         return;
     const bool analysing = link->IsAnalyzing();
     std::size_t common = 0;
@@ -565,8 +575,18 @@ void CEngineGame::Follow(const std::vector<ChessMoveClass> &line, Task task)
         m_thinking = true;
         return;
     }
-    if (!analysing && (!same || task == Task::kHalt || (task != Task::kThink && m_thinking)))
+    if (!analysing && (!same || task == Task::kHalt || (task != Task::kThink && m_thinking))) {
+        const bool searched = m_thinking;
         Halt();
+        if (searched) {
+            // Its move may have crossed the "force": it comes before the
+            // fence's answer, and nothing may reach its game before it.
+            m_fence = ++m_fences;
+            m_fenceSent = m_parent ? m_parent->Now() : 0;
+            link->Fence(m_fence);
+            return;
+        }
+    }
     if (!same) {
         while (m_known.size() > common) {
             link->Undo();

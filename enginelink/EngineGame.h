@@ -28,7 +28,10 @@
 // game a move (IsThinking): from the line that sets it thinking ("go", or
 // the person's move it answers) until its move or a "force". A move the
 // engine was not asked for (it crossed a "force" on the way) is taken back
-// from its game at once; a move of ours it refuses ("Illegal move") means
+// from its game at once; so that nothing else reaches its game before that,
+// an engine halted in its search is told nothing more until it has answered
+// a fence (CWinboard::Fence), which comes after any move it had sent
+// already. A move of ours it refuses ("Illegal move") means
 // its game is no longer ours: a new engine takes over, and one that keeps
 // refusing is given up after kMaxRestarts. An engine is never repaired: whatever it can no
 // longer follow (a new game, the end of a hint or advice run, an illegal
@@ -103,6 +106,9 @@ public:
     virtual void OnEngineDrawAnswer(bool accepted) { (void)accepted; }
     // The engine was set up.
     virtual void OnEngineSetUp() {}
+    // The engine halted in its search has answered its fence: the game may
+    // tell it the rest (Follow).
+    virtual void OnEngineSettled() {}
     // What the player is to be told of a lost engine: the engine the game
     // started did not start (kNotStarted; the first failure of a run of
     // them and the kMaxRestarts-th only), an engine that stopped or never
@@ -159,7 +165,8 @@ public:
     void PumpLines();
     // One line of the engine, as PumpLines takes it (nothing without an engine).
     void HandleLine(const char *line);
-    // Replaces an engine that stopped or did not introduce itself in time.
+    // Replaces an engine that stopped, did not introduce itself in time, or
+    // left a fence unanswered that long.
     void Watch(std::uint32_t now);
     // The set-up sequence, once per engine, from the host's game.
     void SetUp(std::uint32_t challenge);
@@ -180,8 +187,13 @@ public:
     // or given without an answer, "undo", the moves, its time and "go"). The
     // person's move that the engine is to answer goes as its time and the
     // move, which it answers by itself. Nothing before the set-up, nor in a
-    // hint or advice run.
+    // hint or advice run. An engine halted in its search gets a fence and
+    // nothing more until it answers it (Settling): its move may be on its
+    // way, and is taken back first; the next Follow sends the rest.
     void Follow(const std::vector<ChessMoveClass> &line, Task task);
+    // The engine was halted in its search and has not answered the fence
+    // since: what its game holds is not known yet.
+    bool Settling() const { return m_control && m_fence != 0; }
     // The host's key when this engine was set up (empty before).
     const std::string &SetUpKey() const { return m_setUpKey; }
     // An engine runs for `run`, and a playing one that was set up was set
@@ -312,4 +324,9 @@ private:
     std::string m_level;
     std::string m_setUpKey;
     bool m_posting = false;
+    // The fence awaited after a halted search (0: none), when it was sent,
+    // and the last one's number.
+    int m_fence = 0;
+    std::uint32_t m_fenceSent = 0;
+    int m_fences = 0;
 };

@@ -218,6 +218,7 @@ private:
     void OnEngineThinking(const char *line, const HistoryMoveClass *hint) override;
     void OnEngineDrawAnswer(bool accepted) override;
     void OnEngineSetUp() override;
+    void OnEngineSettled() override { KeepGameInStep(); }
     void OnEngineLost(EngineLoss loss, int inARow) override;
 
     void RefreshAfterNavigation();

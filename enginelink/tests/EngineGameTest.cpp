@@ -111,6 +111,20 @@ protected:
         return lines;
     }
     const std::string &Echo() { return engine_->Control()->Text().Text(); }
+    // The fence the engine was sent after a halted search ("QUORLIX 3")
+    // written "fence", whichever its number.
+    static std::vector<std::string> Fences(std::vector<std::string> lines)
+    {
+        for (std::string &line : lines)
+            if (line.rfind("QUORLIX ", 0) == 0 && line.find_first_not_of("0123456789", 8) == std::string::npos)
+                line = "fence";
+        return lines;
+    }
+    // The engine's answer to its fence has come (the echo is the answer).
+    void Fenced(CEngineGame &engine)
+    {
+        EXPECT_TRUE(PumpUntil([&] { return !engine.Settling(); }));
+    }
     // A running, set-up engine.
     void StartSetUp()
     {
@@ -177,10 +191,11 @@ TEST_F(EngineGameTest, TheLineFollowedAndEachVerbWriteWhatTheEnginesStateNeeds)
         {"a draw offer kept: offered once, again after an undo dropped it, never withdrawn by a word",
          false,
          [&](CEngineGame &e) {
-             e.Follow({e4}, Task::kThink), e.KeepDrawOffer(true), e.KeepDrawOffer(true), e.Follow({}, Task::kHalt),
-                 e.KeepDrawOffer(true), e.KeepDrawOffer(false);
+             e.Follow({e4}, Task::kThink), e.KeepDrawOffer(true), e.KeepDrawOffer(true), e.Follow({}, Task::kHalt);
+             Fenced(e);
+             e.Follow({}, Task::kHalt), e.KeepDrawOffer(true), e.KeepDrawOffer(false);
          },
-         {"e2e4", "draw", "force", "undo", "draw"}},
+         {"e2e4", "draw", "force", "fence", "undo", "draw"}},
         {"no more thinking lines", false, [](CEngineGame &e) { e.StopPosting(); }, {"nopost"}},
         {"a line followed while halted",
          false,
@@ -193,10 +208,24 @@ TEST_F(EngineGameTest, TheLineFollowedAndEachVerbWriteWhatTheEnginesStateNeeds)
          [&](CEngineGame &e) { e.Follow({e4}, Task::kThink); },
          {"e2e4"}},
         {"nothing new: nothing sent", false, [&](CEngineGame &e) { e.Follow({}, Task::kWait); }, {}},
-        {"a step back while it thinks",
+        {"a step back while it thinks: halted, the fence, and nothing more until it is answered",
          false,
-         [&](CEngineGame &e) { e.Follow({e4}, Task::kThink), e.Follow({}, Task::kHalt); },
-         {"e2e4", "force", "undo"}},
+         [&](CEngineGame &e) {
+             e.Follow({e4}, Task::kThink), e.Follow({}, Task::kHalt), e.Follow({}, Task::kHalt);
+             Fenced(e);
+             e.Follow({}, Task::kHalt);
+         },
+         {"e2e4", "force", "fence", "undo"}},
+        {"its move crossed the halt: taken back before the game's line goes on",
+         false,
+         [&](CEngineGame &e) {
+             e.Follow({e4}, Task::kThink);
+             e.Control()->GetWinboard()->SendRaw("move e7e5\n"); // on its way as the halt goes
+             e.Follow({d4}, Task::kThink);
+             Fenced(e);
+             e.Follow({d4}, Task::kThink);
+         },
+         {"e2e4", "move e7e5", "force", "fence", "undo", "undo", "d2d4", "go"}},
         {"back to the start and on to another line",
          false,
          [&](CEngineGame &e) {
@@ -226,7 +255,7 @@ TEST_F(EngineGameTest, TheLineFollowedAndEachVerbWriteWhatTheEnginesStateNeeds)
         ASSERT_EQ(engine_->IsAnalyzing(), c.analysing);
         const size_t from = Mark();
         c.verbs(*engine_);
-        EXPECT_EQ(LinesSince(from), c.lines);
+        EXPECT_EQ(Fences(LinesSince(from)), c.lines);
         engine_->Stop();
     }
 }
