@@ -90,11 +90,30 @@ CWinboard *CEngineGame::Link() const { return m_control ? m_control->GetWinboard
 
 bool CEngineGame::IsSetUp() const { return m_control && m_setUp; }
 
+bool CEngineGame::Serves(Run run) const
+{
+    if (!m_control || m_run != run)
+        return false;
+    return run != Run::kPlay || !m_setUp || !m_host || m_setUpKey == m_host->EngineGameKey();
+}
+
 bool CEngineGame::IsForceMode() const { return m_control && m_control->GetWinboard()->IsForceMode(); }
 
 bool CEngineGame::IsAnalyzing() const { return m_control && m_control->GetWinboard()->IsAnalyzing(); }
 
-bool CEngineGame::IsDrawOffered() const { return m_control && m_control->GetWinboard()->IsDrawOffered(); }
+const char *CEngineGame::FailureText(Failure failure)
+{
+    switch (failure) {
+    case Failure::kNone: break;
+    case Failure::kNotStarted: return "did not start";
+    case Failure::kStopped: return "stopped";
+    case Failure::kSilent: return "did not introduce itself";
+    case Failure::kRefused: return "refused a move";
+    case Failure::kIllegalMove: return "played a move that is not legal here";
+    case Failure::kUnreadable: return "sent a move that cannot be read";
+    }
+    return "";
+}
 
 // ---- starting and stopping ----------------------------------------------------------------------------------
 
@@ -148,6 +167,7 @@ int CEngineGame::Launch(Run run, int adviceSeconds)
     m_level.clear();
     m_setUpKey.clear();
     m_posting = false;
+    m_fence = 0;
     return 1;
 }
 
@@ -161,6 +181,7 @@ int CEngineGame::Restart(Run run, int adviceSeconds)
     // without an engine until it asks again (TryAgain), so a missing
     // program never costs a start on every frame.
     ++m_restartsInARow;
+    m_failure = Failure::kNotStarted;
     GiveUp(IEngineGameHost::EngineLoss::kNotStarted);
     return 0;
 }
@@ -189,18 +210,21 @@ void CEngineGame::Stop()
     m_run = Run::kPlay;
     m_known.clear();
     m_plays = -1;
+    m_fence = 0;
 }
 
 void CEngineGame::Watch(std::uint32_t now)
 {
     if (!m_control)
         return;
-    const bool gone = m_control->GetWinboard()->EngineGone() != 0;
+    // An engine that leaves a fence unanswered has stopped answering.
+    const bool gone = m_control->GetWinboard()->EngineGone() != 0 || (m_fence != 0 && now - m_fenceSent > kHandshakeMs);
     const bool silent = !m_setUp && now - m_started > kHandshakeMs;
     if (!gone && !silent)
         return;
-    m_lastFailure = gone ? "stopped" : "did not introduce itself";
-    LogPrintf(kLogError, "CEngineGame, the engine %s; it is replaced\n", m_lastFailure.c_str());
+    // The player is told what this engine did, not what one before it did.
+    m_failure = gone ? Failure::kStopped : Failure::kSilent;
+    LogPrintf(kLogError, "CEngineGame, the engine %s; it is replaced\n", FailureText(m_failure));
     Stop();
     // Every engine that failed counts, those that did not even start too:
     // a replacement is tried until the limit, then the game goes on
@@ -212,6 +236,8 @@ void CEngineGame::Watch(std::uint32_t now)
             return;
         }
         LogPrintf(kLogError, "CEngineGame, the replacement engine did not start (%d in a row)\n", m_restartsInARow);
+        // Given up now, it was the replacement that failed.
+        m_failure = Failure::kNotStarted;
     }
     GiveUp(IEngineGameHost::EngineLoss::kGivenUp);
 }
@@ -237,10 +263,12 @@ void CEngineGame::HandleLine(const char *line)
     case CWinboard::kReplyUnreadableMove:
         LogPrintf(kLogError, "CEngineGame, the engine's move cannot be read: %.80s\n", line);
         if (m_run == Run::kPlay && m_host && m_host->EngineMoveAwaited())
-            Replace("sent a move that cannot be read", line);
+            Replace(Failure::kUnreadable, line);
         break;
     case CWinboard::kReplyMove:
+        // An engine that plays ends the run of failures.
         m_restartsInARow = 0;
+        m_failure = Failure::kNone;
         m_linesForLastMove = m_thinkingLines;
         m_thinkingLines = 0;
         if (!m_host)
@@ -259,7 +287,14 @@ void CEngineGame::HandleLine(const char *line)
     case CWinboard::kReplyUnreadableHint:
         LogPrintf(kLogError, "CEngineGame, the engine's hint cannot be read: %.80s\n", line);
         break;
-    case CWinboard::kReplyProtocol: break;
+    case CWinboard::kReplyProtocol:
+        // Whatever the engine sent before it read the fence has come.
+        if (m_fence && CWinboard::IsFenceAnswer(line, m_fence)) {
+            m_fence = 0;
+            if (m_host)
+                m_host->OnEngineSettled();
+        }
+        break;
     case CWinboard::kReplyHandshake: SetUp(challenge); break;
     case CWinboard::kReplyOther: OnOtherLine(line); break;
     }
@@ -293,19 +328,21 @@ void CEngineGame::OnPlayMove(const ChessMoveClass &move)
     m_host->OnEngineMove(move);
 }
 
-void CEngineGame::Replace(const char *why, const char *line)
+void CEngineGame::Replace(Failure failure, const char *line)
 {
-    LogPrintf(kLogError, "CEngineGame, the engine %s (%.80s); a new engine takes over the game\n", why,
+    LogPrintf(kLogError, "CEngineGame, the engine %s (%.80s); a new engine takes over the game\n", FailureText(failure),
               line ? line : "");
-    m_lastFailure = why ? why : "";
+    m_failure = failure;
     // An engine that keeps refusing the game (every new one the same) is
     // given up after the limit, as one that keeps dying is.
     if (++m_restartsInARow > kMaxRestarts) {
         GiveUp(IEngineGameHost::EngineLoss::kGivenUp);
         return;
     }
-    if (!Launch(Run::kPlay, 0))
+    if (!Launch(Run::kPlay, 0)) {
+        m_failure = Failure::kNotStarted;
         GiveUp(IEngineGameHost::EngineLoss::kNotStarted);
+    }
 }
 
 void CEngineGame::OnOtherLine(const char *line)
@@ -341,7 +378,7 @@ void CEngineGame::OnOtherLine(const char *line)
     }
     // A move of ours the engine refuses: its game is not ours.
     if (m_run == Run::kPlay && std::strncmp(line, "Illegal move", 12) == 0)
-        Replace("refused a move", line);
+        Replace(Failure::kRefused, line);
 }
 
 // ---- the set-up sequence ------------------------------------------------------------------------------------
@@ -391,6 +428,7 @@ void CEngineGame::SetUp(std::uint32_t challenge)
 
     m_setUpKey = m_host->EngineGameKey();
     m_known.clear();
+    m_startWhite = model.GetInitialBoard().IsWhiteTurn() ? 1 : 0;
     link->SetTimeDelay();
     link->NewGame();
     m_plays = 0; // after "new" an engine plays black
@@ -429,7 +467,7 @@ void CEngineGame::SetUp(std::uint32_t challenge)
         link->Go();
         m_plays = whiteToMove;
     } else if (mover.isComputer && m_host->EngineMayStart()) {
-        SendTime();
+        SendTime(whiteToMove);
         m_thinking = link->Go() > 0;
         m_plays = whiteToMove;
     } else if (m_plays == whiteToMove) {
@@ -444,7 +482,7 @@ void CEngineGame::SetUp(std::uint32_t challenge)
 
 // ---- a game under way ---------------------------------------------------------------------------------------
 
-int CEngineGame::SendTime()
+int CEngineGame::SendTime(int white)
 {
     CWinboard *link = Link();
     if (!link || !m_host)
@@ -452,10 +490,13 @@ int CEngineGame::SendTime()
     PlayerSetup w, b;
     m_host->EnginePlayers(&w, &b);
     const CChessModel &model = m_host->EngineModel();
-    const PlayerSetup &mover = model.GetBoard().IsWhiteTurn() ? w : b;
-    if (!mover.isComputer || !HasClock(mover.timeControlKind))
+    const PlayerSetup &side = white ? w : b;
+    if (!side.isComputer || !HasClock(side.timeControlKind))
         return 0;
-    return link->SetTime(0, model.GetTimeLeftInMS(1) / 10);
+    // The game may stand a move behind the engine's (its move still
+    // slides): the clock of the side asked for all the same.
+    const int onMove = (model.GetBoard().IsWhiteTurn() != 0) == (white != 0) ? 1 : 0;
+    return link->SetTime(0, model.GetTimeLeftInMS(onMove) / 10);
 }
 
 void CEngineGame::Tell(const ChessMoveClass &move) { m_known.push_back(move); }
@@ -483,7 +524,8 @@ void CEngineGame::Think()
         return;
     PlayerSetup w, b;
     m_host->EnginePlayers(&w, &b);
-    const int whiteToMove = m_host->EngineModel().GetBoard().IsWhiteTurn();
+    // "go" has the engine play the side to move in its own game.
+    const int whiteToMove = WhiteToMoveAfter(m_known.size());
     const PlayerSetup &mover = whiteToMove ? w : b;
     // One engine plays both sides: it becomes the side to move, with that
     // side's opponent ("easy" only for a name not in the list) and clock.
@@ -504,7 +546,7 @@ void CEngineGame::Think()
         }
     }
     if (m_host->EnginePolicy().timeWithMove)
-        SendTime();
+        SendTime(whiteToMove);
     m_thinking = link->Go() > 0;
     if (m_thinking)
         m_plays = whiteToMove;
@@ -513,7 +555,7 @@ void CEngineGame::Think()
 void CEngineGame::Follow(const std::vector<ChessMoveClass> &line, Task task)
 {
     CWinboard *link = Link();
-    if (!link || !m_setUp || m_run != Run::kPlay || !m_host)
+    if (!link || !m_setUp || m_run != Run::kPlay || !m_host || m_fence)
         return;
     const bool analysing = link->IsAnalyzing();
     std::size_t common = 0;
@@ -521,20 +563,30 @@ void CEngineGame::Follow(const std::vector<ChessMoveClass> &line, Task task)
         ++common;
     const bool same = common == m_known.size() && common == line.size();
     // The side to move at the end of the line.
-    const int whiteAfter = m_host->EngineModel().GetInitialBoard().IsWhiteTurn() ^ int(line.size() % 2);
+    const int whiteAfter = WhiteToMoveAfter(line.size());
     if (task == Task::kThink && !analysing && !m_thinking && !link->IsForceMode() && common == m_known.size() &&
         line.size() == common + 1 && m_plays == whiteAfter) {
         // The person's move, which the engine waiting for it answers.
         if (m_host->EnginePolicy().timeWithMove)
-            SendTime();
+            SendTime(whiteAfter);
         link->SendMove(line.back());
         Tell(line.back());
         m_thinkingLines = 0;
         m_thinking = true;
         return;
     }
-    if (!analysing && (!same || task == Task::kHalt || (task != Task::kThink && m_thinking)))
+    if (!analysing && (!same || task == Task::kHalt || (task != Task::kThink && m_thinking))) {
+        const bool searched = m_thinking;
         Halt();
+        if (searched) {
+            // Its move may have crossed the "force": it comes before the
+            // fence's answer, and nothing may reach its game before it.
+            m_fence = ++m_fences;
+            m_fenceSent = m_parent ? m_parent->Now() : 0;
+            link->Fence(m_fence);
+            return;
+        }
+    }
     if (!same) {
         while (m_known.size() > common) {
             link->Undo();
@@ -561,58 +613,6 @@ void CEngineGame::MoveNow()
         link->MoveNow();
 }
 
-bool CEngineGame::OfferDraw()
-{
-    CWinboard *link = Link();
-    // A hint or advice run plays the person's side: it is no one to offer
-    // a draw to. An engine not yet set up would lose the offer with its
-    // "new".
-    if (!link || !m_setUp || m_run != Run::kPlay || link->IsDrawOffered())
-        return false;
-    return link->OfferDraw() > 0;
-}
-
-void CEngineGame::TakeBack()
-{
-    CWinboard *link = Link();
-    if (!link)
-        return;
-    Halt();
-    link->Undo();
-    Untell();
-}
-
-void CEngineGame::Replay(const ChessMoveClass &move)
-{
-    CWinboard *link = Link();
-    if (!link)
-        return;
-    Halt();
-    link->SendMove(move);
-    Tell(move);
-    m_thinkingLines = 0;
-}
-
-void CEngineGame::Answer(const ChessMoveClass &move, bool think)
-{
-    CWinboard *link = Link();
-    if (!link)
-        return;
-    if (!think) {
-        Replay(move);
-        return;
-    }
-    if (m_host && m_host->EnginePolicy().timeWithMove)
-        SendTime();
-    link->SendMove(move);
-    Tell(move);
-    m_thinkingLines = 0;
-    if (link->IsAnalyzing())
-        return;
-    // Out of force mode the engine answers the move by itself.
-    m_thinking = link->IsForceMode() ? link->Go() > 0 : true;
-}
-
 void CEngineGame::ThinkAbout(const ChessBoardClass &position)
 {
     CWinboard *link = Link();
@@ -621,6 +621,7 @@ void CEngineGame::ThinkAbout(const ChessBoardClass &position)
     Halt();
     link->SetBoard(&position);
     m_known.clear();
+    m_startWhite = position.IsWhiteTurn() ? 1 : 0;
     Think();
 }
 

@@ -21,14 +21,17 @@
 // The session keeps what it told the engine (the moves of its game, force
 // mode, the side it plays, whether it searches): the game views give it
 // the line it is to follow and what to do with it (Follow), and the
-// session sends only the difference; a tool may speak in game verbs
-// (Halt, Think, MoveNow, TakeBack, Replay, Answer). Either way
+// session sends only the difference; a tool that plays no game of its
+// own may speak in game verbs (Halt, Think, MoveNow, ThinkAbout). Either way
 // the session decides the protocol lines, and no caller holds the link,
 // which a restart replaces. The session knows whether the engine owes the
 // game a move (IsThinking): from the line that sets it thinking ("go", or
 // the person's move it answers) until its move or a "force". A move the
 // engine was not asked for (it crossed a "force" on the way) is taken back
-// from its game at once; a move of ours it refuses ("Illegal move") means
+// from its game at once; so that nothing else reaches its game before that,
+// an engine halted in its search is told nothing more until it has answered
+// a fence (CWinboard::Fence), which comes after any move it had sent
+// already. A move of ours it refuses ("Illegal move") means
 // its game is no longer ours: a new engine takes over, and one that keeps
 // refusing is given up after kMaxRestarts. An engine is never repaired: whatever it can no
 // longer follow (a new game, the end of a hint or advice run, an illegal
@@ -103,13 +106,17 @@ public:
     virtual void OnEngineDrawAnswer(bool accepted) { (void)accepted; }
     // The engine was set up.
     virtual void OnEngineSetUp() {}
+    // The engine halted in its search has answered its fence: the game may
+    // tell it the rest (Follow).
+    virtual void OnEngineSettled() {}
     // What the player is to be told of a lost engine: the engine the game
     // started did not start (kNotStarted; the first failure of a run of
     // them and the kMaxRestarts-th only), an engine that stopped or never
     // introduced itself was replaced (kReplaced), or no replacement could
     // be had within kMaxRestarts tries in a row, failed starts counted, and
     // the game goes on without an engine (kGivenUp). `inARow` counts the
-    // failures.
+    // failures (for kGivenUp, the replacements tried). What the engine did
+    // this time is CEngineGame::LastFailure.
     enum class EngineLoss { kNotStarted, kReplaced, kGivenUp };
     virtual void OnEngineLost(EngineLoss loss, int inARow) { (void)loss, (void)inARow; }
 };
@@ -123,6 +130,18 @@ public:
     static constexpr int kHintSeconds = 2;
     // What an engine was started for.
     enum class Run { kPlay, kHint, kAdvice };
+    // What the last engine that failed the game did.
+    enum class Failure {
+        kNone,        // none failed since an engine last played a move
+        kNotStarted,  // its program did not start (the last one tried)
+        kStopped,     // it stopped: its process ended
+        kSilent,      // it never introduced itself
+        kRefused,     // it refused a move of the game ("Illegal move")
+        kIllegalMove, // it played a move that is not legal here
+        kUnreadable,  // it sent a move that cannot be read
+    };
+    // The failure as the log says it ("stopped", "refused a move", ...).
+    static const char *FailureText(Failure failure);
 
     explicit CEngineGame(IEngineGameHost *host = nullptr);
     ~CEngineGame();
@@ -146,7 +165,8 @@ public:
     void PumpLines();
     // One line of the engine, as PumpLines takes it (nothing without an engine).
     void HandleLine(const char *line);
-    // Replaces an engine that stopped or did not introduce itself in time.
+    // Replaces an engine that stopped, did not introduce itself in time, or
+    // left a fence unanswered that long.
     void Watch(std::uint32_t now);
     // The set-up sequence, once per engine, from the host's game.
     void SetUp(std::uint32_t challenge);
@@ -167,10 +187,18 @@ public:
     // or given without an answer, "undo", the moves, its time and "go"). The
     // person's move that the engine is to answer goes as its time and the
     // move, which it answers by itself. Nothing before the set-up, nor in a
-    // hint or advice run.
+    // hint or advice run. An engine halted in its search gets a fence and
+    // nothing more until it answers it (Settling): its move may be on its
+    // way, and is taken back first; the next Follow sends the rest.
     void Follow(const std::vector<ChessMoveClass> &line, Task task);
+    // The engine was halted in its search and has not answered the fence
+    // since: what its game holds is not known yet.
+    bool Settling() const { return m_control && m_fence != 0; }
     // The host's key when this engine was set up (empty before).
     const std::string &SetUpKey() const { return m_setUpKey; }
+    // An engine runs for `run`, and a playing one that was set up was set
+    // up for the host's game as it stands (the host's key): it serves.
+    bool Serves(Run run) const;
     // The engine was told to post its thinking lines and not told to stop.
     bool IsPosting() const { return m_control && m_posting; }
     // The engine was given up (GaveUp): the game may start one again, and
@@ -178,37 +206,26 @@ public:
     void TryAgain()
     {
         if (m_gaveUp)
-            m_gaveUp = false, m_restartsInARow = 0;
+            m_gaveUp = false, m_restartsInARow = 0, m_failure = Failure::kNone;
     }
-    // The engine no longer plays our game (`why` and the line for the log):
-    // a new one takes over, counted as a failure in a row; after
+    // The engine no longer plays our game (what it did, and its line for
+    // the log): a new one takes over, counted as a failure in a row; after
     // kMaxRestarts of them the engine is given up (kGivenUp).
-    void Replace(const char *why, const char *line);
+    void Replace(Failure failure, const char *line);
 
-    // ---- a game under way, as a tool tells it (nothing
-    // without an engine; each sends only what the engine's state needs)
+    // ---- verbs, each sending only what the engine's state needs (nothing
+    // without an engine); Follow is made of them, and a tool that plays no
+    // game of its own speaks them
     // The engine stops thinking and only follows the moves it is given
     // ("force"); an analysis follows the game as it is and is not halted.
     void Halt();
-    // The engine thinks for the side to move: its clock ("time") when the
-    // policy wants it and it has one, then "go"; one engine playing both
-    // sides first becomes the side to move (its opponent and clock). Not
-    // while analysing.
+    // The engine thinks for the side to move in its game: that side's
+    // clock ("time") when the policy wants it and it has one, then "go";
+    // one engine playing both sides first becomes that side (its opponent
+    // and level). Not while analysing.
     void Think();
     // The engine moves at once: "?" while it thinks, else Think.
     void MoveNow();
-    // The player offers a draw ("draw") to the engine that plays; false
-    // when an offer still waits, the engine is not set up yet, or it runs
-    // for a hint or advice.
-    bool OfferDraw();
-    // The last move goes back: halted, then "undo".
-    void TakeBack();
-    // A move the engine follows without answering it: halted, the move.
-    void Replay(const ChessMoveClass &move);
-    // The person's move, which the engine answers: its clock, the move,
-    // and "go" when it was halted. Without `think` (the game waits) the
-    // engine is halted first and only follows the move.
-    void Answer(const ChessMoveClass &move, bool think = true);
     // The engine thinks from this position alone ("setboard"), as a
     // helper that plays for a person (tools and tests).
     void ThinkAbout(const ChessBoardClass &position);
@@ -234,7 +251,6 @@ public:
     // Halted ("force" sent and no "go" since).
     bool IsForceMode() const;
     bool IsAnalyzing() const;
-    bool IsDrawOffered() const;
     // The engine owes the game a move: it was set thinking for the side to
     // move and has neither moved nor been halted since.
     bool IsThinking() const { return m_control && m_thinking; }
@@ -243,9 +259,9 @@ public:
     const HistoryMoveClass *Hint() const { return m_hasHint ? &m_hint : nullptr; }
     void ClearHint() { m_hasHint = false; }
     int RestartsInARow() const { return m_restartsInARow; }
-    // What the last engine that failed did ("stopped", "refused a move",
-    // ...), as the log says it; empty before any failed.
-    const std::string &LastFailure() const { return m_lastFailure; }
+    // What the last engine that failed in this run of failures did (kNone
+    // once an engine plays a move, or the game tries again after a give-up).
+    Failure LastFailure() const { return m_failure; }
     // The session gave the engine up (kGivenUp) and has started none since.
     bool GaveUp() const { return m_gaveUp; }
     // The thinking lines a playing engine posted for its last move (the
@@ -271,9 +287,11 @@ private:
     void Untell();
     // The engine gives up after a failed start or too many replacements.
     void GiveUp(IEngineGameHost::EngineLoss loss);
-    // The engine's clock ("time") when the side to move is the engine's
-    // and has a clock.
-    int SendTime();
+    // The clock of a side ("time") when an engine plays it and it has a
+    // clock.
+    int SendTime(int white);
+    // The side to move in the engine's game once it holds `plies` moves.
+    int WhiteToMoveAfter(std::size_t plies) const { return m_startWhite ^ int(plies % 2); }
 
     IEngineGameHost *m_host;
     std::unique_ptr<CEngineControl, ControlDeleter> m_control;
@@ -292,17 +310,23 @@ private:
     std::uint32_t m_started = 0;
     int m_restartsInARow = 0;
     bool m_gaveUp = false;
-    std::string m_lastFailure;
+    Failure m_failure = Failure::kNone;
     int m_thinkingLines = 0;
     int m_linesForLastMove = 0;
     // What the engine was told: the moves of its game since its start
-    // position, the side it plays out of force mode (chess::kWhite,
-    // chess::kBlack, or -1), the opponent and level it plays with, and
-    // the host's key at its set-up.
+    // position (and whether white moves first there), the side it plays
+    // out of force mode (chess::kWhite, chess::kBlack, or -1), the
+    // opponent and level it plays with, and the host's key at its set-up.
     std::vector<ChessMoveClass> m_known;
+    int m_startWhite = 1;
     int m_plays = -1;
     std::string m_persona;
     std::string m_level;
     std::string m_setUpKey;
     bool m_posting = false;
+    // The fence awaited after a halted search (0: none), when it was sent,
+    // and the last one's number.
+    int m_fence = 0;
+    std::uint32_t m_fenceSent = 0;
+    int m_fences = 0;
 };

@@ -124,6 +124,20 @@ int CWinboard::SendRaw(const char *text) { return Send(text); }
 
 int CWinboard::SetTimeDelay() { return Send("tdelay=1\n"); }
 
+int CWinboard::Fence(int serial) { return Send(("QUORLIX " + std::to_string(serial) + "\n").c_str()); }
+
+bool CWinboard::IsFenceAnswer(const char *line, int serial)
+{
+    if (!line || std::strncmp(line, "QUORLIX", 7) != 0 || std::strstr(line, "SK="))
+        return false;
+    // The serial is the answer's last word.
+    std::string text = line;
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    const size_t blank = text.find_last_of(" \t");
+    return blank != std::string::npos && text.substr(blank + 1) == std::to_string(serial);
+}
+
 int CWinboard::SetPersonality(const CPersonality *personality, std::uint32_t challenge)
 {
     if (!personality)

@@ -97,6 +97,12 @@ public:
     int AnalyzeUpdate();                           // "."
     int ExitAnalyze();                             // "exit"
     int StartDefault();                            // "force", "QUORLIX DE", "level 1 0:01 0", "go"
+    // "QUORLIX <serial>": a settings line that changes nothing, which the
+    // engine answers in turn ("QUORLIX VE=... <serial>"): whatever it wrote
+    // before reading it comes before the answer.
+    int Fence(int serial);
+    // The line is the engine's answer to Fence(serial).
+    static bool IsFenceAnswer(const char *line, int serial);
 
     // The "level" line for a player's time control, without line feed.
     static std::string LevelLine(const PlayerSetup &setup);

@@ -395,15 +395,13 @@ int CChessGameView::OnEngineOutput(intptr_t)
 
 void CChessGameView::OnEngineLost(EngineLoss loss, int inARow)
 {
-    (void)inARow;
     // An engine lost during the challenge is said; one that never started
     // leaves the board to the player, as a challenge without an engine does.
     if (loss == EngineLoss::kNotStarted)
         return;
-    const char *text =
-        CDisplay::GetString(loss == EngineLoss::kReplaced ? IDS_VIEW_ENGINEGONE : IDS_VIEW_ENGINEMISSING);
-    if (Root() && text)
-        Root()->ShowMessageBox(this, text, nullptr, CMessageBox::kOk, CMessageBox::kNoNotify);
+    const std::string text = EngineLossText(loss, inARow, m_engineGame.LastFailure());
+    if (Root())
+        Root()->ShowMessageBox(this, text.c_str(), nullptr, CMessageBox::kOk, CMessageBox::kNoNotify);
 }
 
 // ---- the engine game's host ----------------------------------------------------------------------------------
@@ -457,7 +455,7 @@ int CChessGameView::SendMoveToEngine(int fromEngine)
 
 void CChessGameView::OnOpponentMoveIllegal()
 {
-    m_engineGame.Replace("played a move that is not legal here", CWinboard::MoveText(PendingMove()).c_str());
+    m_engineGame.Replace(CEngineGame::Failure::kIllegalMove, CWinboard::MoveText(PendingMove()).c_str());
     KeepBattleInStep();
 }
 
@@ -487,43 +485,12 @@ BattleStepInput CChessGameView::ReadBattle()
     return in;
 }
 
-namespace {
-
-CEngineGame::Task TaskOf(GameStep::Mode mode)
-{
-    switch (mode) {
-    case GameStep::Mode::kThink: return CEngineGame::Task::kThink;
-    case GameStep::Mode::kWait: return CEngineGame::Task::kWait;
-    case GameStep::Mode::kAnalyse:
-    case GameStep::Mode::kHalt: break;
-    }
-    return CEngineGame::Task::kHalt;
-}
-
-} // namespace
-
 void CChessGameView::KeepEngineRun(const BattleStep &step)
 {
-    CEngineGame &engine = m_engineGame;
-    if (step.run == GameStep::Run::kNone) {
-        if (engine.Control())
-            engine.Stop();
-        return;
-    }
-    const bool hint = step.run == GameStep::Run::kHint;
-    const CEngineGame::Run wanted = hint ? CEngineGame::Run::kHint : CEngineGame::Run::kPlay;
-    bool fits = engine.Control() && engine.CurrentRun() == wanted;
     // A hint engine searches the position it was started for; a playing
     // engine set up for another start of the battle is replaced.
-    if (fits && hint)
-        fits = m_hintRunKey == m_hint.key;
-    else if (fits && engine.IsSetUp())
-        fits = engine.SetUpKey() == EngineGameKey();
-    // An engine given up stays so until the battle tries again.
-    if (fits || engine.GaveUp())
-        return;
-    engine.Configure(Display(), this, kEngineControlId, EnginePath(), CGameViewWindows::kLayer);
-    if (engine.Restart(wanted) && hint)
+    const bool hint = step.run == GameStep::Run::kHint;
+    if (CPlayedGameView::KeepEngineRun(m_engineGame, step.run, !hint || m_hintRunKey == m_hint.key) && hint)
         m_hintRunKey = m_hint.key;
 }
 

@@ -172,6 +172,7 @@ private:
     // The hint's move: kept for the hint asked, and shown when it may be.
     void OnEngineHint(const ChessMoveClass &move) override;
     void OnEngineSetUp() override { KeepBattleInStep(); }
+    void OnEngineSettled() override { KeepBattleInStep(); }
     void OnEngineLost(EngineLoss loss, int inARow) override;
 
     // ---- the one place that decides

@@ -9,9 +9,57 @@
 #include "board/CapturedPieces.h"
 #include "board/MoveList.h"
 #include "chess/ChessTypes.h"
+#include "display/Display.h"
 #include "display/StringIds.h"
+#include "display/StringTable.h"
 #include "enginelink/Winboard.h"
+#include "views/GameViewWindows.h"
 #include "views/PlayerDlg.h"
+
+namespace {
+
+const char *StringOr(int entry, const char *fallback)
+{
+    const char *text = CDisplay::GetString(entry);
+    return text && *text ? text : fallback;
+}
+
+// What an engine that failed did, as the player is told it.
+std::string FailureWords(CEngineGame::Failure failure)
+{
+    using Failure = CEngineGame::Failure;
+    switch (failure) {
+    case Failure::kSilent: return StringOr(IDS_VIEW_ENGINESILENT, "did not answer when it was started");
+    case Failure::kRefused: return StringOr(IDS_VIEW_ENGINEREFUSED, "refused a move of the game");
+    case Failure::kIllegalMove: return StringOr(IDS_VIEW_ENGINEILLEGAL, "played a move that is not legal here");
+    case Failure::kUnreadable: return StringOr(IDS_VIEW_ENGINEUNREADABLE, "sent a move that could not be read");
+    case Failure::kNone:
+    case Failure::kNotStarted:
+    case Failure::kStopped: break;
+    }
+    return StringOr(IDS_VIEW_ENGINESTOPPED, "stopped answering");
+}
+
+} // namespace
+
+std::string CPlayedGameView::EngineLossText(IEngineGameHost::EngineLoss loss, int inARow, CEngineGame::Failure failure)
+{
+    using Loss = IEngineGameHost::EngineLoss;
+    using Failure = CEngineGame::Failure;
+    if (loss == Loss::kReplaced)
+        return FillText(StringOr(IDS_VIEW_ENGINEGONE, "The engine %s. A new engine takes over the game."),
+                        {FailureWords(failure)});
+    // Given up after engines that started and then failed: how many, and
+    // what the last one did (the replacements tried, and the engine before
+    // them).
+    if (loss == Loss::kGivenUp && failure != Failure::kNone && failure != Failure::kNotStarted)
+        return FillText(StringOr(IDS_VIEW_ENGINEGIVENUP,
+                                 "%s chess engines in a row failed this game, the last one because it %s, so the "
+                                 "computer no longer plays it. A new game tries again."),
+                        {std::to_string(inARow + 1), FailureWords(failure)});
+    return StringOr(IDS_VIEW_ENGINEMISSING, "The chess engine could not be started, so the computer cannot play. "
+                                            "Check that the engine is installed with the game.");
+}
 
 int CPlayedGameView::EndTextEntry(int status)
 {
@@ -232,4 +280,55 @@ void CPlayedGameView::PlayKeptEngineMove(bool slide)
         return;
     m_hasKeptMove = false;
     AcceptEngineMove(m_keptMove, slide);
+}
+
+void CPlayedGameView::LandEngineMove()
+{
+    // The command that lands the move brings the engine in step when it is
+    // done: nothing is told on the way (no "go" before a pause, a takeback
+    // or a new game).
+    const TellEngineNothing quiet(*this);
+    if (m_pendingFromOpponent && !m_promotionPending && OpponentMoveWanted())
+        TryMove();
+    PlayKeptEngineMove(false);
+}
+
+// ---- the engine of the views that play one ------------------------------------------------------------------
+
+CEngineGame::Task CPlayedGameView::TaskOf(GameStep::Mode mode)
+{
+    switch (mode) {
+    case GameStep::Mode::kThink: return CEngineGame::Task::kThink;
+    case GameStep::Mode::kWait: return CEngineGame::Task::kWait;
+    case GameStep::Mode::kAnalyse: return CEngineGame::Task::kAnalyse;
+    case GameStep::Mode::kHalt: break;
+    }
+    return CEngineGame::Task::kHalt;
+}
+
+CEngineGame::Run CPlayedGameView::RunOf(GameStep::Run run)
+{
+    switch (run) {
+    case GameStep::Run::kHint: return CEngineGame::Run::kHint;
+    case GameStep::Run::kAdvice: return CEngineGame::Run::kAdvice;
+    case GameStep::Run::kNone:
+    case GameStep::Run::kPlay: break;
+    }
+    return CEngineGame::Run::kPlay;
+}
+
+bool CPlayedGameView::KeepEngineRun(CEngineGame &engine, GameStep::Run run, bool serves, int adviceSeconds)
+{
+    if (run == GameStep::Run::kNone) {
+        if (engine.Control())
+            engine.Stop();
+        return false;
+    }
+    const CEngineGame::Run wanted = RunOf(run);
+    // An engine given up stays so until the game tries again.
+    if ((serves && engine.Serves(wanted)) || engine.GaveUp())
+        return false;
+    BeforeNewEngine();
+    engine.Configure(Display(), this, kEngineControlId, EnginePath(), CGameViewWindows::kLayer);
+    return engine.Restart(wanted, adviceSeconds) != 0;
 }

@@ -18,11 +18,23 @@
 // side to move, is dropped and the engine replaced. One that comes while
 // the move before it still slides is kept, and slides when that one has
 // landed: the engine's game holds it already.
+//
+// The two views that play an engine (the game against the computer and the
+// adventure's battle) keep it in step the same way: after every change a
+// round (KeepInStep) decides what the game wants, keeps or starts the
+// engine run it wants (KeepEngineRun) and has the engine follow the line
+// shown with a task (TaskOf). A command that changes the game tells the
+// engine nothing on the way (TellEngineNothing, as LandEngineMove does)
+// and brings it in step once it is done.
 
 #include "chess/ChessModel.h"
 #include "chess/HistoryMove.h"
+#include "enginelink/EngineGame.h"
+#include "views/GameStep.h"
 #include "views/TacticalView.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 struct BoardEvent;
@@ -74,6 +86,11 @@ public:
     // An engine move that came while the move before it slid, kept to
     // slide when that one has landed (null when none waits).
     const ChessMoveClass *KeptEngineMove() const { return m_hasKeptMove ? &m_keptMove : nullptr; }
+    // An engine move still sliding across the board (and one kept for
+    // after it) is played at once, so that a command that changes the game
+    // finds it in step with the engine; the engine is told nothing on the
+    // way, and the command brings it in step when it is done.
+    void LandEngineMove();
     // No move waits any more (a new game, a new position).
     void ForgetPendingMove()
     {
@@ -117,33 +134,76 @@ protected:
     // An engine move came late: the engine no longer knows the game.
     virtual void OnLateEngineMove() { OnOpponentMoveIllegal(); }
 
+    // ---- the engine of the views that play one
     // Brings the game and its engine in step by rounds of `round`. What the
     // engine says while it is told something (its set-up, a lost engine)
     // asks again, and another round (four at most) decides anew once this
-    // one is done; a call made while a round runs only asks again and
-    // returns false.
+    // one is done; a call made while a round runs, or while the engine is
+    // told nothing (TellEngineNothing), only asks again and returns false.
     template <class Round> bool KeepInStep(Round &&round)
     {
-        if (m_keeping) {
+        if (m_roundRuns || m_tellEngineNothing) {
             m_keepAgain = true;
             return false;
         }
-        m_keeping = true;
+        m_roundRuns = true;
         for (int i = 0; i < 4; ++i) {
             m_keepAgain = false;
             round();
             if (!m_keepAgain)
                 break;
         }
-        m_keeping = false;
+        m_roundRuns = false;
         return true;
     }
+    // While one lives (or until End) the engine is told nothing: a command
+    // under way changes the game in several steps and brings it in step
+    // when it is done.
+    class TellEngineNothing {
+    public:
+        explicit TellEngineNothing(CPlayedGameView &view)
+            : m_view(&view), m_was(std::exchange(view.m_tellEngineNothing, true))
+        {}
+        ~TellEngineNothing() { End(); }
+        TellEngineNothing(const TellEngineNothing &) = delete;
+        TellEngineNothing &operator=(const TellEngineNothing &) = delete;
+        void End()
+        {
+            if (m_view)
+                m_view->m_tellEngineNothing = std::exchange(m_was, false);
+            m_view = nullptr;
+        }
+
+    private:
+        CPlayedGameView *m_view;
+        bool m_was;
+    };
+    // What the engine that follows the line shown does, for the mode the
+    // decision says (an analysis only when it asks for one).
+    static CEngineGame::Task TaskOf(GameStep::Mode mode);
+    static CEngineGame::Run RunOf(GameStep::Run run);
+    // Keeps the engine run the decision wants: none stops the engine; an
+    // engine of that run that serves the game as it stands (a playing one
+    // set up for the host's game, CEngineGame::Serves) and on the view's own
+    // terms (`serves`) is kept; else, unless the engine was given up, a new
+    // one is started in place of any that runs (after BeforeNewEngine).
+    // True when a new engine was started.
+    bool KeepEngineRun(CEngineGame &engine, GameStep::Run run, bool serves, int adviceSeconds = 0);
+    // A new engine is about to be set up from the game.
+    virtual void BeforeNewEngine() {}
+    // What the player is told of an engine lost to the game (the engine
+    // game's host is told `loss` and `inARow`): what the engine did this
+    // time (`failure`) and what becomes of the game.
+    static std::string EngineLossText(IEngineGameHost::EngineLoss loss, int inARow, CEngineGame::Failure failure);
 
     HistoryMoveClass m_pendingMove;
     int m_pendingFromOpponent = 0;
     int m_promotionPending = 0;
     ChessMoveClass m_keptMove;
     bool m_hasKeptMove = false;
-    bool m_keeping = false;   // KeepInStep runs (or the engine is told nothing for now)
-    bool m_keepAgain = false; // and was asked again meanwhile
+
+private:
+    bool m_roundRuns = false;         // a round of KeepInStep runs
+    bool m_keepAgain = false;         // and was asked again meanwhile
+    bool m_tellEngineNothing = false; // a command under way tells the engine nothing
 };

@@ -118,20 +118,7 @@ void CSinglePlayerGameView::OnEngineSetUp() { KeepGameInStep(); }
 
 void CSinglePlayerGameView::OnEngineLost(EngineLoss loss, int inARow)
 {
-    constexpr const char *kMissing = "The chess engine could not be started, so the computer cannot play. Check "
-                                     "that the engine is installed with the game.";
-    (void)inARow;
-    if (loss == EngineLoss::kReplaced) {
-        TellPlayer(IDS_VIEW_ENGINEGONE, "The engine stopped answering. A new engine takes over the game.");
-    } else if (loss == EngineLoss::kGivenUp && !m_engineGame.LastFailure().empty()) {
-        // Engines that started and then failed the game: what they did.
-        TellPlayer(IDS_VIEW_ENGINEREFUSED,
-                   "The chess engine started, but it %s, and so did every new engine in its place, so the computer "
-                   "no longer plays this game. A new game tries again.",
-                   {m_engineGame.LastFailure()});
-    } else {
-        TellPlayer(IDS_VIEW_ENGINEMISSING, kMissing);
-    }
+    TellPlayer(EngineLossText(loss, inARow, m_engineGame.LastFailure()));
     KeepGameInStep();
 }
 
@@ -148,7 +135,7 @@ int CSinglePlayerGameView::SendMoveToEngine(int fromEngine)
 
 void CSinglePlayerGameView::OnOpponentMoveIllegal()
 {
-    m_engineGame.Replace("played a move that is not legal here", CWinboard::MoveText(PendingMove()).c_str());
+    m_engineGame.Replace(CEngineGame::Failure::kIllegalMove, CWinboard::MoveText(PendingMove()).c_str());
     KeepGameInStep();
 }
 
@@ -204,58 +191,24 @@ GameStepInput CSinglePlayerGameView::ReadGame()
     return in;
 }
 
-namespace {
-
-CEngineGame::Run RunOf(GameStep::Run run)
-{
-    switch (run) {
-    case GameStep::Run::kHint: return CEngineGame::Run::kHint;
-    case GameStep::Run::kAdvice: return CEngineGame::Run::kAdvice;
-    default: return CEngineGame::Run::kPlay;
-    }
-}
-
-CEngineGame::Task TaskOf(GameStep::Mode mode)
-{
-    switch (mode) {
-    case GameStep::Mode::kThink: return CEngineGame::Task::kThink;
-    case GameStep::Mode::kWait: return CEngineGame::Task::kWait;
-    case GameStep::Mode::kAnalyse: return CEngineGame::Task::kAnalyse;
-    case GameStep::Mode::kHalt: break;
-    }
-    return CEngineGame::Task::kHalt;
-}
-
-} // namespace
-
 void CSinglePlayerGameView::KeepEngineRun(const GameStep &step)
 {
     CEngineGame &engine = m_engineGame;
-    if (step.run == GameStep::Run::kNone) {
-        if (engine.Control())
-            engine.Stop();
-        return;
-    }
-    const CEngineGame::Run wanted = RunOf(step.run);
     const bool postWanted = EnginePolicy().post;
-    bool fits = engine.Control() && engine.CurrentRun() == wanted;
-    // A playing engine set up for other players or another game, or
-    // without the thinking lines now wanted, is replaced.
-    if (fits && wanted == CEngineGame::Run::kPlay && engine.IsSetUp())
-        fits = engine.SetUpKey() == EngineGameKey() && (engine.IsPosting() || !postWanted);
-    if (fits) {
-        if (wanted == CEngineGame::Run::kPlay && engine.IsPosting() && !postWanted)
-            engine.StopPosting();
-        return;
-    }
-    // An engine given up stays so until the game tries again.
-    if (engine.GaveUp())
-        return;
+    // A playing engine set up for other players or another game (its key),
+    // or without the thinking lines now wanted, is replaced; one that posts
+    // lines no longer wanted is told to stop.
+    const bool withLines = step.run != GameStep::Run::kPlay || !engine.IsSetUp() || engine.IsPosting() || !postWanted;
+    CPlayedGameView::KeepEngineRun(engine, step.run, withLines, m_ask.seconds);
+    if (engine.CurrentRun() == CEngineGame::Run::kPlay && engine.IsPosting() && !postWanted)
+        engine.StopPosting();
+}
+
+void CSinglePlayerGameView::BeforeNewEngine()
+{
     // The new engine is set up from the game: a move of the old one still
     // sliding is played first, or it would be the old engine's alone.
     LandEngineMove();
-    engine.Configure(Display(), this, kEngineControlId, EnginePath(), CGameViewWindows::kLayer);
-    engine.Restart(wanted, m_ask.seconds);
 }
 
 void CSinglePlayerGameView::KeepGameInStep()
@@ -281,18 +234,6 @@ void CSinglePlayerGameView::KeepGameInStep()
     });
     if (kept)
         UpdateStatusLine();
-}
-
-void CSinglePlayerGameView::LandEngineMove()
-{
-    // The command that lands the move brings the engine in step when it is
-    // done: nothing is told on the way (no "go" before a pause, a takeback
-    // or a new game).
-    const bool keeping = std::exchange(m_keeping, true);
-    if (PendingFromOpponent() && !PromotionPending() && OpponentMoveWanted())
-        TryMove();
-    PlayKeptEngineMove(false);
-    m_keeping = keeping;
 }
 
 void CSinglePlayerGameView::AskHint()

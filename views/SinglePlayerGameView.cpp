@@ -292,7 +292,7 @@ void CSinglePlayerGameView::NewGame()
     CIniFile *user = display ? display->GetUserIni() : nullptr;
     // The engine is told nothing until the new game stands (the old game
     // let go of its pause would go on meanwhile).
-    const bool keeping = std::exchange(m_keeping, true);
+    TellEngineNothing quiet(*this);
     CommitAnnotation();
     m_flagFall.Arm();
     m_hold.EndPause();
@@ -329,7 +329,7 @@ void CSinglePlayerGameView::NewGame()
     UpdateInfoPane();
     if (CapturedView())
         CapturedView()->ClearPieces();
-    m_keeping = keeping;
+    quiet.End();
     KeepGameInStep();
 }
 
@@ -401,9 +401,8 @@ void CSinglePlayerGameView::UpdateStatusLine()
     bar->SetStatusText(second.c_str(), 1);
 }
 
-void CSinglePlayerGameView::TellPlayer(int entry, const char *fallback, std::initializer_list<std::string_view> values)
+void CSinglePlayerGameView::TellPlayer(const std::string &text)
 {
-    const std::string text = FillText(StringOr(entry, fallback), values);
     if (!m_hadFrame) {
         m_toldOnFirstFrame = text;
         return;

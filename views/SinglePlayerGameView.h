@@ -70,9 +70,7 @@
 #include "views/PlayerSetupEditor.h"
 #include "views/SinglePlayerMenu.h"
 
-#include <initializer_list>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class CPersonality;
@@ -135,11 +133,6 @@ public:
     // the game's line and the engine's task, the clock and the status line,
     // as the decision says.
     void KeepGameInStep();
-    // An engine move still sliding across the board (and one kept for
-    // after it) is played at once, so that a command that changes the game
-    // finds it in step with the engine; the engine is told nothing until
-    // the command brings it in step (KeepGameInStep).
-    void LandEngineMove();
     // Asks a hint for the person to move (the Hint command).
     void AskHint();
     // The player offers the engine a draw (the Offer Draw command); false
@@ -228,22 +221,23 @@ private:
     void OnEngineThinking(const char *line, const HistoryMoveClass *hint) override;
     void OnEngineDrawAnswer(bool accepted) override;
     void OnEngineSetUp() override;
+    void OnEngineSettled() override { KeepGameInStep(); }
     void OnEngineLost(EngineLoss loss, int inARow) override;
 
     void RefreshAfterNavigation();
     // The engine run the decision wants is the one that runs, or is started.
     void KeepEngineRun(const GameStep &step);
+    void BeforeNewEngine() override;
     // What a hint or advice was asked for: the game, the players and the
     // position shown.
     std::string AskKey();
     // The players the panels show become the set-up in User.ini.
     void SaveChoiceOfPanels();
     CPersonality *PersonalityOf(const PlayerSetup &player);
-    // A box that tells the player what happened (entry's text, or
-    // `fallback`; `values` fill its "%s"). One that comes while the view is
-    // being made waits for its first frame: the screen that made it gives
-    // the view the keys after, and the box would not take Return.
-    void TellPlayer(int entry, const char *fallback, std::initializer_list<std::string_view> values = {});
+    // A box that tells the player what happened. One that comes while the
+    // view is being made waits for its first frame: the screen that made it
+    // gives the view the keys after, and the box would not take Return.
+    void TellPlayer(const std::string &text);
     std::string m_toldOnFirstFrame;
     bool m_hadFrame = false;
 

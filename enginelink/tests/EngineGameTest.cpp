@@ -1,6 +1,7 @@
 // The engine game over a fake host and the echoing stand-in engine: what
-// each game verb writes in each state the engine can be in, and what the
-// watch does with an engine that dies, once, for good, or again and again.
+// the line it follows and each verb write in each state the engine can be
+// in, and what the watch does with an engine that dies, once, for good, or
+// again and again.
 
 #include "enginelink/EngineGame.h"
 
@@ -110,6 +111,20 @@ protected:
         return lines;
     }
     const std::string &Echo() { return engine_->Control()->Text().Text(); }
+    // The fence the engine was sent after a halted search ("QUORLIX 3")
+    // written "fence", whichever its number.
+    static std::vector<std::string> Fences(std::vector<std::string> lines)
+    {
+        for (std::string &line : lines)
+            if (line.rfind("QUORLIX ", 0) == 0 && line.find_first_not_of("0123456789", 8) == std::string::npos)
+                line = "fence";
+        return lines;
+    }
+    // The engine's answer to its fence has come (the echo is the answer).
+    void Fenced(CEngineGame &engine)
+    {
+        EXPECT_TRUE(PumpUntil([&] { return !engine.Settling(); }));
+    }
     // A running, set-up engine.
     void StartSetUp()
     {
@@ -149,7 +164,7 @@ ChessMoveClass Move(const char *text)
 
 } // namespace
 
-TEST_F(EngineGameTest, EachGameVerbWritesWhatTheEnginesStateNeeds)
+TEST_F(EngineGameTest, TheLineFollowedAndEachVerbWriteWhatTheEnginesStateNeeds)
 {
     using Verbs = std::function<void(CEngineGame &)>;
     struct Case {
@@ -161,34 +176,26 @@ TEST_F(EngineGameTest, EachGameVerbWritesWhatTheEnginesStateNeeds)
     using Task = CEngineGame::Task;
     const HistoryMoveClass e4(Move("e2e4")), e5(Move("e7e5")), d4(Move("d2d4"));
     const Case cases[] = {
-        {"the person's move, the engine thinking", false, [&](CEngineGame &e) { e.Answer(e4); }, {"e2e4"}},
         {"the person's move, the engine halted",
          false,
-         [&](CEngineGame &e) { e.Halt(), e.Answer(e4); },
+         [&](CEngineGame &e) { e.Follow({}, Task::kHalt), e.Follow({e4}, Task::kThink); },
          {"force", "e2e4", "go"}},
         {"the person's move in a pause",
          false,
-         [&](CEngineGame &e) { e.Halt(), e.Answer(e4, false); },
+         [&](CEngineGame &e) { e.Follow({}, Task::kHalt), e.Follow({e4}, Task::kHalt); },
          {"force", "e2e4"}},
         {"halted twice", false, [](CEngineGame &e) { e.Halt(), e.Halt(); }, {"force"}},
         {"think", false, [](CEngineGame &e) { e.Think(); }, {"go"}},
-        {"move now while thinking", false, [](CEngineGame &e) { e.MoveNow(); }, {"?"}},
+        {"move now while thinking", false, [](CEngineGame &e) { e.Think(), e.MoveNow(); }, {"go", "?"}},
         {"move now while halted", false, [](CEngineGame &e) { e.Halt(), e.MoveNow(); }, {"force", "go"}},
-        {"a draw offered twice",
+        {"a draw offer kept: offered once, again after an undo dropped it, never withdrawn by a word",
          false,
-         [](CEngineGame &e) {
-             EXPECT_TRUE(e.OfferDraw());
-             EXPECT_FALSE(e.OfferDraw());
+         [&](CEngineGame &e) {
+             e.Follow({e4}, Task::kThink), e.KeepDrawOffer(true), e.KeepDrawOffer(true), e.Follow({}, Task::kHalt);
+             Fenced(e);
+             e.Follow({}, Task::kHalt), e.KeepDrawOffer(true), e.KeepDrawOffer(false);
          },
-         {"draw"}},
-        {"a standing offer kept: offered once, again after an undo dropped it, never withdrawn by a word",
-         false,
-         [](CEngineGame &e) {
-             e.KeepDrawOffer(true), e.KeepDrawOffer(true), e.TakeBack(), e.KeepDrawOffer(true), e.KeepDrawOffer(false);
-         },
-         {"draw", "force", "undo", "draw"}},
-        {"two moves taken back", false, [](CEngineGame &e) { e.TakeBack(), e.TakeBack(); }, {"force", "undo", "undo"}},
-        {"a move replayed", false, [&](CEngineGame &e) { e.Replay(e4); }, {"force", "e2e4"}},
+         {"e2e4", "draw", "force", "fence", "undo", "draw"}},
         {"no more thinking lines", false, [](CEngineGame &e) { e.StopPosting(); }, {"nopost"}},
         {"a line followed while halted",
          false,
@@ -201,10 +208,24 @@ TEST_F(EngineGameTest, EachGameVerbWritesWhatTheEnginesStateNeeds)
          [&](CEngineGame &e) { e.Follow({e4}, Task::kThink); },
          {"e2e4"}},
         {"nothing new: nothing sent", false, [&](CEngineGame &e) { e.Follow({}, Task::kWait); }, {}},
-        {"a step back while it thinks",
+        {"a step back while it thinks: halted, the fence, and nothing more until it is answered",
          false,
-         [&](CEngineGame &e) { e.Follow({e4}, Task::kThink), e.Follow({}, Task::kHalt); },
-         {"e2e4", "force", "undo"}},
+         [&](CEngineGame &e) {
+             e.Follow({e4}, Task::kThink), e.Follow({}, Task::kHalt), e.Follow({}, Task::kHalt);
+             Fenced(e);
+             e.Follow({}, Task::kHalt);
+         },
+         {"e2e4", "force", "fence", "undo"}},
+        {"its move crossed the halt: taken back before the game's line goes on",
+         false,
+         [&](CEngineGame &e) {
+             e.Follow({e4}, Task::kThink);
+             e.Control()->GetWinboard()->SendRaw("move e7e5\n"); // on its way as the halt goes
+             e.Follow({d4}, Task::kThink);
+             Fenced(e);
+             e.Follow({d4}, Task::kThink);
+         },
+         {"e2e4", "move e7e5", "force", "fence", "undo", "undo", "d2d4", "go"}},
         {"back to the start and on to another line",
          false,
          [&](CEngineGame &e) {
@@ -221,7 +242,9 @@ TEST_F(EngineGameTest, EachGameVerbWritesWhatTheEnginesStateNeeds)
          {"e2e4", "undo", "d2d4"}},
         {"analysing: nothing to halt, think or hurry; the game followed",
          true,
-         [&](CEngineGame &e) { e.Halt(), e.Think(), e.MoveNow(), e.Replay(e4), e.TakeBack(); },
+         [&](CEngineGame &e) {
+             e.Halt(), e.Think(), e.MoveNow(), e.Follow({e4}, Task::kAnalyse), e.Follow({}, Task::kAnalyse);
+         },
          {"e2e4", "undo"}},
     };
     for (const Case &c : cases) {
@@ -232,45 +255,78 @@ TEST_F(EngineGameTest, EachGameVerbWritesWhatTheEnginesStateNeeds)
         ASSERT_EQ(engine_->IsAnalyzing(), c.analysing);
         const size_t from = Mark();
         c.verbs(*engine_);
-        EXPECT_EQ(LinesSince(from), c.lines);
+        EXPECT_EQ(Fences(LinesSince(from)), c.lines);
         engine_->Stop();
     }
 }
 
+// The engine plays Black on five minutes. Its clock goes with the move it
+// answers when the policy wants it: before the person's move to an engine
+// that waits for it, before "go" to a halted one, and before "go" to an
+// engine whose game is a move ahead of the game's (that move still slides).
 TEST_F(EngineGameTest, TheEnginesClockGoesWithTheMoveWhenThePolicyWantsIt)
 {
-    // The engine plays Black on five minutes; the person's move is answered.
     host_.black.timeControlKind = TimeMinutesPerGame;
     host_.black.timeValue1 = 5;
     TimeControlData clock;
     clock.kind = TimeMinutesPerGame;
     clock.first = 5;
-    for (bool withTime : {false, true}) {
-        SCOPED_TRACE(withTime ? "time with the move" : "no time");
-        host_.policy.timeWithMove = withTime;
-        host_.model.Reset();
-        host_.model.SetTimeControl(0, clock);
-        StartSetUp();
-        const size_t from = Mark();
-        // The view adds the move to its game, then the engine answers it.
-        ChessMoveClass e4 = Move("e2e4");
-        ASSERT_TRUE(host_.model.AddMove(e4));
-        const int time = host_.model.GetTimeLeftInMS(1) / 10;
-        engine_->Halt();
-        engine_->Answer(e4);
-        std::vector<std::string> lines = LinesSince(from);
-        if (withTime) {
-            // The engine's clock as the game reads it when the move goes:
-            // Black's clock runs meanwhile, so a few hundredths less.
-            ASSERT_EQ(lines.size(), 4u);
-            ASSERT_EQ(lines[1].rfind("time ", 0), 0u) << lines[1];
-            const int sent = std::stoi(lines[1].substr(5));
-            EXPECT_LE(sent, time);
-            EXPECT_GE(sent, time - 50);
-            lines.erase(lines.begin() + 1);
+    using Task = CEngineGame::Task;
+    const HistoryMoveClass e4(Move("e2e4"));
+    const struct {
+        const char *name;
+        bool played; // the game holds the move when the engine is told
+        std::function<void(CEngineGame &)> tell;
+        std::vector<std::string> lines; // "time" where the clock goes
+    } cases[] = {
+        {"the person's move to an engine that waits for it",
+         true,
+         [&](CEngineGame &e) { e.Follow({e4}, Task::kThink); },
+         {"time", "e2e4"}},
+        {"the person's move to a halted engine",
+         true,
+         [&](CEngineGame &e) { e.Follow({}, Task::kHalt), e.Follow({e4}, Task::kThink); },
+         {"force", "e2e4", "time", "go"}},
+        {"the engine's game a move ahead of the game's",
+         false,
+         [&](CEngineGame &e) { e.Follow({e4}, Task::kHalt), e.Think(); },
+         {"force", "e2e4", "time", "go"}},
+    };
+    for (const auto &c : cases) {
+        for (bool withTime : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (withTime ? ", time with the move" : ", no time"));
+            host_.policy.timeWithMove = withTime;
+            host_.model.Reset();
+            host_.model.SetTimeControl(0, clock);
+            StartSetUp();
+            const size_t from = Mark();
+            if (c.played) {
+                ChessMoveClass move = e4;
+                ASSERT_TRUE(host_.model.AddMove(move));
+            }
+            // Black's clock as the game reads it; it runs meanwhile once the
+            // move is played, so a few hundredths less when it goes.
+            const int time = host_.model.GetTimeLeftInMS(c.played ? 1 : 0) / 10;
+            c.tell(*engine_);
+            std::vector<std::string> lines = LinesSince(from), expected;
+            for (const std::string &line : c.lines) {
+                if (line != "time") {
+                    expected.push_back(line);
+                    continue;
+                }
+                if (!withTime)
+                    continue;
+                const size_t at = expected.size();
+                ASSERT_GT(lines.size(), at);
+                ASSERT_EQ(lines[at].rfind("time ", 0), 0u) << lines[at];
+                const int sent = std::stoi(lines[at].substr(5));
+                EXPECT_LE(sent, time);
+                EXPECT_GE(sent, time - 50);
+                expected.push_back(lines[at]);
+            }
+            EXPECT_EQ(lines, expected);
+            engine_->Stop();
         }
-        EXPECT_EQ(lines, (std::vector<std::string>{"force", "e2e4", "go"}));
-        engine_->Stop();
     }
 }
 
@@ -306,10 +362,10 @@ TEST_F(EngineGameTest, ADeadEngineIsReplacedUntilTheLimitAndAMissingOneIsSaid)
         EXPECT_EQ(engine_->Control() != nullptr, c.running);
         EXPECT_EQ(engine_->GaveUp(), !c.running);
         if (!c.running) {
-            // The game goes on without an engine: its verbs write nothing
-            // and nothing is said again until the game asks for one.
+            // The game goes on without an engine: it is told nothing and
+            // nothing is said again until the game asks for one.
             engine_->Halt();
-            engine_->Answer(Move("e2e4"));
+            engine_->Follow({Move("e2e4")}, CEngineGame::Task::kThink);
             engine_->Watch(0);
             EXPECT_EQ(host_.told, c.told);
             // A new game finds no engine: the player is told again; one
@@ -321,6 +377,61 @@ TEST_F(EngineGameTest, ADeadEngineIsReplacedUntilTheLimitAndAMissingOneIsSaid)
             StartSetUp();
             EXPECT_FALSE(engine_->GaveUp());
         }
+        engine_->Stop();
+    }
+}
+
+// What the player is told names what the engine did this time: the last
+// failure of the run of failures, forgotten once an engine plays a move or
+// the game tries again after a give-up.
+TEST_F(EngineGameTest, TheLastFailureIsWhatTheLastEngineDidThisTime)
+{
+    using Failure = CEngineGame::Failure;
+    auto refuseThenPlay = [&] {
+        engine_->HandleLine("Illegal move: e2e4");
+        ASSERT_TRUE(PumpUntil([&] { return engine_->IsSetUp(); }));
+        engine_->Think();
+        engine_->Control()->GetWinboard()->SendRaw("move e7e5\n");
+        ASSERT_TRUE(PumpUntil([&] { return !host_.moves.empty(); }));
+    };
+    const struct {
+        const char *name;
+        std::function<void()> happen; // to a set-up engine
+        std::vector<std::string> told;
+        Failure failure;
+    } cases[] = {
+        {"stopped", [&] { Die(); }, {"replaced 1"}, Failure::kStopped},
+        {"never introduced itself",
+         [&] {
+             ASSERT_EQ(engine_->Restart(), 1);
+             engine_->Watch(CEngineGame::kHandshakeMs + 1);
+         },
+         {"replaced 1"},
+         Failure::kSilent},
+        {"refused a move", [&] { engine_->HandleLine("Illegal move: e2e4"); }, {}, Failure::kRefused},
+        {"refused a move, then the next engine played", refuseThenPlay, {}, Failure::kNone},
+        {"refused a move, the next engine played, then stopped",
+         [&] { refuseThenPlay(), Die(); },
+         {"replaced 1"},
+         Failure::kStopped},
+        {"stopped, and no new engine could start",
+         [&] { Configure("/nonexistent/engine/Ostrel"), Die(); },
+         {"given up 3"},
+         Failure::kNotStarted},
+        {"given up, then tried again",
+         [&] { Configure("/nonexistent/engine/Ostrel"), Die(), engine_->TryAgain(); },
+         {"given up 3"},
+         Failure::kNone},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        host_.told.clear();
+        host_.moves.clear();
+        StartSetUp();
+        c.happen();
+        EXPECT_EQ(host_.told, c.told);
+        EXPECT_EQ(engine_->LastFailure(), c.failure);
         engine_->Stop();
     }
 }
@@ -393,6 +504,7 @@ TEST_F(EngineGameTest, OneEngineForBothSidesBecomesTheSideToMove)
 // A move the engine was not asked for crossed our "force": its game holds
 // a move ours does not, which it is told to take back at once. A move of
 // ours that it refuses means its game is not ours: a new engine takes over.
+// The game is told through the line it follows, as the game views tell it.
 TEST_F(EngineGameTest, OnlyAnAskedMoveIsPlayedAndAnEngineOutOfStepIsPutRight)
 {
     enum class After { kPlayed, kTakenBack, kReplaced };
@@ -404,15 +516,21 @@ TEST_F(EngineGameTest, OnlyAnAskedMoveIsPlayedAndAnEngineOutOfStepIsPutRight)
         bool thinkingBefore;
         After after;
     };
+    using Task = CEngineGame::Task;
     const ChessMoveClass e4 = Move("e2e4");
     const Case cases[] = {
-        {"asked by go", [](CEngineGame &e) { e.Think(); }, false, "move e7e5", true, After::kPlayed},
-        {"asked by the person's move", [&](CEngineGame &e) { e.Answer(e4); }, false, "move e7e5", true, After::kPlayed},
-        {"asked, then halted", [](CEngineGame &e) { e.Think(), e.Halt(); }, false, "move e7e5", false,
+        {"asked by go", [&](CEngineGame &e) { e.Follow({e4}, Task::kHalt), e.Follow({e4}, Task::kThink); }, false,
+         "move e7e5", true, After::kPlayed},
+        {"asked by the person's move", [&](CEngineGame &e) { e.Follow({e4}, Task::kThink); }, false, "move e7e5", true,
+         After::kPlayed},
+        {"asked, then halted", [&](CEngineGame &e) { e.Follow({e4}, Task::kThink), e.Follow({e4}, Task::kHalt); },
+         false, "move e7e5", false, After::kTakenBack},
+        {"asked, then the move taken back",
+         [&](CEngineGame &e) { e.Follow({e4}, Task::kThink), e.Follow({}, Task::kHalt); }, false, "move e7e5", false,
          After::kTakenBack},
         {"never asked", [](CEngineGame &) {}, false, "move e7e5", false, After::kTakenBack},
-        {"the person's move in a pause", [&](CEngineGame &e) { e.Answer(e4, false); }, false, "move e7e5", false,
-         After::kTakenBack},
+        {"the person's move in a pause", [&](CEngineGame &e) { e.Follow({e4}, Task::kHalt); }, false, "move e7e5",
+         false, After::kTakenBack},
         {"unasked after the end", [](CEngineGame &) {}, true, "move e7e5", false, After::kTakenBack},
         {"a move of ours refused", [](CEngineGame &) {}, false, "Illegal move: e2e4", false, After::kReplaced},
     };
@@ -470,10 +588,9 @@ TEST_F(EngineGameTest, AHintRunTakesNoDrawOffer)
     ASSERT_EQ(engine_->RequestHint(), 1);
     ASSERT_TRUE(PumpUntil([&] { return engine_->IsSetUp(); }));
     const size_t from = Mark();
-    EXPECT_FALSE(engine_->OfferDraw()) << "the hint engine plays the person's side";
+    // The hint engine plays the person's side: no one to offer a draw to.
     engine_->KeepDrawOffer(true);
     EXPECT_EQ(LinesSince(from), std::vector<std::string>{});
-    EXPECT_FALSE(engine_->IsDrawOffered());
 }
 
 TEST(EngineGameLines, AThinkingLineIsKnownByItsMarksOrItsForm)
@@ -521,5 +638,5 @@ TEST_F(EngineGameTest, AnEngineThatKeepsRefusingTheGameIsGivenUp)
     EXPECT_TRUE(engine_->GaveUp());
     EXPECT_EQ(engine_->Control(), nullptr);
     EXPECT_EQ(host_.told, std::vector<std::string>{"given up 3"});
-    EXPECT_EQ(engine_->LastFailure(), "refused a move") << "what the engines did, for the player";
+    EXPECT_EQ(engine_->LastFailure(), CEngineGame::Failure::kRefused) << "what the engines did, for the player";
 }

@@ -16,18 +16,23 @@
 //   says so; at the end of the line the person's clock runs on his turn;
 // - a held game's engine is halted, and its clocks stand;
 // - the player panels show each player on the side he plays;
-// - by the stand-ins' own tally: a new engine starts only for a command that
-//   calls for one (a new game or position, other players, a hint or advice
-//   and its end, coming back to the window), and no move is taken back from
-//   the engine's game ("undo") but by a command that takes moves back or
-//   for a move that crossed a "force".
-// Two computers play as one engine: one process, one "go" a ply.
+// - by the stand-ins' own tally, after every command from the first: a new
+//   engine starts only for a command that calls for one (a new game or
+//   position, other players, a hint or advice and its end, coming back to
+//   the window), no "go" reaches an engine that searches already, no move
+//   it is given is one its game cannot take (sent twice, or a move lost
+//   before it), and no move is taken back from the engine's game ("undo")
+//   but by a command that takes moves back or for a move that crossed a
+//   "force".
+// Two computers play as one engine: one process, one "go" a ply; the
+// commands given while a move slides find it played.
 
 #include "views/tests/SinglePlayerGameFixture.h"
 
 #include "board/MoveList.h"
 #include "chess/ChessNotate.h"
 #include "display/StringIds.h"
+#include "display/StringTable.h"
 #include "display/TextDX8.h"
 #include "enginelink/Winboard.h"
 #include "platform/Clipboard.h"
@@ -38,8 +43,11 @@
 #include "views/PlayerDlg.h"
 #include "views/dialogs/GameDlg.h"
 
+#include <chrono>
+#include <functional>
 #include <random>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 using single_player_test::g_chessNow;
@@ -65,6 +73,7 @@ enum class Command {
     kNewGameSwapped,
     kPaste,
     kAwayAndBack,
+    kSave,
     kWait,
 };
 
@@ -88,6 +97,7 @@ const char *Name(Command c)
     case Command::kNewGameSwapped: return "New Game... with the sides swapped";
     case Command::kPaste: return "Load of a pasted position";
     case Command::kAwayAndBack: return "away and back";
+    case Command::kSave: return "Save";
     case Command::kWait: return "wait";
     }
     return "?";
@@ -119,24 +129,27 @@ std::string PositionOf(const std::string &fen)
 struct Tallies {
     int starts = 0;  // engine processes started
     int crossed = 0; // moves sent by a search told to stop
+    int goTwice = 0; // "go" to an engine that searched already
+    int illegal = 0; // moves an engine's game could not take
     int gos = 0;
     int undos = 0;
 };
 
-// A command that calls for a new engine (or ends a hint or advice run, or
-// the players' edit, which calls for one when it ends).
-bool CallsForAnEngine(Command c)
+// The engines a command calls for: a new game, other players, coming back
+// to the window one; a hint or advice two (its own and the playing engine
+// after it); the players' edit one, which starts when the edit ends.
+int EnginesCalledFor(Command c)
 {
     switch (c) {
+    case Command::kHint:
+    case Command::kAdvice: return 2;
     case Command::kNewGame:
     case Command::kNewGameSwapped:
     case Command::kPaste:
     case Command::kSwitchSides:
     case Command::kAwayAndBack:
-    case Command::kHint:
-    case Command::kAdvice:
-    case Command::kPlayers: return true;
-    default: return false;
+    case Command::kPlayers: return 1;
+    default: return 0;
     }
 }
 
@@ -177,6 +190,7 @@ protected:
         unsetenv("STANDIN_SEED");
         unsetenv("STANDIN_TALLY");
         unsetenv("STANDIN_LONG");
+        unsetenv("STANDIN_VARY");
     }
 
     void Run(Command c)
@@ -184,15 +198,16 @@ protected:
         const int ply = view_->Model().GetMoveCurrent();
         const bool mayForce = view_->EngineToMove() && !view_->IsDecided() && !paused_;
         const bool newGame = c == Command::kNewGame || c == Command::kNewGameSwapped || c == Command::kPaste;
-        const size_t linesBefore = newGame ? EngineLines().size() : 0;
+        linesAtConfirm_ = EngineLines().size();
         RunCommand(c);
         if (newGame) {
-            // Nothing is set thinking on the way to a new game: the engine
-            // of the old one is told no "go" before it quits (or, kept for
-            // the new game, before its set-up).
+            // Nothing is set thinking on the way to a new game: once the
+            // player confirmed it, the engine of the old one is told no
+            // "go" before it quits (or, kept for the new game, before its
+            // set-up).
             Synced();
             const std::vector<std::string> lines = EngineLines();
-            for (size_t i = linesBefore; i < lines.size() && lines[i] != "quit" && lines[i] != "new"; ++i)
+            for (size_t i = linesAtConfirm_; i < lines.size() && lines[i] != "quit" && lines[i] != "new"; ++i)
                 EXPECT_NE(lines[i], "go") << Name(c) << ": a search on the way to a new game";
         }
         // Play is taken up behind the end of the line by a move made there
@@ -207,11 +222,36 @@ protected:
             playsOn_ = true;
     }
 
+    // What the game was the moment a command acted, before any frame.
+    struct Acted {
+        int moves = 0;
+        int ply = 0;
+        bool sliding = false; // a move slides, or one waits for its turn
+        bool dialog = false;  // the file dialog is open
+    };
+    void ActedNow()
+    {
+        acted_ = {view_->Model().GetMoveCount(), view_->Model().GetMoveCurrent(),
+                  view_->PendingFromOpponent() || view_->KeptEngineMove(), view_->Dialogs().PgnFile() != nullptr};
+    }
+    void Menu(int command)
+    {
+        view_->OnMenuCommand(command);
+        ActedNow();
+    }
+    // The player confirms a new game now: every line sent so far has been
+    // read, and those read from now on were sent on its way.
+    void Confirming()
+    {
+        Synced();
+        linesAtConfirm_ = EngineLines().size();
+    }
+
     void RunCommand(Command c)
     {
         switch (c) {
         case Command::kMove: PlayAMove(); break;
-        case Command::kTakeBack: view_->OnMenuCommand(CSinglePlayerMenu::kTakeback); break;
+        case Command::kTakeBack: Menu(CSinglePlayerMenu::kTakeback); break;
         case Command::kForward: view_->OnMenuCommand(CSinglePlayerMenu::kForward); break;
         case Command::kListBack: view_->OnMoveListCommand(MoveListEvent{kMoveListBack, 0}.Pack()); break;
         case Command::kListClick: {
@@ -223,20 +263,31 @@ protected:
         case Command::kListEnd: view_->OnMoveListCommand(MoveListEvent{kMoveListEnd, 0}.Pack()); break;
         case Command::kAdvice: view_->OnAdviceRequest(1); break;
         case Command::kPause:
-            view_->OnMenuCommand(CSinglePlayerMenu::kPause);
+            Menu(CSinglePlayerMenu::kPause);
             paused_ = !paused_;
             break;
         case Command::kOfferDraw: view_->OnMenuCommand(CSinglePlayerMenu::kOfferDraw); break;
-        case Command::kSwitchSides: view_->OnMenuCommand(CSinglePlayerMenu::kSwitchSides); break;
+        case Command::kSwitchSides: Menu(CSinglePlayerMenu::kSwitchSides); break;
         case Command::kMoveNow: view_->OnMenuCommand(CSinglePlayerMenu::kMoveNow); break;
-        case Command::kNewGame:
+        case Command::kNewGame: {
             CloseBoxes(); // a box left open would take the question's answer
+            const bool asks = view_->HasMovesToLose();
+            if (!asks)
+                Confirming();
             view_->OnMenuCommand(CSinglePlayerMenu::kNewGame);
-            if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
-                box->EndDialog(IDYES); // "Start another game?"
+            if (asks) {
+                // "Start another game?": the game goes on while it is open.
+                if (whileAsked_)
+                    whileAsked_();
+                Confirming();
+                if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
+                    box->EndDialog(IDYES);
+                data_.h.Pump();
+            }
             Settle(20);
             paused_ = false;
             break;
+        }
         case Command::kHint: view_->OnMenuCommand(CSinglePlayerMenu::kHint); break;
         case Command::kPlayers: view_->OnMenuCommand(CSinglePlayerMenu::kPlayers); break;
         case Command::kNewGameSwapped: NewGameSwapped(); break;
@@ -248,6 +299,13 @@ protected:
             CheckAtOnce("away");
             view_->ReceiveEvent({UM_APP_ACTIVATE, 1, 0});
             paused_ = false;
+            break;
+        case Command::kSave:
+            // The file dialog opens on the game as it stands, and is closed.
+            Menu(CSinglePlayerMenu::kSaveGame);
+            if (CDialog *dialog = view_->Dialogs().PgnFile())
+                dialog->ReceiveEvent({UM_COMMAND, IDCANCEL, 1});
+            data_.h.Pump();
             break;
         case Command::kWait: Settle(300); break;
         }
@@ -299,6 +357,7 @@ protected:
             combo->SelectRow(row, 0, kListClick);
             data_.h.Pump();
         }
+        Confirming();
         dialog->ReceiveEvent({UM_COMMAND, IDOK, 1});
         Settle(20);
         paused_ = false;
@@ -323,6 +382,7 @@ protected:
         ASSERT_NE(dialog, nullptr) << "the load dialog";
         platform::SetClipboardText("FEN \"r2q1rk1/pp1bbppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R1BQ1RK1 b - - 0 9\"");
         dialog->ReceiveEvent({WM_CHAR, 22, 0});
+        Confirming();
         dialog->ReceiveEvent({UM_COMMAND, IDOK, 1});
         Settle(20);
         paused_ = false;
@@ -362,18 +422,22 @@ protected:
         Tallies t;
         t.starts = game_view_test::CountLines(tally_, "start");
         t.crossed = game_view_test::CountLines(tally_, "crossed");
+        t.goTwice = game_view_test::CountLines(tally_, "go twice");
+        t.illegal = game_view_test::CountLines(tally_, "illegal");
         t.gos = Count("go");
         t.undos = Count("undo");
         return t;
     }
     // The engine the game talks to has read every line it was sent (so
-    // that the log holds them), or there is none.
+    // that the log holds them), and nothing waits to be sent after a fence
+    // (an engine halted in its search), or there is none.
     void Synced()
     {
         WaitFor(
             [&] {
                 const StandInState engine = StandIn();
-                return !view_->EngineControl() || (engine.pid == EnginePid() && engine.linesRead == LinesSent());
+                return !view_->EngineControl() || (engine.pid == EnginePid() && engine.linesRead == LinesSent() &&
+                                                   !view_->EngineGame().Settling());
             },
             2);
     }
@@ -481,11 +545,7 @@ protected:
         EXPECT_NE(words, CDisplay::GetString(IDS_VIEW_THINKING)) << where << ": \"Thinking...\" with no search";
         EXPECT_NE(words, CDisplay::GetString(IDS_VIEW_HINTSEARCH)) << where << ": a hint said with no hint run";
         if (!rested || HasFailure()) {
-            std::string tail;
-            const std::vector<std::string> lines = EngineLines();
-            for (size_t i = lines.size() > 30 ? lines.size() - 30 : 0; i < lines.size(); ++i)
-                tail += lines[i] + " | ";
-            ADD_FAILURE() << where << ": the engine's last lines: " << tail;
+            ADD_FAILURE() << where << ": the engine's last lines: " << LastLines();
             return;
         }
         CheckAtOnce(where + ", at rest");
@@ -508,8 +568,6 @@ protected:
         if (noEngine) {
             EXPECT_EQ(view_->EngineControl(), nullptr) << where << ": \"No engine\" said while one runs";
         }
-        // The engines called for have started: none is on its way now.
-        restedWithItsEngine_ = !Editing() && !view_->AskPending();
         if (Behind() && !decided && !paused_ && !Editing()) {
             EXPECT_EQ(words, CDisplay::GetString(IDS_VIEW_GOINGTHROUGH))
                 << where << ": the moves are being gone through (it says \"" << words << "\")";
@@ -536,13 +594,13 @@ protected:
     void Play(const std::vector<Command> &commands, const std::string &name, bool restAfterEach)
     {
         std::string done = name + ":";
-        mayStart_ = true; // the game's own engine may still be starting
-        restedWithItsEngine_ = false;
+        // From the first command on, the game's own engine has started.
+        ASSERT_TRUE(WaitFor([&] { return Settled(); })) << name << ": the game's engine is set up";
+        startsAllowed_ = Tally().starts;
         for (Command c : commands) {
             done += std::string(" ") + Name(c);
             const Tallies before = Tally();
-            if (CallsForAnEngine(c))
-                mayStart_ = true;
+            startsAllowed_ += EnginesCalledFor(c);
             Run(c);
             CheckAtOnce(done);
             const bool help = c == Command::kHint || c == Command::kAdvice;
@@ -558,8 +616,6 @@ protected:
             }
             Synced();
             CheckTallies(done, c, before);
-            if (std::exchange(restedWithItsEngine_, false))
-                mayStart_ = false;
             if (HasFatalFailure() || HasFailure())
                 return;
         }
@@ -574,25 +630,156 @@ protected:
         CheckAtRest(done + " (the end)");
     }
 
+    // What the commands called for has started: no hint or advice is asked,
+    // the players are not being edited, and the engine the game wants plays
+    // it (or none is wanted, or it was given up).
+    bool Settled()
+    {
+        if (Editing() || view_->AskPending())
+            return false;
+        if (!view_->IsEngine(1) && !view_->IsEngine(0))
+            return true;
+        const CEngineGame &engine = view_->EngineGame();
+        return engine.GaveUp() || (engine.IsSetUp() && engine.CurrentRun() == CEngineGame::Run::kPlay);
+    }
+
+    // The last lines the engines were sent, for a failure's message.
+    std::string LastLines()
+    {
+        std::string tail;
+        const std::vector<std::string> lines = EngineLines();
+        for (size_t i = lines.size() > 30 ? lines.size() - 30 : 0; i < lines.size(); ++i)
+            tail += lines[i] + " | ";
+        return tail;
+    }
+
     // What the engines' tally says of one command.
     void CheckTallies(const std::string &where, Command c, const Tallies &before)
     {
+        const bool failed = HasFailure();
         const Tallies after = Tally();
-        if (after.starts > before.starts) {
-            EXPECT_TRUE(mayStart_) << where << ": a new engine that nothing called for";
-        }
+        EXPECT_LE(after.starts, startsAllowed_) << where << ": a new engine that nothing called for";
+        EXPECT_EQ(after.goTwice, before.goTwice) << where << ": a \"go\" to an engine that searched already";
+        EXPECT_EQ(after.illegal, before.illegal)
+            << where << ": a move the engine's game could not take (sent twice, or a move before it lost)";
         if (!TakesMovesBack(c))
             unaskedUndos_ += after.undos - before.undos;
         EXPECT_LE(unaskedUndos_, after.crossed)
             << where << ": a move taken back from the engine's game that no command took back and that crossed "
             << "no \"force\"";
+        if (HasFailure() && !failed)
+            ADD_FAILURE() << where << ": the engine's last lines: " << LastLines();
+        // Once what was called for has started, nothing more is.
+        if (Settled())
+            startsAllowed_ = after.starts;
+    }
+
+    // Waits for a move of the engine to slide. With `kept`, the engine is
+    // set thinking during the slide (nothing in the game does that) and its
+    // answer, which comes before the slide has ended, waits for its turn.
+    bool MeetASlide(bool kept)
+    {
+        if (!WaitFor([&] {
+                CloseBoxes();
+                return view_->PendingFromOpponent() && Board() && Board()->IsAnimating();
+            }))
+            return false;
+        if (!kept)
+            return true;
+        view_->EngineGame().Think();
+        // Only the engine's lines: no frame, so the slide stands meanwhile.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!view_->KeptEngineMove() && std::chrono::steady_clock::now() < end) {
+            data_.h.Send(UM_ENGINE_DATA, reinterpret_cast<intptr_t>(view_), CTacticalView::kEngineControlId);
+            data_.h.Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return view_->KeptEngineMove() != nullptr && Board()->IsAnimating();
+    }
+
+    // Two computers play on; each command the player may give while a move
+    // slides, and while the engine's next move waits for that slide, finds
+    // them played (the engine told nothing on the way), with the tallies
+    // and, where the game rests, the engine's record checked. It ends paused.
+    void CrossSlides(const std::string &name)
+    {
+        using C = Command;
+        const struct {
+            Command command;
+            bool kept;
+        } crossings[] = {
+            {C::kTakeBack, false}, {C::kTakeBack, true}, {C::kPause, false},       {C::kPause, true},
+            {C::kSave, false},     {C::kSave, true},     {C::kSwitchSides, false}, {C::kSwitchSides, true},
+            {C::kNewGame, false},  {C::kNewGame, true},
+        };
+        std::string done = name + ", commands while a move slides:";
+        auto give = [&](Command c) {
+            done += std::string(" ") + Name(c);
+            const Tallies before = Tally();
+            startsAllowed_ += EnginesCalledFor(c);
+            Run(c);
+            CheckAtOnce(done);
+            if (!TwoComputersPlayOn())
+                CheckAtRest(done);
+            Synced();
+            CheckTallies(done, c, before);
+        };
+        ASSERT_TRUE(WaitFor([&] { return Settled(); }));
+        startsAllowed_ = Tally().starts;
+        give(C::kPause); // lifted
+        for (const auto &x : crossings) {
+            bool met = false;
+            int moves = 0;
+            auto meet = [&] {
+                met = MeetASlide(x.kept);
+                moves = view_->Model().GetMoveCount();
+            };
+            if (x.command == C::kNewGame)
+                whileAsked_ = meet;
+            else
+                meet();
+            acted_ = {};
+            give(x.command);
+            whileAsked_ = nullptr;
+            done += x.kept ? " (a move sliding, the next kept)" : " (a move sliding)";
+            ASSERT_TRUE(met) << done << ": no slide to meet";
+            // The moves that slid and waited were played first.
+            const int landed = x.kept ? 2 : 1;
+            switch (x.command) {
+            case C::kTakeBack:
+                EXPECT_EQ(acted_.moves, moves + landed) << done;
+                EXPECT_EQ(acted_.ply, acted_.moves - 1) << done << ": the last of them taken back";
+                break;
+            case C::kPause:
+            case C::kSave:
+            case C::kSwitchSides:
+                EXPECT_EQ(acted_.moves, moves + landed) << done;
+                EXPECT_EQ(acted_.ply, acted_.moves) << done;
+                break;
+            default: break;
+            }
+            EXPECT_FALSE(acted_.sliding) << done << ": no move slides or waits after the command";
+            if (x.command == C::kSave) {
+                EXPECT_TRUE(acted_.dialog) << done << ": the file dialog opened on that game";
+            }
+            if (HasFailure())
+                return;
+            // Play goes on.
+            if (x.command == C::kTakeBack)
+                give(C::kListEnd);
+            else if (x.command == C::kPause)
+                give(C::kPause);
+        }
+        give(C::kPause);
     }
 
     std::string state_, tally_;
-    bool mayStart_ = false; // a new engine is called for (and may not have started yet)
-    bool restedWithItsEngine_ = false;
-    bool cutHelpShort_ = false; // a hint or advice searches until a command cuts it short
-    int unaskedUndos_ = 0;      // "undo" lines sent for no command that takes moves back
+    int startsAllowed_ = 0;     // engine starts the commands so far called for
+    size_t linesAtConfirm_ = 0; // the engines' lines when a new game was confirmed
+    Acted acted_;
+    std::function<void()> whileAsked_; // while "Start another game?" is open
+    bool cutHelpShort_ = false;        // a hint or advice searches until a command cuts it short
+    int unaskedUndos_ = 0;             // "undo" lines sent for no command that takes moves back
     bool paused_ = false;
     bool playsOn_ = false; // play was taken up behind the end of the line
     std::mt19937 random_{1};
@@ -685,24 +872,32 @@ TEST_F(EngineInStepTest, RandomSequencesOfCommandsWithSlowAndLateAnswers)
 // Two computers play as one engine, with the board's slides: one process
 // for the whole game, one "time" and one "go" a ply, before it the side to
 // move's opponent when the names differ and its level when the clocks
-// differ, a move never taken back; then the random commands over such a
-// game, with the engine's answers slow and late.
+// differ, a move never taken back. The stand-ins never repeat a position,
+// so the game goes on: Take Back, Pause, Save, Switch Sides and New Game
+// given while a move slides, and while the engine's next move waits for
+// that slide, find both played, and the engine's record shows no move lost
+// or sent twice and no "go" beyond one a ply. Then the random commands over
+// such a game, with the engine's answers slow and late.
 TEST_F(EngineInStepTest, TwoComputersPlayAsOneEngine)
 {
     const struct {
         const char *name;
         const char *white, *black, *clocks;
-        bool sameNames, sameClocks;
+        bool sameNames, sameClocks, crossSlides;
     } games[] = {
         {"Wren against Pip on other clocks", "\"Wren\",Avatar12,Wren,1", "\"Pip\",Avatar1,Pip,1", "5,3,4,2", false,
+         false, true},
+        {"Pip against Pip on equal clocks", "\"Pip\",Avatar1,Pip,1", "\"Pip\",Avatar1,Pip,1", "5,3,5,3", true, true,
          false},
-        {"Pip against Pip on equal clocks", "\"Pip\",Avatar1,Pip,1", "\"Pip\",Avatar1,Pip,1", "5,3,5,3", true, true},
     };
+    setenv("STANDIN_VARY", "1", 1);
     ASSERT_NE(StartFromTheMenu(), nullptr);
-    auto countStarting = [&](const std::string &prefix) {
+    // The lines that begin with `prefix` (and hold `field`: the opponent's
+    // lines, not the fences that come back from the engine in turn).
+    auto countStarting = [&](const std::string &prefix, const std::string &field = "") {
         int n = 0;
         for (const std::string &line : EngineLines())
-            n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+            n += line.rfind(prefix, 0) == 0 && line.find(field) != std::string::npos ? 1 : 0;
         return n;
     };
     unsigned seed = 11;
@@ -711,7 +906,7 @@ TEST_F(EngineInStepTest, TwoComputersPlayAsOneEngine)
         unsetenv("STANDIN_SLOW");
         ASSERT_TRUE(Rest()) << "the game before rests, its engine set up";
         const Tallies before = Tally();
-        const int personalities = countStarting("QUORLIX"), levels = countStarting("level "),
+        const int personalities = countStarting("QUORLIX", "OP="), levels = countStarting("level "),
                   times = countStarting("time ");
         NewGameOf(g.white, g.black, g.clocks);
         ASSERT_TRUE(view_->IsEngine(1) && view_->IsEngine(0));
@@ -727,6 +922,7 @@ TEST_F(EngineInStepTest, TwoComputersPlayAsOneEngine)
             },
             60))
             << "the game goes on (" << Plies() << " plies)";
+        ASSERT_FALSE(view_->IsDecided()) << "the game lasts";
         EXPECT_TRUE(slid) << "the moves slide";
         Play({Command::kPause}, std::string(g.name) + ", paused", true);
         const int plies = Plies();
@@ -735,10 +931,14 @@ TEST_F(EngineInStepTest, TwoComputersPlayAsOneEngine)
         EXPECT_EQ(after.gos - before.gos, plies) << "one go a ply";
         EXPECT_EQ(after.undos - before.undos, 0) << "no move taken back";
         EXPECT_EQ(countStarting("time ") - times, plies) << "one time a ply";
-        EXPECT_EQ(countStarting("QUORLIX") - personalities, g.sameNames ? 1 : plies)
+        EXPECT_EQ(countStarting("QUORLIX", "OP=") - personalities, g.sameNames ? 1 : plies)
             << "the opponent at the set-up, and each side's before its go when the names differ";
         EXPECT_EQ(countStarting("level ") - levels, g.sameClocks ? 1 : plies)
             << "the level at the set-up, and each side's before its go when the clocks differ";
+        if (HasFailure())
+            return;
+        if (g.crossSlides)
+            CrossSlides(g.name);
         if (HasFailure())
             return;
 
@@ -750,7 +950,7 @@ TEST_F(EngineInStepTest, TwoComputersPlayAsOneEngine)
         const Command choice[] = {Command::kTakeBack,    Command::kForward, Command::kListBack, Command::kListClick,
                                   Command::kListEnd,     Command::kPause,   Command::kMoveNow,  Command::kSwitchSides,
                                   Command::kMove,        Command::kWait,    Command::kWait,     Command::kWait,
-                                  Command::kAwayAndBack, Command::kPlayers, Command::kNewGame};
+                                  Command::kAwayAndBack, Command::kPlayers, Command::kNewGame,  Command::kSave};
         std::vector<Command> commands{Command::kPause}; // the pause lifted
         for (int i = 0; i < 24; ++i)
             commands.push_back(choice[pick() % std::size(choice)]);
@@ -788,29 +988,53 @@ TEST_F(EngineInStepTest, AnEngineThatNeverStartsIsSaidAndItsClockStands)
     EXPECT_EQ(StatusLine(0), "Player to move");
 }
 
-// An engine that dies at every start, and one that refuses every move of
-// the game: after the limit the game goes on without one, said once.
+// An engine that refuses every move of the game, and one that never
+// answers: after the limit the game goes on without one. Each box says what
+// happened: an engine that never answered was replaced (each time), then
+// how many engines failed in a row and what the last one did.
 TEST_F(EngineInStepTest, AnEngineThatKeepsFailingIsGivenUpNotRestartedWithoutEnd)
 {
-    setenv("STANDIN_REFUSE", "1", 1);
-    ASSERT_NE(StartFromTheMenu(), nullptr);
-    Drag("e2", "e4");
-    std::vector<std::string> told;
-    ASSERT_TRUE(WaitFor([&] {
-        if (BoxShown())
-            told.push_back(data_.BoxText());
-        CloseBoxes();
-        return Says(IDS_VIEW_NOENGINE);
-    })) << "given up (status \""
-        << StatusLine(1) << "\")";
-    unsetenv("STANDIN_REFUSE");
-    EXPECT_LE(game_view_test::CountLines(tally_, "start"), CEngineGame::kMaxRestarts + 1)
-        << "never restarted without end";
-    // Said once, as what happened: the engines started and refused the game.
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("refused a move"), std::string::npos) << told[0];
-    EXPECT_EQ(told[0].find("could not be started"), std::string::npos) << told[0];
-    CheckAtRest("given up, its side to move"); // its clock stands, none runs
+    const std::string refused = CDisplay::GetString(IDS_VIEW_ENGINEREFUSED),
+                      silent = CDisplay::GetString(IDS_VIEW_ENGINESILENT);
+    const std::string replaced = FillText(CDisplay::GetString(IDS_VIEW_ENGINEGONE), {silent});
+    auto givenUp = [](const std::string &what) {
+        return FillText(CDisplay::GetString(IDS_VIEW_ENGINEGIVENUP),
+                        {std::to_string(CEngineGame::kMaxRestarts + 1), what});
+    };
+    const struct {
+        const char *name;
+        const char *setting; // the stand-ins' misbehaviour
+        std::vector<std::string> told;
+    } cases[] = {
+        {"refusing every move", "STANDIN_REFUSE", {givenUp(refused)}},
+        {"never answering", "STANDIN_SILENT", {replaced, replaced, replaced, givenUp(silent)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv(c.setting, "1", 1);
+        if (!view_) {
+            ASSERT_NE(StartFromTheMenu(), nullptr);
+        }
+        const int starts = game_view_test::CountLines(tally_, "start");
+        NewGameAsWhite();
+        Drag("e2", "e4");
+        std::vector<std::string> told;
+        ASSERT_TRUE(WaitFor([&] {
+            if (BoxShown())
+                told.push_back(data_.BoxText());
+            CloseBoxes();
+            // An engine that never answers is given its time at once.
+            if (c.setting == std::string("STANDIN_SILENT"))
+                data_.h.Advance(CEngineGame::kHandshakeMs);
+            return Says(IDS_VIEW_NOENGINE);
+        })) << "given up (status \""
+            << StatusLine(1) << "\")";
+        unsetenv(c.setting);
+        EXPECT_LE(game_view_test::CountLines(tally_, "start") - starts, CEngineGame::kMaxRestarts + 1)
+            << "never restarted without end";
+        EXPECT_EQ(told, c.told);
+        CheckAtRest("given up, its side to move"); // its clock stands, none runs
+    }
 }
 
 // A draw offered on the person's turn stands over his move; the engine's

@@ -118,11 +118,11 @@ TEST(GameStepTest, WhatTheEngineTheClockAndTheStatusLineAreToldForEachStateOfThe
         // Two engines: the one to move thinks, once the move before has landed.
         {"two engines", [](GameStepInput &in) { in.whiteIsEngine = true; }, RunOf::kPlay, Mode::kThink, Clock::kWhite,
          IDS_VIEW_THINKING},
+        // A slide matters only where the side after it would think: towards
+        // the person's turn it is the person to move, as above.
         {"two engines, the last move still sliding",
          [](GameStepInput &in) { in.whiteIsEngine = true, in.sliding = true; }, RunOf::kPlay, Mode::kWait,
          Clock::kWhite, 0},
-        {"the engine's move sliding towards the person's turn", [](GameStepInput &in) { in.sliding = true; },
-         RunOf::kPlay, Mode::kWait, Clock::kWhite, 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -20,6 +20,7 @@
 //                           Ostrel's does), not at once
 //   STANDIN_HINT=1          prints "Hint: ..." before each move
 //   STANDIN_REFUSE=1        every move it is given is an "Illegal move"
+//   STANDIN_SILENT=1        it never answers "protover 2" (every engine)
 //   STANDIN_STATE=path      after every line but "quit": its game (FEN),
 //                           whether it is in force mode (0 or 1), the
 //                           colour it plays (w or b), whether it is
@@ -37,8 +38,16 @@
 //                           that stops it ends it (a hint or advice the
 //                           test cuts short)
 //   STANDIN_TALLY=path      every engine appends a line here when it starts
-//                           ("start") and when a search it was told to stop
-//                           sends its move all the same ("crossed")
+//                           ("start"), when a search it was told to stop
+//                           sends its move all the same ("crossed"), when it
+//                           is told "go" while it searches already ("go
+//                           twice") and when a move it is given is not legal
+//                           in its game ("illegal": sent twice, or out of
+//                           step)
+//   STANDIN_VARY=1          plays the first legal move that leads to a
+//                           position its game has not seen (then the first
+//                           legal), so that two of them playing each other
+//                           never repeat a position and play on
 //   STANDIN_PONDER=1        as Ostrel thinks on the person's time: before
 //                           each move "Hint: <the reply it expects>" (the
 //                           person's first legal move after it), after it
@@ -46,6 +55,7 @@
 //                           variation begins with its answer to that reply
 //
 //   protover 2 -> "feature done=1", "QUORLIX SK=424242 VE=standin"
+//   QUORLIX ... -> "QUORLIX VE=standin ..." (its settings, as Ostrel answers)
 //   new, setboard, force, go, undo, moves, quit as the WinBoard protocol says;
 //   everything else is only logged.
 
@@ -55,6 +65,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -232,12 +243,10 @@ struct Engine {
                 text = script[scriptAt];
             ++scriptAt;
         }
-        if (text.empty()) {
-            ChessMoveClass first;
-            if (!game.GetLegalMove(0, first))
-                return;
-            text = CoordinateOf(first);
-        }
+        if (text.empty())
+            text = Env("STANDIN_VARY") == "1" ? FirstNewPosition() : FirstLegal();
+        if (text.empty())
+            return;
         if (Asked("illegal"))
             text = "a1a8";
         else if (Asked("empty"))
@@ -263,6 +272,47 @@ struct Engine {
             Say(" 1 -61 0 200 " + expected[1]);
             Say(" 2 -61 1 400 " + expected[1] + " " + expected[2]);
         }
+    }
+
+    std::string FirstLegal()
+    {
+        ChessMoveClass first;
+        return game.GetLegalMove(0, first) ? CoordinateOf(first) : std::string();
+    }
+
+    // The placement and side to move of a position.
+    static std::string PositionOf(const ChessBoardClass &board)
+    {
+        char fen[ChessNotateClass::kForsytheSize] = "";
+        ChessNotateClass::GenerateForsytheString(board, fen);
+        std::string text = fen;
+        const size_t placement = text.find(' ');
+        const size_t side = placement == std::string::npos ? placement : text.find(' ', placement + 1);
+        return text.substr(0, side);
+    }
+
+    // The first legal move to a position not seen in the game so far (the
+    // first legal move when every one repeats).
+    std::string FirstNewPosition()
+    {
+        std::vector<std::string> seen;
+        CChessModel replay;
+        replay.Reset(game.GetInitialBoard());
+        seen.push_back(PositionOf(replay.GetBoard()));
+        for (int ply = 1; ply <= game.GetMoveCurrent(); ++ply) {
+            HistoryMoveClass move;
+            if (!game.GetMove(move, ply) || !replay.AddMove(move))
+                break;
+            seen.push_back(PositionOf(replay.GetBoard()));
+        }
+        ChessMoveClass move;
+        for (int i = 0; game.GetLegalMove(i, move); ++i) {
+            ChessBoardClass next = game.GetBoard();
+            next.MakeMove(move);
+            if (std::find(seen.begin(), seen.end(), PositionOf(next)) == seen.end())
+                return CoordinateOf(move);
+        }
+        return FirstLegal();
     }
 
     // The first legal moves, one a side, after `move`: up to `count`.
@@ -311,6 +361,8 @@ int main()
         if (!std::getline(std::cin, line))
             break;
         ++engine.linesRead;
+        if (engine.searching && line == "go")
+            Tally("go twice");
         if (engine.searching && line != "?" && line.rfind("time", 0) != 0 && line.rfind("otim", 0) != 0 &&
             line != "draw" && line != "post" && line != "nopost")
             engine.Interrupt();
@@ -321,10 +373,12 @@ int main()
         if (line == "quit")
             return 0;
         if (line == "protover 2") {
-            if (!Asked("silent")) {
+            if (!Asked("silent") && Env("STANDIN_SILENT") != "1") {
                 Say("feature done=1");
                 Say("QUORLIX SK=424242 VE=standin");
             }
+        } else if (line.rfind("QUORLIX", 0) == 0) {
+            Say("QUORLIX VE=standin" + line.substr(7));
         } else if (line == "new") {
             engine.game.Reset();
             engine.force = false;
@@ -358,10 +412,14 @@ int main()
                 engine.AnswerDraw();
         } else if (line.size() >= 4 && line.size() <= 5 && line[0] >= 'a' && line[0] <= 'h' && line[1] >= '1' &&
                    line[1] <= '8') {
-            if (Env("STANDIN_REFUSE") == "1" || !engine.ApplyText(line))
+            if (Env("STANDIN_REFUSE") == "1") {
                 Say("Illegal move: " + line);
-            else
+            } else if (!engine.ApplyText(line)) {
+                Tally("illegal");
+                Say("Illegal move: " + line);
+            } else {
                 engine.PlayIfDue();
+            }
         }
         engine.WriteState();
     }
