@@ -346,6 +346,20 @@ protected:
         }));
     }
 
+    // The user's adjourned games, opened from the player information: the
+    // one game `gid` is listed.
+    void OpenAdjournedList(int gid, const std::function<void()> &drain, CAdjournedListDlg **list)
+    {
+        ASSERT_TRUE(view_->CreatePlayerInfoDialog());
+        *list = view_->AdjournedDialog();
+        ASSERT_NE(*list, nullptr);
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return (*list)->Games().size() == 1;
+        })) << "the adjourned game is listed";
+        EXPECT_EQ((*list)->Games()[0].gid, gid);
+    }
+
     LobbyData data_;
     devserver::DevServer server_;
     fs::path folder_;
@@ -1467,14 +1481,8 @@ TEST_F(OnlineView, LeavingAGameAdjournsItAndTheAdjournedListFollowsItsResumption
     EXPECT_EQ(server_.GameResult(gid), "* A") << "adjourned, not resigned";
 
     logIn();
-    ASSERT_TRUE(view_->CreatePlayerInfoDialog());
-    CAdjournedListDlg *list = view_->AdjournedDialog();
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(WaitFor([&] {
-        drain();
-        return list->Games().size() == 1;
-    })) << "the adjourned game is listed";
-    EXPECT_EQ(list->Games()[0].gid, gid);
+    CAdjournedListDlg *list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenAdjournedList(gid, drain, &list));
     // The players' list comes with the first refresh; otto is on it.
     data_.h.Advance(COnlineGameView::kFirstRefreshMs);
     ASSERT_TRUE(WaitFor([&] {
@@ -1568,14 +1576,8 @@ TEST_F(OnlineViewKept, AGameInPlayWhenTheServerStopsIsKeptOverARestartAndResumes
     devserver::DevServer again(KeptServer(accounts_));
     ASSERT_TRUE(again.Start());
     ASSERT_NO_FATAL_FAILURE(logIn(again.Port()));
-    ASSERT_TRUE(view_->CreatePlayerInfoDialog());
-    CAdjournedListDlg *list = view_->AdjournedDialog();
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(WaitFor([&] {
-        drain();
-        return list->Games().size() == 1;
-    })) << "the adjourned game is listed";
-    EXPECT_EQ(list->Games()[0].gid, gid);
+    CAdjournedListDlg *list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenAdjournedList(gid, drain, &list));
     EXPECT_EQ(list->Games()[0].ulabel_black, "otto");
 
     ASSERT_NO_FATAL_FAILURE(ChallengedBy(*otto, drain));
