@@ -39,7 +39,11 @@
 //                           test cuts short)
 //   STANDIN_TALLY=path      every engine appends a line here when it starts
 //                           ("start"), when a search it was told to stop
-//                           sends its move all the same ("crossed"), when it
+//                           sends its move all the same, or its move had
+//                           already gone when the game halted the search it
+//                           still thought running ("crossed": "force" read
+//                           right after the move, then a fence "QUORLIX
+//                           <n>"), when it
 //                           is told "go" while it searches already ("go
 //                           twice") and when a move it is given is not legal
 //                           in its game ("illegal": sent twice, or out of
@@ -146,6 +150,10 @@ struct Engine {
     std::mt19937 random{unsigned(std::atoi(Env("STANDIN_SEED").c_str())) * 7919u + unsigned(getpid())};
     int engineColour = chess::kBlack;
     int played = 0;
+    // The last thing it did was to send a move; then "force" was the next
+    // line it read.
+    bool movedLast = false;
+    bool forceAfterMove = false;
     std::vector<std::string> script = Split(Env("STANDIN_MOVES"));
     size_t scriptAt = 0;
     bool drawOffered = false;
@@ -268,6 +276,7 @@ struct Engine {
         }
         Say(std::to_string(number) + ". ... " + text);
         ApplyText(text);
+        movedLast = true;
         if (expected.size() == 3) {
             Say(" 1 -61 0 200 " + expected[1]);
             Say(" 2 -61 1 400 " + expected[1] + " " + expected[2]);
@@ -361,6 +370,14 @@ int main()
         if (!std::getline(std::cin, line))
             break;
         ++engine.linesRead;
+        // A fence after "force" read right after its move: the game halted
+        // a search it had not seen end, and the move crossed the "force".
+        const bool fence = line.size() > 8 && line.rfind("QUORLIX ", 0) == 0 &&
+                           line.find_first_not_of("0123456789", 8) == std::string::npos;
+        if (fence && engine.forceAfterMove)
+            Tally("crossed");
+        engine.forceAfterMove = engine.movedLast && line == "force";
+        engine.movedLast = false;
         if (engine.searching && line == "go")
             Tally("go twice");
         if (engine.searching && line != "?" && line.rfind("time", 0) != 0 && line.rfind("otim", 0) != 0 &&
