@@ -204,16 +204,16 @@ int CChessModel::Forward()
 
 CChessModel::LineKey CChessModel::MoveAt(int ply)
 {
-    LineKey end;
+    LineKey key;
     if (ply < 0 || ply > GetMoveCount())
-        return end;
-    end.ply = ply;
+        return key;
+    key.ply = ply;
     if (HistoryMoveClass const *last = ply > 0 ? MainLineMove(ply - 1) : nullptr) {
-        end.from = last->GetFromSquare();
-        end.to = last->GetToSquare();
-        end.signature = last->GetBoardSignature();
+        key.from = last->GetFromSquare();
+        key.to = last->GetToSquare();
+        key.signature = last->GetBoardSignature();
     }
-    return end;
+    return key;
 }
 
 bool CChessModel::AtSetEnd()

@@ -16,16 +16,13 @@
 #include "views/GameViewWindows.h"
 #include "views/PlayerDlg.h"
 
-namespace {
-
-const char *StringOr(int entry, const char *fallback)
+const char *CPlayedGameView::StringOr(int entry, const char *fallback)
 {
     const char *text = CDisplay::GetString(entry);
     return text && *text ? text : fallback;
 }
 
-// What an engine that failed did, as the player is told it.
-std::string FailureWords(CEngineGame::Failure failure)
+std::string CPlayedGameView::FailureWords(CEngineGame::Failure failure)
 {
     using Failure = CEngineGame::Failure;
     switch (failure) {
@@ -39,8 +36,6 @@ std::string FailureWords(CEngineGame::Failure failure)
     }
     return StringOr(IDS_VIEW_ENGINESTOPPED, "stopped answering");
 }
-
-} // namespace
 
 std::string CPlayedGameView::EngineLossText(IEngineGameHost::EngineLoss loss, int inARow, CEngineGame::Failure failure)
 {

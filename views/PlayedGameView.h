@@ -195,6 +195,8 @@ protected:
     // game's host is told `loss` and `inARow`): what the engine did this
     // time (`failure`) and what becomes of the game.
     static std::string EngineLossText(IEngineGameHost::EngineLoss loss, int inARow, CEngineGame::Failure failure);
+    // The string-table entry's text, or `fallback` when it has none.
+    static const char *StringOr(int entry, const char *fallback);
 
     HistoryMoveClass m_pendingMove;
     int m_pendingFromOpponent = 0;
@@ -203,6 +205,9 @@ protected:
     bool m_hasKeptMove = false;
 
 private:
+    // What an engine that failed did, as the player is told it.
+    static std::string FailureWords(CEngineGame::Failure failure);
+
     bool m_roundRuns = false;         // a round of KeepInStep runs
     bool m_keepAgain = false;         // and was asked again meanwhile
     bool m_tellEngineNothing = false; // a command under way tells the engine nothing

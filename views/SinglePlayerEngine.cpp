@@ -98,10 +98,7 @@ void CSinglePlayerGameView::OnEngineDrawAnswer(bool accepted)
         return;
     if (accepted) {
         // Only in a game still going.
-        if (IsDecided())
-            return;
-        ShowGamePlayed();
-        if (IsDecided())
+        if (!ShowGamePlayed())
             return;
         m_model.SetGameStatus(GameStatusDrawAgreed);
         EndGame();

@@ -31,16 +31,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-const char *StringOr(int entry, const char *fallback)
-{
-    const char *text = CDisplay::GetString(entry);
-    return text && *text ? text : fallback;
-}
-
-} // namespace
-
 CSinglePlayerGameView::CSinglePlayerGameView(CDisplay *display)
     : CPlayedGameView(display), m_openingBook(display), m_players(display, m_personalities, kSection),
       m_hold([this] { KeepGameInStep(); }), m_loaded(display, m_players), m_hiddenWindows([this] {
@@ -263,12 +253,15 @@ void CSinglePlayerGameView::GotoMove(int ply)
     RefreshAfterNavigation();
 }
 
-void CSinglePlayerGameView::ShowGamePlayed()
+bool CSinglePlayerGameView::ShowGamePlayed()
 {
     // Going through the moves, the game that ends is the one played: it
     // ends at its last move (unless play was taken up from here).
+    if (IsDecided())
+        return false;
     if (!m_model.IsAtEndOfMoveList() && !m_playsOnHere)
         GotoMove(m_model.GetMoveCount());
+    return !IsDecided();
 }
 
 int CSinglePlayerGameView::SetNotation(int notation)
@@ -338,10 +331,7 @@ void CSinglePlayerGameView::NewGame()
 void CSinglePlayerGameView::OnResignConfirmed()
 {
     // The game may have ended while the question was open.
-    if ((IsEngine(1) && IsEngine(0)) || IsDecided())
-        return;
-    ShowGamePlayed();
-    if (IsDecided())
+    if ((IsEngine(1) && IsEngine(0)) || !ShowGamePlayed())
         return;
     const int whiteToMove = m_model.GetBoard().IsWhiteTurn();
     const int resigningWhite = !IsEngine(whiteToMove) ? whiteToMove : !whiteToMove;

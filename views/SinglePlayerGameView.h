@@ -112,9 +112,10 @@ public:
     int Takeback();
     void Forward();
     void GotoMove(int ply);
-    // The game ended by a resignation or an agreement is shown where it
-    // stands: at the end of its line, unless play was taken up behind it.
-    void ShowGamePlayed();
+    // The game about to end by a resignation or an agreement is shown
+    // where it stands: at the end of its line, unless play was taken up
+    // behind it. False when the game shown there is decided already.
+    bool ShowGamePlayed();
     int SetNotation(int notation);
     void CommitAnnotation();
     // The information pages for the current move; the thinking table is

@@ -97,9 +97,9 @@ void CFileListDlg::ForgetChosenFile()
     m_rowName.clear();
 }
 
-bool CFileListDlg::ReturnTypedInName() const
+bool CFileListDlg::ReturnTypedInName()
 {
-    const CPane *name = const_cast<CFileListDlg *>(this)->GetControl(kNameId);
+    const CPane *name = GetControl(kNameId);
     return name && name->IsVisible() && Root() && Root()->FocusPane() == name;
 }
 

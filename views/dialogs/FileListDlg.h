@@ -88,7 +88,7 @@ protected:
     // emptied when it shows the file chosen or a path into the folder listed.
     void ForgetChosenFile();
     // Return came from the name field, in sight and holding the focus.
-    bool ReturnTypedInName() const;
+    bool ReturnTypedInName();
     // The dialog takes the focus for the list while there is no name field
     // in sight.
     void GiveListTheKeys();
