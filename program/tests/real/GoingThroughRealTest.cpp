@@ -209,7 +209,10 @@ TEST_F(GoingThroughRealTest, BackInTheMoveListHoldsTheGameAndEndsAHintUntilTheEn
     for (int fileX : {kFileDX, kFileAX, kFileGX}) {
         const int toY = fileX == kFileDX ? kRank4Y : kRank3Y;
         Drag(fileX, kRank2Y, fileX, toY);
-        played = scratch::RealGame::WaitFor([&] { return !SameBoard(game_.Screen(), going); }, 3s);
+        // A refused move differs only until the screen has caught up with
+        // the drag (a frame late under load): the board at rest decides.
+        played = scratch::RealGame::WaitFor([&] { return !SameBoard(game_.Screen(), going); }, 3s) &&
+                 !SameBoard(game_.SettledScreen(), going);
         if (played)
             break;
     }
