@@ -215,6 +215,22 @@ void CEditPane::SelectAll()
     UpdateSelectionBoxes();
 }
 
+void CEditPane::Select(int start, int end)
+{
+    m_dragging = 0;
+    start = std::clamp(start, 0, int(m_text.size()));
+    end = std::clamp(end, start, int(m_text.size()));
+    ClearSelection();
+    if (end > start) {
+        m_selStart = start;
+        m_selEnd = end;
+    }
+    m_anchor = start;
+    m_caret = end;
+    UpdateDisplay();
+    UpdateSelectionBoxes();
+}
+
 void CEditPane::MoveCaretToEnd()
 {
     m_caret = m_anchor = int(m_text.size());
@@ -360,10 +376,14 @@ int CEditPane::OnKeyDown(int key)
 {
     if (m_readOnly)
         return 0;
+    const bool lines = m_mode == kScrolledLines || m_mode == kLimitedLines;
+    // Keys without a use here, which the dialog may have one for.
+    if (!m_pagingKeysHandled && (key == platform::VK_PRIOR || key == platform::VK_NEXT ||
+                                 (!lines && (key == platform::VK_UP || key == platform::VK_DOWN))))
+        return 0;
     // An offered text stays selected whole until it is typed over or deleted.
     if (m_offer != kNoOffer && key != platform::VK_DELETE)
         return 1;
-    const bool lines = m_mode == kScrolledLines || m_mode == kLimitedLines;
     const int length = int(m_text.size());
     int caret = std::max(m_caret, 0);
     bool update = true;
@@ -421,6 +441,11 @@ int CEditPane::OnKeyDown(int key)
         }
         return 1;
     default: return 1;
+    }
+    // The caret moved by a key: what was selected is no longer.
+    if (HasSelection()) {
+        ClearSelection();
+        UpdateSelectionBoxes();
     }
     m_caret = m_anchor = caret;
     if (update)

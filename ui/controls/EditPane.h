@@ -19,7 +19,10 @@
 //
 // The parent hears UM_CHANGED (id, 0) after each edit, UM_FOCUS (id, 1 or 0)
 // and UM_SCROLLED (id, first line). Enter, Tab and Escape are left to the
-// dialog unless SetEnterHandled / SetTabEscHandled say otherwise.
+// dialog unless SetEnterHandled / SetTabEscHandled say otherwise; the keys
+// the field has no use for (Up and Down in a one-line field, Page Up and
+// Page Down) are taken and ignored unless SetPagingKeysHandled (0) leaves
+// them to the dialog too. A key that moves the caret ends a selection.
 //
 // Layout section: Text (initial text), Style (default EditText), MaxLength,
 // BorderColor; the style: Color, Font, Format, BgColor, ShowBackground,
@@ -79,6 +82,9 @@ public:
     bool ShowsPrompt() const { return m_offer == kPrompt; }
     // The whole text becomes the selection (Ctrl+A).
     void SelectAll();
+    // The characters from `start` to `end` become the selection, the caret
+    // after them: typing replaces them.
+    void Select(int start, int end);
 
     // Builds the field from its section; 0 when the text could not be made.
     int LoadFromIni(const char *section, CIniFile *ini);
@@ -90,6 +96,7 @@ public:
     void SetScrollPos(int firstLine);
     void SetEnterHandled(int flag) { m_enterHandled = flag; }
     void SetTabEscHandled(int flag) { m_tabEscHandled = flag; }
+    void SetPagingKeysHandled(int flag) { m_pagingKeysHandled = flag; }
 
     int Caret() const { return m_caret; }
     int SelectionStart() const { return m_selStart; }
@@ -158,6 +165,7 @@ private:
     int m_passwordMode = 0;
     int m_enterHandled = 0;
     int m_tabEscHandled = 0;
+    int m_pagingKeysHandled = 1;
     uint32_t m_lastTimer = 0;
     static constexpr int kCaretWidth = 5;
 };

@@ -126,6 +126,52 @@ TEST_F(EditPaneTest, EnterTabEscapeAndCtrlVAreLeftToTheDialog)
     EXPECT_EQ(edit_->OnChar(1), 1) << "other control characters are taken and ignored";
 }
 
+TEST_F(EditPaneTest, KeysWithoutAUseHereAreLeftToTheDialogWhenItAsks)
+{
+    // Up and Down move the caret only between wrapped lines; Page Up and
+    // Page Down nowhere. Taken and ignored by default; left to the dialog
+    // (a file dialog walks its list with them) once it asks.
+    struct Case {
+        const char *section;
+        int key;
+        bool left; // with SetPagingKeysHandled (0)
+    } cases[] = {
+        {"Field", platform::VK_UP, true},    {"Field", platform::VK_DOWN, true},  {"Field", platform::VK_PRIOR, true},
+        {"Scroll", platform::VK_NEXT, true}, {"Lines", platform::VK_DOWN, false}, {"Lines", platform::VK_NEXT, true},
+        {"Field", platform::VK_HOME, false}, {"Field", platform::VK_LEFT, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.section << " key " << c.key);
+        Make(c.section, 200, 60);
+        EXPECT_EQ(edit_->OnKeyDown(c.key), 1);
+        edit_->SetPagingKeysHandled(0);
+        EXPECT_EQ(edit_->OnKeyDown(c.key), c.left ? 0 : 1);
+        edit_->SetSuggestion("Chapter 2");
+        EXPECT_EQ(edit_->OnKeyDown(c.key), c.left ? 0 : 1) << "also while a text is offered";
+        delete edit_;
+        edit_ = nullptr;
+    }
+}
+
+TEST_F(EditPaneTest, TypingReplacesAPartSelectedAndACaretKeyEndsTheSelection)
+{
+    Make();
+    edit_->SetText("games/one.pgn");
+    edit_->Select(6, 13);
+    EXPECT_EQ(edit_->Caret(), 13);
+    Type("my game");
+    EXPECT_EQ(edit_->GetText(), "games/my game") << "the part selected replaced";
+    for (int key : {platform::VK_LEFT, platform::VK_RIGHT, platform::VK_HOME, platform::VK_END}) {
+        SCOPED_TRACE(key);
+        edit_->SetText("games/one.pgn");
+        edit_->Select(6, 13);
+        h_.KeyDown(key);
+        EXPECT_EQ(edit_->SelectionStart(), -1);
+        Type("x");
+        EXPECT_EQ(edit_->GetText().size(), 14u) << "typed at the caret, nothing replaced: " << edit_->GetText();
+    }
+}
+
 TEST_F(EditPaneTest, PasswordModeShowsStarsAndKeepsWhatWasTyped)
 {
     Make();

@@ -21,7 +21,7 @@ int CFileDlg::Create(CIniFile *ini, int id, const char *section, int mode)
     Show(1);
     SetModal(1);
     LinkScrollControls(kListId, kScrollUpId, kScrollDownId, kSliderId, 1);
-    GiveListTheKeys();
+    GiveTheKeys();
     return 1;
 }
 
@@ -94,6 +94,14 @@ void CFileDlg::OnOk()
 {
     auto *field = GetControlAs<CEditPane>(kNameId);
     SetChosenFile(field ? field->GetText().c_str() : "");
+    if (m_type == kOpen && CFolderListing::EndsInSeparator(m_chosenPath)) {
+        // Nothing chosen: the player is asked for a file, and the dialog
+        // stays to choose it.
+        if (Root())
+            Root()->ShowMessageBox(nullptr, CDisplay::GetString(IDS_FILE_NOFILE), "", CMessageBox::kOk,
+                                   CMessageBox::kNoNotify);
+        return;
+    }
     if (m_type == kSave) {
         std::string copy = m_chosenPath;
         if (CFolderListing::EndsInSeparator(copy)) {

@@ -10,9 +10,10 @@
 // UM_COMMAND (own id, IDOK) when a file was chosen (ChosenPath, which keeps
 // the name as shown: without its extension when extensions are hidden; the
 // owner adds it) or (own id, IDCANCEL) when the dialog was cancelled, and deletes
-// the dialog. Saving (mode 1) asks before a file is replaced and refuses a
-// name that is a folder (string 276); the listed folder is made when it is
-// missing, so a new games folder lists empty.
+// the dialog. Opening with no file chosen asks for one (string 271) and
+// the dialog stays. Saving (mode 1) asks before a file is replaced and
+// refuses a name that is a folder (string 276); the listed folder is made
+// when it is missing, so a new games folder lists empty.
 //
 // The adventure chooser and the adventure's scenario view use it on
 // "FileDlg" (res/Interface/Files.ini) with ids 5006 (load) and 5007 (save);

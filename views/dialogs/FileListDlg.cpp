@@ -40,8 +40,11 @@ int CFileListDlg::CreateList(CIniFile *ini, int id, const char *section, int mod
     // The dialog takes the focus for the list and hands it its keys, so
     // that it knows a row reached by a key from a row clicked.
     m_list->SetCanFocus(0);
-    if (auto *name = GetControlAs<CEditPane>(kNameId))
+    if (auto *name = GetControlAs<CEditPane>(kNameId)) {
         name->SetBackground(kNameFill, kNameOutline);
+        // Up, Down, Page Up and Page Down typed in the name move in the list.
+        name->SetPagingKeysHandled(0);
+    }
     return 1;
 }
 
@@ -51,12 +54,13 @@ void CFileListDlg::OnListCommand(intptr_t value)
     const bool byKey = !m_keyMoves.empty() && m_keyMoves.front() == key;
     if (byKey)
         m_keyMoves.pop_front();
-    // From the first row clicked on, the list's keys come through here.
+    // From the first row clicked on, the keys go where they belong: to the
+    // name where one is typed, else to the list through the dialog.
     if (Root())
-        Root()->SetFocus(this);
+        Root()->SetFocus(TakesName() ? GetControl(kNameId) : this);
     if (byKey && m_listing.IsFolderRow(key)) {
         // The selection shows a folder: no file of the list stays chosen.
-        ForgetChosenFile();
+        ForgetChosenFile(false);
         return;
     }
     const int how = WM_MOUSEMOVE + (byKey ? int(kListClick) : ListCommandClick(value));
@@ -66,10 +70,15 @@ void CFileListDlg::OnListCommand(intptr_t value)
         SelectFileRow(key, how);
 }
 
-bool CFileListDlg::OpenSelectedFolder()
+bool CFileListDlg::OpenFolderOnReturn()
 {
     if (!m_list || !m_listing.IsFolderRow(m_list->SelectedKey()))
         return false;
+    if (ReturnTypedInName()) {
+        auto *name = GetControlAs<CEditPane>(kNameId);
+        if (name && !name->GetText().empty())
+            return false;
+    }
     OpenFolderRow(m_list->SelectedKey(), WM_LBUTTONUP);
     return true;
 }
@@ -81,19 +90,24 @@ void CFileListDlg::OpenFolderRow(int key, int how)
         return;
     const std::string folder = m_listing.FolderOfRow(key);
     // What was chosen in the folder left is no choice in the one entered.
-    ForgetChosenFile();
+    ForgetChosenFile(true);
     FillList(CFolderListing::Join(folder, "*").c_str());
 }
 
-void CFileListDlg::ForgetChosenFile()
+void CFileListDlg::ForgetChosenFile(bool leaving)
 {
     m_selected = -1;
     m_chosenPath.clear();
     auto *name = GetControlAs<CEditPane>(kNameId);
     const std::string text = name ? name->GetText() : std::string();
     const std::string inFolder = CFolderListing::Join(m_listing.Folder(), "");
-    if (!text.empty() && (text == m_rowName || (!CFolderListing::IsBareName(text) && text.rfind(inFolder, 0) == 0)))
+    if (!text.empty() && text == m_rowName) {
         name->SetText("");
+    } else if (leaving && !CFolderListing::IsBareName(text) && text.rfind(inFolder, 0) == 0) {
+        // A name typed over the chosen file's, in the folder left.
+        name->SetText(text.substr(CFolderListing::LastSeparator(text) + 1).c_str());
+        name->MoveCaretToEnd();
+    }
     m_rowName.clear();
 }
 
@@ -103,10 +117,20 @@ bool CFileListDlg::ReturnTypedInName()
     return name && name->IsVisible() && Root() && Root()->FocusPane() == name;
 }
 
-void CFileListDlg::GiveListTheKeys()
+bool CFileListDlg::TakesName()
 {
     const CPane *name = GetControl(kNameId);
-    if (m_list && Root() && !(name && name->IsVisible()))
+    return m_type != 0 && name && name->IsVisible();
+}
+
+void CFileListDlg::GiveTheKeys()
+{
+    CPane *name = GetControl(kNameId);
+    if (!m_list || !Root())
+        return;
+    if (TakesName())
+        Root()->SetFocus(name);
+    else if (!(name && name->IsVisible()))
         Root()->SetFocus(this);
 }
 
@@ -114,28 +138,36 @@ void CFileListDlg::OnActivate(int active)
 {
     CDialog::OnActivate(active);
     if (active)
-        GiveListTheKeys();
+        GiveTheKeys();
 }
 
 void CFileListDlg::SetModalFlag(int flag)
 {
     CDialog::SetModalFlag(flag);
     if (flag)
-        GiveListTheKeys();
+        GiveTheKeys();
 }
 
 int CFileListDlg::ReceiveEvent(const PaneEvent &event)
 {
-    // Only while the dialog holds the focus for the list: keys an edit
-    // field passes on are not the list's.
-    if (event.message == WM_KEYDOWN && m_list && Root() && Root()->FocusPane() == this) {
+    const bool key = event.message == WM_KEYDOWN || event.message == WM_KEYUP || event.message == WM_CHAR;
+    CPane *focus = key && Root() ? Root()->FocusPane() : nullptr;
+    CPane *name = key ? GetControl(kNameId) : nullptr;
+    const bool takesName = key && TakesName();
+    // The list's keys, while the dialog holds the focus for the list or the
+    // name field leaves them; Home and End are the name's where one is
+    // typed.
+    if (event.message == WM_KEYDOWN && m_list && (focus == this || (takesName && focus == name))) {
         switch (event.wParam) {
+        case platform::VK_HOME:
+        case platform::VK_END:
+            if (takesName)
+                break;
+            [[fallthrough]];
         case platform::VK_UP:
         case platform::VK_DOWN:
         case platform::VK_PRIOR:
-        case platform::VK_NEXT:
-        case platform::VK_HOME:
-        case platform::VK_END: {
+        case platform::VK_NEXT: {
             // The list moves its selection and view and reports the row
             // as it reports a click.
             const int before = m_list->SelectedKey();
@@ -147,12 +179,20 @@ int CFileListDlg::ReceiveEvent(const PaneEvent &event)
         default: break;
         }
     }
+    // Where a name is typed, keys that reach the dialog itself (Tab took
+    // the focus there) are the name's: a blank is part of a name, never
+    // the default button.
+    if (takesName && focus == this && name) {
+        Root()->SetFocus(name);
+        if (name->ReceiveEvent(event))
+            return 1;
+    }
     return CDialog::ReceiveEvent(event);
 }
 
 int CFileListDlg::OnChar(int character, intptr_t lParam)
 {
-    if (character == '\r' && !ReturnTypedInName() && OpenSelectedFolder())
+    if (character == '\r' && OpenFolderOnReturn())
         return 1;
     return CDialog::OnChar(character, lParam);
 }

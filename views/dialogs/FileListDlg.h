@@ -7,19 +7,25 @@
 // a folder row is selected; what a click on a file row does is the
 // dialog's own (SelectFileRow).
 //
-// The dialog holds the keyboard focus for the list from the start while
-// the name field is out of sight (opening), and once the list was clicked;
-// it hands the list its keys (Up, Down, Page Up, Page Down, Home, End):
-// they move the selection and the view, and a file row they reach is
-// chosen as by a click, but a folder row is only selected, so a player
-// walking the list with the keys stays in the folder.
+// Who has the keys. While the name field is out of sight (opening), the
+// dialog holds the keyboard focus for the list from the start and hands
+// the list its keys (Up, Down, Page Up, Page Down, Home, End). Where a name
+// is typed (saving, choosing), the name field has the keys, whatever came
+// before (a click on a row, a box answered, Tab): what is typed, blanks
+// too, goes into the name, Home and End move in it, and Up, Down, Page Up
+// and Page Down, which the field leaves, move in the list. Keys move the
+// selection and the view, and a file row they reach is chosen as by a
+// click, but a folder row is only selected, so a player walking the list
+// with the keys stays in the folder.
 //
 // A file is chosen only in the folder listed: entering another folder, or
 // a key moving onto a folder row, forgets the file chosen, and the name
-// field forgets it too when it shows that file (a name typed stays, for
-// the folder entered). A double click on a folder enters it and selects
-// nothing there (CListControl lets its second click go). Return typed in
-// a name field in sight acts on the name typed, not on a selected folder.
+// field forgets it too while it shows that file as the row put it there. A
+// name typed stays; entering a folder keeps it for the folder entered. A
+// double click on a folder enters it and selects nothing there
+// (CListControl lets its second click go). Return opens a folder row the
+// keys selected, unless the name field in sight holds a name: Return
+// typed there is for that name.
 //
 // Layout ids: the list 12650, its scroll buttons 12651 and 12652 and
 // slider 12653, the name field 12655 and its label 12656. The caption
@@ -56,11 +62,10 @@ public:
 
     // The list's keys (above); the rest as CDialog.
     int ReceiveEvent(const PaneEvent &event) override;
-    // Enter on a folder row enters it (unless typed in the name field); the
-    // rest as CDialog.
+    // Enter on a folder row enters it (unless a name is typed); the rest as
+    // CDialog.
     int OnChar(int character, intptr_t lParam) override;
-    // As CDialog, then the keys go to the list while the name field is out
-    // of sight.
+    // As CDialog, then the keys go where they belong (above).
     void OnActivate(int active) override;
     void SetModalFlag(int flag) override;
 
@@ -78,20 +83,27 @@ protected:
     // to SelectFileRow with how it was clicked (WM_MOUSEMOVE + the click).
     // A row the keys moved to is only selected (a file row chosen).
     void OnListCommand(intptr_t value);
-    // Enters the folder of the selected row; false when no folder row is
-    // selected.
-    bool OpenSelectedFolder();
+    // Return opens the folder of the selected row, unless the name field is
+    // in sight with the keys and a name; false when it opens none.
+    bool OpenFolderOnReturn();
     virtual void SelectFileRow(int key, int how) = 0;
     // SelectFileRow put `text` into the name field for the file it chose.
     void NoteRowName(const std::string &text) { m_rowName = text; }
-    // Nothing is chosen any more: the path goes, and the name field is
-    // emptied when it shows the file chosen or a path into the folder listed.
-    void ForgetChosenFile();
+    // Nothing is chosen any more: the path goes, and so does the name the
+    // chosen row put into the name field. `leaving`: the folder listed is
+    // left, and a path typed into it keeps only its name, for the folder
+    // entered.
+    void ForgetChosenFile(bool leaving);
     // Return came from the name field, in sight and holding the focus.
     bool ReturnTypedInName();
-    // The dialog takes the focus for the list while there is no name field
-    // in sight.
-    void GiveListTheKeys();
+    // A name is typed here: the name field is in sight in a mode that saves
+    // or chooses a name (not while opening, where it shows only a pasted
+    // text).
+    bool TakesName();
+    // The focus goes where the keys belong: the name field where a name is
+    // typed, else the dialog (for the list) while there is no name field in
+    // sight.
+    void GiveTheKeys();
 
     int m_type = 0;
     int m_selected = -1;

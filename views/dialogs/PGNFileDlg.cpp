@@ -77,7 +77,7 @@ int CPGNFileDlg::Create(CIniFile *ini, int id, const char *section, CChessModel 
     m_model = model;
     m_header = header;
     LinkScrollControls(kListId, kScrollUpId, kScrollDownId, kSliderId, 1);
-    GiveListTheKeys();
+    GiveTheKeys();
     return 1;
 }
 
@@ -123,8 +123,11 @@ void CPGNFileDlg::SelectFileRow(int key, int how)
     m_selected = key;
     m_chosenPath = CFolderListing::Join(m_listing.Folder(), row->name);
     if (auto *name = GetControlAs<CEditPane>(kNameId)) {
+        // The whole path, its file's name selected: a name typed replaces
+        // that name and keeps the folder.
         name->SetText(m_chosenPath.c_str());
-        name->MoveCaretToEnd();
+        const size_t cut = CFolderListing::LastSeparator(m_chosenPath);
+        name->Select(cut == std::string::npos ? 0 : int(cut) + 1, int(m_chosenPath.size()));
         NoteRowName(name->GetText());
     }
     if (how == WM_LBUTTONDBLCLK)
@@ -164,9 +167,8 @@ int CPGNFileDlg::OnChar(int character, intptr_t lParam)
 {
     switch (character) {
     case '\r':
-        // A selected folder opens first, but Return typed in the name field
-        // is for the name typed there.
-        if (!ReturnTypedInName() && OpenSelectedFolder())
+        // A folder the keys selected opens first, but not over a name typed.
+        if (OpenFolderOnReturn())
             return 1;
         if (m_type == kOpen)
             LoadGame();
@@ -292,7 +294,9 @@ int CPGNFileDlg::LoadGame()
 
 int CPGNFileDlg::SaveGame()
 {
-    std::string path = m_chosenPath;
+    // The file the name field names now, whatever a row chose before.
+    std::string path = NameText();
+    m_chosenPath = path;
     if (path.empty() || CFolderListing::EndsInSeparator(path)) {
         TellEntry(kNoNameEntry);
         return 0;

@@ -21,8 +21,11 @@
 //      read, Escape); save: the game was written
 //   0  save: the file could not be written
 // and the owner deletes it. With no file chosen (the folder listed), OK
-// and Enter ask for one (271) and the dialog stays. Messages (string
-// table): 271 no file chosen,
+// and Enter ask for one (271) and the dialog stays. Saving writes the file
+// the name field names when OK or Return is pressed; a click on a file row
+// shows its whole path there with the file's name selected, so a name
+// typed replaces it in the same folder. Messages (string table): 271 no
+// file chosen,
 // 272 no game in the file, 273 unreadable, "Error loading game at line %d",
 // 275 not saved, 276 no file name, 270 a pasted position cannot be played,
 // 800 nor can one in which neither side can mate, 798 a pasted "FEN" text

@@ -12,6 +12,7 @@
 #include "ui/dialogs/MessageBox.h"
 #include "views/tests/GameData.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -116,11 +117,19 @@ TEST_F(FileDlgTest, ListsTheExtensionWithoutRegardToCaseAndReportsTheNameWithout
     Click(0);
     EXPECT_EQ(dialog_->Folder(), folder_.string());
 
-    // Nothing chosen: OK reports the folder itself, which the owner ignores.
+    // Nothing chosen: OK asks for a file, as Open a Game does, and the
+    // dialog stays to choose it; so after a file chosen and a folder entered.
     Open(CFileDlg::kOpen);
     Ok();
-    EXPECT_EQ(Reports(), (std::vector<intptr_t>{1}));
-    EXPECT_EQ(dialog_->ChosenPath().back(), '/');
+    EXPECT_EQ(Answer(IDOK), CDisplay::GetString(IDS_FILE_NOFILE));
+    EXPECT_TRUE(Reports().empty());
+    Open(CFileDlg::kOpen, 1, 1);
+    Click(2);
+    Click(1);
+    ASSERT_EQ(dialog_->Folder(), (folder_ / "Old").string());
+    Ok();
+    EXPECT_EQ(Answer(IDOK), CDisplay::GetString(IDS_FILE_NOFILE));
+    EXPECT_TRUE(Reports().empty());
     dialog_->ReceiveEvent({WM_CHAR, 27, 0});
     EXPECT_EQ(Reports(), (std::vector<intptr_t>{2})) << "Escape cancels";
 }
@@ -171,6 +180,23 @@ TEST_F(FileDlgTest, SavingAsksBeforeItReplacesAFileAndRefusesAFolder)
     Ok();
     EXPECT_EQ(Answer(IDOK), CDisplay::GetString(IDS_FILE_NONAME)) << "an empty name is the folder";
     EXPECT_TRUE(Reports().empty());
+
+    // A click on a file, then a name typed on the keyboard (after a box, as
+    // here, or not): the name replaces the file's; a blank is part of it,
+    // never OK.
+    Click(0);
+    ASSERT_EQ(field->GetText(), "Chapter 3");
+    for (char c : std::string("Chapter 5")) {
+        const int key = std::toupper(static_cast<unsigned char>(c));
+        data_.h.KeyDown(key);
+        data_.h.Char(static_cast<unsigned char>(c));
+        data_.h.KeyUp(key);
+    }
+    EXPECT_TRUE(Reports().empty()) << "the blank pressed nothing";
+    EXPECT_EQ(field->GetText(), "Chapter 5");
+    data_.h.Char('\r');
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{1}));
+    EXPECT_EQ(dialog_->ChosenPath(), (folder_ / "Chapter 5").string());
 }
 
 TEST_F(FileDlgTest, TheListTakesTheKeysAtOnceAndAFolderEnteredForgetsTheFileChosen)
@@ -184,7 +210,7 @@ TEST_F(FileDlgTest, TheListTakesTheKeysAtOnceAndAFolderEnteredForgetsTheFileChos
     auto *field = dialog_->GetControlAs<CEditPane>(CFileDlg::kNameId);
     Click(2);
     ASSERT_EQ(field->GetText(), "Chapter 3.vcg");
-    for (int key : {platform::VK_END, platform::VK_UP, platform::VK_UP}) {
+    for (int key : {platform::VK_NEXT, platform::VK_UP, platform::VK_UP}) {
         data_.h.KeyDown(key);
         data_.h.Pump();
     }
@@ -195,7 +221,7 @@ TEST_F(FileDlgTest, TheListTakesTheKeysAtOnceAndAFolderEnteredForgetsTheFileChos
 
     // A folder row selected by a key, a name typed: Return in the name
     // field takes the name, into the folder shown.
-    data_.h.KeyDown(platform::VK_HOME);
+    data_.h.KeyDown(platform::VK_DOWN);
     data_.h.Pump();
     data_.h.Click(field->X() + field->Width() / 2, field->Y() + field->Height() / 2);
     for (char c : std::string("Mine"))

@@ -19,6 +19,7 @@
 #include "views/dialogs/PGNGameDlg.h"
 #include "views/tests/GameData.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -121,6 +122,18 @@ protected:
         data_.h.KeyDown(key);
         data_.h.KeyUp(key);
         data_.h.Pump();
+    }
+    // Text typed on the keyboard: each character's key down, the character
+    // and the key up, with nothing delivered in between (as a quick typist's
+    // keys arrive together).
+    void TypeKeys(const std::string &text)
+    {
+        for (char c : text) {
+            const int key = std::toupper(static_cast<unsigned char>(c));
+            data_.h.KeyDown(key);
+            data_.h.Char(static_cast<unsigned char>(c));
+            data_.h.KeyUp(key);
+        }
     }
     std::string SelectedRow() const
     {
@@ -328,7 +341,7 @@ TEST_F(PGNDialogsTest, ReturnInTheNameFieldSavesTheNameShownIntoTheFolderShown)
     // A file clicked, a folder row selected by a key, then a name typed:
     // Return saves that name.
     ClickListRow("z1.pgn");
-    Key(platform::VK_HOME);
+    Key(platform::VK_UP);
     ASSERT_EQ(SelectedRow(), "..");
     EXPECT_EQ(name->GetText(), "") << "z1.pgn is chosen no more";
     data_.h.Click(name->X() + name->Width() / 2, name->Y() + name->Height() / 2);
@@ -339,6 +352,94 @@ TEST_F(PGNDialogsTest, ReturnInTheNameFieldSavesTheNameShownIntoTheFolderShown)
     EXPECT_EQ(dialog_->Folder(), (folder_ / "zeta").string()) << "Return typed in the name opens no folder";
     EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kSaved}));
     EXPECT_TRUE(fs::exists(folder_ / "zeta" / "mine.pgn"));
+}
+
+TEST_F(PGNDialogsTest, WhatIsTypedAfterAClickOnAFileGoesIntoTheName)
+{
+    model_.Reset();
+    ChessMoveClass move;
+    model_.MakeMoveFromString(LongCoordinateNotation, "e2e4", move);
+    model_.AddMove(HistoryMoveClass(move));
+    const auto read = [](const fs::path &path) {
+        std::ostringstream text;
+        text << std::ifstream(path, std::ios::binary).rdbuf();
+        return text.str();
+    };
+    const std::string clicked = read(folder_ / "one.pgn");
+    // What comes before the click on one.pgn, the name typed after it, how
+    // it is confirmed, and the file written. The name typed replaces the
+    // file's name in the Name field and keeps its folder; a blank is part
+    // of it; only the Name field says where the game goes.
+    const auto nothing = [] {};
+    struct Case {
+        const char *way;
+        // Before the click, after it, and after the name typed.
+        std::function<void()> before, clicked, after;
+        std::string typed;
+        bool ok; // the OK button, else Return
+        fs::path file;
+    } cases[] = {
+        {"a name typed, Return", nothing, nothing, nothing, "my game", false, folder_ / "my game.pgn"},
+        {"a name typed, OK", nothing, nothing, nothing, "my game", true, folder_ / "my game.pgn"},
+        {"after a box",
+         [&] {
+             PressOk();
+             EXPECT_EQ(BoxText(), Entry(IDS_FILE_NONAME));
+         },
+         nothing, nothing, "my game", false, folder_ / "my game.pgn"},
+        {"after Tab took the keys from the name", nothing,
+         [&] {
+             data_.h.Char('\t');
+             data_.h.Pump();
+             EXPECT_EQ(data_.h.Root()->FocusPane(), dialog_);
+         },
+         nothing, "my game", false, folder_ / "my game.pgn"},
+        {"Up and Down move in the list, End in the name", nothing, nothing,
+         [&] {
+             Key(platform::VK_DOWN);
+             EXPECT_EQ(SelectedRow(), "tags.pgn");
+             Key(platform::VK_UP);
+             EXPECT_EQ(SelectedRow(), "one.pgn");
+             Key(platform::VK_END);
+             EXPECT_EQ(SelectedRow(), "one.pgn") << "End is the name's";
+             for (int i = 0; i < 4; ++i)
+                 data_.h.Char(platform::VK_BACK);
+             TypeKeys("2");
+         },
+         "", false, folder_ / "one2.pgn"},
+        {"a folder entered after the name typed keeps the name", nothing, nothing, [&] { ClickListRow("zeta"); },
+         "my game", false, folder_ / "zeta" / "my game.pgn"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.way);
+        Open(CPGNFileDlg::kSave);
+        auto *name = dialog_->GetControlAs<CEditPane>(CPGNFileDlg::kNameId);
+        c.before();
+        ClickListRow("one.pgn");
+        EXPECT_EQ(name->GetText(), (folder_ / "one.pgn").string()) << "the whole path";
+        EXPECT_EQ(data_.h.Root()->FocusPane(), name) << "the caret is in the name";
+        c.clicked();
+        TypeKeys(c.typed);
+        c.after();
+        if (!c.typed.empty() && c.file.parent_path() == folder_)
+            EXPECT_EQ(name->GetText(), (folder_ / c.typed).string()) << "the folder kept, the name replaced";
+        // Return at once, before the field's notices of the typing are
+        // delivered: the Name field itself says where the game goes.
+        if (c.ok) {
+            CPane *ok = dialog_->GetControl(IDOK);
+            data_.h.Click(ok->X() + ok->Width() / 2, ok->Y() + ok->Height() / 2);
+        } else {
+            data_.h.Char('\r');
+        }
+        EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kSaved})) << "saved once, by OK or Return alone";
+        EXPECT_TRUE(fs::exists(c.file)) << c.file;
+        EXPECT_EQ(read(folder_ / "one.pgn"), clicked) << "the file clicked is untouched";
+        CChessModel back;
+        PGNHeaderClass header;
+        EXPECT_EQ(LoadPGNGame(data_.Display()->FileSet(), c.file.string().c_str(), back, header, 0, 1), 0);
+        EXPECT_EQ(back.GetMoveCount(), 1);
+        fs::remove(c.file);
+    }
 }
 
 TEST_F(PGNDialogsTest, OpeningFailuresAreToldAndReportNothingRead)

@@ -6,6 +6,7 @@
 
 #include "views/screens/ChooseScreen.h"
 
+#include "display/StringIds.h"
 #include "display/TextDX8.h"
 #include "ui/DlgTextPane.h"
 #include "ui/controls/Button.h"
@@ -352,9 +353,10 @@ TEST_F(SeenIntro, ChoosingAFolderInTheLoadDialogStartsNothing)
     CChooseScreen *chooser = screen_->ChooseScreen();
     ASSERT_NE(chooser, nullptr);
     ASSERT_EQ(chooser->ShowLoadDialog(), 1);
-    chooser->FileDialog()->ReceiveEvent({UM_COMMAND, IDOK, 1});
-    Settle();
-    EXPECT_EQ(chooser->FileDialog(), nullptr) << "the dialog is gone";
+    CFileDlg *files = chooser->FileDialog();
+    Click(files->GetControl(IDOK));
+    EXPECT_EQ(BoxText(), CDisplay::GetString(IDS_FILE_NOFILE)) << "as Open a Game says";
+    EXPECT_EQ(chooser->FileDialog(), files) << "the dialog stays to choose a file";
     EXPECT_EQ(g_scenario.calls, 0) << "and nothing started";
     EXPECT_EQ(screen_->ChooseScreen(), chooser);
 }

@@ -10,6 +10,13 @@
 // folder listed once the box is closed, and the game is as it was. A double
 // click on the folder's game file then loads it, which the move list and
 // the player panels show.
+//
+// Then Save the Game from the same folder: a click on the game file there
+// (the Name field shows its whole path), "my game" typed and Return. The
+// click used to give the list the keys: the letters were dropped and the
+// space pressed OK, appending the game to the file clicked. Now the name
+// typed replaces the clicked file's name in the Name field, and Return
+// writes "my game.pgn" beside it; the file clicked is untouched.
 
 #include "ui/testing/RealGame.h"
 
@@ -17,6 +24,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -34,7 +42,7 @@ struct Area {
 constexpr int kPlayX = 512, kPlayY = 318;
 constexpr int kGameMenuX = 45, kGameMenuY = 642;
 constexpr Area kMenuItems{98, 210, 280, 660};
-constexpr int kLoadX = 188, kLoadY = 585;
+constexpr int kLoadX = 188, kLoadY = 585, kSaveY = 615;
 // The perspective board a first game shows.
 constexpr Area kBoard{118, 147, 906, 722};
 // What a game loaded changes: the first three rows of the move list, and
@@ -107,7 +115,7 @@ protected:
 
 } // namespace
 
-TEST_F(OpenGameRealTest, AFolderDoubleClickedChoosesNoFileAndEnterAsksForOne)
+TEST_F(OpenGameRealTest, AFolderDoubleClickedChoosesNoFileAndANameTypedAfterAClickIsSavedBesideIt)
 {
     scratch::RealGame::Options options;
     options.userIni = "[App]\nWindowed=1\n";
@@ -175,6 +183,29 @@ TEST_F(OpenGameRealTest, AFolderDoubleClickedChoosesNoFileAndEnterAsksForOne)
         },
         10s))
         << "the player panels do not show the players of the game loaded";
-    EXPECT_TRUE(WaitForArea(entered, kButtons, false)) << "the dialog stayed after the game was loaded";
+    ASSERT_TRUE(WaitForArea(entered, kButtons, false)) << "the dialog stayed after the game was loaded";
+
+    // Save, in the folder of the game loaded: club.pgn clicked, a new name
+    // typed, Return.
+    const Shot loaded = Settled();
+    game_.Click(kGameMenuX, kGameMenuY);
+    ASSERT_TRUE(WaitForArea(loaded, kMenuItems, false)) << "the Game menu did not open" << Why();
+    Settled();
+    game_.Click(kLoadX, kSaveY);
+    ASSERT_TRUE(WaitForArea(loaded, kDialog, false)) << "Save opened no dialog" << Why();
+    const Shot saving = Settled();
+    game_.Click(kRowX, kSecondRowY);
+    ASSERT_TRUE(WaitForArea(saving, kList, false)) << "the click on club.pgn showed nothing" << Why();
+    Settled();
+    for (const char *key : {"m", "y", "space", "g", "a", "m", "e", "Return"})
+        game_.Key(key);
+    const std::filesystem::path named = saved / "Club" / "my game.pgn";
+    EXPECT_TRUE(scratch::RealGame::WaitFor([&] { return std::filesystem::exists(named); }, 10s))
+        << "\"my game.pgn\" was not written beside club.pgn" << Why();
+    std::ostringstream clicked, written;
+    clicked << std::ifstream(saved / "Club" / "club.pgn", std::ios::binary).rdbuf();
+    EXPECT_EQ(clicked.str(), kClubGame) << "the game went into the file clicked";
+    written << std::ifstream(named, std::ios::binary).rdbuf();
+    EXPECT_NE(written.str().find("3. Bb5 a6"), std::string::npos) << "not the game played:\n" << written.str();
     EXPECT_TRUE(game_.Running());
 }
