@@ -581,6 +581,58 @@ TEST_F(FlagFallTest, ThePersonsFlagFallsOnceAndEndsTheGame)
     EXPECT_EQ(Plies(), 2) << "the game is over";
 }
 
+// The person leaves his game for another, his clock running: from his Yes
+// on, under the list or the dialog that chooses the next game, no clock of
+// that game runs and nothing of it ends; Cancel gives it back with its
+// clocks as they stood, and they run on from there.
+TEST_F(FlagFallTest, AGameLeftForAnotherStandsUnderTheListUntilCancelled)
+{
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    Drag("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return Plies() == 2; }));
+    CChessModel &model = view_->Model();
+    auto whiteLeft = [&] { return model.GetGameTimer()->GetTimeLeft(1, model.GetMoveCount(1)); };
+    const struct {
+        const char *name;
+        int command;
+        std::function<CDialog *()> list;
+    } rows[] = {
+        {"Historic Games", CSinglePlayerMenu::kFamousGames, [&] { return view_->Dialogs().HistoricalGames(); }},
+        {"Load", CSinglePlayerMenu::kLoadGame, [&] { return view_->Dialogs().PgnFile(); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        g_chessNow += 15000; // the person thinks
+        Settle(20);
+        view_->OnMenuCommand(row.command);
+        Settle(20);
+        auto *question = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
+        ASSERT_NE(question, nullptr) << "the moves would be lost: asked";
+        question->EndDialog(IDYES);
+        Settle(20);
+        CDialog *list = row.list();
+        ASSERT_NE(list, nullptr);
+        const int left = whiteLeft(), black = model.GetGameTimer()->GetTimeUsed(0);
+        ASSERT_GT(left, 0);
+        g_chessNow += 61000; // longer than the clock has left
+        Settle(1000);
+        EXPECT_EQ(whiteLeft(), left) << "the person's clock stands";
+        EXPECT_EQ(model.GetGameTimer()->GetTimeUsed(0), black);
+        EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay) << "no flag falls under the list";
+        EXPECT_EQ(data_.h.Root()->MessageBoxPane(), nullptr);
+        CPane *cancel = list->GetControl(IDCANCEL);
+        ASSERT_NE(cancel, nullptr);
+        data_.h.Click(cancel->X() + cancel->Width() / 2, cancel->Y() + cancel->Height() / 2);
+        Settle(20);
+        ASSERT_EQ(row.list(), nullptr);
+        EXPECT_EQ(Plies(), 2) << "the same game";
+        EXPECT_NEAR(whiteLeft(), left, 30) << "its clock as it stood";
+        Settle(1000);
+        EXPECT_NEAR(whiteLeft(), left - 1000, 50) << "and running on";
+    }
+}
+
 // Five minutes each; the person plays white.
 class ClockTest : public SinglePlayerGameTest {
 protected:
