@@ -754,13 +754,26 @@ TEST_F(ClockTest, BothClocksStandWhileAPositionIsSetUp)
     EXPECT_EQ(clock.GetTimeUsed(0), black);
 }
 
-// Ten seconds a move. No engine is told a time of zero or less for a move
-// it has not begun: the time the person spent on the move before the sides
-// were switched stays his, and a clock stands while its engine is started
-// again (the program back in sight) and set up.
+// Ten seconds a move. Every engine is told the whole time of a move it has
+// not begun: the time the person spent on the move before the sides were
+// switched stays his, and a clock stands while its engine is started again
+// (the program back in sight) and set up, and while the engine it replaces
+// ends.
 class PerMoveClockTest : public SinglePlayerGameTest {
 protected:
     PerMoveClockTest() : SinglePlayerGameTest(UserIni("TCType=5\nTCSecsPerMove=10,0,10,0\n")) {}
+
+    // The chess clock from now on counts the real time the program spends
+    // too: an engine slow to end holds it up for real, not on the test's clock.
+    static void CountRealTimeToo()
+    {
+        s_realFrom = std::chrono::steady_clock::now();
+        CGameTimer::SetTickSource([] {
+            const auto real = std::chrono::steady_clock::now() - s_realFrom;
+            return g_chessNow + uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(real).count());
+        });
+    }
+    static inline std::chrono::steady_clock::time_point s_realFrom;
 };
 
 TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
@@ -786,6 +799,27 @@ TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
              view_->Pause(0);
              g_chessNow += 20000;
          }},
+        {"two computers, the sides switched: the engine replaced takes 0.4 s to end",
+         [&] {
+             // The person's side becomes another opponent in the players'
+             // edit; their engine ends slowly.
+             setenv("STANDIN_QUIT_MS", "400", 1);
+             view_->OnMenuCommand(CSinglePlayerMenu::kPlayers);
+             CPlayerDlg *person =
+                 view_->PlayerPanel1()->Player().isComputer ? view_->PlayerPanel2() : view_->PlayerPanel1();
+             view_->OnPlayerPanelCommand(person, CPlayerDlg::kMakeComputer);
+             view_->OnPlayerPanelCommand(person, CPlayerDlg::kNextButton);
+             view_->OnPlayerPanelCommand(person, CPlayerDlg::kEndEdit);
+             ASSERT_TRUE(view_->IsEngine(1) && view_->IsEngine(0));
+             ASSERT_NE(view_->Header().white.name, view_->Header().black.name) << "other players once switched";
+             const int plies = Plies();
+             ASSERT_TRUE(WaitFor([&] { return Plies() >= plies + 2 && view_->EngineGame().IsSetUp(); }));
+             CountRealTimeToo();
+             const int started = Count("protover 2");
+             const size_t told = TimeLines().size();
+             view_->OnMenuCommand(CSinglePlayerMenu::kSwitchSides);
+             ASSERT_TRUE(WaitFor([&] { return Count("protover 2") > started && TimeLines().size() > told; }));
+         }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -796,7 +830,7 @@ TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
         ASSERT_TRUE(WaitFor([&] { return Plies() > plies && TimeLines().size() > told; }));
         const std::vector<int> times = TimeLines();
         for (size_t i = told; i < times.size(); ++i)
-            EXPECT_GT(times[i], 900) << "the centiseconds of a move the engine has not begun";
+            EXPECT_GE(times[i], 980) << "the centiseconds of a move the engine has not begun: all but a fiftieth";
     }
 }
 
