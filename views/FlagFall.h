@@ -17,7 +17,8 @@ public:
 
     void Arm() { m_armed[0] = m_armed[1] = 1; }
     // The status a fallen flag gives the game, else GameStatusInPlay.
-    // personToMove: the side to move is not played by the engine;
+    // personToMove: the side to move is not played by the engine, in a game
+    // nothing holds (a held game's flag is looked at when it goes on);
     // timeControlKind: the kind of that side's clock.
     EGameStatus Check(CChessModel &model, bool personToMove, int timeControlKind, uint32_t now);
 

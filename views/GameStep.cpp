@@ -67,10 +67,14 @@ GameStep DecideGameStep(const GameStepInput &in)
     step.goesOn = !in.Held() && !in.decided && !in.behind;
     step.run = RunWanted(in, step.goesOn);
     step.mode = ModeWanted(in, step.goesOn);
+    const bool engineRuns = in.engine == Engine::kStarting || in.engine == Engine::kReady;
+    step.replacesEngine =
+        engineRuns && (in.engineRun != step.run || (step.run == GameStep::Run::kPlay && !in.engineFits));
     // The clock of the side to move runs from the first move on in a game
     // that goes on; an engine's side from the moment its engine is set up
-    // (it is told to think then), never while one is started or none can be.
-    const bool sideCanPlay = !in.EngineToMove() || in.engine == Engine::kReady;
+    // for the game (it is told to think then), never while one is started
+    // or none can be. Nobody's clock runs while the engine is replaced.
+    const bool sideCanPlay = !step.replacesEngine && (!in.EngineToMove() || in.engine == Engine::kReady);
     if (step.goesOn && in.anyMove && sideCanPlay)
         step.clock = in.whiteToMove ? GameStep::Clock::kWhite : GameStep::Clock::kBlack;
     step.words = WordsFor(in, step);

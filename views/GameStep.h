@@ -18,6 +18,40 @@
 // not decided and the position shown is the end of its main line: while
 // the player goes through the moves behind the end, the engine follows them
 // in force mode and both clocks stand.
+//
+// An engine that runs and is not the one the game wants (another run, or a
+// playing one set up for other players, another game or without the
+// thinking lines now wanted) is replaced, and no clock runs while that is
+// done: the old engine's end and the new one's start hold the program up,
+// and an engine's side waits for its new engine's "go" on a clock that
+// stands.
+
+class GameStep {
+public:
+    // The engine run the game wants.
+    enum class Run { kNone, kPlay, kHint, kAdvice };
+    // What that engine does with the game it follows.
+    enum class Mode {
+        kHalt,    // force mode: it follows the moves it is given and nothing more
+        kWait,    // the person is to move in a game that goes on: no search
+        kThink,   // it searches for its own side's move (never while a move slides)
+        kAnalyse, // two people at the board: it analyses the position shown
+    };
+    // Which clock runs.
+    enum class Clock { kNone, kWhite, kBlack };
+
+    Run run = Run::kNone;
+    Mode mode = Mode::kHalt;
+    Clock clock = Clock::kNone;
+    // The string-table entry the status line shows beside the side to move
+    // (0: nothing).
+    int words = 0;
+    // The game goes on: not held, not decided, at the end of its line.
+    bool goesOn = false;
+    // The engine that runs is not the run wanted, or does not fit the game:
+    // it is ended (and the run wanted started in its place).
+    bool replacesEngine = false;
+};
 
 class GameStepInput {
 public:
@@ -49,36 +83,18 @@ public:
     // for good (it never started, or every replacement failed).
     enum class Engine { kNone, kStarting, kReady, kGone };
     Engine engine = Engine::kNone;
+    // The run the engine (starting or set up) was started for, and whether
+    // a playing one fits the game as it stands: set up for its players and
+    // its start, with the thinking lines now wanted (one not set up yet is
+    // set up from the game as it stands, and fits).
+    GameStep::Run engineRun = GameStep::Run::kNone;
+    bool engineFits = true;
     bool anyMove = false; // a move was made: the clocks have started
     bool check = false;
     bool drawOffered = false;
 
     bool Held() const { return paused || dialog || editing || settingUp || away; }
     bool EngineToMove() const { return whiteToMove ? whiteIsEngine : blackIsEngine; }
-};
-
-class GameStep {
-public:
-    // The engine run the game wants.
-    enum class Run { kNone, kPlay, kHint, kAdvice };
-    // What that engine does with the game it follows.
-    enum class Mode {
-        kHalt,    // force mode: it follows the moves it is given and nothing more
-        kWait,    // the person is to move in a game that goes on: no search
-        kThink,   // it searches for its own side's move (never while a move slides)
-        kAnalyse, // two people at the board: it analyses the position shown
-    };
-    // Which clock runs.
-    enum class Clock { kNone, kWhite, kBlack };
-
-    Run run = Run::kNone;
-    Mode mode = Mode::kHalt;
-    Clock clock = Clock::kNone;
-    // The string-table entry the status line shows beside the side to move
-    // (0: nothing).
-    int words = 0;
-    // The game goes on: not held, not decided, at the end of its line.
-    bool goesOn = false;
 };
 
 GameStep DecideGameStep(const GameStepInput &in);

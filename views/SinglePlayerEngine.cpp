@@ -38,6 +38,17 @@ constexpr int kSilentOpponentEntry = IDS_THINKING_SILENTOPPONENT;
 constexpr char kAdviceBusy[] =
     "Advice unavailable while engine is thinking. Try the thinking tab, or wait until human turn to move";
 
+// The run an engine was started for, as the decision names runs.
+GameStep::Run RunOfEngine(CEngineGame::Run run)
+{
+    switch (run) {
+    case CEngineGame::Run::kHint: return GameStep::Run::kHint;
+    case CEngineGame::Run::kAdvice: return GameStep::Run::kAdvice;
+    case CEngineGame::Run::kPlay: break;
+    }
+    return GameStep::Run::kPlay;
+}
+
 } // namespace
 
 // ---- the engine game's host ---------------------------------------------------------------------------------
@@ -181,6 +192,8 @@ GameStepInput CSinglePlayerGameView::ReadGame()
                 : !engine.Control() ? GameStepInput::Engine::kNone
                 : !engine.IsSetUp() ? GameStepInput::Engine::kStarting
                                     : GameStepInput::Engine::kReady;
+    in.engineRun = engine.Control() ? RunOfEngine(engine.CurrentRun()) : GameStep::Run::kNone;
+    in.engineFits = EngineFitsGame();
     in.hintTakesTime = engine.IsHintRun() && Now() - engine.RunStarted() >= kHintNoticeMs;
     in.anyMove = m_model.GetMoveCurrent() > 0;
     in.check = board.KingIsThreatened(board.GetColorToMove()) != 0;
@@ -188,16 +201,23 @@ GameStepInput CSinglePlayerGameView::ReadGame()
     return in;
 }
 
+bool CSinglePlayerGameView::EngineFitsGame()
+{
+    const CEngineGame &engine = m_engineGame;
+    // One not set up yet is set up from the game as it stands.
+    if (!engine.IsSetUp())
+        return true;
+    return engine.SetUpKey() == EngineGameKey() && (engine.IsPosting() || !EnginePolicy().post);
+}
+
 void CSinglePlayerGameView::KeepEngineRun(const GameStep &step)
 {
     CEngineGame &engine = m_engineGame;
-    const bool postWanted = EnginePolicy().post;
-    // A playing engine set up for other players or another game (its key),
-    // or without the thinking lines now wanted, is replaced; one that posts
-    // lines no longer wanted is told to stop.
-    const bool withLines = step.run != GameStep::Run::kPlay || !engine.IsSetUp() || engine.IsPosting() || !postWanted;
-    CPlayedGameView::KeepEngineRun(engine, step.run, withLines, m_ask.seconds);
-    if (engine.CurrentRun() == CEngineGame::Run::kPlay && engine.IsPosting() && !postWanted)
+    // The decision says when the engine that runs is replaced (another run,
+    // or a playing one that does not fit the game: EngineFitsGame); one
+    // that posts lines no longer wanted is told to stop.
+    CPlayedGameView::KeepEngineRun(engine, step.run, !step.replacesEngine, m_ask.seconds);
+    if (engine.CurrentRun() == CEngineGame::Run::kPlay && engine.IsPosting() && !EnginePolicy().post)
         engine.StopPosting();
 }
 
@@ -222,12 +242,14 @@ void CSinglePlayerGameView::KeepGameInStep()
             m_ask = Ask{};
             step = DecideStep();
         }
+        // The clock first: an engine replaced next ends, and the new one
+        // starts, on clocks that stand.
+        m_model.RunClock(step.clock != GameStep::Clock::kNone);
         KeepEngineRun(step);
         if (m_engineGame.IsSetUp() && m_engineGame.CurrentRun() == CEngineGame::Run::kPlay) {
             m_engineGame.Follow(LineShown(), TaskOf(step.mode));
             m_engineGame.KeepDrawOffer(m_drawOffer.standing);
         }
-        m_model.RunClock(step.clock != GameStep::Clock::kNone);
     });
     if (kept)
         UpdateStatusLine();

@@ -162,7 +162,9 @@ int CSinglePlayerGameView::OnTimer(const PaneEvent &event)
     const uint32_t now = Now();
     const int white = m_model.GetBoard().IsWhiteTurn();
     const int kind = white ? m_header.white.timeControlKind : m_header.black.timeControlKind;
-    const EGameStatus fallen = m_flagFall.Check(m_model, !EngineToMove(), kind, now);
+    // A game held (a dialog, a list, the pause) has its flag looked at once
+    // it goes on again: nothing of it ends meanwhile.
+    const EGameStatus fallen = m_flagFall.Check(m_model, !EngineToMove() && !m_hold.Holds(), kind, now);
     if (fallen != GameStatusInPlay) {
         m_model.SetGameStatus(fallen);
         EndGame();

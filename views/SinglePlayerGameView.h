@@ -226,6 +226,10 @@ private:
     void OnEngineLost(EngineLoss loss, int inARow) override;
 
     void RefreshAfterNavigation();
+    // A playing engine was set up for the game as it stands: its players
+    // and start (EngineGameKey) and the thinking lines now wanted; one not
+    // set up yet fits (it is set up from the game as it stands).
+    bool EngineFitsGame();
     // The engine run the decision wants is the one that runs, or is started.
     void KeepEngineRun(const GameStep &step);
     void BeforeNewEngine() override;

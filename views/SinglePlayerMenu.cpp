@@ -89,10 +89,7 @@ void CSinglePlayerMenu::Act(int command)
     case kAlgebraic: v.SetNotation(ShortAlgebraicNotation); break;
     case kCoordinates: v.SetNotation(LongCoordinateNotation); break;
     case kCredits: v.Dialogs().ShowCredits(); break;
-    case kFamousGames:
-        v.CommitAnnotation();
-        v.Dialogs().ShowHistoricalGames();
-        break;
+    case kFamousGames: FamousGames(); break;
     case kNewGameDialog: v.ShowNewGameDialog(); break;
     case kRecord: v.ShowProfile(); break;
     default: break;
@@ -108,11 +105,23 @@ void CSinglePlayerMenu::SwitchTo(int page)
 void CSinglePlayerMenu::LoadGame()
 {
     // A load reads into scratch records: the game, its engine and its
-    // clock stay as they are until a game was read.
+    // clock stay as they are until a game was read. A dialog that closed
+    // at once (no folder to list) leaves nothing to wait for.
     m_view.CommitAnnotation();
     m_loaded.StartFileLoad(m_view.Header());
     m_hold.StopForDialog();
-    if (!m_view.Dialogs().ShowPGNFile(0, &m_loaded.ScratchModel(), &m_loaded.ScratchHeader()))
+    if (!m_view.Dialogs().ShowPGNFile(0, &m_loaded.ScratchModel(), &m_loaded.ScratchHeader()) ||
+        !m_view.Dialogs().PgnFile())
+        m_hold.ResumeAfterDialog();
+}
+
+void CSinglePlayerMenu::FamousGames()
+{
+    // The game waits under the list, as under the file dialog: a famous
+    // game chosen takes its place, and Cancel lets it go on as it stood.
+    m_view.CommitAnnotation();
+    m_hold.StopForDialog();
+    if (!m_view.Dialogs().ShowHistoricalGames())
         m_hold.ResumeAfterDialog();
 }
 

@@ -66,7 +66,9 @@ private:
     void Act(int command);
     // The main screen opens the drills (2) or the lessons (1) in place of the game.
     void SwitchTo(int page);
+    // The file dialog, or the famous games' list: the game waits under it.
     void LoadGame();
+    void FamousGames();
     void EditPlayers();
     void CreateOpponent();
     // Against the engine a takeback gives the move back to the person.

@@ -3,9 +3,9 @@
 // famous games (read by CLoadedGames) taking the game's place.
 //
 // A load reads into scratch records; the game becomes the loaded one only
-// when the dialog reports a game read. While the dialog is open the clock
-// and the engine wait (CGameHold), and a cancelled or failed load lets
-// them go on.
+// when the dialog reports a game read. While the file dialog or the famous
+// games' list is open the clock and the engine wait (CGameHold), and a
+// cancelled or failed load lets them go on as they stood.
 
 #include "display/StringIds.h"
 #include "ui/dialogs/MessageBox.h"
@@ -151,13 +151,17 @@ void CSinglePlayerGameView::OnLoadGameResult(int result)
 void CSinglePlayerGameView::OnHistoricalGameChosen(int number)
 {
     CommitAnnotation();
-    if (number < CPGNGameDlg::kFirstGameRow)
+    if (number < CPGNGameDlg::kFirstGameRow) {
+        // Cancelled, or nothing chosen: the game goes on as it stood.
+        m_hold.ResumeAfterDialog();
         return;
+    }
     std::string error;
     if (!m_loaded.ReadFamousGame(number - CPGNGameDlg::kFirstGameRow, m_header, &m_model, &m_header, &error)) {
         // The game goes on as it was.
         if (!error.empty() && Root())
             Root()->ShowMessageBox(nullptr, error.c_str(), "", CMessageBox::kOk, CMessageBox::kNoNotify);
+        m_hold.ResumeAfterDialog();
         return;
     }
     TakeOverGame(0);

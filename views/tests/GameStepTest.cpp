@@ -1,7 +1,7 @@
 // The decision of a game against the computer as a table: game states
 // (each hold, behind the end of the line or at it, each run asked for, the
-// engine starting, set up, never started or given up, a pending offer, a
-// move still sliding)
+// engine starting, set up, never started or given up, one replaced, a
+// pending offer, a move still sliding)
 // against what the engine must be doing, which clock runs and the words of
 // the status line.
 
@@ -29,6 +29,7 @@ GameStepInput Game(const std::function<void(GameStepInput &)> &change)
     in.whiteIsEngine = false;
     in.blackIsEngine = true;
     in.engine = Engine::kReady;
+    in.engineRun = RunOf::kPlay;
     in.anyMove = true;
     change(in);
     return in;
@@ -85,17 +86,18 @@ TEST(GameStepTest, WhatTheEngineTheClockAndTheStatusLineAreToldForEachStateOfThe
          Mode::kHalt, Clock::kNone, IDS_VIEW_GOINGTHROUGH},
         // A hint or advice serves the position shown of a game that goes on.
         {"a hint asked, announced after a moment",
-         [](GameStepInput &in) { in.ask = Ask::kHint, in.hintTakesTime = true; }, RunOf::kHint, Mode::kWait,
-         Clock::kWhite, IDS_VIEW_HINTSEARCH},
-        {"a hint asked, not announced at once", [](GameStepInput &in) { in.ask = Ask::kHint; }, RunOf::kHint,
-         Mode::kWait, Clock::kWhite, 0},
+         [](GameStepInput &in) { in.ask = Ask::kHint, in.engineRun = RunOf::kHint, in.hintTakesTime = true; },
+         RunOf::kHint, Mode::kWait, Clock::kWhite, IDS_VIEW_HINTSEARCH},
+        {"a hint asked, not announced at once",
+         [](GameStepInput &in) { in.ask = Ask::kHint, in.engineRun = RunOf::kHint; }, RunOf::kHint, Mode::kWait,
+         Clock::kWhite, 0},
         {"a hint asked, then paused", [](GameStepInput &in) { in.ask = Ask::kHint, in.paused = true; }, RunOf::kPlay,
          Mode::kHalt, Clock::kNone, IDS_VIEW_PAUSED},
         {"a hint asked, then a step back",
          [](GameStepInput &in) { in.ask = Ask::kHint, in.hintTakesTime = true, in.behind = true; }, RunOf::kPlay,
          Mode::kHalt, Clock::kNone, IDS_VIEW_GOINGTHROUGH},
-        {"advice asked", [](GameStepInput &in) { in.ask = Ask::kAdvice; }, RunOf::kAdvice, Mode::kWait, Clock::kWhite,
-         0},
+        {"advice asked", [](GameStepInput &in) { in.ask = Ask::kAdvice, in.engineRun = RunOf::kAdvice; },
+         RunOf::kAdvice, Mode::kWait, Clock::kWhite, 0},
         {"advice asked in a game decided", [](GameStepInput &in) { in.ask = Ask::kAdvice, in.decided = true; },
          RunOf::kPlay, Mode::kHalt, Clock::kNone, 0},
         // An engine that never started, or was given up.
@@ -107,8 +109,9 @@ TEST(GameStepTest, WhatTheEngineTheClockAndTheStatusLineAreToldForEachStateOfThe
         {"decided", [](GameStepInput &in) { EngineToMove(in), in.decided = true; }, RunOf::kPlay, Mode::kHalt,
          Clock::kNone, 0},
         // Two people at the board: an analysis only while the thinking page shows.
-        {"two people", [](GameStepInput &in) { in.blackIsEngine = false; }, RunOf::kNone, Mode::kAnalyse, Clock::kWhite,
-         0},
+        {"two people",
+         [](GameStepInput &in) { in.blackIsEngine = false, in.engine = Engine::kNone, in.engineRun = RunOf::kNone; },
+         RunOf::kNone, Mode::kAnalyse, Clock::kWhite, 0},
         {"two people, the thinking page shown",
          [](GameStepInput &in) { in.blackIsEngine = false, in.thinkingPage = true; }, RunOf::kPlay, Mode::kAnalyse,
          Clock::kWhite, 0},
@@ -123,6 +126,20 @@ TEST(GameStepTest, WhatTheEngineTheClockAndTheStatusLineAreToldForEachStateOfThe
         {"two engines, the last move still sliding",
          [](GameStepInput &in) { in.whiteIsEngine = true, in.sliding = true; }, RunOf::kPlay, Mode::kWait,
          Clock::kWhite, 0},
+        // An engine that runs and is not the one wanted is replaced: its end
+        // and the new one's start are charged to nobody.
+        {"two engines, the sides switched: the engine set up for the players before",
+         [](GameStepInput &in) { in.whiteIsEngine = true, in.engineFits = false; }, RunOf::kPlay, Mode::kThink,
+         Clock::kNone, IDS_VIEW_THINKING},
+        {"the engine to move, its engine set up without the thinking lines now wanted",
+         [](GameStepInput &in) { EngineToMove(in), in.thinkingPage = true, in.engineFits = false; }, RunOf::kPlay,
+         Mode::kThink, Clock::kNone, IDS_VIEW_THINKING},
+        {"the person to move, the engine set up for other players", [](GameStepInput &in) { in.engineFits = false; },
+         RunOf::kPlay, Mode::kWait, Clock::kNone, 0},
+        {"a hint asked: the playing engine gives way", [](GameStepInput &in) { in.ask = Ask::kHint; }, RunOf::kHint,
+         Mode::kWait, Clock::kNone, 0},
+        {"the hint answered: its engine gives way to the playing one",
+         [](GameStepInput &in) { in.engineRun = RunOf::kHint; }, RunOf::kPlay, Mode::kWait, Clock::kNone, 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -140,6 +157,10 @@ TEST(GameStepTest, WhatTheEngineTheClockAndTheStatusLineAreToldForEachStateOfThe
         EXPECT_EQ(step.mode == Mode::kThink, step.goesOn && in.EngineToMove() && !in.sliding);
         if (step.words == IDS_VIEW_THINKING) {
             EXPECT_TRUE(step.run == RunOf::kPlay && step.mode == Mode::kThink);
+        }
+        // No clock runs while the engine is replaced.
+        if (step.replacesEngine) {
+            EXPECT_EQ(step.clock, Clock::kNone);
         }
     }
 }

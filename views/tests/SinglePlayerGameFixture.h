@@ -54,7 +54,7 @@ protected:
         delete screen_;
         for (const char *name :
              {"STANDIN_LOG", "STANDIN_MOVES", "STANDIN_CONTROL", "STANDIN_DRAW", "STANDIN_DRAW_AT", "STANDIN_HINT",
-              "STANDIN_PONDER", "STANDIN_STATE", "STANDIN_SLOW", "STANDIN_SEED", "STANDIN_REFUSE"})
+              "STANDIN_PONDER", "STANDIN_STATE", "STANDIN_SLOW", "STANDIN_SEED", "STANDIN_REFUSE", "STANDIN_QUIT_MS"})
             unsetenv(name);
         CGameTimer::SetTickSource(nullptr);
     }

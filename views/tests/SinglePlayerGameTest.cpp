@@ -581,6 +581,58 @@ TEST_F(FlagFallTest, ThePersonsFlagFallsOnceAndEndsTheGame)
     EXPECT_EQ(Plies(), 2) << "the game is over";
 }
 
+// The person leaves his game for another, his clock running: from his Yes
+// on, under the list or the dialog that chooses the next game, no clock of
+// that game runs and nothing of it ends; Cancel gives it back with its
+// clocks as they stood, and they run on from there.
+TEST_F(FlagFallTest, AGameLeftForAnotherStandsUnderTheListUntilCancelled)
+{
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    Drag("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return Plies() == 2; }));
+    CChessModel &model = view_->Model();
+    auto whiteLeft = [&] { return model.GetGameTimer()->GetTimeLeft(1, model.GetMoveCount(1)); };
+    const struct {
+        const char *name;
+        int command;
+        std::function<CDialog *()> list;
+    } rows[] = {
+        {"Historic Games", CSinglePlayerMenu::kFamousGames, [&] { return view_->Dialogs().HistoricalGames(); }},
+        {"Load", CSinglePlayerMenu::kLoadGame, [&] { return view_->Dialogs().PgnFile(); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        g_chessNow += 15000; // the person thinks
+        Settle(20);
+        view_->OnMenuCommand(row.command);
+        Settle(20);
+        auto *question = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
+        ASSERT_NE(question, nullptr) << "the moves would be lost: asked";
+        question->EndDialog(IDYES);
+        Settle(20);
+        CDialog *list = row.list();
+        ASSERT_NE(list, nullptr);
+        const int left = whiteLeft(), black = model.GetGameTimer()->GetTimeUsed(0);
+        ASSERT_GT(left, 0);
+        g_chessNow += 61000; // longer than the clock has left
+        Settle(1000);
+        EXPECT_EQ(whiteLeft(), left) << "the person's clock stands";
+        EXPECT_EQ(model.GetGameTimer()->GetTimeUsed(0), black);
+        EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay) << "no flag falls under the list";
+        EXPECT_EQ(data_.h.Root()->MessageBoxPane(), nullptr);
+        CPane *cancel = list->GetControl(IDCANCEL);
+        ASSERT_NE(cancel, nullptr);
+        data_.h.Click(cancel->X() + cancel->Width() / 2, cancel->Y() + cancel->Height() / 2);
+        Settle(20);
+        ASSERT_EQ(row.list(), nullptr);
+        EXPECT_EQ(Plies(), 2) << "the same game";
+        EXPECT_NEAR(whiteLeft(), left, 30) << "its clock as it stood";
+        Settle(1000);
+        EXPECT_NEAR(whiteLeft(), left - 1000, 50) << "and running on";
+    }
+}
+
 // Five minutes each; the person plays white.
 class ClockTest : public SinglePlayerGameTest {
 protected:
@@ -702,13 +754,26 @@ TEST_F(ClockTest, BothClocksStandWhileAPositionIsSetUp)
     EXPECT_EQ(clock.GetTimeUsed(0), black);
 }
 
-// Ten seconds a move. No engine is told a time of zero or less for a move
-// it has not begun: the time the person spent on the move before the sides
-// were switched stays his, and a clock stands while its engine is started
-// again (the program back in sight) and set up.
+// Ten seconds a move. Every engine is told the whole time of a move it has
+// not begun: the time the person spent on the move before the sides were
+// switched stays his, and a clock stands while its engine is started again
+// (the program back in sight) and set up, and while the engine it replaces
+// ends.
 class PerMoveClockTest : public SinglePlayerGameTest {
 protected:
     PerMoveClockTest() : SinglePlayerGameTest(UserIni("TCType=5\nTCSecsPerMove=10,0,10,0\n")) {}
+
+    // The chess clock from now on counts the real time the program spends
+    // too: an engine slow to end holds it up for real, not on the test's clock.
+    static void CountRealTimeToo()
+    {
+        s_realFrom = std::chrono::steady_clock::now();
+        CGameTimer::SetTickSource([] {
+            const auto real = std::chrono::steady_clock::now() - s_realFrom;
+            return g_chessNow + uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(real).count());
+        });
+    }
+    static inline std::chrono::steady_clock::time_point s_realFrom;
 };
 
 TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
@@ -734,6 +799,27 @@ TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
              view_->Pause(0);
              g_chessNow += 20000;
          }},
+        {"two computers, the sides switched: the engine replaced takes 0.4 s to end",
+         [&] {
+             // The person's side becomes another opponent in the players'
+             // edit; their engine ends slowly.
+             setenv("STANDIN_QUIT_MS", "400", 1);
+             view_->OnMenuCommand(CSinglePlayerMenu::kPlayers);
+             CPlayerDlg *person =
+                 view_->PlayerPanel1()->Player().isComputer ? view_->PlayerPanel2() : view_->PlayerPanel1();
+             view_->OnPlayerPanelCommand(person, CPlayerDlg::kMakeComputer);
+             view_->OnPlayerPanelCommand(person, CPlayerDlg::kNextButton);
+             view_->OnPlayerPanelCommand(person, CPlayerDlg::kEndEdit);
+             ASSERT_TRUE(view_->IsEngine(1) && view_->IsEngine(0));
+             ASSERT_NE(view_->Header().white.name, view_->Header().black.name) << "other players once switched";
+             const int plies = Plies();
+             ASSERT_TRUE(WaitFor([&] { return Plies() >= plies + 2 && view_->EngineGame().IsSetUp(); }));
+             CountRealTimeToo();
+             const int started = Count("protover 2");
+             const size_t told = TimeLines().size();
+             view_->OnMenuCommand(CSinglePlayerMenu::kSwitchSides);
+             ASSERT_TRUE(WaitFor([&] { return Count("protover 2") > started && TimeLines().size() > told; }));
+         }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -744,7 +830,7 @@ TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
         ASSERT_TRUE(WaitFor([&] { return Plies() > plies && TimeLines().size() > told; }));
         const std::vector<int> times = TimeLines();
         for (size_t i = told; i < times.size(); ++i)
-            EXPECT_GT(times[i], 900) << "the centiseconds of a move the engine has not begun";
+            EXPECT_GE(times[i], 980) << "the centiseconds of a move the engine has not begun: all but a fiftieth";
     }
 }
 

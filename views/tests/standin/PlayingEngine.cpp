@@ -52,6 +52,8 @@
 //                           position its game has not seen (then the first
 //                           legal), so that two of them playing each other
 //                           never repeat a position and play on
+//   STANDIN_QUIT_MS=ms      after "quit" it takes this long to end (an
+//                           engine that ends a search before it goes)
 //   STANDIN_PONDER=1        as Ostrel thinks on the person's time: before
 //                           each move "Hint: <the reply it expects>" (the
 //                           person's first legal move after it), after it
@@ -387,8 +389,11 @@ int main()
             log << line << "\n";
             log.flush();
         }
-        if (line == "quit")
+        if (line == "quit") {
+            if (const int ms = std::atoi(Env("STANDIN_QUIT_MS").c_str()); ms > 0)
+                poll(nullptr, 0, ms);
             return 0;
+        }
         if (line == "protover 2") {
             if (!Asked("silent") && Env("STANDIN_SILENT") != "1") {
                 Say("feature done=1");
