@@ -100,6 +100,9 @@ public:
     // the moves stored after it leave the main line (they stay in the tree
     // as the alternatives a move played here would leave).
     EGameStatus SetGameStatus(EGameStatus status);
+    // The status the position shown gives by itself (a mate, stalemate, a
+    // draw by the rules, or in play), whatever end is set on the game.
+    EGameStatus GetPositionStatus() { return PositionStatus(); }
     // The status shown is an end set on the game that the position does
     // not give by itself (a flag fall, a resignation, an agreement, a draw
     // on a clock): only the game's record tells it.

@@ -71,19 +71,26 @@ TEST(PGNWriter, DefaultPlayersAndTags)
 
 TEST(PGNWriter, ResultsFromStatus)
 {
+    // An end set over a position that ends the game by itself never
+    // contradicts it: the position gives the result.
+    std::vector<char const *> const mate = {"f3", "e5", "g4", "Qh4"};
     struct Case {
         EGameStatus status;
         char const *result;
+        std::vector<char const *> moves = {"e4"};
     } const cases[] = {{GameStatusWhiteMated, "0-1"},
                        {GameStatusBlackOutOfTime, "1-0"},
                        {GameStatusWhiteResigned, "0-1"},
                        {GameStatusDrawRepetition, "1/2-1/2"},
                        {GameStatusDrawAgreed, "1/2-1/2"},
                        {GameStatusAdventureEnded, "*"},
-                       {GameStatusInPlay, "*"}};
+                       {GameStatusInPlay, "*"},
+                       {GameStatusBlackResigned, "0-1", mate},
+                       {GameStatusAdventureEnded, "0-1", mate}};
     for (auto const &c : cases) {
         CChessModel model;
-        ASSERT_TRUE(Play(model, {"e4"}));
+        for (char const *move : c.moves)
+            ASSERT_TRUE(Play(model, {move})) << move;
         model.SetGameStatus(c.status);
         std::string text = WritePGNGame(model, PGNHeaderClass());
         EXPECT_EQ(Tag(text, "Result"), c.result) << c.status;
