@@ -218,11 +218,21 @@ CChessModel::LineKey CChessModel::MoveAt(int ply)
 
 bool CChessModel::AtSetEnd()
 {
-    return setEnd_.status != GameStatusNotComputed && currentPly_ >= setEnd_.at.ply &&
+    return setEnd_.status != GameStatusNotComputed && currentPly_ == setEnd_.at.ply &&
            MoveAt(setEnd_.at.ply) == setEnd_.at;
 }
 
-void CChessModel::SetEndHere(EGameStatus status) { setEnd_ = SetEnd{status, MoveAt(currentPly_)}; }
+void CChessModel::SetEndHere(EGameStatus status)
+{
+    // The game ends at the position shown: moves stored after it leave the
+    // main line, as a move played here would leave them, and its clocks
+    // are the ones that stand here.
+    if (!IsAtEndOfMoveList()) {
+        moves_.EndLineAt(currentPly_);
+        kept_ = KeptMove{};
+    }
+    setEnd_ = SetEnd{status, MoveAt(currentPly_)};
+}
 
 EGameStatus CChessModel::SetGameStatus(EGameStatus status)
 {

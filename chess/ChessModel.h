@@ -96,13 +96,19 @@ public:
     EGameStatus GetGameStatus();
     // A status other than GameStatusNotComputed is an end set on the game
     // here; GameStatusNotComputed has the position's own judged again (an
-    // end set stays where it was set).
+    // end set stays where it was set). The game ends at the position shown:
+    // the moves stored after it leave the main line (they stay in the tree
+    // as the alternatives a move played here would leave).
     EGameStatus SetGameStatus(EGameStatus status);
+    // The status the position shown gives by itself (a mate, stalemate, a
+    // draw by the rules, or in play), whatever end is set on the game.
+    EGameStatus GetPositionStatus() { return PositionStatus(); }
     // The status shown is an end set on the game that the position does
     // not give by itself (a flag fall, a resignation, an agreement, a draw
     // on a clock): only the game's record tells it.
     int IsEndOfRecord();
     static int IsGameOver(EGameStatus status, int unused = 0);
+    // Ends the game here as SetGameStatus does.
     void ResignPlayer(int isWhite);
     int GetResignMove() const { return resignMove_; }
     unsigned char GetResignColor() const { return resignColour_; }
@@ -147,9 +153,8 @@ private:
         bool operator==(LineKey const &) const = default;
     };
     LineKey MoveAt(int ply);
-    // The position shown is the one an end was set at, or one after it
-    // on the same line (play taken up behind the end of the line, and
-    // ended there).
+    // The position shown is the one an end was set at (the end of the
+    // line it was set on).
     bool AtSetEnd();
     void SetEndHere(EGameStatus status);
 

@@ -518,13 +518,25 @@ char const *ResultText(EGameStatus status)
     return status >= GameStatusStalemate && status <= GameStatusDrawAgreed ? "1/2-1/2" : "*";
 }
 
-// A clock ended the game: a flag fell, or fell against a bare king (a
-// draw the position alone would not give).
-bool EndedOnTime(CChessModel &model)
+// How the record ends, at the game's last position: a position that ends
+// the game by itself (a mate, stalemate, a drawn position) gives its own
+// result, whatever end was set on the game, so that the result never
+// contradicts the moves; else the game's status. onTime: a clock ended it,
+// a flag fell, or fell against a bare king (a draw the position alone does
+// not give).
+struct RecordEnd {
+    EGameStatus status;
+    bool onTime;
+};
+
+RecordEnd EndOfRecord(CChessModel &model)
 {
+    EGameStatus const own = model.GetPositionStatus();
+    if (CChessModel::IsGameOver(own))
+        return {own, false};
     EGameStatus const status = model.GetGameStatus();
-    return status == GameStatusWhiteOutOfTime || status == GameStatusBlackOutOfTime ||
-           (status == GameStatusDrawMaterial && model.IsEndOfRecord());
+    return {status, status == GameStatusWhiteOutOfTime || status == GameStatusBlackOutOfTime ||
+                        status == GameStatusDrawMaterial};
 }
 
 void AppendTag(std::string &text, char const *name, std::string const &value)
@@ -569,7 +581,8 @@ std::string WritePGNGame(CChessModel const &original, PGNHeaderClass const &head
     while (model.Forward()) {
     }
 
-    char const *result = ResultText(model.GetGameStatus());
+    RecordEnd const end = EndOfRecord(model);
+    char const *result = ResultText(end.status);
     std::string text;
     AppendTag(text, "Event", "Vornal Chess");
     AppendTag(text, "Site", "Vornal Chess");
@@ -580,7 +593,7 @@ std::string WritePGNGame(CChessModel const &original, PGNHeaderClass const &head
     AppendTag(text, "Result", result);
     AppendTag(text, "Time", PGNTimeNow());
     // The result alone does not tell a game lost on time from one resigned.
-    if (EndedOnTime(model))
+    if (end.onTime)
         AppendTag(text, "Termination", kTimeForfeit);
     if (!standard) {
         // Standard PGN: the set-up flag is spelt "SetUp" and the FEN has all

@@ -51,7 +51,9 @@ constexpr int kPGNMaxMoveSeconds = 24 * 3600;
 // ending in "\r\n". Works on a copy: the model keeps its ply and clock.
 // The result follows the status: a win, a loss or any draw, an agreed one
 // too; "*" for a game in play or ended by the adventure's screen. A game a
-// clock ended also has [Termination "time forfeit"].
+// clock ended also has [Termination "time forfeit"]. A last position that
+// ends the game by itself (a mate, stalemate, a drawn position) always
+// gives its own result.
 std::string WritePGNGame(CChessModel const &model, PGNHeaderClass const &header, int firstPly = 1);
 // Appends one game to a file (created, with its folder, when missing).
 // 0 when the header says not to save or the file cannot be written.

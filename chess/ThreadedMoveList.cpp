@@ -24,6 +24,7 @@ CMoveListNode *CThreadedMoveList::CopyTree(CMoveListNode const *node)
     CMoveListNode *first = nullptr, **link = &first;
     for (; node; node = node->sibling) {
         auto *copy = new CMoveListNode;
+        copy->endsLine = node->endsLine;
         if (node->move)
             copy->move = new HistoryMoveClass(*node->move);
         copy->child = CopyTree(node->child);
@@ -89,8 +90,25 @@ void CThreadedMoveList::SetChild(CMoveListNode *node, CMoveListNode *child)
 void CThreadedMoveList::RecalculateDepth()
 {
     depth_ = 0;
-    for (CMoveListNode *node = root_; node; node = node->child)
+    for (CMoveListNode *node = root_; node && !node->endsLine; node = node->child)
         ++depth_;
+}
+
+CMoveListNode *CThreadedMoveList::DropLineEnd(CMoveListNode *parent)
+{
+    CMoveListNode *first = GetChild(parent);
+    if (!first || !first->endsLine)
+        return first;
+    SetChild(parent, first->sibling);
+    first->sibling = nullptr;
+    delete first;
+    return GetChild(parent);
+}
+
+void *CThreadedMoveList::GetNextMove(void *handle)
+{
+    CMoveListNode *next = handle ? static_cast<CMoveListNode *>(handle)->child : nullptr;
+    return next && !next->endsLine ? next : nullptr;
 }
 
 HistoryMoveClass const *CThreadedMoveList::GetExistingMove(int i) { return NodeMove(GetNode(i, 0)); }
@@ -128,8 +146,12 @@ HistoryMoveClass *CThreadedMoveList::InternalAddMove(int i)
             return nullptr;
     }
     CMoveListNode *node = GetChild(parent);
-    if (!node) {
+    if (!node || node->endsLine) {
+        // Appended after a line's end, the move goes ahead of the moves
+        // left there.
+        CMoveListNode *left = DropLineEnd(parent);
         node = new CMoveListNode;
+        node->sibling = left;
         SetChild(parent, node);
     }
     return NodeMove(node);
@@ -181,6 +203,12 @@ int CThreadedMoveList::AddMove(HistoryMoveClass &move, int ply, int annotationMo
     if (ply < 0 || ply > depth_)
         return 0;
     CMoveListNode *parent = ply == 0 ? nullptr : GetNode(ply - 1, 0);
+    // A move at the end of a line that ended before the moves stored after
+    // it meets them as a move played before them would.
+    if (ply == depth_ && GetChild(parent) && GetChild(parent)->endsLine) {
+        DropLineEnd(parent);
+        RecalculateDepth();
+    }
     CMoveListNode *first = GetChild(parent);
     if (CMoveListNode *existing = FindMove(move, first)) {
         ChangeMove(NodeMove(existing), move, annotationMode);
@@ -214,6 +242,21 @@ int CThreadedMoveList::SelectThread(int ply, int alternative)
     SetSibling(chosen, first);
     SetChild(parent, chosen);
     RecalculateDepth();
+    return 1;
+}
+
+int CThreadedMoveList::EndLineAt(int ply)
+{
+    if (ply < 0 || ply > depth_)
+        return 0;
+    if (ply == depth_)
+        return 1;
+    CMoveListNode *parent = ply == 0 ? nullptr : GetNode(ply - 1, 0);
+    auto *end = new CMoveListNode;
+    end->endsLine = true;
+    end->sibling = GetChild(parent);
+    SetChild(parent, end);
+    depth_ = ply;
     return 1;
 }
 

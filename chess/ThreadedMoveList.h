@@ -5,6 +5,11 @@
 // continuation. Playing another move after a takeback keeps the old
 // continuation as an alternative; selecting an alternative makes it the
 // main line. Nodes are handed to callers as opaque handles.
+//
+// A line can end before the moves stored after it (a game that ended
+// there): a mark without a move stands first at the ply after its end, and
+// the moves that followed are its alternatives, as a move played there
+// would leave them. A move added there takes the mark's place.
 
 #include "chess/HistoryMove.h"
 
@@ -12,6 +17,7 @@ struct CMoveListNode {
     HistoryMoveClass *move = nullptr; // owned; made zeroed on first access
     CMoveListNode *sibling = nullptr; // next alternative at the same ply
     CMoveListNode *child = nullptr;   // first node of the next ply
+    bool endsLine = false;            // no move: the line ends before this ply
 
     ~CMoveListNode();
 };
@@ -34,7 +40,8 @@ public:
     int GetPossibleMoves(int ply);
 
     void *GetMoveHandle(int ply, int alternative) { return GetNode(ply, alternative); }
-    void *GetNextMove(void *handle) { return handle ? static_cast<CMoveListNode *>(handle)->child : nullptr; }
+    // Null at the end of the node's line.
+    void *GetNextMove(void *handle);
     void *GetAlternateMove(void *handle) { return handle ? static_cast<CMoveListNode *>(handle)->sibling : nullptr; }
     HistoryMoveClass *GetExistingMove(void *handle);
 
@@ -43,6 +50,9 @@ public:
     int AddMove(HistoryMoveClass &move, int ply, int annotationMode);
     // Makes an alternative the main line; 0 when the ply or alternative does not exist.
     int SelectThread(int ply, int alternative);
+    // The main line ends after `ply` moves; the moves stored after them stay
+    // as the alternatives at that ply. 0 when ply is outside 0 .. depth.
+    int EndLineAt(int ply);
     int DeleteLastMove();
     HistoryMoveClass *GetNextAvailMove() { return InternalAddMove(depth_); }
     void IncNumMoves() { ++depth_; }
@@ -63,6 +73,10 @@ private:
     void SetChild(CMoveListNode *node, CMoveListNode *child);
     static void SetSibling(CMoveListNode *node, CMoveListNode *sibling) { node->sibling = sibling; }
     void RecalculateDepth();
+    // Takes away a line end at the ply after node `parent` (the root's
+    // ply for null): the moves left there follow it again. The first node
+    // of that ply.
+    CMoveListNode *DropLineEnd(CMoveListNode *parent);
     static CMoveListNode *FindMove(HistoryMoveClass const &move, CMoveListNode *first);
     static int NodePosition(CMoveListNode *first, CMoveListNode *node);
     static void ChangeMove(HistoryMoveClass *existing, HistoryMoveClass const &move, int annotationMode);

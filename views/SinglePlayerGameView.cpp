@@ -119,6 +119,10 @@ int CSinglePlayerGameView::EndGame()
     UpdateStatusLine();
     if (status == GameStatusInPlay)
         return 0;
+    // A game that ends behind the end of its line (play taken up there)
+    // ends the line there: the move list shows the game that was played.
+    if (MoveList())
+        MoveList()->UpdateMoves();
     RecordResult();
     const char *caption = CDisplay::GetString(IDS_ONLINE_GAMEOVER);
     const int entry = EndTextEntry(status);

@@ -37,8 +37,11 @@
 // resignation, an agreed draw) no move is accepted and a late engine move
 // is dropped; the player can still go through the moves, take back a move
 // that led to a mate or a drawn position and play on from there, or start
-// a new game. An engine that dies or never answers is told to the player
-// and replaced.
+// a new game. A game that ends where play was taken up behind the end of
+// its line (a resignation, an agreed draw, a flag) is the game up to there:
+// the moves after it leave the line, as a move played there would leave
+// them. An engine that dies or never answers is told to the player and
+// replaced.
 //
 // The game goes on when nothing holds it, it is not decided and the
 // position shown is the end of its main line. While the player goes
@@ -114,7 +117,8 @@ public:
     void GotoMove(int ply);
     // The game about to end by a resignation or an agreement is shown
     // where it stands: at the end of its line, unless play was taken up
-    // behind it. False when the game shown there is decided already.
+    // behind it (then it ends there, and its line with it). False when the
+    // game shown there is decided already.
     bool ShowGamePlayed();
     int SetNotation(int notation);
     void CommitAnnotation();

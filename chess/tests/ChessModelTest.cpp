@@ -203,18 +203,19 @@ TEST_F(ChessModelTest, CountsResignationAndLegality)
 }
 
 // Play taken up from a move behind the end of the line and given up there:
-// the resignation stands at that move and at the old line's moves after it,
-// not before it, and a move played lets it go.
-TEST_F(ChessModelTest, AnEndSetBehindTheEndOfTheLineStandsFromItsMove)
+// the game ends at that move, and the old line's moves after it leave the
+// line as a move played there would leave them; the resignation stands at
+// that move, not before it, and a move played lets it go.
+TEST_F(ChessModelTest, AnEndSetBehindTheEndOfTheLineEndsTheLineThere)
 {
     CChessModel model;
     ASSERT_TRUE(Play(model, {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6"}));
     ASSERT_TRUE(model.Takeback() && model.Takeback());
     model.ResignPlayer(1);
     EXPECT_EQ(model.GetGameStatus(), GameStatusWhiteResigned);
-    ASSERT_TRUE(model.Forward());
-    EXPECT_EQ(model.GetGameStatus(), GameStatusWhiteResigned) << "after it on its line";
-    ASSERT_TRUE(model.Takeback() && model.Takeback());
+    EXPECT_EQ(model.GetMoveCount(), 4) << "the game up to its end";
+    EXPECT_FALSE(model.Forward()) << "nothing after its end";
+    ASSERT_TRUE(model.Takeback());
     EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay) << "before it";
     EXPECT_EQ(model.IsEndOfRecord(), 0);
     ASSERT_TRUE(model.Forward());
@@ -222,6 +223,8 @@ TEST_F(ChessModelTest, AnEndSetBehindTheEndOfTheLineStandsFromItsMove)
     ASSERT_TRUE(Play(model, {"Bc4"}));
     EXPECT_EQ(model.GetResignColor(), 3);
     EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay);
+    EXPECT_EQ(model.GetMoveCount(), 5);
+    EXPECT_EQ(model.GetMoveListPointer()->GetPossibleMoves(4), 2) << "the old line's Bb5 a6 beside it";
 }
 
 TEST_F(ChessModelTest, TakebackAndForwardMoveTheClock)

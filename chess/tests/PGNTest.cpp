@@ -71,19 +71,26 @@ TEST(PGNWriter, DefaultPlayersAndTags)
 
 TEST(PGNWriter, ResultsFromStatus)
 {
+    // An end set over a position that ends the game by itself never
+    // contradicts it: the position gives the result.
+    std::vector<char const *> const mate = {"f3", "e5", "g4", "Qh4"};
     struct Case {
         EGameStatus status;
         char const *result;
+        std::vector<char const *> moves = {"e4"};
     } const cases[] = {{GameStatusWhiteMated, "0-1"},
                        {GameStatusBlackOutOfTime, "1-0"},
                        {GameStatusWhiteResigned, "0-1"},
                        {GameStatusDrawRepetition, "1/2-1/2"},
                        {GameStatusDrawAgreed, "1/2-1/2"},
                        {GameStatusAdventureEnded, "*"},
-                       {GameStatusInPlay, "*"}};
+                       {GameStatusInPlay, "*"},
+                       {GameStatusBlackResigned, "0-1", mate},
+                       {GameStatusAdventureEnded, "0-1", mate}};
     for (auto const &c : cases) {
         CChessModel model;
-        ASSERT_TRUE(Play(model, {"e4"}));
+        for (char const *move : c.moves)
+            ASSERT_TRUE(Play(model, {move})) << move;
         model.SetGameStatus(c.status);
         std::string text = WritePGNGame(model, PGNHeaderClass());
         EXPECT_EQ(Tag(text, "Result"), c.result) << c.status;
@@ -206,6 +213,7 @@ TEST(PGNRoundTrip, AGameEndedByItsRecordReadsBackFinishedAndOthersKeepTheirOwnEn
         EGameStatus set; // GameStatusNotComputed: the moves' own status
         char const *result;
         EGameStatus back;
+        int behind = 0; // moves taken back before the end is set
     } const cases[] = {
         {"a draw agreed", {"e4", "e5", "Qh5", "Nc6"}, GameStatusDrawAgreed, "1/2-1/2", GameStatusDrawAgreed},
         {"a game in play", {"e4", "e5", "Qh5", "Nc6"}, GameStatusNotComputed, "*", GameStatusInPlay},
@@ -221,6 +229,12 @@ TEST(PGNRoundTrip, AGameEndedByItsRecordReadsBackFinishedAndOthersKeepTheirOwnEn
         {"white's flag fell", {"e4", "e5", "Qh5", "Nc6"}, GameStatusWhiteOutOfTime, "0-1", GameStatusWhiteOutOfTime},
         {"black's flag fell", {"e4", "e5", "Qh5"}, GameStatusBlackOutOfTime, "1-0", GameStatusBlackOutOfTime},
         {"a flag fell against a bare king", {"e4", "e5"}, GameStatusDrawMaterial, "1/2-1/2", GameStatusDrawMaterial},
+        {"white resigned where play was taken up, behind a mate",
+         {"e4", "e5", "Bc4", "Nc6", "Qh5", "Nf6", "Qxf7"},
+         GameStatusWhiteResigned,
+         "0-1",
+         GameStatusWhiteResigned,
+         2},
     };
     // The text without the tags of the moment it was written.
     auto game = [](std::string text) {
@@ -233,6 +247,8 @@ TEST(PGNRoundTrip, AGameEndedByItsRecordReadsBackFinishedAndOthersKeepTheirOwnEn
         CChessModel model;
         for (char const *move : c.moves)
             ASSERT_TRUE(Play(model, {move})) << c.name << " " << move;
+        for (int i = 0; i < c.behind; ++i)
+            ASSERT_TRUE(model.Takeback()) << c.name;
         if (c.set == GameStatusWhiteResigned || c.set == GameStatusBlackResigned)
             model.ResignPlayer(c.set == GameStatusWhiteResigned);
         else if (c.set != GameStatusNotComputed)
@@ -245,7 +261,8 @@ TEST(PGNRoundTrip, AGameEndedByItsRecordReadsBackFinishedAndOthersKeepTheirOwnEn
         CChessModel read;
         PGNHeaderClass header;
         ASSERT_EQ(LoadPGNGameFromText(text.c_str(), read, header, 0, 1), 0) << c.name << "\n" << text;
-        EXPECT_EQ(read.GetMoveCount(), int(c.moves.size())) << c.name;
+        EXPECT_EQ(read.GetMoveCount(), int(c.moves.size()) - c.behind) << c.name << ": the game up to its end\n"
+                                                                       << text;
         EXPECT_EQ(read.GetGameStatus(), c.back) << c.name;
         EXPECT_EQ(game(WritePGNGame(read, header)), game(text)) << c.name << ": saved again, the same game";
 

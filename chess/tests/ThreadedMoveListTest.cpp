@@ -134,6 +134,53 @@ TEST(ThreadedMoveList, DeleteLastMoveAndAppend)
     EXPECT_EQ(MainLine(tree), "e2e4 c7c5 g1f3 b8c6");
 }
 
+// A line that ends before the moves stored after it (a game that ended
+// there) keeps them as the alternatives a move played there would leave:
+// the same move finds its old continuation, another goes ahead of it, and
+// an appended one does too. Copies keep the end.
+TEST(ThreadedMoveList, ALineEndedBeforeItsMovesKeepsThemAsAlternatives)
+{
+    CThreadedMoveList tree;
+    Add(tree, "e2e4", 0);
+    Add(tree, "e7e5", 1);
+    Add(tree, "g1f3", 2);
+    EXPECT_EQ(tree.EndLineAt(4), 0);
+    EXPECT_EQ(tree.EndLineAt(1), 1);
+    EXPECT_EQ(MainLine(tree), "e2e4");
+    EXPECT_EQ(tree.GetPossibleMoves(1), 0);
+    EXPECT_EQ(tree.GetNextMove(tree.GetMoveHandle(0, 0)), nullptr) << "the line ends there";
+    CThreadedMoveList ended;
+    ended = tree;
+    EXPECT_EQ(MainLine(ended), "e2e4");
+
+    Add(tree, "e7e5", 1);
+    EXPECT_EQ(MainLine(tree), "e2e4 e7e5 g1f3") << "the same move: its old continuation";
+    EXPECT_EQ(tree.GetPossibleMoves(1), 1);
+    // A line that ended, taken up again as the main line, ends where it ended.
+    EXPECT_EQ(tree.EndLineAt(2), 1);
+    Add(tree, "d2d4", 0);
+    EXPECT_EQ(tree.SelectThread(0, 1), 1);
+    EXPECT_EQ(MainLine(tree), "e2e4 e7e5");
+
+    Add(ended, "c7c5", 1);
+    EXPECT_EQ(MainLine(ended), "e2e4 c7c5") << "another move: a new line";
+    EXPECT_EQ(ended.GetPossibleMoves(1), 2);
+    EXPECT_EQ(ended.SelectThread(1, 1), 1);
+    EXPECT_EQ(MainLine(ended), "e2e4 e7e5 g1f3");
+
+    // The start of the game too; a move appended there goes ahead.
+    EXPECT_EQ(ended.EndLineAt(0), 1);
+    EXPECT_EQ(ended.GetNumMoves(), 0);
+    ChessNotateClass::ConvSimpleStringToMove("d2d4", *ended.GetNextAvailMove());
+    ended.IncNumMoves();
+    EXPECT_EQ(MainLine(ended), "d2d4");
+    EXPECT_EQ(ended.GetPossibleMoves(0), 2);
+    EXPECT_EQ(ended.SelectThread(0, 1), 1);
+    EXPECT_EQ(MainLine(ended), "e2e4 e7e5 g1f3");
+    EXPECT_EQ(ended.SelectThread(0, 1), 1);
+    EXPECT_EQ(MainLine(ended), "d2d4");
+}
+
 TEST(ThreadedMoveList, DumpShowsTheTree)
 {
     CThreadedMoveList tree;

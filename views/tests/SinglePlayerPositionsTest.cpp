@@ -761,7 +761,25 @@ namespace {
 // A minute each, so that a flag can fall.
 class FinishedGamesTest : public SinglePlayerPositionsTest {
 protected:
-    FinishedGamesTest() : SinglePlayerPositionsTest(User() + "TCType=2\nTCMinsPerGame=1,0,1,0\n") {}
+    FinishedGamesTest() : SinglePlayerPositionsTest(User() + "TCType=2\nTCMinsPerGame=1,0,1,0\n")
+    {
+        state_ = (fs::path(data_.h.ResFolder()) / "engine_state.txt").string();
+        setenv("STANDIN_STATE", state_.c_str(), 1); // the engines of the next games
+    }
+    ~FinishedGamesTest() override { unsetenv("STANDIN_STATE"); }
+    // The engine has read (and logged) every line it was sent, and no fence
+    // waits for its answer: whatever the game tells it is in its record.
+    bool EngineHasReadAll()
+    {
+        CEngineControl *engine = view_->EngineControl();
+        std::ifstream in(state_);
+        std::vector<std::string> state;
+        for (std::string line; std::getline(in, line);)
+            state.push_back(line);
+        return engine && state.size() >= 7 && std::atoi(state[5].c_str()) == EnginePid() &&
+               std::atoi(state[6].c_str()) == engine->GetWinboard()->LinesSent() && !view_->EngineGame().Settling();
+    }
+    std::string state_;
 };
 
 } // namespace
@@ -796,6 +814,25 @@ TEST_F(FinishedGamesTest, AGameEndedByAgreementResignationOrTimeStaysEndedWhenRe
              Settle(500);
          },
          IDS_RESULT_WHITEOUTOFTIME},
+        {"a resignation where Force Move took play up, three moves back",
+         [&] {
+             Drag("d2", "d4");
+             ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 4; }));
+             const int gos = Count("go");
+             view_->OnMoveListCommand(MoveListEvent{kMoveListGoToPly, 1}.Pack()); // 1. e4, the engine to move
+             view_->OnMenuCommand(CSinglePlayerMenu::kMoveNow);
+             view_->OnMenuCommand(CSinglePlayerMenu::kResign);
+             auto *question = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
+             ASSERT_NE(question, nullptr);
+             question->EndDialog(IDYES);
+             data_.h.Pump(); // before the engine's answer is read
+             EXPECT_EQ(view_->Model().GetMoveCount(), 1) << "the game up to where it ended";
+             EXPECT_EQ(view_->MoveList()->List()->RowCount(), 1) << "and its list";
+             ASSERT_TRUE(WaitFor([&] { return EngineHasReadAll(); }));
+             EXPECT_EQ(Count("go"), gos + 1) << "Force Move's go, and none after the resignation";
+             EXPECT_EQ(view_->Model().GetMoveCount(), 1) << "an answer that crossed it is not played";
+         },
+         IDS_RESULT_WHITERESIGNS},
     };
     setenv("STANDIN_DRAW", "accept", 1);
     setenv("STANDIN_DRAW_AT", "move", 1);
