@@ -318,6 +318,7 @@ void COnlineGameController::StartGame(GameState &state)
             Model().AddMove(move);
         }
     }
+    TakeKeptClock(state);
     if (m_view.MoveList())
         m_view.MoveList()->UpdateMoves();
     m_view.SetWhiteOnTop(Header().black.isComputer == 0 ? 1 : 0);
@@ -357,6 +358,20 @@ void COnlineGameController::StartGame(GameState &state)
     // A resumed game is adjourned no longer: the list is asked for again.
     if (!observed)
         m_view.Lobby().SearchGames(COnlineSession::kAdjournedGames);
+}
+
+void COnlineGameController::TakeKeptClock(const GameState &state)
+{
+    if (Header().white.timeControlKind == TimeNone)
+        return;
+    // The history gives each side's clock after its last move; the side
+    // to move has spent time since (before an adjournment too), which only
+    // the server's clock in the record shows.
+    CChessModel &model = Model();
+    const int white = model.GetBoard().IsWhiteTurn();
+    const int kept = 10 * (white ? state.time_white : state.time_black);
+    const int afterLastMove = model.GetTimeLeftInMS(1) + model.GetGameTimer()->GetTimeOnTheMove();
+    model.SetTimeOnTheMove(std::max(afterLastMove - kept, 0));
 }
 
 void COnlineGameController::ShowGameResult()
