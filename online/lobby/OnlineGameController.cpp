@@ -7,6 +7,7 @@
 #include "board/MoveList.h"
 #include "chess/ChessTypes.h"
 #include "display/StringIds.h"
+#include "online/lobby/AdjournedListDlg.h"
 #include "online/lobby/LobbyController.h"
 #include "online/lobby/LobbyText.h"
 #include "online/lobby/OnlineChallengeDlg.h"
@@ -307,6 +308,13 @@ void COnlineGameController::StartGame(GameState &state)
     AddRequestMark(kDrawClaimed);
     ClearRequestMark(kDrawClaimed);
     m_view.Lobby().Windows().CloseCreateChallenge();
+    // An adjourned game taken up: the Player Info that lists it (where it
+    // was challenged) would cover the board.
+    if (const CAdjournedListDlg *adjourned = m_view.Lobby().Windows().Adjourned(); adjourned && !observed) {
+        const std::vector<GameData> &listed = adjourned->Games();
+        if (std::any_of(listed.begin(), listed.end(), [&](const GameData &g) { return g.gid == state.gid; }))
+            m_view.Lobby().Windows().ClosePlayerInfoDialog();
+    }
     if (state.history.state == MoveHistory::kComplete || state.history.state == MoveHistory::kExtended) {
         for (const MoveEntry &entry : state.history.moves) {
             HistoryMoveClass move;

@@ -1426,7 +1426,8 @@ TEST_F(OnlineView, AGuestLeavingAGameIsToldItIsLostAndLosesIt)
 // Two players and the server: erin (this screen) and otto (a client of
 // his own). Leaving a game in play adjourns it, and the question says so;
 // otto is told. Back in the lobby, the adjourned list shows the game with
-// otto online, and once his challenge resumes it the list drops it.
+// otto online; once his challenge resumes it the Player Info that lists
+// it closes, and opened again it lists the game no more.
 TEST_F(OnlineView, LeavingAGameAdjournsItAndTheAdjournedListFollowsItsResumption)
 {
     ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
@@ -1495,10 +1496,13 @@ TEST_F(OnlineView, LeavingAGameAdjournsItAndTheAdjournedListFollowsItsResumption
     challengeErin();
     EXPECT_EQ(view_->CurrentGame(), gid) << "the same game goes on";
     EXPECT_EQ(view_->Model().GetMoveCount(), 1);
+    EXPECT_EQ(view_->PlayerInfo(), nullptr) << "the Player Info that listed the game no longer covers the board";
+    ASSERT_TRUE(view_->CreatePlayerInfoDialog());
     EXPECT_TRUE(WaitFor([&] {
         drain();
-        return list->Games().empty();
-    })) << "the resumed game left the list";
+        return !view_->Session().SearchPending(COnlineSession::kAdjournedPending);
+    }));
+    EXPECT_TRUE(view_->AdjournedDialog()->Games().empty()) << "the resumed game left the list";
 }
 
 // Changes the fields (split at spaces) of game `gid`'s line in an accounts file.
