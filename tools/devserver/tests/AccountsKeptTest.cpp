@@ -3,9 +3,11 @@
 // accounts file by themselves, while the server runs (a server that dies
 // keeps them), and a server started on the file has them; a file from
 // before they were kept loads, and a line that is no account, or a game
-// that cannot be taken up, is kept as it was.
+// that cannot be taken up, is kept as it was; a file that cannot be
+// written is told with the reason and stays as it was.
 
 #include "tools/devserver/Accounts.h"
+#include "tools/devserver/AccountsFile.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/tests/RawClient.h"
 
@@ -303,4 +305,28 @@ TEST_F(AccountsKept, AGameRecordThatCannotBeTakenUpIsToldAndKeptAndTheRestLoads)
         EXPECT_NE(all.find(dora + "\n"), std::string::npos) << all;
         EXPECT_NE(all.find("66726564 "), std::string::npos) << "fred " << all;
     }
+}
+
+// A file that cannot be written says why in the log, and leaves the old
+// file as it was with nothing half-written beside it.
+TEST_F(AccountsKept, AFileThatCannotBeWrittenSaysWhyAndLeavesNothingBesideIt)
+{
+    std::filesystem::create_directory(folder_ + "/taken");
+    const struct Row {
+        const char *name;
+        std::string path;
+        const char *why;
+    } rows[] = {
+        {"a folder in its place", folder_ + "/taken", "Is a directory"},
+        {"in no folder", folder_ + "/gone/accounts.txt", "No such file or directory"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        devserver::AccountsFile file(row.path, {});
+        file.Put("anna", "616e6e61 . 2000 . 1 . . . . .");
+        file.Flush();
+        EXPECT_EQ(file.TakeErrors(), std::vector<std::string>{"cannot write " + row.path + ": " + row.why});
+        EXPECT_FALSE(std::filesystem::exists(row.path + ".new"));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder_ + "/taken"));
 }
