@@ -180,6 +180,14 @@ void CChessModel::RunOutTimeOnTheMove()
     timer_.ResumeTimeOnTheMove(white, left > 0 ? left : 0);
 }
 
+void CChessModel::SetTimeOnTheMove(int ms)
+{
+    const bool stood = timer_.Paused();
+    timer_.ResumeTimeOnTheMove(board_.IsWhiteTurn(), ms);
+    if (!stood)
+        timer_.Pause(0);
+}
+
 int CChessModel::Forward()
 {
     if (IsAtEndOfMoveList())

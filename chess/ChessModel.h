@@ -124,6 +124,10 @@ public:
     // The flag of the side to move fell here: what it had left is its
     // time on this move, and its clock stands at nothing left.
     void RunOutTimeOnTheMove();
+    // The side to move has already spent `ms` on this move (a game taken
+    // up again whose clocks another keeps): its clock runs on from there,
+    // or stands if it stood.
+    void SetTimeOnTheMove(int ms);
     // The clock of the side to move runs (a clock that times no move, or
     // the other side's, starts timing this one now) or stands still.
     void RunClock(bool run);

@@ -7,6 +7,7 @@
 #include "board/MoveList.h"
 #include "chess/ChessTypes.h"
 #include "display/StringIds.h"
+#include "online/lobby/AdjournedListDlg.h"
 #include "online/lobby/LobbyController.h"
 #include "online/lobby/LobbyText.h"
 #include "online/lobby/OnlineChallengeDlg.h"
@@ -307,6 +308,13 @@ void COnlineGameController::StartGame(GameState &state)
     AddRequestMark(kDrawClaimed);
     ClearRequestMark(kDrawClaimed);
     m_view.Lobby().Windows().CloseCreateChallenge();
+    // An adjourned game taken up: the Player Info that lists it (where it
+    // was challenged) would cover the board.
+    if (const CAdjournedListDlg *adjourned = m_view.Lobby().Windows().Adjourned(); adjourned && !observed) {
+        const std::vector<GameData> &listed = adjourned->Games();
+        if (std::any_of(listed.begin(), listed.end(), [&](const GameData &g) { return g.gid == state.gid; }))
+            m_view.Lobby().Windows().ClosePlayerInfoDialog();
+    }
     if (state.history.state == MoveHistory::kComplete || state.history.state == MoveHistory::kExtended) {
         for (const MoveEntry &entry : state.history.moves) {
             HistoryMoveClass move;
@@ -318,6 +326,7 @@ void COnlineGameController::StartGame(GameState &state)
             Model().AddMove(move);
         }
     }
+    TakeKeptClock(state);
     if (m_view.MoveList())
         m_view.MoveList()->UpdateMoves();
     m_view.SetWhiteOnTop(Header().black.isComputer == 0 ? 1 : 0);
@@ -357,6 +366,20 @@ void COnlineGameController::StartGame(GameState &state)
     // A resumed game is adjourned no longer: the list is asked for again.
     if (!observed)
         m_view.Lobby().SearchGames(COnlineSession::kAdjournedGames);
+}
+
+void COnlineGameController::TakeKeptClock(const GameState &state)
+{
+    if (Header().white.timeControlKind == TimeNone)
+        return;
+    // The history gives each side's clock after its last move; the side
+    // to move has spent time since (before an adjournment too), which only
+    // the server's clock in the record shows.
+    CChessModel &model = Model();
+    const int white = model.GetBoard().IsWhiteTurn();
+    const int kept = 10 * (white ? state.time_white : state.time_black);
+    const int afterLastMove = model.GetTimeLeftInMS(1) + model.GetGameTimer()->GetTimeOnTheMove();
+    model.SetTimeOnTheMove(std::max(afterLastMove - kept, 0));
 }
 
 void COnlineGameController::ShowGameResult()

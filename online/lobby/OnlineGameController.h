@@ -100,6 +100,8 @@ private:
     void UpdateGame(GameState &state);
     // A game begins: its players, clocks, moves so far and panels.
     void StartGame(GameState &state);
+    // The clock of the side to move as the server keeps it in the record.
+    void TakeKeptClock(const GameState &state);
     void SetCurrentGame(int gameId, int kind, bool rated);
     // Leaves the current game; the status line says `statusEntry` (how the
     // game ended) or, without one, that the user left it.

@@ -10,6 +10,7 @@
 #include "online/protocol/OnlineReceiver.h"
 #include "online/protocol/OnlineSender.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -139,6 +140,11 @@ bool COnlineReceiver::GameStateUpdate(int gameId, GameState &game, CCompactPosit
     if (pdu.Count(PF_T) == 2) {
         game.time_white = pdu.Int(PF_T, 0);
         game.time_black = pdu.Int(PF_T, 1);
+    } else if (created) {
+        // The game's clocks are the server's: a game begun without them
+        // has them whole, never empty (a flag fallen at once).
+        OnlineLog("<!>State of game %d without its clocks: they start whole\n", gameId);
+        game.time_white = game.time_black = std::max(game.tcontrol.base, 0);
     }
     // The terms' mask says whether the game is rated (no takebacks then).
     pdu.CopyFields({{PF_C, &game.count}, {PF_CM, &game.cmask}});

@@ -1,10 +1,18 @@
 #include "tools/devserver/AccountsFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace devserver {
+
+namespace {
+
+std::string Reason(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+} // namespace
 
 AccountsFile::AccountsFile(std::string path, std::map<std::string, std::string> lines, std::function<void()> written)
     : m_path(std::move(path)), m_onWritten(std::move(written)), m_lines(std::move(lines))
@@ -79,10 +87,10 @@ void AccountsFile::Work()
         for (const auto &[key, line] : m_lines)
             text += line + '\n';
         lock.unlock();
-        const bool ok = Write(text);
+        const std::string failure = Write(text);
         lock.lock();
-        if (!ok)
-            m_errors.push_back("cannot write " + m_path);
+        if (!failure.empty())
+            m_errors.push_back("cannot write " + m_path + ": " + failure);
         m_done = upTo;
         m_written.notify_all();
         if (m_onWritten) {
@@ -93,26 +101,32 @@ void AccountsFile::Work()
     }
 }
 
-bool AccountsFile::Write(const std::string &text)
+std::string AccountsFile::Write(const std::string &text)
 {
     // Written whole under another name first, readable by its owner only.
     const std::string temporary = m_path + ".new";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
-        return false;
-    bool ok = true;
-    for (size_t done = 0; ok && done < text.size();) {
+        return Reason(errno);
+    int error = 0;
+    for (size_t done = 0; !error && done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        ok = n > 0;
-        done += ok ? size_t(n) : 0;
+        if (n > 0)
+            done += size_t(n);
+        else if (n == 0 || errno != EINTR)
+            error = n == 0 ? EIO : errno;
     }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return std::rename(temporary.c_str(), m_path.c_str()) == 0;
+    if (::fsync(fd) != 0 && !error)
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    if (!error && std::rename(temporary.c_str(), m_path.c_str()) != 0)
+        error = errno;
+    if (!error)
+        return "";
+    // The old file stands, and nothing half-written is left beside it.
+    std::remove(temporary.c_str());
+    return Reason(error);
 }
 
 } // namespace devserver

@@ -38,14 +38,16 @@ public:
     long long Written();
     // Waits until everything put is on the disk.
     void Flush();
-    // What went wrong since the last call ("cannot write ...").
+    // What went wrong since the last call ("cannot write PATH: why"); a
+    // write that fails leaves the file as it was and no temporary beside it.
     std::vector<std::string> TakeErrors();
 
 private:
     // A line to put, or none to take the key's line out.
     long long Change(const std::string &key, std::optional<std::string> line);
     void Work();
-    bool Write(const std::string &text);
+    // What went wrong (the system's words), or "" once the file is in place.
+    std::string Write(const std::string &text);
 
     const std::string m_path;
     std::function<void()> m_onWritten;

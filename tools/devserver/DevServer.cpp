@@ -77,6 +77,10 @@ void DevServer::Core::ReadAccountsFile()
         std::string why;
         if (!ReadStoredGame(line, stored, &why) || !RestoreGame(stored, &why)) {
             Event(where + " is an adjourned game that cannot be taken up (" + why + "), kept as it is");
+            // Its number stays its own: a later game under it would be
+            // kept twice once the line is mended.
+            if (const int gid = StoredGameNumber(line))
+                m_nextGid = std::max(m_nextGid, gid + 1);
             continue;
         }
         lines.erase(key);

@@ -204,8 +204,12 @@ void DevServer::Core::AdjournGamesOf(const std::string &nick)
 
 void DevServer::Core::Adjourn(ServerGame &g, const std::string &except)
 {
-    if (g.tcBase > 0)
-        (g.WhiteToMove() ? g.timeWhite : g.timeBlack) -= Elapsed(g);
+    if (g.tcBase > 0) {
+        // A flag that fell in the grace before it is judged stands at
+        // nothing left (a kept line with a clock below zero is refused).
+        int &clock = g.WhiteToMove() ? g.timeWhite : g.timeBlack;
+        clock = std::max(clock - Elapsed(g), 0);
+    }
     g.status = ServerGame::kAdjourned;
     g.result = "*";
     g.resultCode = "A";

@@ -68,6 +68,18 @@ std::string StoredGameLine(const StoredGame &g)
 
 bool IsStoredGameLine(const std::string &line) { return line.compare(0, 5, std::string(kTag) + ' ') == 0; }
 
+int StoredGameNumber(const std::string &line)
+{
+    if (!IsStoredGameLine(line))
+        return 0;
+    std::istringstream fields(line.substr(5));
+    std::string first;
+    int gid = 0;
+    if (!(fields >> first) || !ReadInt(first, gid) || gid < 1 || gid > kMaxStoredGid)
+        return 0;
+    return gid;
+}
+
 bool ReadStoredGame(const std::string &line, StoredGame &g, std::string *why)
 {
     if (!IsStoredGameLine(line))
@@ -89,7 +101,7 @@ bool ReadStoredGame(const std::string &line, StoredGame &g, std::string *why)
         return Fail(why, "no player names");
     g.white = FromHex(f[1]);
     g.black = FromHex(f[2]);
-    if (g.tcBase < 0 || g.tcIncrement < 0)
+    if (g.tcBase < 0 || g.tcIncrement < 0 || g.timeWhite < 0 || g.timeBlack < 0)
         return Fail(why, "a clock below zero");
     if (f[9].empty() || f[9].back() != '.' || !IsHex(f[9].substr(0, f[9].size() - 1)))
         return Fail(why, "no rating type");
@@ -112,6 +124,8 @@ bool ReadStoredGame(const std::string &line, StoredGame &g, std::string *why)
         std::pair<int, int> after;
         if (!ReadInt(clocks[i], after.first) || !ReadInt(clocks[i + 1], after.second))
             return Fail(why, "the clocks after move " + std::to_string(i / 2 + 1) + " are no numbers");
+        if (after.first < 0 || after.second < 0)
+            return Fail(why, "a clock below zero after move " + std::to_string(i / 2 + 1));
         g.clocksAfter.push_back(after);
     }
     return true;

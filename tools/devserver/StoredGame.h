@@ -39,6 +39,9 @@ constexpr int kMaxStoredGid = 99999999;
 std::string StoredGameLine(const StoredGame &game);
 // Whether the line is meant as a kept game (it may still be broken).
 bool IsStoredGameLine(const std::string &line);
+// The game number a kept game's line holds, however broken the rest is;
+// 0 when it holds none.
+int StoredGameNumber(const std::string &line);
 // False, with the reason, when the line is no kept game that can be read:
 // the moves are only checked to be coordinate moves, not played.
 bool ReadStoredGame(const std::string &line, StoredGame &game, std::string *why = nullptr);

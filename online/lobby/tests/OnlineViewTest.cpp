@@ -321,10 +321,11 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return view_->IsPlaying(); })) << "Rookie took the challenge";
     }
 
-    // Another player's client challenges the user to an unrated game in
-    // which the user plays White, and the user accepts from the respond
-    // window; `drain` reads that client's messages while the test waits.
-    void ChallengedBy(COnlineConnection &other, const std::function<void()> &drain)
+    // Another player's client challenges the user to a game (unrated
+    // unless said) in which the user plays White, and the user accepts from
+    // the respond window; `drain` reads that client's messages while the
+    // test waits.
+    void ChallengedBy(COnlineConnection &other, const std::function<void()> &drain, bool rated = false)
     {
         Challenge c;
         c.cid = 1;
@@ -332,8 +333,8 @@ protected:
         c.variant = V_Standard;
         c.tcontrol = {30000, 300};
         c.mrig = MRIG_WillBeBlack;
-        c.cmask = CM_Unrated;
-        c.rtype = RT_Unrated;
+        c.cmask = rated ? CM_Rated : CM_Unrated;
+        c.rtype = rated ? RT_Standard : RT_Unrated;
         other.Sender().SendChallenge(c, "");
         ASSERT_TRUE(WaitFor([&] {
             drain();
@@ -1425,7 +1426,8 @@ TEST_F(OnlineView, AGuestLeavingAGameIsToldItIsLostAndLosesIt)
 // Two players and the server: erin (this screen) and otto (a client of
 // his own). Leaving a game in play adjourns it, and the question says so;
 // otto is told. Back in the lobby, the adjourned list shows the game with
-// otto online, and once his challenge resumes it the list drops it.
+// otto online; once his challenge resumes it the Player Info that lists
+// it closes, and opened again it lists the game no more.
 TEST_F(OnlineView, LeavingAGameAdjournsItAndTheAdjournedListFollowsItsResumption)
 {
     ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
@@ -1494,10 +1496,36 @@ TEST_F(OnlineView, LeavingAGameAdjournsItAndTheAdjournedListFollowsItsResumption
     challengeErin();
     EXPECT_EQ(view_->CurrentGame(), gid) << "the same game goes on";
     EXPECT_EQ(view_->Model().GetMoveCount(), 1);
+    EXPECT_EQ(view_->PlayerInfo(), nullptr) << "the Player Info that listed the game no longer covers the board";
+    ASSERT_TRUE(view_->CreatePlayerInfoDialog());
     EXPECT_TRUE(WaitFor([&] {
         drain();
-        return list->Games().empty();
-    })) << "the resumed game left the list";
+        return !view_->Session().SearchPending(COnlineSession::kAdjournedPending);
+    }));
+    EXPECT_TRUE(view_->AdjournedDialog()->Games().empty()) << "the resumed game left the list";
+}
+
+// Changes the fields (split at spaces) of game `gid`'s line in an accounts file.
+void EditKeptGame(const std::string &path, int gid, const std::function<void(std::vector<std::string> &)> &edit)
+{
+    std::istringstream file(ReadAll(path));
+    std::string lines;
+    bool found = false;
+    for (std::string line; std::getline(file, line); lines += line + "\n") {
+        if (line.rfind("game " + std::to_string(gid) + " ", 0) != 0)
+            continue;
+        std::vector<std::string> fields;
+        std::istringstream words(line);
+        for (std::string word; words >> word;)
+            fields.push_back(word);
+        edit(fields);
+        line.clear();
+        for (const std::string &field : fields)
+            line += (line.empty() ? "" : " ") + field;
+        found = true;
+    }
+    ASSERT_TRUE(found) << path << ":\n" << lines;
+    std::ofstream(path) << lines;
 }
 
 // A server that keeps its accounts in a file of the test's own.
@@ -1527,12 +1555,19 @@ protected:
 };
 
 // The server stops, as its program does on Ctrl+C or kill, while erin (this
-// screen) and otto (a client of his own) play: the game is adjourned and
-// kept with the accounts. A server started again on the same file lists it
-// among erin's adjourned games, otto's challenge resumes it with its move
-// and the clocks as they stood, and play goes on from there.
+// screen) and otto (a client of his own) play a rated game: the game is
+// adjourned and kept with the accounts, Black's clock as it stood. A
+// server started again on the same file lists it among erin's adjourned
+// games, otto's challenge resumes it with its move, the clocks the server
+// keeps (Black, to move, with what the file says, not the clock after his
+// last move), its terms and the ratings kept with it, and play goes on.
 TEST_F(OnlineViewKept, AGameInPlayWhenTheServerStopsIsKeptOverARestartAndResumes)
 {
+    // The game's clocks stand while the test looks at them.
+    CGameTimer::SetTickSource([] { return uint32_t(1000); });
+    struct RunningClocks {
+        ~RunningClocks() { CGameTimer::SetTickSource(nullptr); }
+    } runningAgain;
     ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
     ASSERT_TRUE(server_.AddAccount("otto", "otto-pw"));
     std::unique_ptr<COnlineConnection> otto;
@@ -1555,7 +1590,7 @@ TEST_F(OnlineViewKept, AGameInPlayWhenTheServerStopsIsKeptOverARestartAndResumes
     };
 
     ASSERT_NO_FATAL_FAILURE(logIn(server_.Port()));
-    ASSERT_NO_FATAL_FAILURE(ChallengedBy(*otto, drain));
+    ASSERT_NO_FATAL_FAILURE(ChallengedBy(*otto, drain, true));
     const int gid = view_->CurrentGame();
     Move("e2", "e4");
     const GameState *seen = nullptr;
@@ -1573,6 +1608,22 @@ TEST_F(OnlineViewKept, AGameInPlayWhenTheServerStopsIsKeptOverARestartAndResumes
     PressBox(IDOK);
     CloseView();
 
+    // The kept line's fields: "game", the number, the names, the ids, the
+    // ratings, the clock's terms, the rating type, the flags, both clocks
+    // (12 and 13), the moves.
+    int blackKept = -1;
+    ASSERT_NO_FATAL_FAILURE(EditKeptGame(accounts_, gid, [&](std::vector<std::string> &fields) {
+        ASSERT_GE(fields.size(), 14u);
+        blackKept = std::stoi(fields[13]);
+        // As if Black had thought for long and the players' ratings had
+        // been others when the game began: 0:40 left, 1234 and 1567.
+        fields[6] = "1234";
+        fields[7] = "1567";
+        fields[13] = "4000";
+    }));
+    EXPECT_LE(blackKept, blackBefore) << "Black's time until the stop stays spent";
+    EXPECT_GT(blackKept, blackBefore - 3000);
+
     devserver::DevServer again(KeptServer(accounts_));
     ASSERT_TRUE(again.Start());
     ASSERT_NO_FATAL_FAILURE(logIn(again.Port()));
@@ -1580,19 +1631,34 @@ TEST_F(OnlineViewKept, AGameInPlayWhenTheServerStopsIsKeptOverARestartAndResumes
     ASSERT_NO_FATAL_FAILURE(OpenAdjournedList(gid, drain, &list));
     EXPECT_EQ(list->Games()[0].ulabel_black, "otto");
 
-    ASSERT_NO_FATAL_FAILURE(ChallengedBy(*otto, drain));
+    ASSERT_NO_FATAL_FAILURE(ChallengedBy(*otto, drain)); // unrated: the game's own terms hold
     EXPECT_EQ(view_->CurrentGame(), gid) << "the same game goes on";
     EXPECT_EQ(view_->Model().GetMoveCount(), 1);
     EXPECT_EQ(view_->Model().GetGameTimer()->GetTimeLeft(1, 1), whiteAfterMove * 10)
         << "White's clock after e2e4, as the server gave it before it stopped";
+    const GameState *record = view_->Session().Connection()->FindOrCreateGame(gid, false);
+    ASSERT_NE(record, nullptr);
+    EXPECT_LE(record->time_black, 4000);
+    EXPECT_GT(record->time_black, 4000 - 100);
+    EXPECT_EQ(view_->Model().GetTimeLeftInMS(1), record->time_black * 10)
+        << "Black, to move, has the clock the server keeps, not 5:00 from before his first move";
+    EXPECT_EQ(record->rtype, RT_Standard);
+    EXPECT_EQ(record->cmask & (CM_Rated | CM_Unrated), CM_Rated);
+    EXPECT_TRUE(view_->Role() & COnlineGameController::kRated) << "the resumed game is rated";
+    EXPECT_FALSE(MenuEnabled(COnlineMenu::kTakeback)) << "no takebacks in a rated game";
+    for (CPlayerDlg *panel : {view_->PlayerPanel1(), view_->PlayerPanel2()}) {
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(ControlText(panel, CPlayerDlg::kNumberId), panel->IsWhite() ? "1234" : "1567")
+            << "the ratings kept with the game";
+    }
     ASSERT_TRUE(WaitFor([&] {
         drain();
         seen = otto->FindOrCreateGame(gid, false);
         return seen && seen->count == 1;
     }));
     EXPECT_EQ(seen->time_white, whiteAfterMove);
-    EXPECT_LE(seen->time_black, blackBefore) << "Black's time until the stop stays spent";
-    EXPECT_GT(seen->time_black, blackBefore - 3000);
+    EXPECT_LE(seen->time_black, 4000) << "otto is told the same clock";
+    EXPECT_GT(seen->time_black, 4000 - 100);
 
     CoordMove reply = MakeCoordMove("e7e5");
     ASSERT_NE(otto->Sender().SendMove(gid, seen->time_black - 10, reply, ""), nullptr);

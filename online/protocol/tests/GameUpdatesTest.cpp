@@ -236,6 +236,14 @@ TEST_F(GameUpdates, OutOfRangeValuesAreRefusedWhole)
     ASSERT_EQ(client.messages.size(), 1u);
     EXPECT_EQ(Record()->time_black, 200000000);
     EXPECT_EQ(Record()->count, 3);
+
+    // A game begun without its clocks has them whole, not empty.
+    client.Feed(":GM00000018!gm@srv PRIVMSG me :G S GI=18 MRIG=PW TC=\"5 3\" P=\"" + std::string(kStart) + "\"\r\n");
+    const GameState *unclocked = client.connection->FindOrCreateGame(18, false);
+    ASSERT_NE(unclocked, nullptr);
+    EXPECT_EQ(unclocked->time_white, 30000);
+    EXPECT_EQ(unclocked->time_black, 30000);
+    EXPECT_NE(log.Text().find("<!>State of game 18 without its clocks"), std::string::npos);
 }
 
 TEST_F(GameUpdates, ResultsAndTheirTexts)

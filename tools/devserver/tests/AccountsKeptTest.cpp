@@ -3,9 +3,11 @@
 // accounts file by themselves, while the server runs (a server that dies
 // keeps them), and a server started on the file has them; a file from
 // before they were kept loads, and a line that is no account, or a game
-// that cannot be taken up, is kept as it was.
+// that cannot be taken up, is kept as it was; a file that cannot be
+// written is told with the reason and stays as it was.
 
 #include "tools/devserver/Accounts.h"
+#include "tools/devserver/AccountsFile.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/tests/RawClient.h"
 
@@ -73,6 +75,20 @@ protected:
         std::smatch m;
         const std::string rest = text.substr(std::min(text.size(), text.find(after)));
         return std::regex_search(rest, m, std::regex(key + "=(\\d+)")) ? m[1].str() : "";
+    }
+
+    // `white` challenges `black`, who takes it: the new game's number.
+    static std::string NewGame(int port, const std::string &white, const std::string &black)
+    {
+        RawClient w(port), b(port);
+        LogIn(w, white, white + "-pw");
+        LogIn(b, black, black + "-pw");
+        w.Send("PRIVMSG MatchBroker :M C CI=1 UN=\"" + black + "\" Variant=S TC=\"5 3\" MRIG=WBW RT=U CM=512\r\n");
+        if (!b.AwaitText("M C "))
+            return "no challenge: " + b.received;
+        b.Send("PRIVMSG MatchBroker :M ACTION A=AC CI=" + Field(b.received, "M C ", "CI") + " UN=\"" + white +
+               "\"\r\n");
+        return w.AwaitText("Response=AC") ? Field(w.received, "Response=AC", "GI") : "no game: " + w.received;
     }
 
     std::string folder_, path_;
@@ -236,7 +252,8 @@ TEST_F(AccountsKept, AnAdjournedGameIsWrittenAsItIsAdjournedAndResumedByAServerO
 }
 
 // A kept game that cannot be taken up is named in the log with the reason
-// and kept in the file as it was; the accounts and the other games load.
+// and kept in the file as it was, its number its own (a new game takes
+// another); the accounts and the other games load.
 TEST_F(AccountsKept, AGameRecordThatCannotBeTakenUpIsToldAndKeptAndTheRestLoads)
 {
     std::string salt, hash;
@@ -249,13 +266,16 @@ TEST_F(AccountsKept, AGameRecordThatCannotBeTakenUpIsToldAndKeptAndTheRestLoads)
         const char *name;
         std::string line;
         const char *why;
+        int nextGame; // the number a new game takes
     } rows[] = {
-        {"cut short", "game 9 646f7261 656d696c 7 9 1200", "fields missing"},
-        {"no number", "game 9 646f7261 656d696c 7 9 1200 1200 6000 0 55. 0 58OO 6000", "\"58OO\" is no number"},
-        {"clocks missing", head + " M=e2e4,e7e5 T=5900,6000", "2 clocks for 2 moves"},
-        {"a move not legal", head + " M=e2e4,e7e4 T=5900,6000,5900,6000", "move 2 \"e7e4\" is not legal"},
-        {"a game that is over", head + " M=f2f3,e7e5,g2g4,d8h4 T=1,2,3,4,5,6,7,8", "its moves end the game"},
-        {"a number kept twice", "game 8 646f7261 656d696c 7 9 1200 1200 0 0 55. 0 0 0", "game 8 is kept twice"},
+        {"cut short", "game 9 646f7261 656d696c 7 9 1200", "fields missing", 10},
+        {"no number", "game 9 646f7261 656d696c 7 9 1200 1200 6000 0 55. 0 58OO 6000", "\"58OO\" is no number", 10},
+        {"a clock below zero", "game 9 646f7261 656d696c 7 9 1200 1200 6000 0 55. 0 5800 -1", "a clock below zero", 10},
+        {"a clock below zero after a move", head + " M=d2d4 T=-1,6000", "a clock below zero after move 1", 10},
+        {"clocks missing", head + " M=e2e4,e7e5 T=5900,6000", "2 clocks for 2 moves", 10},
+        {"a move not legal", head + " M=e2e4,e7e4 T=5900,6000,5900,6000", "move 2 \"e7e4\" is not legal", 10},
+        {"a game that is over", head + " M=f2f3,e7e5,g2g4,d8h4 T=1,2,3,4,5,6,7,8", "its moves end the game", 10},
+        {"a number kept twice", "game 8 646f7261 656d696c 7 9 1200 1200 0 0 55. 0 0 0", "game 8 is kept twice", 9},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -265,6 +285,7 @@ TEST_F(AccountsKept, AGameRecordThatCannotBeTakenUpIsToldAndKeptAndTheRestLoads)
         }
         {
             devserver::DevServer server(Options());
+            ASSERT_TRUE(server.AddAccount("fred", "fred-pw")); // the file is written again
             EXPECT_TRUE(server.CheckPassword("dora", "dora-pw"));
             EXPECT_EQ(server.GameResult(8), "* A") << "the good game is taken up";
             EXPECT_EQ(server.GameMoves(8), std::vector<std::string>{"d2d4"});
@@ -275,7 +296,8 @@ TEST_F(AccountsKept, AGameRecordThatCannotBeTakenUpIsToldAndKeptAndTheRestLoads)
             for (const std::string &e : server.Events())
                 logged = logged || e == told;
             EXPECT_TRUE(logged) << told;
-            ASSERT_TRUE(server.AddAccount("fred", "fred-pw")); // the file is written again
+            ASSERT_TRUE(server.Start());
+            EXPECT_EQ(NewGame(server.Port(), "dora", "fred"), std::to_string(row.nextGame));
         }
         const std::string all = File();
         EXPECT_NE(all.find(row.line + "\n"), std::string::npos) << all;
@@ -283,4 +305,28 @@ TEST_F(AccountsKept, AGameRecordThatCannotBeTakenUpIsToldAndKeptAndTheRestLoads)
         EXPECT_NE(all.find(dora + "\n"), std::string::npos) << all;
         EXPECT_NE(all.find("66726564 "), std::string::npos) << "fred " << all;
     }
+}
+
+// A file that cannot be written says why in the log, and leaves the old
+// file as it was with nothing half-written beside it.
+TEST_F(AccountsKept, AFileThatCannotBeWrittenSaysWhyAndLeavesNothingBesideIt)
+{
+    std::filesystem::create_directory(folder_ + "/taken");
+    const struct Row {
+        const char *name;
+        std::string path;
+        const char *why;
+    } rows[] = {
+        {"a folder in its place", folder_ + "/taken", "Is a directory"},
+        {"in no folder", folder_ + "/gone/accounts.txt", "No such file or directory"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        devserver::AccountsFile file(row.path, {});
+        file.Put("anna", "616e6e61 . 2000 . 1 . . . . .");
+        file.Flush();
+        EXPECT_EQ(file.TakeErrors(), std::vector<std::string>{"cannot write " + row.path + ": " + row.why});
+        EXPECT_FALSE(std::filesystem::exists(row.path + ".new"));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder_ + "/taken"));
 }
