@@ -21,5 +21,10 @@ BattleStep DecideBattleStep(const BattleStepInput &in)
     else
         step.mode = in.personToMove ? GameStep::Mode::kWait : GameStep::Mode::kThink;
     step.hintNotice = step.run == GameStep::Run::kHint && in.hintTakesTime;
+    // The player's clock runs on his move unless the Sandglass holds it;
+    // the opponent's only while its engine thinks: not while a new engine
+    // starts, nor while its move slides.
+    const bool sideRuns = in.playerToMove ? !in.clocksHeld : in.engineThinks;
+    step.clockRuns = goesOn && in.clocksStarted && sideRuns;
     return step;
 }

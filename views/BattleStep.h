@@ -8,14 +8,23 @@
 // artifact, engine event and frame, and DecideBattleStep says which engine
 // run it wants (none, the playing one, or a hint for the player), what the
 // playing engine does with the game (think, wait for the player, or stay
-// halted) and whether "Finding a hint..." shows. The view then tells the
-// engine only the difference (CEngineGame::Follow), so the battle's
-// commands and artifacts change the battle alone and never speak to
-// whatever engine happens to run.
+// halted), whether the clock of the side to move runs and whether
+// "Finding a hint..." shows. The view then tells the engine only the
+// difference (CEngineGame::Follow), so the battle's commands and artifacts
+// change the battle alone and never speak to whatever engine happens to
+// run.
 //
 // A hint is asked for one position of one battle: it stands while the
 // player is to move in that position, and goes with it (a takeback, a
 // move, an artifact that changes the board).
+//
+// The clocks run as in the game against the computer: from the battle's
+// first move on, the player's on his move, the opponent's from the moment
+// its engine is told to think ("go", or the player's move it answers)
+// until its move; so a new engine (after a board edit) costs its side
+// nothing while it starts. The Sandglass holds the clocks for the rest of
+// the player's turn: they run again once he has moved (or an artifact has
+// taken his move, the opponent's from its engine's "go").
 
 #include "views/GameStep.h"
 
@@ -30,6 +39,14 @@ public:
     bool hintAsked = false;
     // The hint run has searched the position shown for more than a moment.
     bool hintTakesTime = false;
+    // The side to move in the game (not counting a move still sliding).
+    bool playerToMove = true;
+    // A move was made in this battle: the clocks have started.
+    bool clocksStarted = false;
+    // The Sandglass holds the clocks for the rest of the player's turn.
+    bool clocksHeld = false;
+    // The playing engine was told to think and has not moved yet.
+    bool engineThinks = false;
 };
 
 class BattleStep {
@@ -37,6 +54,7 @@ public:
     GameStep::Run run = GameStep::Run::kNone;    // kNone, kPlay or kHint
     GameStep::Mode mode = GameStep::Mode::kHalt; // kHalt, kWait or kThink
     bool hintNotice = false;                     // "Finding a hint..."
+    bool clockRuns = false;                      // the clock of the side to move runs
 };
 
 BattleStep DecideBattleStep(const BattleStepInput &in);

@@ -311,6 +311,10 @@ void CChessGameView::OnMoveAdded(int moverIsWhite)
 {
     (void)moverIsWhite;
     m_engineGame.ClearHint();
+    // The clocks run from the first move on; a move ends the Sandglass's
+    // hold (it is used on the player's turn, so this is his move).
+    m_clocksStarted = true;
+    m_clocksHeld = false;
 }
 
 void CChessGameView::OnEngineMove(const ChessMoveClass &move) { AcceptEngineMove(move); }
@@ -482,6 +486,10 @@ BattleStepInput CChessGameView::ReadBattle()
     const CEngineGame &engine = m_engineGame;
     in.hintTakesTime = in.hintAsked && engine.IsHintRun() && m_hintRunKey == m_hint.key &&
                        Now() - engine.RunStarted() >= kHintNoticeMs;
+    in.playerToMove = HumanToMove() != 0;
+    in.clocksStarted = m_clocksStarted;
+    in.clocksHeld = m_clocksHeld;
+    in.engineThinks = engine.CurrentRun() == CEngineGame::Run::kPlay && engine.IsThinking();
     return in;
 }
 
@@ -507,6 +515,9 @@ void CChessGameView::KeepBattleInStep()
         KeepEngineRun(step);
         if (m_engineGame.IsSetUp() && m_engineGame.CurrentRun() == CEngineGame::Run::kPlay)
             m_engineGame.Follow(LineShown(), TaskOf(step.mode));
+        // The clock, once the engine was told what it was to be told: the
+        // opponent's runs from its "go" (its time was told with it).
+        m_model.RunClock(DecideStep().clockRuns);
         ShowHintNotice(step.hintNotice);
     });
 }

@@ -21,11 +21,12 @@
 // move, and the engine restarts with it. An edit that would leave a
 // position the engine cannot play is refused and changes nothing.
 //
-// The engine is decided in one place (KeepBattleInStep, with the decision
-// of BattleStep.h): the moves, the artifacts and the engine's own events
-// change the battle alone, and the view then tells its engine only the
-// difference from what it was told (CEngineGame::Follow), or starts the
-// run the battle wants (the playing engine, or a hint). A hint is asked
+// The engine and the clock are decided in one place (KeepBattleInStep,
+// with the decision of BattleStep.h): the moves, the artifacts and the
+// engine's own events change the battle alone, and the view then tells its
+// engine only the difference from what it was told (CEngineGame::Follow),
+// or starts the run the battle wants (the playing engine, or a hint), and
+// runs the clock of the side to move or lets it stand. A hint is asked
 // for the position shown (HintKey) by the artifact that asked; it is shown
 // and that artifact spent when it comes for that position, once no box the
 // player has open would be covered by it, and it is dropped unseen and
@@ -203,6 +204,10 @@ private:
     // reset of the game to a new position): an engine set up for another
     // start is replaced.
     int m_battle = 0;
+    // A move was made in this battle: its clocks have started.
+    bool m_clocksStarted = false;
+    // The Sandglass holds the clocks for the rest of the player's turn.
+    bool m_clocksHeld = false;
     // The hint asked: for which position (HintKey), by which artifact, and
     // its move once it came.
     struct HintAsk {

@@ -43,6 +43,9 @@ void CChessGameView::ResetBoardViews(int engineToMove)
 
 void CChessGameView::ApplyEditedBoard(const ChessBoardClass &board)
 {
+    // The edit takes the player's move: what he spent on it stays on his
+    // clock, and the opponent's clock stands until its new engine is told
+    // to think.
     m_model.Reset(board);
     ++m_battle;
     if (CheckGameOver()) {
@@ -127,7 +130,9 @@ int CChessGameView::UseTakebackArtifact(int)
         return ShowArtifactRefused();
     m_model.Takeback();
     // The position's own end (a draw, a mate) went with the moves; a piece
-    // taken in them is back on the board. The engine's game follows.
+    // taken in them is back on the board. The engine's game follows, and
+    // the player's clock runs on his move from now (the moves' times came
+    // back with them).
     m_model.SetGameStatus(GameStatusNotComputed);
     RefreshGameWindows();
     KeepBattleInStep();
@@ -136,7 +141,10 @@ int CChessGameView::UseTakebackArtifact(int)
 
 int CChessGameView::UseTimeSlowerArtifact(int)
 {
+    // The clocks stand for the rest of the player's turn.
     m_model.Pause(1);
+    m_clocksHeld = true;
+    KeepBattleInStep();
     return 1;
 }
 

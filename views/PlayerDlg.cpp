@@ -83,6 +83,39 @@ void CPlayerDlg::SetStaticText(int id, const char *text)
         pane->SetText(text ? text : "");
 }
 
+std::pair<int, int> CPlayerDlg::MeasureInStyle(const std::string &style, const char *text)
+{
+    CIniFile *ini = Display() ? Display()->AppIni() : nullptr;
+    const std::string font = ini ? ini->GetString(style.c_str(), "Font", "") : "";
+    DisplayRect r{0, 0, 4000, 400};
+    if (font.empty() || !Display()->MeasureText(text, DT_SINGLELINE | DT_NOCLIP, ini, font.c_str(), &r))
+        return {0, 0};
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+void CPlayerDlg::ShowClockText(const char *text)
+{
+    auto *clock = GetControlAs<CDlgTextPane>(kClockId);
+    if (!clock)
+        return;
+    // A clock of an hour or more, or with a sign, may be too wide for the
+    // field in the clock's own type: a smaller one shows it whole rather
+    // than a line cut short.
+    size_t fits = 0;
+    while (fits + 1 < m_clockStyles.size() && MeasureInStyle(m_clockStyles[fits], text).first > clock->Width())
+        ++fits;
+    if (fits < m_clockStyles.size() && fits != m_clockStyle) {
+        CIniFile *ini = Display()->AppIni();
+        if (clock->LoadFromIniAndWrap(text, ini, m_clockStyles[fits].c_str(), clock->ShadowElement() ? 1 : 0)) {
+            // The smaller type stands in the middle of the clock's row.
+            const int rowHeight = MeasureInStyle(m_clockStyles[0], "0").second;
+            clock->SetTextOffset(0, (rowHeight - MeasureInStyle(m_clockStyles[fits], "0").second) / 2);
+            m_clockStyle = fits;
+        }
+    }
+    clock->SetText(text);
+}
+
 void CPlayerDlg::SetEditText(int id, const char *text)
 {
     if (auto *edit = GetControlAs<CEditPane>(id))
@@ -95,6 +128,12 @@ void CPlayerDlg::OnControlsLoaded()
         name->SetMaxLength(kMaxNameLength);
     CIniFile *layout = Display() ? Display()->AppIni() : nullptr;
     m_rowHeight = layout ? layout->GetInt("PlayerDlgList", "LineHeight", kListRowHeight) : kListRowHeight;
+    m_clockStyles.clear();
+    m_clockStyle = 0;
+    const int styles = layout ? layout->CountValues("PlayerDlgClock", "Styles") : 0;
+    for (int i = 0; i < styles; ++i)
+        if (const char *style = layout->GetStringN("PlayerDlgClock", "Styles", i, nullptr); style && *style)
+            m_clockStyles.push_back(style);
     for (int id : {kKindListId, kPersonalityListId, kTypeListId})
         if (CComboBox *list = Combo(id)) {
             list->SetLineHeight(m_rowHeight);
@@ -153,7 +192,7 @@ int CPlayerDlg::UpdatePlayer(int flags)
         int seconds = timer->GetDisplayTime(m_isWhite, m_model->GetMoveCount(m_isWhite)) / 1000;
         if (m_player.isComputer && seconds < 0)
             seconds = 0;
-        SetStaticText(kClockId, CGameTimer::GetTimeString(seconds));
+        ShowClockText(CGameTimer::GetTimeString(seconds));
     }
     if (flags & kUpdateFrame) {
         const bool toMove = m_model && (m_model->GetBoard().IsWhiteTurn() ? 1 : 0) == m_isWhite;

@@ -32,6 +32,8 @@
 #include "ui/dialogs/Dialog.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class CChessModel;
 class CPersonality;
@@ -129,6 +131,11 @@ public:
 private:
     void ShowControl(int id, bool shown);
     void SetStaticText(int id, const char *text);
+    // The clock's text, whole on one line: in the first of the clock's
+    // styles in which it fits the field.
+    void ShowClockText(const char *text);
+    // The width and height of a text in a style's font (0, 0 when unknown).
+    std::pair<int, int> MeasureInStyle(const std::string &style, const char *text);
     void SetEditText(int id, const char *text);
     void SetFrame(const char *section);
     void RefreshTimeControl();
@@ -162,4 +169,8 @@ private:
     PlayerSetup m_player;
     CChessModel *m_model;
     std::string m_frameSection;
+    // The clock's styles, largest type first ([PlayerDlgClock] Styles; the
+    // first is the clock's own), and the one it shows its text in.
+    std::vector<std::string> m_clockStyles;
+    size_t m_clockStyle = 0;
 };

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -60,11 +61,12 @@ std::string Chapter(const std::string &challenge, const std::string &kind = "Gam
            "[Artifact]\nNickname=Back\nDisplayName=Back\nArtifactType=TakebackArtifact\n"
            "[Artifact]\nNickname=Lamp\nDisplayName=Lamp\nArtifactType=MoveHintArtifact\n"
            "[Artifact]\nNickname=Glass\nDisplayName=Glass\nArtifactType=TimeSlowerArtifact\n"
+           "[Artifact]\nNickname=Ash\nDisplayName=Ash\nArtifactType=ResurrectionArtifact\n"
            "[" +
            kind + "]\nNickname=Game\nLocation=Here\nPersonality=Pip\nTimeControl=Both,None\n" + challenge;
 }
 
-enum Artifacts { kHammer, kQuake, kChange, kPipe, kBack, kLamp, kGlass };
+enum Artifacts { kHammer, kQuake, kChange, kPipe, kBack, kLamp, kGlass, kAsh };
 
 std::unique_ptr<ScenarioClass> Parsed(const std::string &script)
 {
@@ -125,8 +127,9 @@ protected:
     ~ChessGameViewTest() override
     {
         Drop();
-        for (const char *name : {"STANDIN_LOG", "STANDIN_MOVES", "STANDIN_SLOW", "STANDIN_STATE"})
+        for (const char *name : {"STANDIN_LOG", "STANDIN_MOVES", "STANDIN_SLOW", "STANDIN_STATE", "STANDIN_LONG"})
             unsetenv(name);
+        CGameTimer::SetTickSource(nullptr);
     }
     void Drop()
     {
@@ -155,7 +158,16 @@ protected:
         scenario_ = Parsed(Chapter(challenge, kind));
         return Make();
     }
-    void Step() { game_view_test::Step(data_.h, view_); }
+    // Frames on the harness's clock, and on the chess clock once the test
+    // runs it (RunChessClock).
+    void Step() { game_view_test::Step(data_.h, view_, chessNow_); }
+    void RunChessClock()
+    {
+        static std::uint32_t now;
+        now = 1000;
+        chessNow_ = &now;
+        CGameTimer::SetTickSource([] { return now; });
+    }
     template <class F> bool WaitFor(F condition, int seconds = 10)
     {
         return game_view_test::WaitFor([this] { Step(); }, condition, seconds);
@@ -193,6 +205,7 @@ protected:
     std::unique_ptr<CRecordingPane> parent_ = std::make_unique<CRecordingPane>(data_.Display());
     std::unique_ptr<ScenarioClass> scenario_;
     CChessGameView *view_ = nullptr;
+    std::uint32_t *chessNow_ = nullptr;
 };
 
 class ChessGameEngineTest : public ChessGameViewTest {
@@ -653,6 +666,92 @@ TEST_F(ChessGameEngineTest, TheEngineIsToldItsOwnTimeControlAndBeforeEachMoveIts
         ASSERT_TRUE(WaitFor([&] { return Count(c.playerMove) == 1; })) << ::testing::PrintToString(EngineLines());
         EXPECT_EQ(timeLines(setUpEnd), c.answer);
         Drop();
+    }
+}
+
+// The clocks around the artifacts, in one battle on the test's chess clock
+// (five minutes each, the player white; the opponent answers at once).
+// The Sandglass holds the clocks on the move it is used on only: that move
+// is charged what was spent before it, the next one its whole time. After
+// the Salamander's Scale the player's clock runs on his move again. A
+// board edit (the Hammer, the Phoenix Ash) takes the player's move, and the
+// opponent's clock stands while its new engine starts (two seconds here):
+// the engine is told its whole clock with its "go", and its clock runs
+// from there.
+TEST_F(ChessGameEngineTest, TheClocksRunAsTheArtifactsSay)
+{
+    RunChessClock();
+    setenv("STANDIN_MOVES", "a8a5,e8d8,d8e8,e8d8", 1);
+    scenario_ = Parsed(Chapter("TimeControl=Both,MinutesPerGame,5\nForsythe=rn2k3/8/8/8/8/8/8/R3K3 w\n"
+                               "HumanColor=White\n",
+                               "StudyChallenge"));
+    ASSERT_NE(Make(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    auto timeLeft = [this](int white) {
+        CChessModel &model = view_->Model();
+        return model.GetGameTimer()->GetTimeLeft(white, model.GetMoveCount(white));
+    };
+    auto moveTime = [this](int ply) {
+        HistoryMoveClass move;
+        return view_->Model().GetMove(move, ply) ? move.GetMoveTime() : -1;
+    };
+    // The player moves (`from`, `to`) after `ms` on his clock, and the
+    // opponent's answer lands.
+    auto play = [&](const char *from, const char *to, int ms) {
+        *chessNow_ += ms;
+        const int moves = view_->Model().GetMoveCurrent();
+        Drop(from, to);
+        return WaitFor([&] { return view_->Model().GetMoveCount() == moves + 2 && !view_->PendingFromEngine(); });
+    };
+    // The line before the engine's last "go" (its time), once it was told
+    // `gos` of them.
+    auto timeBeforeGo = [this](int gos) {
+        EXPECT_TRUE(WaitFor([&] { return Count("go") == gos; })) << ::testing::PrintToString(EngineLines());
+        const std::vector<std::string> lines = EngineLines();
+        const auto go = std::find(lines.rbegin(), lines.rend(), "go");
+        return go != lines.rend() && go + 1 != lines.rend() ? *(go + 1) : std::string();
+    };
+    ASSERT_TRUE(play("a1", "a5", 0)) << "the rook is taken: the clocks start";
+
+    {
+        SCOPED_TRACE("the Sandglass");
+        *chessNow_ += 3000;
+        UseArtifact(kGlass);
+        ASSERT_EQ(Held(kGlass), 0);
+        ASSERT_TRUE(play("e1", "e2", 60000));
+        EXPECT_GE(moveTime(3), 3000);
+        EXPECT_LT(moveTime(3), 3500) << "only the time before the Sandglass";
+        ASSERT_TRUE(play("e2", "e3", 4000));
+        EXPECT_GE(moveTime(5), 4000) << "the clock runs again on the next move";
+        EXPECT_LT(moveTime(5), 4500);
+    }
+    {
+        SCOPED_TRACE("the Salamander's Scale");
+        *chessNow_ += 3000;
+        UseArtifact(kBack);
+        ASSERT_EQ(view_->Model().GetMoveCurrent(), 4);
+        ASSERT_TRUE(play("e2", "d3", 7000));
+        EXPECT_EQ(moveTime(5), 7000) << "the move after the takeback is timed";
+    }
+    for (const auto &edit : {std::pair<int, const char *>{kHammer, "b8"}, {kAsh, "a1"}}) {
+        SCOPED_TRACE(edit.first == kHammer ? "the Hammer" : "the Phoenix Ash");
+        *chessNow_ += 3000;
+        const int white = timeLeft(1), black = timeLeft(0), gos = Count("go");
+        // The second engine thinks until it is stopped.
+        if (edit.first == kAsh)
+            setenv("STANDIN_LONG", "level 0 5", 1);
+        UseArtifact(edit.first);
+        Pick(edit.second);
+        ASSERT_EQ(Held(edit.first), 0);
+        *chessNow_ += 2000; // its new engine starts
+        EXPECT_EQ(timeBeforeGo(gos + 1), "time " + std::to_string(black / 10)) << "the start cost it nothing";
+        EXPECT_EQ(timeLeft(1), white) << "the edit took the player's move and its time";
+        if (edit.first == kHammer) {
+            ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 1 && !view_->PendingFromEngine(); }));
+        } else {
+            *chessNow_ += 1500;
+            EXPECT_LE(timeLeft(0), black - 1500) << "its clock runs from its go";
+        }
     }
 }
 

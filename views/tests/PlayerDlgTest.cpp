@@ -342,3 +342,40 @@ TEST_F(PlayerDlgTest, EveryClockKindFitsItsListClosedAndOpenAndItsNameLeavesTheC
             << text;
     }
 }
+
+// Every clock text the panel can show stands whole on one line in its field:
+// an hour or more, a sign, up to the most a clock can hold, each in the
+// largest of the clock's types it fits (and back in the clock's own type
+// when it fits again).
+TEST_F(PlayerDlgTest, EveryClockTextShowsWholeInItsField)
+{
+    const struct {
+        int ms; // left on white's clock
+        const char *text, *font;
+    } rows[] = {
+        {59 * 60000 + 59000, "59:59", "ClockFont"},
+        {3600000, "1:00:00", "ClockFont"},
+        {-3600000, "-1:00:00", "ClockFontMid"},
+        {-(99 * 3600 + 59 * 60 + 59) * 1000, "-99:59:59", "ClockFontMid"},
+        {-2147420000, "-596:30:20", "ClockFontSmall"},
+        {-5000, "-0:05", "ClockFont"},
+    };
+    Make(Human(TimeMinutesPerGame));
+    auto *clock = panel_->GetControlAs<CDlgTextPane>(CPlayerDlg::kClockId);
+    ASSERT_NE(clock, nullptr);
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.text);
+        model_.Reset();
+        model_.SetTimeControl(1, {TimeMinutesPerGame, 1, 0});
+        const_cast<CGameTimer *>(model_.GetGameTimer())->AddTime(1, 60000 - r.ms);
+        panel_->UpdatePlayer(CPlayerDlg::kUpdateClock);
+        CTextDX8 *text = clock->TextElement();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(clock->FullText(), r.text);
+        EXPECT_EQ(clock->LineCount(), 1) << "one line";
+        EXPECT_EQ(text->Text(), r.text) << "shown whole";
+        EXPECT_EQ(clock->FontName(), r.font);
+        EXPECT_GE(text->GetX(), clock->X());
+        EXPECT_LE(text->GetX() + TextWidth(text, r.text), clock->X() + clock->Width()) << "within the field";
+    }
+}
