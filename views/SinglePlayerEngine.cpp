@@ -105,21 +105,46 @@ void CSinglePlayerGameView::NoteSilentEngine()
 void CSinglePlayerGameView::OnEngineDrawAnswer(bool accepted)
 {
     // Only the answer to an offer that stands.
-    if (!std::exchange(m_drawOffer, DrawOffer{}).standing)
+    if (!m_drawOffer.standing || m_drawOffer.accepted)
         return;
+    if (accepted && m_hold.Holds()) {
+        // The game the player left for a list or a dialog stands as it was:
+        // the draw ends it once it goes on (a game in its place drops it).
+        m_drawOffer.accepted = true;
+        return;
+    }
+    m_drawOffer = DrawOffer{};
     if (accepted) {
-        // Only in a game still going.
-        if (!ShowGamePlayed())
-            return;
-        m_model.SetGameStatus(GameStatusDrawAgreed);
-        EndGame();
-        KeepGameInStep();
+        AgreeDraw();
         return;
     }
     UpdateStatusLine();
     if (Root())
         Root()->ShowMessageBox(nullptr, CDisplay::GetString(kDeclinedText), CDisplay::GetString(kDeclinedCaption),
                                CMessageBox::kOk, CMessageBox::kNoNotify);
+}
+
+void CSinglePlayerGameView::AgreeDraw()
+{
+    // Only in a game still going.
+    if (!ShowGamePlayed())
+        return;
+    m_model.SetGameStatus(GameStatusDrawAgreed);
+    EndGame();
+    KeepGameInStep();
+}
+
+void CSinglePlayerGameView::OnHoldChanged()
+{
+    if (m_drawOffer.accepted && !m_hold.Holds()) {
+        const bool ours = m_drawOffer.key == EngineGameKey() && m_model.GetMoveCurrent() >= m_drawOffer.ply;
+        m_drawOffer = DrawOffer{};
+        if (ours) {
+            AgreeDraw();
+            return;
+        }
+    }
+    KeepGameInStep();
 }
 
 void CSinglePlayerGameView::OnEngineSetUp() { KeepGameInStep(); }
@@ -248,7 +273,7 @@ void CSinglePlayerGameView::KeepGameInStep()
         KeepEngineRun(step);
         if (m_engineGame.IsSetUp() && m_engineGame.CurrentRun() == CEngineGame::Run::kPlay) {
             m_engineGame.Follow(LineShown(), TaskOf(step.mode));
-            m_engineGame.KeepDrawOffer(m_drawOffer.standing);
+            m_engineGame.KeepDrawOffer(m_drawOffer.standing && !m_drawOffer.accepted);
         }
     });
     if (kept)

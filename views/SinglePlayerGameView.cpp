@@ -33,7 +33,7 @@
 
 CSinglePlayerGameView::CSinglePlayerGameView(CDisplay *display)
     : CPlayedGameView(display), m_openingBook(display), m_players(display, m_personalities, kSection),
-      m_hold([this] { KeepGameInStep(); }), m_loaded(display, m_players), m_hiddenWindows([this] {
+      m_hold([this] { OnHoldChanged(); }), m_loaded(display, m_players), m_hiddenWindows([this] {
           return std::vector<CPane *>{PlayerPanel1(), PlayerPanel2(), MoveInfo(), MoveList(), CapturedView(), Menu()};
       }),
       m_menu(*this, m_hold, m_loaded)

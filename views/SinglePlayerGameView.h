@@ -284,13 +284,21 @@ private:
     // The player's draw offer: it stands, over any engine that replaces
     // another, until the engine answers it or lets it pass with its move,
     // or a new game, other players or a move taken back past it (the game's
-    // key and ply when it was made) withdraw it.
+    // key and ply when it was made) withdraw it. Accepted while the game is
+    // held (a dialog, a list, the pause), it ends the game only once the
+    // game goes on again: nothing of a game held ends.
     struct DrawOffer {
         bool standing = false;
         std::string key;
         int ply = 0;
+        bool accepted = false;
     };
     DrawOffer m_drawOffer;
+    // The hold changed: a draw accepted while it held ends the game now
+    // that it goes on; then the game is kept in step.
+    void OnHoldChanged();
+    // The draw is agreed, in the game played.
+    void AgreeDraw();
     // TakeOverGame: a loaded or famous game becomes the game.
     void TakeOverGame(int showClocks);
 };

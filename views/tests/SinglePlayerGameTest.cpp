@@ -584,9 +584,11 @@ TEST_F(FlagFallTest, ThePersonsFlagFallsOnceAndEndsTheGame)
 // The person leaves his game for another, his clock running: from his Yes
 // on, under the list or the dialog that chooses the next game, no clock of
 // that game runs and nothing of it ends; Cancel gives it back with its
-// clocks as they stood, and they run on from there.
+// clocks as they stood, and they run on from there. A draw the engine
+// accepts while the game stands ends it only once it goes on again.
 TEST_F(FlagFallTest, AGameLeftForAnotherStandsUnderTheListUntilCancelled)
 {
+    setenv("STANDIN_DRAW", "accept", 1);
     ASSERT_NE(StartFromTheMenu(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
     Drag("e2", "e4");
@@ -631,6 +633,36 @@ TEST_F(FlagFallTest, AGameLeftForAnotherStandsUnderTheListUntilCancelled)
         Settle(1000);
         EXPECT_NEAR(whiteLeft(), left - 1000, 50) << "and running on";
     }
+
+    // Paused, the person offers a draw and the engine takes it at once; he
+    // leaves for the list, then cancels: the game still stands (paused),
+    // and ends drawn when it goes on.
+    view_->OnMenuCommand(CSinglePlayerMenu::kPause);
+    Settle(20);
+    view_->OnMenuCommand(CSinglePlayerMenu::kOfferDraw);
+    ASSERT_TRUE(WaitFor([&] {
+        const CEngineControl *engine = view_->EngineControl();
+        return engine && engine->Text().Text().find("accepted") != std::string::npos;
+    })) << "the engine's answer was read";
+    Settle(20);
+    EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay) << "nothing of a game held ends";
+    EXPECT_FALSE(BoxShown());
+    view_->OnMenuCommand(CSinglePlayerMenu::kFamousGames);
+    Settle(20);
+    if (auto *question = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
+        question->EndDialog(IDYES);
+    Settle(20);
+    CDialog *list = view_->Dialogs().HistoricalGames();
+    ASSERT_NE(list, nullptr);
+    CPane *cancel = list->GetControl(IDCANCEL);
+    ASSERT_NE(cancel, nullptr);
+    data_.h.Click(cancel->X() + cancel->Width() / 2, cancel->Y() + cancel->Height() / 2);
+    Settle(20);
+    EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay) << "the game is still paused";
+    view_->OnMenuCommand(CSinglePlayerMenu::kPause);
+    Settle(20);
+    EXPECT_EQ(model.GetGameStatus(), GameStatusDrawAgreed) << "the draw taken ends the game once it goes on";
+    EXPECT_EQ(Plies(), 2);
 }
 
 // Five minutes each; the person plays white.
