@@ -225,6 +225,8 @@ void CEngineGame::Watch(std::uint32_t now)
     // The player is told what this engine did, not what one before it did.
     m_failure = gone ? Failure::kStopped : Failure::kSilent;
     LogPrintf(kLogError, "CEngineGame, the engine %s; it is replaced\n", FailureText(m_failure));
+    if (m_host)
+        m_host->OnEngineReplacing();
     Stop();
     // Every engine that failed counts, those that did not even start too:
     // a replacement is tried until the limit, then the game goes on
@@ -333,6 +335,8 @@ void CEngineGame::Replace(Failure failure, const char *line)
     LogPrintf(kLogError, "CEngineGame, the engine %s (%.80s); a new engine takes over the game\n", FailureText(failure),
               line ? line : "");
     m_failure = failure;
+    if (m_host)
+        m_host->OnEngineReplacing();
     // An engine that keeps refusing the game (every new one the same) is
     // given up after the limit, as one that keeps dying is.
     if (++m_restartsInARow > kMaxRestarts) {

@@ -106,6 +106,12 @@ public:
     virtual void OnEngineDrawAnswer(bool accepted) { (void)accepted; }
     // The engine was set up.
     virtual void OnEngineSetUp() {}
+    // The engine is about to be ended and replaced, having failed the game
+    // (it stopped answering, never introduced itself, refused a move,
+    // played an illegal or unreadable one): the old one's end and the new
+    // one's start are nobody's time, so the game's clocks stand from here
+    // until the host decides them again.
+    virtual void OnEngineReplacing() {}
     // The engine halted in its search has answered its fence: the game may
     // tell it the rest (Follow).
     virtual void OnEngineSettled() {}

@@ -175,6 +175,8 @@ private:
     void OnEngineSetUp() override { KeepBattleInStep(); }
     void OnEngineSettled() override { KeepBattleInStep(); }
     void OnEngineLost(EngineLoss loss, int inARow) override;
+    // The clocks stand while a failed engine is ended and replaced.
+    void OnEngineReplacing() override { m_model.RunClock(false); }
 
     // ---- the one place that decides
     // Starts the run the step wants unless the running engine serves it.

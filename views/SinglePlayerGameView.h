@@ -228,6 +228,8 @@ private:
     void OnEngineSetUp() override;
     void OnEngineSettled() override { KeepGameInStep(); }
     void OnEngineLost(EngineLoss loss, int inARow) override;
+    // The clocks stand while a failed engine is ended and replaced.
+    void OnEngineReplacing() override { m_model.RunClock(false); }
 
     void RefreshAfterNavigation();
     // A playing engine was set up for the game as it stands: its players

@@ -864,6 +864,25 @@ TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
         for (size_t i = told; i < times.size(); ++i)
             EXPECT_GE(times[i], 980) << "the centiseconds of a move the engine has not begun: all but a fiftieth";
     }
+    // Two computers still, their engine slow to end: it plays an illegal
+    // move and is replaced. The new engine is told the whole time of the
+    // move, the old one's end charged to nobody.
+    SCOPED_TRACE("two computers, an illegal move: the engine replaced takes 0.4 s to end");
+    ASSERT_TRUE(view_->IsEngine(1) && view_->IsEngine(0));
+    const int started = Count("protover 2");
+    // The first "time" line the replacement is sent, 0 until it comes.
+    auto newEngineTime = [&] {
+        int engines = 0;
+        for (const std::string &line : EngineLines()) {
+            engines += line == "protover 2";
+            if (engines > started && line.rfind("time ", 0) == 0)
+                return std::atoi(line.c_str() + 5);
+        }
+        return 0;
+    };
+    Misbehave("illegal");
+    ASSERT_TRUE(WaitFor([&] { return newEngineTime() > 0; }));
+    EXPECT_GE(newEngineTime(), 980) << "the replacement's first time line";
 }
 
 // White has three minutes and black five; the engine plays one colour.
