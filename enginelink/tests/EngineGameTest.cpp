@@ -10,6 +10,7 @@
 #include "enginelink/EngineControl.h"
 #include "enginelink/Personality.h"
 #include "enginelink/tests/EngineLinkTestSupport.h"
+#include "ui/Pane.h"
 #include "ui/testing/PaneHarness.h"
 
 #include <gtest/gtest.h>
@@ -143,8 +144,26 @@ protected:
         }));
     }
 
+    // The engine halted in its search a minute into the game, on the test's
+    // clock (the engine's parent pane reads it), and the fence's answer never
+    // read: the engine is waited for up to kHandshakeMs, and then replaced.
+    void LeaveFenceUnanswered()
+    {
+        engine_->Configure(h_.Display(), &gameClock_, 8000, VC_STANDIN_ENGINE, 0);
+        engine_->Follow({}, CEngineGame::Task::kThink);
+        h_.Advance(60000);
+        engine_->Follow({}, CEngineGame::Task::kHalt);
+        ASSERT_TRUE(engine_->Settling());
+        h_.Advance(CEngineGame::kHandshakeMs);
+        engine_->Watch(h_.Now());
+        EXPECT_TRUE(host_.told.empty() && engine_->Settling()) << "waited for up to the limit";
+        h_.Advance(1);
+        engine_->Watch(h_.Now());
+    }
+
     PaneHarness h_;
     FakeHost host_;
+    CPane gameClock_{h_.Display()};
     // A new session (its count of failures at 0).
     void Fresh()
     {
@@ -422,6 +441,10 @@ TEST_F(EngineGameTest, TheLastFailureIsWhatTheLastEngineDidThisTime)
          [&] { Configure("/nonexistent/engine/Ostrel"), Die(), engine_->TryAgain(); },
          {"given up 3"},
          Failure::kNone},
+        {"left the fence after a halted search unanswered",
+         [&] { LeaveFenceUnanswered(); },
+         {"replaced 1"},
+         Failure::kStopped},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,7 +23,12 @@
 //   it is given is one its game cannot take (sent twice, or a move lost
 //   before it), and no move is taken back from the engine's game ("undo")
 //   but by a command that takes moves back or for a move that crossed a
-//   "force".
+//   "force";
+// - by each engine's own record of the lines it read, each command tells
+//   it exactly the "time" and "go" the command's decision asks for: none
+//   before the command's own "force", none to an engine it lets go, one
+//   "go" at most, right after its "time", and one when the game wants its
+//   engine to search and it searched nothing.
 // Two computers play as one engine: one process, one "go" a ply; the
 // commands given while a move slides find it played.
 
@@ -40,9 +45,11 @@
 #include "ui/TextPane.h"
 #include "ui/controls/ButtonPanel.h"
 #include "ui/controls/ComboBox.h"
+#include "views/GameStep.h"
 #include "views/PlayerDlg.h"
 #include "views/dialogs/GameDlg.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <random>
@@ -181,6 +188,9 @@ protected:
         setenv("STANDIN_STATE", state_.c_str(), 1);
         tally_ = (std::filesystem::path(data_.h.ResFolder()) / "standin_tally.txt").string();
         setenv("STANDIN_TALLY", tally_.c_str(), 1);
+        records_ = (std::filesystem::path(data_.h.ResFolder()) / "standin_lines").string();
+        std::filesystem::create_directories(records_);
+        setenv("STANDIN_LINES", records_.c_str(), 1);
         setenv("STANDIN_DRAW", "decline", 1);
         setenv("STANDIN_DRAW_AT", "move", 1);
     }
@@ -191,6 +201,7 @@ protected:
         unsetenv("STANDIN_TALLY");
         unsetenv("STANDIN_LONG");
         unsetenv("STANDIN_VARY");
+        unsetenv("STANDIN_LINES");
     }
 
     void Run(Command c)
@@ -199,6 +210,7 @@ protected:
         const bool mayForce = view_->EngineToMove() && !view_->IsDecided() && !paused_;
         const bool newGame = c == Command::kNewGame || c == Command::kNewGameSwapped || c == Command::kPaste;
         linesAtConfirm_ = EngineLines().size();
+        CommandBegins();
         RunCommand(c);
         if (newGame) {
             // Nothing is set thinking on the way to a new game: once the
@@ -245,6 +257,7 @@ protected:
     {
         Synced();
         linesAtConfirm_ = EngineLines().size();
+        CommandBegins();
     }
 
     void RunCommand(Command c)
@@ -271,6 +284,7 @@ protected:
         case Command::kMoveNow: view_->OnMenuCommand(CSinglePlayerMenu::kMoveNow); break;
         case Command::kNewGame: {
             CloseBoxes(); // a box left open would take the question's answer
+            Synced();
             const bool asks = view_->HasMovesToLose();
             if (!asks)
                 Confirming();
@@ -284,14 +298,15 @@ protected:
                     box->EndDialog(IDYES);
                 data_.h.Pump();
             }
+            CommandDone();
             Settle(20);
             paused_ = false;
-            break;
+            return;
         }
         case Command::kHint: view_->OnMenuCommand(CSinglePlayerMenu::kHint); break;
         case Command::kPlayers: view_->OnMenuCommand(CSinglePlayerMenu::kPlayers); break;
-        case Command::kNewGameSwapped: NewGameSwapped(); break;
-        case Command::kPaste: Paste(); break;
+        case Command::kNewGameSwapped: NewGameSwapped(); return;
+        case Command::kPaste: Paste(); return;
         case Command::kAwayAndBack:
             // Another window takes the input, and gives it back: the game
             // waits meanwhile, and coming back lifts a pause too.
@@ -307,8 +322,12 @@ protected:
                 dialog->ReceiveEvent({UM_COMMAND, IDCANCEL, 1});
             data_.h.Pump();
             break;
-        case Command::kWait: Settle(300); break;
+        case Command::kWait:
+            CommandDone();
+            Settle(300);
+            return;
         }
+        CommandDone();
     }
 
     // The person drags a piece: a legal move when it is the person's turn
@@ -346,6 +365,7 @@ protected:
     void NewGameSwapped()
     {
         CloseBoxes();
+        Synced();
         view_->OnMenuCommand(CSinglePlayerMenu::kNewGameDialog);
         auto *dialog = dynamic_cast<CGameDlg *>(view_->Dialogs().Game());
         ASSERT_NE(dialog, nullptr) << "the new-game dialog";
@@ -359,6 +379,7 @@ protected:
         }
         Confirming();
         dialog->ReceiveEvent({UM_COMMAND, IDOK, 1});
+        CommandDone();
         Settle(20);
         paused_ = false;
         playsOn_ = false;
@@ -374,6 +395,7 @@ protected:
     void Paste()
     {
         CloseBoxes();
+        Synced();
         view_->OnMenuCommand(CSinglePlayerMenu::kLoadGame);
         if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
             box->EndDialog(IDYES); // "Start another game?"
@@ -384,6 +406,7 @@ protected:
         dialog->ReceiveEvent({WM_CHAR, 22, 0});
         Confirming();
         dialog->ReceiveEvent({UM_COMMAND, IDOK, 1});
+        CommandDone();
         Settle(20);
         paused_ = false;
         playsOn_ = false;
@@ -441,6 +464,150 @@ protected:
             },
             2);
     }
+    // ---- what each command tells the engines, by their own records
+    // The engine the game talks to: its process, the lines it was sent so
+    // far, whether it is a playing engine set up, and whether it owes the
+    // game a move.
+    struct Told {
+        int pid = -1;
+        int lines = 0;
+        bool playing = false;
+        bool thinking = false;
+    };
+    Told TellingNow()
+    {
+        CEngineGame &engine = view_->EngineGame();
+        return {EnginePid(), LinesSent(), engine.IsSetUp() && engine.CurrentRun() == CEngineGame::Run::kPlay,
+                engine.IsThinking()};
+    }
+    // The playing engine has what it was told in hand: it is set up, and
+    // not halted in its search with its fence unanswered. Its lines are
+    // taken without a frame, so that nothing slides on meanwhile.
+    void EngineInHand()
+    {
+        CEngineGame &engine = view_->EngineGame();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (engine.Control() && engine.CurrentRun() == CEngineGame::Run::kPlay &&
+               (!engine.IsSetUp() || engine.Settling()) && std::chrono::steady_clock::now() < end) {
+            data_.h.Send(UM_ENGINE_DATA, reinterpret_cast<intptr_t>(view_), CTacticalView::kEngineControlId);
+            data_.h.Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // A command begins, or is confirmed on its way to a new game: what the
+    // engines are told is counted from here.
+    void CommandBegins()
+    {
+        if (!countTold_)
+            return;
+        EngineInHand();
+        told_ = TellingNow();
+    }
+    // The command has acted; the rest of its decision follows the engine's
+    // answers (what an engine halted in its search is told once it answered
+    // its fence, a new engine's set-up). Then what it told each engine is
+    // checked.
+    void CommandDone()
+    {
+        if (!countTold_)
+            return;
+        EngineInHand();
+        CheckTold();
+    }
+    // The lines an engine read from the `from`-th on, once it has read
+    // `upTo` of them (-1: up to its "quit"), by its own record; a short
+    // real wait, no frame.
+    std::vector<std::string> ReadBy(int pid, int from, int upTo)
+    {
+        const std::string record = records_ + "/" + std::to_string(pid) + ".txt";
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        std::vector<std::string> lines = game_view_test::FileLines(record);
+        while ((upTo < 0 ? lines.empty() || lines.back() != "quit" : int(lines.size()) < upTo) &&
+               std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            lines = game_view_test::FileLines(record);
+        }
+        if (upTo >= 0 && int(lines.size()) > upTo)
+            lines.resize(size_t(upTo));
+        lines.erase(lines.begin(), lines.begin() + std::min<std::ptrdiff_t>(from, std::ptrdiff_t(lines.size())));
+        return lines;
+    }
+    static bool IsMoveLine(const std::string &line)
+    {
+        return (line.size() == 4 || line.size() == 5) && line[0] >= 'a' && line[0] <= 'h' && line[1] >= '1' &&
+               line[1] <= '8' && line[2] >= 'a' && line[2] <= 'h' && line[3] >= '1' && line[3] <= '8';
+    }
+    // What the command told the engine it began with and the one it ended
+    // with: exactly the "time" and "go" its own decision asks for. None
+    // before its own "force" (a search it halts at once nothing asked
+    // for), none to a playing engine it lets go; one "go" at most, right
+    // after its "time", and a "time" only with a "go" or the person's move
+    // the engine answers; and when the game wants its playing engine to
+    // search, the engine was told to (or searched already and was not
+    // halted), and one told to search searches (or has moved).
+    void CheckTold()
+    {
+        const Told now = TellingNow();
+        const bool same = now.pid == told_.pid;
+        // Each engine from the line it was at; the one the game talks to
+        // now up to the lines it was sent, one let go up to its "quit".
+        struct Checked {
+            Told told;
+            bool current;
+            int upTo;
+        };
+        std::vector<Checked> engines;
+        if (told_.pid > 0 && told_.playing)
+            engines.push_back({told_, same, same ? now.lines : -1});
+        if (now.pid > 0 && now.playing && !same)
+            engines.push_back({Told{now.pid, 0, true, false}, true, now.lines});
+        for (const Checked &e : engines) {
+            const std::vector<std::string> lines = ReadBy(e.told.pid, e.told.lines, e.upTo);
+            std::string said;
+            for (const std::string &line : lines)
+                said += line + " | ";
+            const std::string where = where_ + (e.current ? "" : " (the engine let go)") + ": told " + said;
+            int gos = 0;
+            bool asked = false, halted = false;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const bool time = lines[i].rfind("time ", 0) == 0, go = lines[i] == "go";
+                if (lines[i] == "force") {
+                    EXPECT_FALSE(asked) << where << "a \"time\" or \"go\" before the command's own \"force\"";
+                    halted = true;
+                }
+                if (go) {
+                    ++gos;
+                    EXPECT_TRUE(i > 0 && lines[i - 1].rfind("time ", 0) == 0)
+                        << where << "a \"go\" without its \"time\"";
+                }
+                if (time) {
+                    EXPECT_TRUE(i + 1 < lines.size() && (lines[i + 1] == "go" || IsMoveLine(lines[i + 1])))
+                        << where << "a \"time\" with no \"go\" or move after it";
+                }
+                asked = asked || time || go;
+            }
+            EXPECT_LE(gos, 1) << where << "more than one \"go\"";
+            if (!e.current) {
+                EXPECT_FALSE(asked) << where << "a search asked of an engine the command let go";
+                continue;
+            }
+            const bool set = gos > 0 || (lines.size() >= 2 && IsMoveLine(lines.back()) &&
+                                         lines[lines.size() - 2].rfind("time ", 0) == 0);
+            CEngineGame &engine = view_->EngineGame();
+            if (!engine.IsSetUp() || engine.Settling())
+                continue;
+            const bool searches = engine.IsThinking() || view_->PendingFromOpponent() || view_->KeptEngineMove();
+            const GameStep step = view_->DecideStep();
+            if (step.run == GameStep::Run::kPlay && step.mode == GameStep::Mode::kThink) {
+                EXPECT_TRUE(searches && (set || (e.told.thinking && !halted && same)))
+                    << where << "the game wants its engine to search, and it was not told to";
+            }
+            if (set) {
+                EXPECT_TRUE(searches) << where << "told to search, and it searches nothing";
+            }
+        }
+    }
+
     // Two computers play on: the game never rests.
     bool TwoComputersPlayOn()
     {
@@ -597,10 +764,12 @@ protected:
         // From the first command on, the game's own engine has started.
         ASSERT_TRUE(WaitFor([&] { return Settled(); })) << name << ": the game's engine is set up";
         startsAllowed_ = Tally().starts;
+        const CountTold counting(this);
         for (Command c : commands) {
             done += std::string(" ") + Name(c);
             const Tallies before = Tally();
             startsAllowed_ += EnginesCalledFor(c);
+            where_ = done;
             Run(c);
             CheckAtOnce(done);
             const bool help = c == Command::kHint || c == Command::kAdvice;
@@ -623,6 +792,7 @@ protected:
         if (TwoComputersPlayOn()) {
             const Tallies before = Tally();
             done += " Pause";
+            where_ = done;
             Run(Command::kPause);
             Synced();
             CheckTallies(done, Command::kPause, before);
@@ -713,10 +883,12 @@ protected:
             {C::kNewGame, false},  {C::kNewGame, true},
         };
         std::string done = name + ", commands while a move slides:";
+        const CountTold counting(this);
         auto give = [&](Command c) {
             done += std::string(" ") + Name(c);
             const Tallies before = Tally();
             startsAllowed_ += EnginesCalledFor(c);
+            where_ = done;
             Run(c);
             CheckAtOnce(done);
             if (!TwoComputersPlayOn())
@@ -773,7 +945,18 @@ protected:
         give(C::kPause);
     }
 
+    // While one lives, what each command tells the engines is counted.
+    struct CountTold {
+        explicit CountTold(EngineInStepTest *test) : test(test) { test->countTold_ = true; }
+        ~CountTold() { test->countTold_ = false; }
+        EngineInStepTest *test;
+    };
+
     std::string state_, tally_;
+    std::string records_;       // the folder of each engine's own record of the lines it read
+    bool countTold_ = false;    // what each command tells the engines is counted
+    Told told_;                 // the engine as the command began
+    std::string where_;         // the commands so far, for a failure's message
     int startsAllowed_ = 0;     // engine starts the commands so far called for
     size_t linesAtConfirm_ = 0; // the engines' lines when a new game was confirmed
     Acted acted_;

@@ -43,11 +43,15 @@
 //                           already gone when the game halted the search it
 //                           still thought running ("crossed": "force" read
 //                           right after the move, then a fence "QUORLIX
-//                           <n>"), when it
+//                           <n>"; never for a search whose stop had come
+//                           already when it was asked for: the game then
+//                           asked for nothing), when it
 //                           is told "go" while it searches already ("go
 //                           twice") and when a move it is given is not legal
 //                           in its game ("illegal": sent twice, or out of
 //                           step)
+//   STANDIN_LINES=folder    every engine also writes each line it reads to
+//                           <folder>/<its process id>.txt
 //   STANDIN_VARY=1          plays the first legal move that leads to a
 //                           position its game has not seen (then the first
 //                           legal), so that two of them playing each other
@@ -77,7 +81,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -107,6 +110,69 @@ std::string CoordinateOf(const ChessMoveClass &move)
     const char *text = ChessNotateClass::ConvMoveToSimpleString(&move);
     return text ? text : "";
 }
+
+// A line that stops a search under way: anything but its clocks, a draw
+// offer, "?" and the thinking lines switched.
+bool StopsSearch(const std::string &line)
+{
+    return line != "?" && line.rfind("time", 0) != 0 && line.rfind("otim", 0) != 0 && line != "draw" &&
+           line != "post" && line != "nopost";
+}
+
+// Its standard input, a line at a time, with a look at the lines that have
+// come already and wait to be read.
+class Input {
+public:
+    // The next line, waiting for it; false once the input has ended.
+    bool Next(std::string &line)
+    {
+        while (buffer_.find('\n') == std::string::npos && !ended_)
+            Read(-1);
+        const size_t feed = buffer_.find('\n');
+        if (feed == std::string::npos && buffer_.empty())
+            return false;
+        line = buffer_.substr(0, feed);
+        buffer_.erase(0, feed == std::string::npos ? feed : feed + 1);
+        return true;
+    }
+    // Something has come to be read, or comes within `ms`.
+    bool Comes(int ms)
+    {
+        if (buffer_.empty() && !ended_)
+            Read(ms);
+        return !buffer_.empty() || ended_;
+    }
+    // The whole lines that have come and wait to be read.
+    std::vector<std::string> Waiting()
+    {
+        while (!ended_ && Read(0)) {
+        }
+        std::vector<std::string> lines;
+        for (size_t at = 0, feed; (feed = buffer_.find('\n', at)) != std::string::npos; at = feed + 1)
+            lines.push_back(buffer_.substr(at, feed - at));
+        return lines;
+    }
+
+private:
+    // What has come within `ms` (-1: waits for it); false when nothing came.
+    bool Read(int ms)
+    {
+        pollfd in{0, POLLIN, 0};
+        if (poll(&in, 1, ms) <= 0)
+            return false;
+        char chunk[4096];
+        const ssize_t n = read(0, chunk, sizeof chunk);
+        if (n <= 0) {
+            ended_ = true;
+            return false;
+        }
+        buffer_.append(chunk, size_t(n));
+        return true;
+    }
+
+    std::string buffer_;
+    bool ended_ = false;
+};
 
 // One event for the tally of all the engines of a test.
 void Tally(const char *event)
@@ -152,8 +218,12 @@ struct Engine {
     std::mt19937 random{unsigned(std::atoi(Env("STANDIN_SEED").c_str())) * 7919u + unsigned(getpid())};
     int engineColour = chess::kBlack;
     int played = 0;
-    // The last thing it did was to send a move; then "force" was the next
-    // line it read.
+    Input input;
+    // The stop of the search under way had come already when the search
+    // was asked for: nothing asked for its move.
+    bool stopCameWithAsk = false;
+    // The last thing it did was to send a move (of a search asked for);
+    // then "force" was the next line it read.
     bool movedLast = false;
     bool forceAfterMove = false;
     std::vector<std::string> script = Split(Env("STANDIN_MOVES"));
@@ -208,6 +278,8 @@ struct Engine {
     {
         if (!MoveDue())
             return;
+        const std::vector<std::string> waiting = input.Waiting();
+        stopCameWithAsk = std::any_of(waiting.begin(), waiting.end(), StopsSearch);
         const std::string longPrefix = Env("STANDIN_LONG");
         if (!longPrefix.empty() && level.rfind(longPrefix, 0) == 0) {
             searching = true;
@@ -232,7 +304,7 @@ struct Engine {
         if (random() % 3 == 0) {
             const int before = played;
             Play();
-            if (played != before)
+            if (played != before && !stopCameWithAsk)
                 Tally("crossed");
         }
     }
@@ -278,7 +350,7 @@ struct Engine {
         }
         Say(std::to_string(number) + ". ... " + text);
         ApplyText(text);
-        movedLast = true;
+        movedLast = !stopCameWithAsk;
         if (expected.size() == 3) {
             Say(" 1 -61 0 200 " + expected[1]);
             Say(" 2 -61 1 400 " + expected[1] + " " + expected[2]);
@@ -348,12 +420,11 @@ struct Engine {
 
 int main()
 {
-    std::ofstream log;
+    std::ofstream log, lines;
     if (!Env("STANDIN_LOG").empty())
         log.open(Env("STANDIN_LOG"), std::ios::app);
-    // The reader's own buffer, so that a line already read in is seen
-    // before waiting on the pipe.
-    std::ios::sync_with_stdio(false);
+    if (!Env("STANDIN_LINES").empty())
+        lines.open(Env("STANDIN_LINES") + "/" + std::to_string(getpid()) + ".txt");
     Engine engine;
     engine.game.Reset();
     Tally("start");
@@ -362,14 +433,13 @@ int main()
         // A slow search ends when its time comes, unless a line comes first.
         if (engine.searching) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(engine.searchEnds - Clock::now());
-            pollfd in{0, POLLIN, 0};
-            if (std::cin.rdbuf()->in_avail() <= 0 && poll(&in, 1, int(std::max<long long>(0, left.count()))) == 0) {
+            if (!engine.input.Comes(int(std::max<long long>(0, left.count())))) {
                 engine.Play();
                 engine.WriteState();
                 continue;
             }
         }
-        if (!std::getline(std::cin, line))
+        if (!engine.input.Next(line))
             break;
         ++engine.linesRead;
         // A fence after "force" read right after its move: the game halted
@@ -382,12 +452,13 @@ int main()
         engine.movedLast = false;
         if (engine.searching && line == "go")
             Tally("go twice");
-        if (engine.searching && line != "?" && line.rfind("time", 0) != 0 && line.rfind("otim", 0) != 0 &&
-            line != "draw" && line != "post" && line != "nopost")
+        if (engine.searching && StopsSearch(line))
             engine.Interrupt();
-        if (log.is_open()) {
-            log << line << "\n";
-            log.flush();
+        for (std::ofstream *record : {&log, &lines}) {
+            if (record->is_open()) {
+                *record << line << "\n";
+                record->flush();
+            }
         }
         if (line == "quit") {
             if (const int ms = std::atoi(Env("STANDIN_QUIT_MS").c_str()); ms > 0)
