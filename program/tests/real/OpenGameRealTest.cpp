@@ -109,6 +109,16 @@ protected:
         game_.Click(x, y);
     }
     std::string Why() const { return "\nlog:\n" + game_.Log(); }
+    // The bar's Game menu opened over `board`, then its item at `itemY`
+    // clicked: `what` opens its dialog.
+    void OpenFromGameMenu(const Shot &board, int itemY, const char *what)
+    {
+        game_.Click(kGameMenuX, kGameMenuY);
+        ASSERT_TRUE(WaitForArea(board, kMenuItems, false)) << "the Game menu did not open" << Why();
+        Settled();
+        game_.Click(kLoadX, itemY);
+        ASSERT_TRUE(WaitForArea(board, kDialog, false)) << what << " opened no dialog" << Why();
+    }
 
     scratch::RealGame game_;
 };
@@ -141,11 +151,7 @@ TEST_F(OpenGameRealTest, AFolderDoubleClickedChoosesNoFileAndANameTypedAfterACli
         << "no game came" << Why();
     const Shot view = Settled();
 
-    game_.Click(kGameMenuX, kGameMenuY);
-    ASSERT_TRUE(WaitForArea(view, kMenuItems, false)) << "the Game menu did not open" << Why();
-    Settled();
-    game_.Click(kLoadX, kLoadY);
-    ASSERT_TRUE(WaitForArea(view, kDialog, false)) << "Load opened no dialog" << Why();
+    ASSERT_NO_FATAL_FAILURE(OpenFromGameMenu(view, kLoadY, "Load"));
     const Shot opened = Settled();
 
     // beside.pgn chosen, then the folder beside it double clicked.
@@ -188,11 +194,7 @@ TEST_F(OpenGameRealTest, AFolderDoubleClickedChoosesNoFileAndANameTypedAfterACli
     // Save, in the folder of the game loaded: club.pgn clicked, a new name
     // typed, Return.
     const Shot loaded = Settled();
-    game_.Click(kGameMenuX, kGameMenuY);
-    ASSERT_TRUE(WaitForArea(loaded, kMenuItems, false)) << "the Game menu did not open" << Why();
-    Settled();
-    game_.Click(kLoadX, kSaveY);
-    ASSERT_TRUE(WaitForArea(loaded, kDialog, false)) << "Save opened no dialog" << Why();
+    ASSERT_NO_FATAL_FAILURE(OpenFromGameMenu(loaded, kSaveY, "Save"));
     const Shot saving = Settled();
     game_.Click(kRowX, kSecondRowY);
     ASSERT_TRUE(WaitForArea(saving, kList, false)) << "the click on club.pgn showed nothing" << Why();
