@@ -38,11 +38,11 @@ struct Area {
     int x0, y0, x1, y1;
 };
 // The main menu's "Play the Computer"; the bar's "Game" menu, the column of
-// its items and its "Load".
+// its items and where "Load" and "Save" stand in it.
 constexpr int kPlayX = 512, kPlayY = 318;
 constexpr int kGameMenuX = 45, kGameMenuY = 642;
 constexpr Area kMenuItems{98, 210, 280, 660};
-constexpr int kLoadX = 188, kLoadY = 585, kSaveY = 615;
+constexpr int kItemX = 188, kLoadY = 585, kSaveY = 615;
 // The perspective board a first game shows.
 constexpr Area kBoard{118, 147, 906, 722};
 // What a game loaded changes: the first three rows of the move list, and
@@ -116,7 +116,7 @@ protected:
         game_.Click(kGameMenuX, kGameMenuY);
         ASSERT_TRUE(WaitForArea(board, kMenuItems, false)) << "the Game menu did not open" << Why();
         Settled();
-        game_.Click(kLoadX, itemY);
+        game_.Click(kItemX, itemY);
         ASSERT_TRUE(WaitForArea(board, kDialog, false)) << what << " opened no dialog" << Why();
     }
 
