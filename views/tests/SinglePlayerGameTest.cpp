@@ -805,7 +805,21 @@ protected:
             return g_chessNow + uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(real).count());
         });
     }
+    // From now on the chess clock counts only the real time the program
+    // spends, not the test's steps while it waits for an engine: what a
+    // move costs is then what the program took.
+    static void CountOnlyRealTime()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        s_base = g_chessNow + uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now - s_realFrom).count());
+        s_realFrom = now;
+        CGameTimer::SetTickSource([] {
+            const auto real = std::chrono::steady_clock::now() - s_realFrom;
+            return s_base + uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(real).count());
+        });
+    }
     static inline std::chrono::steady_clock::time_point s_realFrom;
+    static inline uint32_t s_base = 0;
 };
 
 TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
@@ -831,11 +845,11 @@ TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
              view_->Pause(0);
              g_chessNow += 20000;
          }},
-        {"two computers, the sides switched: the engine replaced takes 0.4 s to end",
+        {"two computers, the sides switched: the engine replaced takes 0.7 s to end",
          [&] {
              // The person's side becomes another opponent in the players'
              // edit; their engine ends slowly.
-             setenv("STANDIN_QUIT_MS", "400", 1);
+             setenv("STANDIN_QUIT_MS", "700", 1);
              view_->OnMenuCommand(CSinglePlayerMenu::kPlayers);
              CPlayerDlg *person =
                  view_->PlayerPanel1()->Player().isComputer ? view_->PlayerPanel2() : view_->PlayerPanel1();
@@ -865,10 +879,12 @@ TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
             EXPECT_GE(times[i], 980) << "the centiseconds of a move the engine has not begun: all but a fiftieth";
     }
     // Two computers still, their engine slow to end: it plays an illegal
-    // move and is replaced. The new engine is told the whole time of the
-    // move, the old one's end charged to nobody.
-    SCOPED_TRACE("two computers, an illegal move: the engine replaced takes 0.4 s to end");
+    // move and is replaced. The new engine is told the time of the move
+    // less only what the old one took for its move (real time, some
+    // milliseconds), its 0.7 s end charged to nobody.
+    SCOPED_TRACE("two computers, an illegal move: the engine replaced takes 0.7 s to end");
     ASSERT_TRUE(view_->IsEngine(1) && view_->IsEngine(0));
+    CountOnlyRealTime();
     const int started = Count("protover 2");
     // The first "time" line the replacement is sent, 0 until it comes.
     auto newEngineTime = [&] {
@@ -882,7 +898,7 @@ TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
     };
     Misbehave("illegal");
     ASSERT_TRUE(WaitFor([&] { return newEngineTime() > 0; }));
-    EXPECT_GE(newEngineTime(), 980) << "the replacement's first time line";
+    EXPECT_GE(newEngineTime(), 960) << "the replacement's first time line";
 }
 
 // White has three minutes and black five; the engine plays one colour.
