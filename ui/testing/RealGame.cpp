@@ -460,14 +460,18 @@ RealGame::Shot RealGame::SettledScreen(std::chrono::milliseconds calm, std::chro
         return a.DifferenceIn(b, x0, y0, x1, y1) > tolerance;
     };
     const auto end = std::chrono::steady_clock::now() + limit * kSlowdown;
-    Shot last = Screen();
+    // `changedAt` is the screen of the last change that counted; the calm is
+    // measured from it, but the screen returned is the newest one. A small
+    // change that follows a large one a frame later (a scroll bar's thumb
+    // after the rows it follows) is still on it.
+    Shot changedAt = Screen(), now = changedAt;
     auto since = std::chrono::steady_clock::now();
     auto ranSince = GameProcessorTime();
     while (std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(50ms);
-        Shot now = Screen();
-        if (changed(now, last)) {
-            last = std::move(now);
+        now = Screen();
+        if (changed(now, changedAt)) {
+            changedAt = now;
             since = std::chrono::steady_clock::now();
             ranSince = GameProcessorTime();
         } else if (std::chrono::steady_clock::now() - since >= calm &&
@@ -475,7 +479,7 @@ RealGame::Shot RealGame::SettledScreen(std::chrono::milliseconds calm, std::chro
             break;
         }
     }
-    return last;
+    return now;
 }
 
 std::chrono::milliseconds RealGame::GameProcessorTime() const
