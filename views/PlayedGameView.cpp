@@ -312,6 +312,16 @@ CEngineGame::Run CPlayedGameView::RunOf(GameStep::Run run)
     return CEngineGame::Run::kPlay;
 }
 
+GameStep::Run CPlayedGameView::RunOf(CEngineGame::Run run)
+{
+    switch (run) {
+    case CEngineGame::Run::kHint: return GameStep::Run::kHint;
+    case CEngineGame::Run::kAdvice: return GameStep::Run::kAdvice;
+    case CEngineGame::Run::kPlay: break;
+    }
+    return GameStep::Run::kPlay;
+}
+
 bool CPlayedGameView::KeepEngineRun(CEngineGame &engine, GameStep::Run run, bool serves, int adviceSeconds)
 {
     if (run == GameStep::Run::kNone) {

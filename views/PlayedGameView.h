@@ -182,6 +182,8 @@ protected:
     // decision says (an analysis only when it asks for one).
     static CEngineGame::Task TaskOf(GameStep::Mode mode);
     static CEngineGame::Run RunOf(GameStep::Run run);
+    // The run an engine was started for, as the decision names runs.
+    static GameStep::Run RunOf(CEngineGame::Run run);
     // Keeps the engine run the decision wants: none stops the engine; an
     // engine of that run that serves the game as it stands (a playing one
     // set up for the host's game, CEngineGame::Serves) and on the view's own

@@ -96,8 +96,11 @@ std::pair<int, int> CPlayerDlg::MeasureInStyle(const std::string &style, const c
 void CPlayerDlg::ShowClockText(const char *text)
 {
     auto *clock = GetControlAs<CDlgTextPane>(kClockId);
-    if (!clock)
+    // The panels are refreshed several times a second; the text changes
+    // once a second at most.
+    if (!clock || m_clockText == text)
         return;
+    m_clockText = text;
     // A clock of an hour or more, or with a sign, may be too wide for the
     // field in the clock's own type: a smaller one shows it whole rather
     // than a line cut short.
@@ -130,6 +133,7 @@ void CPlayerDlg::OnControlsLoaded()
     m_rowHeight = layout ? layout->GetInt("PlayerDlgList", "LineHeight", kListRowHeight) : kListRowHeight;
     m_clockStyles.clear();
     m_clockStyle = 0;
+    m_clockText.clear();
     const int styles = layout ? layout->CountValues("PlayerDlgClock", "Styles") : 0;
     for (int i = 0; i < styles; ++i)
         if (const char *style = layout->GetStringN("PlayerDlgClock", "Styles", i, nullptr); style && *style)

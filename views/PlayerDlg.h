@@ -173,4 +173,5 @@ private:
     // first is the clock's own), and the one it shows its text in.
     std::vector<std::string> m_clockStyles;
     size_t m_clockStyle = 0;
+    std::string m_clockText; // the text it shows
 };

@@ -38,17 +38,6 @@ constexpr int kSilentOpponentEntry = IDS_THINKING_SILENTOPPONENT;
 constexpr char kAdviceBusy[] =
     "Advice unavailable while engine is thinking. Try the thinking tab, or wait until human turn to move";
 
-// The run an engine was started for, as the decision names runs.
-GameStep::Run RunOfEngine(CEngineGame::Run run)
-{
-    switch (run) {
-    case CEngineGame::Run::kHint: return GameStep::Run::kHint;
-    case CEngineGame::Run::kAdvice: return GameStep::Run::kAdvice;
-    case CEngineGame::Run::kPlay: break;
-    }
-    return GameStep::Run::kPlay;
-}
-
 } // namespace
 
 // ---- the engine game's host ---------------------------------------------------------------------------------
@@ -134,12 +123,17 @@ void CSinglePlayerGameView::AgreeDraw()
     KeepGameInStep();
 }
 
+bool CSinglePlayerGameView::DrawOfferWithdrawn()
+{
+    return m_drawOffer.key != EngineGameKey() || m_model.GetMoveCurrent() < m_drawOffer.ply;
+}
+
 void CSinglePlayerGameView::OnHoldChanged()
 {
     if (m_drawOffer.accepted && !m_hold.Holds()) {
-        const bool ours = m_drawOffer.key == EngineGameKey() && m_model.GetMoveCurrent() >= m_drawOffer.ply;
+        const bool withdrawn = DrawOfferWithdrawn();
         m_drawOffer = DrawOffer{};
-        if (ours) {
+        if (!withdrawn) {
             AgreeDraw();
             return;
         }
@@ -217,7 +211,7 @@ GameStepInput CSinglePlayerGameView::ReadGame()
                 : !engine.Control() ? GameStepInput::Engine::kNone
                 : !engine.IsSetUp() ? GameStepInput::Engine::kStarting
                                     : GameStepInput::Engine::kReady;
-    in.engineRun = engine.Control() ? RunOfEngine(engine.CurrentRun()) : GameStep::Run::kNone;
+    in.engineRun = engine.Control() ? RunOf(engine.CurrentRun()) : GameStep::Run::kNone;
     in.engineFits = EngineFitsGame();
     in.hintTakesTime = engine.IsHintRun() && Now() - engine.RunStarted() >= kHintNoticeMs;
     in.anyMove = m_model.GetMoveCurrent() > 0;
@@ -258,7 +252,7 @@ void CSinglePlayerGameView::KeepGameInStep()
     const bool kept = KeepInStep([this] {
         // A new game, other players (Switch Sides, a changed opponent) or a
         // move taken back past the offer withdraw it.
-        if (m_drawOffer.standing && (m_drawOffer.key != EngineGameKey() || m_model.GetMoveCurrent() < m_drawOffer.ply))
+        if (m_drawOffer.standing && DrawOfferWithdrawn())
             m_drawOffer = DrawOffer{};
         GameStep step = DecideStep();
         // A hint or advice asked for a position no longer shown, or for a

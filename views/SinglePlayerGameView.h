@@ -296,6 +296,9 @@ private:
         bool accepted = false;
     };
     DrawOffer m_drawOffer;
+    // A new game, other players or a move taken back past it withdrew the
+    // offer.
+    bool DrawOfferWithdrawn();
     // The hold changed: a draw accepted while it held ends the game now
     // that it goes on; then the game is kept in step.
     void OnHoldChanged();
