@@ -800,23 +800,22 @@ protected:
     static void CountRealTimeToo()
     {
         s_realFrom = std::chrono::steady_clock::now();
-        CGameTimer::SetTickSource([] {
-            const auto real = std::chrono::steady_clock::now() - s_realFrom;
-            return g_chessNow + uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(real).count());
-        });
+        CGameTimer::SetTickSource([] { return g_chessNow + RealSince(); });
     }
     // From now on the chess clock counts only the real time the program
     // spends, not the test's steps while it waits for an engine: what a
     // move costs is then what the program took.
     static void CountOnlyRealTime()
     {
-        const auto now = std::chrono::steady_clock::now();
-        s_base = g_chessNow + uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now - s_realFrom).count());
-        s_realFrom = now;
-        CGameTimer::SetTickSource([] {
-            const auto real = std::chrono::steady_clock::now() - s_realFrom;
-            return s_base + uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(real).count());
-        });
+        s_base = g_chessNow + RealSince();
+        s_realFrom = std::chrono::steady_clock::now();
+        CGameTimer::SetTickSource([] { return s_base + RealSince(); });
+    }
+    // Milliseconds of real time since the clock began counting it.
+    static uint32_t RealSince()
+    {
+        const auto real = std::chrono::steady_clock::now() - s_realFrom;
+        return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(real).count());
     }
     static inline std::chrono::steady_clock::time_point s_realFrom;
     static inline uint32_t s_base = 0;
