@@ -155,7 +155,10 @@ int CChessModel::Takeback()
     board_.UnMakeMove(*move);
     timer_.AddTime(board_.IsWhiteTurn(), -move->GetMoveTime());
     timer_.ClearTimeOnTheMove();
+    // What the position left behind gave (a mate, a draw) is not what the
+    // one shown now gives.
     legalMoveCount_ = 0;
+    status_ = GameStatusNotComputed;
     return 1;
 }
 
@@ -203,10 +206,9 @@ int CChessModel::Forward()
         timer_.ResumeTimeOnTheMove(kept_.white, kept_.ms);
         kept_ = KeptMove{};
     }
-    // "In play" was worked out for the position left behind; the one reached
-    // may be a mate or a draw.
-    if (status_ == GameStatusInPlay)
-        status_ = GameStatusNotComputed;
+    // The status was worked out for the position left behind: the one
+    // reached may be a mate, or in play after a repetition or fifty moves.
+    status_ = GameStatusNotComputed;
     return 1;
 }
 

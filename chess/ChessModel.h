@@ -6,7 +6,7 @@
 // Every game view, the training screens and the PGN reader drive one.
 //
 // The status and the legal moves are computed once per position and kept
-// until a move, a takeback or a reset changes the position. The draws it
+// until the position changes (a move, a step back or forward, a reset). The draws it
 // decides itself: insufficient material, threefold repetition, the 50-move
 // rule and, for king, rook and bishop against king and rook, 100 moves.
 

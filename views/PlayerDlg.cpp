@@ -251,6 +251,7 @@ void CPlayerDlg::RefreshTimeControl()
 void CPlayerDlg::RefreshNameAndTexts()
 {
     SetEditText(kNameId, m_player.name.c_str());
+    m_nameShown = GetNameText();
     SetEditText(kSecondTextId, m_player.secondText.c_str());
     char number[16];
     std::snprintf(number, sizeof number, "%d", m_player.number);
@@ -365,10 +366,13 @@ void CPlayerDlg::ApplyEdits()
 {
     m_player.secondText = GetSecondText();
     std::string name = GetNameText();
-    size_t paren = name.find('(');
-    if (paren != std::string::npos && paren > 0)
-        name.erase(paren);
-    m_player.name = name;
+    if (name != m_nameShown) {
+        m_nameShown = name;
+        size_t paren = name.find('(');
+        if (paren != std::string::npos && paren > 0)
+            name.erase(paren);
+        m_player.name = name;
+    }
     m_player.timeValue1 = GetTimeValue(1);
     m_player.timeValue2 = GetTimeValue(0);
 }

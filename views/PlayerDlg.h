@@ -94,7 +94,9 @@ public:
     int SetPlayer(const PlayerSetup *player);
     int UpdatePlayer(int flags);
     // Takes the edits into the player: second text, name (cut before its
-    // first "(" unless it begins with one), both time values.
+    // first "(" unless it begins with one), both time values. A name the
+    // field shows as the panel put it there was not changed and stays
+    // whole, also one longer than a name typed may be.
     void ApplyEdits();
     void EnableKindButton(int flag);
     void EnableEditButton(int flag);
@@ -167,6 +169,9 @@ private:
     int m_rowHeight = 22; // of the drop-down lists' rows
     int m_personalityIndex = 0;
     PlayerSetup m_player;
+    // The name field's text as it last agreed with the player's name (shown
+    // from it, or taken into it); the field cuts a name to kMaxNameLength.
+    std::string m_nameShown;
     CChessModel *m_model;
     std::string m_frameSection;
     // The clock's styles, largest type first ([PlayerDlgClock] Styles; the

@@ -12,6 +12,7 @@
 #include "ui/controls/Button.h"
 #include "ui/dialogs/MessageBox.h"
 #include "views/dialogs/FileDlg.h"
+#include "views/dialogs/FolderListing.h"
 
 #include <cctype>
 #include <cstdio>
@@ -27,17 +28,6 @@ const char *Entry(int entry)
 {
     const char *text = CDisplay::GetString(entry);
     return text ? text : "";
-}
-
-bool EndsWithNoCase(const std::string &text, const std::string &end)
-{
-    if (text.size() < end.size())
-        return false;
-    for (size_t i = 0; i < end.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) !=
-            std::tolower(static_cast<unsigned char>(end[i])))
-            return false;
-    return true;
 }
 
 // Map names compare without regard to case or to the kind of slash.
@@ -74,10 +64,8 @@ void CAdventureSaves::ShowBox(const char *text, const char *caption, int buttons
 
 std::string CAdventureSaves::FileName(const char *name)
 {
-    std::string path = name ? name : "";
-    if (!EndsWithNoCase(path, kExtension))
-        path += kExtension;
-    return path;
+    // As the file dialog adds it when it asks before replacing a file.
+    return CFolderListing::WithExtension(name ? name : "", kExtension);
 }
 
 int CAdventureSaves::ChapterOfMap(const char *mapFile) const

@@ -3,6 +3,7 @@
 
 #include "chess/tests/GameTestUtil.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -47,7 +48,7 @@ TEST_F(ChessModelTest, FoolsMateAndItsMarksSurviveTakeback)
     EXPECT_STREQ(text, "Qh4#");
 
     ASSERT_TRUE(model.Takeback());
-    EXPECT_EQ(model.GetGameStatus(), GameStatusWhiteMated); // kept until a move or a set status
+    EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay) << "the position before the mate";
     ASSERT_TRUE(model.Forward());
     EXPECT_FALSE(model.Forward());
     ASSERT_TRUE(model.Takeback());
@@ -148,6 +149,67 @@ TEST_F(ChessModelTest, ThreefoldRepetition)
     CChessModel broken;
     ASSERT_TRUE(Play(broken, {"Nf3", "Nf6", "Ng1", "Ng8", "a3", "a6", "Nf3", "Nf6", "Ng1", "Ng8"}));
     EXPECT_EQ(broken.GetGameStatus(), GameStatusInPlay);
+}
+
+// Going through the moves, each position shown has its own status, as a
+// game played up to it has: a mate or a draw by the rules found at one
+// position is not what the next one (or the one before) says, one step at
+// a time (as the status line asks) either way.
+TEST_F(ChessModelTest, EachPositionGoneThroughHasItsOwnStatus)
+{
+    struct Case {
+        char const *name;
+        std::function<void(CChessModel &)> play;
+    } const cases[] = {
+        {"a repetition passed, then pawns",
+         [](CChessModel &m) {
+             EXPECT_TRUE(Play(m, {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8", "e4", "e5", "Nf3", "Nc6"}));
+         }},
+        {"fifty moves passed, then a pawn",
+         [](CChessModel &m) {
+             m.Reset(BoardOf("4k2r/p7/8/8/8/8/8/R1B1K3 w - -"));
+             WalkQuietly(m, 101);
+             for (int i = 0; i < m.GetLegalMoveCount(); ++i) {
+                 ChessMoveClass move;
+                 if (m.GetLegalMove(i, move) && move.GetPiece() == chess::kPawn) {
+                     EXPECT_TRUE(m.AddMove(HistoryMoveClass(move)));
+                     return;
+                 }
+             }
+             ADD_FAILURE() << "no pawn move";
+         }},
+        {"a mate",
+         [](CChessModel &m) {
+             EXPECT_TRUE(Play(m, {"f3", "e5", "g4", "Qh4"}));
+         }},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        CChessModel model;
+        c.play(model);
+        const int count = model.GetMoveCount();
+        // What a game played up to each position says there.
+        std::vector<EGameStatus> own;
+        CChessModel played;
+        played.Reset(model.GetInitialBoard());
+        own.push_back(played.GetGameStatus());
+        for (int ply = 1; ply <= count; ++ply) {
+            HistoryMoveClass move;
+            ASSERT_TRUE(model.GetMove(move, ply));
+            ASSERT_TRUE(played.AddMove(move));
+            own.push_back(played.GetGameStatus());
+        }
+        ASSERT_NE(std::count(own.begin(), own.end(), GameStatusInPlay), count + 1) << "an end on the way";
+        for (int ply = count; ply > 0; --ply) {
+            EXPECT_EQ(model.GetGameStatus(), own[size_t(ply)]) << "back at ply " << ply;
+            ASSERT_TRUE(model.Takeback());
+        }
+        for (int ply = 0; ply < count; ++ply) {
+            EXPECT_EQ(model.GetGameStatus(), own[size_t(ply)]) << "forward at ply " << ply;
+            ASSERT_TRUE(model.Forward());
+        }
+        EXPECT_EQ(model.GetGameStatus(), own[size_t(count)]) << "at the end";
+    }
 }
 
 TEST_F(ChessModelTest, StartPositionCountsOnlyWithTheSameSideToMove)

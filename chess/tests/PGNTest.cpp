@@ -214,6 +214,10 @@ TEST(PGNRoundTrip, AGameEndedByItsRecordReadsBackFinishedAndOthersKeepTheirOwnEn
         char const *result;
         EGameStatus back;
         int behind = 0; // moves taken back before the end is set
+        // Moves gone back over once the end is set, then forward one at a
+        // time to the end, the status asked at each (as the status line
+        // asks it) before the game is written.
+        int walked = 0;
     } const cases[] = {
         {"a draw agreed", {"e4", "e5", "Qh5", "Nc6"}, GameStatusDrawAgreed, "1/2-1/2", GameStatusDrawAgreed},
         {"a game in play", {"e4", "e5", "Qh5", "Nc6"}, GameStatusNotComputed, "*", GameStatusInPlay},
@@ -235,6 +239,13 @@ TEST(PGNRoundTrip, AGameEndedByItsRecordReadsBackFinishedAndOthersKeepTheirOwnEn
          "0-1",
          GameStatusWhiteResigned,
          2},
+        {"white resigned after a repetition gone through",
+         {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8", "e4", "e5", "Nf3", "Nc6"},
+         GameStatusWhiteResigned,
+         "0-1",
+         GameStatusWhiteResigned,
+         0,
+         12},
     };
     // The text without the tags of the moment it was written.
     auto game = [](std::string text) {
@@ -253,6 +264,12 @@ TEST(PGNRoundTrip, AGameEndedByItsRecordReadsBackFinishedAndOthersKeepTheirOwnEn
             model.ResignPlayer(c.set == GameStatusWhiteResigned);
         else if (c.set != GameStatusNotComputed)
             model.SetGameStatus(c.set);
+        for (int i = 0; i < c.walked; ++i)
+            ASSERT_TRUE(model.Takeback()) << c.name;
+        for (int i = 0; i < c.walked; ++i) {
+            model.GetGameStatus();
+            ASSERT_TRUE(model.Forward()) << c.name;
+        }
         std::string text = WritePGNGame(model, PGNHeaderClass());
         EXPECT_EQ(Tag(text, "Result"), c.result) << c.name;
         bool const onTime =
@@ -266,12 +283,13 @@ TEST(PGNRoundTrip, AGameEndedByItsRecordReadsBackFinishedAndOthersKeepTheirOwnEn
         EXPECT_EQ(read.GetGameStatus(), c.back) << c.name;
         EXPECT_EQ(game(WritePGNGame(read, header)), game(text)) << c.name << ": saved again, the same game";
 
-        // An end only the record gives stands at its last move: a move
-        // back, the position speaks for itself; forward again, the end.
+        // An end stands at its last move: a move back, the position speaks
+        // for itself (in every game here, one in play, also before a mate or
+        // a repetition); forward again, the end.
         bool const ofRecord = c.back != GameStatusInPlay && c.set != GameStatusNotComputed;
         EXPECT_EQ(read.IsEndOfRecord(), ofRecord ? 1 : 0) << c.name;
         ASSERT_TRUE(read.Takeback()) << c.name;
-        EXPECT_EQ(read.GetGameStatus(), ofRecord ? GameStatusInPlay : c.back) << c.name << ": a move back";
+        EXPECT_EQ(read.GetGameStatus(), GameStatusInPlay) << c.name << ": a move back";
         EXPECT_EQ(read.IsEndOfRecord(), 0) << c.name << ": a move back";
         ASSERT_TRUE(read.Forward()) << c.name;
         EXPECT_EQ(read.GetGameStatus(), c.back) << c.name << ": forward to the end";

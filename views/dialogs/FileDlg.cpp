@@ -84,7 +84,13 @@ void CFileDlg::SelectFileRow(int key, int how)
         return;
     m_selected = key;
     const std::string shown = m_listing.ShownName(key);
-    SetFileName(shown.c_str());
+    SetChosenFile(shown.c_str());
+    // The file's name selected, as Save the Game shows it: a name typed
+    // replaces it, and the keys edit it (End, Home, the arrows, Backspace).
+    if (auto *field = GetControlAs<CEditPane>(kNameId)) {
+        field->SetText(shown.c_str());
+        field->Select(0, int(shown.size()));
+    }
     NoteRowName(shown);
     if (how == WM_LBUTTONDBLCLK)
         Post(this, UM_COMMAND, IDOK, CButton::kClickedNotice);
@@ -93,7 +99,9 @@ void CFileDlg::SelectFileRow(int key, int how)
 void CFileDlg::OnOk()
 {
     auto *field = GetControlAs<CEditPane>(kNameId);
-    SetChosenFile(field ? field->GetText().c_str() : "");
+    const std::string typed = field ? field->GetText() : std::string();
+    // A name saved under has no blank at either end.
+    SetChosenFile((m_type == kSave ? CFolderListing::TrimName(typed) : typed).c_str());
     if (m_type == kOpen && CFolderListing::EndsInSeparator(m_chosenPath)) {
         // Nothing chosen: the player is asked for a file, and the dialog
         // stays to choose it.
@@ -110,8 +118,8 @@ void CFileDlg::OnOk()
                                        CMessageBox::kNoNotify);
             return;
         }
-        if (!m_extension.empty() && copy.find(m_extension) == std::string::npos)
-            copy += m_extension;
+        // The file the owner writes (it adds the extension the same way).
+        copy = CFolderListing::WithExtension(copy, m_extension);
         if (platform::FileExists(copy)) {
             // The answer comes as kReplaceAnswer; the dialog stays until then.
             if (Root())

@@ -11,9 +11,14 @@
 // the name as shown: without its extension when extensions are hidden; the
 // owner adds it) or (own id, IDCANCEL) when the dialog was cancelled, and deletes
 // the dialog. Opening with no file chosen asks for one (string 271) and
-// the dialog stays. Saving (mode 1) asks before a file is replaced and
-// refuses a name that is a folder (string 276); the listed folder is made
-// when it is missing, so a new games folder lists empty.
+// the dialog stays. Saving (mode 1) takes the name without blanks at
+// either end, asks before a file is replaced (the file named with the
+// extension added as CFolderListing::WithExtension adds it, as the owner
+// does) and refuses a name that is a folder (string 276); the listed
+// folder is made when it is missing, so a new games folder lists empty.
+// A click on a file puts its name into the name field, selected: typing
+// replaces it and the keys edit it. A proposed name is offered whole
+// instead: typing replaces it, and a click into it keeps it selected.
 //
 // The adventure chooser and the adventure's scenario view use it on
 // "FileDlg" (res/Interface/Files.ini) with ids 5006 (load) and 5007 (save);

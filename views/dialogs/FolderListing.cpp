@@ -31,6 +31,28 @@ bool CFolderListing::EndsInSeparator(const std::string &path)
 
 bool CFolderListing::IsBareName(const std::string &name) { return name.find_first_of(":\\/") == std::string::npos; }
 
+std::string CFolderListing::TrimName(const std::string &path)
+{
+    constexpr const char *kBlanks = " \t";
+    const size_t last = path.find_last_not_of(kBlanks);
+    if (last == std::string::npos)
+        return std::string();
+    std::string trimmed = path.substr(0, last + 1);
+    const size_t cut = LastSeparator(trimmed);
+    const size_t from = cut == std::string::npos ? 0 : cut + 1;
+    const size_t first = trimmed.find_first_not_of(kBlanks, from);
+    trimmed.erase(from, (first == std::string::npos ? trimmed.size() : first) - from);
+    return trimmed;
+}
+
+std::string CFolderListing::WithExtension(const std::string &path, const std::string &extension)
+{
+    if (extension.empty() ||
+        (path.size() >= extension.size() && SameNoCase(path.substr(path.size() - extension.size()), extension)))
+        return path;
+    return path + extension;
+}
+
 std::string CFolderListing::Join(const std::string &folder, const std::string &name)
 {
     const char separator = folder.find('/') != std::string::npos && folder.find('\\') == std::string::npos ? '/' : '\\';

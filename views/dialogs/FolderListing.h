@@ -62,6 +62,16 @@ public:
     // A name that holds no folder part and no drive.
     static bool IsBareName(const std::string &name);
     static bool EndsInSeparator(const std::string &path);
+    // A name typed to save under: the blanks at either end of the file's
+    // name go (a name is never written with them); the folder part stays.
+    // Nothing but blanks after the last separator leaves the folder with
+    // its separator, as an empty name does.
+    static std::string TrimName(const std::string &path);
+    // `path` with `extension` added unless it already ends with it (compared
+    // without regard to case, as the lists compare): the file written is
+    // one the dialogs list. "game" -> "game.pgn", "b.pgnmore" ->
+    // "b.pgnmore.pgn", "x.VCG" stays.
+    static std::string WithExtension(const std::string &path, const std::string &extension);
 
 private:
     void AddRow(CListControl *list, CDisplay *display, CIniFile *ini, const std::string &name, bool folder);

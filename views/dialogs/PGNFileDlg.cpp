@@ -33,6 +33,7 @@ constexpr int kNotFenEntry = IDS_FILE_NOTFEN;
 constexpr int kNotAFileEntry = IDS_FILE_NOTAFILE;
 constexpr const char *kFenPrefix = "FEN \"";
 constexpr const char *kBlanks = " \t\r\n";
+constexpr const char *kExtension = ".pgn";
 
 // The position of a pasted text `FEN "<position>"` from its prefix on:
 // blanks and line ends round it and one closing quote left out.
@@ -93,7 +94,7 @@ int CPGNFileDlg::FillList(const char *pattern)
     CreateSavedGamesFolder();
     m_selected = -1;
     CFolderListing::Options options;
-    options.fileWildcard = "*.pgn";
+    options.fileWildcard = std::string("*") + kExtension;
     const bool listed =
         m_listing.Fill(m_list, m_display, m_display ? m_display->AppIni() : nullptr, pattern ? pattern : "", options);
     ShowScrollPosition();
@@ -294,8 +295,10 @@ int CPGNFileDlg::LoadGame()
 
 int CPGNFileDlg::SaveGame()
 {
-    // The file the name field names now, whatever a row chose before.
-    std::string path = NameText();
+    // The file the name field names now, whatever a row chose before, and
+    // one this dialog lists: no blank at either end of its name, and ".pgn"
+    // at its end.
+    std::string path = CFolderListing::TrimName(NameText());
     m_chosenPath = path;
     if (path.empty() || CFolderListing::EndsInSeparator(path)) {
         TellEntry(kNoNameEntry);
@@ -303,8 +306,7 @@ int CPGNFileDlg::SaveGame()
     }
     if (CFolderListing::IsBareName(path))
         path = CFolderListing::Join(m_listing.Folder(), path);
-    if (path.find(".pgn") == std::string::npos)
-        path += ".pgn";
+    path = CFolderListing::WithExtension(path, kExtension);
     if (!m_model || !m_header || !SavePGNGame(path.c_str(), *m_model, *m_header)) {
         TellEntry(kNotSavedEntry);
         Report(kSaveFailed);

@@ -231,3 +231,50 @@ TEST_F(FileDlgTest, TheListTakesTheKeysAtOnceAndAFolderEnteredForgetsTheFileChos
     EXPECT_EQ(Reports(), (std::vector<intptr_t>{1}));
     EXPECT_EQ(dialog_->ChosenPath(), (folder_ / "Old" / "Mine").string());
 }
+
+// Save the Adventure's name field as Save the Game's: a click on a file
+// selects its name, the keys edit it (End, Backspace) or a name typed
+// replaces it; the name has no blank at either end, and the file the
+// owner writes (the extension added unless the name ends with it) is the
+// one asked about before it is replaced.
+TEST_F(FileDlgTest, AClickedNameIsSelectedForTheKeysToEdit)
+{
+    auto keys = [&](const std::vector<int> &down, const std::string &typed) {
+        for (int key : down) {
+            data_.h.KeyDown(key);
+            data_.h.KeyUp(key);
+        }
+        for (char c : typed)
+            data_.h.Char(static_cast<unsigned char>(c));
+        data_.h.Pump();
+    };
+    struct Case {
+        const char *way;
+        std::vector<int> down;
+        std::string typed, chosen;
+        bool asked; // whether a file would be replaced
+    } const cases[] = {
+        {"the name clicked", {}, "", "Chapter 3", true},
+        {"End, more typed", {platform::VK_END}, " two", "Chapter 3 two", false},
+        {"End, Backspace, a digit", {platform::VK_END}, "\b4", "Chapter 4", false},
+        {"a name typed over it, blanks at its ends", {}, " two x ", "two x", false},
+        {"a name holding the extension within it", {}, "x.vcg.bak", "x.vcg.bak", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.way);
+        Open(CFileDlg::kSave);
+        auto *field = dialog_->GetControlAs<CEditPane>(CFileDlg::kNameId);
+        Click(0);
+        ASSERT_EQ(field->GetText(), "Chapter 3");
+        EXPECT_EQ(field->SelectionStart(), 0);
+        EXPECT_EQ(field->SelectionEnd(), 9) << "the name selected";
+        keys(c.down, c.typed);
+        data_.h.Char('\r');
+        data_.h.Pump();
+        if (c.asked) {
+            EXPECT_EQ(Answer(IDYES), CDisplay::GetString(IDS_FILE_REPLACE));
+        }
+        EXPECT_EQ(Reports(), (std::vector<intptr_t>{1}));
+        EXPECT_EQ(dialog_->ChosenPath(), (folder_ / c.chosen).string());
+    }
+}

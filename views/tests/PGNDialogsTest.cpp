@@ -409,6 +409,14 @@ TEST_F(PGNDialogsTest, WhatIsTypedAfterAClickOnAFileGoesIntoTheName)
          "", false, folder_ / "one2.pgn"},
         {"a folder entered after the name typed keeps the name", nothing, nothing, [&] { ClickListRow("zeta"); },
          "my game", false, folder_ / "zeta" / "my game.pgn"},
+        {"End, more typed after the name, Return", nothing, nothing,
+         [&] {
+             Key(platform::VK_END);
+             TypeKeys("more");
+             EXPECT_EQ(dialog_->GetControlAs<CEditPane>(CPGNFileDlg::kNameId)->GetText(),
+                       (folder_ / "one.pgnmore").string());
+         },
+         "", false, folder_ / "one.pgnmore.pgn"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.way);
@@ -571,16 +579,30 @@ TEST_F(PGNDialogsTest, SaveNamesGoIntoTheListedFolderWithTheirExtension)
     model_.MakeMoveFromString(LongCoordinateNotation, "e2e4", move);
     model_.AddMove(HistoryMoveClass(move));
     header_.white.name = "Me";
+    // The file written is one the dialog lists: ".pgn" at the end of its
+    // name (as the list matches it), no blank at either end.
     struct Case {
         const char *typed, *file;
-    } cases[] = {{"game", "game.pgn"}, {"game.PGN", "game.PGN.pgn"}, {"a.pgn.txt", "a.pgn.txt"}};
+    } cases[] = {{"game", "game.pgn"},
+                 {"game.PGN", "game.PGN"},
+                 {"a.pgn.txt", "a.pgn.txt.pgn"},
+                 {"beta1.pgnmore", "beta1.pgnmore.pgn"},
+                 {"  my game \t", "my game.pgn"}};
     for (const Case &c : cases) {
         Open(CPGNFileDlg::kSave);
         EXPECT_TRUE(dialog_->GetControl(CPGNFileDlg::kNameId)->IsVisible());
         Type(c.typed);
         PressOk();
         EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kSaved})) << c.typed;
-        ASSERT_TRUE(fs::exists(folder_ / c.file)) << c.file;
+        EXPECT_EQ(dialog_->ChosenPath(), (folder_ / c.file).string());
+        if (!fs::exists(folder_ / c.file)) {
+            ADD_FAILURE() << c.file << " not written";
+            continue;
+        }
+        delete dialog_;
+        dialog_ = nullptr;
+        Open(CPGNFileDlg::kOpen);
+        EXPECT_GE(KeyOf(c.file), 0) << c.file << " is listed";
         CChessModel back;
         PGNHeaderClass header;
         EXPECT_EQ(LoadPGNGame(data_.Display()->FileSet(), (folder_ / c.file).string().c_str(), back, header, 0, 1), 0);

@@ -214,6 +214,16 @@ TEST_F(PlayerDlgTest, ApplyEditsCutsTheNameAndReadsTheValues)
         EXPECT_EQ(panel_->Player().timeValue1, 25);
         EXPECT_EQ(panel_->Player().timeValue2, 0);
     }
+    // A name longer than one typed may be (a famous game's player), left as
+    // the field shows it: ✓ keeps it whole.
+    PlayerSetup famous = Human(1);
+    famous.name = "Robert James Fischer";
+    Make(famous);
+    panel_->SetEditMode(1);
+    Command(CPlayerDlg::kEditId, 1);
+    EXPECT_EQ(Codes(), (std::vector<intptr_t>{CPlayerDlg::kEndEdit}));
+    EXPECT_EQ(panel_->Player().name, "Robert James Fischer") << "the name not changed";
+
     // The name field refuses a double quote (it would break User.ini).
     auto *name = panel_->GetControlAs<CEditPane>(CPlayerDlg::kNameId);
     name->SetText("");
