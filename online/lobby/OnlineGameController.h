@@ -102,6 +102,13 @@ private:
     void StartGame(GameState &state);
     // The clock of the side to move as the server keeps it in the record.
     void TakeKeptClock(const GameState &state);
+    // The clocks of a move the server sent (the opponent's, or the echo of
+    // the user's own), kept until the board holds the move.
+    void KeepServerClocks(const GameState &state);
+    // Once the board holds the moves they belong to, the server's clocks
+    // set both sides' clocks: each side's time left after its last move,
+    // and the side to move's clock running from the moment they came.
+    void FollowServerClocks();
     void SetCurrentGame(int gameId, int kind, bool rated);
     // Leaves the current game; the status line says `statusEntry` (how the
     // game ended) or, without one, that the user left it.
@@ -130,4 +137,13 @@ private:
     // Adjourn), so leaving adjourns it instead of resigning it.
     bool m_leaveAdjourns = true;
     bool m_adjourned = false; // the player left the game adjourned
+    // The server's clocks of its last move update (ms), for the position
+    // after `ply` moves, and when they came (the view's tick).
+    struct ServerClocks {
+        bool waiting = false;
+        int ply = 0;
+        int white = 0, black = 0;
+        uint32_t since = 0;
+    };
+    ServerClocks m_serverClocks;
 };

@@ -224,7 +224,13 @@ protected:
     CChessModel &PlayedModel() override { return m_model; }
     void AfterMove(int fromOpponent) override { m_game.AfterMove(fromOpponent); }
     void OnMoveAdded(int) override { m_game.OnMoveAdded(); }
-    void OnOpponentMoveIllegal() override {}
+    // The server's move the board refuses is dropped (the next update
+    // offers it again); the clock it stopped runs on meanwhile.
+    void OnOpponentMoveIllegal() override
+    {
+        if (IsPlaying())
+            m_model.Pause(0);
+    }
     void OnBoardEvent(const BoardEvent &e) override;
     const char *LogName() const override { return "COnlineGameView"; }
 

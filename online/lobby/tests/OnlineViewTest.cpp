@@ -14,6 +14,7 @@
 #include "online/lobby/LoginController.h"
 #include "online/lobby/PatchUpdater.h"
 
+#include "board/BoardControl.h"
 #include "board/BoardEvent.h"
 #include "board/CapturedPieces.h"
 #include "board/MoveList.h"
@@ -960,6 +961,89 @@ TEST_F(OnlineView, AChallengedGameWithATakebackADeclinedDrawAndAMate)
         EXPECT_FALSE(MenuEnabled(command)) << command;
     const std::vector<std::string> moves = server_.GameMoves(gid);
     EXPECT_EQ(moves, (std::vector<std::string>{"e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6", "h5f7"}));
+}
+
+// The clocks are the server's: erin (this screen) plays otto (a client of
+// his own) with her game's clocks on the test clock while the server counts
+// real time, so each second she thinks is one the server never sees. After
+// the echo of each of her moves her clock, standing, shows the server's
+// figure; otto's reply slides in late, and her clock then runs from the
+// server's figure since the reply came, not since it landed; her flag
+// falls where the server's count for her reaches nothing.
+TEST_F(OnlineView, EachClockIsTheServersAfterEveryMoveAndTheFlagFallsAtItsZero)
+{
+    static PaneHarness *testClock = nullptr;
+    testClock = &data_.h;
+    CGameTimer::SetTickSource([] { return testClock->Now(); });
+    struct RealClocksAgain {
+        ~RealClocksAgain() { CGameTimer::SetTickSource(nullptr); }
+    } realAgain;
+    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
+    ASSERT_TRUE(server_.AddAccount("otto", "otto-pw"));
+    COnlineConnection otto("127.0.0.1", server_.Port());
+    otto.Sender().Login(false, "otto", "otto-pw");
+    auto drain = [&] {
+        otto.Receiver().Poll();
+        while (otto.Receiver().PopMessage()) {
+        }
+    };
+    Open();
+    LoginAs("erin", "erin-pw3");
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        return view_->LoginStage() == CLoginController::kInLobby;
+    }));
+    ASSERT_NO_FATAL_FAILURE(ChallengedBy(otto, drain)); // erin plays White, 5 minutes and 3 seconds
+    const int gid = view_->CurrentGame();
+    const GameState *server = view_->Session().Connection()->FindOrCreateGame(gid, false); // its figures
+    ASSERT_NE(server, nullptr);
+    CChessModel &model = view_->Model();
+    const struct {
+        const char *from, *to, *reply;
+    } moves[] = {{"e2", "e4", "e7e5"}, {"g1", "f3", "b8c6"}, {"f1", "c4", "g8f6"}};
+    int ply = 0;
+    uint32_t replyCame = 0;
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.from);
+        Step(1000); // erin thinks
+        Move(m.from, m.to);
+        ASSERT_TRUE(WaitFor([&] { return server->sop == SOP_Wait && server->count == ply + 1; }, 30, 0)) << "the echo";
+        for (int i = 0; i < 3; ++i)
+            Step(0);
+        EXPECT_EQ(model.GetTimeLeftInMS(0), 10 * server->time_white) << "erin's clock after her move";
+
+        const GameState *seen = nullptr;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                drain();
+                seen = otto.FindOrCreateGame(gid, false);
+                return seen && seen->count == ply + 1;
+            },
+            30, 0));
+        CoordMove reply = MakeCoordMove(m.reply);
+        ASSERT_NE(otto.Sender().SendMove(gid, seen->time_black - 10, reply, ""), nullptr);
+        ASSERT_TRUE(WaitFor([&] { return view_->Board()->IsAnimating() != 0; }, 30, 0)) << "otto's reply slides in";
+        replyCame = data_.h.Now();
+        const int ottoAsItCame = model.GetTimeLeftInMS(1);
+        Step(20);
+        ASSERT_TRUE(view_->Board()->IsAnimating());
+        EXPECT_EQ(model.GetTimeLeftInMS(1), ottoAsItCame) << "otto's clock stands while his move slides in";
+        ASSERT_TRUE(WaitFor([&] { return model.GetMoveCount() == ply + 2; })) << "and lands";
+        const int slid = int(data_.h.Now() - replyCame);
+        EXPECT_GT(slid, 100);
+        EXPECT_EQ(model.GetTimeLeftInMS(1), 10 * server->time_white - slid) << "erin's clock, running";
+        EXPECT_EQ(model.GetTimeLeftInMS(0), 10 * server->time_black) << "otto's clock after his move";
+        ply += 2;
+    }
+
+    const int toZero = 10 * server->time_white - int(data_.h.Now() - replyCame);
+    ASSERT_GT(toZero, 100);
+    Step(uint32_t(toZero - 20));
+    EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay) << "time left on the server's clock";
+    Step(40);
+    EXPECT_EQ(model.GetGameStatus(), GameStatusWhiteOutOfTime) << "the flag fell at the server's zero";
+    EXPECT_TRUE(WaitFor([&] { return server_.GameResult(gid) == "0-1 BWF"; }, 30, 0)) << server_.GameResult(gid);
+    EXPECT_TRUE(HasLine(server_.LinesFrom("erin"), "R=F")) << "erin's own forfeit";
 }
 
 TEST_F(OnlineView, ASeekIsTakenAndTheGameEndsByResignation)
