@@ -592,17 +592,30 @@ bool COnlineGameController::LeaveAdjourns() const { return m_leaveAdjourns && !S
 
 void COnlineGameController::OnLeave()
 {
-    if (IsPlaying() && LeaveAdjourns()) {
-        // Asked for; the server adjourns the game when the player goes.
-        SendGameRequest(R_Adjourn, GetTimeLeftToMove());
-        m_adjourned = true;
-    }
+    if (!IsPlaying())
+        return;
+    if (LeaveAdjourns())
+        Adjourn();
+    else
+        Resign(); // the question said so, and the player chose it
 }
 
 void COnlineGameController::OnViewClosed()
 {
-    if (!m_adjourned)
-        SendGameRequest(R_Resign, 0);
+    // Nobody was asked (the window closed, the program quits, the
+    // connection went): a game in play is adjourned where the server keeps
+    // such games, and otherwise left to the server, never resigned.
+    if (IsPlaying() && LeaveAdjourns())
+        Adjourn();
+}
+
+void COnlineGameController::Adjourn()
+{
+    if (m_adjourned)
+        return;
+    // Asked for; the server adjourns the game when the player goes.
+    SendGameRequest(R_Adjourn, GetTimeLeftToMove());
+    m_adjourned = true;
 }
 
 void COnlineGameController::RcvSideProfile(Message &message, bool white)

@@ -57,10 +57,12 @@ public:
     // Watches a game of the list (leaving one watched).
     void ObserveGame(int gameId);
     void StopObserving();
-    // The user leaves online play: a game in play is adjourned where the
-    // server keeps such games.
+    // The user chose to leave online play: a game in play is adjourned
+    // where the server keeps such games, and resigned where the question
+    // said leaving resigns it.
     void OnLeave();
-    // The view closes: a game in play not adjourned is resigned.
+    // The view closes unasked: a game in play is adjourned where the server
+    // keeps such games; it is never resigned.
     void OnViewClosed();
     void SetLeaveAdjourns(bool adjourns) { m_leaveAdjourns = adjourns; }
 
@@ -117,6 +119,8 @@ private:
     void StepBack();
     void StepForward();
     void SendLocalMove();
+    // Asks the server to keep the game in play, once, as the user goes.
+    void Adjourn();
     bool SendMove(int timeLeft, const std::string &moveText);
     bool SendGameRequest(int request, int timeLeft);
     int GetTimeLeftToMove();

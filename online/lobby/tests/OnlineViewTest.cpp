@@ -1480,13 +1480,110 @@ TEST_F(OnlineView, TheLeaveQuestionSaysTheGameIsLostAndTheEndIsTold)
     EXPECT_EQ(data_.BoxText(), StringEntry(IDS_VIEW_EXITQUESTION)) << "nothing to lose between games";
 }
 
-TEST_F(OnlineView, LeavingWhilePlayingResignsTheGame)
+// Every way out of a game in play asks first or adjourns the game, and a
+// resignation goes out only from Resign: erin (an account) plays Rookie.
+// Escape closes the menu that is open, and otherwise (in the lobby too)
+// asks the Exit button's question; Exit asks and adjourns; the view
+// closed without a word (the window closed, the program quitting) and the
+// connection lost adjourn. A game adjourned is resumed for the next way.
+TEST_F(OnlineView, EveryWayOutOfAGameInPlayAsksOrAdjournsIt)
+{
+    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
+    auto escape = [&] {
+        data_.h.Char(platform::VK_ESCAPE);
+        data_.h.Pump();
+    };
+    auto asked = [&] {
+        EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_LEAVEADJOURNS));
+        PressBox(IDNO);
+    };
+    const struct Row {
+        const char *way;
+        std::function<void()> take;
+        bool gameGoesOn;
+    } rows[] = {
+        {"Escape with the Game menu open",
+         [&] {
+             CButton *game = view_->Menu()->FindItem(kFirstSubmenuItemId + 1);
+             ASSERT_NE(game, nullptr);
+             data_.h.Click(game->X() + game->Width() / 2, game->Y() + game->Height() / 2);
+             data_.h.Pump();
+             ASSERT_TRUE(view_->Menu()->OpenSubmenu() && view_->Menu()->OpenSubmenu()->IsVisible());
+             escape();
+             EXPECT_FALSE(view_->Menu()->OpenSubmenu()->IsVisible()) << "the menu closed";
+             EXPECT_EQ(data_.BoxText(), "") << "and nothing asked";
+             escape();
+             asked();
+         },
+         true},
+        {"Escape in the lobby",
+         [&] {
+             Menu(COnlineMenu::kLobby); // the lobby's tabs, put away for the game, come back
+             ASSERT_TRUE(view_->OnlineTabs()->IsVisible());
+             data_.Root()->SetFocus(view_->ChatDialog());
+             escape();
+             asked();
+         },
+         true},
+        {"Exit, and yes",
+         [&] {
+             CButton *exit = view_->SidePanel()->Button(CTacticalView::kLeaveButton);
+             data_.h.Click(exit->X() + exit->Width() / 2, exit->Y() + exit->Height() / 2);
+             data_.h.Pump();
+             EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_LEAVEADJOURNS));
+             PressBox(IDYES);
+         },
+         false},
+        {"the window closed, the program quitting", [&] { CloseView(); }, false},
+        {"the connection lost",
+         [&] {
+             ASSERT_TRUE(server_.Drop("erin"));
+             ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }, 30, 100));
+             EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_CONNECTIONLOST));
+             PressBox(IDOK);
+         },
+         false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.way);
+        if (!view_) {
+            Open();
+            LoginAs("erin", "erin-pw3");
+            ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == CLoginController::kInLobby && Listed("Rookie"); }));
+        }
+        if (!view_->IsPlaying())
+            ChallengeRookieAsWhite(); // a game adjourned before is taken up again
+        const int gid = view_->CurrentGame();
+        const size_t before = server_.LinesFrom("erin").size();
+        data_.parent->events.clear();
+        row.take();
+        data_.h.Pump();
+        const bool left = !view_ || data_.parent->Got(UM_MSGBOX_CLOSED, COnlineGameView::kViewId, 0);
+        EXPECT_EQ(left, !row.gameGoesOn) << "online play left";
+        if (view_ && left)
+            CloseView(); // as the main screen does when the view reports
+        if (row.gameGoesOn)
+            EXPECT_TRUE(view_ && view_->IsPlaying() && server_.GameResult(gid) == "* ") << server_.GameResult(gid);
+        else
+            EXPECT_TRUE(WaitFor([&] { return server_.GameResult(gid) == "* A"; })) << server_.GameResult(gid);
+        const std::vector<std::string> lines = server_.LinesFrom("erin");
+        EXPECT_FALSE(HasLine({lines.begin() + long(std::min(before, lines.size())), lines.end()}, "R=Resign"));
+    }
+}
+
+// A guest's game cannot be kept: the view closed without a word sends no
+// resignation, and the server ends the game as the guest goes.
+TEST_F(OnlineView, AGuestsViewClosedWithoutAWordResignsNothing)
 {
     LoginAsGuest();
+    const std::string nick = view_->UserName();
     ChallengeRookieAsWhite();
     const int gid = view_->CurrentGame();
+    Move("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 2; })) << "Rookie answered";
     CloseView();
-    EXPECT_TRUE(WaitFor([&] { return server_.GameResult(gid) == "0-1 BWR"; }));
+    EXPECT_TRUE(WaitFor([&] { return server_.GameResult(gid) == "0-1 BWF"; })) << server_.GameResult(gid);
+    EXPECT_FALSE(HasLine(server_.LinesFrom(nick), "R=Resign"));
 }
 
 // A guest never comes back under the name, so the server does not keep a
