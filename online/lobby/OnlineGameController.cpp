@@ -517,15 +517,17 @@ void COnlineGameController::LeaveGameChannel(int statusEntry)
     } else if ((IsObserving() || IsObserveRequested()) && client) {
         client->PartGameChannels(m_currentGame);
     }
-    for (PlayerSetup *side : {&Header().white, &Header().black}) {
+    // The game's record keeps the clocks it was played with (a saved game
+    // names them); the panels show no clock once the game is left.
+    for (PlayerSetup *side : {&Header().white, &Header().black})
         side->isComputer = 0;
-        side->timeControlKind = TimeNone;
-        side->timeValue1 = 1;
-        side->timeValue2 = 0;
-    }
     for (CPlayerDlg *panel : {m_view.PlayerPanel1(), m_view.PlayerPanel2()})
         if (panel) {
-            panel->SetPlayer(panel->IsWhite() ? &Header().white : &Header().black);
+            PlayerSetup shown = panel->IsWhite() ? Header().white : Header().black;
+            shown.timeControlKind = TimeNone;
+            shown.timeValue1 = 1;
+            shown.timeValue2 = 0;
+            panel->SetPlayer(&shown);
             panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame | CPlayerDlg::kUpdateTexts);
         }
     Model().Pause(1);

@@ -41,8 +41,8 @@ public:
     // The opponent asks to take moves back to `ply`; a box asks the user.
     void OnTakebackAsked(int ply);
 
-    // ---- the move path's hooks: the person moves the side that is not the
-    // remote player's (both after a game, to go through it)
+    // ---- the move path's hooks: the side to move is the person's when it
+    // is not the remote player's
     int PersonToMove();
     void AfterMove(int fromOpponent);
     void OnMoveAdded();

@@ -55,6 +55,7 @@
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/TabbedDialog.h"
 #include "views/PlayerDlg.h"
+#include "views/dialogs/PGNFileDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -1061,6 +1062,15 @@ TEST_F(OnlineView, ASeekIsTakenAndTheGameEndsByResignation)
     Menu(6008);
     ASSERT_TRUE(WaitFor([&] { return !view_->IsPlaying(); }));
     EXPECT_EQ(server_.GameResult(gid), view_->Header().white.name == nick ? "0-1 BWR" : "1-0 WWR");
+    // The board of a game that has ended takes no move.
+    ASSERT_TRUE(WaitFor([&] { return !view_->Board()->IsAnimating(); })) << "a move of Rookie's has landed";
+    const int plies = view_->Model().GetMoveCount();
+    ASSERT_LE(plies, 1) << "at most Rookie's first move";
+    if (plies == 0)
+        Move("e2", "e4");
+    else
+        Move("e7", "e5");
+    EXPECT_EQ(view_->Model().GetMoveCount(), plies);
 }
 
 // A rated game moves the rating and the record the players are shown:
@@ -1139,6 +1149,14 @@ TEST_F(OnlineView, ARatedGameMovesTheRatingAndRecordShownOnBothSides)
 
     // Between two accounts: 16 points at equal ratings.
     ratedGameLost("otto");
+    // Saved once it has ended, the game's record names its clocks.
+    Menu(COnlineMenu::kSaveGame);
+    auto *save = dynamic_cast<CPGNFileDlg *>(view_->Dialogs().PgnFile());
+    ASSERT_NE(save, nullptr);
+    const fs::path saved = folder_ / "rated.pgn";
+    save->GetControlAs<CEditPane>(CPGNFileDlg::kNameId)->SetText(saved.string().c_str());
+    ASSERT_TRUE(save->SaveGame());
+    EXPECT_NE(ReadAll(saved).find("[VCTimeControl \"Fischer,5,3,5,3\"]"), std::string::npos) << ReadAll(saved);
     EXPECT_TRUE(WaitFor([&] {
         drain();
         return shown(view_->OwnProfileDialog()) == "1184 0/1/0";
