@@ -324,16 +324,18 @@ protected:
     }
 
     // Another player's client challenges the user to a game (unrated
-    // unless said) in which the user plays White, and the user accepts from
-    // the respond window; `drain` reads that client's messages while the
-    // test waits.
-    void ChallengedBy(COnlineConnection &other, const std::function<void()> &drain, bool rated = false)
+    // unless said, 5 minutes and 3 seconds unless `minutes` says otherwise)
+    // in which the user plays White, and the user accepts from the respond
+    // window (`asked` looks at it first); `drain` reads that client's
+    // messages while the test waits.
+    void ChallengedBy(COnlineConnection &other, const std::function<void()> &drain, bool rated = false,
+                      int minutes = 5, const std::function<void(COnlineRespondChallengeDlg &)> &asked = {})
     {
         Challenge c;
         c.cid = 1;
         c.uname_opponent = view_->UserName();
         c.variant = V_Standard;
-        c.tcontrol = {30000, 300};
+        c.tcontrol = {minutes * 6000, minutes == 5 ? 300 : 0};
         c.mrig = MRIG_WillBeBlack;
         c.cmask = rated ? CM_Rated : CM_Unrated;
         c.rtype = rated ? RT_Standard : RT_Unrated;
@@ -342,6 +344,8 @@ protected:
             drain();
             return view_->RespondDialog() != nullptr;
         })) << "the challenge";
+        if (asked)
+            asked(*view_->RespondDialog());
         Press(view_->RespondDialog(), COnlineRespondChallengeDlg::kAccept);
         ASSERT_TRUE(WaitFor([&] {
             drain();
@@ -1830,7 +1834,14 @@ TEST_F(OnlineViewKept, AGameInPlayWhenTheServerStopsIsKeptOverARestartAndResumes
     ASSERT_NO_FATAL_FAILURE(OpenAdjournedList(gid, drain, &list));
     EXPECT_EQ(list->Games()[0].ulabel_black, "otto");
 
-    ASSERT_NO_FATAL_FAILURE(ChallengedBy(*otto, drain)); // unrated: the game's own terms hold
+    // otto's challenge says an unrated minute; the game's own terms hold,
+    // and erin is shown them before she takes it up.
+    ASSERT_NO_FATAL_FAILURE(ChallengedBy(*otto, drain, false, 1, [](COnlineRespondChallengeDlg &asked) {
+        using Dlg = COnlineRespondChallengeDlg;
+        EXPECT_EQ(ControlText(&asked, Dlg::kMinutes) + "+" + ControlText(&asked, Dlg::kIncrement), "5+3");
+        EXPECT_EQ(ControlText(&asked, Dlg::kRated), StringEntry(IDS_ONLINE_RATED));
+        EXPECT_EQ(ControlText(&asked, Dlg::kColour), StringEntry(IDS_ONLINE_WHITE)) << "the side erin plays";
+    }));
     EXPECT_EQ(view_->CurrentGame(), gid) << "the same game goes on";
     EXPECT_EQ(view_->Model().GetMoveCount(), 1);
     EXPECT_EQ(view_->Model().GetGameTimer()->GetTimeLeft(1, 1), whiteAfterMove * 10)
