@@ -191,6 +191,23 @@ void CChessModel::SetTimeOnTheMove(int ms)
         timer_.Pause(0);
 }
 
+int CChessModel::SetTimeLeft(int isWhite, int ms)
+{
+    const int white = isWhite ? 1 : 0;
+    const int ply = currentPly_ - (white == (board_.IsWhiteTurn() ? 1 : 0) ? 2 : 1);
+    HistoryMoveClass *move = ply >= 0 ? MainLineMove(ply) : nullptr;
+    if (!move)
+        return 0;
+    // What the colour has left before the move it may be on.
+    int left = timer_.GetTimeLeft(white, GetMoveCount(white));
+    if ((timer_.IsWhiteTurn() ? 1 : 0) == white)
+        left += timer_.GetTimeOnTheMove();
+    const int more = left - ms;
+    move->SetMoveTime(move->GetMoveTime() + more);
+    timer_.AddTime(white, more);
+    return 1;
+}
+
 int CChessModel::Forward()
 {
     if (IsAtEndOfMoveList())

@@ -128,6 +128,12 @@ public:
     // up again whose clocks another keeps): its clock runs on from there,
     // or stands if it stood.
     void SetTimeOnTheMove(int ms);
+    // The colour's clock as another keeps it (a game server): `ms` left
+    // after its last move of the line shown, the difference charged to
+    // that move, so going back and forward keeps it; a move in progress
+    // is timed on as before. 0 (nothing changed) when the colour has made
+    // no move there.
+    int SetTimeLeft(int isWhite, int ms);
     // The clock of the side to move runs (a clock that times no move, or
     // the other side's, starts timing this one now) or stands still.
     void RunClock(bool run);

@@ -451,6 +451,40 @@ TEST_F(ChessModelTest, TheTimeOnTheMoveSurvivesALookBackToTheSameEnd)
     }
 }
 
+// A clock kept by another (a game server) sets each colour's time left
+// after its last move, whichever is to move: the difference goes to that
+// move, so a look back and forward keeps it, and the move in progress is
+// timed on; a colour that has not moved has nothing to set.
+TEST_F(ChessModelTest, ATimeLeftKeptByAnotherIsChargedToTheColoursLastMove)
+{
+    CChessModel model;
+    model.SetTimeControl(1, {TimeFischer, 5, 3});
+    model.SetTimeControl(0, {TimeFischer, 5, 3});
+    model.StartClock(1);
+    constexpr int kFull = 5 * 60000;
+    EXPECT_EQ(model.SetTimeLeft(1, 1000), 0) << "white has not moved";
+    ASSERT_TRUE(Play(model, {"e4"}));
+    EXPECT_EQ(model.SetTimeLeft(0, 1000), 0) << "black has not moved";
+    g_tick += 2000; // black thinks
+    ASSERT_TRUE(model.SetTimeLeft(1, kFull - 700));
+    EXPECT_EQ(model.GetTimeLeftInMS(0), kFull - 700) << "white, not to move";
+    EXPECT_EQ(model.GetTimeLeftInMS(1), kFull - 2000) << "black's move in progress is untouched";
+    ASSERT_TRUE(Play(model, {"e5"}));
+    g_tick += 4000; // white thinks
+    ASSERT_TRUE(model.SetTimeLeft(1, kFull - 500));
+    EXPECT_EQ(model.GetTimeLeftInMS(1), kFull - 500 - 4000) << "white, to move, times this move on";
+    ASSERT_TRUE(model.SetTimeLeft(0, kFull + 1000));
+    EXPECT_EQ(model.GetTimeLeftInMS(0), kFull + 1000) << "time given back";
+    ASSERT_TRUE(model.Takeback());
+    ASSERT_TRUE(model.Forward());
+    EXPECT_EQ(model.GetGameTimer()->GetTimeLeft(1, 1), kFull - 500 - 4000) << "kept over a look back";
+    EXPECT_EQ(model.GetGameTimer()->GetTimeLeft(0, 1), kFull + 1000);
+    ASSERT_TRUE(model.Takeback());
+    ASSERT_TRUE(model.Takeback());
+    EXPECT_EQ(model.GetGameTimer()->GetTimeLeft(1, 0), kFull) << "back at the start nothing is spent";
+    EXPECT_EQ(model.GetGameTimer()->GetTimeLeft(0, 0), kFull);
+}
+
 TEST_F(ChessModelTest, PromotionNeedsItsKind)
 {
     CChessModel model;

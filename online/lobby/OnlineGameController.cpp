@@ -239,6 +239,8 @@ void COnlineGameController::UpdateGame(GameState &state)
     } else if (state.history.state == MoveHistory::kExtended) {
         ClearRequestMark(kDrawOffered);
         ClearRequestMark(kTakebackAsked);
+        if (state.sop != SOP_Result)
+            KeepServerClocks(state);
         const bool sliding = m_view.PendingFromOpponent() && m_view.Board() && m_view.Board()->IsAnimating();
         for (size_t i = size_t(Model().GetMoveCurrent()); !sliding && i < state.history.moves.size(); ++i) {
             const PlayerSetup &mover = Model().GetBoard().IsWhiteTurn() ? Header().white : Header().black;
@@ -252,10 +254,14 @@ void COnlineGameController::UpdateGame(GameState &state)
                 break;
             // An observer's view plays the moves at once.
             m_view.PlayOpponentMove(move, ClockToMoveTime(state.history.moves[i].time), !IsObserving());
-            // A player's view adds the move when its slide ends.
-            if (m_view.Board() && m_view.Board()->IsAnimating())
+            // A player's view adds the move when its slide ends; the
+            // server stopped the mover's clock as it sent the move.
+            if (m_view.Board() && m_view.Board()->IsAnimating()) {
+                Model().Pause(1);
                 break;
+            }
         }
+        FollowServerClocks();
     }
     if (state.sop == SOP_Result) {
         for (const ResultOf &r : kResults)
@@ -305,6 +311,7 @@ void COnlineGameController::StartGame(GameState &state)
         Model().SetTimeControl(white, {ETimeType(side.timeControlKind), side.timeValue1, side.timeValue2});
     }
     Model().StartClock(1);
+    m_serverClocks.waiting = false;
     AddRequestMark(kDrawClaimed);
     ClearRequestMark(kDrawClaimed);
     m_view.Lobby().Windows().CloseCreateChallenge();
@@ -380,6 +387,42 @@ void COnlineGameController::TakeKeptClock(const GameState &state)
     const int kept = 10 * (white ? state.time_white : state.time_black);
     const int afterLastMove = model.GetTimeLeftInMS(1) + model.GetGameTimer()->GetTimeOnTheMove();
     model.SetTimeOnTheMove(std::max(afterLastMove - kept, 0));
+}
+
+void COnlineGameController::KeepServerClocks(const GameState &state)
+{
+    m_serverClocks.waiting = true;
+    m_serverClocks.ply = int(state.history.moves.size());
+    m_serverClocks.white = 10 * state.time_white;
+    m_serverClocks.black = 10 * state.time_black;
+    m_serverClocks.since = m_view.Now();
+}
+
+void COnlineGameController::FollowServerClocks()
+{
+    CChessModel &model = Model();
+    if (!m_serverClocks.waiting || !IsInGame() || model.GetMoveCurrent() != m_serverClocks.ply)
+        return;
+    m_serverClocks.waiting = false;
+    if (Header().white.timeControlKind == TimeNone)
+        return;
+    // The server charges the side to move from the moment it sent the
+    // figure, however long the move took to slide in here.
+    const int toMove = model.GetBoard().IsWhiteTurn() ? 1 : 0;
+    const int spent = int(m_view.Now() - m_serverClocks.since);
+    for (int white : {1, 0}) {
+        const int figure = white ? m_serverClocks.white : m_serverClocks.black;
+        const bool set = model.SetTimeLeft(white, figure) != 0;
+        if (white != toMove)
+            continue;
+        int onTheMove = spent;
+        if (!set) // no move of its own yet: what it has above the figure is spent
+            onTheMove += model.GetTimeLeftInMS(1) + model.GetGameTimer()->GetTimeOnTheMove() - figure;
+        model.SetTimeOnTheMove(std::max(onTheMove, 0));
+    }
+    for (CPlayerDlg *panel : {m_view.PlayerPanel1(), m_view.PlayerPanel2()})
+        if (panel)
+            panel->UpdatePlayer(CPlayerDlg::kUpdateClock);
 }
 
 void COnlineGameController::ShowGameResult()
@@ -474,15 +517,17 @@ void COnlineGameController::LeaveGameChannel(int statusEntry)
     } else if ((IsObserving() || IsObserveRequested()) && client) {
         client->PartGameChannels(m_currentGame);
     }
-    for (PlayerSetup *side : {&Header().white, &Header().black}) {
+    // The game's record keeps the clocks it was played with (a saved game
+    // names them); the panels show no clock once the game is left.
+    for (PlayerSetup *side : {&Header().white, &Header().black})
         side->isComputer = 0;
-        side->timeControlKind = TimeNone;
-        side->timeValue1 = 1;
-        side->timeValue2 = 0;
-    }
     for (CPlayerDlg *panel : {m_view.PlayerPanel1(), m_view.PlayerPanel2()})
         if (panel) {
-            panel->SetPlayer(panel->IsWhite() ? &Header().white : &Header().black);
+            PlayerSetup shown = panel->IsWhite() ? Header().white : Header().black;
+            shown.timeControlKind = TimeNone;
+            shown.timeValue1 = 1;
+            shown.timeValue2 = 0;
+            panel->SetPlayer(&shown);
             panel->UpdatePlayer(CPlayerDlg::kUpdateClock | CPlayerDlg::kUpdateFrame | CPlayerDlg::kUpdateTexts);
         }
     Model().Pause(1);
@@ -515,6 +560,8 @@ void COnlineGameController::AfterMove(int fromOpponent)
 {
     if (!fromOpponent)
         SendLocalMove();
+    else
+        FollowServerClocks();
 }
 
 // ---- answers and leaving ---------------------------------------------------------------------------------------
@@ -547,17 +594,30 @@ bool COnlineGameController::LeaveAdjourns() const { return m_leaveAdjourns && !S
 
 void COnlineGameController::OnLeave()
 {
-    if (IsPlaying() && LeaveAdjourns()) {
-        // Asked for; the server adjourns the game when the player goes.
-        SendGameRequest(R_Adjourn, GetTimeLeftToMove());
-        m_adjourned = true;
-    }
+    if (!IsPlaying())
+        return;
+    if (LeaveAdjourns())
+        Adjourn();
+    else
+        Resign(); // the question said so, and the player chose it
 }
 
 void COnlineGameController::OnViewClosed()
 {
-    if (!m_adjourned)
-        SendGameRequest(R_Resign, 0);
+    // Nobody was asked (the window closed, the program quits, the
+    // connection went): a game in play is adjourned where the server keeps
+    // such games, and otherwise left to the server, never resigned.
+    if (IsPlaying() && LeaveAdjourns())
+        Adjourn();
+}
+
+void COnlineGameController::Adjourn()
+{
+    if (m_adjourned)
+        return;
+    // Asked for; the server adjourns the game when the player goes.
+    SendGameRequest(R_Adjourn, GetTimeLeftToMove());
+    m_adjourned = true;
 }
 
 void COnlineGameController::RcvSideProfile(Message &message, bool white)

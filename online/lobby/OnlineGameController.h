@@ -41,8 +41,8 @@ public:
     // The opponent asks to take moves back to `ply`; a box asks the user.
     void OnTakebackAsked(int ply);
 
-    // ---- the move path's hooks: the person moves the side that is not the
-    // remote player's (both after a game, to go through it)
+    // ---- the move path's hooks: the side to move is the person's when it
+    // is not the remote player's
     int PersonToMove();
     void AfterMove(int fromOpponent);
     void OnMoveAdded();
@@ -57,10 +57,12 @@ public:
     // Watches a game of the list (leaving one watched).
     void ObserveGame(int gameId);
     void StopObserving();
-    // The user leaves online play: a game in play is adjourned where the
-    // server keeps such games.
+    // The user chose to leave online play: a game in play is adjourned
+    // where the server keeps such games, and resigned where the question
+    // said leaving resigns it.
     void OnLeave();
-    // The view closes: a game in play not adjourned is resigned.
+    // The view closes unasked: a game in play is adjourned where the server
+    // keeps such games; it is never resigned.
     void OnViewClosed();
     void SetLeaveAdjourns(bool adjourns) { m_leaveAdjourns = adjourns; }
 
@@ -102,6 +104,13 @@ private:
     void StartGame(GameState &state);
     // The clock of the side to move as the server keeps it in the record.
     void TakeKeptClock(const GameState &state);
+    // The clocks of a move the server sent (the opponent's, or the echo of
+    // the user's own), kept until the board holds the move.
+    void KeepServerClocks(const GameState &state);
+    // Once the board holds the moves they belong to, the server's clocks
+    // set both sides' clocks: each side's time left after its last move,
+    // and the side to move's clock running from the moment they came.
+    void FollowServerClocks();
     void SetCurrentGame(int gameId, int kind, bool rated);
     // Leaves the current game; the status line says `statusEntry` (how the
     // game ended) or, without one, that the user left it.
@@ -110,6 +119,8 @@ private:
     void StepBack();
     void StepForward();
     void SendLocalMove();
+    // Asks the server to keep the game in play, once, as the user goes.
+    void Adjourn();
     bool SendMove(int timeLeft, const std::string &moveText);
     bool SendGameRequest(int request, int timeLeft);
     int GetTimeLeftToMove();
@@ -130,4 +141,13 @@ private:
     // Adjourn), so leaving adjourns it instead of resigning it.
     bool m_leaveAdjourns = true;
     bool m_adjourned = false; // the player left the game adjourned
+    // The server's clocks of its last move update (ms), for the position
+    // after `ply` moves, and when they came (the view's tick).
+    struct ServerClocks {
+        bool waiting = false;
+        int ply = 0;
+        int white = 0, black = 0;
+        uint32_t since = 0;
+    };
+    ServerClocks m_serverClocks;
 };

@@ -38,6 +38,7 @@
 #include "online/protocol/OnlineLog.h"
 #include "online/protocol/OnlineReceiver.h"
 #include "online/protocol/OnlineSender.h"
+#include "platform/Messages.h"
 #include "ui/RootPane.h"
 #include "ui/TextPane.h"
 #include "ui/controls/Button.h"
@@ -353,9 +354,16 @@ void COnlineGameView::OnLoadGameResult(int) {}
 
 int COnlineGameView::OnChar(int code, intptr_t data)
 {
-    if (code == 'M' || code == 'm') {
+    const int key = code & 0xFF;
+    if (key == 'M' || key == 'm') {
         Music().ToggleTheme();
         return 1;
     }
+    // No key leaves online play, or a game in it, unasked: Escape closes an
+    // open menu, or else asks as the Exit button does.
+    if (key == platform::VK_ESCAPE)
+        return EscapeToLeave();
+    if (key == platform::VK_RETURN)
+        return 1;
     return CTacticalView::OnChar(code, data);
 }

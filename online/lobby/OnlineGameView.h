@@ -215,16 +215,23 @@ public:
 
 protected:
     int OnCommand(int id, intptr_t value) override;
-    // ---- the move path's hooks: the person moves the
-    // side that is not the remote player's (both after a game, to go
-    // through it), and a remote move that is not legal is only logged.
+    // ---- the move path's hooks: the person moves the side that is not
+    // the remote player's, and only in a game in play (a game that has
+    // ended is gone through with the move list's buttons, as in a game
+    // against the computer).
     int PersonToMove() override { return m_game.PersonToMove(); }
-    int PersonMayMove() override { return PersonToMove(); }
+    int PersonMayMove() override { return IsPlaying() && PersonToMove() && !IsDecided(); }
     int OpponentMoveWanted() override { return 1; }
     CChessModel &PlayedModel() override { return m_model; }
     void AfterMove(int fromOpponent) override { m_game.AfterMove(fromOpponent); }
     void OnMoveAdded(int) override { m_game.OnMoveAdded(); }
-    void OnOpponentMoveIllegal() override {}
+    // The server's move the board refuses is dropped (the next update
+    // offers it again); the clock it stopped runs on meanwhile.
+    void OnOpponentMoveIllegal() override
+    {
+        if (IsPlaying())
+            m_model.Pause(0);
+    }
     void OnBoardEvent(const BoardEvent &e) override;
     const char *LogName() const override { return "COnlineGameView"; }
 

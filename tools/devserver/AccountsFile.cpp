@@ -14,15 +14,17 @@ std::string Reason(int error) { return std::error_code(error, std::generic_categ
 
 } // namespace
 
-AccountsFile::AccountsFile(std::string path, std::map<std::string, std::string> lines, std::function<void()> written)
-    : m_path(std::move(path)), m_onWritten(std::move(written)), m_lines(std::move(lines))
+AccountsFile::AccountsFile(std::string path, std::map<std::string, std::string> lines, std::function<void()> written,
+                           std::chrono::milliseconds retryAfter)
+    : m_path(std::move(path)), m_onWritten(std::move(written)), m_retryAfter(retryAfter), m_lines(std::move(lines)),
+      m_onDisk(m_lines)
 {
     m_thread = std::thread([this] { Work(); });
 }
 
 AccountsFile::~AccountsFile()
 {
-    Flush();
+    WriteAgain();
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -68,13 +70,51 @@ std::vector<std::string> AccountsFile::TakeErrors()
     return out;
 }
 
+bool AccountsFile::WriteAgain()
+{
+    std::unique_lock lock(m_mutex);
+    const long long wanted = m_put;
+    m_written.wait(lock, [&] { return m_done >= wanted; });
+    if (!m_failed)
+        return true;
+    const long long tried = m_tries;
+    m_tryAgain = true;
+    m_changed.notify_all();
+    m_written.wait(lock, [&] { return m_tries > tried; });
+    return !m_failed;
+}
+
+std::vector<std::string> AccountsFile::NotOnDisk()
+{
+    std::lock_guard lock(m_mutex);
+    std::map<std::string, std::string> meant = m_lines;
+    for (const auto &[key, line] : m_waiting) {
+        if (line)
+            meant[key] = *line;
+        else
+            meant.erase(key);
+    }
+    std::vector<std::string> keys;
+    for (const auto &[key, line] : meant)
+        if (auto found = m_onDisk.find(key); found == m_onDisk.end() || found->second != line)
+            keys.push_back(key);
+    return keys;
+}
+
 void AccountsFile::Work()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_stop || !m_waiting.empty(); });
-        if (m_waiting.empty())
-            return; // stopped, with nothing left
+        auto due = [this] { return m_stop || !m_waiting.empty() || m_tryAgain; };
+        if (m_failed) {
+            if (!m_changed.wait_for(lock, m_retryAfter, due))
+                m_tryAgain = true; // a while has passed: the folder may be writable again
+        } else {
+            m_changed.wait(lock, due);
+        }
+        if (m_waiting.empty() && !m_tryAgain)
+            return; // stopped, with nothing left to try
+        m_tryAgain = false;
         for (auto &[key, line] : m_waiting) {
             if (line)
                 m_lines[key] = std::move(*line);
@@ -86,12 +126,17 @@ void AccountsFile::Work()
         std::string text;
         for (const auto &[key, line] : m_lines)
             text += line + '\n';
+        std::map<std::string, std::string> written = m_lines;
         lock.unlock();
         const std::string failure = Write(text);
         lock.lock();
-        if (!failure.empty())
+        m_failed = !failure.empty();
+        if (m_failed)
             m_errors.push_back("cannot write " + m_path + ": " + failure);
+        else
+            m_onDisk = std::move(written);
         m_done = upTo;
+        ++m_tries;
         m_written.notify_all();
         if (m_onWritten) {
             lock.unlock();

@@ -6,8 +6,10 @@
 // file to a temporary one, flushes it to the disk and renames it over the
 // old, so a crash leaves one or the other. Changes that come while a write
 // runs go out together in the next one: however many there are, the loop
-// only ever formats the one line it changed.
+// only ever formats the one line it changed. A write that fails is tried
+// again with the next change, after a while, and when the server stops.
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -24,8 +26,10 @@ public:
     // `lines` is what the file holds now, by key (the account's name, or a
     // key of its own for a line that could not be read, kept as it is).
     // `written` is called from the writer's thread after each write.
-    AccountsFile(std::string path, std::map<std::string, std::string> lines, std::function<void()> written = {});
-    // Writes what is left first.
+    // A write that failed is tried again `retryAfter` later.
+    AccountsFile(std::string path, std::map<std::string, std::string> lines, std::function<void()> written = {},
+                 std::chrono::milliseconds retryAfter = std::chrono::seconds(30));
+    // Writes what is left first (trying a failed write once more).
     ~AccountsFile();
     AccountsFile(const AccountsFile &) = delete;
     AccountsFile &operator=(const AccountsFile &) = delete;
@@ -41,6 +45,13 @@ public:
     // What went wrong since the last call ("cannot write PATH: why"); a
     // write that fails leaves the file as it was and no temporary beside it.
     std::vector<std::string> TakeErrors();
+    // Waits until everything put was tried and, when the last write failed,
+    // tries it once more (as a server does before it stops): true when the
+    // file holds every line.
+    bool WriteAgain();
+    // The keys whose lines the file lacks, or holds as they were before a
+    // change that could not be written.
+    std::vector<std::string> NotOnDisk();
 
 private:
     // A line to put, or none to take the key's line out.
@@ -53,10 +64,15 @@ private:
     std::function<void()> m_onWritten;
     std::mutex m_mutex;
     std::condition_variable m_changed, m_written;
+    const std::chrono::milliseconds m_retryAfter;
     std::map<std::string, std::string> m_lines;                  // the writer's, under the mutex
+    std::map<std::string, std::string> m_onDisk;                 // what the file holds
     std::map<std::string, std::optional<std::string>> m_waiting; // put or removed since the last write began
-    long long m_put = 0, m_done = 0;                             // changes put, and those on the disk
+    long long m_put = 0, m_done = 0;                             // changes put, and those tried
+    long long m_tries = 0;                                       // writes tried
     std::vector<std::string> m_errors;
+    bool m_failed = false;     // the last write failed: the file lacks some lines
+    bool m_tryAgain = false;   // a failed write is to be tried again now
     bool m_stop = false;
     std::thread m_thread;
 };

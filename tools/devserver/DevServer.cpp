@@ -223,9 +223,28 @@ void DevServer::Core::Loop()
     platform::SocketClose(m_listener);
     m_listener = -1;
     if (m_accountsFile)
-        m_accountsFile->Flush();
+        KeepAccountsAtStop();
     m_running = false;
     m_stopped.notify_all();
+}
+
+void DevServer::Core::KeepAccountsAtStop()
+{
+    // A write that failed (the folder was read-only for a while) is tried
+    // once more: what a clean stop can put on the disk is there.
+    const bool written = m_accountsFile->WriteAgain();
+    for (const std::string &error : m_accountsFile->TakeErrors())
+        Event(error);
+    if (written)
+        return;
+    std::string missing;
+    for (const std::string &key : m_accountsFile->NotOnDisk()) {
+        const int gid = StoredGameKeyNumber(key);
+        if (gid == 0 && (key.empty() || key[0] == '\x01'))
+            continue; // a line kept as it was read
+        missing += (missing.empty() ? "" : ", ") + (gid ? "adjourned game " + std::to_string(gid) : "account " + key);
+    }
+    Event("stopping with " + m_options.accountsFile + " not written: not on disk are " + missing);
 }
 
 bool DevServer::Core::Accepting(Clock::time_point now) const { return !m_cap.Full() && now >= m_acceptAgain; }

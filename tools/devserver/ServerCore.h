@@ -203,6 +203,8 @@ public:
 
     bool Start();
     void Stop();
+    // At the end of the loop: the accounts file written, or what it lacks told.
+    void KeepAccountsAtStop();
     void Wait();
     bool Running() const { return m_running; }
     int OpenConnections() const { return int(m_connections.size()); }

@@ -15,6 +15,8 @@ namespace devserver {
 namespace {
 
 constexpr int kOnlineOnly = 0x40000;
+// The colour the challenger asked for, among a challenge's flags.
+constexpr int kWhiteOnly = 0x10000, kBlackOnly = 0x20000;
 
 // "1.10.0.2" before "1.10.1"? Compared number by number.
 bool VersionBefore(const std::string &a, const std::string &b)
@@ -335,6 +337,17 @@ void DevServer::Core::Broker(const std::string &nick, const WirePdu &pdu, const 
             reply.Int("CI", c.clientCid).Word("EC", to ? "RF" : "UUI");
             SendPdu(nick, "MatchBroker", Tag(reply, tag).Str());
             return;
+        }
+        // A challenge between two players who have a game adjourned resumes
+        // it: it carries that game's terms, not the challenger's form's.
+        if (const ServerGame *kept = AdjournedBetween(nick, c.to)) {
+            const bool challengerWhite = kept->ColourOf(nick) == 1;
+            c.variant = "S";
+            c.tcBase = kept->tcBase;
+            c.tcIncrement = kept->tcIncrement;
+            c.rtype = kept->rtype;
+            c.mrig = challengerWhite ? "WBW" : "WBB";
+            c.cmask = (kept->cmask & ~(kWhiteOnly | kBlackOnly)) | (challengerWhite ? kWhiteOnly : kBlackOnly);
         }
         c.cid = m_nextCid++;
         m_challenges.push_back(c);

@@ -139,4 +139,17 @@ std::string StoredGameKey(int gid)
     return key;
 }
 
+int StoredGameKeyNumber(const std::string &key)
+{
+    if (key.size() < 2 || key.size() > 10 || key[0] != '\x7f')
+        return 0;
+    int gid = 0;
+    for (size_t i = 1; i < key.size(); ++i) {
+        if (key[i] < '0' || key[i] > '9')
+            return 0;
+        gid = gid * 10 + (key[i] - '0');
+    }
+    return gid;
+}
+
 } // namespace devserver

@@ -47,5 +47,7 @@ int StoredGameNumber(const std::string &line);
 bool ReadStoredGame(const std::string &line, StoredGame &game, std::string *why = nullptr);
 // The game's key in the accounts file, after every account line's.
 std::string StoredGameKey(int gid);
+// The game number of such a key; 0 for any other key.
+int StoredGameKeyNumber(const std::string &key);
 
 } // namespace devserver

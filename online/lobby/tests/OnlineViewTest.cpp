@@ -14,6 +14,7 @@
 #include "online/lobby/LoginController.h"
 #include "online/lobby/PatchUpdater.h"
 
+#include "board/BoardControl.h"
 #include "board/BoardEvent.h"
 #include "board/CapturedPieces.h"
 #include "board/MoveList.h"
@@ -54,6 +55,7 @@
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/TabbedDialog.h"
 #include "views/PlayerDlg.h"
+#include "views/dialogs/PGNFileDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -322,16 +324,18 @@ protected:
     }
 
     // Another player's client challenges the user to a game (unrated
-    // unless said) in which the user plays White, and the user accepts from
-    // the respond window; `drain` reads that client's messages while the
-    // test waits.
-    void ChallengedBy(COnlineConnection &other, const std::function<void()> &drain, bool rated = false)
+    // unless said, 5 minutes and 3 seconds unless `minutes` says otherwise)
+    // in which the user plays White, and the user accepts from the respond
+    // window (`asked` looks at it first); `drain` reads that client's
+    // messages while the test waits.
+    void ChallengedBy(COnlineConnection &other, const std::function<void()> &drain, bool rated = false,
+                      int minutes = 5, const std::function<void(COnlineRespondChallengeDlg &)> &asked = {})
     {
         Challenge c;
         c.cid = 1;
         c.uname_opponent = view_->UserName();
         c.variant = V_Standard;
-        c.tcontrol = {30000, 300};
+        c.tcontrol = {minutes * 6000, minutes == 5 ? 300 : 0};
         c.mrig = MRIG_WillBeBlack;
         c.cmask = rated ? CM_Rated : CM_Unrated;
         c.rtype = rated ? RT_Standard : RT_Unrated;
@@ -340,6 +344,8 @@ protected:
             drain();
             return view_->RespondDialog() != nullptr;
         })) << "the challenge";
+        if (asked)
+            asked(*view_->RespondDialog());
         Press(view_->RespondDialog(), COnlineRespondChallengeDlg::kAccept);
         ASSERT_TRUE(WaitFor([&] {
             drain();
@@ -962,6 +968,89 @@ TEST_F(OnlineView, AChallengedGameWithATakebackADeclinedDrawAndAMate)
     EXPECT_EQ(moves, (std::vector<std::string>{"e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6", "h5f7"}));
 }
 
+// The clocks are the server's: erin (this screen) plays otto (a client of
+// his own) with her game's clocks on the test clock while the server counts
+// real time, so each second she thinks is one the server never sees. After
+// the echo of each of her moves her clock, standing, shows the server's
+// figure; otto's reply slides in late, and her clock then runs from the
+// server's figure since the reply came, not since it landed; her flag
+// falls where the server's count for her reaches nothing.
+TEST_F(OnlineView, EachClockIsTheServersAfterEveryMoveAndTheFlagFallsAtItsZero)
+{
+    static PaneHarness *testClock = nullptr;
+    testClock = &data_.h;
+    CGameTimer::SetTickSource([] { return testClock->Now(); });
+    struct RealClocksAgain {
+        ~RealClocksAgain() { CGameTimer::SetTickSource(nullptr); }
+    } realAgain;
+    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
+    ASSERT_TRUE(server_.AddAccount("otto", "otto-pw"));
+    COnlineConnection otto("127.0.0.1", server_.Port());
+    otto.Sender().Login(false, "otto", "otto-pw");
+    auto drain = [&] {
+        otto.Receiver().Poll();
+        while (otto.Receiver().PopMessage()) {
+        }
+    };
+    Open();
+    LoginAs("erin", "erin-pw3");
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        return view_->LoginStage() == CLoginController::kInLobby;
+    }));
+    ASSERT_NO_FATAL_FAILURE(ChallengedBy(otto, drain)); // erin plays White, 5 minutes and 3 seconds
+    const int gid = view_->CurrentGame();
+    const GameState *server = view_->Session().Connection()->FindOrCreateGame(gid, false); // its figures
+    ASSERT_NE(server, nullptr);
+    CChessModel &model = view_->Model();
+    const struct {
+        const char *from, *to, *reply;
+    } moves[] = {{"e2", "e4", "e7e5"}, {"g1", "f3", "b8c6"}, {"f1", "c4", "g8f6"}};
+    int ply = 0;
+    uint32_t replyCame = 0;
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.from);
+        Step(1000); // erin thinks
+        Move(m.from, m.to);
+        ASSERT_TRUE(WaitFor([&] { return server->sop == SOP_Wait && server->count == ply + 1; }, 30, 0)) << "the echo";
+        for (int i = 0; i < 3; ++i)
+            Step(0);
+        EXPECT_EQ(model.GetTimeLeftInMS(0), 10 * server->time_white) << "erin's clock after her move";
+
+        const GameState *seen = nullptr;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                drain();
+                seen = otto.FindOrCreateGame(gid, false);
+                return seen && seen->count == ply + 1;
+            },
+            30, 0));
+        CoordMove reply = MakeCoordMove(m.reply);
+        ASSERT_NE(otto.Sender().SendMove(gid, seen->time_black - 10, reply, ""), nullptr);
+        ASSERT_TRUE(WaitFor([&] { return view_->Board()->IsAnimating() != 0; }, 30, 0)) << "otto's reply slides in";
+        replyCame = data_.h.Now();
+        const int ottoAsItCame = model.GetTimeLeftInMS(1);
+        Step(20);
+        ASSERT_TRUE(view_->Board()->IsAnimating());
+        EXPECT_EQ(model.GetTimeLeftInMS(1), ottoAsItCame) << "otto's clock stands while his move slides in";
+        ASSERT_TRUE(WaitFor([&] { return model.GetMoveCount() == ply + 2; })) << "and lands";
+        const int slid = int(data_.h.Now() - replyCame);
+        EXPECT_GT(slid, 100);
+        EXPECT_EQ(model.GetTimeLeftInMS(1), 10 * server->time_white - slid) << "erin's clock, running";
+        EXPECT_EQ(model.GetTimeLeftInMS(0), 10 * server->time_black) << "otto's clock after his move";
+        ply += 2;
+    }
+
+    const int toZero = 10 * server->time_white - int(data_.h.Now() - replyCame);
+    ASSERT_GT(toZero, 100);
+    Step(uint32_t(toZero - 20));
+    EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay) << "time left on the server's clock";
+    Step(40);
+    EXPECT_EQ(model.GetGameStatus(), GameStatusWhiteOutOfTime) << "the flag fell at the server's zero";
+    EXPECT_TRUE(WaitFor([&] { return server_.GameResult(gid) == "0-1 BWF"; }, 30, 0)) << server_.GameResult(gid);
+    EXPECT_TRUE(HasLine(server_.LinesFrom("erin"), "R=F")) << "erin's own forfeit";
+}
+
 TEST_F(OnlineView, ASeekIsTakenAndTheGameEndsByResignation)
 {
     LoginAsGuest();
@@ -977,6 +1066,15 @@ TEST_F(OnlineView, ASeekIsTakenAndTheGameEndsByResignation)
     Menu(6008);
     ASSERT_TRUE(WaitFor([&] { return !view_->IsPlaying(); }));
     EXPECT_EQ(server_.GameResult(gid), view_->Header().white.name == nick ? "0-1 BWR" : "1-0 WWR");
+    // The board of a game that has ended takes no move.
+    ASSERT_TRUE(WaitFor([&] { return !view_->Board()->IsAnimating(); })) << "a move of Rookie's has landed";
+    const int plies = view_->Model().GetMoveCount();
+    ASSERT_LE(plies, 1) << "at most Rookie's first move";
+    if (plies == 0)
+        Move("e2", "e4");
+    else
+        Move("e7", "e5");
+    EXPECT_EQ(view_->Model().GetMoveCount(), plies);
 }
 
 // A rated game moves the rating and the record the players are shown:
@@ -1055,6 +1153,14 @@ TEST_F(OnlineView, ARatedGameMovesTheRatingAndRecordShownOnBothSides)
 
     // Between two accounts: 16 points at equal ratings.
     ratedGameLost("otto");
+    // Saved once it has ended, the game's record names its clocks.
+    Menu(COnlineMenu::kSaveGame);
+    auto *save = dynamic_cast<CPGNFileDlg *>(view_->Dialogs().PgnFile());
+    ASSERT_NE(save, nullptr);
+    const fs::path saved = folder_ / "rated.pgn";
+    save->GetControlAs<CEditPane>(CPGNFileDlg::kNameId)->SetText(saved.string().c_str());
+    ASSERT_TRUE(save->SaveGame());
+    EXPECT_NE(ReadAll(saved).find("[VCTimeControl \"Fischer,5,3,5,3\"]"), std::string::npos) << ReadAll(saved);
     EXPECT_TRUE(WaitFor([&] {
         drain();
         return shown(view_->OwnProfileDialog()) == "1184 0/1/0";
@@ -1396,13 +1502,110 @@ TEST_F(OnlineView, TheLeaveQuestionSaysTheGameIsLostAndTheEndIsTold)
     EXPECT_EQ(data_.BoxText(), StringEntry(IDS_VIEW_EXITQUESTION)) << "nothing to lose between games";
 }
 
-TEST_F(OnlineView, LeavingWhilePlayingResignsTheGame)
+// Every way out of a game in play asks first or adjourns the game, and a
+// resignation goes out only from Resign: erin (an account) plays Rookie.
+// Escape closes the menu that is open, and otherwise (in the lobby too)
+// asks the Exit button's question; Exit asks and adjourns; the view
+// closed without a word (the window closed, the program quitting) and the
+// connection lost adjourn. A game adjourned is resumed for the next way.
+TEST_F(OnlineView, EveryWayOutOfAGameInPlayAsksOrAdjournsIt)
+{
+    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
+    auto escape = [&] {
+        data_.h.Char(platform::VK_ESCAPE);
+        data_.h.Pump();
+    };
+    auto asked = [&] {
+        EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_LEAVEADJOURNS));
+        PressBox(IDNO);
+    };
+    const struct Row {
+        const char *way;
+        std::function<void()> take;
+        bool gameGoesOn;
+    } rows[] = {
+        {"Escape with the Game menu open",
+         [&] {
+             CButton *game = view_->Menu()->FindItem(kFirstSubmenuItemId + 1);
+             ASSERT_NE(game, nullptr);
+             data_.h.Click(game->X() + game->Width() / 2, game->Y() + game->Height() / 2);
+             data_.h.Pump();
+             ASSERT_TRUE(view_->Menu()->OpenSubmenu() && view_->Menu()->OpenSubmenu()->IsVisible());
+             escape();
+             EXPECT_FALSE(view_->Menu()->OpenSubmenu()->IsVisible()) << "the menu closed";
+             EXPECT_EQ(data_.BoxText(), "") << "and nothing asked";
+             escape();
+             asked();
+         },
+         true},
+        {"Escape in the lobby",
+         [&] {
+             Menu(COnlineMenu::kLobby); // the lobby's tabs, put away for the game, come back
+             ASSERT_TRUE(view_->OnlineTabs()->IsVisible());
+             data_.Root()->SetFocus(view_->ChatDialog());
+             escape();
+             asked();
+         },
+         true},
+        {"Exit, and yes",
+         [&] {
+             CButton *exit = view_->SidePanel()->Button(CTacticalView::kLeaveButton);
+             data_.h.Click(exit->X() + exit->Width() / 2, exit->Y() + exit->Height() / 2);
+             data_.h.Pump();
+             EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_LEAVEADJOURNS));
+             PressBox(IDYES);
+         },
+         false},
+        {"the window closed, the program quitting", [&] { CloseView(); }, false},
+        {"the connection lost",
+         [&] {
+             ASSERT_TRUE(server_.Drop("erin"));
+             ASSERT_TRUE(WaitFor([&] { return !data_.BoxText().empty(); }, 30, 100));
+             EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_CONNECTIONLOST));
+             PressBox(IDOK);
+         },
+         false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.way);
+        if (!view_) {
+            Open();
+            LoginAs("erin", "erin-pw3");
+            ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == CLoginController::kInLobby && Listed("Rookie"); }));
+        }
+        if (!view_->IsPlaying())
+            ChallengeRookieAsWhite(); // a game adjourned before is taken up again
+        const int gid = view_->CurrentGame();
+        const size_t before = server_.LinesFrom("erin").size();
+        data_.parent->events.clear();
+        row.take();
+        data_.h.Pump();
+        const bool left = !view_ || data_.parent->Got(UM_MSGBOX_CLOSED, COnlineGameView::kViewId, 0);
+        EXPECT_EQ(left, !row.gameGoesOn) << "online play left";
+        if (view_ && left)
+            CloseView(); // as the main screen does when the view reports
+        if (row.gameGoesOn)
+            EXPECT_TRUE(view_ && view_->IsPlaying() && server_.GameResult(gid) == "* ") << server_.GameResult(gid);
+        else
+            EXPECT_TRUE(WaitFor([&] { return server_.GameResult(gid) == "* A"; })) << server_.GameResult(gid);
+        const std::vector<std::string> lines = server_.LinesFrom("erin");
+        EXPECT_FALSE(HasLine({lines.begin() + long(std::min(before, lines.size())), lines.end()}, "R=Resign"));
+    }
+}
+
+// A guest's game cannot be kept: the view closed without a word sends no
+// resignation, and the server ends the game as the guest goes.
+TEST_F(OnlineView, AGuestsViewClosedWithoutAWordResignsNothing)
 {
     LoginAsGuest();
+    const std::string nick = view_->UserName();
     ChallengeRookieAsWhite();
     const int gid = view_->CurrentGame();
+    Move("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 2; })) << "Rookie answered";
     CloseView();
-    EXPECT_TRUE(WaitFor([&] { return server_.GameResult(gid) == "0-1 BWR"; }));
+    EXPECT_TRUE(WaitFor([&] { return server_.GameResult(gid) == "0-1 BWF"; })) << server_.GameResult(gid);
+    EXPECT_FALSE(HasLine(server_.LinesFrom(nick), "R=Resign"));
 }
 
 // A guest never comes back under the name, so the server does not keep a
@@ -1631,7 +1834,14 @@ TEST_F(OnlineViewKept, AGameInPlayWhenTheServerStopsIsKeptOverARestartAndResumes
     ASSERT_NO_FATAL_FAILURE(OpenAdjournedList(gid, drain, &list));
     EXPECT_EQ(list->Games()[0].ulabel_black, "otto");
 
-    ASSERT_NO_FATAL_FAILURE(ChallengedBy(*otto, drain)); // unrated: the game's own terms hold
+    // otto's challenge says an unrated minute; the game's own terms hold,
+    // and erin is shown them before she takes it up.
+    ASSERT_NO_FATAL_FAILURE(ChallengedBy(*otto, drain, false, 1, [](COnlineRespondChallengeDlg &asked) {
+        using Dlg = COnlineRespondChallengeDlg;
+        EXPECT_EQ(ControlText(&asked, Dlg::kMinutes) + "+" + ControlText(&asked, Dlg::kIncrement), "5+3");
+        EXPECT_EQ(ControlText(&asked, Dlg::kRated), StringEntry(IDS_ONLINE_RATED));
+        EXPECT_EQ(ControlText(&asked, Dlg::kColour), StringEntry(IDS_ONLINE_WHITE)) << "the side erin plays";
+    }));
     EXPECT_EQ(view_->CurrentGame(), gid) << "the same game goes on";
     EXPECT_EQ(view_->Model().GetMoveCount(), 1);
     EXPECT_EQ(view_->Model().GetGameTimer()->GetTimeLeft(1, 1), whiteAfterMove * 10)

@@ -50,11 +50,13 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), {});
     }
     // Waits (a few seconds at most) until the file holds every text.
-    bool FileHolds(const std::vector<std::string> &texts) const
+    bool FileHolds(const std::vector<std::string> &texts) const { return FileHolds(path_, texts); }
+    static bool FileHolds(const std::string &path, const std::vector<std::string> &texts)
     {
         const auto end = Clock::now() + std::chrono::seconds(5);
         for (;;) {
-            const std::string all = File();
+            std::ifstream in(path);
+            const std::string all((std::istreambuf_iterator<char>(in)), {});
             bool every = true;
             for (const std::string &t : texts)
                 every = every && all.find(t) != std::string::npos;
@@ -228,6 +230,9 @@ TEST_F(AccountsKept, AnAdjournedGameIsWrittenAsItIsAdjournedAndResumedByAServerO
     EXPECT_NE(anna2.received.find("M GD GI=" + gid + " GS=A "), std::string::npos) << anna2.received;
     ASSERT_TRUE(bert2.Send("PRIVMSG MatchBroker :M C CI=1 UN=\"anna\" Variant=S TC=\"1 0\" MRIG=WBB RT=U CM=0\r\n"));
     ASSERT_TRUE(anna2.AwaitText("M C ")) << anna2.received;
+    // The challenge resumes the game: anna is shown its own terms, not bert's.
+    const std::string notice = anna2.received.substr(anna2.received.find("M C "));
+    EXPECT_NE(notice.find("TC=\"5 3\" MRIG=WBB CM=131584 "), std::string::npos) << "viewable, bert Black: " << notice;
     ASSERT_TRUE(anna2.Send("PRIVMSG MatchBroker :M ACTION A=AC CI=" + Field(anna2.received, "M C ", "CI") +
                            " UN=\"bert\"\r\n"));
     ASSERT_TRUE(anna2.AwaitText(" C=2 ")) << anna2.received;
@@ -329,4 +334,51 @@ TEST_F(AccountsKept, AFileThatCannotBeWrittenSaysWhyAndLeavesNothingBesideIt)
         EXPECT_FALSE(std::filesystem::exists(row.path + ".new"));
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder_ + "/taken"));
+
+    // A write that failed is tried again after a while, with no change
+    // since: the file is there once its folder is.
+    const std::string later = folder_ + "/later/accounts.txt";
+    devserver::AccountsFile file(later, {}, {}, std::chrono::milliseconds(20));
+    file.Put("anna", "616e6e61 . 2000 . 1 . . . . .");
+    file.Flush();
+    EXPECT_EQ(file.TakeErrors().size(), 1u);
+    std::filesystem::create_directory(folder_ + "/later");
+    EXPECT_TRUE(FileHolds(later, {"616e6e61 "}));
+}
+
+// An adjourned game the file could not take when it was adjourned (a
+// folder read-only for a while) is written when the server stops, or, when
+// even then the file cannot be written, named in the log.
+TEST_F(AccountsKept, AnAdjournedGameNotWrittenIsWrittenAtTheStopOrNamedInItsLog)
+{
+    for (const bool mended : {true, false}) {
+        SCOPED_TRACE(mended ? "writable again before the stop" : "still not writable at the stop");
+        std::filesystem::remove_all(path_);
+        std::filesystem::remove_all(path_ + ".new");
+        devserver::DevServer server(Options());
+        for (const char *name : {"anna", "bert"})
+            ASSERT_TRUE(server.AddAccount(name, std::string(name) + "-pw"));
+        ASSERT_TRUE(FileHolds({"616e6e61 ", "62657274 "})) << File();
+        // The new file cannot be made: a folder with something in it in its place.
+        std::filesystem::create_directories(path_ + ".new/held");
+        ASSERT_TRUE(server.Start());
+        const std::string gid = NewGame(server.Port(), "anna", "bert"); // both leave: adjourned
+        ASSERT_EQ(gid.find_first_not_of("0123456789"), std::string::npos) << gid;
+        auto logged = [&](const std::string &text) {
+            for (const std::string &e : server.Events())
+                if (e.find(text) != std::string::npos)
+                    return true;
+            return false;
+        };
+        const auto end = Clock::now() + std::chrono::seconds(5);
+        while (!logged("cannot write " + path_) && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(logged("cannot write " + path_ + ": Is a directory"));
+        EXPECT_EQ(File().find("game " + gid + " "), std::string::npos);
+        if (mended)
+            std::filesystem::remove_all(path_ + ".new");
+        server.Stop();
+        EXPECT_EQ(File().find("game " + gid + " ") != std::string::npos, mended) << File();
+        EXPECT_EQ(logged("stopping with " + path_ + " not written: not on disk are adjourned game " + gid), !mended);
+    }
 }
