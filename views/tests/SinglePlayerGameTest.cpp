@@ -581,10 +581,11 @@ TEST_F(FlagFallTest, ThePersonsFlagFallsOnceAndEndsTheGame)
     EXPECT_EQ(Plies(), 2) << "the game is over";
 }
 
-// The person leaves his game for another, his clock running: from his Yes
-// on, under the list or the dialog that chooses the next game, no clock of
-// that game runs and nothing of it ends; Cancel gives it back with its
-// clocks as they stood, and they run on from there. A draw the engine
+// The person leaves his game for another, his clock running: from the
+// question "Start another game?" on, under the list or the dialog that
+// chooses the next game, no clock of that game runs and nothing of it
+// ends; Cancel (or No, for the lessons and the drills) gives it back with
+// its clocks as they stood, and they run on from there. A draw the engine
 // accepts while the game stands ends it only once it goes on again.
 TEST_F(FlagFallTest, AGameLeftForAnotherStandsUnderTheListUntilCancelled)
 {
@@ -598,19 +599,35 @@ TEST_F(FlagFallTest, AGameLeftForAnotherStandsUnderTheListUntilCancelled)
     const struct {
         const char *name;
         int command;
-        std::function<CDialog *()> list;
+        std::function<CDialog *()> list; // null: answered No
     } rows[] = {
         {"Historic Games", CSinglePlayerMenu::kFamousGames, [&] { return view_->Dialogs().HistoricalGames(); }},
         {"Load", CSinglePlayerMenu::kLoadGame, [&] { return view_->Dialogs().PgnFile(); }},
+        {"Info, Tutorial, answered No", CSinglePlayerMenu::kLessons, nullptr},
+        {"Info, Puzzles, answered No", CSinglePlayerMenu::kDrills, nullptr},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        g_chessNow += 15000; // the person thinks
+        g_chessNow += 5000; // the person thinks
         Settle(20);
         view_->OnMenuCommand(row.command);
         Settle(20);
         auto *question = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
         ASSERT_NE(question, nullptr) << "the moves would be lost: asked";
+        const int asked = whiteLeft();
+        g_chessNow += 7000; // the person reads the question
+        Settle(20);
+        EXPECT_EQ(whiteLeft(), asked) << "the game stands while he is asked";
+        if (!row.list) {
+            question->EndDialog(IDNO);
+            Settle(20);
+            ASSERT_EQ(screen_->GameView(), view_);
+            EXPECT_EQ(Plies(), 2) << "the same game";
+            EXPECT_NEAR(whiteLeft(), asked, 30) << "its clock as it stood";
+            Settle(1000);
+            EXPECT_NEAR(whiteLeft(), asked - 1000, 50) << "and running on";
+            continue;
+        }
         question->EndDialog(IDYES);
         Settle(20);
         CDialog *list = row.list();
@@ -663,6 +680,29 @@ TEST_F(FlagFallTest, AGameLeftForAnotherStandsUnderTheListUntilCancelled)
     Settle(20);
     EXPECT_EQ(model.GetGameStatus(), GameStatusDrawAgreed) << "the draw taken ends the game once it goes on";
     EXPECT_EQ(Plies(), 2);
+
+    // Yes to the lessons: they take the game's place.
+    struct Lessons {
+        Lessons()
+        {
+            CMainScreen::SetScreenMaker(CMainScreen::kTutorialViewId, [](CDisplay *display, CPane *parent) -> CPane * {
+                auto *lessons = new CRecordingPane(display);
+                lessons->SetParent(parent);
+                display->AddPane(lessons);
+                return lessons;
+            });
+        }
+        ~Lessons() { CMainScreen::SetScreenMaker(CMainScreen::kTutorialViewId, nullptr); }
+    } const lessons;
+    CloseBox(); // the game's end
+    view_->OnMenuCommand(CSinglePlayerMenu::kLessons);
+    Settle(20);
+    auto *question = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
+    ASSERT_NE(question, nullptr);
+    question->EndDialog(IDYES);
+    Settle(20);
+    EXPECT_EQ(screen_->GameView(), nullptr);
+    EXPECT_NE(screen_->TutorialView(), nullptr);
 }
 
 // Five minutes each; the person plays white.
