@@ -579,6 +579,22 @@ TEST_F(FlagFallTest, ThePersonsFlagFallsOnceAndEndsTheGame)
     EXPECT_FALSE(BoxShown()) << "the flag falls once";
     Drag("d2", "d4");
     EXPECT_EQ(Plies(), 2) << "the game is over";
+
+    // A position set up after the end starts a game with the clocks of its
+    // time control: the flag that fell stays with the game that ended.
+    view_->OnMenuCommand(CSinglePlayerMenu::kSetUpPosition);
+    CSetupControl *setup = view_->SetupControl();
+    ASSERT_NE(setup, nullptr);
+    setup->Position().RemovePiece(1, 0); // the pawn on a7
+    view_->OnSetupCommand(CSetupControl::kAccept);
+    ASSERT_EQ(view_->SetupControl(), nullptr);
+    Settle(1000);
+    EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusInPlay);
+    EXPECT_FALSE(BoxShown());
+    for (int white : {1, 0})
+        EXPECT_EQ(view_->Model().GetGameTimer()->GetTimeLeft(white, 0), 60000) << white;
+    Drag("d2", "d4");
+    EXPECT_EQ(Plies(), 1) << "the game set up is played";
 }
 
 // The person leaves his game for another, his clock running: from the
