@@ -844,7 +844,8 @@ TEST_F(ClockTest, BothClocksStandWhileAPositionIsSetUp)
 
 // Ten seconds a move. Every engine is told the whole time of a move it has
 // not begun: the time the person spent on the move before the sides were
-// switched stays his, and a clock stands while its engine is started again
+// switched stays his (at the end of the moves, or kept there while they are
+// gone through), and a clock stands while its engine is started again
 // (the program back in sight) and set up, and while the engine it replaces
 // ends.
 class PerMoveClockTest : public SinglePlayerGameTest {
@@ -891,6 +892,19 @@ TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
              g_chessNow += 30000;
              Settle(20);
              view_->OnMenuCommand(CSinglePlayerMenu::kSwitchSides);
+         }},
+        {"30 s on the person's move, Take Back, the sides switched, 20 s looking, Forward to the end",
+         [&] {
+             g_chessNow += 30000;
+             Settle(20);
+             view_->OnMenuCommand(CSinglePlayerMenu::kTakeback);
+             view_->OnMenuCommand(CSinglePlayerMenu::kSwitchSides);
+             Settle(20);
+             g_chessNow += 20000;
+             Settle(20);
+             view_->OnMenuCommand(CSinglePlayerMenu::kForward);
+             view_->OnMenuCommand(CSinglePlayerMenu::kForward);
+             ASSERT_TRUE(view_->Model().IsAtEndOfMoveList());
          }},
         {"the sides switched out of sight, and back: the new engine 20 s in starting",
          [&] {
