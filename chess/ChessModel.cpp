@@ -175,6 +175,15 @@ void CChessModel::RunClock(bool run)
         StartClock(white);
 }
 
+void CChessModel::ChargeTimeOnTheMove()
+{
+    timer_.ChargeTimeOnTheMove();
+    if (kept_.ms > 0) {
+        timer_.AddTime(kept_.white, kept_.ms);
+        kept_.ms = 0;
+    }
+}
+
 void CChessModel::RunOutTimeOnTheMove()
 {
     const int white = board_.IsWhiteTurn();

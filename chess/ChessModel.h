@@ -119,8 +119,9 @@ public:
     void StartClock(int isWhite) { timer_.OnTheMove(isWhite, 0); }
     // Someone else plays on (other players take the clocks): what was spent
     // on the move so far stays on that side's clock, and the move is timed
-    // afresh from now.
-    void ChargeTimeOnTheMove() { timer_.ChargeTimeOnTheMove(); }
+    // afresh from now. Behind the end of the line that is the move kept at
+    // its end (Takeback): it is timed afresh once play comes back to it.
+    void ChargeTimeOnTheMove();
     // The flag of the side to move fell here: what it had left is its
     // time on this move, and its clock stands at nothing left.
     void RunOutTimeOnTheMove();

@@ -22,9 +22,12 @@
 // first move on, the player's on his move, the opponent's from the moment
 // its engine is told to think ("go", or the player's move it answers)
 // until its move; so a new engine (after a board edit) costs its side
-// nothing while it starts. The Sandglass holds the clocks for the rest of
-// the player's turn: they run again once he has moved (or an artifact has
-// taken his move, the opponent's from its engine's "go").
+// nothing while it starts. No clock runs while an engine is replaced: the
+// old one's end (decided before it is ended) and the new one's start are
+// charged to nobody, the player's hint engine's neither. The Sandglass
+// holds the clocks for the rest of the player's turn: they run again once
+// he has moved (or an artifact has taken his move, the opponent's from its
+// engine's "go").
 
 #include "views/GameStep.h"
 
@@ -47,6 +50,14 @@ public:
     bool clocksHeld = false;
     // The playing engine was told to think and has not moved yet.
     bool engineThinks = false;
+    // An engine runs (started, set up or not); the run it was started for;
+    // whether it was set up yet; and whether it serves this battle as it
+    // stands (a playing one set up for this start of the battle, or not set
+    // up yet; a hint's for the position of the hint asked).
+    bool engineRuns = false;
+    GameStep::Run engineRun = GameStep::Run::kNone;
+    bool engineSetUp = false;
+    bool engineFits = true;
 };
 
 class BattleStep {
@@ -55,6 +66,9 @@ public:
     GameStep::Mode mode = GameStep::Mode::kHalt; // kHalt, kWait or kThink
     bool hintNotice = false;                     // "Finding a hint..."
     bool clockRuns = false;                      // the clock of the side to move runs
+    // The engine that runs is not the run wanted, or does not fit the
+    // battle: it is ended (and the run wanted started in its place).
+    bool replacesEngine = false;
 };
 
 BattleStep DecideBattleStep(const BattleStepInput &in);

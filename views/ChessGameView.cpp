@@ -490,15 +490,23 @@ BattleStepInput CChessGameView::ReadBattle()
     in.clocksStarted = m_clocksStarted;
     in.clocksHeld = m_clocksHeld;
     in.engineThinks = engine.CurrentRun() == CEngineGame::Run::kPlay && engine.IsThinking();
+    in.engineRuns = engine.Control() != nullptr;
+    in.engineRun = in.engineRuns ? RunOf(engine.CurrentRun()) : GameStep::Run::kNone;
+    in.engineSetUp = engine.IsSetUp();
+    // A hint engine searches the position it was started for; a playing
+    // one set up for another start of the battle does not fit it (one not
+    // set up yet is set up from the battle as it stands).
+    in.engineFits =
+        engine.IsHintRun() ? m_hintRunKey == m_hint.key : !engine.IsSetUp() || engine.SetUpKey() == EngineGameKey();
     return in;
 }
 
 void CChessGameView::KeepEngineRun(const BattleStep &step)
 {
-    // A hint engine searches the position it was started for; a playing
-    // engine set up for another start of the battle is replaced.
-    const bool hint = step.run == GameStep::Run::kHint;
-    if (CPlayedGameView::KeepEngineRun(m_engineGame, step.run, !hint || m_hintRunKey == m_hint.key) && hint)
+    // The decision says when the engine that runs is replaced (another run,
+    // or one that does not fit the battle: ReadBattle).
+    if (CPlayedGameView::KeepEngineRun(m_engineGame, step.run, !step.replacesEngine) &&
+        step.run == GameStep::Run::kHint)
         m_hintRunKey = m_hint.key;
 }
 
@@ -512,10 +520,13 @@ void CChessGameView::KeepBattleInStep()
         else if (m_hint.asked && !m_hint.answered && m_engineGame.GaveUp())
             DropHint("no engine could be started for it");
         const BattleStep step = DecideStep();
+        // The clock first: an engine replaced next ends, and the new one
+        // starts, on clocks that stand.
+        m_model.RunClock(step.clockRuns);
         KeepEngineRun(step);
         if (m_engineGame.IsSetUp() && m_engineGame.CurrentRun() == CEngineGame::Run::kPlay)
             m_engineGame.Follow(LineShown(), TaskOf(step.mode));
-        // The clock, once the engine was told what it was to be told: the
+        // And once the engine was told what it was to be told: the
         // opponent's runs from its "go" (its time was told with it).
         m_model.RunClock(DecideStep().clockRuns);
         ShowHintNotice(step.hintNotice);

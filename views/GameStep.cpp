@@ -72,9 +72,12 @@ GameStep DecideGameStep(const GameStepInput &in)
         engineRuns && (in.engineRun != step.run || (step.run == GameStep::Run::kPlay && !in.engineFits));
     // The clock of the side to move runs from the first move on in a game
     // that goes on; an engine's side from the moment its engine is set up
-    // for the game (it is told to think then), never while one is started
-    // or none can be. Nobody's clock runs while the engine is replaced.
-    const bool sideCanPlay = !step.replacesEngine && (!in.EngineToMove() || in.engine == Engine::kReady);
+    // for the game (it is told to think then), never while none can be.
+    // Nobody's clock runs while an engine is replaced: neither while the old
+    // one ends nor while the new one (a hint's, advice's or the playing one)
+    // starts and is set up.
+    const bool engineStarts = step.replacesEngine || in.engine == Engine::kStarting;
+    const bool sideCanPlay = !engineStarts && (!in.EngineToMove() || in.engine == Engine::kReady);
     if (step.goesOn && in.anyMove && sideCanPlay)
         step.clock = in.whiteToMove ? GameStep::Clock::kWhite : GameStep::Clock::kBlack;
     step.words = WordsFor(in, step);

@@ -22,9 +22,9 @@
 // An engine that runs and is not the one the game wants (another run, or a
 // playing one set up for other players, another game or without the
 // thinking lines now wanted) is replaced, and no clock runs while that is
-// done: the old engine's end and the new one's start hold the program up,
-// and an engine's side waits for its new engine's "go" on a clock that
-// stands.
+// done: the old engine's end and the new one's start and set-up hold the
+// program up (a hint asked or answered, the program back in sight), and an
+// engine's side waits for its new engine's "go" on a clock that stands.
 
 class GameStep {
 public:

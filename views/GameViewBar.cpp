@@ -99,14 +99,16 @@ bool CGameViewBar::CloseOpenMenu()
 
 // ---- the questions ----------------------------------------------------------------------------------------
 
-void CGameViewBar::Ask(const char *text, const char *fallback, int answerId)
+bool CGameViewBar::Ask(const char *text, const char *fallback, int answerId)
 {
     CRootPane *root = m_owner->Root();
     if (!root || root->MessageBoxPane())
-        return; // one question at a time
-    if (root->ShowMessageBox(m_owner, text && *text ? text : fallback, "", CMessageBox::kYesNo, answerId))
-        if (auto *box = dynamic_cast<CMessageBox *>(root->MessageBoxPane()))
-            box->SetDefaultControl(IDNO);
+        return false; // one question at a time
+    if (!root->ShowMessageBox(m_owner, text && *text ? text : fallback, "", CMessageBox::kYesNo, answerId))
+        return false;
+    if (auto *box = dynamic_cast<CMessageBox *>(root->MessageBoxPane()))
+        box->SetDefaultControl(IDNO);
+    return true;
 }
 
 void CGameViewBar::AskToLeave(int answerId)

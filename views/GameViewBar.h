@@ -56,9 +56,9 @@ public:
     bool CloseOpenMenu();
 
     // Asks with a Yes/No box whose answer comes to the view as message
-    // answerId; nothing while another box is open. The fallback stands in
-    // for a missing or empty text.
-    void Ask(const char *text, const char *fallback, int answerId);
+    // answerId; nothing (false) while another box is open. The fallback
+    // stands in for a missing or empty text.
+    bool Ask(const char *text, const char *fallback, int answerId);
     // The exit question: the view's own when set, else the game's.
     void AskToLeave(int answerId);
     void SetExitQuestion(std::string text) { m_exitQuestion = std::move(text); }

@@ -77,7 +77,7 @@ void CLoadedGames::Rewind(CChessModel *model, const PGNHeaderClass &header)
     while (model->Takeback()) {
     }
     model->SetGameStatus(GameStatusNotComputed);
-    CPlayerSetupEditor::ClocksOnto(header, model);
+    CPlayerSetupEditor::TimeControlsOnto(header, model);
     if (flagFell) {
         // Its end shows the clock that ran out.
         while (model->Forward()) {

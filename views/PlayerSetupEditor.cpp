@@ -91,6 +91,11 @@ void CPlayerSetupEditor::ClocksOnto(const PGNHeaderClass &header, CChessModel *m
     // The players may have changed: the new one on the move starts his own
     // time on it.
     model->ChargeTimeOnTheMove();
+    TimeControlsOnto(header, model);
+}
+
+void CPlayerSetupEditor::TimeControlsOnto(const PGNHeaderClass &header, CChessModel *model)
+{
     for (const PlayerSetup *player : {&header.white, &header.black})
         model->SetTimeControl(player == &header.white,
                               {ETimeType(player->timeControlKind), player->timeValue1, player->timeValue2});

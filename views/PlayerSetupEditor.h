@@ -38,6 +38,9 @@ public:
     // move spent so far stays on that side's clock, and the move is timed
     // afresh for whoever plays it now.
     static void ClocksOnto(const PGNHeaderClass &header, CChessModel *model);
+    // The players' time controls alone, nothing charged: a game read and
+    // taken over, on whose move nobody has spent anything yet.
+    static void TimeControlsOnto(const PGNHeaderClass &header, CChessModel *model);
 
     // An engine player's avatar, text and number from the opponent list;
     // 0 (and a person) when no opponent has that name.

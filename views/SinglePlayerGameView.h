@@ -94,7 +94,7 @@ public:
     int OnChar(int code, intptr_t data) override;
     void OnMenuCommand(int command) override { m_menu.Run(command); }
     void OnResignConfirmed() override;
-    void OnDiscardConfirmed() override { m_menu.RunConfirmed(); }
+    void OnDiscardAnswered(bool yes) override { m_menu.Answered(yes); }
     void Pause(int pause) override;
     int OnPlayerPanelCommand(CPlayerDlg *panel, int command) override;
     int OnMoveListCommand(intptr_t moveListEvent) override;

@@ -17,22 +17,38 @@
 
 void CSinglePlayerMenu::Run(int command)
 {
-    const bool throwsGameAway = command == kNewGame || command == kLoadGame || command == kFamousGames;
+    // The lessons and the drills take the game's place as another game does.
+    const bool throwsGameAway = command == kNewGame || command == kLoadGame || command == kFamousGames ||
+                                command == kLessons || command == kDrills;
     if (throwsGameAway && m_view.HasMovesToLose()) {
         m_view.DropEditsOfPanels();
+        if (!m_view.Bar().Ask(CDisplay::GetString(IDS_VIEW_DISCARDQUESTION),
+                              "Start another game? The moves of this one are lost unless you save it first.",
+                              CSinglePlayerGameView::kDiscardQuestionId))
+            return;
+        // The game stands while the player answers.
         m_asked = command;
-        m_view.Bar().Ask(CDisplay::GetString(IDS_VIEW_DISCARDQUESTION),
-                         "Start another game? The moves of this one are lost unless you save it first.",
-                         CSinglePlayerGameView::kDiscardQuestionId);
+        m_hold.StopForQuestion();
         return;
     }
     Carry(command);
 }
 
-void CSinglePlayerMenu::RunConfirmed()
+void CSinglePlayerMenu::Answered(bool yes)
 {
-    if (const int command = std::exchange(m_asked, 0))
-        Carry(command);
+    const int command = std::exchange(m_asked, 0);
+    if (!command)
+        return;
+    if (!yes) {
+        m_hold.ResumeAfterQuestion();
+        return;
+    }
+    // The game is left: it goes on no more. Another game takes its place
+    // (brought in step when it stands), or the lessons or drills do and
+    // the view goes, the game still standing.
+    if (command != kLessons && command != kDrills)
+        m_hold.DropQuestion();
+    Carry(command);
 }
 
 void CSinglePlayerMenu::Carry(int command)

@@ -54,11 +54,13 @@ public:
         : m_view(view), m_hold(hold), m_loaded(loaded)
     {}
 
-    // New game, load and famous games throw the game away: with moves the
-    // player could lose they are carried out only after a Yes.
+    // New game, load, famous games, the lessons and the drills throw the
+    // game away: with moves the player could lose they are carried out only
+    // after a Yes, the game standing while he is asked.
     void Run(int command);
-    // The Yes to that question: the command asked about is carried out.
-    void RunConfirmed();
+    // The answer to that question: Yes carries out the command asked about,
+    // No lets the game go on.
+    void Answered(bool yes);
 
 private:
     void Carry(int command);

@@ -66,7 +66,16 @@ int CSinglePlayerGameView::OnSetupCommand(int result)
                                        CMessageBox::kNoNotify);
             return 0;
         }
-        m_model.Reset(position);
+        // In the middle of a game the clocks go on from the position set up;
+        // after its end a new game starts there, with the clocks of its
+        // time control (a flag that fell stays with the game that ended).
+        if (IsDecided()) {
+            m_model.Reset();
+            m_model.Reset(position);
+            CPlayerSetupEditor::ClocksOnto(m_header, &m_model);
+        } else {
+            m_model.Reset(position);
+        }
         m_resultRecorded = 0;
         m_flagFall.Arm();
         ForgetPendingMove();

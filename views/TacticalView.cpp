@@ -247,10 +247,7 @@ int CTacticalView::ReceiveEvent(const PaneEvent &event)
         if (event.lParam == IDYES)
             OnResignConfirmed();
         return 1;
-    case kDiscardQuestionId:
-        if (event.lParam == IDYES)
-            OnDiscardConfirmed();
-        return 1;
+    case kDiscardQuestionId: OnDiscardAnswered(event.lParam == IDYES); return 1;
     default:
         if (message > WM_KEYDOWN && message < WM_TIMER)
             return 1;

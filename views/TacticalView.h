@@ -127,8 +127,8 @@ public:
     virtual void Pause(int pause) { (void)pause; }
     // The player answered Yes to "resign?".
     virtual void OnResignConfirmed() {}
-    // The player answered Yes to "throw this game's moves away?".
-    virtual void OnDiscardConfirmed() {}
+    // The player answered "throw this game's moves away?" (yes: Yes).
+    virtual void OnDiscardAnswered(bool yes) { (void)yes; }
     // The backdrop `name` (null: the settings' own) in place of any; 0 when
     // it cannot be loaded.
     virtual int LoadBackdrop(const char *name);

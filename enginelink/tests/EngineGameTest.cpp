@@ -52,6 +52,8 @@ public:
     {
         expected.push_back(hint ? CWinboard::MoveText(*hint) : "-");
     }
+    // Told before the engine that failed is ended: whether it still ran.
+    void OnEngineReplacing() override { replacing.push_back(engine && engine->Control() ? "running" : "gone"); }
     void OnEngineLost(EngineLoss loss, int inARow) override
     {
         const char *kind = loss == EngineLoss::kReplaced     ? "replaced"
@@ -64,12 +66,17 @@ public:
     PlayerSetup white, black;
     std::map<std::string, const CPersonality *> opponents;
     EngineGamePolicy policy;
-    std::vector<std::string> moves, told, expected;
+    std::vector<std::string> moves, told, expected, replacing;
+    const CEngineGame *engine = nullptr;
 };
 
 class EngineGameTest : public ::testing::Test {
 protected:
-    EngineGameTest() : h_(Options()) { host_.black.isComputer = 1; }
+    EngineGameTest() : h_(Options())
+    {
+        host_.black.isComputer = 1;
+        host_.engine = engine_.get();
+    }
     ~EngineGameTest() override { engine_->Stop(); }
     static PaneHarness::Options Options()
     {
@@ -169,6 +176,7 @@ protected:
     {
         engine_->Stop();
         engine_ = std::make_unique<CEngineGame>(&host_);
+        host_.engine = engine_.get();
     }
     std::unique_ptr<CEngineGame> engine_ = std::make_unique<CEngineGame>(&host_);
 };
@@ -402,7 +410,9 @@ TEST_F(EngineGameTest, ADeadEngineIsReplacedUntilTheLimitAndAMissingOneIsSaid)
 
 // What the player is told names what the engine did this time: the last
 // failure of the run of failures, forgotten once an engine plays a move or
-// the game tries again after a give-up.
+// the game tries again after a give-up. Each engine that failed is told to
+// the host before it is ended, while it still runs (its game's clocks
+// stand from there: its end is charged to nobody).
 TEST_F(EngineGameTest, TheLastFailureIsWhatTheLastEngineDidThisTime)
 {
     using Failure = CEngineGame::Failure;
@@ -418,43 +428,51 @@ TEST_F(EngineGameTest, TheLastFailureIsWhatTheLastEngineDidThisTime)
         std::function<void()> happen; // to a set-up engine
         std::vector<std::string> told;
         Failure failure;
+        int replaced; // engines the host was told of before they ended
     } cases[] = {
-        {"stopped", [&] { Die(); }, {"replaced 1"}, Failure::kStopped},
+        {"stopped", [&] { Die(); }, {"replaced 1"}, Failure::kStopped, 1},
         {"never introduced itself",
          [&] {
              ASSERT_EQ(engine_->Restart(), 1);
              engine_->Watch(CEngineGame::kHandshakeMs + 1);
          },
          {"replaced 1"},
-         Failure::kSilent},
-        {"refused a move", [&] { engine_->HandleLine("Illegal move: e2e4"); }, {}, Failure::kRefused},
-        {"refused a move, then the next engine played", refuseThenPlay, {}, Failure::kNone},
+         Failure::kSilent,
+         1},
+        {"refused a move", [&] { engine_->HandleLine("Illegal move: e2e4"); }, {}, Failure::kRefused, 1},
+        {"refused a move, then the next engine played", refuseThenPlay, {}, Failure::kNone, 1},
         {"refused a move, the next engine played, then stopped",
          [&] { refuseThenPlay(), Die(); },
          {"replaced 1"},
-         Failure::kStopped},
+         Failure::kStopped,
+         2},
         {"stopped, and no new engine could start",
          [&] { Configure("/nonexistent/engine/Ostrel"), Die(); },
          {"given up 3"},
-         Failure::kNotStarted},
+         Failure::kNotStarted,
+         1},
         {"given up, then tried again",
          [&] { Configure("/nonexistent/engine/Ostrel"), Die(), engine_->TryAgain(); },
          {"given up 3"},
-         Failure::kNone},
+         Failure::kNone,
+         1},
         {"left the fence after a halted search unanswered",
          [&] { LeaveFenceUnanswered(); },
          {"replaced 1"},
-         Failure::kStopped},
+         Failure::kStopped,
+         1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
         host_.told.clear();
         host_.moves.clear();
+        host_.replacing.clear();
         StartSetUp();
         c.happen();
         EXPECT_EQ(host_.told, c.told);
         EXPECT_EQ(engine_->LastFailure(), c.failure);
+        EXPECT_EQ(host_.replacing, std::vector<std::string>(c.replaced, "running"));
         engine_->Stop();
     }
 }

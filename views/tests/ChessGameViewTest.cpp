@@ -127,7 +127,8 @@ protected:
     ~ChessGameViewTest() override
     {
         Drop();
-        for (const char *name : {"STANDIN_LOG", "STANDIN_MOVES", "STANDIN_SLOW", "STANDIN_STATE", "STANDIN_LONG"})
+        for (const char *name : {"STANDIN_LOG", "STANDIN_MOVES", "STANDIN_SLOW", "STANDIN_STATE", "STANDIN_LONG",
+                                 "STANDIN_CONTROL", "STANDIN_QUIT_MS"})
             unsetenv(name);
         CGameTimer::SetTickSource(nullptr);
     }
@@ -163,10 +164,62 @@ protected:
     void Step() { game_view_test::Step(data_.h, view_, chessNow_); }
     void RunChessClock()
     {
-        static std::uint32_t now;
-        now = 1000;
-        chessNow_ = &now;
-        CGameTimer::SetTickSource([] { return now; });
+        s_now = 1000;
+        s_real = false;
+        chessNow_ = &s_now;
+        CGameTimer::SetTickSource([] { return s_now + (s_real ? RealSince() : 0); });
+    }
+    // From now on the chess clock counts the real time the program spends
+    // too (an engine slow to end holds it up for real, not on the test's
+    // clock), or again only the test's steps.
+    static void CountRealTime(bool on)
+    {
+        if (on == s_real)
+            return;
+        if (on)
+            s_realFrom = std::chrono::steady_clock::now();
+        else
+            s_now += RealSince();
+        s_real = on;
+    }
+    static std::uint32_t RealSince()
+    {
+        const auto real = std::chrono::steady_clock::now() - s_realFrom;
+        return std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(real).count());
+    }
+    static inline std::uint32_t s_now = 1000;
+    static inline bool s_real = false;
+    static inline std::chrono::steady_clock::time_point s_realFrom;
+    int TimeLeft(int white)
+    {
+        CChessModel &model = view_->Model();
+        return model.GetGameTimer()->GetTimeLeft(white, model.GetMoveCount(white));
+    }
+    // What `action` took off the clock of white (1) or black (0), the chess
+    // clock counting the real time the program spends on it: an engine that
+    // takes long to end holds the program up there.
+    template <class F> int CostOf(int white, F action)
+    {
+        CountRealTime(true);
+        const int before = TimeLeft(white);
+        action();
+        const int cost = before - TimeLeft(white);
+        CountRealTime(false);
+        return cost;
+    }
+    // Steps until `done` (false after a few real seconds), the chess clock
+    // counting the real time each step of the program takes and nothing of
+    // the test's own: the most one step took off that clock.
+    template <class F> int CostliestStep(int white, F done)
+    {
+        int worst = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            worst = std::max(worst, CostOf(white, [this] { game_view_test::Step(data_.h, view_, nullptr); }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(done());
+        return worst;
     }
     template <class F> bool WaitFor(F condition, int seconds = 10)
     {
@@ -670,18 +723,28 @@ TEST_F(ChessGameEngineTest, TheEngineIsToldItsOwnTimeControlAndBeforeEachMoveIts
 }
 
 // The clocks around the artifacts, in one battle on the test's chess clock
-// (five minutes each, the player white; the opponent answers at once).
-// The Sandglass holds the clocks on the move it is used on only: that move
-// is charged what was spent before it, the next one its whole time. After
-// the Salamander's Scale the player's clock runs on his move again. A
-// board edit (the Hammer, the Phoenix Ash) takes the player's move, and the
-// opponent's clock stands while its new engine starts (two seconds here):
-// the engine is told its whole clock with its "go", and its clock runs
-// from there.
+// (five minutes each, the player white; the opponent answers at once). No
+// clock runs before the first move. The Sandglass holds the clocks on the
+// move it is used on only: that move is charged what was spent before it,
+// the next one its whole time. After the Salamander's Scale the player's
+// clock runs on his move again. Nobody is charged for an engine's start or
+// end (every engine takes 0.7 s to end, and there the chess clock counts
+// real time too): not the player for the Lamp (the playing engine ends,
+// the hint's starts and ends, the playing one starts again), nor the
+// opponent for its engine that moved from an empty square and is
+// replaced. A board edit (the Hammer, the Phoenix Ash) takes the player's
+// move, and the opponent's clock stands while its old engine ends and its
+// new one starts (two seconds here): the engine is told its whole clock
+// with its "go", and its clock runs from there.
 TEST_F(ChessGameEngineTest, TheClocksRunAsTheArtifactsSay)
 {
     RunChessClock();
     setenv("STANDIN_MOVES", "a8a5,e8d8,d8e8,e8d8", 1);
+    // The word in this file makes the next engine misbehave once; every
+    // engine takes 0.7 s to end.
+    const std::string control = (fs::path(data_.h.ResFolder()) / "engine_control.txt").string();
+    setenv("STANDIN_CONTROL", control.c_str(), 1);
+    setenv("STANDIN_QUIT_MS", "700", 1);
     scenario_ = Parsed(Chapter("TimeControl=Both,MinutesPerGame,5\nForsythe=rn2k3/8/8/8/8/8/8/R3K3 w\n"
                                "HumanColor=White\n",
                                "StudyChallenge"));
@@ -711,6 +774,9 @@ TEST_F(ChessGameEngineTest, TheClocksRunAsTheArtifactsSay)
         const auto go = std::find(lines.rbegin(), lines.rend(), "go");
         return go != lines.rend() && go + 1 != lines.rend() ? *(go + 1) : std::string();
     };
+    *chessNow_ += 5000;
+    Step();
+    EXPECT_EQ(timeLeft(1), 300000) << "no clock runs before the first move";
     ASSERT_TRUE(play("a1", "a5", 0)) << "the rook is taken: the clocks start";
 
     {
@@ -733,19 +799,63 @@ TEST_F(ChessGameEngineTest, TheClocksRunAsTheArtifactsSay)
         ASSERT_TRUE(play("e2", "d3", 7000));
         EXPECT_EQ(moveTime(5), 7000) << "the move after the takeback is timed";
     }
+    // A step or a command that waits for an engine to end costs 0.7 s; one
+    // that does not, some milliseconds.
+    constexpr int kEnded = 300;
+    {
+        SCOPED_TRACE("the Lamp");
+        EXPECT_LT(CostOf(1, [&] { UseArtifact(kLamp); }), kEnded) << "the playing engine ends";
+        int left = timeLeft(1);
+        *chessNow_ += 2000;
+        EXPECT_EQ(timeLeft(1), left) << "the hint's engine starts";
+        EXPECT_LT(
+            CostliestStep(1, [&] { return BoxText().rfind(CDisplay::GetString(CChessGameView::kHintEntry), 0) == 0; }),
+            kEnded)
+            << "the hint comes, its engine ends";
+        if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
+            box->EndDialog(IDOK);
+        left = timeLeft(1);
+        *chessNow_ += 2000;
+        EXPECT_EQ(timeLeft(1), left) << "the playing engine starts again";
+        ASSERT_TRUE(WaitFor([&] {
+            return view_->EngineGame().CurrentRun() == CEngineGame::Run::kPlay && view_->EngineGame().IsSetUp();
+        }));
+    }
+    {
+        SCOPED_TRACE("an engine that moved from an empty square");
+        std::ofstream(control) << "empty\n";
+        const int started = Count("protover 2"), gos = Count("go");
+        ChessMoveClass move;
+        ASSERT_TRUE(view_->Model().GetLegalMove(0, move));
+        const std::string text = CWinboard::MoveText(move);
+        Drop(text.substr(0, 2).c_str(), text.substr(2, 2).c_str());
+        // Its clock runs from the player's move until its own comes, and
+        // stands while it is replaced.
+        EXPECT_LT(CostliestStep(0, [&] { return Count("protover 2") > started && Count("go") > gos; }), kEnded)
+            << ::testing::PrintToString(EngineLines());
+        ASSERT_TRUE(WaitFor([&] { return view_->HumanToMove() && !view_->PendingFromEngine(); }));
+        if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
+            box->EndDialog(IDOK); // the engine was replaced
+        Step();
+    }
     for (const auto &edit : {std::pair<int, const char *>{kHammer, "b8"}, {kAsh, "a1"}}) {
         SCOPED_TRACE(edit.first == kHammer ? "the Hammer" : "the Phoenix Ash");
         *chessNow_ += 3000;
-        const int white = timeLeft(1), black = timeLeft(0), gos = Count("go");
+        const int white = timeLeft(1), gos = Count("go");
         // The second engine thinks until it is stopped.
         if (edit.first == kAsh)
             setenv("STANDIN_LONG", "level 0 5", 1);
-        UseArtifact(edit.first);
-        Pick(edit.second);
+        const int cost = CostOf(0, [&] {
+            UseArtifact(edit.first);
+            Pick(edit.second);
+        });
+        EXPECT_LT(cost, kEnded) << "its old engine ends";
         ASSERT_EQ(Held(edit.first), 0);
+        const int black = timeLeft(0);
         *chessNow_ += 2000; // its new engine starts
         EXPECT_EQ(timeBeforeGo(gos + 1), "time " + std::to_string(black / 10)) << "the start cost it nothing";
-        EXPECT_EQ(timeLeft(1), white) << "the edit took the player's move and its time";
+        // (Its few milliseconds of real time on his clock.)
+        EXPECT_NEAR(timeLeft(1), white, 50) << "the edit took the player's move and its time";
         if (edit.first == kHammer) {
             ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 1 && !view_->PendingFromEngine(); }));
         } else {

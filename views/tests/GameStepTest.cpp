@@ -1,7 +1,7 @@
 // The decision of a game against the computer as a table: game states
 // (each hold, behind the end of the line or at it, each run asked for, the
-// engine starting, set up, never started or given up, one replaced, a
-// pending offer, a move still sliding)
+// engine starting, set up, never started or given up, one replaced, a new
+// one starting, a pending offer, a move still sliding)
 // against what the engine must be doing, which clock runs and the words of
 // the status line.
 
@@ -140,6 +140,16 @@ TEST(GameStepTest, WhatTheEngineTheClockAndTheStatusLineAreToldForEachStateOfThe
          Mode::kWait, Clock::kNone, 0},
         {"the hint answered: its engine gives way to the playing one",
          [](GameStepInput &in) { in.engineRun = RunOf::kHint; }, RunOf::kPlay, Mode::kWait, Clock::kNone, 0},
+        // Nor while the new engine starts and is set up: the person's clock
+        // waits for it as the engine's side does.
+        {"a hint asked, its engine starting",
+         [](GameStepInput &in) { in.ask = Ask::kHint, in.engine = Engine::kStarting, in.engineRun = RunOf::kHint; },
+         RunOf::kHint, Mode::kWait, Clock::kNone, 0},
+        {"the person to move, the playing engine starting (after a hint, back in sight)",
+         [](GameStepInput &in) { in.engine = Engine::kStarting; }, RunOf::kPlay, Mode::kWait, Clock::kNone, 0},
+        {"two people, the thinking page's engine starting",
+         [](GameStepInput &in) { in.blackIsEngine = false, in.thinkingPage = true, in.engine = Engine::kStarting; },
+         RunOf::kPlay, Mode::kAnalyse, Clock::kNone, 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -158,8 +168,8 @@ TEST(GameStepTest, WhatTheEngineTheClockAndTheStatusLineAreToldForEachStateOfThe
         if (step.words == IDS_VIEW_THINKING) {
             EXPECT_TRUE(step.run == RunOf::kPlay && step.mode == Mode::kThink);
         }
-        // No clock runs while the engine is replaced.
-        if (step.replacesEngine) {
+        // No clock runs while the engine is replaced or a new one starts.
+        if (step.replacesEngine || in.engine == Engine::kStarting) {
             EXPECT_EQ(step.clock, Clock::kNone);
         }
     }

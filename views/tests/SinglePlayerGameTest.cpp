@@ -579,12 +579,29 @@ TEST_F(FlagFallTest, ThePersonsFlagFallsOnceAndEndsTheGame)
     EXPECT_FALSE(BoxShown()) << "the flag falls once";
     Drag("d2", "d4");
     EXPECT_EQ(Plies(), 2) << "the game is over";
+
+    // A position set up after the end starts a game with the clocks of its
+    // time control: the flag that fell stays with the game that ended.
+    view_->OnMenuCommand(CSinglePlayerMenu::kSetUpPosition);
+    CSetupControl *setup = view_->SetupControl();
+    ASSERT_NE(setup, nullptr);
+    setup->Position().RemovePiece(1, 0); // the pawn on a7
+    view_->OnSetupCommand(CSetupControl::kAccept);
+    ASSERT_EQ(view_->SetupControl(), nullptr);
+    Settle(1000);
+    EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusInPlay);
+    EXPECT_FALSE(BoxShown());
+    for (int white : {1, 0})
+        EXPECT_EQ(view_->Model().GetGameTimer()->GetTimeLeft(white, 0), 60000) << white;
+    Drag("d2", "d4");
+    EXPECT_EQ(Plies(), 1) << "the game set up is played";
 }
 
-// The person leaves his game for another, his clock running: from his Yes
-// on, under the list or the dialog that chooses the next game, no clock of
-// that game runs and nothing of it ends; Cancel gives it back with its
-// clocks as they stood, and they run on from there. A draw the engine
+// The person leaves his game for another, his clock running: from the
+// question "Start another game?" on, under the list or the dialog that
+// chooses the next game, no clock of that game runs and nothing of it
+// ends; Cancel (or No, for the lessons and the drills) gives it back with
+// its clocks as they stood, and they run on from there. A draw the engine
 // accepts while the game stands ends it only once it goes on again.
 TEST_F(FlagFallTest, AGameLeftForAnotherStandsUnderTheListUntilCancelled)
 {
@@ -598,19 +615,35 @@ TEST_F(FlagFallTest, AGameLeftForAnotherStandsUnderTheListUntilCancelled)
     const struct {
         const char *name;
         int command;
-        std::function<CDialog *()> list;
+        std::function<CDialog *()> list; // null: answered No
     } rows[] = {
         {"Historic Games", CSinglePlayerMenu::kFamousGames, [&] { return view_->Dialogs().HistoricalGames(); }},
         {"Load", CSinglePlayerMenu::kLoadGame, [&] { return view_->Dialogs().PgnFile(); }},
+        {"Info, Tutorial, answered No", CSinglePlayerMenu::kLessons, nullptr},
+        {"Info, Puzzles, answered No", CSinglePlayerMenu::kDrills, nullptr},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        g_chessNow += 15000; // the person thinks
+        g_chessNow += 5000; // the person thinks
         Settle(20);
         view_->OnMenuCommand(row.command);
         Settle(20);
         auto *question = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
         ASSERT_NE(question, nullptr) << "the moves would be lost: asked";
+        const int asked = whiteLeft();
+        g_chessNow += 7000; // the person reads the question
+        Settle(20);
+        EXPECT_EQ(whiteLeft(), asked) << "the game stands while he is asked";
+        if (!row.list) {
+            question->EndDialog(IDNO);
+            Settle(20);
+            ASSERT_EQ(screen_->GameView(), view_);
+            EXPECT_EQ(Plies(), 2) << "the same game";
+            EXPECT_NEAR(whiteLeft(), asked, 30) << "its clock as it stood";
+            Settle(1000);
+            EXPECT_NEAR(whiteLeft(), asked - 1000, 50) << "and running on";
+            continue;
+        }
         question->EndDialog(IDYES);
         Settle(20);
         CDialog *list = row.list();
@@ -663,6 +696,29 @@ TEST_F(FlagFallTest, AGameLeftForAnotherStandsUnderTheListUntilCancelled)
     Settle(20);
     EXPECT_EQ(model.GetGameStatus(), GameStatusDrawAgreed) << "the draw taken ends the game once it goes on";
     EXPECT_EQ(Plies(), 2);
+
+    // Yes to the lessons: they take the game's place.
+    struct Lessons {
+        Lessons()
+        {
+            CMainScreen::SetScreenMaker(CMainScreen::kTutorialViewId, [](CDisplay *display, CPane *parent) -> CPane * {
+                auto *lessons = new CRecordingPane(display);
+                lessons->SetParent(parent);
+                display->AddPane(lessons);
+                return lessons;
+            });
+        }
+        ~Lessons() { CMainScreen::SetScreenMaker(CMainScreen::kTutorialViewId, nullptr); }
+    } const lessons;
+    CloseBox(); // the game's end
+    view_->OnMenuCommand(CSinglePlayerMenu::kLessons);
+    Settle(20);
+    auto *question = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane());
+    ASSERT_NE(question, nullptr);
+    question->EndDialog(IDYES);
+    Settle(20);
+    EXPECT_EQ(screen_->GameView(), nullptr);
+    EXPECT_NE(screen_->TutorialView(), nullptr);
 }
 
 // Five minutes each; the person plays white.
@@ -788,7 +844,8 @@ TEST_F(ClockTest, BothClocksStandWhileAPositionIsSetUp)
 
 // Ten seconds a move. Every engine is told the whole time of a move it has
 // not begun: the time the person spent on the move before the sides were
-// switched stays his, and a clock stands while its engine is started again
+// switched stays his (at the end of the moves, or kept there while they are
+// gone through), and a clock stands while its engine is started again
 // (the program back in sight) and set up, and while the engine it replaces
 // ends.
 class PerMoveClockTest : public SinglePlayerGameTest {
@@ -835,6 +892,19 @@ TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
              g_chessNow += 30000;
              Settle(20);
              view_->OnMenuCommand(CSinglePlayerMenu::kSwitchSides);
+         }},
+        {"30 s on the person's move, Take Back, the sides switched, 20 s looking, Forward to the end",
+         [&] {
+             g_chessNow += 30000;
+             Settle(20);
+             view_->OnMenuCommand(CSinglePlayerMenu::kTakeback);
+             view_->OnMenuCommand(CSinglePlayerMenu::kSwitchSides);
+             Settle(20);
+             g_chessNow += 20000;
+             Settle(20);
+             view_->OnMenuCommand(CSinglePlayerMenu::kForward);
+             view_->OnMenuCommand(CSinglePlayerMenu::kForward);
+             ASSERT_TRUE(view_->Model().IsAtEndOfMoveList());
          }},
         {"the sides switched out of sight, and back: the new engine 20 s in starting",
          [&] {
