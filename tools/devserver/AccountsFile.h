@@ -71,8 +71,8 @@ private:
     long long m_put = 0, m_done = 0;                             // changes put, and those tried
     long long m_tries = 0;                                       // writes tried
     std::vector<std::string> m_errors;
-    bool m_failed = false;     // the last write failed: the file lacks some lines
-    bool m_tryAgain = false;   // a failed write is to be tried again now
+    bool m_failed = false;   // the last write failed: the file lacks some lines
+    bool m_tryAgain = false; // a failed write is to be tried again now
     bool m_stop = false;
     std::thread m_thread;
 };

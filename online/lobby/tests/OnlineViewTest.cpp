@@ -328,8 +328,8 @@ protected:
     // in which the user plays White, and the user accepts from the respond
     // window (`asked` looks at it first); `drain` reads that client's
     // messages while the test waits.
-    void ChallengedBy(COnlineConnection &other, const std::function<void()> &drain, bool rated = false,
-                      int minutes = 5, const std::function<void(COnlineRespondChallengeDlg &)> &asked = {})
+    void ChallengedBy(COnlineConnection &other, const std::function<void()> &drain, bool rated = false, int minutes = 5,
+                      const std::function<void(COnlineRespondChallengeDlg &)> &asked = {})
     {
         Challenge c;
         c.cid = 1;
