@@ -423,6 +423,12 @@ int CChessModel::IsMoveLegal(ChessMoveClass &move)
     return 1;
 }
 
+int CChessModel::IsMovePlayable(ChessMoveClass const &move)
+{
+    GetLegalMoves();
+    return FindLegal(move, 1) ? 1 : 0;
+}
+
 int CChessModel::IsMoveCapture(ChessMoveClass const &move)
 {
     GetLegalMoves();

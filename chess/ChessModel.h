@@ -83,6 +83,9 @@ public:
     int GetLegalMove(int i, ChessMoveClass &out);
     int IsMoveOrigin(int row, int col);
     int IsMoveLegal(ChessMoveClass &move);
+    // AddMove takes the move as it stands: legal here, naming the piece a
+    // promotion becomes and none for any other move.
+    int IsMovePlayable(ChessMoveClass const &move);
     int IsMoveCapture(ChessMoveClass const &move);
     int IsMovePromotion(ChessMoveClass const &move);
     int IsMovementOrigin(int row, int col);

@@ -256,13 +256,18 @@ void CPlayedGameView::AcceptEngineMove(const ChessMoveClass &move, bool slide)
             OnLateEngineMove();
         return;
     }
+    // A move the game would not take is dropped before it slides: the
+    // engine is replaced the moment it answers, and the clock of its side
+    // does not run on while a move that is never played crosses the board.
     CChessModel &model = PlayedModel();
-    const ChessBoardClass &board = model.GetBoard();
-    if (!chess::OnBoard(move.GetFromSquare()) || !chess::OnBoard(move.GetToSquare()) ||
-        board.GetPiece(move.GetFromSquare()) == chess::kEmpty ||
-        board.GetColor(move.GetFromSquare()) != board.GetColorToMove()) {
-        LogPrintf(kLogError, "%s::OnEngineMove, the engine moved no piece of its own: %s\n", LogName(),
+    if (!model.IsMovePlayable(move)) {
+        LogPrintf(kLogError, "%s::OnEngineMove, the engine's move %s is not legal here\n", LogName(),
                   CWinboard::MoveText(move).c_str());
+        // It is the move tried, as TryMove leaves a refused one, unless a
+        // move of the other side still waits to be played: the view names
+        // it when it replaces the engine.
+        if (!m_pendingFromOpponent)
+            m_pendingMove = HistoryMoveClass(move);
         OnOpponentMoveIllegal();
         return;
     }

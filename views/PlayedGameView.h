@@ -14,8 +14,9 @@
 // with an illegal move of the other side.
 //
 // An engine move is checked before it slides (AcceptEngineMove): one that
-// comes when the game no longer waits for it, or that moves no piece of the
-// side to move, is dropped and the engine replaced. One that comes while
+// comes when the game no longer waits for it, or that the game would not
+// take (not legal here), is dropped and the engine replaced at once, no
+// clock running on for a move that is never played. One that comes while
 // the move before it still slides is kept, and slides when that one has
 // landed: the engine's game holds it already.
 //
@@ -113,9 +114,8 @@ protected:
     // The model took the move (the side that moved given); the board, the
     // move list, the captured pieces and the panels are redrawn next.
     virtual void OnMoveAdded(int moverIsWhite) { (void)moverIsWhite; }
-    // The other side's move is not legal here, or moves no piece of its
-    // own (logged already): an engine is out of step with the game, so a
-    // new one replays it.
+    // The other side's move is not legal here (logged already): an engine
+    // is out of step with the game, so a new one replays it.
     virtual void OnOpponentMoveIllegal() = 0;
     // Every board event, after the move path took what is its own.
     virtual void OnBoardEvent(const BoardEvent &e) { (void)e; }
@@ -126,7 +126,7 @@ protected:
     // An engine's move: kept while the move before it slides (it slides
     // when that one has landed; without `slide` it is played at once); dropped (and OnLateEngineMove or
     // OnOpponentMoveIllegal called) when the game no longer waits for it or
-    // it moves no piece of the side to move; else it slides and is played.
+    // would not take it; else it slides and is played.
     void AcceptEngineMove(const ChessMoveClass &move, bool slide = true);
     // The kept engine move, if one waits, takes its turn now: it slides
     // (or is played at once without `slide`).

@@ -495,7 +495,15 @@ TEST_F(ChessModelTest, PromotionNeedsItsKind)
     EXPECT_TRUE(model.IsMovePromotion(move));
     HistoryMoveClass wrong(move);
     wrong.SetPiecePromotedTo(chess::kKing);
+    ChessMoveClass bare = move;
+    bare.SetPiecePromotedTo(0);
+    // Legal squares, but the game takes a promotion only with its piece.
+    EXPECT_TRUE(model.IsMovePlayable(move));
+    EXPECT_FALSE(model.IsMovePlayable(wrong));
+    EXPECT_FALSE(model.IsMovePlayable(bare));
+    EXPECT_TRUE(model.IsMoveLegal(bare));
     EXPECT_FALSE(model.AddMove(wrong));
+    EXPECT_FALSE(model.AddMove(HistoryMoveClass(bare)));
     EXPECT_TRUE(model.AddMove(HistoryMoveClass(move)));
     EXPECT_EQ(model.GetBoard().GetPiece(0, 4), chess::kKnight);
 }

@@ -966,7 +966,18 @@ TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
         return 0;
     };
     Misbehave("illegal");
-    ASSERT_TRUE(WaitFor([&] { return newEngineTime() > 0; }));
+    // The engine takes the word as it sends its move (the control file
+    // goes); the move before it has landed by then, as two computers
+    // think only once a move is in. A slide from then until the
+    // replacement is told its time is the move refused crossing the board.
+    bool slid = false;
+    ASSERT_TRUE(WaitFor([&] {
+        if (newEngineTime() > 0)
+            return true;
+        slid = slid || (!fs::exists(control_) && Board()->IsAnimating());
+        return false;
+    }));
+    EXPECT_FALSE(slid) << "a move the game would not take never slides";
     EXPECT_GE(newEngineTime(), 960) << "the replacement's first time line";
 }
 
