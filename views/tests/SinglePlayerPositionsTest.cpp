@@ -334,8 +334,10 @@ TEST_F(SinglePlayerPositionsTest, CancellingTheSetUpKeepsTheGame)
     EXPECT_EQ(view_->SetupControl(), nullptr);
     EXPECT_EQ(view_->Model().GetMoveCount(), 4);
     EXPECT_EQ(Board()->BoardSprites().size(), 32u);
-    EXPECT_FALSE(view_->Model().IsPaused()) << "the clock goes on";
+    // The palette went without an engine: the clock goes on once the new
+    // one is set up, as after any engine's start.
     EXPECT_TRUE(WaitFor([&] { return view_->EngineGame().IsSetUp(); }));
+    EXPECT_FALSE(view_->Model().IsPaused()) << "the clock goes on";
 
     // Leaving the view while a position is made keeps the windows shown
     // next time.
