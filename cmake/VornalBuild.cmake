@@ -35,7 +35,7 @@ function(vc_unity_build target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VC_UNITY_BATCH_SIZE})
   # A test file's fixture in an anonymous namespace is, in a batch, a type of
   # an included file, which GCC warns about as it would for one of a header.
-  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
   foreach(source IN LISTS ARG_ALONE)
     if(NOT IS_ABSOLUTE ${source})
       set(source ${ARG_FOLDER}/${source})
