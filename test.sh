@@ -42,10 +42,25 @@ run() {
     # of several checkouts running at once never meet in /tmp.
     export TEST_TMPDIR="$PWD/tmp" TMPDIR="$PWD/tmp"
     rm -rf "$TEST_TMPDIR" && mkdir -p "$TEST_TMPDIR"
+    # ctest starts the tests it knows to be long first, from the times of
+    # the last run in this folder. A new folder (CI's fresh clone) has none,
+    # so it takes the times kept in .ci/ (.ci/ctest-costs); without them the
+    # longest tests, declared last, ran last, one core idle meanwhile.
+    seed_costs "$preset"
     # One virtual X server per pass; GUI tests find it through DISPLAY. A
     # pass that selects no test fails (.ci/ctest-pass).
     with_x_server "$here/.ci/ctest-pass" -j "$(nproc)" "$@"
   )
+}
+
+# seed_costs <preset>: the times of the tests, for ctest's order, where the
+# build folder has none of its own yet.
+seed_costs() {
+  local costs=Testing/Temporary/CTestCostData.txt kept="$here/.ci/ctest-costs.$1.txt"
+  if [[ ! -f $costs && -f $kept ]]; then
+    mkdir -p Testing/Temporary
+    cp "$kept" "$costs"
+  fi
 }
 
 # with_x_server <command...>: runs the command with DISPLAY naming an Xvfb of

@@ -25,28 +25,69 @@ endif()
 set(VC_FUZZ_TARGET_LIST ${CMAKE_BINARY_DIR}/fuzz_targets.txt)
 file(WRITE ${VC_FUZZ_TARGET_LIST} "")
 
-# vc_library(<name> [DEPS <libs...>])
+# vc_unity_build(<target> [FOLDER <dir>] [ALONE <sources...>])
+# Compiles the target's sources in batches (VC_UNITY_BUILD, vc_tests). The
+# ALONE sources, relative to FOLDER unless absolute, stay out of the batches;
+# one that is not there is an error, so the list stays true when a file is
+# renamed or removed.
+function(vc_unity_build target)
+  cmake_parse_arguments(ARG "" "FOLDER" "ALONE" ${ARGN})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VC_UNITY_BATCH_SIZE})
+  # A test file's fixture in an anonymous namespace is, in a batch, a type of
+  # an included file, which GCC warns about as it would for one of a header.
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
+  foreach(source IN LISTS ARG_ALONE)
+    if(NOT IS_ABSOLUTE ${source})
+      set(source ${ARG_FOLDER}/${source})
+    endif()
+    if(NOT EXISTS ${source})
+      message(FATAL_ERROR "${target}: ${source}, to be compiled alone, does not exist")
+    endif()
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
+# vc_library(<name> [DEPS <libs...>] [SOURCES <sources...>] [UNITY_ALONE <sources...>])
 # A static library from the .cpp files of the calling folder. Headers are
 # included by their path from the repository root ("chess/ChessBoard.h").
+# With VC_UNITY_BUILD on, its sources are compiled in batches as a test
+# program's are (vc_tests); UNITY_ALONE (relative to the calling folder)
+# names those compiled on their own.
 function(vc_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;UNITY_ALONE" ${ARGN})
   if(ARG_SOURCES)
     set(srcs ${ARG_SOURCES})
   else()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_library(${name} STATIC ${srcs})
+  if(VC_UNITY_BUILD)
+    vc_unity_build(${name} ALONE ${ARG_UNITY_ALONE} FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
 endfunction()
 
-# vc_tests(<name> [DEPS <libs...>] [LABELS <labels...>] [SANITIZE] [SANITIZE_FILTER <gtest filter>] [SERIAL])
+# vc_tests(<name> [DEPS <libs...>] [LABELS <labels...>] [SANITIZE] [SANITIZE_FILTER <gtest filter>] [SERIAL]
+#          [UNITY_ALONE <sources...>])
 # One GoogleTest program from the .cpp files of the calling folder's tests/
 # folder; each test case becomes a ctest case. Tests run with the folder of
 # their program as working directory; VC_SOURCE_DIR names the repository root
 # for fixtures.
+#
+# With VC_UNITY_BUILD on (the default) the program's sources are compiled in
+# batches of VC_UNITY_BATCH_SIZE, each batch one translation unit that
+# includes them (CMake's unity build): GoogleTest's headers alone cost a test
+# file about two thirds of its compile time, which a batch pays once. The
+# files of a batch share one scope, so a name a test file keeps to itself
+# (an anonymous namespace, a static function, a using-declaration) must not
+# be one another file of the program keeps differently: give it a name of
+# its own, or share one helper through a header. UNITY_ALONE names the files
+# (relative to tests/, or absolute) that are still compiled on their own
+# because of such a clash. A clash is a compile error in the batch, never a
+# quiet change: `cmake -DVC_UNITY_BUILD=OFF` shows a file's own errors.
 #
 # SANITIZE puts the program under the label `sanitize`, which ./test.sh runs
 # in the sanitizer build (after the plain suite); SANITIZE_FILTER does so for
@@ -62,13 +103,16 @@ function(vc_tests name)
   if(NOT VC_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "SANITIZE;SERIAL" "SANITIZE_FILTER" "DEPS;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "SANITIZE;SERIAL" "SANITIZE_FILTER" "DEPS;LABELS;SOURCES;UNITY_ALONE" ${ARGN})
   if(ARG_SOURCES)
     set(srcs ${ARG_SOURCES})
   else()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   endif()
   add_executable(${name} ${srcs})
+  if(VC_UNITY_BUILD)
+    vc_unity_build(${name} ALONE ${ARG_UNITY_ALONE} FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  endif()
   if(NOT VC_SANITIZE)
     # A crash prints its stack (the sanitizers report their own).
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/testing/CrashTrace.cpp)

@@ -50,7 +50,7 @@ void UseBook(const std::vector<std::string> &lines)
     ASSERT_TRUE(LoadBookWords(words.data(), words.size(), &why)) << why;
 }
 
-void Play(engs &e, const std::vector<const char *> &moves)
+void PlayMoves(engs &e, const std::vector<const char *> &moves)
 {
     for (const char *m : moves)
         ASSERT_GE(InputMove(e, Move(m), 0), 0) << m;
@@ -86,20 +86,20 @@ TEST_F(BookFixture, FollowsTheGameLineAndListsAlternativesInFileOrder)
     UseBook({"e2e4 e7e5 g1f3 b8c6", "e2e4 e7e5 f1c4", "e2e4 c7c5", "d2d4 d7d5"});
     ASSERT_TRUE(BookCollectMoves(*e_));
     EXPECT_EQ(Candidates(), (std::vector<int>{Move("e2e4"), Move("d2d4")}));
-    Play(*e_, {"e2e4", "e7e5"});
+    PlayMoves(*e_, {"e2e4", "e7e5"});
     ASSERT_TRUE(BookCollectMoves(*e_));
     EXPECT_EQ(Candidates(), (std::vector<int>{Move("g1f3"), Move("f1c4")}));
     // The end of a line leaves the book.
-    Play(*e_, {"f1c4"});
+    PlayMoves(*e_, {"f1c4"});
     EXPECT_FALSE(BookCollectMoves(*e_));
 }
 
 TEST_F(BookFixture, LeftLineStaysLeftButTheTranspositionIsFound)
 {
     UseBook({"e2e4 e7e5 g1f3 b8c6 f1b5 a7a6", "d2d4 d7d5"});
-    Play(*e_, {"g1f3", "b8c6"});
+    PlayMoves(*e_, {"g1f3", "b8c6"});
     EXPECT_FALSE(BookCollectMoves(*e_));
-    Play(*e_, {"e2e4", "e7e5"});
+    PlayMoves(*e_, {"e2e4", "e7e5"});
     EXPECT_FALSE(BookCollectMoves(*e_)) << "the game left the book's lines";
     ASSERT_TRUE(BookFindPosition(*e_, 0));
     EXPECT_EQ(Candidates(), (std::vector<int>{Move("f1b5")}));
@@ -128,10 +128,10 @@ TEST_F(BookFixture, EnPassantRightsTellPositionsApart)
     // 1. e4 d5 2. e5 f5: white may take en passant. Reached by 1. e4 f5 2. e5 d5
     // the same squares stand, but only f5 was just played in one of them.
     UseBook({"e2e4 d7d5 e4e5 f7f5 e5f6", "d2d4"});
-    Play(*e_, {"e2e4", "f7f5", "e4e5", "d7d5"});
+    PlayMoves(*e_, {"e2e4", "f7f5", "e4e5", "d7d5"});
     EXPECT_FALSE(BookFindPosition(*e_, 0));
     NewGame(*e_);
-    Play(*e_, {"e2e4", "d7d5", "e4e5", "f7f5"});
+    PlayMoves(*e_, {"e2e4", "d7d5", "e4e5", "f7f5"});
     e_->Game.BookOff = 1; // line-following off: only the position search
     EXPECT_TRUE(BookFindPosition(*e_, 0));
 }
