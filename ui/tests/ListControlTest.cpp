@@ -145,8 +145,9 @@ TEST_F(ListControlTest, TheSecondClickOfADoubleClickThatReplacedTheRowsSelectsNo
         const std::vector<PaneEvent> second = Commands();
         EXPECT_EQ(second.size(), c.selects ? 1u : 0u);
         EXPECT_EQ(list->SelectedKey() >= 200, c.selects);
-        if (c.selects && !second.empty())
+        if (c.selects && !second.empty()) {
             EXPECT_EQ(ListCommandClick(second[0].lParam), kListClick);
+        }
     }
 }
 

@@ -429,8 +429,9 @@ TEST_F(PGNDialogsTest, WhatIsTypedAfterAClickOnAFileGoesIntoTheName)
         c.clicked();
         TypeKeys(c.typed);
         c.after();
-        if (!c.typed.empty() && c.file.parent_path() == folder_)
+        if (!c.typed.empty() && c.file.parent_path() == folder_) {
             EXPECT_EQ(name->GetText(), (folder_ / c.typed).string()) << "the folder kept, the name replaced";
+        }
         // Return at once, before the field's notices of the typing are
         // delivered: the Name field itself says where the game goes.
         if (c.ok) {
