@@ -141,10 +141,11 @@ protected:
         Settle(20);
     }
     bool BoxShown() { return data_.h.Root()->MessageBoxPane() != nullptr; }
-    void CloseBox()
+    // Answers the box shown, if one is.
+    void CloseBox(int button = IDOK)
     {
         if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
-            box->EndDialog(IDOK);
+            box->EndDialog(button);
         Settle(20);
     }
     int EnginePid()

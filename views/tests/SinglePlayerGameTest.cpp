@@ -273,8 +273,7 @@ TEST_F(SinglePlayerGameTest, AnEngineThatDiesOrNeverAnswersIsShownAndReplaced)
     Settle(20);
     // Moves were played: New Game asks first.
     EXPECT_EQ(data_.BoxText(), CDisplay::GetString(IDS_VIEW_DISCARDQUESTION));
-    if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
-        box->EndDialog(IDYES);
+    CloseBox(IDYES);
     Settle(100);
     EXPECT_FALSE(BoxShown());
     Settle(int(CEngineGame::kHandshakeMs));
@@ -682,9 +681,7 @@ TEST_F(FlagFallTest, AGameLeftForAnotherStandsUnderTheListUntilCancelled)
     EXPECT_FALSE(BoxShown());
     view_->OnMenuCommand(CSinglePlayerMenu::kFamousGames);
     Settle(20);
-    if (auto *question = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
-        question->EndDialog(IDYES);
-    Settle(20);
+    CloseBox(IDYES);
     CDialog *list = view_->Dialogs().HistoricalGames();
     ASSERT_NE(list, nullptr);
     CPane *cancel = list->GetControl(IDCANCEL);
