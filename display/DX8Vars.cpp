@@ -106,6 +106,13 @@ int CDX8Vars::GetPerformanceLevel()
     return level;
 }
 
+bool CDX8Vars::FiltersScene()
+{
+    if (!m_filterScene)
+        m_filterScene = !IsSoftwareRenderer();
+    return *m_filterScene;
+}
+
 bool CDX8Vars::IsSoftwareRenderer()
 {
     const AdapterProbe &probe = ProbeAdapter();
@@ -466,7 +473,7 @@ void CDX8Vars::Begin3DPass()
         // rasteriser on the processor, where filtering doubles the cost of
         // the board's many pixels (the nearest texel is what the 2D pass
         // leaves anyway).
-        uint32_t filter = m_filterScene ? TEXF_LINEAR : TEXF_POINT;
+        uint32_t filter = FiltersScene() ? TEXF_LINEAR : TEXF_POINT;
         d.SetTextureStageState(stage, TSS_MINFILTER, filter);
         d.SetTextureStageState(stage, TSS_MAGFILTER, filter);
     }

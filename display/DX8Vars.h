@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,7 @@ public:
     // Bilinear filtering of the scene's textures (off by default on a
     // software renderer, for speed).
     void SetSceneFiltering(bool on) { m_filterScene = on; }
+    bool FiltersScene();
     // The clock BeginFrame times frames with (tests pass their own).
     void SetFrameClock(std::function<uint32_t()> clock) { m_frameClock = std::move(clock); }
     bool ViewChanged() const { return m_viewChanged; }
@@ -376,6 +378,9 @@ private:
     uint32_t m_previousFrameTick = 0;
     int m_slowFrames = 0;
     bool m_watchdog = true;
-    bool m_filterScene = !IsSoftwareRenderer();
+    // Decided at the scene's first frame unless set before: the renderer is
+    // known only by making a GL context, which a device that never draws a
+    // scene (the panes' tests) need not pay for.
+    std::optional<bool> m_filterScene;
     std::function<uint32_t()> m_frameClock;
 };

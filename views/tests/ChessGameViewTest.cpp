@@ -814,12 +814,19 @@ TEST_F(ChessGameEngineTest, TheClocksRunAsTheArtifactsSay)
             << "the hint comes, its engine ends";
         if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
             box->EndDialog(IDOK);
-        left = timeLeft(1);
-        *chessNow_ += 2000;
-        EXPECT_EQ(timeLeft(1), left) << "the playing engine starts again";
-        ASSERT_TRUE(WaitFor([&] {
+        // The playing engine starts again (it may be set up already, as the
+        // hint came): no step charges the clock before it is.
+        const auto playing = [this] {
             return view_->EngineGame().CurrentRun() == CEngineGame::Run::kPlay && view_->EngineGame().IsSetUp();
-        }));
+        };
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!playing() && std::chrono::steady_clock::now() < end) {
+            left = timeLeft(1);
+            *chessNow_ += 2000;
+            Step();
+            EXPECT_EQ(timeLeft(1), left) << "the playing engine starts again";
+        }
+        ASSERT_TRUE(playing());
     }
     {
         SCOPED_TRACE("an engine that moved from an empty square");
