@@ -70,9 +70,9 @@ int CSinglePlayerGameView::OnSetupCommand(int result)
         // after its end a new game starts there, with the clocks of its
         // time control (a flag that fell stays with the game that ended).
         if (IsDecided()) {
-            m_model.Reset();
+            m_model.Reset(); // whole clocks, which the position set up keeps
             m_model.Reset(position);
-            CPlayerSetupEditor::ClocksOnto(m_header, &m_model);
+            CPlayerSetupEditor::TimeControlsOnto(m_header, &m_model);
         } else {
             m_model.Reset(position);
         }
