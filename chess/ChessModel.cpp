@@ -136,6 +136,13 @@ int CChessModel::AddMove(HistoryMoveClass const &move)
     resignMove_ = 0;
     resignColour_ = kNobody;
     status_ = GameStatusNotComputed;
+    // The record's own next move, played behind the end of the line, keeps
+    // the moves stored after it; when it ends the game (a mate, a stalemate,
+    // a draw by the rules) they leave the line there, as they do for an end
+    // set on the game. A record read move by move only ever appends, so it
+    // keeps every move (a repetition nobody claimed, played on).
+    if (!IsAtEndOfMoveList() && IsGameOver(PositionStatus()))
+        moves_.EndLineAt(currentPly_);
     return 1;
 }
 

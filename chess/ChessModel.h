@@ -61,6 +61,10 @@ public:
     // has the clock from now).
     void Reset(ChessBoardClass const &start);
 
+    // A move played where the line goes on follows it when it is the
+    // line's own next move (the moves after it stay); a move that ends the
+    // game there by itself (a mate, stalemate, a draw by the rules) ends the
+    // line at it, as SetGameStatus does.
     int AddMove(HistoryMoveClass const &move);
     // A step back from the end of the main line keeps the time on the move
     // there, and a step that comes back to that same end (no move made

@@ -108,6 +108,17 @@ std::vector<EGameStatus> WalkQuietly(CChessModel &model, int plies)
     return statuses;
 }
 
+// Plays the first legal move that the test accepts.
+bool PlayFirst(CChessModel &model, std::function<bool(ChessMoveClass const &)> const &wanted)
+{
+    for (int i = 0; i < model.GetLegalMoveCount(); ++i) {
+        ChessMoveClass move;
+        if (model.GetLegalMove(i, move) && wanted(move))
+            return model.AddMove(HistoryMoveClass(move)) != 0;
+    }
+    return false;
+}
+
 TEST_F(ChessModelTest, HundredMoveRuleForRookAndBishopAgainstRook)
 {
     CChessModel model;
@@ -287,6 +298,102 @@ TEST_F(ChessModelTest, AnEndSetBehindTheEndOfTheLineEndsTheLineThere)
     EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay);
     EXPECT_EQ(model.GetMoveCount(), 5);
     EXPECT_EQ(model.GetMoveListPointer()->GetPossibleMoves(4), 2) << "the old line's Bb5 a6 beside it";
+}
+
+// A record gone back over and played on by hand: the record's own next
+// move follows its line, and the moves after it stay. When that move ends
+// the game by itself (a mate, a stalemate, a draw by the rules), the game
+// ends there as one given up there does: the record's later moves leave the
+// line but stay in the tree beside its end, and steps back and forward come
+// back to that end. Stepping through the record never ends its line.
+TEST_F(ChessModelTest, TheRecordsOwnNextMovePlayedIntoAnEndEndsTheLineThere)
+{
+    auto repetitionOnwards = [](CChessModel &m) {
+        EXPECT_TRUE(Play(m, {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8", "e4", "e5"}));
+    };
+    struct Case {
+        char const *name;
+        std::function<void(CChessModel &)> record;
+        int from;   // the ply play is taken up at
+        int played; // the record's own moves played from there
+        EGameStatus end;
+        // The moves of the line once the record's next move is played at
+        // the end (its later moves brought back, up to the next end); 0:
+        // the record has no move there.
+        int nextBrings;
+    } const cases[] = {
+        {"a repetition", repetitionOnwards, 7, 1, GameStatusDrawRepetition, 10},
+        {"fifty moves",
+         [](CChessModel &m) {
+             m.Reset(BoardOf("4k2r/p7/8/8/8/8/8/R1B1K3 w - -"));
+             WalkQuietly(m, 101);
+             EXPECT_TRUE(PlayFirst(m, [](ChessMoveClass const &move) { return move.GetPiece() == chess::kPawn; }));
+             EXPECT_TRUE(PlayFirst(m, [](ChessMoveClass const &) { return true; }));
+         },
+         99, 1, GameStatusDraw50Moves, 101},
+        {"too little material",
+         [](CChessModel &m) {
+             m.Reset(BoardOf("4k3/8/8/8/8/8/4r3/4KB2 w - -"));
+             EXPECT_TRUE(Play(m, {"Kxe2", "Kd7", "Kd3", "Kc6"}));
+         },
+         0, 1, GameStatusDrawMaterial, 2},
+        {"a mate",
+         [](CChessModel &m) {
+             EXPECT_TRUE(Play(m, {"f3", "e5", "g4", "Qh4"}));
+         },
+         1, 3, GameStatusWhiteMated, 0},
+        {"a stalemate",
+         [](CChessModel &m) {
+             m.Reset(BoardOf("7k/8/4Q1K1/8/8/8/8/8 w - -"));
+             EXPECT_TRUE(Play(m, {"Qf7"}));
+         },
+         0, 1, GameStatusStalemate, 0},
+        {"a move that ends nothing", repetitionOnwards, 5, 1, GameStatusInPlay, 0},
+    };
+    auto check = [](Case const &c) {
+        CChessModel model;
+        c.record(model);
+        const int length = model.GetMoveCount();
+        std::vector<HistoryMoveClass> record(size_t(length) + 1);
+        for (int ply = 1; ply <= length; ++ply)
+            ASSERT_TRUE(model.GetMove(record[size_t(ply)], ply));
+
+        // Through the record and back: every move stays.
+        while (model.Takeback()) {
+        }
+        while (model.Forward())
+            model.GetGameStatus();
+        ASSERT_EQ(model.GetMoveCount(), length) << "stepping through keeps every move";
+        while (model.GetMoveCurrent() > c.from)
+            ASSERT_TRUE(model.Takeback());
+        model.SetGameStatus(GameStatusNotComputed);
+
+        for (int ply = c.from + 1; ply <= c.from + c.played; ++ply)
+            ASSERT_TRUE(model.AddMove(record[size_t(ply)])) << "ply " << ply;
+        const int at = c.from + c.played;
+        EXPECT_EQ(model.GetGameStatus(), c.end);
+        if (c.end == GameStatusInPlay) {
+            EXPECT_EQ(model.GetMoveCount(), length) << "the record goes on";
+            EXPECT_TRUE(model.Forward());
+            return;
+        }
+        EXPECT_EQ(model.GetMoveCount(), at) << "the game up to its end";
+        EXPECT_TRUE(model.IsAtEndOfMoveList());
+        EXPECT_FALSE(model.Forward()) << "nothing after its end";
+        ASSERT_TRUE(model.Takeback());
+        EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay) << "a move before it";
+        ASSERT_TRUE(model.Forward());
+        EXPECT_EQ(model.GetGameStatus(), c.end) << "at it again";
+        EXPECT_EQ(model.GetMoveCount(), at);
+        if (c.nextBrings) {
+            ASSERT_TRUE(model.AddMove(record[size_t(at + 1)]));
+            EXPECT_EQ(model.GetMoveCount(), c.nextBrings) << "the record's later moves were kept";
+        }
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
+    }
 }
 
 TEST_F(ChessModelTest, TakebackAndForwardMoveTheClock)

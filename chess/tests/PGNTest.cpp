@@ -5,6 +5,7 @@
 #include "chess/PGNImpEx.h"
 #include "chess/tests/GameTestUtil.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -317,6 +318,75 @@ TEST(PGNRoundTrip, AGameEndedByItsRecordReadsBackFinishedAndOthersKeepTheirOwnEn
     EXPECT_EQ(read.GetGameStatus(), GameStatusDrawAgreed);
     ASSERT_EQ(LoadPGNGameFromText(other, read, header, 1, 1), 0);
     EXPECT_EQ(read.GetGameStatus(), GameStatusInPlay) << "the next game's result is its own";
+}
+
+// A record may play on past a draw nobody claimed: read and gone through,
+// it keeps every move. Gone back to the move before the draw and played on
+// with its own next move, the game ends at the draw: written, it is drawn
+// and stops there, and read back it is that game.
+TEST(PGNRoundTrip, ARecordPlayedOnPastADrawEndsThereOnlyWhenTheDrawIsPlayed)
+{
+    struct Case {
+        char const *name;
+        char const *text;
+        int plies;
+        int drawAt;
+        EGameStatus draw;
+        char const *writtenEnd;
+    } const cases[] = {
+        {"a repetition", "[White \"Anna\"]\n\n1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 5. e4 e5 *\n", 10, 8,
+         GameStatusDrawRepetition, "4. Ng1 Ng8 1/2-1/2"},
+        {"fifty moves",
+         "[White \"Anna\"]\n[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/7P/4K3 w - - 0 1\"]\n\n"
+         "1. Kd1 Kf8 2. Kc1 Kg8 3. Kb1 Kh8 4. Ka1 Kh7 5. Ka2 Kh6 6. Ka3 Kg6 7. Kb3 Kg7\n"
+         "8. Kb2 Kf7 9. Kc2 Kf6 10. Kc3 Ke6 11. Kd3 Ke7 12. Kd2 Kd7 13. Ke2 Kd6 14. Ke3\n"
+         "Kc6 15. Kf3 Kc7 16. Kf2 Kb7 17. Kg3 Kb6 18. Kh3 Ka6 19. Kg2 Ka7 20. Kh1 Ka8\n"
+         "21. Kg1 Kb8 22. Kf1 Kc8 23. Ke1 Kd8 24. Kd1 Ke8 25. Kc1 Kf8 26. Kb1 Kg8 27.\n"
+         "Ka1 Kh8 28. Ka2 Kh7 29. Ka3 Kh6 30. Kb3 Kg6 31. Kb2 Kg7 32. Kc2 Kf7 33. Kc3\n"
+         "Kf6 34. Kd3 Ke6 35. Kd2 Ke7 36. Ke2 Kd7 37. Ke3 Kd6 38. Kf3 Kc6 39. Kf2 Kc7\n"
+         "40. Kg3 Kb7 41. Kh3 Kb6 42. Kg2 Ka6 43. Kh1 Ka7 44. Kg1 Ka8 45. Kf1 Kb8 46.\n"
+         "Ke1 Kc8 47. Kd1 Kd8 48. Kc1 Ke8 49. Kb1 Kf8 50. Ka1 Kg8 51. Ka2 Kh8 52. h3 Kh7\n"
+         "*\n",
+         104, 100, GameStatusDraw50Moves, "50. Ka1 Kg8 1/2-1/2"},
+    };
+    auto oneLine = [](std::string text) {
+        std::string out;
+        for (char c : text)
+            if (c != '\r')
+                out += c == '\n' ? ' ' : c;
+        return out.substr(0, out.find_last_not_of(' ') + 1);
+    };
+    auto check = [&](Case const &c) {
+        CChessModel model;
+        PGNHeaderClass header;
+        ASSERT_EQ(LoadPGNGameFromText(c.text, model, header, 0, 1), 0);
+        EXPECT_EQ(model.GetMoveCount(), c.plies) << "every move read";
+        while (model.Takeback()) {
+        }
+        while (model.GetMoveCurrent() < c.drawAt)
+            ASSERT_TRUE(model.Forward());
+        EXPECT_EQ(model.GetGameStatus(), c.draw);
+        EXPECT_EQ(model.GetMoveCount(), c.plies) << "gone through, every move stays";
+        EXPECT_EQ(Tag(WritePGNGame(model, header), "Result"), "*") << "the record as it stands goes on";
+
+        ASSERT_TRUE(model.Takeback());
+        model.SetGameStatus(GameStatusNotComputed);
+        HistoryMoveClass next;
+        ASSERT_TRUE(model.GetMove(next, c.drawAt));
+        ASSERT_TRUE(model.AddMove(next));
+        std::string const text = WritePGNGame(model, header);
+        EXPECT_EQ(Tag(text, "Result"), "1/2-1/2");
+        std::string const moves = oneLine(text);
+        EXPECT_EQ(moves.substr(moves.size() - std::min(moves.size(), std::strlen(c.writtenEnd))), c.writtenEnd) << text;
+        CChessModel back;
+        ASSERT_EQ(LoadPGNGameFromText(text.c_str(), back, header, 0, 1), 0);
+        EXPECT_EQ(back.GetMoveCount(), c.drawAt) << "the game up to the draw";
+        EXPECT_EQ(back.GetGameStatus(), c.draw);
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
+    }
 }
 
 // pgn-extract, the standard PGN tool, as an independent reader.

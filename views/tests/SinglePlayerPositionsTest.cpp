@@ -948,6 +948,41 @@ TEST_F(FinishedGamesTest, AFamousGameResignedIsPlayedOnFromAnEarlierMove)
     EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusInPlay) << "a move played lets the recorded end go";
 }
 
+// A loaded record that plays on past a repetition nobody claimed, gone back
+// and played on by hand with its own next move into that repetition: the
+// game ends there. The list's last-move button stays at the draw, no move
+// is played after it, and the game saved is drawn and stops at that move.
+TEST_F(SinglePlayerPositionsTest, ADrawPlayedBehindTheEndOfALoadedGameEndsItThere)
+{
+    std::ofstream(folder_ / "unclaimed.pgn")
+        << "[White \"Anna\"]\n[Black \"Boris\"]\n[WhiteType \"human\"]\n[BlackType \"human\"]\n\n"
+           "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 5. e4 e5 *\n";
+    Replace(CSinglePlayerMenu::kLoadGame);
+    DoubleClickFile("unclaimed.pgn");
+    ASSERT_EQ(view_->IsGameLoaded(), 1);
+    ASSERT_EQ(view_->Model().GetMoveCount(), 10) << "every move of the record";
+    view_->OnMoveListCommand(MoveListEvent{kMoveListGoToPly, 7}.Pack()); // 4. Ng1, Boris to move
+    const std::string drawn = CDisplay::GetString(IDS_RESULT_DRAWREPETITION);
+    Drag("f6", "g8"); // the record's own 4... Ng8
+    ASSERT_EQ(view_->Model().GetMoveCurrent(), 8) << "the move is played";
+    EXPECT_EQ(BoxText(), drawn);
+    EXPECT_EQ(view_->MoveList()->List()->RowCount(), 4) << "the list ends with the game";
+
+    view_->OnMoveListCommand(MoveListEvent{kMoveListEnd, 0}.Pack());
+    Settle(50);
+    EXPECT_EQ(view_->Model().GetMoveCurrent(), 8) << "the end stays at the draw";
+    EXPECT_EQ(StatusLine(0), drawn);
+    Drag("e2", "e4");
+    EXPECT_EQ(view_->Model().GetMoveCurrent(), 8) << "no move after the end";
+
+    SaveAs("drawn");
+    std::ifstream in(folder_ / "drawn.pgn", std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("[Result \"1/2-1/2\"]"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("4. Ng1 Ng8 1/2-1/2\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("e4"), std::string::npos) << "no move nobody played: " << saved;
+}
+
 TEST_F(SinglePlayerPositionsTest, TheStatusLineSaysMateWhenAGameIsGoneThroughAndADrawOfferAtOnce)
 {
     auto line = [&](int n) {
