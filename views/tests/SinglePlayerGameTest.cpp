@@ -945,8 +945,10 @@ TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
             EXPECT_GE(times[i], 980) << "the centiseconds of a move the engine has not begun: all but a fiftieth";
     }
     // Two computers still, their engine slow to end: it plays an illegal
-    // move and is replaced. The new engine is told the time of the move
-    // less only what the old one took for its move (real time, some
+    // move and is replaced. Whichever side takes the word, the move is one
+    // of its own pieces that only the rules refuse (a look at whose piece
+    // moves would let it slide). The new engine is told the time of the
+    // move less only what the old one took for its move (real time, some
     // milliseconds), its 0.7 s end charged to nobody.
     SCOPED_TRACE("two computers, an illegal move: the engine replaced takes 0.7 s to end");
     ASSERT_TRUE(view_->IsEngine(1) && view_->IsEngine(0));
