@@ -839,6 +839,58 @@ TEST_F(ClockTest, BothClocksStandWhileAPositionIsSetUp)
     EXPECT_EQ(clock.GetTimeUsed(0), black);
 }
 
+// The person thinks 30 s on his move, takes it back and hands his side to
+// the computer while he goes through the moves, looks 20 s and comes
+// forward to the end. The 30 s were spent by his side, whose engine is now
+// told the clock with them gone; the other side is charged none of it, and
+// the 20 s of looking are nobody's.
+TEST_F(ClockTest, TimeKeptBehindTheEndStaysWithItsSideWhenAComputerTakesItOver)
+{
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    Drag("e2", "e4");
+    struct Row {
+        const char *name;
+        std::function<void()> takeOver;
+    } const rows[] = {
+        {"Switch Sides: the engine plays the person's white",
+         [&] { view_->OnMenuCommand(CSinglePlayerMenu::kSwitchSides); }},
+        {"the players' edit: a computer for the person's black",
+         [&] {
+             view_->OnMenuCommand(CSinglePlayerMenu::kPlayers);
+             CPlayerDlg *person =
+                 view_->PlayerPanel1()->Player().isComputer ? view_->PlayerPanel2() : view_->PlayerPanel1();
+             view_->OnPlayerPanelCommand(person, CPlayerDlg::kMakeComputer);
+             view_->OnPlayerPanelCommand(person, CPlayerDlg::kEndEdit);
+             ASSERT_TRUE(view_->IsEngine(1) && view_->IsEngine(0));
+         }},
+    };
+    const CGameTimer &clock = *view_->Model().GetGameTimer();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(WaitFor([&] { return view_->EngineGame().IsSetUp() && !view_->EngineToMove(); }));
+        const int side = view_->Model().GetBoard().IsWhiteTurn();
+        g_chessNow += 30000; // the person thinks
+        Settle(20);
+        const int left = clock.GetTimeLeft(side, view_->Model().GetMoveCount(side));
+        const int otherUsed = clock.GetTimeUsed(!side);
+        ASSERT_LT(left, 5 * 60000 - 30000);
+        view_->OnMenuCommand(CSinglePlayerMenu::kTakeback);
+        ASSERT_FALSE(view_->Model().IsAtEndOfMoveList());
+        row.takeOver();
+        Settle(20);
+        g_chessNow += 20000; // looking at the moves
+        Settle(20);
+        const size_t told = TimeLines().size();
+        view_->OnMenuCommand(CSinglePlayerMenu::kForward);
+        view_->OnMenuCommand(CSinglePlayerMenu::kForward);
+        ASSERT_TRUE(view_->Model().IsAtEndOfMoveList());
+        EXPECT_EQ(clock.GetTimeUsed(!side), otherUsed) << "the other side is charged nothing";
+        ASSERT_TRUE(WaitFor([&] { return TimeLines().size() > told; }));
+        EXPECT_NEAR(TimeLines()[told], left / 10, 50) << "the centiseconds the side had left, its 30 s gone";
+    }
+}
+
 // Ten seconds a move. Every engine is told the whole time of a move it has
 // not begun: the time the person spent on the move before the sides were
 // switched stays his (at the end of the moves, or kept there while they are
@@ -945,8 +997,10 @@ TEST_F(PerMoveClockTest, AnEngineIsToldTheWholeTimeOfAMoveItBegins)
             EXPECT_GE(times[i], 980) << "the centiseconds of a move the engine has not begun: all but a fiftieth";
     }
     // Two computers still, their engine slow to end: it plays an illegal
-    // move and is replaced. The new engine is told the time of the move
-    // less only what the old one took for its move (real time, some
+    // move and is replaced. Whichever side takes the word, the move is one
+    // of its own pieces that only the rules refuse (a look at whose piece
+    // moves would let it slide). The new engine is told the time of the
+    // move less only what the old one took for its move (real time, some
     // milliseconds), its 0.7 s end charged to nobody.
     SCOPED_TRACE("two computers, an illegal move: the engine replaced takes 0.7 s to end");
     ASSERT_TRUE(view_->IsEngine(1) && view_->IsEngine(0));

@@ -11,7 +11,8 @@
 //   STANDIN_CONTROL=path    a file the test writes when it wants the next
 //                           engine to misbehave; the engine that acts on it
 //                           deletes it. Its word: "illegal" (the next move
-//                           played is illegal), "empty" (it starts on an
+//                           played moves a piece of the side to move where
+//                           the rules forbid), "empty" (it starts on an
 //                           empty square), "die" (exit, code 3, instead of
 //                           the next move), "silent" (no answer to the next
 //                           "protover 2")
@@ -330,7 +331,7 @@ struct Engine {
         if (text.empty())
             return;
         if (Asked("illegal"))
-            text = "a1a8";
+            text = IllegalOwnMove();
         else if (Asked("empty"))
             text = "e3e5";
         const int number = game.GetMoveCount() / 2 + 1;
@@ -355,6 +356,36 @@ struct Engine {
             Say(" 1 -61 0 200 " + expected[1]);
             Say(" 2 -61 1 400 " + expected[1] + " " + expected[2]);
         }
+    }
+
+    // A move of a piece of the side to move that the rules forbid: its rook
+    // from its corner to the far one while it is boxed in (a1a8, a8a1),
+    // else the first piece of its own to the first square it cannot go to.
+    // Whichever side the engine plays when it takes the word, only the
+    // rules refuse the move: it moves no piece of the other side, nor from
+    // an empty square.
+    std::string IllegalOwnMove()
+    {
+        const ChessBoardClass &board = game.GetBoard();
+        const bool white = board.IsWhiteTurn();
+        auto refused = [&](const std::string &text) {
+            ChessMoveClass probe;
+            ChessNotateClass::ConvSimpleStringToMove(text.c_str(), probe);
+            return board.GetPiece(text[0], text[1] - '0') != chess::kEmpty &&
+                   board.GetColor(text[0], text[1] - '0') == board.GetColorToMove() && !game.IsMoveLegal(probe);
+        };
+        const std::string corner = white ? "a1a8" : "a8a1";
+        if (refused(corner))
+            return corner;
+        for (int r = 0; r < 8; ++r)
+            for (char file = 'a'; file <= 'h'; ++file)
+                for (int to = 0; to < 64; ++to) {
+                    const std::string text = {file, char('0' + (white ? 1 + r : 8 - r)), char('a' + to % 8),
+                                              char('1' + to / 8)};
+                    if (text.compare(0, 2, text, 2, 2) != 0 && refused(text))
+                        return text;
+                }
+        return corner;
     }
 
     std::string FirstLegal()
