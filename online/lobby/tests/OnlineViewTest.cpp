@@ -1203,6 +1203,74 @@ TEST_F(OnlineView, ARatedGameMovesTheRatingAndRecordShownOnBothSides)
     })) << shown(view_->OwnProfileDialog());
 }
 
+// A game saved names both players as people, in play and once it has
+// ended, whichever side the user plays: loaded for a game against the
+// computer, the file gives neither side to the engine. The side that is
+// the user's the view keeps apart from the records: the board turns for
+// Black, and the user moves his own side.
+TEST_F(OnlineView, ASavedGameNamesBothPlayersAsPeopleInPlayAndAfterTheEnd)
+{
+    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
+    auto saved = [&](const std::string &name) {
+        Menu(COnlineMenu::kSaveGame);
+        auto *save = dynamic_cast<CPGNFileDlg *>(view_->Dialogs().PgnFile());
+        EXPECT_NE(save, nullptr);
+        if (!save)
+            return std::string();
+        const fs::path path = folder_ / name;
+        save->GetControlAs<CEditPane>(CPGNFileDlg::kNameId)->SetText(path.string().c_str());
+        EXPECT_TRUE(save->SaveGame());
+        data_.h.Pump();
+        return ReadAll(path);
+    };
+    auto tag = [](const std::string &text, const std::string &name) {
+        const size_t at = text.find("[" + name + " \"");
+        return at == std::string::npos
+                   ? std::string("(none)")
+                   : text.substr(at + name.size() + 3, text.find('"', at + name.size() + 3) - (at + name.size() + 3));
+    };
+    const struct Row {
+        const char *side;
+        int colour;            // the challenge form's choice
+        const char *from, *to; // the user's first move
+        int pliesBefore;       // Rookie's moves before it
+    } rows[] = {
+        {"erin plays White", COnlineCreateChallengeDlg::kWhite, "e2", "e4", 0},
+        {"erin plays Black", COnlineCreateChallengeDlg::kBlack, "g8", "f6", 1},
+    };
+    Open();
+    LoginAs("erin", "erin-pw3");
+    ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == CLoginController::kInLobby && Listed("Rookie"); }));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.side);
+        const bool black = row.colour == COnlineCreateChallengeDlg::kBlack;
+        view_->UserListDialog()->SelectByName("Rookie");
+        Press(view_->UserListDialog(), COnlineUserDlg::kChallenge);
+        COnlineCreateChallengeDlg *form = view_->ChallengeFormDialog();
+        ASSERT_NE(form, nullptr);
+        form->GetControlAs<CComboBox>(COnlineCreateChallengeDlg::kColour)->SetSelectedKey(row.colour);
+        Press(form, COnlineCreateChallengeDlg::kSend);
+        ASSERT_TRUE(WaitFor([&] { return view_->IsPlaying(); })) << "Rookie took the challenge";
+        EXPECT_EQ(view_->Header().black.name == "erin", black);
+        EXPECT_EQ(view_->Settings().GetWhiteOnTop(), black ? 1 : 0) << "the board turns for Black";
+        ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == row.pliesBefore; }));
+        Move(row.from, row.to);
+        ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == row.pliesBefore + 2; }))
+            << "erin's move, and Rookie's answer";
+
+        const std::string inPlay = saved(black ? "black-in-play.pgn" : "white-in-play.pgn");
+        EXPECT_EQ(tag(inPlay, "Result"), "*") << inPlay;
+        EXPECT_EQ(tag(inPlay, "WhiteType") + " " + tag(inPlay, "BlackType"), "human human") << inPlay;
+
+        Menu(COnlineMenu::kResign);
+        ASSERT_TRUE(WaitFor([&] { return !view_->IsPlaying(); }));
+        PressBox(IDOK); // the end, told in a box
+        const std::string ended = saved(black ? "black-ended.pgn" : "white-ended.pgn");
+        EXPECT_EQ(tag(ended, "Result"), black ? "1-0" : "0-1") << ended;
+        EXPECT_EQ(tag(ended, "WhiteType") + " " + tag(ended, "BlackType"), "human human") << ended;
+    }
+}
+
 TEST_F(OnlineView, AChallengeReceivedIsAnsweredFromItsWindow)
 {
     LoginAsGuest();
