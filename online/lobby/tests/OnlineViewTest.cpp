@@ -22,6 +22,7 @@
 #include "display/TextDX8.h"
 #include "online/lobby/AdjournedListDlg.h"
 #include "online/lobby/BadWordFilter.h"
+#include "online/lobby/BuddyListDlg.h"
 #include "online/lobby/ChatDialog.h"
 #include "online/lobby/ChatScrollText.h"
 #include "online/lobby/LobbyText.h"
@@ -66,6 +67,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -88,6 +90,17 @@ bool HasLine(const std::vector<std::string> &lines, const std::string &text)
 {
     for (const std::string &l : lines)
         if (l.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Whether the lines hold the client's own request to adjourn its game
+// ("R=A"; the server adjourns a game on a dropped line too, unasked).
+bool AskedToAdjourn(const std::vector<std::string> &lines)
+{
+    static const std::regex request("(^|[ :])R=A( |\\r|\\n|$)");
+    for (const std::string &l : lines)
+        if (std::regex_search(l, request))
             return true;
     return false;
 }
@@ -1612,6 +1625,9 @@ TEST_F(OnlineView, EveryWayOutOfAGameInPlayAsksOrAdjournsIt)
              ASSERT_TRUE(view_->OnlineTabs()->IsVisible());
              data_.Root()->SetFocus(view_->ChatDialog());
              escape();
+             EXPECT_FALSE(view_->OnlineTabs()->IsVisible()) << "the lobby's tabs closed";
+             EXPECT_EQ(data_.BoxText(), "") << "and nothing asked";
+             escape();
              asked();
          },
          true},
@@ -1659,6 +1675,111 @@ TEST_F(OnlineView, EveryWayOutOfAGameInPlayAsksOrAdjournsIt)
         const std::vector<std::string> lines = server_.LinesFrom("erin");
         EXPECT_FALSE(HasLine({lines.begin() + long(std::min(before, lines.size())), lines.end()}, "R=Resign"));
     }
+}
+
+// Escape closes the box in front, as its own close does, and nothing else:
+// in a game in play (erin against Rookie) the leave question comes only
+// once no box is open; without a game in play Escape asks nothing. Each row
+// opens a box as a player does, with the focus where the player leaves it.
+TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
+{
+    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
+    auto escape = [&] {
+        data_.h.Char(platform::VK_ESCAPE);
+        data_.h.Pump();
+    };
+    auto shown = [](CPane *window) { return window && window->IsVisible(); };
+    const struct Row {
+        const char *box;
+        bool inPlay;
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+    } rows[] = {
+        {"the Player Info, the board holding the focus", true,
+         [&] {
+             Menu(COnlineMenu::kPlayerInfo);
+             data_.Root()->SetFocus(view_); // a click on the board
+         },
+         [&] { return shown(view_->PlayerInfo()); }},
+        {"the Player Info, its buddies' page holding the focus", true,
+         [&] {
+             Menu(COnlineMenu::kPlayerInfo); // brought back from the side panel
+             view_->PlayerInfo()->SelectTab(1);
+             data_.Root()->SetFocus(view_->BuddyDialog());
+         },
+         [&] { return shown(view_->PlayerInfo()); }},
+        {"the lobby over the board, the chat holding the focus", true,
+         [&] {
+             Menu(COnlineMenu::kLobby);
+             data_.Root()->SetFocus(view_->ChatDialog());
+         },
+         [&] { return shown(view_->OnlineTabs()); }},
+        {"another player's profile", true,
+         [&] {
+             view_->UserListDialog()->SelectByName("Rookie");
+             view_->ReceiveEvent({UM_COMMAND, COnlineGameView::kUserListId, COnlineUserDlg::kProfile});
+             ASSERT_TRUE(WaitFor([&] { return view_->OtherProfileDialog() != nullptr; }));
+         },
+         [&] { return view_->OtherProfileDialog() != nullptr; }},
+        {"the chess sets", true, [&] { Menu(COnlineMenu::kChessSet); },
+         [&] { return view_->Dialogs().SetChooser() != nullptr; }},
+        {"the Player Info, no game in play", false, [&] { Menu(COnlineMenu::kPlayerInfo); },
+         [&] { return shown(view_->PlayerInfo()); }},
+        {"a challenge being made", false,
+         [&] {
+             view_->UserListDialog()->SelectByName("Rookie");
+             Menu(COnlineMenu::kChallenge);
+         },
+         [&] { return view_->ChallengeFormDialog() != nullptr; }},
+        {"a challenge received (declined)", false,
+         [&] {
+             view_->UserListDialog()->SelectByName("Chatty");
+             view_->SendChat("challenge me");
+             ASSERT_TRUE(WaitFor([&] { return view_->RespondDialog() != nullptr; })) << "Rookie's challenge";
+         },
+         [&] { return view_->RespondDialog() != nullptr; }},
+    };
+    Open();
+    LoginAs("erin", "erin-pw3");
+    ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == CLoginController::kInLobby && Listed("Rookie"); }));
+    ChallengeRookieAsWhite();
+    const int gid = view_->CurrentGame();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.box);
+        if (!row.inPlay && view_->IsPlaying()) {
+            Menu(COnlineMenu::kResign);
+            ASSERT_TRUE(WaitFor([&] { return !view_->IsPlaying(); }));
+            PressBox(IDOK); // the end, told in a box
+        }
+        ASSERT_NO_FATAL_FAILURE(row.open());
+        ASSERT_TRUE(row.isOpen()) << "open";
+        escape();
+        EXPECT_FALSE(row.isOpen()) << "closed by Escape";
+        EXPECT_EQ(data_.BoxText(), "") << "and nothing asked";
+        escape(); // nothing open now
+        if (row.inPlay) {
+            EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_LEAVEADJOURNS)) << "the leave question, at last";
+            PressBox(IDNO);
+            EXPECT_TRUE(view_->IsPlaying());
+        } else {
+            EXPECT_EQ(data_.BoxText(), "") << "no game in play: nothing to ask";
+        }
+        EXPECT_FALSE(data_.parent->Got(UM_MSGBOX_CLOSED, COnlineGameView::kViewId, 0)) << "online play goes on";
+    }
+    EXPECT_TRUE(WaitFor([&] { return HasLine(server_.Events(), "declined"); })) << "the challenge received";
+    EXPECT_EQ(server_.GameResult(gid), "0-1 BWR") << "the game ended only by the resignation";
+    EXPECT_FALSE(AskedToAdjourn(server_.LinesFrom("erin")));
+
+    // Two boxes: the one in front goes first.
+    Menu(COnlineMenu::kPlayerInfo);
+    Menu(COnlineMenu::kLobby);
+    ASSERT_TRUE(shown(view_->PlayerInfo()) && shown(view_->OnlineTabs()));
+    Menu(COnlineMenu::kPlayerInfo); // in front again
+    escape();
+    EXPECT_FALSE(shown(view_->PlayerInfo()));
+    EXPECT_TRUE(shown(view_->OnlineTabs())) << "the lobby, behind it, stays";
+    escape();
+    EXPECT_FALSE(shown(view_->OnlineTabs()));
 }
 
 // A guest's game cannot be kept: the view closed without a word sends no
