@@ -1600,10 +1600,14 @@ TEST_F(OnlineView, EveryWayOutOfAGameInPlayAsksOrAdjournsIt)
         EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_LEAVEADJOURNS));
         PressBox(IDNO);
     };
+    // Each row: the way out taken, whether the game goes on, and whether
+    // the client itself asks the server to adjourn it (a lost connection
+    // carries nothing: the server adjourns the game on the dropped line).
     const struct Row {
         const char *way;
         std::function<void()> take;
         bool gameGoesOn;
+        bool adjournAsked;
     } rows[] = {
         {"Escape with the Game menu open",
          [&] {
@@ -1618,7 +1622,7 @@ TEST_F(OnlineView, EveryWayOutOfAGameInPlayAsksOrAdjournsIt)
              escape();
              asked();
          },
-         true},
+         true, false},
         {"Escape in the lobby",
          [&] {
              Menu(COnlineMenu::kLobby); // the lobby's tabs, put away for the game, come back
@@ -1630,7 +1634,7 @@ TEST_F(OnlineView, EveryWayOutOfAGameInPlayAsksOrAdjournsIt)
              escape();
              asked();
          },
-         true},
+         true, false},
         {"Exit, and yes",
          [&] {
              CButton *exit = view_->SidePanel()->Button(CTacticalView::kLeaveButton);
@@ -1639,8 +1643,8 @@ TEST_F(OnlineView, EveryWayOutOfAGameInPlayAsksOrAdjournsIt)
              EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_LEAVEADJOURNS));
              PressBox(IDYES);
          },
-         false},
-        {"the window closed, the program quitting", [&] { CloseView(); }, false},
+         false, true},
+        {"the window closed, the program quitting", [&] { CloseView(); }, false, true},
         {"the connection lost",
          [&] {
              ASSERT_TRUE(server_.Drop("erin"));
@@ -1648,7 +1652,7 @@ TEST_F(OnlineView, EveryWayOutOfAGameInPlayAsksOrAdjournsIt)
              EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_CONNECTIONLOST));
              PressBox(IDOK);
          },
-         false},
+         false, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.way);
@@ -1666,14 +1670,23 @@ TEST_F(OnlineView, EveryWayOutOfAGameInPlayAsksOrAdjournsIt)
         data_.h.Pump();
         const bool left = !view_ || data_.parent->Got(UM_MSGBOX_CLOSED, COnlineGameView::kViewId, 0);
         EXPECT_EQ(left, !row.gameGoesOn) << "online play left";
+        auto since = [&] {
+            const std::vector<std::string> lines = server_.LinesFrom("erin");
+            return std::vector<std::string>(lines.begin() + long(std::min(before, lines.size())), lines.end());
+        };
+        // Her own request comes from the way out itself, before the main
+        // screen closes the view.
+        if (row.adjournAsked)
+            EXPECT_TRUE(WaitFor([&] { return AskedToAdjourn(since()); })) << "erin asked to adjourn the game";
         if (view_ && left)
             CloseView(); // as the main screen does when the view reports
         if (row.gameGoesOn)
             EXPECT_TRUE(view_ && view_->IsPlaying() && server_.GameResult(gid) == "* ") << server_.GameResult(gid);
         else
             EXPECT_TRUE(WaitFor([&] { return server_.GameResult(gid) == "* A"; })) << server_.GameResult(gid);
-        const std::vector<std::string> lines = server_.LinesFrom("erin");
-        EXPECT_FALSE(HasLine({lines.begin() + long(std::min(before, lines.size())), lines.end()}, "R=Resign"));
+        // The server has every line erin sent before it adjourned the game.
+        EXPECT_FALSE(HasLine(since(), "R=Resign"));
+        EXPECT_EQ(AskedToAdjourn(since()), row.adjournAsked) << "erin's own request to adjourn the game";
     }
 }
 
