@@ -100,6 +100,29 @@ void CLobbyController::ShowPlayerInfo()
     }
 }
 
+bool CLobbyController::CloseBox(CPane *window)
+{
+    if (!window)
+        return false;
+    if (window == m_windows.PlayerInfo())
+        return m_windows.PutAway(COnlineGameView::kPlayerInfoId);
+    if (window == m_windows.OnlineTabs())
+        return m_windows.PutAway(COnlineGameView::kOnlineTabsId);
+    if (window == m_windows.OtherProfile()) {
+        OnOtherProfileCommand(COnlinePlayerDlg::kDone);
+        return true;
+    }
+    if (window == m_windows.ChallengeForm()) {
+        OnCreateChallengeCommand(IDCANCEL);
+        return true;
+    }
+    if (window == m_windows.Respond()) {
+        OnRespondCommand(COnlineRespondChallengeDlg::kDecline);
+        return true;
+    }
+    return false;
+}
+
 // ---- the dialogs' notifications: one handler per dialog ----------------------------------------------------
 
 bool CLobbyController::OnDialogCommand(int sender, intptr_t value)
@@ -298,7 +321,9 @@ void CLobbyController::OnRespondCommand(int command)
     if (command == COnlineRespondChallengeDlg::kAccept) {
         AnswerPendingChallenge(true, 0);
         m_view.ResetBoard();
-    } else if (command == COnlineRespondChallengeDlg::kDecline) {
+    } else if (command == COnlineRespondChallengeDlg::kDecline || command == IDCANCEL) {
+        // Escape in the box (IDCANCEL) closes it as Decline does: nobody
+        // waits for an answer that never comes.
         AnswerPendingChallenge(false, IDS_ONLINE_DECLINED);
     }
 }

@@ -45,6 +45,11 @@ public:
     void RefreshLists();
     // The player's own tabs, made or brought to the front (menu).
     void ShowPlayerInfo();
+    // Escape over the lobby: `window`, when it is one of the lobby's boxes,
+    // closes as its own close does (the lobby's tabs and the Player Info go
+    // to the side panel, another player's profile closes, a challenge being
+    // made is withdrawn, one received is declined); false for any other.
+    bool CloseBox(CPane *window);
 
     // ---- records from the server
     void RcvUserData(Message &message);

@@ -243,8 +243,7 @@ void COnlineGameController::UpdateGame(GameState &state)
             KeepServerClocks(state);
         const bool sliding = m_view.PendingFromOpponent() && m_view.Board() && m_view.Board()->IsAnimating();
         for (size_t i = size_t(Model().GetMoveCurrent()); !sliding && i < state.history.moves.size(); ++i) {
-            const PlayerSetup &mover = Model().GetBoard().IsWhiteTurn() ? Header().white : Header().black;
-            if (mover.isComputer == 0) {
+            if (IsUsersSide(Model().GetBoard().IsWhiteTurn())) {
                 DebugTrace("*WARNING, GOT MY OWN MOVE\n");
                 LeaveGameChannel();
                 return;
@@ -295,10 +294,14 @@ void COnlineGameController::StartGame(GameState &state)
         side.timeValue1 = minutes;
         side.timeValue2 = seconds;
         side.avatar = local ? m_view.Lobby().Avatar() : COnlineGameView::kDefaultAvatar;
-        side.isComputer = local ? 0 : 2;
+        // A person at either end: a game saved names both players as
+        // people, never as the engine (the record knows which side is the
+        // user's).
+        side.isComputer = 0;
     };
     setUp(Header().white, state.ul_white, state.rating_white, playingWhite && !observed);
     setUp(Header().black, state.ul_black, state.rating_black, playingBlack && !observed);
+    m_usersSide = observed ? kNoSide : playingWhite ? kWhiteSide : playingBlack ? kBlackSide : kNoSide;
     if (COnlineSender *client = Session().Sender()) {
         if (observed || playingWhite)
             client->GetUserExtendedData(state.ul_black, COnlineSession::kTagBlackProfile);
@@ -336,7 +339,7 @@ void COnlineGameController::StartGame(GameState &state)
     TakeKeptClock(state);
     if (m_view.MoveList())
         m_view.MoveList()->UpdateMoves();
-    m_view.SetWhiteOnTop(Header().black.isComputer == 0 ? 1 : 0);
+    m_view.SetWhiteOnTop(m_usersSide == kBlackSide ? 1 : 0);
     if (m_view.Board()) {
         if (m_view.Board()->GetOverlay())
             m_view.Board()->GetOverlay()->Reset();
@@ -436,11 +439,7 @@ void COnlineGameController::ShowGameResult()
                                       CMessageBox::kOk, CMessageBox::kNoNotify);
 }
 
-int COnlineGameController::PersonToMove()
-{
-    const PlayerSetup &toMove = Model().GetBoard().IsWhiteTurn() ? Header().white : Header().black;
-    return toMove.isComputer == 0 ? 1 : 0;
-}
+int COnlineGameController::PersonToMove() { return IsUsersSide(Model().GetBoard().IsWhiteTurn()) ? 1 : 0; }
 
 void COnlineGameController::SendLocalMove()
 {
@@ -462,7 +461,7 @@ void COnlineGameController::CheckClocks()
     const EGameStatus status = Model().GetGameStatus();
     const int white = Model().GetBoard().IsWhiteTurn();
     const PlayerSetup &toMove = white ? Header().white : Header().black;
-    if (status == GameStatusInPlay && toMove.isComputer == 0) {
+    if (status == GameStatusInPlay && IsUsersSide(white)) {
         const int kind = toMove.timeControlKind;
         const CGameTimer *timer = Model().GetGameTimer();
         if (kind != TimeNone && kind != TimeSecondsPerMove &&
@@ -491,8 +490,7 @@ void COnlineGameController::AskTakeback()
     if (IsRequestMarked(kTakebackAsked) || !IsPlaying())
         return;
     MarkRequest(kTakebackAsked, 0);
-    const PlayerSetup &toMove = Model().GetBoard().IsWhiteTurn() ? Header().white : Header().black;
-    const int ply = Model().GetMoveCurrent() - (toMove.isComputer == 0 ? 2 : 1);
+    const int ply = Model().GetMoveCurrent() - (PersonToMove() ? 2 : 1);
     if (ply >= 0)
         if (COnlineSender *client = Session().Sender())
             client->RequestTakeback(m_currentGame, ply, "");
@@ -519,8 +517,7 @@ void COnlineGameController::LeaveGameChannel(int statusEntry)
     }
     // The game's record keeps the clocks it was played with (a saved game
     // names them); the panels show no clock once the game is left.
-    for (PlayerSetup *side : {&Header().white, &Header().black})
-        side->isComputer = 0;
+    m_usersSide = kNoSide;
     for (CPlayerDlg *panel : {m_view.PlayerPanel1(), m_view.PlayerPanel2()})
         if (panel) {
             PlayerSetup shown = panel->IsWhite() ? Header().white : Header().black;

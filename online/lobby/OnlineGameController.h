@@ -42,7 +42,7 @@ public:
     void OnTakebackAsked(int ply);
 
     // ---- the move path's hooks: the side to move is the person's when it
-    // is not the remote player's
+    // is the side the user plays
     int PersonToMove();
     void AfterMove(int fromOpponent);
     void OnMoveAdded();
@@ -141,6 +141,12 @@ private:
     // Adjourn), so leaving adjourns it instead of resigning it.
     bool m_leaveAdjourns = true;
     bool m_adjourned = false; // the player left the game adjourned
+    // The side the user plays in the game on the board; none while
+    // watching, and once the game is left. The players' records name both
+    // sides as people.
+    enum Side : int { kNoSide, kWhiteSide, kBlackSide };
+    Side m_usersSide = kNoSide;
+    bool IsUsersSide(bool white) const { return m_usersSide == (white ? kWhiteSide : kBlackSide); }
     // The server's clocks of its last move update (ms), for the position
     // after `ply` moves, and when they came (the view's tick).
     struct ServerClocks {

@@ -48,6 +48,7 @@
 #include "ui/dialogs/TabbedDialog.h"
 #include "views/PlayerDlg.h"
 #include "views/dialogs/3DSettingsDlg.h"
+#include "views/dialogs/SetChooserDlg.h"
 
 #include <strings.h>
 
@@ -360,10 +361,39 @@ int COnlineGameView::OnChar(int code, intptr_t data)
         return 1;
     }
     // No key leaves online play, or a game in it, unasked: Escape closes an
-    // open menu, or else asks as the Exit button does.
-    if (key == platform::VK_ESCAPE)
-        return EscapeToLeave();
+    // open menu or the box in front and nothing else; with nothing open it
+    // asks about the game in play as the Exit button does. Without a game
+    // in play it asks nothing.
+    if (key == platform::VK_ESCAPE) {
+        if (!Bar().CloseOpenMenu() && !CloseFrontBox() && IsPlaying())
+            AskToLeave();
+        return 1;
+    }
     if (key == platform::VK_RETURN)
         return 1;
     return CTacticalView::OnChar(code, data);
+}
+
+// An Escape that the pane with the focus does not take reaches the view:
+// from the board, from a window that is not modal, from a page of a tab
+// set (the page's parent is the view). The box that closes is the one in
+// front, found in the window stack, whatever holds the focus.
+bool COnlineGameView::CloseFrontBox()
+{
+    if (!Root())
+        return false;
+    // A copy: a box that closes leaves the stack.
+    const std::vector<CPane *> stack = Root()->WindowStack();
+    for (CPane *window : stack) {
+        if (!Root()->IsAlive(window) || !window->IsVisible())
+            continue;
+        if (m_lobby->CloseBox(window))
+            return true;
+        // The chess sets' window stays open beside the board until closed.
+        if (window == Dialogs().SetChooser()) {
+            window->ReceiveEvent({UM_COMMAND, CSetChooserDlg::kClose, CButton::kClickedNotice});
+            return true;
+        }
+    }
+    return false;
 }

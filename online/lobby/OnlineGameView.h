@@ -238,6 +238,9 @@ protected:
 private:
     void OnDialogClosed(int id);
     void OnBoxResult(int event, int button);
+    // Escape: the box in front (of the lobby's, or the chess sets') closes
+    // as its own close does; false when none is open.
+    bool CloseFrontBox();
     void CheckConnection();
     void SetPlayerPanels();
     bool Passed(uint32_t deadline) const { return int32_t(Now() - deadline) > 0; }

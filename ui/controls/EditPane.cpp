@@ -288,10 +288,15 @@ bool CEditPane::Accepts(int character) const
     return true;
 }
 
+bool CEditPane::LeftToDialog(int character) const
+{
+    return (character == '\r' && !m_enterHandled) ||
+           ((character == '\t' || character == platform::VK_ESCAPE) && !m_tabEscHandled);
+}
+
 int CEditPane::OnChar(int character)
 {
-    if ((character == '\r' && !m_enterHandled) ||
-        ((character == '\t' || character == platform::VK_ESCAPE) && !m_tabEscHandled))
+    if (LeftToDialog(character))
         return 0;
     // Printable: the blank and above, and the Windows-1252 letters above 159
     // (stored as single bytes, as the game's texts are).
@@ -760,6 +765,12 @@ int CEditPane::ReceiveEvent(const PaneEvent &event)
         return 0;
     case WM_KEYDOWN: return OnKeyDown(int(event.wParam));
     case WM_CHAR:
+        // Enter, Tab and Escape go on to the dialog, and through it to its
+        // owner, from a read-only field as from any other: handed over
+        // through the queue, a key that the dialog does not take (Escape in
+        // a window that is not modal) would go no further.
+        if (LeftToDialog(int(event.wParam)))
+            return 0;
         if (m_readOnly) {
             PostToParent(WM_CHAR, event.wParam, event.lParam);
             return 1;

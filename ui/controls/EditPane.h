@@ -6,10 +6,12 @@
 // It keeps a blinking caret, filters typed characters (a maximum length, a
 // set of allowed and a set of forbidden characters; a refused character
 // beeps), can hide its text behind asterisks, can be read-only (typed
-// characters then go to the parent), and selects text with a mouse drag
-// (typing replaces the selection; Ctrl+A selects the whole text). A prompt
-// or a suggested text is selected whole until the first key replaces it
-// (SetPrompt, SetSuggestion). The Format of its style picks the layout:
+// characters then go to the parent, through the queue; Enter, Tab and
+// Escape go on to the dialog as from any field), and selects text with a
+// mouse drag (typing replaces the selection; Ctrl+A selects the whole
+// text). A prompt or a suggested text is selected whole until the first
+// key replaces it (SetPrompt, SetSuggestion). The Format of its style
+// picks the layout:
 //   (none)                    one line
 //   DT_HSCROLL                one line scrolled sideways to the caret
 //   DT_WORDBREAK DT_VSCROLL   wrapped lines scrolled up and down
@@ -128,6 +130,8 @@ private:
     bool HasSelection() const { return m_selStart >= 0 && m_selEnd > m_selStart; }
     void DeleteSelection();
     bool Accepts(int character) const;
+    // Enter, Tab or Escape that the field leaves to its dialog.
+    bool LeftToDialog(int character) const;
     void Changed();
     void UpdateSelectionBoxes();
 

@@ -203,6 +203,34 @@ TEST_F(EditPaneTest, ReadOnlyForwardsCharactersAndShowsNoCaretOrBox)
     EXPECT_EQ(edit_->OnKeyDown(platform::VK_LEFT), 0);
 }
 
+// Enter, Tab and Escape go on to the dialog along the focus chain (the
+// field does not take them), read-only or not: a window that is not modal
+// passes Escape on to its owner, which a key handed to the dialog through
+// the queue would never reach. Any other key of a read-only field goes to
+// the parent through the queue.
+TEST_F(EditPaneTest, EnterTabAndEscapeGoOnToTheDialogFromAReadOnlyFieldToo)
+{
+    const struct Case {
+        int key;
+        bool readOnly;
+        int taken; // what the field answers: 0 goes on along the chain
+        bool posted;
+    } cases[] = {
+        {platform::VK_ESCAPE, true, 0, false},  {'\t', true, 0, false}, {'\r', true, 0, false},
+        {platform::VK_ESCAPE, false, 0, false}, {'x', true, 1, true},
+    };
+    Make();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + (c.readOnly ? " read-only" : " editable"));
+        edit_->SetReadOnly(c.readOnly ? 1 : 0);
+        parent_->events.clear();
+        EXPECT_EQ(edit_->ReceiveEvent({WM_CHAR, c.key, 0}), c.taken);
+        h_.Pump();
+        EXPECT_EQ(parent_->Got(WM_CHAR, c.key, 0), c.posted);
+        EXPECT_EQ(edit_->GetText(), "");
+    }
+}
+
 TEST_F(EditPaneTest, AClickPlacesTheCaretAndADragSelectsWhatTypingReplaces)
 {
     Make();

@@ -22,6 +22,7 @@
 #include "display/TextDX8.h"
 #include "online/lobby/AdjournedListDlg.h"
 #include "online/lobby/BadWordFilter.h"
+#include "online/lobby/BuddyListDlg.h"
 #include "online/lobby/ChatDialog.h"
 #include "online/lobby/ChatScrollText.h"
 #include "online/lobby/LobbyText.h"
@@ -66,6 +67,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -88,6 +90,17 @@ bool HasLine(const std::vector<std::string> &lines, const std::string &text)
 {
     for (const std::string &l : lines)
         if (l.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Whether the lines hold the client's own request to adjourn its game
+// ("R=A"; the server adjourns a game on a dropped line too, unasked).
+bool AskedToAdjourn(const std::vector<std::string> &lines)
+{
+    static const std::regex request("(^|[ :])R=A( |\\r|\\n|$)");
+    for (const std::string &l : lines)
+        if (std::regex_search(l, request))
             return true;
     return false;
 }
@@ -1203,6 +1216,74 @@ TEST_F(OnlineView, ARatedGameMovesTheRatingAndRecordShownOnBothSides)
     })) << shown(view_->OwnProfileDialog());
 }
 
+// A game saved names both players as people, in play and once it has
+// ended, whichever side the user plays: loaded for a game against the
+// computer, the file gives neither side to the engine. The side that is
+// the user's the view keeps apart from the records: the board turns for
+// Black, and the user moves his own side.
+TEST_F(OnlineView, ASavedGameNamesBothPlayersAsPeopleInPlayAndAfterTheEnd)
+{
+    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
+    auto saved = [&](const std::string &name) {
+        Menu(COnlineMenu::kSaveGame);
+        auto *save = dynamic_cast<CPGNFileDlg *>(view_->Dialogs().PgnFile());
+        EXPECT_NE(save, nullptr);
+        if (!save)
+            return std::string();
+        const fs::path path = folder_ / name;
+        save->GetControlAs<CEditPane>(CPGNFileDlg::kNameId)->SetText(path.string().c_str());
+        EXPECT_TRUE(save->SaveGame());
+        data_.h.Pump();
+        return ReadAll(path);
+    };
+    auto tag = [](const std::string &text, const std::string &name) {
+        const size_t at = text.find("[" + name + " \"");
+        return at == std::string::npos
+                   ? std::string("(none)")
+                   : text.substr(at + name.size() + 3, text.find('"', at + name.size() + 3) - (at + name.size() + 3));
+    };
+    const struct Row {
+        const char *side;
+        int colour;            // the challenge form's choice
+        const char *from, *to; // the user's first move
+        int pliesBefore;       // Rookie's moves before it
+    } rows[] = {
+        {"erin plays White", COnlineCreateChallengeDlg::kWhite, "e2", "e4", 0},
+        {"erin plays Black", COnlineCreateChallengeDlg::kBlack, "g8", "f6", 1},
+    };
+    Open();
+    LoginAs("erin", "erin-pw3");
+    ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == CLoginController::kInLobby && Listed("Rookie"); }));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.side);
+        const bool black = row.colour == COnlineCreateChallengeDlg::kBlack;
+        view_->UserListDialog()->SelectByName("Rookie");
+        Press(view_->UserListDialog(), COnlineUserDlg::kChallenge);
+        COnlineCreateChallengeDlg *form = view_->ChallengeFormDialog();
+        ASSERT_NE(form, nullptr);
+        form->GetControlAs<CComboBox>(COnlineCreateChallengeDlg::kColour)->SetSelectedKey(row.colour);
+        Press(form, COnlineCreateChallengeDlg::kSend);
+        ASSERT_TRUE(WaitFor([&] { return view_->IsPlaying(); })) << "Rookie took the challenge";
+        EXPECT_EQ(view_->Header().black.name == "erin", black);
+        EXPECT_EQ(view_->Settings().GetWhiteOnTop(), black ? 1 : 0) << "the board turns for Black";
+        ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == row.pliesBefore; }));
+        Move(row.from, row.to);
+        ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == row.pliesBefore + 2; }))
+            << "erin's move, and Rookie's answer";
+
+        const std::string inPlay = saved(black ? "black-in-play.pgn" : "white-in-play.pgn");
+        EXPECT_EQ(tag(inPlay, "Result"), "*") << inPlay;
+        EXPECT_EQ(tag(inPlay, "WhiteType") + " " + tag(inPlay, "BlackType"), "human human") << inPlay;
+
+        Menu(COnlineMenu::kResign);
+        ASSERT_TRUE(WaitFor([&] { return !view_->IsPlaying(); }));
+        PressBox(IDOK); // the end, told in a box
+        const std::string ended = saved(black ? "black-ended.pgn" : "white-ended.pgn");
+        EXPECT_EQ(tag(ended, "Result"), black ? "1-0" : "0-1") << ended;
+        EXPECT_EQ(tag(ended, "WhiteType") + " " + tag(ended, "BlackType"), "human human") << ended;
+    }
+}
+
 TEST_F(OnlineView, AChallengeReceivedIsAnsweredFromItsWindow)
 {
     LoginAsGuest();
@@ -1519,10 +1600,14 @@ TEST_F(OnlineView, EveryWayOutOfAGameInPlayAsksOrAdjournsIt)
         EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_LEAVEADJOURNS));
         PressBox(IDNO);
     };
+    // Each row: the way out taken, whether the game goes on, and whether
+    // the client itself asks the server to adjourn it (a lost connection
+    // carries nothing: the server adjourns the game on the dropped line).
     const struct Row {
         const char *way;
         std::function<void()> take;
         bool gameGoesOn;
+        bool adjournAsked;
     } rows[] = {
         {"Escape with the Game menu open",
          [&] {
@@ -1537,16 +1622,19 @@ TEST_F(OnlineView, EveryWayOutOfAGameInPlayAsksOrAdjournsIt)
              escape();
              asked();
          },
-         true},
+         true, false},
         {"Escape in the lobby",
          [&] {
              Menu(COnlineMenu::kLobby); // the lobby's tabs, put away for the game, come back
              ASSERT_TRUE(view_->OnlineTabs()->IsVisible());
              data_.Root()->SetFocus(view_->ChatDialog());
              escape();
+             EXPECT_FALSE(view_->OnlineTabs()->IsVisible()) << "the lobby's tabs closed";
+             EXPECT_EQ(data_.BoxText(), "") << "and nothing asked";
+             escape();
              asked();
          },
-         true},
+         true, false},
         {"Exit, and yes",
          [&] {
              CButton *exit = view_->SidePanel()->Button(CTacticalView::kLeaveButton);
@@ -1555,8 +1643,8 @@ TEST_F(OnlineView, EveryWayOutOfAGameInPlayAsksOrAdjournsIt)
              EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_LEAVEADJOURNS));
              PressBox(IDYES);
          },
-         false},
-        {"the window closed, the program quitting", [&] { CloseView(); }, false},
+         false, true},
+        {"the window closed, the program quitting", [&] { CloseView(); }, false, true},
         {"the connection lost",
          [&] {
              ASSERT_TRUE(server_.Drop("erin"));
@@ -1564,7 +1652,7 @@ TEST_F(OnlineView, EveryWayOutOfAGameInPlayAsksOrAdjournsIt)
              EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_CONNECTIONLOST));
              PressBox(IDOK);
          },
-         false},
+         false, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.way);
@@ -1582,15 +1670,129 @@ TEST_F(OnlineView, EveryWayOutOfAGameInPlayAsksOrAdjournsIt)
         data_.h.Pump();
         const bool left = !view_ || data_.parent->Got(UM_MSGBOX_CLOSED, COnlineGameView::kViewId, 0);
         EXPECT_EQ(left, !row.gameGoesOn) << "online play left";
+        auto since = [&] {
+            const std::vector<std::string> lines = server_.LinesFrom("erin");
+            return std::vector<std::string>(lines.begin() + long(std::min(before, lines.size())), lines.end());
+        };
+        // Her own request comes from the way out itself, before the main
+        // screen closes the view.
+        if (row.adjournAsked)
+            EXPECT_TRUE(WaitFor([&] { return AskedToAdjourn(since()); })) << "erin asked to adjourn the game";
         if (view_ && left)
             CloseView(); // as the main screen does when the view reports
         if (row.gameGoesOn)
             EXPECT_TRUE(view_ && view_->IsPlaying() && server_.GameResult(gid) == "* ") << server_.GameResult(gid);
         else
             EXPECT_TRUE(WaitFor([&] { return server_.GameResult(gid) == "* A"; })) << server_.GameResult(gid);
-        const std::vector<std::string> lines = server_.LinesFrom("erin");
-        EXPECT_FALSE(HasLine({lines.begin() + long(std::min(before, lines.size())), lines.end()}, "R=Resign"));
+        // The server has every line erin sent before it adjourned the game.
+        EXPECT_FALSE(HasLine(since(), "R=Resign"));
+        EXPECT_EQ(AskedToAdjourn(since()), row.adjournAsked) << "erin's own request to adjourn the game";
     }
+}
+
+// Escape closes the box in front, as its own close does, and nothing else:
+// in a game in play (erin against Rookie) the leave question comes only
+// once no box is open; without a game in play Escape asks nothing. Each row
+// opens a box as a player does, with the focus where the player leaves it.
+TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
+{
+    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
+    auto escape = [&] {
+        data_.h.Char(platform::VK_ESCAPE);
+        data_.h.Pump();
+    };
+    auto shown = [](CPane *window) { return window && window->IsVisible(); };
+    const struct Row {
+        const char *box;
+        bool inPlay;
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+    } rows[] = {
+        {"the Player Info, the board holding the focus", true,
+         [&] {
+             Menu(COnlineMenu::kPlayerInfo);
+             data_.Root()->SetFocus(view_); // a click on the board
+         },
+         [&] { return shown(view_->PlayerInfo()); }},
+        {"the Player Info, its buddies' page holding the focus", true,
+         [&] {
+             Menu(COnlineMenu::kPlayerInfo); // brought back from the side panel
+             view_->PlayerInfo()->SelectTab(1);
+             data_.Root()->SetFocus(view_->BuddyDialog());
+         },
+         [&] { return shown(view_->PlayerInfo()); }},
+        {"the lobby over the board, the chat holding the focus", true,
+         [&] {
+             Menu(COnlineMenu::kLobby);
+             data_.Root()->SetFocus(view_->ChatDialog());
+         },
+         [&] { return shown(view_->OnlineTabs()); }},
+        {"another player's profile", true,
+         [&] {
+             view_->UserListDialog()->SelectByName("Rookie");
+             view_->ReceiveEvent({UM_COMMAND, COnlineGameView::kUserListId, COnlineUserDlg::kProfile});
+             ASSERT_TRUE(WaitFor([&] { return view_->OtherProfileDialog() != nullptr; }));
+         },
+         [&] { return view_->OtherProfileDialog() != nullptr; }},
+        {"the chess sets", true, [&] { Menu(COnlineMenu::kChessSet); },
+         [&] { return view_->Dialogs().SetChooser() != nullptr; }},
+        {"the Player Info, no game in play", false, [&] { Menu(COnlineMenu::kPlayerInfo); },
+         [&] { return shown(view_->PlayerInfo()); }},
+        {"a challenge being made", false,
+         [&] {
+             view_->UserListDialog()->SelectByName("Rookie");
+             Menu(COnlineMenu::kChallenge);
+         },
+         [&] { return view_->ChallengeFormDialog() != nullptr; }},
+        {"a challenge received (declined)", false,
+         [&] {
+             view_->UserListDialog()->SelectByName("Chatty");
+             view_->SendChat("challenge me");
+             ASSERT_TRUE(WaitFor([&] { return view_->RespondDialog() != nullptr; })) << "Rookie's challenge";
+         },
+         [&] { return view_->RespondDialog() != nullptr; }},
+    };
+    Open();
+    LoginAs("erin", "erin-pw3");
+    ASSERT_TRUE(WaitFor([&] { return view_->LoginStage() == CLoginController::kInLobby && Listed("Rookie"); }));
+    ChallengeRookieAsWhite();
+    const int gid = view_->CurrentGame();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.box);
+        if (!row.inPlay && view_->IsPlaying()) {
+            Menu(COnlineMenu::kResign);
+            ASSERT_TRUE(WaitFor([&] { return !view_->IsPlaying(); }));
+            PressBox(IDOK); // the end, told in a box
+        }
+        ASSERT_NO_FATAL_FAILURE(row.open());
+        ASSERT_TRUE(row.isOpen()) << "open";
+        escape();
+        EXPECT_FALSE(row.isOpen()) << "closed by Escape";
+        EXPECT_EQ(data_.BoxText(), "") << "and nothing asked";
+        escape(); // nothing open now
+        if (row.inPlay) {
+            EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_LEAVEADJOURNS)) << "the leave question, at last";
+            PressBox(IDNO);
+            EXPECT_TRUE(view_->IsPlaying());
+        } else {
+            EXPECT_EQ(data_.BoxText(), "") << "no game in play: nothing to ask";
+        }
+        EXPECT_FALSE(data_.parent->Got(UM_MSGBOX_CLOSED, COnlineGameView::kViewId, 0)) << "online play goes on";
+    }
+    EXPECT_TRUE(WaitFor([&] { return HasLine(server_.Events(), "declined"); })) << "the challenge received";
+    EXPECT_EQ(server_.GameResult(gid), "0-1 BWR") << "the game ended only by the resignation";
+    EXPECT_FALSE(AskedToAdjourn(server_.LinesFrom("erin")));
+
+    // Two boxes: the one in front goes first.
+    Menu(COnlineMenu::kPlayerInfo);
+    Menu(COnlineMenu::kLobby);
+    ASSERT_TRUE(shown(view_->PlayerInfo()) && shown(view_->OnlineTabs()));
+    Menu(COnlineMenu::kPlayerInfo); // in front again
+    escape();
+    EXPECT_FALSE(shown(view_->PlayerInfo()));
+    EXPECT_TRUE(shown(view_->OnlineTabs())) << "the lobby, behind it, stays";
+    escape();
+    EXPECT_FALSE(shown(view_->OnlineTabs()));
 }
 
 // A guest's game cannot be kept: the view closed without a word sends no

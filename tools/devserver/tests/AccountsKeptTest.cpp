@@ -228,11 +228,13 @@ TEST_F(AccountsKept, AnAdjournedGameIsWrittenAsItIsAdjournedAndResumedByAServerO
     ASSERT_TRUE(anna2.Send("PRIVMSG MatchBroker :M GS GS=A UN=\"anna\" C=100 MI=adj Index=0\r\n"));
     ASSERT_TRUE(anna2.AwaitText("EC=EOS MI=\"adj\"")) << anna2.received;
     EXPECT_NE(anna2.received.find("M GD GI=" + gid + " GS=A "), std::string::npos) << anna2.received;
-    ASSERT_TRUE(bert2.Send("PRIVMSG MatchBroker :M C CI=1 UN=\"anna\" Variant=S TC=\"1 0\" MRIG=WBB RT=U CM=0\r\n"));
+    // bert's form says a rated standard minute; the game was an unrated 5+3.
+    ASSERT_TRUE(bert2.Send("PRIVMSG MatchBroker :M C CI=1 UN=\"anna\" Variant=S TC=\"1 0\" MRIG=WBB RT=S CM=256\r\n"));
     ASSERT_TRUE(anna2.AwaitText("M C ")) << anna2.received;
     // The challenge resumes the game: anna is shown its own terms, not bert's.
     const std::string notice = anna2.received.substr(anna2.received.find("M C "));
-    EXPECT_NE(notice.find("TC=\"5 3\" MRIG=WBB CM=131584 "), std::string::npos) << "viewable, bert Black: " << notice;
+    EXPECT_NE(notice.find("TC=\"5 3\" MRIG=WBB CM=131584 RT=U"), std::string::npos)
+        << "viewable, unrated, bert Black: " << notice;
     ASSERT_TRUE(anna2.Send("PRIVMSG MatchBroker :M ACTION A=AC CI=" + Field(anna2.received, "M C ", "CI") +
                            " UN=\"bert\"\r\n"));
     ASSERT_TRUE(anna2.AwaitText(" C=2 ")) << anna2.received;
