@@ -301,6 +301,7 @@ void CSinglePlayerGameView::NewGame()
     m_players.PlayersInto(&m_header);
     m_gameIsLoaded = 0;
     m_movesPlayed = false;
+    m_positionSetUp = false;
     m_playsOnHere = false;
     m_ask = Ask{};
     m_drawOffer = DrawOffer{};

@@ -189,9 +189,11 @@ public:
     CPlayerSetupEditor &Players() { return m_players; }
     COpeningBookText &OpeningBook() { return m_openingBook; }
     int IsGameLoaded() const { return m_gameIsLoaded; }
-    // Moves were played since this game began or was loaded: a new game,
-    // a load or a famous game would lose them.
-    bool HasMovesToLose() const { return m_movesPlayed && m_model.GetMoveCount() > 0; }
+    // Leaving this game for another (a new game, a load, a famous game,
+    // the lessons or the drills) would lose something:
+    // moves played since it began or was loaded, or a position set up that
+    // is not the standard start (played from, with or without moves).
+    bool HasSomethingToLose() const { return (m_movesPlayed && m_model.GetMoveCount() > 0) || m_positionSetUp; }
     int IsEngine(int white) const { return white ? m_header.white.isComputer : m_header.black.isComputer; }
     // The side to move is played by the engine.
     int EngineToMove();
@@ -270,6 +272,9 @@ private:
     // never written to the player's set-up.
     int m_gameIsLoaded = 0;
     bool m_movesPlayed = false; // since the game began or was loaded
+    // The game is played from a position set up that is not the standard
+    // start (until a new game or a loaded one takes its place).
+    bool m_positionSetUp = false;
     // Play goes on from the position shown though moves follow it in the
     // main line (a move made there, Force Move); a step through the moves
     // ends it.

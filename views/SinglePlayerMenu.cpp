@@ -17,11 +17,16 @@
 
 void CSinglePlayerMenu::Run(int command)
 {
-    // The lessons and the drills take the game's place as another game does.
-    const bool throwsGameAway = command == kNewGame || command == kLoadGame || command == kFamousGames ||
-                                command == kLessons || command == kDrills;
-    if (throwsGameAway && m_view.HasMovesToLose()) {
-        m_view.DropEditsOfPanels();
+    // The lessons and the drills take the game's place as another game
+    // does; New Game... asks before its dialog opens, as Load does.
+    const bool throwsGameAway = command == kNewGame || command == kNewGameDialog || command == kLoadGame ||
+                                command == kFamousGames || command == kLessons || command == kDrills;
+    if (throwsGameAway && m_view.HasSomethingToLose()) {
+        // The new-game dialog offers what the panels show.
+        if (command == kNewGameDialog)
+            m_view.TakeEditsOfPanels();
+        else
+            m_view.DropEditsOfPanels();
         if (!m_view.Bar().Ask(CDisplay::GetString(IDS_VIEW_DISCARDQUESTION),
                               "Start another game? The moves of this one are lost unless you save it first.",
                               CSinglePlayerGameView::kDiscardQuestionId))
