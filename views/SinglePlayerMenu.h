@@ -58,7 +58,8 @@ public:
     // throw the game away: when it would be lost (moves played, a position
     // set up; CSinglePlayerGameView::HasSomethingToLose) they are carried
     // out only after a Yes to "Start another game?", the game standing
-    // while he is asked.
+    // while he is asked. Leave and Close then ask the Exit button's
+    // question.
     void Run(int command);
     // The answer to that question: Yes carries out the command asked about,
     // No lets the game go on.

@@ -522,6 +522,8 @@ TEST_F(RealEngineGameTest, AWholeGameAgainstOstrelEndsAndTheEngineGoesWithTheVie
     const int pid = EnginePid();
     ASSERT_GT(pid, 0);
     view_->OnMenuCommand(CSinglePlayerMenu::kLeave);
+    EXPECT_EQ(data_.BoxText(), CDisplay::GetString(IDS_VIEW_EXITDISCARDQUESTION)) << "its moves would be lost";
+    CloseBox(IDYES);
     Settle(50);
     EXPECT_EQ(screen_->GameView(), nullptr);
     EXPECT_FALSE(kill(pid, 0) == 0) << "Ostrel ended with the view";
