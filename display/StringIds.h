@@ -673,3 +673,4 @@ inline constexpr int IDS_VIEW_ENGINESILENT = 813;
 inline constexpr int IDS_VIEW_ENGINEREFUSED = 814;
 inline constexpr int IDS_VIEW_ENGINEILLEGAL = 815;
 inline constexpr int IDS_VIEW_ENGINEUNREADABLE = 816;
+inline constexpr int IDS_VIEW_EXITDISCARDQUESTION = 817;

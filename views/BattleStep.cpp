@@ -15,7 +15,7 @@ BattleStep DecideBattleStep(const BattleStepInput &in)
         step.run = goesOn && in.personToMove && in.hintAsked ? GameStep::Run::kHint : GameStep::Run::kPlay;
         // A befuddled opponent does not think: its next move is a random one,
         // which it is given as it is given the player's.
-        if (!goesOn || in.befuddled)
+        if (!goesOn || in.befuddled || in.held)
             step.mode = GameStep::Mode::kHalt;
         else
             step.mode = in.personToMove ? GameStep::Mode::kWait : GameStep::Mode::kThink;
@@ -26,9 +26,9 @@ BattleStep DecideBattleStep(const BattleStepInput &in)
     // an engine is started (his hint's, or the playing one after it); the
     // opponent's only while its engine thinks: not while a new engine
     // starts, nor while its move slides. None runs while an engine is
-    // replaced.
+    // replaced, nor while the battle stands under the leave question.
     const bool engineStarts = step.replacesEngine || (in.engineRuns && !in.engineSetUp);
     const bool sideRuns = !engineStarts && (in.playerToMove ? !in.clocksHeld : in.engineThinks);
-    step.clockRuns = step.run != GameStep::Run::kNone && !in.decided && in.clocksStarted && sideRuns;
+    step.clockRuns = step.run != GameStep::Run::kNone && !in.decided && !in.held && in.clocksStarted && sideRuns;
     return step;
 }

@@ -28,6 +28,12 @@
 // holds the clocks for the rest of the player's turn: they run again once
 // he has moved (or an artifact has taken his move, the opponent's from its
 // engine's "go").
+//
+// While the leave question is open the battle stands: its engine is halted
+// in force mode (a move it had on its way is taken back from its game) and
+// no clock runs; No lets it go on as it stood, the opponent told to think
+// again when it is to move. A hint asked goes on searching meanwhile (it
+// is the player's, and is shown once no box covers it).
 
 #include "views/GameStep.h"
 
@@ -48,6 +54,9 @@ public:
     bool clocksStarted = false;
     // The Sandglass holds the clocks for the rest of the player's turn.
     bool clocksHeld = false;
+    // The leave question is open: the battle stands (its engine halted,
+    // no clock running) until it is answered.
+    bool held = false;
     // The playing engine was told to think and has not moved yet.
     bool engineThinks = false;
     // An engine runs (started, set up or not); the run it was started for;

@@ -15,6 +15,7 @@
 #include "enginelink/EngineControl.h"
 #include "enginelink/Winboard.h"
 #include "platform/Audio.h"
+#include "platform/Messages.h"
 #include "platform/Time.h"
 #include "scenario/Artifact.h"
 #include "scenario/BoardChallenges.h"
@@ -267,6 +268,33 @@ int CChessGameView::ReceiveEvent(const PaneEvent &event)
     return CTacticalView::ReceiveEvent(event);
 }
 
+void CChessGameView::AskToLeave()
+{
+    if (!Bar().AskToLeave(kExitQuestionId))
+        return; // another box is open: nothing was asked, nothing stands
+    m_leaveAsked = true;
+    KeepBattleInStep();
+}
+
+int CChessGameView::OnChar(int code, intptr_t data)
+{
+    if ((code & 0xFF) == platform::VK_ESCAPE)
+        return EscapeToLeave();
+    return CTacticalView::OnChar(code, data);
+}
+
+void CChessGameView::OnLeaveAnswered(bool yes)
+{
+    // Yes: the challenge is given up and the view goes, the battle still
+    // standing. No: it goes on as it stood.
+    if (yes) {
+        ReportToParent(0);
+        return;
+    }
+    m_leaveAsked = false;
+    KeepBattleInStep();
+}
+
 int CChessGameView::HumanToMove()
 {
     return m_playerSide && m_model.GetBoard().GetColorToMove() == m_playerSide ? 1 : 0;
@@ -373,7 +401,9 @@ int CChessGameView::CheckGameOver()
 int CChessGameView::OnTimer(const PaneEvent &event)
 {
     YieldToEngine(m_engineGame.IsSetUp() && !HumanToMove() && !IsDecided() && !m_engineGame.IsForceMode());
-    if (m_model.GetGameStatus() == GameStatusInPlay && HumanToMove()) {
+    // A battle standing under the leave question has its flag looked at
+    // once it goes on again.
+    if (m_model.GetGameStatus() == GameStatusInPlay && HumanToMove() && !m_leaveAsked) {
         const int white = m_playerSide == chess::kWhite;
         const int kind = white ? m_header.white.timeControlKind : m_header.black.timeControlKind;
         if (kind != TimeNone && kind != TimeSecondsPerMove &&
@@ -489,6 +519,7 @@ BattleStepInput CChessGameView::ReadBattle()
     in.playerToMove = HumanToMove() != 0;
     in.clocksStarted = m_clocksStarted;
     in.clocksHeld = m_clocksHeld;
+    in.held = m_leaveAsked;
     in.engineThinks = engine.CurrentRun() == CEngineGame::Run::kPlay && engine.IsThinking();
     in.engineRuns = engine.Control() != nullptr;
     in.engineRun = in.engineRuns ? RunOf(engine.CurrentRun()) : GameStep::Run::kNone;

@@ -26,7 +26,8 @@
 // engine's own events change the battle alone, and the view then tells its
 // engine only the difference from what it was told (CEngineGame::Follow),
 // or starts the run the battle wants (the playing engine, or a hint), and
-// runs the clock of the side to move or lets it stand. A hint is asked
+// runs the clock of the side to move or lets it stand; while the leave
+// question is open the battle stands (BattleStep.h). A hint is asked
 // for the position shown (HintKey) by the artifact that asked; it is shown
 // and that artifact spent when it comes for that position, once no box the
 // player has open would be covered by it, and it is dropped unseen and
@@ -84,6 +85,15 @@ public:
     // ---- the base's operations
     int ReceiveEvent(const PaneEvent &event) override;
     int OnTimer(const PaneEvent &event) override;
+    // The leave question (the challenge's own, "Give up this challenge...?"):
+    // the battle stands while it is open, and only once it was asked; Yes
+    // gives the challenge up, No lets the battle go on as it stood.
+    void AskToLeave() override;
+    void OnLeaveAnswered(bool yes) override;
+    bool LeaveAsked() const { return m_leaveAsked; }
+    // A challenge is never given up on one key: Escape closes an open menu,
+    // else asks the leave question.
+    int OnChar(int code, intptr_t data) override;
     int ShowArtifactTargets(ArtifactClass *artifact) override;
     int IsArtifactTarget(ArtifactClass *artifact, int square, int value) override;
     int UseMoveHintArtifact() override;
@@ -210,6 +220,8 @@ private:
     bool m_clocksStarted = false;
     // The Sandglass holds the clocks for the rest of the player's turn.
     bool m_clocksHeld = false;
+    // The leave question is open: the battle stands.
+    bool m_leaveAsked = false;
     // The hint asked: for which position (HintKey), by which artifact, and
     // its move once it came.
     struct HintAsk {

@@ -1,9 +1,9 @@
 #pragma once
 
 // What holds a game against the computer still: the player's pause
-// command, a dialog or the players' edit the game waits for, the question
-// asked before the game is thrown away, the set-up palette, or the program
-// out of the player's sight.
+// command, a dialog or the players' edit the game waits for, a question
+// over the game in play (start another game, leave it, resign it), the
+// set-up palette, or the program out of the player's sight.
 //
 // The hold only says what holds the game; the view keeps the clock and the
 // engine to it (CSinglePlayerGameView::KeepGameInStep, told through
@@ -34,9 +34,11 @@ public:
 
     void StopForDialog() { Set(m_dialog, true); }
     void ResumeAfterDialog() { Set(m_dialog, false); }
-    // "Start another game?": the game stands while it is asked. No lets it
-    // go on; Yes lets go of the question without a word (DropQuestion): the
-    // command asked about brings the game in step when it is done.
+    // A question over the game ("Start another game?", "Leave this
+    // game...?", "Resign this game?"), one at a time: the game stands while
+    // it is asked, and only once it was asked. No lets it go on; Yes to
+    // another game lets go of the question without a word (DropQuestion):
+    // the command asked about brings the game in step when it is done.
     void StopForQuestion() { Set(m_question, true); }
     void ResumeAfterQuestion() { Set(m_question, false); }
     void DropQuestion() { m_question = false; }

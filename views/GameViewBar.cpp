@@ -111,11 +111,14 @@ bool CGameViewBar::Ask(const char *text, const char *fallback, int answerId)
     return true;
 }
 
-void CGameViewBar::AskToLeave(int answerId)
+bool CGameViewBar::AskToLeave(int answerId, bool gameLost)
 {
-    if (!m_exitQuestion.empty()) {
-        Ask(m_exitQuestion.c_str(), nullptr, answerId);
-        return;
-    }
-    Ask(CDisplay::GetString(IDS_VIEW_EXITQUESTION), "Leave this game and go back to the main menu?", answerId);
+    if (!m_exitQuestion.empty())
+        return Ask(m_exitQuestion.c_str(), nullptr, answerId);
+    if (gameLost)
+        return Ask(CDisplay::GetString(IDS_VIEW_EXITDISCARDQUESTION),
+                   "Leave this game and go back to the main menu? The moves of this one are lost unless you save it "
+                   "first.",
+                   answerId);
+    return Ask(CDisplay::GetString(IDS_VIEW_EXITQUESTION), "Leave this game and go back to the main menu?", answerId);
 }

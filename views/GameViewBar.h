@@ -9,7 +9,9 @@
 // deleted here. The questions the view asks (leaving, resigning) are
 // Yes/No boxes with No the default, their answers posted to the view; the
 // exit question may be the view's own ("go back to the map") in place of
-// the game's ("go back to the main menu").
+// the game's ("go back to the main menu"). A view that plays a game holds
+// it while its question is open, and only when the question was asked:
+// one that could not be (another box is open) holds nothing.
 
 #include "ui/PanePtr.h"
 
@@ -59,8 +61,10 @@ public:
     // answerId; nothing (false) while another box is open. The fallback
     // stands in for a missing or empty text.
     bool Ask(const char *text, const char *fallback, int answerId);
-    // The exit question: the view's own when set, else the game's.
-    void AskToLeave(int answerId);
+    // The exit question: the view's own when set, else the game's, which
+    // says so when the game would be lost (`gameLost`). False when it was
+    // not asked (another box is open).
+    bool AskToLeave(int answerId, bool gameLost = false);
     void SetExitQuestion(std::string text) { m_exitQuestion = std::move(text); }
     const std::string &ExitQuestion() const { return m_exitQuestion; }
 

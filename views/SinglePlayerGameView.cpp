@@ -301,6 +301,7 @@ void CSinglePlayerGameView::NewGame()
     m_players.PlayersInto(&m_header);
     m_gameIsLoaded = 0;
     m_movesPlayed = false;
+    m_positionSetUp = false;
     m_playsOnHere = false;
     m_ask = Ask{};
     m_drawOffer = DrawOffer{};
@@ -334,16 +335,36 @@ void CSinglePlayerGameView::NewGame()
 
 // ---- the menu -----------------------------------------------------------------------------------------------
 
-void CSinglePlayerGameView::OnResignConfirmed()
+void CSinglePlayerGameView::OnResignAnswered(bool yes)
 {
-    // The game may have ended while the question was open.
-    if ((IsEngine(1) && IsEngine(0)) || !ShowGamePlayed())
+    // The game resigns while it still stands, then the question lets go of
+    // it: a game given up never goes on for a moment.
+    if (yes && !(IsEngine(1) && IsEngine(0)) && ShowGamePlayed()) {
+        const int whiteToMove = m_model.GetBoard().IsWhiteTurn();
+        const int resigningWhite = !IsEngine(whiteToMove) ? whiteToMove : !whiteToMove;
+        m_model.ResignPlayer(resigningWhite);
+        EndGame();
+        KeepGameInStep();
+    }
+    m_hold.ResumeAfterQuestion();
+}
+
+void CSinglePlayerGameView::AskToLeave()
+{
+    // The game stands while the player is asked, as under "Start another
+    // game?"; a question that could not be asked holds nothing.
+    if (Bar().AskToLeave(kExitQuestionId, HasSomethingToLose()))
+        m_hold.StopForQuestion();
+}
+
+void CSinglePlayerGameView::OnLeaveAnswered(bool yes)
+{
+    // Yes: the view goes, its game still standing. No: it goes on as it stood.
+    if (yes) {
+        ReportToParent(0);
         return;
-    const int whiteToMove = m_model.GetBoard().IsWhiteTurn();
-    const int resigningWhite = !IsEngine(whiteToMove) ? whiteToMove : !whiteToMove;
-    m_model.ResignPlayer(resigningWhite);
-    EndGame();
-    KeepGameInStep();
+    }
+    m_hold.ResumeAfterQuestion();
 }
 
 // ---- keys and activation ------------------------------------------------------------------------------------

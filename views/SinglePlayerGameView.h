@@ -93,8 +93,14 @@ public:
     int OnTimer(const PaneEvent &event) override;
     int OnChar(int code, intptr_t data) override;
     void OnMenuCommand(int command) override { m_menu.Run(command); }
-    void OnResignConfirmed() override;
+    // The questions over the game in play (resign, start another game,
+    // leave it) hold it while they are open; No gives it back as it stood.
+    void OnResignAnswered(bool yes) override;
     void OnDiscardAnswered(bool yes) override { m_menu.Answered(yes); }
+    // The Exit button, Escape, the menu's Leave: "Leave this game...?",
+    // saying so when the game would be lost (HasSomethingToLose).
+    void AskToLeave() override;
+    void OnLeaveAnswered(bool yes) override;
     void Pause(int pause) override;
     int OnPlayerPanelCommand(CPlayerDlg *panel, int command) override;
     int OnMoveListCommand(intptr_t moveListEvent) override;
@@ -189,9 +195,11 @@ public:
     CPlayerSetupEditor &Players() { return m_players; }
     COpeningBookText &OpeningBook() { return m_openingBook; }
     int IsGameLoaded() const { return m_gameIsLoaded; }
-    // Moves were played since this game began or was loaded: a new game,
-    // a load or a famous game would lose them.
-    bool HasMovesToLose() const { return m_movesPlayed && m_model.GetMoveCount() > 0; }
+    // Leaving this game for another (a new game, a load, a famous game,
+    // the lessons or the drills) or for the main menu would lose something:
+    // moves played since it began or was loaded, or a position set up that
+    // is not the standard start (played from, with or without moves).
+    bool HasSomethingToLose() const { return (m_movesPlayed && m_model.GetMoveCount() > 0) || m_positionSetUp; }
     int IsEngine(int white) const { return white ? m_header.white.isComputer : m_header.black.isComputer; }
     // The side to move is played by the engine.
     int EngineToMove();
@@ -270,6 +278,9 @@ private:
     // never written to the player's set-up.
     int m_gameIsLoaded = 0;
     bool m_movesPlayed = false; // since the game began or was loaded
+    // The game is played from a position set up that is not the standard
+    // start (until a new game or a loaded one takes its place).
+    bool m_positionSetUp = false;
     // Play goes on from the position shown though moves follow it in the
     // main line (a move made there, Force Move); a step through the moves
     // ends it.

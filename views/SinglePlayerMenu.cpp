@@ -17,11 +17,23 @@
 
 void CSinglePlayerMenu::Run(int command)
 {
-    // The lessons and the drills take the game's place as another game does.
-    const bool throwsGameAway = command == kNewGame || command == kLoadGame || command == kFamousGames ||
-                                command == kLessons || command == kDrills;
-    if (throwsGameAway && m_view.HasMovesToLose()) {
+    // Leaving for the main menu asks as the Exit button does, when the
+    // game would be lost.
+    if ((command == kLeave || command == kClose) && m_view.HasSomethingToLose()) {
         m_view.DropEditsOfPanels();
+        m_view.AskToLeave();
+        return;
+    }
+    // The lessons and the drills take the game's place as another game
+    // does; New Game... asks before its dialog opens, as Load does.
+    const bool throwsGameAway = command == kNewGame || command == kNewGameDialog || command == kLoadGame ||
+                                command == kFamousGames || command == kLessons || command == kDrills;
+    if (throwsGameAway && m_view.HasSomethingToLose()) {
+        // The new-game dialog offers what the panels show.
+        if (command == kNewGameDialog)
+            m_view.TakeEditsOfPanels();
+        else
+            m_view.DropEditsOfPanels();
         if (!m_view.Bar().Ask(CDisplay::GetString(IDS_VIEW_DISCARDQUESTION),
                               "Start another game? The moves of this one are lost unless you save it first.",
                               CSinglePlayerGameView::kDiscardQuestionId))
@@ -175,11 +187,13 @@ void CSinglePlayerMenu::OfferDraw()
 
 void CSinglePlayerMenu::Resign()
 {
-    // A game is never given up on one click: the player is asked.
+    // A game is never given up on one click: the player is asked, the game
+    // standing meanwhile (CSinglePlayerGameView::OnResignAnswered).
     if ((m_view.IsEngine(1) && m_view.IsEngine(0)) || m_view.IsDecided())
         return;
-    m_view.Bar().Ask(CDisplay::GetString(IDS_VIEW_RESIGNQUESTION), "Resign this game?",
-                     CSinglePlayerGameView::kResignQuestionId);
+    if (m_view.Bar().Ask(CDisplay::GetString(IDS_VIEW_RESIGNQUESTION), "Resign this game?",
+                         CSinglePlayerGameView::kResignQuestionId))
+        m_hold.StopForQuestion();
 }
 
 void CSinglePlayerMenu::SwitchSides()

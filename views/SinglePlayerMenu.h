@@ -54,9 +54,12 @@ public:
         : m_view(view), m_hold(hold), m_loaded(loaded)
     {}
 
-    // New game, load, famous games, the lessons and the drills throw the
-    // game away: with moves the player could lose they are carried out only
-    // after a Yes, the game standing while he is asked.
+    // New game, New Game..., load, famous games, the lessons and the drills
+    // throw the game away: when it would be lost (moves played, a position
+    // set up; CSinglePlayerGameView::HasSomethingToLose) they are carried
+    // out only after a Yes to "Start another game?", the game standing
+    // while he is asked. Leave and Close then ask the Exit button's
+    // question.
     void Run(int command);
     // The answer to that question: Yes carries out the command asked about,
     // No lets the game go on.

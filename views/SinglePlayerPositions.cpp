@@ -16,6 +16,7 @@
 #include "board/CapturedPieces.h"
 #include "board/MoveList.h"
 #include "board/SetupControl.h"
+#include "chess/ChessNotate.h"
 #include "display/Display.h"
 #include "enginelink/EngineControl.h"
 #include "ui/RootPane.h"
@@ -26,7 +27,25 @@
 #include "views/dialogs/PGNFileDlg.h"
 #include "views/dialogs/PGNGameDlg.h"
 
+#include <cstring>
+
 // ---- setting up a position ----------------------------------------------------------------------------------
+
+namespace {
+
+// The position a new game starts from: the pieces, the side to move and
+// the castling rights.
+bool IsStandardStart(const ChessBoardClass &position)
+{
+    ChessBoardClass start;
+    start.SetupInitialPosition();
+    char fen[ChessNotateClass::kForsytheSize] = "", standard[ChessNotateClass::kForsytheSize] = "";
+    ChessNotateClass::GenerateForsytheString(position, fen);
+    ChessNotateClass::GenerateForsytheString(start, standard);
+    return std::strcmp(fen, standard) == 0;
+}
+
+} // namespace
 
 void CSinglePlayerGameView::StartPositionSetup()
 {
@@ -81,6 +100,9 @@ int CSinglePlayerGameView::OnSetupCommand(int result)
         ForgetPendingMove();
         m_playsOnHere = false;
         ++m_gameNumber;
+        // A position of the player's own making would be lost by leaving
+        // the game; the standard start would not.
+        m_positionSetUp = !IsStandardStart(position);
     }
     SaveWindow(m_setupControl.get(), "SetupControl");
     m_setupControl.reset();
@@ -118,6 +140,7 @@ void CSinglePlayerGameView::TakeOverGame(int showClocks)
     ForgetPendingMove();
     m_gameIsLoaded = 1;
     m_movesPlayed = false;
+    m_positionSetUp = false;
     m_playsOnHere = false;
     ++m_gameNumber;
     m_engineGame.TryAgain();

@@ -239,14 +239,8 @@ int CTacticalView::ReceiveEvent(const PaneEvent &event)
         m_appActive = event.wParam ? 1 : 0;
         Pause(m_appActive ? 0 : 1);
         return 1;
-    case kExitQuestionId:
-        if (event.lParam == IDYES)
-            ReportToParent(0);
-        return 1;
-    case kResignQuestionId:
-        if (event.lParam == IDYES)
-            OnResignConfirmed();
-        return 1;
+    case kExitQuestionId: OnLeaveAnswered(event.lParam == IDYES); return 1;
+    case kResignQuestionId: OnResignAnswered(event.lParam == IDYES); return 1;
     case kDiscardQuestionId: OnDiscardAnswered(event.lParam == IDYES); return 1;
     default:
         if (message > WM_KEYDOWN && message < WM_TIMER)
@@ -397,6 +391,12 @@ const char *CTacticalView::CaptionOfId(int id) const
 }
 
 void CTacticalView::AskToLeave() { m_bar.AskToLeave(kExitQuestionId); }
+
+void CTacticalView::OnLeaveAnswered(bool yes)
+{
+    if (yes)
+        ReportToParent(0);
+}
 
 int CTacticalView::EscapeToLeave()
 {

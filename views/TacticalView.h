@@ -125,8 +125,10 @@ public:
     virtual int CreatePanel(const char *section);
     virtual void OnMenuCommand(int command) { (void)command; }
     virtual void Pause(int pause) { (void)pause; }
-    // The player answered Yes to "resign?".
-    virtual void OnResignConfirmed() {}
+    // The player answered "resign?" (yes: Yes).
+    virtual void OnResignAnswered(bool yes) { (void)yes; }
+    // The player answered the exit question: Yes reports 0 to the parent.
+    virtual void OnLeaveAnswered(bool yes);
     // The player answered "throw this game's moves away?" (yes: Yes).
     virtual void OnDiscardAnswered(bool yes) { (void)yes; }
     // The backdrop `name` (null: the settings' own) in place of any; 0 when
@@ -261,7 +263,8 @@ protected:
     // The side panel's button that brings a window back.
     void OnSidePanelButton(int id);
     // The Leave button's question (CGameViewBar::AskToLeave: an adventure's
-    // challenge sets its own); Yes reports 0 to the parent.
+    // challenge sets its own); its answer comes to OnLeaveAnswered. The
+    // views that play a game hold it while the question is open.
     virtual void AskToLeave();
     // Escape: closes an open menu first, else asks the Leave button's
     // question; nothing is left on one key.

@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -997,5 +998,79 @@ TEST_F(ChessGameEngineTest, AHintRunCrossedByTheBattlesCommandsAndArtifacts)
         EXPECT_EQ(Held(r.other), r.otherHeld);
         EXPECT_EQ(view_->PendingArtifact(), r.pending);
         Drop();
+    }
+}
+
+// The leave question over a battle at one minute a side, asked by the Exit
+// button and by Escape (which never gives a challenge up on one key):
+// while it is open the battle stands. The opponent's answer to the
+// player's move, on its way when the question came, is not played; the
+// opponent's clock and then the player's stand, and no flag falls behind
+// the question. No gives the battle back as it stood: the opponent moves,
+// the player's clock runs on from where it stood.
+TEST_F(ChessGameEngineTest, TheLeaveQuestionHoldsTheBattleUntilAnswered)
+{
+    RunChessClock();
+    // The opponent's king steps to and fro, out of the way of the player's.
+    setenv("STANDIN_MOVES", "e8d8,d8e8,e8d8,d8e8,e8d8,d8e8,e8d8,d8e8", 1);
+    scenario_ = Parsed(Chapter("TimeControl=Both,MinutesPerGame,1\nForsythe=rn2k3/8/8/8/8/8/8/R3K3 w\n"
+                               "HumanColor=White\n",
+                               "StudyChallenge"));
+    ASSERT_NE(Make(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    const std::string question = CDisplay::GetString(IDS_VIEW_EXITQUESTION);
+    auto answer = [&](int button) {
+        if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
+            box->EndDialog(button);
+        Step();
+    };
+    auto settle = [&](int ms) { game_view_test::Settle([&] { Step(); }, ms); };
+    const struct {
+        const char *name;
+        std::function<void()> ask;
+        const char *from, *to; // the player's move before it
+    } ways[] = {
+        {"the Exit button",
+         [&] {
+             view_->ReceiveEvent({UM_COMMAND, CTacticalView::kSidePanelId, CTacticalView::kLeaveButton});
+         },
+         "e1", "e2"},
+        {"Escape",
+         [&] {
+             view_->ReceiveEvent({WM_CHAR, 27, 0});
+         },
+         "e2", "e3"},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        const int moves = view_->Model().GetMoveCount();
+        Drop(way.from, way.to);
+        ASSERT_EQ(view_->Model().GetMoveCount(), moves + 1);
+        way.ask();
+        ASSERT_EQ(BoxText(), question);
+        const int black = TimeLeft(0);
+        *chessNow_ += 61000; // longer than either clock has
+        settle(1000);
+        EXPECT_EQ(view_->Model().GetMoveCount(), moves + 1) << "the opponent moved under the question";
+        EXPECT_EQ(TimeLeft(0), black) << "the opponent's clock ran under the question";
+        answer(IDNO);
+        ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == moves + 2 && !view_->PendingFromEngine(); }))
+            << "No gives the battle back: the opponent moves";
+
+        const int left = TimeLeft(1);
+        way.ask();
+        ASSERT_EQ(BoxText(), question);
+        *chessNow_ += 61000;
+        settle(1000);
+        EXPECT_EQ(TimeLeft(1), left) << "the player's clock ran under the question";
+        EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusInPlay) << "a flag fell under the question";
+        EXPECT_EQ(ResultShown(), 0);
+        EXPECT_EQ(BoxText(), question);
+        answer(IDNO);
+        EXPECT_FALSE(parent_->Got(CChessGameView::kViewId, 0, 0)) << "No keeps the challenge";
+        settle(1000);
+        EXPECT_NEAR(TimeLeft(1), left - 1000, 50) << "the player's clock runs on from where it stood";
+        if (HasFailure())
+            return;
     }
 }

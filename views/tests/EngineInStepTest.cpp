@@ -285,7 +285,7 @@ protected:
         case Command::kNewGame: {
             CloseBoxes(); // a box left open would take the question's answer
             Synced();
-            const bool asks = view_->HasMovesToLose();
+            const bool asks = view_->HasSomethingToLose();
             if (!asks)
                 Confirming();
             view_->OnMenuCommand(CSinglePlayerMenu::kNewGame);
@@ -367,6 +367,9 @@ protected:
         CloseBoxes();
         Synced();
         view_->OnMenuCommand(CSinglePlayerMenu::kNewGameDialog);
+        if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
+            box->EndDialog(IDYES); // "Start another game?"
+        data_.h.Pump();
         auto *dialog = dynamic_cast<CGameDlg *>(view_->Dialogs().Game());
         ASSERT_NE(dialog, nullptr) << "the new-game dialog";
         const bool whiteIsEngine = view_->IsEngine(1), blackIsEngine = view_->IsEngine(0);

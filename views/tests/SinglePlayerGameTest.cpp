@@ -329,36 +329,62 @@ TEST_F(SinglePlayerGameTest, TheCapturedPiecesCommandBringsBackAClosedWindow)
     EXPECT_TRUE(view_->CapturedView()->IsVisible());
 }
 
-TEST_F(SinglePlayerGameTest, NewGameLoadAndFamousGamesAskFirstOnlyWhenMovesWouldBeLost)
+// Each command that puts another game (or the lessons) in the game's place
+// asks "Start another game?" first when something would be lost: moves
+// played, or a position set up that is not the standard start (played
+// from before its first move); not for a fresh game nor for the standard
+// start set up again. The question holds the game: No keeps it, Yes
+// carries the command out (for New Game... its dialog opens).
+TEST_F(SinglePlayerGameTest, CommandsThatReplaceTheGameAskFirstOnlyWhenSomethingWouldBeLost)
 {
     ASSERT_NE(StartFromTheMenu(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
     const std::string question = CDisplay::GetString(IDS_VIEW_DISCARDQUESTION);
     ASSERT_FALSE(question.empty());
+    enum class Game { kFresh, kMoves, kSetUp, kStandardSetUp };
     const struct {
         const char *what;
         int command;
-        bool movesPlayed;
+        Game game;
+        bool asked;
     } cases[] = {
-        {"New Game, no move played", CSinglePlayerMenu::kNewGame, false},
-        {"Load, no move played", CSinglePlayerMenu::kLoadGame, false},
-        {"Historic Games, no move played", CSinglePlayerMenu::kFamousGames, false},
-        {"New Game after moves", CSinglePlayerMenu::kNewGame, true},
-        {"Load after moves", CSinglePlayerMenu::kLoadGame, true},
-        {"Historic Games after moves", CSinglePlayerMenu::kFamousGames, true},
+        {"New Game, no move played", CSinglePlayerMenu::kNewGame, Game::kFresh, false},
+        {"New Game..., no move played", CSinglePlayerMenu::kNewGameDialog, Game::kFresh, false},
+        {"Load, no move played", CSinglePlayerMenu::kLoadGame, Game::kFresh, false},
+        {"Historic Games, no move played", CSinglePlayerMenu::kFamousGames, Game::kFresh, false},
+        {"New Game after moves", CSinglePlayerMenu::kNewGame, Game::kMoves, true},
+        {"New Game... after moves", CSinglePlayerMenu::kNewGameDialog, Game::kMoves, true},
+        {"Load after moves", CSinglePlayerMenu::kLoadGame, Game::kMoves, true},
+        {"Historic Games after moves", CSinglePlayerMenu::kFamousGames, Game::kMoves, true},
+        {"Info, Tutorial on a position set up", CSinglePlayerMenu::kLessons, Game::kSetUp, true},
+        {"New Game... on a position set up", CSinglePlayerMenu::kNewGameDialog, Game::kSetUp, true},
+        {"New Game on the standard start set up", CSinglePlayerMenu::kNewGame, Game::kStandardSetUp, false},
     };
     // What each command does once it is carried out: a new game has no
-    // move, a load opens the file dialog, the famous games their list.
+    // move, a load opens the file dialog, the famous games their list, New
+    // Game... its dialog, the lessons take the game's place.
     auto carriedOut = [&](int command) {
         switch (command) {
-        case CSinglePlayerMenu::kNewGame: return Plies() == 0;
+        case CSinglePlayerMenu::kNewGame: return Plies() == 0 && !view_->Model().NonDefaultStartingPosition();
         case CSinglePlayerMenu::kLoadGame: return view_->Dialogs().PgnFile() != nullptr;
+        case CSinglePlayerMenu::kNewGameDialog: return view_->Dialogs().Game() != nullptr;
+        case CSinglePlayerMenu::kLessons: return screen_->GameView() != view_;
         default: return view_->Dialogs().HistoricalGames() != nullptr;
         }
     };
     auto answer = [&](int button) {
         if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
             box->EndDialog(button);
+        Settle(20);
+    };
+    auto setUp = [&](bool change) {
+        view_->OnMenuCommand(CSinglePlayerMenu::kSetUpPosition);
+        CSetupControl *setup = view_->SetupControl();
+        ASSERT_NE(setup, nullptr);
+        if (change)
+            setup->Position().RemovePiece(1, 0); // the pawn on a7
+        view_->OnSetupCommand(CSetupControl::kAccept);
+        ASSERT_EQ(view_->SetupControl(), nullptr);
         Settle(20);
     };
     for (const auto &c : cases) {
@@ -368,30 +394,49 @@ TEST_F(SinglePlayerGameTest, NewGameLoadAndFamousGamesAskFirstOnlyWhenMovesWould
             view_->ReceiveEvent({UM_COMMAND, CTacticalView::kPgnFileId, 0});
         if (view_->Dialogs().HistoricalGames())
             view_->ReceiveEvent({UM_COMMAND, CTacticalView::kHistoricalGameId, 0});
+        if (view_->Dialogs().Game())
+            view_->ReceiveEvent({UM_COMMAND, CTacticalView::kGameDialogId, 0});
         view_->NewGame();
         Settle(20);
-        if (c.movesPlayed) {
+        switch (c.game) {
+        case Game::kFresh: break;
+        case Game::kMoves:
             Drag("e2", "e4");
             ASSERT_TRUE(WaitFor([&] { return Plies() == 2; }));
+            break;
+        case Game::kSetUp: ASSERT_NO_FATAL_FAILURE(setUp(true)); break;
+        case Game::kStandardSetUp: ASSERT_NO_FATAL_FAILURE(setUp(false)); break;
         }
+        const int plies = Plies();
         view_->OnMenuCommand(c.command);
         Settle(20);
-        if (!c.movesPlayed) {
+        if (!c.asked) {
             EXPECT_NE(data_.BoxText(), question) << "nothing to lose: not asked";
             EXPECT_TRUE(carriedOut(c.command));
             answer(IDOK); // a box of the file dialog's own
             continue;
         }
         ASSERT_EQ(data_.BoxText(), question);
-        EXPECT_EQ(Plies(), 2) << "the game stays while the question is open";
+        EXPECT_FALSE(carriedOut(c.command)) << "nothing is done before the answer";
         answer(IDNO);
-        EXPECT_EQ(Plies(), 2) << "No keeps the game";
+        EXPECT_EQ(Plies(), plies) << "No keeps the game";
+        EXPECT_EQ(screen_->GameView(), view_);
         EXPECT_FALSE(c.command != CSinglePlayerMenu::kNewGame && carriedOut(c.command));
+        if (c.command == CSinglePlayerMenu::kLessons)
+            continue; // Yes would leave the view (another test follows it there)
         view_->OnMenuCommand(c.command);
         Settle(20);
         ASSERT_EQ(data_.BoxText(), question);
         answer(IDYES);
         EXPECT_TRUE(carriedOut(c.command)) << "Yes carries the command out";
+        if (c.command == CSinglePlayerMenu::kNewGameDialog) {
+            // OK starts the new game.
+            view_->ReceiveEvent({UM_COMMAND, CTacticalView::kGameDialogId, 1});
+            Settle(20);
+            EXPECT_EQ(view_->Dialogs().Game(), nullptr);
+            EXPECT_EQ(Plies(), 0) << "a new game";
+            EXPECT_EQ(view_->Model().NonDefaultStartingPosition(), 0);
+        }
         answer(IDOK);
     }
 }
@@ -477,6 +522,8 @@ TEST_F(RealEngineGameTest, AWholeGameAgainstOstrelEndsAndTheEngineGoesWithTheVie
     const int pid = EnginePid();
     ASSERT_GT(pid, 0);
     view_->OnMenuCommand(CSinglePlayerMenu::kLeave);
+    EXPECT_EQ(data_.BoxText(), CDisplay::GetString(IDS_VIEW_EXITDISCARDQUESTION)) << "its moves would be lost";
+    CloseBox(IDYES);
     Settle(50);
     EXPECT_EQ(screen_->GameView(), nullptr);
     EXPECT_FALSE(kill(pid, 0) == 0) << "Ostrel ended with the view";

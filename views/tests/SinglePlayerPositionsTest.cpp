@@ -610,7 +610,7 @@ TEST_F(SinglePlayerPositionsTest, AnAnnotationIsKeptWithItsMoveThroughASaveAndAL
 TEST_F(SinglePlayerPositionsTest, TheNewGameDialogsChoicesReachTheGameSetUp)
 {
     PlayOpening();
-    view_->OnMenuCommand(CSinglePlayerMenu::kNewGameDialog);
+    Replace(CSinglePlayerMenu::kNewGameDialog); // moves would be lost: asked first
     auto *dialog = dynamic_cast<CGameDlg *>(view_->Dialogs().Game());
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(view_->Model().IsPaused()) << "the game waits";

@@ -1,0 +1,159 @@
+// The questions asked over a game in play against the computer, a game in
+// one minute a side: leaving it (the Exit button, Escape, the menu's Leave)
+// and resigning it. While one is open the game stands: no clock runs, the
+// engine's answer to the person's move is not played, no flag falls and a
+// draw the engine accepts ends the game only once it goes on; No gives it
+// back as it stood. A question that could not be asked (another box is
+// open) holds nothing.
+
+#include "views/SinglePlayerGameView.h"
+
+#include "display/StringIds.h"
+#include "ui/PaneEvent.h"
+#include "ui/dialogs/MessageBox.h"
+#include "views/SinglePlayerMenu.h"
+#include "views/tests/SinglePlayerGameFixture.h"
+
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+using single_player_test::g_chessNow;
+using single_player_test::UserIni;
+
+namespace {
+
+class GameQuestionsTest : public single_player_test::SinglePlayerGameTest {
+protected:
+    GameQuestionsTest() : SinglePlayerGameTest(UserIni("TCType=2\nTCMinsPerGame=1,0,1,0\n"))
+    {
+        // Black's pawns step forward, so that white's never meet them.
+        setenv("STANDIN_MOVES", "a7a6,b7b6,c7c6,d7d6,e7e6,f7f6,g7g6,h7h6,a6a5,b6b5,c6c5,d6d5", 1);
+        setenv("STANDIN_DRAW", "accept", 1);
+    }
+
+    struct Way {
+        const char *name;
+        std::function<void()> ask;
+        int question; // the text asked once moves were played
+    };
+    // Every way of asking a question over the game, as the player asks it.
+    std::vector<Way> Ways()
+    {
+        return {
+            {"the Exit button",
+             [&] {
+                 view_->ReceiveEvent({UM_COMMAND, CTacticalView::kSidePanelId, CTacticalView::kLeaveButton});
+             },
+             IDS_VIEW_EXITDISCARDQUESTION},
+            {"Escape",
+             [&] {
+                 view_->ReceiveEvent({WM_CHAR, 27, 0});
+             },
+             IDS_VIEW_EXITDISCARDQUESTION},
+            {"the menu's Leave", [&] { view_->OnMenuCommand(CSinglePlayerMenu::kLeave); },
+             IDS_VIEW_EXITDISCARDQUESTION},
+            {"Resign", [&] { view_->OnMenuCommand(CSinglePlayerMenu::kResign); }, IDS_VIEW_RESIGNQUESTION},
+        };
+    }
+
+    int TimeLeft(int white)
+    {
+        CChessModel &model = view_->Model();
+        return model.GetGameTimer()->GetTimeLeft(white, model.GetMoveCount(white));
+    }
+    int WhiteLeft() { return TimeLeft(1); }
+    // The person's pawn on `file` one step forward: a move against the
+    // engine's pawns that is always legal.
+    void Push(char file)
+    {
+        const std::string from{file, '2'}, to{file, '3'};
+        Drag(from.c_str(), to.c_str());
+    }
+};
+
+} // namespace
+
+TEST_F(GameQuestionsTest, TheQuestionsOverTheGameHoldItUntilAnswered)
+{
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    // Nothing to lose yet: the plain question.
+    view_->ReceiveEvent({WM_CHAR, 27, 0});
+    EXPECT_EQ(data_.BoxText(), CDisplay::GetString(IDS_VIEW_EXITQUESTION));
+    CloseBox(IDNO);
+
+    char file = 'a';
+    for (const Way &way : Ways()) {
+        SCOPED_TRACE(way.name);
+        const int plies = Plies();
+        // The question comes before the engine's answer to the person's
+        // move was read: that answer is not played under it.
+        Push(file++);
+        ASSERT_EQ(Plies(), plies + 1);
+        way.ask();
+        ASSERT_EQ(data_.BoxText(), CDisplay::GetString(way.question));
+        const int black = TimeLeft(0);
+        g_chessNow += 61000; // longer than either clock has
+        Settle(1000);
+        EXPECT_EQ(Plies(), plies + 1) << "the engine moved under the question";
+        EXPECT_EQ(TimeLeft(0), black) << "the engine's clock ran under the question";
+        EXPECT_EQ(data_.BoxText(), CDisplay::GetString(way.question));
+        CloseBox(IDNO);
+        ASSERT_TRUE(WaitFor([&] { return Plies() == plies + 2 && !view_->PendingFromOpponent(); }))
+            << "No gives the game back: the engine moves";
+
+        // The person to move: his clock stands under the question, and no
+        // flag falls behind it.
+        const int left = WhiteLeft();
+        way.ask();
+        ASSERT_EQ(data_.BoxText(), CDisplay::GetString(way.question));
+        g_chessNow += 61000;
+        Settle(1000);
+        EXPECT_EQ(WhiteLeft(), left) << "the person's clock ran under the question";
+        EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusInPlay) << "a flag fell under the question";
+        EXPECT_EQ(data_.BoxText(), CDisplay::GetString(way.question));
+        CloseBox(IDNO);
+        EXPECT_EQ(screen_->GameView(), view_) << "No keeps the game";
+        Settle(1000);
+        EXPECT_NEAR(WhiteLeft(), left - 1000, 50) << "his clock runs on from where it stood";
+        if (HasFailure())
+            return;
+    }
+
+    // A draw the engine accepts under the question ends the game only once
+    // No gives it back.
+    view_->OnMenuCommand(CSinglePlayerMenu::kOfferDraw);
+    view_->ReceiveEvent({WM_CHAR, 27, 0});
+    ASSERT_EQ(data_.BoxText(), CDisplay::GetString(IDS_VIEW_EXITDISCARDQUESTION));
+    ASSERT_TRUE(WaitFor([&] {
+        const CEngineControl *engine = view_->EngineControl();
+        return engine && engine->Text().Text().find("accepted") != std::string::npos;
+    })) << "the engine's answer was read";
+    Settle(100);
+    EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusInPlay) << "the draw ended the game under the question";
+    CloseBox(IDNO);
+    EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusDrawAgreed);
+}
+
+TEST_F(GameQuestionsTest, AQuestionThatCouldNotBeAskedHoldsNothing)
+{
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    Push('a');
+    ASSERT_TRUE(WaitFor([&] { return Plies() == 2 && !view_->PendingFromOpponent(); }));
+    // A box of another's is open: none of the questions can be asked.
+    ASSERT_TRUE(data_.h.Root()->ShowMessageBox(nullptr, "Another box", "", CMessageBox::kOk, CMessageBox::kNoNotify));
+    for (const Way &way : Ways()) {
+        SCOPED_TRACE(way.name);
+        way.ask();
+        EXPECT_EQ(data_.BoxText(), "Another box") << "a question was asked over another box";
+        const int left = WhiteLeft();
+        g_chessNow += 3000;
+        Settle(20);
+        EXPECT_NEAR(WhiteLeft(), left - 3020, 30) << "the game was held by a question never asked";
+    }
+    CloseBox();
+    EXPECT_EQ(screen_->GameView(), view_);
+}
