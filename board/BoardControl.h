@@ -60,7 +60,10 @@ public:
     virtual int Create(const char *boardIniPath, const char *piecesIniPath, CChessModel *model, int whiteOnTop);
     // Shows the model's current position again: pieces, last move, selection.
     virtual void Refresh() {}
-    // Ends a drag without any event (the flat form) and shows the position.
+    // Ends a drag without any event and shows the model's position: the
+    // piece stands where the game has it. Every form also ends a drag by
+    // itself, by the next frame, when the mouse is taken from it (a box or
+    // dialog opens), since the release will not reach it.
     virtual void CancelDrag() {}
     // Removes every piece the form made (running slides end first).
     virtual void ClearPieces() {}

@@ -335,6 +335,12 @@ void CBoardControl2d::Draw(const DisplayRect &area)
 int CBoardControl2d::ReceiveEvent(const PaneEvent &event)
 {
     if (event.message == WM_TIMER) {
+        // A drag whose hold was taken ends by the next frame: its release
+        // goes to whoever took the mouse, and the piece would stay in the
+        // hand over the square it was carried to until something else
+        // redrew the board.
+        if (DragLostItsHold())
+            CancelDrag();
         StepSlides();
         return 0;
     }
@@ -454,6 +460,11 @@ void CBoardControl2d::OnSpriteCommand(const PaneEvent &event)
         return;
     }
     }
+}
+
+bool CBoardControl2d::DragLostItsHold() const
+{
+    return m_pickedPiece && m_pickedPiece->IsHeld() && (!m_display || m_display->GetCapturePane() != m_pickedPiece);
 }
 
 void CBoardControl2d::PickUp(CChessPiece *sprite)

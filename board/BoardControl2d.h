@@ -46,7 +46,8 @@ public:
 
     // ---- board operations
     void Refresh() override;
-    // Puts a picked piece back on its square, without an event.
+    // Ends a drag without an event: the board shows the model's position
+    // again, the piece where the game has it.
     void CancelDrag() override;
     // Deletes every sprite but a picked one and forgets the piece set, so
     // the next LoadPieces reads it again.
@@ -92,6 +93,10 @@ public:
     void DropAt(int row, int col);
     void OnSpriteCommand(const PaneEvent &event);
     void StepSlides();
+    // The piece in the hand waits for a release that can no longer come:
+    // the mouse capture went elsewhere (a box or dialog opened over the
+    // board takes it), so the release goes there.
+    bool DragLostItsHold() const;
     void FinishSlide(CChessPiece *sprite);
     void FinishAllSlides();
     // "white king on e1" and the like.

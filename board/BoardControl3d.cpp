@@ -517,6 +517,7 @@ int CBoardControl3d::ReceiveEvent(const PaneEvent &event)
     const DisplayPoint point{EventX(event), EventY(event)};
     switch (event.message) {
     case WM_TIMER:
+        LetGoOfLostHold();
         UpdateMarks();
         StepSlide();
         break;
@@ -684,6 +685,32 @@ void CBoardControl3d::DropPiece()
     m_dragIndex = -1;
     ShowSquareFrame({}, 0);
     Refresh();
+}
+
+void CBoardControl3d::CancelDrag()
+{
+    if (m_leftDragging && m_display && m_display->GetCapturePane() == this)
+        m_display->ReleaseCapture();
+    m_leftDragging = 0;
+    if (m_dragIndex < 0)
+        return;
+    // The record keeps its square: Refresh stands the piece on it again.
+    m_dragIndex = -1;
+    m_dragFollowing = 0;
+    ShowSquareFrame({}, 0);
+    Refresh();
+}
+
+void CBoardControl3d::LetGoOfLostHold()
+{
+    const bool held = m_display && m_display->GetCapturePane() == this;
+    if (m_leftDragging && !held)
+        CancelDrag();
+    if (m_rightDragging && !held) {
+        m_rightDragging = 0;
+        if (m_display)
+            m_display->EndCameraDrag();
+    }
 }
 
 // ---- slides ------------------------------------------------------------------------------------

@@ -63,6 +63,9 @@ public:
     // pieces, orientation, scene on. Failures go to the log.
     int Create(const char *boardIniPath, const char *piecesIniPath, CChessModel *model, int whiteOnTop) override;
     void Refresh() override;
+    // Ends a drag without an event: the dragged piece stands again where
+    // the model has it, and the pointer lets go of it.
+    void CancelDrag() override;
     void ClearPieces() override;
     CBoardOverlay *GetOverlay() override { return &m_overlay; }
     // A slide with no piece on the from square, or from a square to
@@ -97,6 +100,10 @@ public:
     void BeginPieceDrag(int record);
     void DragPieceTo(DisplayPoint point);
     void DropPiece();
+    // A drag with either button whose release can no longer come (a box or
+    // dialog opened over the board took the mouse capture) ends: a piece
+    // goes back as CancelDrag puts it, the camera stops following.
+    void LetGoOfLostHold();
     void HoverPiece(DisplayPoint point);
     void ShowSquareFrame(DisplayPoint point, int show);
     void BuildSquareFrame();

@@ -106,6 +106,9 @@ public:
     int Colour() const { return m_colour; }
     int Row() const { return m_row; }
     int Col() const { return m_col; }
+    // Pressed by the left button and not yet let go: it waits for its
+    // release, which reaches it only while it holds the mouse capture.
+    int IsHeld() const { return m_held; }
     int IsPerspective() const { return m_perspectiveSet; }
     int IsFlippedView() const { return m_flippedView; }
     int ImageSetCount() const { return int(m_imageSets.size()); }

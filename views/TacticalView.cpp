@@ -237,6 +237,10 @@ int CTacticalView::ReceiveEvent(const PaneEvent &event)
         return 1;
     case UM_APP_ACTIVATE:
         m_appActive = event.wParam ? 1 : 0;
+        // A window that loses the focus never hears the release of a button
+        // held on it: a piece in the hand goes back.
+        if (!m_appActive && m_board)
+            m_board->CancelDrag();
         Pause(m_appActive ? 0 : 1);
         return 1;
     case kExitQuestionId: OnLeaveAnswered(event.lParam == IDYES); return 1;

@@ -217,6 +217,8 @@ public:
     // A challenge's result (CGameViewDialogs::ShowResult), the board's drag
     // cancelled.
     int ShowChallengeResult(int passed, const char *text);
+    // Both change the squares under the hand: a piece held goes back first
+    // (CancelDrag), as it does when the window loses the focus.
     void SetWhiteOnTop(int flag);
     int ReloadSet(int reloadBoard, int reloadPieces);
     int OnSetChooserCommand(int id);

@@ -62,6 +62,8 @@ void CTacticalView::SetWhiteOnTop(int flag)
     const int before = m_settings.GetWhiteOnTop();
     m_settings.SetWhiteOnTopFlag(flag);
     if (m_board && before != m_settings.GetWhiteOnTop()) {
+        // The squares turn under the hand: a piece held goes back first.
+        m_board->CancelDrag();
         m_board->SetWhiteOnTop(m_settings.GetWhiteOnTop());
         if (m_settings.GetViewMode() == CTacticalViewSettings::kPerspective) {
             LoadBackdrop(nullptr);
@@ -79,6 +81,8 @@ int CTacticalView::ReloadSet(int reloadBoard, int reloadPieces)
 {
     if (!m_board)
         return 0;
+    // Another set or grid under the hand: a piece held goes back first.
+    m_board->CancelDrag();
     m_smallTwinMissing = false;
     if (m_smallTwinShown) {
         // The chosen set comes back whole; the room decides about the twin

@@ -1,16 +1,20 @@
 // Picking on the shipped flat and perspective boards, with pointer
 // positions taken from each board's own grid: a press takes the piece on
 // the square under the pointer before any taller picture reaching over it,
-// an empty square gives its press to the picture over it, and a dragged
-// piece stands with its foot under the pointer, so the square it is dropped
-// on is the one the player points at.
+// an empty square gives its press to the picture over it, a dragged piece
+// stands with its foot under the pointer, so the square it is dropped on is
+// the one the player points at, and a piece whose hold is lost stands
+// again where the game has it.
 
 #include "board/BoardControl2d.h"
 
 #include "BoardEvents.h"
+#include "ShownPosition.h"
 #include "board/BoardOverlay2d.h"
 #include "board/ChessPiece.h"
 #include "chess/HistoryMove.h"
+#include "ui/RootPane.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/testing/LinkGameData.h"
 #include "ui/testing/PaneHarness.h"
 
@@ -242,4 +246,69 @@ TEST_F(BoardPickingTest, TheHoveredPieceIsTheOneAPressTakes)
         EXPECT_FALSE(glows(king));
         EXPECT_FALSE(glows(pawn));
     }
+}
+
+// A piece held over another square while the hand loses its hold - a box
+// opens over the board and takes the mouse (the game's end is told this
+// way), or the view calls the drag off - stands again where the model has
+// it by the next frame, and no drop is reported: the release that follows
+// never reaches it, so the board may not wait for one.
+TEST_F(BoardPickingTest, APieceHeldWhenItsHoldIsTakenStandsAgainWhereTheGameHasIt)
+{
+    struct Case {
+        const char *what;
+        void (*takeHold)(PaneHarness &h, CBoardControl2d &board);
+    };
+    const Case cases[] = {
+        {"a box opens over the board",
+         [](PaneHarness &h, CBoardControl2d &) {
+             ASSERT_EQ(h.Root()->ShowMessageBox(nullptr, "White ran out of time.", "Game Over", CMessageBox::kOk,
+                                                CMessageBox::kNoNotify),
+                       1);
+         }},
+        {"another pane takes the mouse",
+         [](PaneHarness &h, CBoardControl2d &board) { h.Display()->SetCapture(board.Parent()); }},
+        {"the drag is called off", [](PaneHarness &, CBoardControl2d &board) { board.CancelDrag(); }},
+    };
+    for (const Set &set : kSets)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(set.what) + ": " + c.what);
+            // 1. d4 d5, the d4 pawn held over the black pawn on d5.
+            Make(set, {"d2d4", "d7d5"});
+            CChessPiece *pawn = board_->SpriteAt(4, 3);
+            ASSERT_NE(pawn, nullptr);
+            const PanePoint from = InSquare(At("d4"), 0.5, 0.5), over = InSquare(At("d5"), 0.5, 0.6);
+            h_.MouseMove(from.x, from.y);
+            h_.LButtonDown(from.x, from.y);
+            for (int i = 1; i <= 4; ++i) {
+                h_.MouseMove(from.x + (over.x - from.x) * i / 4, from.y + (over.y - from.y) * i / 4, true);
+                h_.Pump();
+            }
+            ASSERT_EQ(board_->PickedPiece(), pawn);
+            ASSERT_EQ(pawn->Row(), 3) << "held over d5";
+            ASSERT_EQ(Events(), std::vector<BoardEvent>{BoardEvent::Square(kBoardPiecePicked, 4, 3)});
+
+            c.takeHold(h_, *board_);
+            h_.Tick();
+            h_.Pump();
+            EXPECT_EQ(board_test::DifferenceFromModel(*board_), "") << "the frame after the hold was lost";
+            EXPECT_TRUE(board_->GetOverlay()->IsHighlighted(3 * 8 + 3) &&
+                        board_->GetOverlay()->IsHighlighted(1 * 8 + 3))
+                << "the last move, d7-d5, is marked again";
+            EXPECT_FALSE(board_->GetOverlay()->IsHighlighted(4 * 8 + 3)) << "d4 is no longer the pick square";
+
+            // The button let go (where a box takes it) and the pointer moved on
+            // without it: nothing follows, nothing is dropped.
+            Release(over);
+            if (auto *box = dynamic_cast<CMessageBox *>(h_.Root()->MessageBoxPane()))
+                box->EndDialog(IDOK);
+            h_.Display()->ReleaseCapture();
+            h_.Pump();
+            const PanePoint away = InSquare(At("f6"), 0.5, 0.5);
+            h_.MouseMove(away.x, away.y);
+            h_.Tick();
+            h_.Pump();
+            EXPECT_TRUE(Events().empty()) << "no drop";
+            EXPECT_EQ(board_test::DifferenceFromModel(*board_), "") << "after the release";
+        }
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -428,4 +429,77 @@ TEST_F(Board3dTest, TheFrameForBlacksSideIsShownWhileTheCameraIsThere)
     EXPECT_EQ(display_->GetObjectExtent(other_->BoardObject()), frame);
     EXPECT_TRUE(Object(other_->BoardObject())->visible);
     EXPECT_NE(Log().find("frame_r.x"), std::string::npos) << Log();
+}
+
+// A piece held over another square while the hand loses its hold - a box or
+// dialog opens and takes the mouse (the game's end is told that way),
+// another pane takes it, or the view calls the drag off - stands again
+// where the model has it by the next frame, and nothing is dropped: the
+// pointer moving on without the button, and the release that reaches the
+// board late, move and report nothing.
+TEST_F(Board3dTest, APieceHeldWhenItsHoldIsTakenStandsAgainWhereTheGameHasIt)
+{
+    CChessModel game;
+    game.Reset();
+    for (const char *text : {"d2d4", "d7d5"}) {
+        ChessMoveClass m;
+        ASSERT_TRUE(game.MakeMoveFromString(LongCoordinateNotation, text, m));
+        ASSERT_TRUE(game.AddMove(HistoryMoveClass(m)));
+    }
+    board_ = Make(&game);
+    // "" when every piece object stands on its square as the game has it
+    // and no other is shown; else the first difference.
+    auto difference = [&]() -> std::string {
+        if (board_->DragIndex() >= 0)
+            return "a piece is still in the hand";
+        int shown = 0;
+        for (int i = 0; i < CBoardControl3d::kRecords; ++i) {
+            const auto &r = board_->Record(i);
+            CMeshObject *o = r.object >= 0 ? Object(r.object) : nullptr;
+            if (!o || !o->visible)
+                continue;
+            ++shown;
+            const std::string where = "record " + std::to_string(i) + " on square " + std::to_string(r.square);
+            if (r.square < 0 || r.kind != board_->PieceKindAt(r.square / 8, r.square % 8) ||
+                r.colour != board_->PieceColourAt(r.square / 8, r.square % 8))
+                return where + " is not the game's piece there";
+            if (o->position.x != float(board_->Geometry().SquareX(r.square)) || o->position.y != 0 ||
+                o->position.z != float(board_->Geometry().SquareZ(r.square)))
+                return where + " stands off its square";
+        }
+        return shown == 32 ? "" : std::to_string(shown) + " pieces shown";
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> takeHold;
+    };
+    const Case cases[] = {
+        {"a dialog opens and takes the mouse", [&] { display_->ReleaseCapture(); }},
+        {"another pane takes the mouse", [&] { display_->SetCapture(parent_); }},
+        {"the drag is called off", [&] { board_->CancelDrag(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int pawn = board_->RecordOnSquare(Sq("d4"));
+        ASSERT_GE(pawn, 0);
+        Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, OnSquare(Sq("d4"), 20));
+        const DisplayPoint over = OnSquare(Sq("d5"));
+        Send(WM_MOUSEMOVE, platform::MK_LBUTTON, over);
+        ASSERT_EQ(board_->DragIndex(), pawn);
+        ASSERT_NEAR(Object(board_->Record(pawn).object)->position.z, board_->Geometry().SquareZ(Sq("d5")), 2.0);
+        ASSERT_EQ(Events(), (std::vector<BoardEvent>{BoardEvent::Square(kBoardPiecePicked, 4, 3)}));
+
+        c.takeHold();
+        Tick(10);
+        EXPECT_EQ(difference(), "") << "the frame after the hold was lost";
+        EXPECT_FALSE(Object(board_->FrameBar(0))->visible) << "no square is framed";
+        EXPECT_NE(display_->GetCapturePane(), board_) << "the board let go of the mouse";
+
+        Send(WM_MOUSEMOVE, 0, OnSquare(Sq("f6")));
+        Send(WM_LBUTTONUP, 0, OnSquare(Sq("f6")));
+        Tick(10);
+        EXPECT_EQ(difference(), "") << "after the pointer moved on and the button came up";
+        EXPECT_TRUE(Events().empty()) << "nothing dropped";
+        display_->ReleaseCapture();
+    }
 }

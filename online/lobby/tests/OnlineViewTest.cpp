@@ -15,9 +15,11 @@
 #include "online/lobby/PatchUpdater.h"
 
 #include "board/BoardControl.h"
+#include "board/BoardControl2d.h"
 #include "board/BoardEvent.h"
 #include "board/CapturedPieces.h"
 #include "board/MoveList.h"
+#include "board/tests/ShownPosition.h"
 #include "display/StringTable.h"
 #include "display/TextDX8.h"
 #include "online/lobby/AdjournedListDlg.h"
@@ -1062,6 +1064,63 @@ TEST_F(OnlineView, EachClockIsTheServersAfterEveryMoveAndTheFlagFallsAtItsZero)
     EXPECT_EQ(model.GetGameStatus(), GameStatusWhiteOutOfTime) << "the flag fell at the server's zero";
     EXPECT_TRUE(WaitFor([&] { return server_.GameResult(gid) == "0-1 BWF"; }, 30, 0)) << server_.GameResult(gid);
     EXPECT_TRUE(HasLine(server_.LinesFrom("erin"), "R=F")) << "erin's own forfeit";
+}
+
+// The server ends the game while erin holds a piece over another square:
+// otto (a client of his own) resigns. The box that tells the end takes the
+// mouse; by the next frame the board shows the game's position, and the
+// release over the box is no move.
+TEST_F(OnlineView, AGameTheServerEndsDuringADragShowsItsPositionAtOnce)
+{
+    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
+    ASSERT_TRUE(server_.AddAccount("otto", "otto-pw"));
+    COnlineConnection otto("127.0.0.1", server_.Port());
+    otto.Sender().Login(false, "otto", "otto-pw");
+    auto drain = [&] {
+        otto.Receiver().Poll();
+        while (otto.Receiver().PopMessage()) {
+        }
+    };
+    Open();
+    LoginAs("erin", "erin-pw3");
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        return view_->LoginStage() == CLoginController::kInLobby;
+    }));
+    ASSERT_NO_FATAL_FAILURE(ChallengedBy(otto, drain)); // erin plays White
+    const int gid = view_->CurrentGame();
+    auto *board = dynamic_cast<CBoardControl2d *>(view_->Board());
+    ASSERT_NE(board, nullptr);
+
+    // The d2 pawn held over d4, a move erin could play.
+    CChessPiece *pawn = board->SpriteAt(6, 3);
+    ASSERT_NE(pawn, nullptr);
+    const PanePoint from = pawn->GetAnchor();
+    const GridPoint over = board->Geometry().SquareCentre(4, 3);
+    data_.h.MouseMove(from.x, from.y - 8);
+    data_.h.LButtonDown(from.x, from.y - 8);
+    data_.h.Pump();
+    for (int i = 1; i <= 8; ++i) {
+        data_.h.MouseMove(from.x + (over.x - from.x) * i / 8, from.y - 8 + (over.y - from.y + 8) * i / 8, true);
+        data_.h.Pump();
+    }
+    ASSERT_EQ(board->PickedPiece(), pawn);
+
+    ASSERT_NE(otto.Sender().SendGameRequest(gid, R_Resign, 30000, ""), nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        return data_.Root()->MessageBoxPane() != nullptr;
+    })) << "the end is told";
+    EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusBlackResigned);
+    Step();
+    EXPECT_EQ(board_test::DifferenceFromModel(*board), "") << "the frame after the box came";
+
+    data_.h.LButtonUp(over.x, over.y);
+    data_.h.MouseMove(over.x + 60, over.y - 60);
+    Step();
+    EXPECT_EQ(board_test::DifferenceFromModel(*board), "") << "after the button came up over the box";
+    EXPECT_EQ(view_->Model().GetMoveCount(), 0);
+    EXPECT_TRUE(server_.GameMoves(gid).empty()) << "nothing was sent";
 }
 
 TEST_F(OnlineView, ASeekIsTakenAndTheGameEndsByResignation)
