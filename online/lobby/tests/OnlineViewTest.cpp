@@ -1793,6 +1793,23 @@ TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
     EXPECT_TRUE(shown(view_->OnlineTabs())) << "the lobby, behind it, stays";
     escape();
     EXPECT_FALSE(shown(view_->OnlineTabs()));
+
+    // A list open in the lobby's page shown, the chat (another page)
+    // holding the focus: the list goes first, then the lobby.
+    Menu(COnlineMenu::kLobby);
+    view_->OnlineTabs()->SelectTab(1); // My Seeks
+    CDialog *seeks = view_->OnlineTabs()->Page(1);
+    auto *colour = seeks ? seeks->GetControlAs<CComboBox>(COnlineSeekChallengeDlg::kColour) : nullptr;
+    ASSERT_NE(colour, nullptr);
+    data_.h.Click(colour->X() + colour->Width() / 2, colour->Y() + 5);
+    data_.h.Pump();
+    ASSERT_TRUE(colour->IsOpen());
+    data_.Root()->SetFocus(view_->ChatDialog());
+    escape();
+    EXPECT_FALSE(colour->IsOpen()) << "the list closed";
+    EXPECT_TRUE(shown(view_->OnlineTabs())) << "the lobby stays";
+    escape();
+    EXPECT_FALSE(shown(view_->OnlineTabs()));
 }
 
 // A guest's game cannot be kept: the view closed without a word sends no
