@@ -111,6 +111,7 @@ public:
     C3DSettingsDlg *Options() const;
     CDialog *Game() const { return m_game.get(); }
     CDialog *Credits() const { return m_credits.get(); }
+    CDialog *CreateOpponent() const { return m_createOpponent.get(); }
     CDialog *Promotion() const { return m_promotion.get(); }
     CDialog *Result() const { return m_result.get(); }
     CDialog *SetChooser() const { return m_setChooser.get(); }

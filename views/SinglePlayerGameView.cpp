@@ -12,6 +12,7 @@
 #include "board/BoardOverlay.h"
 #include "board/CapturedPieces.h"
 #include "board/MoveList.h"
+#include "board/SetupControl.h"
 #include "display/Display.h"
 #include "display/StringIds.h"
 #include "enginelink/EngineControl.h"
@@ -376,10 +377,28 @@ int CSinglePlayerGameView::OnChar(int code, intptr_t data)
         Music().ToggleTheme();
         return 1;
     }
+    // One Escape closes one thing that is open; with nothing open it asks,
+    // a game is never thrown away on one key.
     if (key == platform::VK_ESCAPE)
-        return EscapeToLeave(); // a game is never thrown away on one key
+        return EscapeToLeave();
     CTacticalView::OnChar(code, data);
     return 1;
+}
+
+bool CSinglePlayerGameView::CloseBox(CPane *window)
+{
+    if (CTacticalView::CloseBox(window))
+        return true;
+    CPlayerDlg *first = PlayerPanel1();
+    if (first && first->IsEditing() && (window == first || window == PlayerPanel2())) {
+        DropEditsOfPanels();
+        return true;
+    }
+    if (window == SetupControl()) {
+        OnSetupCommand(CSetupControl::kCancel);
+        return true;
+    }
+    return false;
 }
 
 void CSinglePlayerGameView::Pause(int pause)

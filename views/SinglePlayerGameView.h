@@ -186,6 +186,10 @@ public:
 
 protected:
     int OnCommand(int id, intptr_t value) override;
+    // Escape's boxes besides the base's: the players' edit is dropped (as a
+    // command of the menu drops it) and the set-up palette is left as its
+    // Cancel leaves it.
+    bool CloseBox(CPane *window) override;
 
 public:
     // ---- reading the view

@@ -37,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -404,9 +405,44 @@ void CTacticalView::OnLeaveAnswered(bool yes)
 
 int CTacticalView::EscapeToLeave()
 {
-    if (!m_bar.CloseOpenMenu())
+    if (!m_bar.CloseOpenMenu() && !CloseFrontBox())
         AskToLeave();
     return 1;
+}
+
+// An Escape that the pane with the focus does not take reaches the view:
+// from the board, from a window that is not modal (the chess sets, the
+// player panels), from a page of a tab set (the page's parent is the
+// view). What closes is the box in front, found in the window stack,
+// whatever holds the focus.
+bool CTacticalView::CloseFrontBox()
+{
+    CRootPane *root = Root();
+    if (!root)
+        return false;
+    // A copy: a box that closes leaves the stack.
+    const std::vector<CPane *> stack = root->WindowStack();
+    for (CPane *window : stack)
+        if (root->IsAlive(window) && window->IsVisible() && CloseBox(window))
+            return true;
+    return false;
+}
+
+bool CTacticalView::CloseBox(CPane *window)
+{
+    // An open drop-down list first, of the window or of the page a tab set
+    // shows: it lies over its window, whose own Escape (when it has the
+    // focus) closes the list alone too.
+    if (auto *dialog = dynamic_cast<CDialog *>(window); dialog && dialog->CloseOpenList())
+        return true;
+    if (auto *tabs = dynamic_cast<CTabbedDialog *>(window); tabs && tabs->CloseOpenList())
+        return true;
+    // The chess sets' window stays open beside the board until closed.
+    if (window == m_dialogs.SetChooser()) {
+        window->ReceiveEvent({UM_COMMAND, CSetChooserDlg::kClose, CButton::kClickedNotice});
+        return true;
+    }
+    return false;
 }
 
 void CTacticalView::OnSidePanelButton(int id)

@@ -268,9 +268,20 @@ protected:
     // challenge sets its own); its answer comes to OnLeaveAnswered. The
     // views that play a game hold it while the question is open.
     virtual void AskToLeave();
-    // Escape: closes an open menu first, else asks the Leave button's
-    // question; nothing is left on one key.
+    // Escape: closes what is open, one thing a key (an open menu, else the
+    // box in front: CloseFrontBox), and only with nothing open asks the
+    // Leave button's question; nothing is left on one key.
     int EscapeToLeave();
+    // Closes the box in front: the window stack is gone through from the
+    // front, and the first shown window that CloseBox closes ends it; false
+    // when none did.
+    bool CloseFrontBox();
+    // Closes `window` as its own close or cancel would, when it is a box
+    // that Escape closes: the base closes a window's open drop-down list
+    // and the chess sets; the views add their own boxes. The windows that
+    // belong to the game (panels, move list, captured pieces, the
+    // move-information window) stay. False when nothing closed.
+    virtual bool CloseBox(CPane *window);
 
     // The window a side-panel id stands for.
     CPane *WindowOfId(int id) const;

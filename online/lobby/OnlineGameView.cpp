@@ -48,7 +48,6 @@
 #include "ui/dialogs/TabbedDialog.h"
 #include "views/PlayerDlg.h"
 #include "views/dialogs/3DSettingsDlg.h"
-#include "views/dialogs/SetChooserDlg.h"
 
 #include <strings.h>
 
@@ -374,26 +373,4 @@ int COnlineGameView::OnChar(int code, intptr_t data)
     return CTacticalView::OnChar(code, data);
 }
 
-// An Escape that the pane with the focus does not take reaches the view:
-// from the board, from a window that is not modal, from a page of a tab
-// set (the page's parent is the view). The box that closes is the one in
-// front, found in the window stack, whatever holds the focus.
-bool COnlineGameView::CloseFrontBox()
-{
-    if (!Root())
-        return false;
-    // A copy: a box that closes leaves the stack.
-    const std::vector<CPane *> stack = Root()->WindowStack();
-    for (CPane *window : stack) {
-        if (!Root()->IsAlive(window) || !window->IsVisible())
-            continue;
-        if (m_lobby->CloseBox(window))
-            return true;
-        // The chess sets' window stays open beside the board until closed.
-        if (window == Dialogs().SetChooser()) {
-            window->ReceiveEvent({UM_COMMAND, CSetChooserDlg::kClose, CButton::kClickedNotice});
-            return true;
-        }
-    }
-    return false;
-}
+bool COnlineGameView::CloseBox(CPane *window) { return CTacticalView::CloseBox(window) || m_lobby->CloseBox(window); }

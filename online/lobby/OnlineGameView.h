@@ -215,6 +215,9 @@ public:
 
 protected:
     int OnCommand(int id, intptr_t value) override;
+    // Escape's boxes besides the base's: the lobby's, each closed as its
+    // own close does (CLobbyController::CloseBox).
+    bool CloseBox(CPane *window) override;
     // ---- the move path's hooks: the person moves the side that is not
     // the remote player's, and only in a game in play (a game that has
     // ended is gone through with the move list's buttons, as in a game
@@ -238,9 +241,6 @@ protected:
 private:
     void OnDialogClosed(int id);
     void OnBoxResult(int event, int button);
-    // Escape: the box in front (of the lobby's, or the chess sets') closes
-    // as its own close does; false when none is open.
-    bool CloseFrontBox();
     void CheckConnection();
     void SetPlayerPanels();
     bool Passed(uint32_t deadline) const { return int32_t(Now() - deadline) > 0; }

@@ -42,7 +42,9 @@ void COnlineMenu::Run(int command)
 
 void COnlineMenu::AskToLeave()
 {
-    const int entry = !m_view.IsPlaying()             ? IDS_VIEW_EXITQUESTION
+    // Without a game in play (in the lobby, watching a game, between games)
+    // leaving ends online play, and the question says so.
+    const int entry = !m_view.IsPlaying()             ? IDS_ONLINE_LEAVEONLINEPLAY
                       : m_view.Game().LeaveAdjourns() ? IDS_ONLINE_LEAVEADJOURNS
                                                       : IDS_ONLINE_LEAVERESIGNS;
     m_view.ShowMessage(StringEntry(entry), "", CMessageBox::kYesNo, COnlineGameView::kLeaveBox);

@@ -372,6 +372,16 @@ CPane *CDialog::OpenListAt(int x, int y) const
     return nullptr;
 }
 
+bool CDialog::CloseOpenList()
+{
+    for (ControlNode &node : m_controls)
+        if (IsOpenList(node.control)) {
+            static_cast<CComboBox *>(node.control)->Open(0);
+            return true;
+        }
+    return false;
+}
+
 int CDialog::HitTest(int x, int y) { return CFramePane::HitTest(x, y) || OpenListAt(x, y); }
 
 void CDialog::Draw(const DisplayRect &area)
@@ -588,6 +598,10 @@ int CDialog::ReceiveEvent(const PaneEvent &event)
         PostToParent(message, event.wParam, event.lParam);
         return 1;
     case WM_CHAR:
+        // The list lies over the dialog: Escape closes it and goes no
+        // further, whoever would take the key after it.
+        if (event.wParam == platform::VK_ESCAPE && m_visible && CloseOpenList())
+            return 1;
         if (OnChar(int(event.wParam), event.lParam))
             return 1;
         break;

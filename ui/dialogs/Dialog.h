@@ -20,7 +20,8 @@
 // A dialog built from a layout is modal and in the window stack; it moves
 // the focus between edit fields (and spins, and with SetTabToButtons the
 // buttons) with Tab and Shift+Tab, presses its default control on Enter,
-// ends with IDCANCEL on Escape, and ends with the id of a push button
+// ends with IDCANCEL on Escape (an open drop-down list takes the Escape
+// first and only closes), and ends with the id of a push button
 // with an id from 1 to 9 that is clicked. It does not delete itself:
 // EndDialog tells the parent (UM_COMMAND (id, result) when modal,
 // UM_DIALOG_CLOSED (id, 0) otherwise), which removes and deletes it.
@@ -113,6 +114,10 @@ public:
     virtual void OnBackgroundClick() {}
     // Closes the drop-down of every other combo box.
     virtual void OnComboOpened(int id);
+    // Closes the dialog's open drop-down list; false when none was open.
+    // Escape does this before anything else the dialog (or one derived from
+    // it) does with the key, so one Escape closes one thing.
+    bool CloseOpenList();
 
     // ---- the controls
     ControlNode *FindControlNode(int id);

@@ -50,6 +50,12 @@ CDialog *CTabbedDialog::Page(int index) const
     return index >= 0 && index < int(m_pages.size()) ? m_pages[size_t(index)] : nullptr;
 }
 
+bool CTabbedDialog::CloseOpenList()
+{
+    CDialog *page = Page(m_currentTab);
+    return page && page->CloseOpenList();
+}
+
 CButton *CTabbedDialog::TabButton(int index) const
 {
     return index >= 0 && index < int(m_tabButtons.size()) ? m_tabButtons[size_t(index)] : nullptr;

@@ -45,6 +45,9 @@ public:
     int TabCount() const { return int(m_pages.size()); }
     CDialog *Page(int index) const;
     CButton *TabButton(int index) const;
+    // Closes an open drop-down list of the page shown (CDialog::
+    // CloseOpenList); false when none was open.
+    bool CloseOpenList();
     CButton *CloseButton() const { return m_closeButton; }
 
 private:

@@ -32,14 +32,15 @@ const char *const kControls =
 class DialogTest : public ::testing::Test {
 protected:
     DialogTest() : h_(skin::Options()) { skin::WriteSheet(h_); }
-    CDialog *Load(const std::string &layout, int id = 9)
+    template <class Dialog = CDialog> Dialog *Load(const std::string &layout, int id = 9)
     {
         CIniFile *ini = h_.LoadIni("Layout" + std::to_string(++loads_) + ".ini", layout + kControls);
         EXPECT_NE(ini, nullptr);
-        dialog_ = new CDialog(h_.Display(), parent_, "D", id, nullptr, ini);
+        auto *dialog = new Dialog(h_.Display(), parent_, "D", id, nullptr, ini);
+        dialog_ = dialog;
         h_.Display()->AddPane(dialog_);
         h_.Root()->Activate(dialog_);
-        return dialog_;
+        return dialog;
     }
     std::vector<int> Ids() const
     {
@@ -150,6 +151,80 @@ TEST_F(DialogTest, EscapeEndsAModalDialogAndGoesOnFromAnOther)
     dialog_->EndDialog(4);
     h_.Pump();
     EXPECT_TRUE(parent_->Got(UM_DIALOG_CLOSED, 9, 0));
+}
+
+namespace {
+
+// A dialog that takes Escape itself, as the file dialogs do.
+class COwnEscapeDialog : public CDialog {
+public:
+    using CDialog::CDialog;
+    int OnChar(int character, intptr_t lParam) override
+    {
+        if (character != platform::VK_ESCAPE)
+            return CDialog::OnChar(character, lParam);
+        ++escapes;
+        return 1;
+    }
+    int escapes = 0;
+};
+
+} // namespace
+
+// An open drop-down list lies over its dialog: Escape closes the list and
+// nothing else, whatever would take the key after it (the modal dialog's
+// cancel, a dialog's own Escape, the parent of one that is not modal); the
+// next Escape goes where it went before.
+TEST_F(DialogTest, EscapeClosesAnOpenDropDownListAloneBeforeAnythingElseTakesIt)
+{
+    const std::string layout = std::string(kFrame) + "Controls=pick\npick=Pick,30,20,20\n" +
+                               "[Pick]\nType=ComboBox\nW=200\nH=20\nBgColor=1,2,3,255\n";
+    const struct {
+        const char *dialog;
+        bool modal, ownEscape;
+    } rows[] = {{"a modal dialog", true, false},
+                {"a dialog that is not modal", false, false},
+                {"a dialog that takes its own Escape", true, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.dialog);
+        COwnEscapeDialog *own = nullptr;
+        if (row.ownEscape)
+            own = Load<COwnEscapeDialog>(layout);
+        else
+            Load(layout);
+        dialog_->SetModal(row.modal ? 1 : 0);
+        h_.Root()->SetFocus(dialog_);
+        auto *list = dialog_->GetControlAs<CComboBox>(30);
+        ASSERT_NE(list, nullptr);
+        for (int r = 0; r < 3; ++r) {
+            list->SetCellText(r, 0, "row");
+            list->GetRow(r, 0)->SetKey(r + 1);
+        }
+        h_.Click(150, 130);
+        h_.Pump();
+        ASSERT_TRUE(list->IsOpen());
+        parent_->events.clear();
+
+        h_.Char(platform::VK_ESCAPE);
+        h_.Pump();
+        EXPECT_FALSE(list->IsOpen()) << "the list closed";
+        EXPECT_TRUE(parent_->events.empty()) << "and the key went no further";
+        if (own) {
+            EXPECT_EQ(own->escapes, 0);
+        }
+
+        h_.Char(platform::VK_ESCAPE);
+        h_.Pump();
+        if (own) {
+            EXPECT_EQ(own->escapes, 1) << "its own Escape";
+        } else if (row.modal) {
+            EXPECT_TRUE(parent_->Got(UM_COMMAND, 9, IDCANCEL)) << "cancelled";
+        } else {
+            EXPECT_EQ(parent_->Received(WM_CHAR).size(), 1u) << "on to the parent";
+        }
+        delete dialog_;
+        dialog_ = nullptr;
+    }
 }
 
 TEST_F(DialogTest, EnterPressesTheDefaultUnlessItIsDisabled)

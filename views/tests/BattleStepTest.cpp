@@ -2,11 +2,12 @@
 // colour not chosen yet, a verdict, a game decided, the player's turn and
 // the opponent's, its move still sliding, the Sandglass, Befuddle, a hint
 // asked, announced, answered, its engine starting, an engine that runs for
-// another run or another start of the battle, none running) against the
-// engine run wanted, what the playing engine does, whether the clock of the
-// side to move runs, whether "Finding a hint..." shows and whether the
-// engine that runs is replaced. Each row turns on the one input it changes:
-// a decision that ignored that input fails the row.
+// another run or another start of the battle, none running, the leave
+// question open over the battle) against the engine run wanted, what the
+// playing engine does, whether the clock of the side to move runs, whether
+// "Finding a hint..." shows and whether the engine that runs is replaced.
+// Each row turns on the one input it changes: a decision that ignored that
+// input fails the row.
 
 #include "views/BattleStep.h"
 
@@ -112,6 +113,16 @@ TEST(BattleStepTest, WhatTheEngineAndTheClockAreToldForEachStateOfTheBattle)
         {"a hint searched, its engine starting",
          [](BattleStepInput &in) { HintSearched(in), in.hintTakesTime = true, in.engineSetUp = false; }, RunOf::kHint,
          Mode::kWait, false, true, false},
+        // The leave question holds the battle: the engine halted, no clock
+        // running, whoever is to move; the player's hint searches on.
+        {"the leave question on the player's turn", [](BattleStepInput &in) { in.held = true; }, RunOf::kPlay,
+         Mode::kHalt, false, false, false},
+        {"the leave question while the opponent thinks",
+         [](BattleStepInput &in) { OpponentThinks(in), in.held = true; }, RunOf::kPlay, Mode::kHalt, false, false,
+         false},
+        {"the leave question over a hint searched: its engine stays and its notice shows",
+         [](BattleStepInput &in) { HintSearched(in), in.hintTakesTime = true, in.held = true; }, RunOf::kHint,
+         Mode::kHalt, false, true, false},
         // No engine runs (none started yet, or every start failed): nothing
         // to replace, and the player's turn is his.
         {"no engine runs",

@@ -4,14 +4,20 @@
 // engine's answer to the person's move is not played, no flag falls and a
 // draw the engine accepts ends the game only once it goes on; No gives it
 // back as it stood. A question that could not be asked (another box is
-// open) holds nothing.
+// open) holds nothing. Escape asks only once nothing is open: before that
+// each Escape closes one thing, the thing in front.
 
 #include "views/SinglePlayerGameView.h"
 
+#include "board/SetupControl.h"
 #include "display/StringIds.h"
 #include "ui/PaneEvent.h"
+#include "ui/RootPane.h"
+#include "ui/controls/ComboBox.h"
 #include "ui/dialogs/MessageBox.h"
+#include "views/PlayerDlg.h"
 #include "views/SinglePlayerMenu.h"
+#include "views/dialogs/GameDlg.h"
 #include "views/tests/SinglePlayerGameFixture.h"
 
 #include <cstdlib>
@@ -156,4 +162,154 @@ TEST_F(GameQuestionsTest, AQuestionThatCouldNotBeAskedHoldsNothing)
     }
     CloseBox();
     EXPECT_EQ(screen_->GameView(), view_);
+}
+
+// Escape closes what is open, one thing a key, as its own close or cancel
+// does: an open drop-down list, then its box; the players' edit is
+// dropped; the set-up palette is left as Cancel leaves it. Only with
+// nothing open does it ask the leave question. Each row opens what a
+// player opens, with the focus where the player leaves it, and names what
+// stands after each Escape.
+TEST_F(GameQuestionsTest, EscapeClosesWhatIsOpenOneThingAKeyAndOnlyThenAsks)
+{
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+    CRootPane *root = data_.h.Root();
+    auto escape = [&] {
+        data_.h.Char(platform::VK_ESCAPE);
+        Settle(20);
+    };
+    auto clickOn = [&](CPane *pane) {
+        ASSERT_NE(pane, nullptr);
+        const int x = pane->X() + pane->Width() / 2, y = pane->Y() + 8;
+        data_.h.MouseMove(x, y);
+        data_.h.Click(x, y);
+        Settle(20);
+    };
+    auto openList = [&](CDialog *box, int id) {
+        auto *list = box ? box->GetControlAs<CComboBox>(id) : nullptr;
+        ASSERT_NE(list, nullptr);
+        ASSERT_NO_FATAL_FAILURE(clickOn(list));
+        ASSERT_TRUE(list->IsOpen()) << "the list opened";
+    };
+    auto listOpen = [](CDialog *box, int id) {
+        auto *list = box ? box->GetControlAs<CComboBox>(id) : nullptr;
+        return list && list->IsOpen();
+    };
+    CPlayerDlg *first = view_->PlayerPanel1(), *second = view_->PlayerPanel2();
+    ASSERT_TRUE(first && second);
+    // The panel of the person playing white.
+    CPlayerDlg *white = first->IsWhite() ? first : second;
+    const std::string name = view_->Header().white.name;
+    auto editing = [&] { return first->IsEditing() || second->IsEditing(); };
+    // The edit was dropped: the name typed into it is neither shown nor the
+    // game's.
+    auto dropped = [&] { return !editing() && white->GetNameText() == name && view_->Header().white.name == name; };
+    auto editPlayers = [&] {
+        view_->OnMenuCommand(CSinglePlayerMenu::kPlayers);
+        Settle(20);
+        ASSERT_TRUE(editing());
+    };
+    auto chessSets = [&] { return view_->Dialogs().SetChooser() != nullptr; };
+
+    using Stand = std::pair<const char *, std::function<bool()>>;
+    const struct Row {
+        const char *open;
+        std::function<void()> act;
+        std::vector<Stand> afterEachEscape;
+    } rows[] = {
+        {"the players' edit, a name typed and the clock list open, the focus in the name",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(editPlayers());
+             root->SetFocus(white->GetControl(CPlayerDlg::kNameId));
+             for (char c : std::string("Zed"))
+                 data_.h.Char(c);
+             Settle(20);
+             ASSERT_NE(white->GetNameText().find("Zed"), std::string::npos) << "typed into the name";
+             ASSERT_NO_FATAL_FAILURE(openList(white, CPlayerDlg::kKindListId));
+         },
+         {{"the list closed, the edit stands",
+           [&] { return !listOpen(white, CPlayerDlg::kKindListId) && white->IsEditing(); }},
+          {"the edit dropped", dropped}}},
+        {"the players' edit, the clock list open, the board holding the focus",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(editPlayers());
+             ASSERT_NO_FATAL_FAILURE(openList(white, CPlayerDlg::kKindListId));
+             root->SetFocus(view_); // a click on the board
+             ASSERT_EQ(root->FocusPane(), view_);
+         },
+         {{"the list closed, the edit stands",
+           [&] { return !listOpen(white, CPlayerDlg::kKindListId) && white->IsEditing(); }},
+          {"the edit dropped", dropped}}},
+        {"the chess sets",
+         [&] { view_->OnMenuCommand(CSinglePlayerMenu::kChessSet); },
+         {{"the chess sets closed", [&] { return !chessSets(); }}}},
+        {"the chess sets, a player panel's read-only name holding the focus",
+         [&] {
+             view_->OnMenuCommand(CSinglePlayerMenu::kChessSet);
+             root->SetFocus(white->GetControl(CPlayerDlg::kNameId)); // a click in the name
+         },
+         {{"the chess sets closed", [&] { return !chessSets(); }}}},
+        {"New Game... with the white clock list open",
+         [&] {
+             view_->OnMenuCommand(CSinglePlayerMenu::kNewGameDialog);
+             Settle(20);
+             ASSERT_NO_FATAL_FAILURE(openList(view_->Dialogs().Game(), CGameDlg::kWhiteKindList));
+         },
+         {{"the list closed, the dialog stands",
+           [&] {
+               CDialog *dialog = view_->Dialogs().Game();
+               return dialog && !listOpen(dialog, CGameDlg::kWhiteKindList);
+           }},
+          {"the dialog closed", [&] { return !view_->Dialogs().Game(); }}}},
+        {"the options",
+         [&] { view_->OnMenuCommand(CSinglePlayerMenu::kOptions); },
+         {{"the options closed", [&] { return !view_->Dialogs().Options(); }}}},
+        {"the opponents' editor",
+         [&] { view_->OnMenuCommand(CSinglePlayerMenu::kCreateOpponent); },
+         {{"the editor closed", [&] { return !view_->Dialogs().CreateOpponent(); }}}},
+        {"the player's record",
+         [&] { view_->OnMenuCommand(CSinglePlayerMenu::kRecord); },
+         {{"the record closed", [&] { return !view_->ProfileDialog(); }}}},
+        {"the credits",
+         [&] { view_->OnMenuCommand(CSinglePlayerMenu::kCredits); },
+         {{"the credits closed", [&] { return !view_->Dialogs().Credits(); }}}},
+        {"the set-up palette, the board cleared",
+         [&] {
+             view_->OnMenuCommand(CSinglePlayerMenu::kSetUpPosition);
+             Settle(20);
+             CSetupControl *setup = view_->SetupControl();
+             ASSERT_NE(setup, nullptr);
+             ASSERT_NO_FATAL_FAILURE(clickOn(setup->GetControl(CSetupControl::kClear)));
+             ASSERT_EQ(setup->Position().CountPiecesOfColor(chess::kWhite), 0) << "the board cleared";
+         },
+         // Cancelled: OK would have refused the empty board in a box.
+         {{"the palette left, the game's board back",
+           [&] {
+               return !view_->SetupControl() && data_.BoxText().empty() &&
+                      view_->Model().GetBoard().CountPiecesOfColor(chess::kWhite) == 16;
+           }}}},
+        {"the chess sets, then the players' edit in front of them",
+         [&] {
+             view_->OnMenuCommand(CSinglePlayerMenu::kChessSet);
+             ASSERT_NO_FATAL_FAILURE(editPlayers());
+         },
+         {{"the edit dropped, the chess sets stand", [&] { return dropped() && chessSets(); }},
+          {"the chess sets closed", [&] { return !chessSets(); }}}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.open);
+        ASSERT_NO_FATAL_FAILURE(row.act());
+        for (const Stand &stand : row.afterEachEscape) {
+            escape();
+            EXPECT_TRUE(stand.second()) << stand.first;
+            EXPECT_EQ(data_.BoxText(), "") << "asked with something open, after: " << stand.first;
+        }
+        escape(); // nothing open now
+        EXPECT_EQ(data_.BoxText(), CDisplay::GetString(IDS_VIEW_EXITQUESTION)) << "the leave question, at last";
+        CloseBox(IDNO);
+        EXPECT_EQ(screen_->GameView(), view_);
+        if (HasFailure())
+            return;
+    }
 }

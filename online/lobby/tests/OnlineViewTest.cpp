@@ -1611,7 +1611,9 @@ TEST_F(OnlineView, TheClockStopsWhenTheConnectionIsLostInAGame)
 
 // Leaving asks first, and while a game is in play on a server that keeps
 // no adjourned games the question says the game is lost; after a
-// resignation the status line says who resigned.
+// resignation the status line says who resigned. Between games the menu's
+// Leave and the Exit button ask about leaving online play: there is no
+// game to leave.
 TEST_F(OnlineView, TheLeaveQuestionSaysTheGameIsLostAndTheEndIsTold)
 {
     data_.App()->SetValue("MultiPlayer", "Adjourn", "0");
@@ -1639,7 +1641,14 @@ TEST_F(OnlineView, TheLeaveQuestionSaysTheGameIsLostAndTheEndIsTold)
     EXPECT_LE(height, status->Height());
     PressBox(IDOK);
     Menu(6022);
-    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_VIEW_EXITQUESTION)) << "nothing to lose between games";
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_LEAVEONLINEPLAY)) << "nothing to lose between games";
+    PressBox(IDNO);
+    CButton *exit = view_->SidePanel()->Button(CTacticalView::kLeaveButton);
+    ASSERT_NE(exit, nullptr);
+    data_.h.Click(exit->X() + exit->Width() / 2, exit->Y() + exit->Height() / 2);
+    data_.h.Pump();
+    EXPECT_EQ(data_.BoxText(), StringEntry(IDS_ONLINE_LEAVEONLINEPLAY)) << "the Exit button's question";
+    EXPECT_NE(StringEntry(IDS_ONLINE_LEAVEONLINEPLAY), StringEntry(IDS_VIEW_EXITQUESTION));
 }
 
 // Every way out of a game in play asks first or adjourns the game, and a
@@ -1850,6 +1859,23 @@ TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
     escape();
     EXPECT_FALSE(shown(view_->PlayerInfo()));
     EXPECT_TRUE(shown(view_->OnlineTabs())) << "the lobby, behind it, stays";
+    escape();
+    EXPECT_FALSE(shown(view_->OnlineTabs()));
+
+    // A list open in the lobby's page shown, the chat (another page)
+    // holding the focus: the list goes first, then the lobby.
+    Menu(COnlineMenu::kLobby);
+    view_->OnlineTabs()->SelectTab(1); // My Seeks
+    CDialog *seeks = view_->OnlineTabs()->Page(1);
+    auto *colour = seeks ? seeks->GetControlAs<CComboBox>(COnlineSeekChallengeDlg::kColour) : nullptr;
+    ASSERT_NE(colour, nullptr);
+    data_.h.Click(colour->X() + colour->Width() / 2, colour->Y() + 5);
+    data_.h.Pump();
+    ASSERT_TRUE(colour->IsOpen());
+    data_.Root()->SetFocus(view_->ChatDialog());
+    escape();
+    EXPECT_FALSE(colour->IsOpen()) << "the list closed";
+    EXPECT_TRUE(shown(view_->OnlineTabs())) << "the lobby stays";
     escape();
     EXPECT_FALSE(shown(view_->OnlineTabs()));
 }
