@@ -7,8 +7,7 @@
 // used to stay on h3 with g1 empty until some later dialog redrew the
 // board.)
 
-#include "app/IniFile.h"
-#include "board/BoardGeometry.h"
+#include "board/tests/real/ShippedGrid.h"
 #include "ui/testing/RealGame.h"
 
 #include <gtest/gtest.h>
@@ -43,18 +42,6 @@ struct Point {
     int x, y;
 };
 
-// The flat board of a first game (the first 2D set) in design pixels.
-CBoardGeometry FlatGrid()
-{
-    CIniFile ini;
-    const std::string folder = std::string(VC_SOURCE_DIR) + "/res/ChessSets/2d/Wood";
-    EXPECT_EQ(ini.Load(nullptr, "board.ini", folder.c_str(), 1), 1) << folder;
-    CBoardGeometry grid;
-    EXPECT_EQ(grid.LoadGeometry(&ini), 1);
-    grid.Offset(ini.GetIntN("Description", "pos", 0, 0), ini.GetIntN("Description", "pos", 1, 0));
-    return grid;
-}
-
 class DragEndRealTest : public ::testing::Test {
 protected:
     Point Centre(const char *square) const
@@ -88,7 +75,7 @@ protected:
     }
 
     scratch::RealGame game_;
-    const CBoardGeometry grid_ = FlatGrid();
+    const CBoardGeometry grid_ = ShippedGrid("2d/Wood");
     Shot start_;
 };
 

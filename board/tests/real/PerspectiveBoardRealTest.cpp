@@ -4,8 +4,7 @@
 // e4, not to e3 below the pointer, and the king whose picture reaches over
 // e2 is not the piece taken.
 
-#include "app/IniFile.h"
-#include "board/BoardGeometry.h"
+#include "board/tests/real/ShippedGrid.h"
 #include "ui/testing/RealGame.h"
 
 #include <gtest/gtest.h>
@@ -26,19 +25,6 @@ constexpr int kPlayX = 512, kPlayY = 318;
 struct Point {
     int x, y;
 };
-
-// The shipped perspective board's grid in design pixels, as the board
-// control places it (its [Description] pos added to its geometry).
-CBoardGeometry ShippedPerspectiveGrid()
-{
-    CIniFile ini;
-    const std::string folder = std::string(VC_SOURCE_DIR) + "/res/ChessSets/pers/Perspective";
-    EXPECT_EQ(ini.Load(nullptr, "board.ini", folder.c_str(), 1), 1) << folder;
-    CBoardGeometry grid;
-    EXPECT_EQ(grid.LoadGeometry(&ini), 1);
-    grid.Offset(ini.GetIntN("Description", "pos", 0, 0), ini.GetIntN("Description", "pos", 1, 0));
-    return grid;
-}
 
 // A point of a square ("e2") from its four grid corners: fx across from its
 // left edge, fy down from its far edge.
@@ -77,7 +63,7 @@ TEST(RealBoard, APawnDraggedToE4OnTheFirstStartBoardIsPlayedToE4)
     ASSERT_TRUE(scratch::RealGame::WaitFor([&] { return game.DesignPixel(game.Screen(), kPlayX, kPlayY - 20) != 0; }));
     const Shot menu = game.SettledScreen();
     game.Click(kPlayX, kPlayY);
-    const CBoardGeometry grid = ShippedPerspectiveGrid();
+    const CBoardGeometry grid = ShippedGrid("pers/Perspective");
     const Point e2 = InSquare(grid, "e2", 0.5, 0.2), e4 = InSquare(grid, "e4", 0.5, 0.85);
     Shot view;
     ASSERT_TRUE(scratch::RealGame::WaitFor([&] {

@@ -297,6 +297,26 @@ protected:
         Type(view_->LoginDialog(), CLoginDlg::kPassword, password);
         Press(view_->LoginDialog(), CLoginDlg::kLogin);
     }
+    // erin logs in on this screen and waits in the lobby; `drain` reads
+    // another client's messages meanwhile.
+    void ErinInTheLobby(const std::function<void()> &drain)
+    {
+        Open();
+        LoginAs("erin", "erin-pw3");
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return view_->LoginStage() == CLoginController::kInLobby;
+        }));
+    }
+    // Reads what another client is sent, and lets it go.
+    static std::function<void()> DrainOf(COnlineConnection &other)
+    {
+        return [&other] {
+            other.Receiver().Poll();
+            while (other.Receiver().PopMessage()) {
+            }
+        };
+    }
     bool Listed(const std::string &name)
     {
         return view_->UserListDialog() && view_->UserListDialog()->KeyByName(name) != -1;
@@ -1002,17 +1022,8 @@ TEST_F(OnlineView, EachClockIsTheServersAfterEveryMoveAndTheFlagFallsAtItsZero)
     ASSERT_TRUE(server_.AddAccount("otto", "otto-pw"));
     COnlineConnection otto("127.0.0.1", server_.Port());
     otto.Sender().Login(false, "otto", "otto-pw");
-    auto drain = [&] {
-        otto.Receiver().Poll();
-        while (otto.Receiver().PopMessage()) {
-        }
-    };
-    Open();
-    LoginAs("erin", "erin-pw3");
-    ASSERT_TRUE(WaitFor([&] {
-        drain();
-        return view_->LoginStage() == CLoginController::kInLobby;
-    }));
+    const auto drain = DrainOf(otto);
+    ASSERT_NO_FATAL_FAILURE(ErinInTheLobby(drain));
     ASSERT_NO_FATAL_FAILURE(ChallengedBy(otto, drain)); // erin plays White, 5 minutes and 3 seconds
     const int gid = view_->CurrentGame();
     const GameState *server = view_->Session().Connection()->FindOrCreateGame(gid, false); // its figures
@@ -1076,17 +1087,8 @@ TEST_F(OnlineView, AGameTheServerEndsDuringADragShowsItsPositionAtOnce)
     ASSERT_TRUE(server_.AddAccount("otto", "otto-pw"));
     COnlineConnection otto("127.0.0.1", server_.Port());
     otto.Sender().Login(false, "otto", "otto-pw");
-    auto drain = [&] {
-        otto.Receiver().Poll();
-        while (otto.Receiver().PopMessage()) {
-        }
-    };
-    Open();
-    LoginAs("erin", "erin-pw3");
-    ASSERT_TRUE(WaitFor([&] {
-        drain();
-        return view_->LoginStage() == CLoginController::kInLobby;
-    }));
+    const auto drain = DrainOf(otto);
+    ASSERT_NO_FATAL_FAILURE(ErinInTheLobby(drain));
     ASSERT_NO_FATAL_FAILURE(ChallengedBy(otto, drain)); // erin plays White
     const int gid = view_->CurrentGame();
     auto *board = dynamic_cast<CBoardControl2d *>(view_->Board());
@@ -1187,12 +1189,7 @@ TEST_F(OnlineView, ARatedGameMovesTheRatingAndRecordShownOnBothSides)
                     : std::string("(no page)");
     };
     auto logIn = [&] {
-        Open();
-        LoginAs("erin", "erin-pw3");
-        ASSERT_TRUE(WaitFor([&] {
-            drain();
-            return view_->LoginStage() == CLoginController::kInLobby;
-        }));
+        ErinInTheLobby(drain);
         ASSERT_TRUE(view_->CreatePlayerInfoDialog());
     };
     auto ratedGameLost = [&](const std::string &opponent) {
@@ -1744,8 +1741,9 @@ TEST_F(OnlineView, EveryWayOutOfAGameInPlayAsksOrAdjournsIt)
         };
         // Her own request comes from the way out itself, before the main
         // screen closes the view.
-        if (row.adjournAsked)
+        if (row.adjournAsked) {
             EXPECT_TRUE(WaitFor([&] { return AskedToAdjourn(since()); })) << "erin asked to adjourn the game";
+        }
         if (view_ && left)
             CloseView(); // as the main screen does when the view reports
         if (row.gameGoesOn)
@@ -1938,14 +1936,7 @@ TEST_F(OnlineView, LeavingAGameAdjournsItAndTheAdjournedListFollowsItsResumption
         ChallengedBy(otto, drain);
         EXPECT_EQ(view_->Opponent(), "otto");
     };
-    auto logIn = [&] {
-        Open();
-        LoginAs("erin", "erin-pw3");
-        ASSERT_TRUE(WaitFor([&] {
-            drain();
-            return view_->LoginStage() == CLoginController::kInLobby;
-        }));
-    };
+    auto logIn = [&] { ErinInTheLobby(drain); };
 
     logIn();
     challengeErin();
@@ -2071,12 +2062,7 @@ TEST_F(OnlineViewKept, AGameInPlayWhenTheServerStopsIsKeptOverARestartAndResumes
             data_.App()->SetValue("MultiPlayer", key, std::to_string(port).c_str());
         otto = std::make_unique<COnlineConnection>("127.0.0.1", port);
         otto->Sender().Login(false, "otto", "otto-pw");
-        Open();
-        LoginAs("erin", "erin-pw3");
-        ASSERT_TRUE(WaitFor([&] {
-            drain();
-            return view_->LoginStage() == CLoginController::kInLobby;
-        }));
+        ErinInTheLobby(drain);
     };
 
     ASSERT_NO_FATAL_FAILURE(logIn(server_.Port()));
