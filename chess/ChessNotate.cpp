@@ -327,6 +327,13 @@ char *ChessNotateClass::GenerateForsytheString(ChessBoardClass const &board, cha
     return out;
 }
 
+bool ChessNotateClass::IsStandardStart(ChessBoardClass const &board)
+{
+    char fen[kForsytheSize];
+    GenerateForsytheString(board, fen);
+    return std::strcmp(fen, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -") == 0;
+}
+
 void ChessNotateClass::ConvertForsytheStringToBoard(char const *text, ChessBoardClass &board, int &error,
                                                     char const *&errorPos)
 {

@@ -42,6 +42,9 @@ public:
 
     // out needs kForsytheSize bytes.
     static char *GenerateForsytheString(ChessBoardClass const &board, char *out);
+    // The position a new game starts from: the pieces, the side to move,
+    // the castling rights and no en-passant square.
+    static bool IsStandardStart(ChessBoardClass const &board);
     static void ConvertForsytheStringToBoard(char const *text, ChessBoardClass &board, int &error,
                                              char const *&errorPos);
 

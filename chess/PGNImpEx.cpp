@@ -12,7 +12,6 @@
 namespace {
 
 char const kSource[] = "PGNImpEx";
-char const kStandardStart[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 char const kPieceLetters[] = " KQRBNP";
 // The standard [Termination] of a game a clock ended.
 char const kTimeForfeit[] = "time forfeit";
@@ -577,7 +576,7 @@ std::string WritePGNGame(CChessModel const &original, PGNHeaderClass const &head
     int whiteFirst = model.GetWhiteFirstToMove();
     char fen[ChessNotateClass::kForsytheSize];
     ChessNotateClass::GenerateForsytheString(model.GetBoard(), fen);
-    bool standard = whiteFirst && std::strcmp(fen, kStandardStart) == 0;
+    bool standard = whiteFirst && ChessNotateClass::IsStandardStart(model.GetBoard());
     while (model.Forward()) {
     }
 

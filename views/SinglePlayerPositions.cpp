@@ -27,25 +27,7 @@
 #include "views/dialogs/PGNFileDlg.h"
 #include "views/dialogs/PGNGameDlg.h"
 
-#include <cstring>
-
 // ---- setting up a position ----------------------------------------------------------------------------------
-
-namespace {
-
-// The position a new game starts from: the pieces, the side to move and
-// the castling rights.
-bool IsStandardStart(const ChessBoardClass &position)
-{
-    ChessBoardClass start;
-    start.SetupInitialPosition();
-    char fen[ChessNotateClass::kForsytheSize] = "", standard[ChessNotateClass::kForsytheSize] = "";
-    ChessNotateClass::GenerateForsytheString(position, fen);
-    ChessNotateClass::GenerateForsytheString(start, standard);
-    return std::strcmp(fen, standard) == 0;
-}
-
-} // namespace
 
 void CSinglePlayerGameView::StartPositionSetup()
 {
@@ -102,7 +84,7 @@ int CSinglePlayerGameView::OnSetupCommand(int result)
         ++m_gameNumber;
         // A position of the player's own making would be lost by leaving
         // the game; the standard start would not.
-        m_positionSetUp = !IsStandardStart(position);
+        m_positionSetUp = !ChessNotateClass::IsStandardStart(position);
     }
     SaveWindow(m_setupControl.get(), "SetupControl");
     m_setupControl.reset();

@@ -405,10 +405,12 @@ void CTacticalView::OnLeaveAnswered(bool yes)
 
 int CTacticalView::EscapeToLeave()
 {
-    if (!m_bar.CloseOpenMenu() && !CloseFrontBox())
+    if (!CloseWhatIsOpen())
         AskToLeave();
     return 1;
 }
+
+bool CTacticalView::CloseWhatIsOpen() { return m_bar.CloseOpenMenu() || CloseFrontBox(); }
 
 // An Escape that the pane with the focus does not take reaches the view:
 // from the board, from a window that is not modal (the chess sets, the

@@ -272,6 +272,9 @@ protected:
     // box in front: CloseFrontBox), and only with nothing open asks the
     // Leave button's question; nothing is left on one key.
     int EscapeToLeave();
+    // What one Escape closes: an open menu, else the box in front; false
+    // when nothing was open.
+    bool CloseWhatIsOpen();
     // Closes the box in front: the window stack is gone through from the
     // front, and the first shown window that CloseBox closes ends it; false
     // when none did.

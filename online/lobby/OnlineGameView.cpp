@@ -364,7 +364,7 @@ int COnlineGameView::OnChar(int code, intptr_t data)
     // asks about the game in play as the Exit button does. Without a game
     // in play it asks nothing.
     if (key == platform::VK_ESCAPE) {
-        if (!Bar().CloseOpenMenu() && !CloseFrontBox() && IsPlaying())
+        if (!CloseWhatIsOpen() && IsPlaying())
             AskToLeave();
         return 1;
     }
