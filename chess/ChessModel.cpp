@@ -5,6 +5,7 @@
 #include "chess/StringUtil.h"
 
 #include <array>
+#include <cstdlib>
 
 using namespace chess;
 
@@ -41,6 +42,47 @@ std::array<uint32_t, 768> const &SignatureKeys()
 bool IrreversibleForRepetition(ChessMoveClass const &move)
 {
     return move.GetCapture() || move.GetPiece() == kPawn || move.GetOO() || move.GetOOO();
+}
+
+// The four castling rights as bits, in the board's own order of its flags.
+unsigned CastlingRights(ChessBoardClass const &board)
+{
+    unsigned rights = 0;
+    for (int i = 0; i < 4; ++i)
+        if (board.IsCastleMoveOK(i >= 2 ? kWhite : kBlack, (i & 1) == 0))
+            rights |= 1u << i;
+    return rights;
+}
+
+// The rights that stood before the move was made, from its undo record.
+unsigned CastlingRightsBefore(ChessMoveClass const &move)
+{
+    UndoMoveDataType const undo = move.GetUndoData();
+    unsigned rights = 0;
+    for (int i = 0; i < 4; ++i)
+        if (undo.castleFlags[i])
+            rights |= 1u << i;
+    return rights;
+}
+
+bool IsDoublePawnStep(ChessMoveClass const &move)
+{
+    return move.GetPiece() == kPawn && std::abs(move.GetToSquare() - move.GetFromSquare()) == 32;
+}
+
+// Whether the side to move can take a pawn en passant by a legal move: a
+// position where it can is not the same as that placement without it.
+bool CanCaptureEnPassant(ChessBoardClass board)
+{
+    if (board.GetEnPassantPawn() == kNoSquare)
+        return false;
+    MoveListClass moves;
+    MoveGeneratorClass generator;
+    generator.Generate(board, board.GetColorToMove(), moves, 1, 0, 0, 0, 0);
+    for (int i = 0; i < moves.GetNumMoves(); ++i)
+        if (moves.GetExistingMove(i)->GetEnPassant())
+            return true;
+    return false;
 }
 
 } // namespace
@@ -558,20 +600,33 @@ int CChessModel::Apply100MoveRule() const
 
 int CChessModel::DrawBy3Fold()
 {
+    // Positions are the same with the same pieces on the same squares, the
+    // same side to move, the same castling rights and the same en-passant
+    // captures possible. The signature holds the placement alone; the rest
+    // is compared here.
     if (currentPly_ < 6)
         return 0;
     HistoryMoveClass const *last = moves_.GetExistingMove(currentPly_ - 1);
     if (!last || last->GetCapture() || last->GetPiece() == kPawn)
         return 0;
     uint32_t key = last->GetBoardSignature();
+    unsigned const rights = CastlingRights(board_);
     int repetitions = 0;
     bool reachedStart = true;
     for (int ply = currentPly_ - 2; ply >= 0; --ply) {
         HistoryMoveClass const *move = moves_.GetExistingMove(ply);
-        if (!move)
+        HistoryMoveClass const *next = moves_.GetExistingMove(ply + 1);
+        if (!move || !next)
             return 0;
+        // The position after this move had the rights that stood before the
+        // next one; once a move took one away, no earlier position is the same.
+        if (CastlingRightsBefore(*next) != rights) {
+            reachedStart = false;
+            break;
+        }
         // The position after this move has ply + 1 moves on the board.
-        if (((ply + 1) & 1) == (currentPly_ & 1) && move->GetBoardSignature() == key && ++repetitions == 2)
+        if (((ply + 1) & 1) == (currentPly_ & 1) && move->GetBoardSignature() == key &&
+            !(IsDoublePawnStep(*move) && CanCaptureEnPassant(PositionAfter(ply))) && ++repetitions == 2)
             return 1;
         if (IrreversibleForRepetition(*move)) {
             reachedStart = false;
@@ -579,9 +634,21 @@ int CChessModel::DrawBy3Fold()
         }
     }
     // The start position counts as the third occurrence only when the same
-    // side was to move there and no irreversible move lies in between.
+    // side was to move there with the same rights and no irreversible move
+    // lies in between.
     return repetitions == 1 && reachedStart && initialBoard_.GetColorToMove() == board_.GetColorToMove() &&
-           key == BoardSignature(initialBoard_);
+           key == BoardSignature(initialBoard_) && CastlingRights(initialBoard_) == rights &&
+           !CanCaptureEnPassant(initialBoard_);
+}
+
+ChessBoardClass CChessModel::PositionAfter(int ply)
+{
+    // Taken back from the position on the board, as Takeback takes moves back.
+    ChessBoardClass board = board_;
+    for (int p = currentPly_ - 1; p > ply; --p)
+        if (HistoryMoveClass const *move = moves_.GetExistingMove(p))
+            board.UnMakeMove(*move);
+    return board;
 }
 
 // ---- clock -------------------------------------------------------------------

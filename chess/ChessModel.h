@@ -160,6 +160,8 @@ private:
     int DrawByMaterial() const;
     int Apply100MoveRule() const;
     int DrawBy3Fold();
+    // The position after the main line's move at ply (one on the board).
+    ChessBoardClass PositionAfter(int ply);
     EGameStatus MoveRuleStatus();
     // The status the position shown gives, kept until the position changes.
     EGameStatus PositionStatus();

@@ -223,6 +223,82 @@ TEST_F(ChessModelTest, EachPositionGoneThroughHasItsOwnStatus)
     }
 }
 
+// A position repeats only with the same pieces on the same squares, the
+// same side to move, the same rights to castle and the same en-passant
+// captures possible. Each row gives the ply at which the game is first
+// drawn by repetition (0: never); going back and forth through the moves
+// gives the same status at every ply.
+TEST_F(ChessModelTest, APositionRepeatsOnlyWithTheSameRights)
+{
+    struct Case {
+        char const *name;
+        char const *fen; // null: the standard start
+        std::vector<char const *> moves;
+        int firstDraw;
+    } const cases[] = {
+        {"the start position supplies the third occurrence",
+         nullptr,
+         {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8"},
+         8},
+        {"both short castling rights lost by rook moves since the first occurrence",
+         nullptr,
+         {"Nf3", "Nf6", "Rg1", "Rg8", "Rh1", "Rh8", "Rg1", "Rg8", "Rh1", "Rh8", "Rg1", "Rg8"},
+         12},
+        {"the other side's castling rights lost by its king's move",
+         nullptr,
+         {"e4", "e5", "Nf3", "Ke7", "Ng1", "Ke8", "Nf3", "Ke7", "Ng1", "Ke8", "Nf3", "Ke7"},
+         12},
+        {"a right given up by the first move: the start had it",
+         "4k1n1/8/8/8/8/8/8/4K2R w K - 0 1",
+         {"Rg1", "Nf6", "Rh1", "Ng8", "Rg1", "Nf6", "Rh1", "Ng8", "Rg1"},
+         9},
+        {"the same placement with the other side to move",
+         "3k4/p7/8/8/8/8/P7/3K4 w - - 0 1",
+         {"Ke1", "Ke8", "Kd1", "Kd8", "Ke1", "Ke8", "Kd2", "Kd8", "Kd1", "Ke8", "Ke1"},
+         0},
+        {"a pawn could be taken en passant after its double step",
+         "4k1n1/3p4/8/4P3/8/8/8/4K1N1 b - - 0 1",
+         {"d5", "Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8", "Nf3"},
+         10},
+        {"no pawn stands to take en passant after the double step",
+         "4k1n1/3p4/8/8/4P3/8/8/4K1N1 b - - 0 1",
+         {"d5", "Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8"},
+         9},
+        {"the en-passant capture would leave the king in check",
+         "4k1n1/3p4/8/K3P2r/8/8/8/6N1 b - - 0 1",
+         {"d5", "Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8"},
+         9},
+        {"the start position with a pawn to take en passant",
+         "rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3",
+         {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8", "Nf3"},
+         9},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        CChessModel model;
+        if (c.fen)
+            model.Reset(BoardOf(c.fen));
+        std::vector<EGameStatus> statuses{model.GetGameStatus()};
+        for (char const *move : c.moves) {
+            ASSERT_TRUE(Play(model, {move}));
+            statuses.push_back(model.GetGameStatus());
+        }
+        auto const draw = std::find(statuses.begin(), statuses.end(), GameStatusDrawRepetition);
+        EXPECT_EQ(draw == statuses.end() ? 0 : int(draw - statuses.begin()), c.firstDraw);
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), GameStatusInPlay),
+                  int(statuses.size()) - (c.firstDraw ? 1 : 0))
+            << "in play everywhere else";
+        for (int ply = int(c.moves.size()); ply > 0; --ply) {
+            ASSERT_TRUE(model.Takeback());
+            EXPECT_EQ(model.GetGameStatus(), statuses[size_t(ply) - 1]) << "back at ply " << ply - 1;
+        }
+        for (int ply = 1; ply <= int(c.moves.size()); ++ply) {
+            ASSERT_TRUE(model.Forward());
+            EXPECT_EQ(model.GetGameStatus(), statuses[size_t(ply)]) << "forward at ply " << ply;
+        }
+    }
+}
+
 TEST_F(ChessModelTest, StartPositionCountsOnlyWithTheSameSideToMove)
 {
     // White triangulates with the king, so the start placement comes back

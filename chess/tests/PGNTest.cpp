@@ -321,9 +321,11 @@ TEST(PGNRoundTrip, AGameEndedByItsRecordReadsBackFinishedAndOthersKeepTheirOwnEn
 }
 
 // A record may play on past a draw nobody claimed: read and gone through,
-// it keeps every move. Gone back to the move before the draw and played on
-// with its own next move, the game ends at the draw: written, it is drawn
-// and stops there, and read back it is that game.
+// it keeps every move and is in play up to the draw. Gone back to the move
+// before the draw and played on with its own next move, the game ends at
+// the draw: written, it is drawn and stops there, and read back it is that
+// game. Its own move played a move earlier ends nothing: written, it is the
+// whole record, still in play.
 TEST(PGNRoundTrip, ARecordPlayedOnPastADrawEndsThereOnlyWhenTheDrawIsPlayed)
 {
     struct Case {
@@ -336,6 +338,9 @@ TEST(PGNRoundTrip, ARecordPlayedOnPastADrawEndsThereOnlyWhenTheDrawIsPlayed)
     } const cases[] = {
         {"a repetition", "[White \"Anna\"]\n\n1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 5. e4 e5 *\n", 10, 8,
          GameStatusDrawRepetition, "4. Ng1 Ng8 1/2-1/2"},
+        {"a repetition once both sides have lost the right to castle short",
+         "[White \"Anna\"]\n\n1. Nf3 Nf6 2. Rg1 Rg8 3. Rh1 Rh8 4. Rg1 Rg8 5. Rh1 Rh8 6. Rg1 Rg8 7. e4 e5 *\n", 14, 12,
+         GameStatusDrawRepetition, "6. Rg1 Rg8 1/2-1/2"},
         {"fifty moves",
          "[White \"Anna\"]\n[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/7P/4K3 w - - 0 1\"]\n\n"
          "1. Kd1 Kf8 2. Kc1 Kg8 3. Kb1 Kh8 4. Ka1 Kh7 5. Ka2 Kh6 6. Ka3 Kg6 7. Kb3 Kg7\n"
@@ -363,8 +368,10 @@ TEST(PGNRoundTrip, ARecordPlayedOnPastADrawEndsThereOnlyWhenTheDrawIsPlayed)
         EXPECT_EQ(model.GetMoveCount(), c.plies) << "every move read";
         while (model.Takeback()) {
         }
-        while (model.GetMoveCurrent() < c.drawAt)
+        while (model.GetMoveCurrent() < c.drawAt) {
+            EXPECT_EQ(model.GetGameStatus(), GameStatusInPlay) << "at ply " << model.GetMoveCurrent();
             ASSERT_TRUE(model.Forward());
+        }
         EXPECT_EQ(model.GetGameStatus(), c.draw);
         EXPECT_EQ(model.GetMoveCount(), c.plies) << "gone through, every move stays";
         EXPECT_EQ(Tag(WritePGNGame(model, header), "Result"), "*") << "the record as it stands goes on";
@@ -382,6 +389,20 @@ TEST(PGNRoundTrip, ARecordPlayedOnPastADrawEndsThereOnlyWhenTheDrawIsPlayed)
         ASSERT_EQ(LoadPGNGameFromText(text.c_str(), back, header, 0, 1), 0);
         EXPECT_EQ(back.GetMoveCount(), c.drawAt) << "the game up to the draw";
         EXPECT_EQ(back.GetGameStatus(), c.draw);
+
+        CChessModel earlier;
+        ASSERT_EQ(LoadPGNGameFromText(c.text, earlier, header, 0, 1), 0);
+        while (earlier.GetMoveCurrent() > c.drawAt - 3)
+            ASSERT_TRUE(earlier.Takeback());
+        HistoryMoveClass own;
+        ASSERT_TRUE(earlier.GetMove(own, c.drawAt - 2));
+        ASSERT_TRUE(earlier.AddMove(own));
+        EXPECT_EQ(earlier.GetGameStatus(), GameStatusInPlay) << "a move before the draw";
+        std::string const whole = WritePGNGame(earlier, header);
+        EXPECT_EQ(Tag(whole, "Result"), "*") << whole;
+        CChessModel wholeBack;
+        ASSERT_EQ(LoadPGNGameFromText(whole.c_str(), wholeBack, header, 0, 1), 0);
+        EXPECT_EQ(wholeBack.GetMoveCount(), c.plies) << "the whole record";
     };
     for (Case const &c : cases) {
         SCOPED_TRACE(c.name);

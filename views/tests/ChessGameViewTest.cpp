@@ -378,7 +378,8 @@ TEST_F(ChessGameViewTest, EveryMoveIsJudgedAndTheDrawsReachTheChallengeAsFlags)
     silent->nickname.Assign("Silent", 100);
     int error = 0;
     char const *stop = nullptr;
-    ChessNotateClass::ConvertForsytheStringToBoard("r3k3/8/8/8/8/8/8/R3K3 w", silent->board, error, stop);
+    // No castling rights: the start position is the first of the three.
+    ChessNotateClass::ConvertForsytheStringToBoard("r3k3/8/8/8/8/8/8/R3K3 w - -", silent->board, error, stop);
     silent->location.target = scenario_->GetLocation(0);
     scenario_->AddChallenge(silent);
     ASSERT_NE(Make(silent), nullptr);
