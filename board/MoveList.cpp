@@ -97,10 +97,13 @@ int CMoveListControl::UpdateMoves()
         int visible = m_list->VisibleRows();
         if (visible <= 0)
             visible = m_list->RowsThatFit();
-        m_topRow = std::max(((c + 1) / 2 - visible) * 2 + 1 - (whiteFirst ? 0 : 1), 1);
 
         CThreadedMoveList *tree = m_model->GetMoveListPointer();
         int row = 0;
+        // The row that holds the current move, counted as the rows are
+        // made: a game begun by black has black's first move alone in its
+        // first row, so the row is not the ply halved.
+        int currentRow = 0;
         char text[48];
         for (int i = 1; i <= n; ++i) {
             const bool whiteMove = (i % 2 == 1) == whiteFirst;
@@ -122,10 +125,15 @@ int CMoveListControl::UpdateMoves()
             }
             const uint32_t colour = i == c ? LastMoveTextColour() : i > c ? kFutureColour : 0xFFFFFF;
             AddCell(row, whiteMove ? 1 : 2, shown, colour);
+            if (i == c)
+                currentRow = row;
             if (!whiteMove)
                 ++row;
         }
-        m_list->SetTopRow(m_topRow / 2);
+        // The current move in the last visible row, or the list from its
+        // top when the rows up to it fit.
+        m_topRow = std::max(currentRow - std::max(visible, 1) + 1, 0);
+        m_list->SetTopRow(m_topRow);
     }
     ShowScrollPosition();
     if (auto *variation = GetControlAs<CButton>(kVariationButtonId)) {

@@ -79,7 +79,9 @@ public:
     // Builds the dialog from the layout; 0 when the layout or its list is
     // missing.
     virtual int Create(const char *section, CIniFile *ini, int id, CChessModel *model, int showNavigation);
-    // Rebuilds the rows from the model. Always 0.
+    // Rebuilds the rows from the model and scrolls them so that the current
+    // move stands in the last visible row (or the list starts at its top).
+    // Always 0.
     virtual int UpdateMoves();
     // Variations off: no counts of alternatives, no variation button.
     virtual void EnableVariations(int flag);
@@ -102,7 +104,7 @@ private:
     uint32_t m_lastMoveColour = 0xffffff; // a colour reference, 0x00BBGGRR
     int m_showNavigation = 0;
     std::string m_fontName;
-    int m_topRow = 0;
+    int m_topRow = 0; // the first row shown
     int m_variationsEnabled = 1;
     CListControl *m_list = nullptr; // a control of the dialog
     CChessModel *m_model = nullptr; // not owned

@@ -103,6 +103,11 @@ void CDX8Vars::DragCamera(int fromX, int fromY, int toX, int toY)
 
 void CDX8Vars::EndCameraDrag()
 {
+    // Only a drag under way has a turn to keep: the last one's stays in
+    // m_pendingDrag and is in the camera values already (a right click
+    // without a drag, a release that comes after the drag was ended).
+    if (!m_dragging)
+        return;
     m_scene.cameraValues[0] += m_pendingDrag.x;
     m_scene.cameraValues[1] += m_pendingDrag.y;
     m_scene.cameraValues[2] += m_pendingDrag.z;

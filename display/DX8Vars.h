@@ -191,7 +191,8 @@ public:
     bool CameraOnBlackSide() const { return m_scene.camera180; }
     void ZoomCamera(int steps);
     // A trackball turn of the camera by the mouse moving from one screen
-    // point to another; EndCameraDrag keeps it.
+    // point to another; EndCameraDrag keeps it (and does nothing when no
+    // drag is under way).
     void DragCamera(int fromX, int fromY, int toX, int toY);
     void EndCameraDrag();
     bool CameraDragging() const { return m_dragging; }

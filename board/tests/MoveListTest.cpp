@@ -1,6 +1,7 @@
 // The move list: rows, colours and counts of alternatives for games with
 // variations and games that began with black, the events of its buttons
-// and cells (a ply beyond 255 included), and the navigation flag.
+// and cells (a ply beyond 255 included), the navigation flag, and the
+// current move kept in view at every ply of long games from either side.
 
 #include "board/MoveList.h"
 
@@ -12,6 +13,11 @@
 #include "ui/tests/SkinFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +41,27 @@ void Play(CChessModel &model, std::initializer_list<const char *> moves)
         HistoryMoveClass record(move);
         ASSERT_TRUE(model.AddMove(record)) << text;
     }
+}
+
+// Plays a game's text (move numbers skipped) from a position in FEN (the
+// standard start for none).
+void PlayGame(CChessModel &model, const char *fen, const std::string &text)
+{
+    if (fen) {
+        ChessBoardClass start;
+        int error = 0;
+        const char *at = nullptr;
+        ChessNotateClass::ConvertForsytheStringToBoard(fen, start, error, at);
+        ASSERT_EQ(error, 0) << fen;
+        model.Reset(start);
+    } else {
+        model.Reset();
+    }
+    std::istringstream words(text);
+    for (std::string word; words >> word;)
+        if (!std::isdigit(static_cast<unsigned char>(word[0]))) {
+            ASSERT_NO_FATAL_FAILURE(Play(model, {word.c_str()}));
+        }
 }
 
 class MoveListTest : public ::testing::Test {
@@ -246,4 +273,100 @@ TEST_F(MoveListTest, WithoutNavigationTheButtonsNeverShow)
     for (int id = CMoveListControl::kStartButtonId; id <= CMoveListControl::kEndButtonId; ++id)
         EXPECT_FALSE(list_->GetControl(id)->IsVisible()) << id;
     EXPECT_TRUE(list_->List()->IsVisible());
+}
+
+// The move shown in its own colour is in view however the game came to it:
+// in the last visible row, or the list starts at its top while the rows up
+// to it fit. A game begun by black has its first move alone in row 1, so a
+// white move of such a game stands a row lower than its ply halved.
+TEST_F(MoveListTest, TheCurrentMoveIsAlwaysInView)
+{
+    // 41 moves from the standard start.
+    const char *const century =
+        "1. Nf3 Nf6 2. c4 g6 3. Nc3 Bg7 4. d4 O-O 5. Bf4 d5 6. Qb3 dxc4 7. Qxc4 c6 8. e4 Nbd7 9. Rd1 Nb6 "
+        "10. Qc5 Bg4 11. Bg5 Na4 12. Qa3 Nxc3 13. bxc3 Nxe4 14. Bxe7 Qb6 15. Bc4 Nxc3 16. Bc5 Rfe8+ 17. Kf1 Be6 "
+        "18. Bxb6 Bxc4+ 19. Kg1 Ne2+ 20. Kf1 Nxd4+ 21. Kg1 Ne2+ 22. Kf1 Nc3+ 23. Kg1 axb6 24. Qb4 Ra4 "
+        "25. Qxb6 Nxd1 26. h3 Rxa2 27. Kh2 Nxf2 28. Re1 Rxe1 29. Qd8+ Bf8 30. Nxe1 Bd5 31. Nf3 Ne4 32. Qb8 b5 "
+        "33. h4 h5 34. Ne5 Kg7 35. Kg1 Bc5+ 36. Kf1 Ng3+ 37. Ke1 Bb4+ 38. Kd1 Bb3+ 39. Kc1 Ne2+ 40. Kb1 Nc3+ "
+        "41. Kc1 Rc2#";
+    // Kings and a pawn from black's move: 1... Kg7 to 53. h5.
+    const char *const kingsFrom = "7k/8/8/8/8/8/7P/K7 b - - 0 1";
+    const std::string kingsTo51 =
+        "1... Kg7 2. Ka2 Kf6 3. Ka1 Kf7 4. Ka2 Kg7 5. Kb3 Kg8 6. Kb2 Kf8 7. Kb3 Kf7 8. Kb2 Ke6 9. Kc3 Ke7 "
+        "10. Kd3 Ke6 11. Ke4 Kf6 12. Ke3 Kf5 13. Ke2 Kg6 14. Kd3 Kh6 15. Ke4 Kg5 16. Kd3 Kh4 17. Kd2 Kh5 "
+        "18. Ke3 Kg5 19. Kf2 Kf4 20. Kg2 Kf5 21. Kh3 Ke4 22. Kg2 Ke3 23. Kh1 Ke4 24. Kg1 Kf4 25. Kh1 Kf3 ";
+    const std::string kings = kingsTo51 +
+                              "26. h3 Kf4 27. Kh2 Kg5 28. Kh1 Kh6 29. Kh2 Kg6 30. Kg3 Kh7 31. Kf2 Kg8 32. Kg3 Kh8 "
+                              "33. Kf4 Kg8 34. Ke4 Kh8 35. Kd3 Kg8 36. Ke2 Kf8 37. Ke1 Ke8 38. Ke2 Kd7 39. Ke1 Ke6 "
+                              "40. Kf2 Kf5 41. Kg2 Kf6 42. Kg1 Kf7 43. Kh2 Ke8 44. Kh1 Ke7 45. Kg2 Ke8 46. Kf1 Kd8 "
+                              "47. Ke2 Kc7 48. Kd1 Kd8 49. Kc2 Ke7 50. Kb2 Kf7 51. Ka3 Kg6 52. h4 Kh6 53. h5";
+    // The same kings without the pawn's move: drawn by the fifty-move rule
+    // at white's 51. Ka3.
+    const std::string drawn = kingsTo51 +
+                              "26. Kg1 Kg4 27. Kh1 Kh5 28. Kg1 Kg6 29. Kf2 Kh5 30. Ke2 Kg4 31. Kd1 Kf3 32. Kc1 Kg2 "
+                              "33. Kd2 Kf3 34. Kc3 Kg2 35. Kb2 Kf2 36. Ka2 Kg2 37. Ka3 Kf3 38. Ka2 Kg4 39. Kb2 Kf4 "
+                              "40. Ka2 Ke4 41. Ka3 Ke5 42. Ka4 Kf5 43. Kb3 Kf4 44. Kb2 Ke5 45. Kb3 Kd5 46. Kc2 Kc4 "
+                              "47. Kd1 Kc3 48. Kc1 Kd4 49. Kb2 Ke4 50. Ka2 Kf4 51. Ka3";
+    Create();
+    CListControl *list = list_->List();
+    // "" when the move at the model's current ply is in colour and in view
+    // where it belongs; else what is wrong.
+    auto inView = [&]() -> std::string {
+        const int ply = model_.GetMoveCurrent();
+        const int top = list->TopRow(), visible = list->VisibleRows();
+        const std::string rows = " (rows " + std::to_string(top + 1) + "-" + std::to_string(top + visible) + ")";
+        if (ply == 0)
+            return top == 0 ? "" : "the start with the list not at its top" + rows;
+        for (int row = 0; row < list->RowCount(); ++row)
+            for (int cell = 1; cell <= 2; ++cell)
+                if (Colour(row, cell) == list_->LastMoveTextColour()) {
+                    const std::string move = std::to_string(row + 1) + ". " + Text(row, cell);
+                    if (row < top || row >= top + visible)
+                        return move + " out of sight" + rows;
+                    if (top > 0 && row != top + visible - 1)
+                        return move + " not in the last row" + rows;
+                    return "";
+                }
+        return "no move in colour at ply " + std::to_string(ply);
+    };
+    struct Case {
+        const char *what;
+        const char *fen;
+        std::string moves;
+        int plies; // the game's length
+        EGameStatus end;
+    } cases[] = {
+        {"41 moves from the standard start", nullptr, century, 82, GameStatusWhiteMated},
+        {"kings from black's move to 53. h5", kingsFrom, kings, 104, GameStatusInPlay},
+        {"kings from black's move drawn by white's 51. Ka3", kingsFrom, drawn, 100, GameStatusDraw50Moves},
+        {"a short game from black's move", kingsFrom, "1... Kg7 2. Ka2 Kf6", 3, GameStatusInPlay},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(PlayGame(model_, c.fen, c.moves));
+        ASSERT_EQ(model_.GetMoveCount(), c.plies);
+        // Every ply stepped to forward (▶, a move played), every one going
+        // back (◀), and the end (⏭); a click goes to one of these plies.
+        std::vector<std::string> wrong;
+        auto check = [&](const char *way) {
+            list_->UpdateMoves();
+            if (std::string what = inView(); !what.empty())
+                wrong.push_back(std::string(way) + " ply " + std::to_string(model_.GetMoveCurrent()) + ": " + what);
+        };
+        for (int ply = 0; ply < c.plies; ++ply)
+            model_.Takeback();
+        while (model_.GetMoveCurrent() < c.plies) {
+            model_.Forward();
+            check("forward to");
+        }
+        while (model_.GetMoveCurrent() > 0) {
+            model_.Takeback();
+            check("back to");
+        }
+        while (model_.GetMoveCurrent() < c.plies)
+            model_.Forward();
+        check("to the end at");
+        EXPECT_EQ(wrong.size(), 0u) << wrong.size() << " plies, first " << wrong.front() << ", last " << wrong.back();
+        EXPECT_EQ(model_.GetGameStatus(), c.end);
+    }
 }

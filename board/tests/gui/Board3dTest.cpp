@@ -345,6 +345,57 @@ TEST_F(Board3dTest, RandomTurnsStayWithinAQuarterTurnOfTheirBase)
     EXPECT_DOUBLE_EQ(CBoardControl3d::PieceYaw(5, 1), 7.85375 + 0.3925);
 }
 
+// The camera turned with the right button when its hold is taken the same
+// ways - a box opens and takes the mouse (the game's end is told so),
+// another pane takes it - stops following the pointer by the next frame
+// and keeps the turn it had: the pointer moving on with the button up
+// turns nothing, nor does the release that reaches the board late.
+TEST_F(Board3dTest, ACameraTurnWhoseHoldIsTakenStopsWhereItWas)
+{
+    board_ = Make();
+    const float *values = Device().Scene().cameraValues;
+    auto camera = [&] { return std::vector<float>(values, values + 4); };
+    struct Case {
+        const char *what;
+        std::function<void()> takeHold;
+    };
+    const Case cases[] = {
+        {"a box opens and takes the mouse", [&] { display_->ReleaseCapture(); }},
+        {"another pane takes the mouse", [&] { display_->SetCapture(parent_); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const DisplayPoint press{512, 500};
+        const std::vector<float> before = camera();
+        const platform::Vec3 eye = Device().Eye();
+        Send(WM_RBUTTONDOWN, platform::MK_RBUTTON, press);
+        Send(WM_MOUSEMOVE, platform::MK_RBUTTON, {press.x, press.y + 60});
+        ASSERT_TRUE(Device().CameraDragging());
+        ASSERT_FALSE(Device().Eye() == eye) << "the drag turns the camera";
+        const platform::Vec3 turned = Device().Eye();
+
+        c.takeHold();
+        Tick(10);
+        EXPECT_FALSE(Device().CameraDragging()) << "the turn ended by the next frame";
+        EXPECT_NE(camera(), before) << "and was kept";
+        EXPECT_NE(display_->GetCapturePane(), board_);
+        const std::vector<float> kept = camera();
+
+        Send(WM_MOUSEMOVE, 0, {press.x, press.y + 150});
+        EXPECT_TRUE(Device().Eye() == turned) << "the pointer moved on with the button up";
+        Send(WM_RBUTTONUP, 0, {press.x, press.y + 150});
+        Tick(10);
+        EXPECT_EQ(camera(), kept) << "the release came late";
+        EXPECT_TRUE(Device().Eye() == turned);
+        display_->ReleaseCapture();
+
+        // A right click without a drag turns nothing either.
+        Send(WM_RBUTTONDOWN, platform::MK_RBUTTON, press);
+        Send(WM_RBUTTONUP, 0, press);
+        EXPECT_EQ(camera(), kept) << "a right click";
+    }
+}
+
 TEST_F(Board3dTest, KeysMoveTurnAndZoomTheCamera)
 {
     board_ = Make();
