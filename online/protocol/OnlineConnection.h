@@ -55,8 +55,14 @@ public:
     void SendUnsent();
     static constexpr size_t kMaxUnsent = 8u << 20;
 
-    // Closes and drops the socket (state 0); nothing without one.
+    // Ends the connection in order and drops the socket (state 0); nothing
+    // without one. What is still to go is offered first; then the server is
+    // told the end and what it still sends is read, until its own end or
+    // kEndLimitMs: closed with the server's lines unread, the socket would
+    // be reset, and the last request (an adjournment as the program quits)
+    // might never be read.
     void Disconnect();
+    static constexpr int kEndLimitMs = 500;
     // Drops the socket and connects anew to the same host and port. The
     // receiver forgets every byte of the old connection.
     bool Reconnect();
@@ -75,6 +81,8 @@ public:
 
 private:
     void Open();
+    // Disconnect for a server that takes nothing more.
+    void CloseAtOnce();
 
     int m_state = kNotOperational;
     std::string m_host;
