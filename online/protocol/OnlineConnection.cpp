@@ -86,7 +86,6 @@ void COnlineConnection::Disconnect()
 
 void COnlineConnection::CloseAtOnce()
 {
-    // The server takes nothing more: there is nothing to end in order.
     m_unsent.clear();
     m_socket.reset();
     m_state = kNotOperational;
@@ -95,7 +94,9 @@ void COnlineConnection::CloseAtOnce()
 bool COnlineConnection::Reconnect()
 {
     m_state = kNotOperational;
-    Disconnect();
+    // The old connection carries nothing more: the server refused its name
+    // and answered all it was sent.
+    CloseAtOnce();
     Open();
     return m_state == kConnected;
 }

@@ -63,8 +63,8 @@ public:
     // might never be read.
     void Disconnect();
     static constexpr int kEndLimitMs = 500;
-    // Drops the socket and connects anew to the same host and port. The
-    // receiver forgets every byte of the old connection.
+    // Drops the socket at once and connects anew to the same host and port.
+    // The receiver forgets every byte of the old connection.
     bool Reconnect();
     // Counts connects, so the receiver can tell the bytes of an old one.
     unsigned Generation() const { return m_generation; }
@@ -81,7 +81,9 @@ public:
 
 private:
     void Open();
-    // Disconnect for a server that takes nothing more.
+    // Drops the socket without ending the connection in order, where
+    // nothing more would reach the server (a failed write, a full backlog)
+    // or nothing more is meant for it (a refused name).
     void CloseAtOnce();
 
     int m_state = kNotOperational;
