@@ -52,7 +52,7 @@ bool COnlineConnection::Send(const std::string &bytes)
     if (m_unsent.size() + bytes.size() > kMaxUnsent) {
         OnlineLog("<!>The server takes no more of what is sent (%zu bytes waiting); connection closed\n",
                   m_unsent.size());
-        Disconnect();
+        CloseAtOnce();
         return false;
     }
     m_unsent += bytes;
@@ -68,7 +68,7 @@ void COnlineConnection::SendUnsent()
     const int sent = m_socket->Write(m_unsent.data(), int(m_unsent.size()));
     if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
         OnlineLog("<!>Writing to the server failed; connection closed\n");
-        Disconnect();
+        CloseAtOnce();
         return;
     }
     m_unsent.erase(0, size_t(std::max(sent, 0)));
@@ -78,6 +78,14 @@ void COnlineConnection::Disconnect()
 {
     if (!m_socket)
         return;
+    m_socket->CloseInOrder(kEndLimitMs, m_unsent);
+    m_unsent.clear();
+    m_socket.reset();
+    m_state = kNotOperational;
+}
+
+void COnlineConnection::CloseAtOnce()
+{
     m_unsent.clear();
     m_socket.reset();
     m_state = kNotOperational;
@@ -86,7 +94,9 @@ void COnlineConnection::Disconnect()
 bool COnlineConnection::Reconnect()
 {
     m_state = kNotOperational;
-    Disconnect();
+    // The old connection carries nothing more: the server refused its name
+    // and answered all it was sent.
+    CloseAtOnce();
     Open();
     return m_state == kConnected;
 }

@@ -55,10 +55,16 @@ public:
     void SendUnsent();
     static constexpr size_t kMaxUnsent = 8u << 20;
 
-    // Closes and drops the socket (state 0); nothing without one.
+    // Ends the connection in order and drops the socket (state 0); nothing
+    // without one. What is still to go is offered first; then the server is
+    // told the end and what it still sends is read, until its own end or
+    // kEndLimitMs: closed with the server's lines unread, the socket would
+    // be reset, and the last request (an adjournment as the program quits)
+    // might never be read.
     void Disconnect();
-    // Drops the socket and connects anew to the same host and port. The
-    // receiver forgets every byte of the old connection.
+    static constexpr int kEndLimitMs = 500;
+    // Drops the socket at once and connects anew to the same host and port.
+    // The receiver forgets every byte of the old connection.
     bool Reconnect();
     // Counts connects, so the receiver can tell the bytes of an old one.
     unsigned Generation() const { return m_generation; }
@@ -75,6 +81,10 @@ public:
 
 private:
     void Open();
+    // Drops the socket without ending the connection in order, where
+    // nothing more would reach the server (a failed write, a full backlog)
+    // or nothing more is meant for it (a refused name).
+    void CloseAtOnce();
 
     int m_state = kNotOperational;
     std::string m_host;

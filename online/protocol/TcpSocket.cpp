@@ -65,3 +65,16 @@ bool CTcpSocket::Close()
     m_fd = -1;
     return true;
 }
+
+bool CTcpSocket::CloseInOrder(int limitMs, const std::string &unsent)
+{
+    if (m_fd < 0)
+        return true;
+    if (!unsent.empty()) {
+        platform::SetNonBlocking(m_fd, true);
+        platform::SocketWrite(m_fd, unsent.data(), unsent.size());
+    }
+    platform::SocketEndAndClose(m_fd, limitMs);
+    m_fd = -1;
+    return true;
+}

@@ -38,6 +38,14 @@ public:
     int WriteString(const char *text);
     // Closes the handle; harmless when closed.
     bool Close();
+    // Ends the connection in order, then closes it, within `limitMs`:
+    // `unsent` (what a timed-out write left behind) is offered first,
+    // without waiting; then the sending side is shut, so the peer reads all
+    // that was sent before the end, and the peer's input is read and
+    // dropped until its own end or the limit. Closed at once with input
+    // unread, the connection would be reset, and the peer might never read
+    // the last request. Harmless when closed.
+    bool CloseInOrder(int limitMs, const std::string &unsent = {});
 
     bool IsOpen() const { return m_fd >= 0; }
     int Handle() const { return m_fd; }

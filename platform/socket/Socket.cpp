@@ -1,7 +1,9 @@
 #include "platform/socket/Socket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -182,6 +184,31 @@ void SocketClose(int fd)
 {
     if (fd >= 0)
         ::close(fd);
+}
+
+void SocketEndAndClose(int fd, int limitMs)
+{
+    if (fd < 0)
+        return;
+    // A socket that is no longer connected (reset, never connected) has
+    // nothing to end: it is closed at once.
+    if (::shutdown(fd, SHUT_WR) == 0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(limitMs, 0));
+        char unread[4096];
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                    .count();
+            if (left <= 0 || !Wait(fd, POLLIN, int(left)))
+                break;
+            const ssize_t n = ::recv(fd, unread, sizeof unread, MSG_DONTWAIT);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+                continue;
+            if (n <= 0)
+                break; // the peer's end, or the connection failed
+        }
+    }
+    ::close(fd);
 }
 
 bool SocketPair(int fds[2]) { return ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0; }

@@ -46,6 +46,12 @@ void SetNonBlocking(int fd, bool on);
 // Sends small writes at once (no coalescing), as a test server wants.
 void SetNoDelay(int fd);
 void SocketClose(int fd);
+// Ends a connection in order and closes it, within `limitMs` in all: the
+// sending side is shut, so the peer reads everything sent and then the end,
+// and what the peer still sends is read and dropped until its own end or
+// the limit. Closed at once with input unread, the socket would be reset,
+// and a reset can take the last bytes sent with it, on either side.
+void SocketEndAndClose(int fd, int limitMs);
 
 // A connected pair of stream sockets (for tests), close-on-exec.
 bool SocketPair(int fds[2]);

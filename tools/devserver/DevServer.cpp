@@ -325,7 +325,7 @@ void DevServer::Core::NoteCap()
                   : "below the cap of " + cap + " connections again: taking new ones");
 }
 
-void DevServer::Core::ReadConnection(Connection &c)
+bool DevServer::Core::ReadConnection(Connection &c)
 {
     char buffer[8192];
     long n = platform::SocketRead(c.fd, buffer, sizeof buffer);
@@ -333,20 +333,31 @@ void DevServer::Core::ReadConnection(Connection &c)
         if (c.kind == Connection::kIrc && c.registered)
             Event(c.nick + " closed the connection");
         c.dead = true;
-        return;
+        return false;
     }
     c.lastInput = Clock::now();
     if (c.kind == Connection::kIrc) {
         TakeLines(c, buffer, size_t(n));
-        return;
+        return true;
     }
     if (c.in.size() + size_t(n) > kMaxInput) {
         Event("connection " + std::to_string(c.id) + " sent too much without a line end, cut off");
         c.dead = true;
-        return;
+        return false;
     }
     c.in.append(buffer, size_t(n));
     HandleInput(c);
+    return true;
+}
+
+void DevServer::Core::ReadWhatIsLeft(Connection &c)
+{
+    // Nothing more reaches the peer; the socket holds at most its receive
+    // buffer, and nothing new comes after the peer's end.
+    c.out.clear();
+    for (int reads = 0; reads < 1024 && !c.dead; ++reads)
+        if (!ReadConnection(c))
+            break;
 }
 
 void DevServer::Core::HandleInput(Connection &c)
@@ -463,8 +474,10 @@ void DevServer::Core::WriteConnection(Connection &c)
         length = std::min<size_t>(length, size_t(std::max<long long>(0, m_options.closeAfterBytes - c.sent)));
     long n = length ? platform::SocketWrite(c.fd, c.out.data(), length) : 0;
     if (n < 0) {
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            ReadWhatIsLeft(c);
             c.dead = true;
+        }
         return;
     }
     c.out.erase(0, size_t(n));

@@ -391,7 +391,14 @@ private:
     void OutOfFiles(int error, Clock::time_point now);
     // Logs reaching the cap, and going below it again.
     void NoteCap();
-    void ReadConnection(Connection &connection);
+    // One read, its bytes handled; false when nothing came (the peer's
+    // end, or a failure: the connection is dead then).
+    bool ReadConnection(Connection &connection);
+    // A connection whose peer went away (a write to it failed) has what
+    // it sent before it went read and handled first: a client that
+    // closes with the server's lines unread resets its connection, and
+    // its last request may still wait here.
+    void ReadWhatIsLeft(Connection &connection);
     void WriteConnection(Connection &connection);
     void HandleInput(Connection &connection);
     void TakeLines(Connection &connection, const char *bytes, size_t count);

@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (!connection.GetSocket())
                 break;
         }
+        // The server's end first: the connection's own end waits for it.
+        platform::SocketClose(fds[1]);
     }
-    platform::SocketClose(fds[1]);
     return 0;
 }

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -426,6 +429,50 @@ TEST(Receiver, ASlowServerGetsWholeLinesInOrder)
         EXPECT_EQ(client.connection->GetSocket(), nullptr);
         EXPECT_NE(log.Text().find("The server takes no more of what is sent"), std::string::npos);
     }
+}
+
+// Leaving with the server's lines unread, the client ends its connection
+// in order: the server reads the last request and then the end. Closed at
+// once, the connection would be reset, and a server that writes to it
+// before it reads again loses the request.
+TEST(Receiver, TheServerReadsTheLastRequestAndThenAnOrderlyEnd)
+{
+    const int listener = platform::TcpListen("127.0.0.1", 0);
+    ASSERT_GE(listener, 0);
+    auto connection = std::make_unique<COnlineConnection>("127.0.0.1", platform::LocalPort(listener));
+    ASSERT_EQ(connection->GetState(), kConnected);
+    ASSERT_TRUE(platform::WaitReadable(listener, 2000));
+    const int server = platform::TcpAccept(listener);
+    ASSERT_GE(server, 0);
+    const std::string update = ":GM00000007!svc@srv PRIVMSG me :G U GID=7 TW=29900 TB=30000\r\n";
+    ASSERT_EQ(platform::SocketWrite(server, update.data(), update.size()), long(update.size()));
+    ASSERT_TRUE(platform::WaitReadable(connection->GetSocket()->Handle(), 2000)) << "the update came, unread";
+    const std::string request = "PRIVMSG GM00000007 :G R=Adjourn GID=7 C=12\r\n";
+    ASSERT_TRUE(connection->Send(request));
+
+    // The server reads until the client's end and then closes, as the
+    // development server does.
+    std::string read;
+    long end = 1;
+    int endError = 0;
+    std::thread serverSide([&] {
+        char buffer[4096];
+        while (platform::WaitReadable(server, 5000)) {
+            const long n = platform::SocketRead(server, buffer, sizeof buffer);
+            if (n <= 0) {
+                end = n;
+                endError = errno;
+                break;
+            }
+            read.append(buffer, size_t(n));
+        }
+        platform::SocketClose(server);
+    });
+    connection.reset();
+    serverSide.join();
+    platform::SocketClose(listener);
+    EXPECT_EQ(read, request);
+    EXPECT_EQ(end, 0) << "the connection was reset: " << std::strerror(endError);
 }
 
 TEST(Receiver, TwoClientsInOneProcess)

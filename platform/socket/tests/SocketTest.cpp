@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -77,5 +80,25 @@ TEST(Socket, ReceiveTimeOutBoundsAWait)
     auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_LT(waited, std::chrono::seconds(5));
     SocketClose(fds[0]);
+    SocketClose(fds[1]);
+}
+
+// An end in order reads what the peer sent and never read back, so the
+// peer sees the end after all that was sent, not a reset; and it waits for
+// the peer's own end at most its limit.
+TEST(Socket, AnEndInOrderIsNoResetAndWaitsForThePeerAtMostItsLimit)
+{
+    int fds[2];
+    ASSERT_TRUE(SocketPair(fds));
+    ASSERT_EQ(SocketWrite(fds[1], "unread\n", 7), 7);
+    ASSERT_EQ(SocketWrite(fds[0], "last\n", 5), 5);
+    // The peer neither reads nor ends meanwhile.
+    auto ended = std::async(std::launch::async, [&] { SocketEndAndClose(fds[0], 50); });
+    const bool inTime = ended.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    EXPECT_TRUE(inTime) << "the end waited past its limit";
+    char buffer[16];
+    EXPECT_EQ(SocketRead(fds[1], buffer, sizeof buffer), 5);
+    errno = 0;
+    EXPECT_EQ(SocketRead(fds[1], buffer, sizeof buffer), 0) << "a reset: " << std::strerror(errno);
     SocketClose(fds[1]);
 }

@@ -94,6 +94,15 @@ public:
         AwaitText(std::string(1, '\0') + "never", ms);
         return closed;
     }
+    // Closes with a reset, as a client that closes with the server's lines
+    // unread does.
+    void Reset()
+    {
+        const linger now{1, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        platform::SocketClose(m_fd);
+        m_fd = -1;
+    }
     // Forgets what was read (a new wait looks at what comes next only).
     void Clear()
     {
