@@ -111,14 +111,31 @@ bool CGameViewBar::Ask(const char *text, const char *fallback, int answerId)
     return true;
 }
 
-bool CGameViewBar::AskToLeave(int answerId, bool gameLost)
+bool CGameViewBar::AskToLeave(int answerId, Loss loss)
 {
     if (!m_exitQuestion.empty())
         return Ask(m_exitQuestion.c_str(), nullptr, answerId);
-    if (gameLost)
+    switch (loss) {
+    case Loss::kMoves:
         return Ask(CDisplay::GetString(IDS_VIEW_EXITDISCARDQUESTION),
                    "Leave this game and go back to the main menu? The moves of this one are lost unless you save it "
                    "first.",
                    answerId);
+    case Loss::kPosition:
+        return Ask(CDisplay::GetString(IDS_VIEW_EXITPOSITIONQUESTION),
+                   "Leave this game and go back to the main menu? The position set up is lost unless you save it "
+                   "first.",
+                   answerId);
+    case Loss::kNothing: break;
+    }
     return Ask(CDisplay::GetString(IDS_VIEW_EXITQUESTION), "Leave this game and go back to the main menu?", answerId);
+}
+
+bool CGameViewBar::AskToReplace(int answerId, Loss loss)
+{
+    if (loss == Loss::kPosition)
+        return Ask(CDisplay::GetString(IDS_VIEW_DISCARDPOSITIONQUESTION),
+                   "Start another game? The position set up is lost unless you save it first.", answerId);
+    return Ask(CDisplay::GetString(IDS_VIEW_DISCARDQUESTION),
+               "Start another game? The moves of this one are lost unless you save it first.", answerId);
 }

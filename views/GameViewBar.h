@@ -61,10 +61,16 @@ public:
     // answerId; nothing (false) while another box is open. The fallback
     // stands in for a missing or empty text.
     bool Ask(const char *text, const char *fallback, int answerId);
+    // What leaving the game, or another game taking its place, would lose:
+    // nothing (it is as it was begun, loaded or last saved), moves played,
+    // or a position set up with no move played from it yet.
+    enum class Loss { kNothing, kMoves, kPosition };
     // The exit question: the view's own when set, else the game's, which
-    // says so when the game would be lost (`gameLost`). False when it was
-    // not asked (another box is open).
-    bool AskToLeave(int answerId, bool gameLost = false);
+    // names what would be lost. False when it was not asked (another box
+    // is open).
+    bool AskToLeave(int answerId, Loss loss = Loss::kNothing);
+    // "Start another game?", naming what would be lost (not kNothing).
+    bool AskToReplace(int answerId, Loss loss);
     void SetExitQuestion(std::string text) { m_exitQuestion = std::move(text); }
     const std::string &ExitQuestion() const { return m_exitQuestion; }
 

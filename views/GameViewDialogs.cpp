@@ -173,6 +173,8 @@ int CGameViewDialogs::ShowPGNFile(int mode, CChessModel *model, PGNHeaderClass *
         return 0;
     }
     CPGNFileDlg *dialog = made.get();
+    // Its value 2 is also Escape's: the game is known saved as it is written.
+    dialog->OnSaved([host = m_host] { host->OnGameSaved(); });
     dialog->CentreOnScreen();
     CRootPane *root = m_owner->Root();
     if (root)

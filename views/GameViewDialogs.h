@@ -37,6 +37,8 @@ public:
     }
     // The PGN file dialog's value.
     virtual void OnLoadGameResult(int result) { (void)result; }
+    // The PGN file dialog wrote the game into a file, as it stands now.
+    virtual void OnGameSaved() {}
     // The number of the famous game chosen.
     virtual void OnHistoricalGameChosen(int number) { (void)number; }
     // A challenge's result closed: 1 passed, 0 failed.
@@ -74,7 +76,7 @@ public:
 
     // The PGN file dialog (0 open, 1 save) on the records given, listing the
     // folder of the last file (else the saved games); its value comes to
-    // OnLoadGameResult.
+    // OnLoadGameResult, and a game written to OnGameSaved as it is written.
     int ShowPGNFile(int mode, CChessModel *model, PGNHeaderClass *header);
     // The famous games of [HistoricalGameFile] filename; the choice comes to
     // OnHistoricalGameChosen.

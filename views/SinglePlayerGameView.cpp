@@ -354,8 +354,22 @@ void CSinglePlayerGameView::AskToLeave()
 {
     // The game stands while the player is asked, as under "Start another
     // game?"; a question that could not be asked holds nothing.
-    if (Bar().AskToLeave(kExitQuestionId, HasSomethingToLose()))
+    if (Bar().AskToLeave(kExitQuestionId, WhatWouldBeLost()))
         m_hold.StopForQuestion();
+}
+
+CGameViewBar::Loss CSinglePlayerGameView::WhatWouldBeLost() const
+{
+    if (m_movesPlayed && m_model.GetMoveCount() > 0)
+        return CGameViewBar::Loss::kMoves;
+    // A position set up with no move played from it yet.
+    return m_positionSetUp ? CGameViewBar::Loss::kPosition : CGameViewBar::Loss::kNothing;
+}
+
+void CSinglePlayerGameView::OnGameSaved()
+{
+    m_movesPlayed = false;
+    m_positionSetUp = false;
 }
 
 void CSinglePlayerGameView::OnLeaveAnswered(bool yes)

@@ -175,6 +175,8 @@ public:
     // A game the file dialog read (into the loaded games' scratch records)
     // becomes the game.
     void OnLoadGameResult(int result) override;
+    // The game was written to a file as it stands: it has nothing to lose.
+    void OnGameSaved() override;
     void OnHistoricalGameChosen(int number) override;
     // The sound switch and the music theme of the options dialog.
     void OnOptionsDialogClosed() override;
@@ -199,11 +201,15 @@ public:
     CPlayerSetupEditor &Players() { return m_players; }
     COpeningBookText &OpeningBook() { return m_openingBook; }
     int IsGameLoaded() const { return m_gameIsLoaded; }
-    // Leaving this game for another (a new game, a load, a famous game,
-    // the lessons or the drills) or for the main menu would lose something:
-    // moves played since it began or was loaded, or a position set up that
-    // is not the standard start (played from, with or without moves).
-    bool HasSomethingToLose() const { return (m_movesPlayed && m_model.GetMoveCount() > 0) || m_positionSetUp; }
+    // What leaving this game for another (a new game, a load, a famous
+    // game, the lessons or the drills) or for the main menu would lose:
+    // the moves played since it began, was loaded or was last saved, or a
+    // position set up since then that is not the standard start (the
+    // position, while no move was played from it). A game just saved, and
+    // one loaded, has nothing to lose until a move is played or another
+    // position set up.
+    CGameViewBar::Loss WhatWouldBeLost() const;
+    bool HasSomethingToLose() const { return WhatWouldBeLost() != CGameViewBar::Loss::kNothing; }
     int IsEngine(int white) const { return white ? m_header.white.isComputer : m_header.black.isComputer; }
     // The side to move is played by the engine.
     int EngineToMove();
@@ -281,9 +287,9 @@ private:
     // A loaded or famous game is shown: its players are that game's and are
     // never written to the player's set-up.
     int m_gameIsLoaded = 0;
-    bool m_movesPlayed = false; // since the game began or was loaded
-    // The game is played from a position set up that is not the standard
-    // start (until a new game or a loaded one takes its place).
+    // Since the game began, was loaded or was last saved: moves were
+    // played, or a position that is not the standard start was set up.
+    bool m_movesPlayed = false;
     bool m_positionSetUp = false;
     // Play goes on from the position shown though moves follow it in the
     // main line (a move made there, Force Move); a step through the moves

@@ -34,9 +34,7 @@ void CSinglePlayerMenu::Run(int command)
             m_view.TakeEditsOfPanels();
         else
             m_view.DropEditsOfPanels();
-        if (!m_view.Bar().Ask(CDisplay::GetString(IDS_VIEW_DISCARDQUESTION),
-                              "Start another game? The moves of this one are lost unless you save it first.",
-                              CSinglePlayerGameView::kDiscardQuestionId))
+        if (!m_view.Bar().AskToReplace(CSinglePlayerGameView::kDiscardQuestionId, m_view.WhatWouldBeLost()))
             return;
         // The game stands while the player answers.
         m_asked = command;

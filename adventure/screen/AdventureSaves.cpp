@@ -5,6 +5,7 @@
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "app/StdioStream.h"
+#include "app/Stream.h"
 #include "display/Display.h"
 #include "display/StringIds.h"
 #include "scenario/Scenario.h"
@@ -99,10 +100,29 @@ int CAdventureSaves::Save(ScenarioClass &scenario, const char *name)
         ShowBox("Unable to save game.", "", CMessageBox::kOk, CMessageBox::kNoNotify);
         return 0;
     }
+    MarkSaved(scenario);
     CRootPane *root = m_owner ? m_owner->Root() : nullptr;
     if (auto *box = root ? dynamic_cast<CDialog *>(root->MessageBoxPane()) : nullptr)
         box->SetTimer(box, kSavedBoxMs, UM_COMMAND, IDOK, CButton::kClickedNotice);
     return 1;
+}
+
+namespace {
+
+// The adventure as a saved file holds it.
+std::vector<uint8_t> FileBytes(const ScenarioClass &scenario)
+{
+    CByteStream bytes;
+    return scenario.SaveGame(bytes, "") == 0 ? bytes.Bytes() : std::vector<uint8_t>();
+}
+
+} // namespace
+
+void CAdventureSaves::MarkSaved(const ScenarioClass &scenario) { m_saved = FileBytes(scenario); }
+
+bool CAdventureSaves::Saved(const ScenarioClass &scenario) const
+{
+    return !m_saved.empty() && FileBytes(scenario) == m_saved;
 }
 
 std::unique_ptr<ScenarioClass> CAdventureSaves::Read(const char *name, int notifyEvent, int *chapterOut)

@@ -13,8 +13,10 @@
 
 #include "ui/PanePtr.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDialog;
 class CDisplay;
@@ -49,11 +51,17 @@ public:
 
     // Writes the adventure; 1 when written. The box shows while the file
     // is written and closes by itself after; a failure says so in a box.
+    // The adventure written is the one saved (Saved).
     int Save(ScenarioClass &scenario, const char *name);
     // The adventure saved under `name` and, in `*chapter`, its chapter;
     // null when it cannot be read, logged, with a box whose closing posts
     // `notifyEvent` to the owner (none when -1).
     std::unique_ptr<ScenarioClass> Read(const char *name, int notifyEvent, int *chapter);
+    // The adventure as it stands is the one in a file (just loaded).
+    void MarkSaved(const ScenarioClass &scenario);
+    // The adventure stands as it was last saved or loaded: leaving it
+    // loses nothing. False when none was.
+    bool Saved(const ScenarioClass &scenario) const;
 
 private:
     void ShowBox(const char *text, const char *caption, int buttons, int notifyEvent);
@@ -64,4 +72,6 @@ private:
     int m_loadId;
     int m_layer;
     PanePtr<CDialog> m_dialog; // on the display
+    // The adventure last saved or loaded, as its file holds it.
+    std::vector<uint8_t> m_saved;
 };

@@ -270,6 +270,15 @@ void CScenarioView::LeaveAfterCompletion()
 
 // ---- saved adventures -------------------------------------------------------------------------
 
+void CScenarioView::AskToLeave()
+{
+    // What was done since the adventure was last saved or loaded would be
+    // lost; one that stands as saved loses nothing.
+    const bool saved = m_scenario && m_saves.Saved(*m_scenario);
+    ShowBox(Entry(saved ? IDS_ADVENTURE_LEAVESAVEDQUESTION : IDS_ADVENTURE_LEAVEQUESTION), "", CMessageBox::kYesNo,
+            kQuitAnswer);
+}
+
 int CScenarioView::SaveGame(const char *name) { return m_scenario ? m_saves.Save(*m_scenario, name) : 0; }
 
 int CScenarioView::LoadGame(const char *name)
@@ -300,6 +309,8 @@ int CScenarioView::LoadGame(const char *name)
              event = m_scenario->NextPlayedGraphicEvent())
             m_map->PlayGraphicEvent(event, 0);
     }
+    // Leaving it now loses nothing: its file holds it.
+    m_saves.MarkSaved(*m_scenario);
     return 1;
 }
 
@@ -578,7 +589,7 @@ int CScenarioView::ReceiveEvent(const PaneEvent &event)
             if (value == kQuestLogId)
                 m_questLog.SetShown(m_frame.get(), 1);
             else if (value == kLeaveCommand)
-                ShowBox(Entry(IDS_ADVENTURE_LEAVEQUESTION), "", CMessageBox::kYesNo, kQuitAnswer);
+                AskToLeave();
             else if (value == kOptionsCommand)
                 OnMenuCommand(kMenuOpen);
             return 1;

@@ -113,6 +113,10 @@ public:
     int LoadGame(const char *name);
     // 1 when the adventure was saved.
     int SaveGame(const char *name);
+    // The Leave button's question: "Leave the adventure?", saying that
+    // what was done since it was last saved or loaded is lost, unless it
+    // stands as it was then.
+    void AskToLeave();
     // Parses the script when a path is given, else builds the screen for
     // the scenario held; 1 when the screen was built. On failure the
     // failure box is up and closing it closes the screen.

@@ -157,6 +157,9 @@ TEST(PGNRoundTrip, GamesReadBackAsWritten)
         {"promotion", "4k3/1P6/8/8/8/8/6p1/4K3 w - -", {"b8=N", "g1=Q+", "Kd2"}, "b8N g1Q+ Kd2"},
         {"black first", "4k3/8/8/8/8/8/4P3/R3K3 b Q -", {"Kd7", "O-O-O+", "Ke6", "e4"}, "Kd7 O-O-O+ Ke6 e4"},
         {"en passant", nullptr, {"e4", "a6", "e5", "d5", "exd6"}, "e4 a6 e5 d5 exd6ep"},
+        // The standard placement with no right to castle is no standard
+        // start: without its FEN it would read back with all four rights.
+        {"the start without castling", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - -", {"Nf3", "Nf6"}, "Nf3 Nf6"},
     };
     for (auto const &c : cases) {
         CChessModel model;

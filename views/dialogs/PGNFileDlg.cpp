@@ -313,6 +313,8 @@ int CPGNFileDlg::SaveGame()
         return 0;
     }
     m_chosenPath = path;
+    if (m_onSaved)
+        m_onSaved();
     Report(kSaved);
     if (m_display)
         m_display->SetLastFile(path.c_str());

@@ -39,7 +39,9 @@
 #include "ui/PanePtr.h"
 #include "views/dialogs/FileListDlg.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 class CChessModel;
 class CPGNGameDlg;
@@ -68,6 +70,9 @@ public:
     // The steps behind the buttons (the tests call them too).
     int LoadGame();
     int SaveGame();
+    // Called once the game is written into a file, before the dialog
+    // reports it (its value 2 does not tell a save from Escape).
+    void OnSaved(std::function<void()> heard) { m_onSaved = std::move(heard); }
     int OpenFen(const std::string &text);
     int ShowGameList(const char *path);
 
@@ -89,4 +94,5 @@ private:
     CChessModel *m_model = nullptr;     // the owner's
     PGNHeaderClass *m_header = nullptr; // the owner's
     bool m_pasted = false;              // text was pasted into the name field
+    std::function<void()> m_onSaved;
 };

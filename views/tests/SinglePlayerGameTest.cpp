@@ -339,8 +339,7 @@ TEST_F(SinglePlayerGameTest, CommandsThatReplaceTheGameAskFirstOnlyWhenSomething
 {
     ASSERT_NE(StartFromTheMenu(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
-    const std::string question = CDisplay::GetString(IDS_VIEW_DISCARDQUESTION);
-    ASSERT_FALSE(question.empty());
+    ASSERT_FALSE(std::string(CDisplay::GetString(IDS_VIEW_DISCARDQUESTION)).empty());
     enum class Game { kFresh, kMoves, kSetUp, kStandardSetUp };
     const struct {
         const char *what;
@@ -389,6 +388,9 @@ TEST_F(SinglePlayerGameTest, CommandsThatReplaceTheGameAskFirstOnlyWhenSomething
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        // A position set up with no move yet is what would be lost.
+        const std::string question =
+            CDisplay::GetString(c.game == Game::kSetUp ? IDS_VIEW_DISCARDPOSITIONQUESTION : IDS_VIEW_DISCARDQUESTION);
         // The last case's dialog closed as its Cancel closes it.
         if (view_->Dialogs().PgnFile())
             view_->ReceiveEvent({UM_COMMAND, CTacticalView::kPgnFileId, 0});

@@ -190,13 +190,16 @@ protected:
                 return key;
         return -1;
     }
-    // A command that replaces the game: its question, asked when moves
-    // would be lost, answered Yes as the player who chose it answers it.
+    // A command that replaces the game: its question, asked when moves or
+    // a position set up would be lost, answered Yes as the player who
+    // chose it answers it.
     void Replace(int command)
     {
         view_->OnMenuCommand(command);
         data_.h.Pump();
-        if (data_.BoxText() == CDisplay::GetString(IDS_VIEW_DISCARDQUESTION))
+        const std::string text = data_.BoxText();
+        if (text == CDisplay::GetString(IDS_VIEW_DISCARDQUESTION) ||
+            text == CDisplay::GetString(IDS_VIEW_DISCARDPOSITIONQUESTION))
             if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane())) {
                 box->EndDialog(IDYES);
                 data_.h.Pump();
@@ -642,6 +645,187 @@ TEST_F(SinglePlayerPositionsTest, TheNewGameDialogsChoicesReachTheGameSetUp)
     Press(view_->Dialogs().Game(), IDCANCEL);
     EXPECT_EQ(view_->Dialogs().Game(), nullptr);
     EXPECT_EQ(view_->Header().black.name, "Pip");
+}
+
+// New Game... offers what the player panels show: a name typed into the
+// players' edit, not yet ended with its tick, is the new game's, whether
+// the game had nothing to lose or was asked about first.
+TEST_F(SinglePlayerPositionsTest, NewGameDotsStartsWithTheNameTypedIntoThePlayersEdit)
+{
+    const struct {
+        const char *what;
+        bool moves;
+    } rows[] = {
+        {"nothing to lose", false},
+        {"moves played: asked first", true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        Replace(CSinglePlayerMenu::kNewGame);
+        Settle(20);
+        if (row.moves)
+            ASSERT_NO_FATAL_FAILURE(PlayOpening());
+        view_->OnMenuCommand(CSinglePlayerMenu::kPlayers);
+        Settle(20);
+        CPlayerDlg *first = view_->PlayerPanel1(), *second = view_->PlayerPanel2();
+        ASSERT_TRUE(first && second && first->IsEditing());
+        CPlayerDlg *white = first->IsWhite() ? first : second;
+        data_.h.Root()->SetFocus(white->GetControl(CPlayerDlg::kNameId));
+        for (char c : std::string("Zed"))
+            data_.h.Char(c);
+        Settle(20);
+        const std::string typed = white->GetNameText();
+        ASSERT_NE(typed, view_->Header().white.name) << "typed into the name";
+        Replace(CSinglePlayerMenu::kNewGameDialog);
+        ASSERT_NE(view_->Dialogs().Game(), nullptr);
+        Press(view_->Dialogs().Game(), IDOK);
+        ASSERT_EQ(view_->Dialogs().Game(), nullptr);
+        EXPECT_EQ(view_->Header().white.name, typed);
+        EXPECT_FALSE(first->IsEditing() || second->IsEditing());
+    }
+}
+
+// The questions over leaving the game, or putting another in its place,
+// say what would be lost since the game began, was loaded or was last
+// saved: nothing (the plain exit question; the others are not asked),
+// its moves, or a position set up with no move played from it.
+TEST_F(SinglePlayerPositionsTest, WhatLeavingTheGameWouldLoseIsWhatChangedSinceItWasLastSaved)
+{
+    std::ofstream(folder_ / "other.pgn") << "[White \"A\"]\n[Black \"B\"]\n\n1. d4 d5 *\n";
+    auto setUp = [&](std::function<void(CSetupControl *)> change) {
+        view_->OnMenuCommand(CSinglePlayerMenu::kSetUpPosition);
+        CSetupControl *setup = view_->SetupControl();
+        ASSERT_NE(setup, nullptr);
+        change(setup);
+        Press(setup, CSetupControl::kAccept);
+        ASSERT_EQ(view_->SetupControl(), nullptr) << "the position was taken";
+        ASSERT_TRUE(WaitFor([&] { return view_->EngineGame().IsSetUp(); }));
+    };
+    auto withoutPawnA7 = [&](CSetupControl *setup) {
+        Press(setup, CSetupControl::kEraser);
+        ClickSquare("a7");
+    };
+    auto blackToMove = [&](CSetupControl *setup) { Press(setup, CSetupControl::kSideToMove); };
+    auto play = [&](const char *from, const char *to) {
+        const int plies = view_->Model().GetMoveCount();
+        Drag(from, to);
+        ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == plies + 2; }));
+    };
+    auto fenTag = [&](const std::string &name) {
+        std::ifstream in(folder_ / (name + ".pgn"));
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find("[FEN \"");
+        return at == std::string::npos ? std::string("<none>") : text.substr(at + 6, text.find('"', at + 6) - at - 6);
+    };
+    const struct Row {
+        const char *what;
+        std::function<void()> make;
+        int leave;   // the exit question
+        int replace; // the question of the commands that replace the game; 0: not asked
+        std::function<void()> after;
+    } rows[] = {
+        {"moves played, then saved",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(PlayOpening());
+             ASSERT_NO_FATAL_FAILURE(SaveAs("opening"));
+         },
+         IDS_VIEW_EXITQUESTION, 0, nullptr},
+        {"moves played, the save dialog left by Escape",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(PlayOpening());
+             view_->OnMenuCommand(CSinglePlayerMenu::kSaveGame);
+             ASSERT_NE(FileDialog(), nullptr);
+             FileDialog()->ReceiveEvent({WM_CHAR, 27, 0});
+             Settle(30);
+             ASSERT_EQ(FileDialog(), nullptr);
+         },
+         IDS_VIEW_EXITDISCARDQUESTION, IDS_VIEW_DISCARDQUESTION, nullptr},
+        {"saved, then a move played",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(PlayOpening());
+             ASSERT_NO_FATAL_FAILURE(SaveAs("then"));
+             ASSERT_NO_FATAL_FAILURE(play("b1", "c3"));
+         },
+         IDS_VIEW_EXITDISCARDQUESTION, IDS_VIEW_DISCARDQUESTION, nullptr},
+        {"a position set up", [&] { ASSERT_NO_FATAL_FAILURE(setUp(withoutPawnA7)); }, IDS_VIEW_EXITPOSITIONQUESTION,
+         IDS_VIEW_DISCARDPOSITIONQUESTION, nullptr},
+        {"a position set up, then a move played from it",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(setUp(withoutPawnA7));
+             ASSERT_NO_FATAL_FAILURE(play("e2", "e4"));
+         },
+         IDS_VIEW_EXITDISCARDQUESTION, IDS_VIEW_DISCARDQUESTION, nullptr},
+        {"a position set up, then saved",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(setUp(withoutPawnA7));
+             ASSERT_NO_FATAL_FAILURE(SaveAs("position"));
+         },
+         IDS_VIEW_EXITQUESTION, 0, nullptr},
+        {"a position set up, then a new game",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(setUp(withoutPawnA7));
+             Replace(CSinglePlayerMenu::kNewGame);
+             Settle(20);
+         },
+         IDS_VIEW_EXITQUESTION, 0, nullptr},
+        {"a position set up, then a game loaded",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(setUp(withoutPawnA7));
+             Replace(CSinglePlayerMenu::kLoadGame);
+             ASSERT_NO_FATAL_FAILURE(DoubleClickFile("other.pgn"));
+             ASSERT_EQ(view_->Model().GetMoveCount(), 2) << "loaded";
+         },
+         IDS_VIEW_EXITQUESTION, 0, nullptr},
+        // The standard placement with Black to move is no standard start:
+        // it is lost on leaving, and saved with its position.
+        {"the start set up with Black to move", [&] { ASSERT_NO_FATAL_FAILURE(setUp(blackToMove)); },
+         IDS_VIEW_EXITPOSITIONQUESTION, IDS_VIEW_DISCARDPOSITIONQUESTION,
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(SaveAs("black"));
+             EXPECT_EQ(fenTag("black"), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1");
+         }},
+    };
+    // The commands that put another game in the game's place; New Game
+    // last, as it does so at once when nothing would be lost.
+    const int replacing[] = {CSinglePlayerMenu::kNewGameDialog, CSinglePlayerMenu::kLoadGame,
+                             CSinglePlayerMenu::kFamousGames,   CSinglePlayerMenu::kLessons,
+                             CSinglePlayerMenu::kDrills,        CSinglePlayerMenu::kNewGame};
+    auto answerNo = [&] {
+        if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
+            box->EndDialog(IDNO);
+        Settle(20);
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Replace(CSinglePlayerMenu::kNewGame);
+        Settle(20);
+        ASSERT_NO_FATAL_FAILURE(row.make());
+        view_->ReceiveEvent({UM_COMMAND, CTacticalView::kSidePanelId, CTacticalView::kLeaveButton});
+        EXPECT_EQ(data_.BoxText(), CDisplay::GetString(row.leave)) << "the Exit button";
+        answerNo();
+        for (int command : replacing) {
+            SCOPED_TRACE(command);
+            view_->OnMenuCommand(command);
+            Settle(20);
+            EXPECT_EQ(data_.BoxText(), row.replace ? CDisplay::GetString(row.replace) : "");
+            if (data_.h.Root()->MessageBoxPane()) {
+                answerNo();
+                continue;
+            }
+            // Not asked: what the command opened is cancelled.
+            if (view_->Dialogs().PgnFile())
+                view_->ReceiveEvent({UM_COMMAND, CTacticalView::kPgnFileId, CPGNFileDlg::kNothingRead});
+            if (view_->Dialogs().HistoricalGames())
+                view_->ReceiveEvent({UM_COMMAND, CTacticalView::kHistoricalGameId, 0});
+            if (view_->Dialogs().Game())
+                view_->ReceiveEvent({UM_COMMAND, CTacticalView::kGameDialogId, 0});
+            Settle(20);
+        }
+        if (row.after)
+            ASSERT_NO_FATAL_FAILURE(row.after());
+        if (HasFailure())
+            return;
+    }
 }
 
 TEST_F(SinglePlayerPositionsTest, CreditsAndTheProfileOpenFromTheMenuAndAResultIsRecorded)

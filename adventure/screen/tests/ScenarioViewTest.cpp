@@ -30,6 +30,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -957,6 +958,58 @@ TEST_F(ScenarioSavesTest, SavingAndLoadingGoThroughTheFileDialog)
     view_->ReceiveEvent({UM_COMMAND, CScenarioView::kLoadDialogId, 2});
     EXPECT_EQ(view_->FileDialog(), nullptr);
     EXPECT_EQ(view_->CurrentLocation(), 1);
+}
+
+// Leave asks whether to leave the adventure; it says that what was done
+// since the last save is lost only when something was: not right after a
+// save or a load, whether loaded in the chapter shown or from the chooser.
+TEST_F(ScenarioSavesTest, LeavingSaysSomethingIsLostOnlyWhenTheAdventureChangedSinceItsLastSaveOrLoad)
+{
+    Start();
+    auto leaveAsks = [&] {
+        view_->ReceiveEvent({UM_COMMAND, CScenarioView::kFramePanelId, CScenarioView::kLeaveCommand});
+        const std::string text = BoxText();
+        CloseBox(IDNO);
+        EXPECT_FALSE(parent_->Got(UM_MSGBOX_CLOSED, CScenarioView::kScreenId, 0)) << "No stays";
+        return text;
+    };
+    const std::string lost = CDisplay::GetString(IDS_ADVENTURE_LEAVEQUESTION);
+    const std::string saved = CDisplay::GetString(IDS_ADVENTURE_LEAVESAVEDQUESTION);
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        const std::string &asked;
+    } rows[] = {
+        {"a chapter begun, never saved", [] {}, lost},
+        {"saved",
+         [&] {
+             ASSERT_EQ(view_->SaveGame(Saved("Here").c_str()), 1);
+             CloseBox(); // "Saving your adventure..."
+         },
+         saved},
+        {"saved, then walked on",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(Walk(1));
+             ASSERT_NO_FATAL_FAILURE(Answer(1));
+             ASSERT_NO_FATAL_FAILURE(Answer(1));
+         },
+         lost},
+        {"loaded in the chapter shown", [&] { ASSERT_EQ(view_->LoadGame(Saved("Here").c_str()), 1); }, saved},
+        {"loaded from the chooser, behind the cut-scene",
+         [&] {
+             delete view_;
+             Make();
+             ASSERT_EQ(view_->LoadGame(Saved("Here").c_str()), 1);
+             LoadMap();
+         },
+         saved},
+        {"loaded, then its gold spent", [&] { Inventory().gold -= 1; }, lost},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(row.act());
+        EXPECT_EQ(leaveAsks(), row.asked);
+    }
 }
 
 // ---- keys and the options menu ------------------------------------------------------------------
