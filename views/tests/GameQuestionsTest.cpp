@@ -9,10 +9,15 @@
 
 #include "views/SinglePlayerGameView.h"
 
+#include "board/BoardOverlay.h"
 #include "board/SetupControl.h"
 #include "display/StringIds.h"
+#include "display/TextDX8.h"
+#include "platform/Messages.h"
 #include "ui/PaneEvent.h"
 #include "ui/RootPane.h"
+#include "ui/TextPane.h"
+#include "ui/controls/ButtonPanel.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/dialogs/MessageBox.h"
 #include "views/PlayerDlg.h"
@@ -20,7 +25,9 @@
 #include "views/dialogs/GameDlg.h"
 #include "views/tests/SinglePlayerGameFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -37,6 +44,11 @@ protected:
         // Black's pawns step forward, so that white's never meet them.
         setenv("STANDIN_MOVES", "a7a6,b7b6,c7c6,d7d6,e7e6,f7f6,g7g6,h7h6,a6a5,b6b5,c6c5,d6d5", 1);
         setenv("STANDIN_DRAW", "accept", 1);
+    }
+    ~GameQuestionsTest() override
+    {
+        for (const char *name : {"STANDIN_LONG", "STANDIN_LINES", "STANDIN_STATE"})
+            unsetenv(name);
     }
 
     struct Way {
@@ -162,6 +174,143 @@ TEST_F(GameQuestionsTest, AQuestionThatCouldNotBeAskedHoldsNothing)
     }
     CloseBox();
     EXPECT_EQ(screen_->GameView(), view_);
+}
+
+// A hint asked before a hold is the player's: the hold (a question, the
+// pause) stands the game, not the hint. Its engine searches on under it and
+// is told nothing (the stand-in's own record of the lines it read), and its
+// arrow shows once the game goes on: at once when its answer came under the
+// hold, else when it comes. A hold that lets every engine go (the program
+// out of sight) asks the hint again after it; Yes to resigning lets it go
+// with the game. The hint searches until the test hurries it ("?").
+TEST_F(GameQuestionsTest, AHintAskedBeforeAHoldShowsOnceTheGameGoesOn)
+{
+    const std::string records = (std::filesystem::path(data_.h.ResFolder()) / "standin_lines").string();
+    std::filesystem::create_directories(records);
+    setenv("STANDIN_LINES", records.c_str(), 1);
+    const std::string state = (std::filesystem::path(data_.h.ResFolder()) / "standin_state.txt").string();
+    setenv("STANDIN_STATE", state.c_str(), 1);
+    const std::string hintLevel = "level 1 0:2 0";
+    setenv("STANDIN_LONG", hintLevel.c_str(), 1);
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+
+    auto escape = [&] { view_->ReceiveEvent({WM_CHAR, 27, 0}); };
+    auto resign = [&] { view_->OnMenuCommand(CSinglePlayerMenu::kResign); };
+    auto no = [&] { CloseBox(IDNO); };
+    auto pause = [&] { view_->OnMenuCommand(CSinglePlayerMenu::kPause); };
+    auto away = [&] { view_->ReceiveEvent({UM_APP_ACTIVATE, 0, 0}); };
+    auto back = [&] { view_->ReceiveEvent({UM_APP_ACTIVATE, 1, 0}); };
+    enum class Hint { kUnderTheHold, kAfterIt, kResumed, kLetGo };
+    const struct Row {
+        const char *name;
+        std::function<void()> hold, release;
+        Hint hint;
+        int words; // the status line's words under the hold (-1: not looked at)
+    } rows[] = {
+        {"Escape, answered No, the hint answering under the question", escape, no, Hint::kUnderTheHold, -1},
+        {"Escape, answered No, the hint answering after it", escape, no, Hint::kAfterIt, -1},
+        {"Resign, answered No, the hint answering under the question", resign, no, Hint::kUnderTheHold, -1},
+        {"Resign, answered No, the hint answering after it", resign, no, Hint::kAfterIt, -1},
+        {"the pause, the hint answering under it", pause, pause, Hint::kUnderTheHold, IDS_VIEW_PAUSED},
+        {"the pause, the hint answering after it", pause, pause, Hint::kAfterIt, IDS_VIEW_PAUSED},
+        {"the program out of sight and back", away, back, Hint::kResumed, -1},
+        {"Resign, answered Yes", resign, [&] { CloseBox(IDYES); }, Hint::kLetGo, -1},
+    };
+    auto second = [&] { return view_->SidePanel()->StatusLine(1)->TextElement()->Text(); };
+    const std::string finding = CDisplay::GetString(IDS_VIEW_HINTSEARCH);
+    auto arrows = [&] {
+        int count = 0;
+        for (int square = 0; square < 64; ++square)
+            count += std::max(Board()->GetOverlay()->GetArrowCount(square), 0);
+        return count;
+    };
+    // The hint's engine, set up and searching by its own record.
+    auto hintSearches = [&] {
+        const std::vector<std::string> now = game_view_test::FileLines(state);
+        return view_->EngineGame().IsHintRun() && now.size() >= 6 && now[3] == "1" && now[4] == hintLevel &&
+               now[5] == std::to_string(EnginePid());
+    };
+    auto record = [&](int pid) { return game_view_test::FileLines(records + "/" + std::to_string(pid) + ".txt"); };
+    auto told = [&](int pid, const std::string &line) {
+        const std::vector<std::string> lines = record(pid);
+        return std::count(lines.begin(), lines.end(), line);
+    };
+    auto playingTakesOver = [&] {
+        return WaitFor([&] { return !view_->EngineGame().IsHintRun() && view_->EngineGame().IsSetUp(); });
+    };
+
+    char file = 'a';
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        // A move of the person's clears the last row's arrow.
+        const int plies = Plies();
+        Push(file++);
+        ASSERT_TRUE(WaitFor([&] { return Plies() == plies + 2 && !view_->PendingFromOpponent(); }));
+        ASSERT_EQ(arrows(), 0);
+
+        view_->OnMenuCommand(CSinglePlayerMenu::kHint);
+        ASSERT_TRUE(WaitFor(hintSearches)) << "the hint's engine searches";
+        const int hint = EnginePid();
+        Settle(int(CTacticalView::kHintNoticeMs) + 20);
+        ASSERT_EQ(second(), finding);
+
+        row.hold();
+        Settle(500);
+        EXPECT_EQ(view_->Model().GetMoveCurrent(), plies + 2) << "a hint plays nothing";
+        if (row.words >= 0) {
+            EXPECT_EQ(second(), CDisplay::GetString(row.words)) << "under the hold";
+        }
+        if (row.hint == Hint::kResumed) {
+            EXPECT_EQ(told(hint, "quit"), 1) << "out of sight, no engine runs";
+            EXPECT_EQ(view_->EngineControl(), nullptr);
+        } else {
+            EXPECT_EQ(EnginePid(), hint) << "the hint's engine runs on under the hold";
+            EXPECT_TRUE(hintSearches()) << "it searches on";
+            EXPECT_EQ(told(hint, "quit"), 0) << "it was let go under the hold";
+        }
+        if (row.hint == Hint::kUnderTheHold) {
+            view_->EngineGame().MoveNow();
+            ASSERT_TRUE(playingTakesOver()) << "its answer came: the playing engine takes over";
+            EXPECT_EQ(told(hint, "?"), 1);
+            EXPECT_EQ(told(hint, "quit"), 1) << "let go once it answered";
+            Settle(100);
+            EXPECT_EQ(arrows(), 0) << "the hint shown under the hold";
+        }
+
+        row.release();
+        Settle(20);
+        switch (row.hint) {
+        case Hint::kUnderTheHold:
+            EXPECT_EQ(arrows(), 1) << "the hint kept under the hold shows once the game goes on";
+            break;
+        case Hint::kAfterIt:
+        case Hint::kResumed:
+            if (row.hint == Hint::kResumed) {
+                ASSERT_TRUE(WaitFor(hintSearches)) << "a hint's engine searches again once back";
+            }
+            Settle(int(CTacticalView::kHintNoticeMs) + 20);
+            EXPECT_EQ(second(), finding) << "the hint goes on";
+            EXPECT_EQ(arrows(), 0);
+            view_->EngineGame().MoveNow();
+            ASSERT_TRUE(WaitFor([&] { return arrows() == 1; })) << "the hint shows when it comes";
+            ASSERT_TRUE(playingTakesOver());
+            break;
+        case Hint::kLetGo:
+            EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusWhiteResigned);
+            ASSERT_TRUE(playingTakesOver()) << "the hint's engine was let go with the game";
+            EXPECT_EQ(told(hint, "?"), 0);
+            EXPECT_EQ(told(hint, "quit"), 1);
+            Settle(100);
+            EXPECT_EQ(arrows(), 0) << "a hint shown over a game given up";
+            CloseBox(); // the game's end
+            break;
+        }
+        EXPECT_NE(second(), finding) << "the hint came, and the status line still says it is coming";
+        EXPECT_FALSE(view_->AskPending());
+        if (HasFailure())
+            return;
+    }
 }
 
 // Escape closes what is open, one thing a key, as its own close or cancel
