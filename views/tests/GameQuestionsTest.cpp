@@ -20,6 +20,7 @@
 #include "ui/controls/ButtonPanel.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/dialogs/MessageBox.h"
+#include "views/MoveInfoPages.h"
 #include "views/PlayerDlg.h"
 #include "views/SinglePlayerMenu.h"
 #include "views/dialogs/GameDlg.h"
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 
 using single_player_test::g_chessNow;
@@ -176,13 +178,14 @@ TEST_F(GameQuestionsTest, AQuestionThatCouldNotBeAskedHoldsNothing)
     EXPECT_EQ(screen_->GameView(), view_);
 }
 
-// A hint asked before a hold is the player's: the hold (a question, the
-// pause) stands the game, not the hint. Its engine searches on under it and
-// is told nothing (the stand-in's own record of the lines it read), and its
-// arrow shows once the game goes on: at once when its answer came under the
-// hold, else when it comes. A hold that lets every engine go (the program
-// out of sight) asks the hint again after it; Yes to resigning lets it go
-// with the game. The hint searches until the test hurries it ("?").
+// A hint or advice asked before a hold is the player's: the hold (a
+// question, the pause) stands the game, not the hint. Its engine searches on
+// under it and is told nothing (the stand-in's own record of the lines it
+// read), and the hint's arrow (the advice) shows once the game goes on: at
+// once when its answer came under the hold, else when it comes. A hold that
+// lets every engine go (the program out of sight) asks the hint again after
+// it; Yes to resigning lets it go with the game. A hint or advice searches
+// until the test hurries it ("?").
 TEST_F(GameQuestionsTest, AHintAskedBeforeAHoldShowsOnceTheGameGoesOn)
 {
     const std::string records = (std::filesystem::path(data_.h.ResFolder()) / "standin_lines").string();
@@ -190,8 +193,10 @@ TEST_F(GameQuestionsTest, AHintAskedBeforeAHoldShowsOnceTheGameGoesOn)
     setenv("STANDIN_LINES", records.c_str(), 1);
     const std::string state = (std::filesystem::path(data_.h.ResFolder()) / "standin_state.txt").string();
     setenv("STANDIN_STATE", state.c_str(), 1);
-    const std::string hintLevel = "level 1 0:2 0";
-    setenv("STANDIN_LONG", hintLevel.c_str(), 1);
+    // The level of a hint (two seconds a move) or of advice (one); the game
+    // is played at one minute.
+    const std::string helpLevel = "level 1 0:";
+    setenv("STANDIN_LONG", helpLevel.c_str(), 1);
     ASSERT_NE(StartFromTheMenu(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
 
@@ -201,22 +206,34 @@ TEST_F(GameQuestionsTest, AHintAskedBeforeAHoldShowsOnceTheGameGoesOn)
     auto pause = [&] { view_->OnMenuCommand(CSinglePlayerMenu::kPause); };
     auto away = [&] { view_->ReceiveEvent({UM_APP_ACTIVATE, 0, 0}); };
     auto back = [&] { view_->ReceiveEvent({UM_APP_ACTIVATE, 1, 0}); };
-    enum class Hint { kUnderTheHold, kAfterIt, kResumed, kLetGo };
+    enum class Help { kHint, kAdvice };
+    enum class Answer { kUnderTheHold, kAfterIt, kAskedAgain, kLetGo };
     const struct Row {
         const char *name;
+        Help help;
         std::function<void()> hold, release;
-        Hint hint;
+        Answer answer;
         int words; // the status line's words under the hold (-1: not looked at)
     } rows[] = {
-        {"Escape, answered No, the hint answering under the question", escape, no, Hint::kUnderTheHold, -1},
-        {"Escape, answered No, the hint answering after it", escape, no, Hint::kAfterIt, -1},
-        {"Resign, answered No, the hint answering under the question", resign, no, Hint::kUnderTheHold, -1},
-        {"Resign, answered No, the hint answering after it", resign, no, Hint::kAfterIt, -1},
-        {"the pause, the hint answering under it", pause, pause, Hint::kUnderTheHold, IDS_VIEW_PAUSED},
-        {"the pause, the hint answering after it", pause, pause, Hint::kAfterIt, IDS_VIEW_PAUSED},
-        {"the program out of sight and back", away, back, Hint::kResumed, -1},
-        {"Resign, answered Yes", resign, [&] { CloseBox(IDYES); }, Hint::kLetGo, -1},
+        {"Escape, answered No, the hint answering under the question", Help::kHint, escape, no, Answer::kUnderTheHold,
+         -1},
+        {"Escape, answered No, the hint answering after it", Help::kHint, escape, no, Answer::kAfterIt, -1},
+        {"Resign, answered No, the hint answering under the question", Help::kHint, resign, no, Answer::kUnderTheHold,
+         -1},
+        {"Resign, answered No, the hint answering after it", Help::kHint, resign, no, Answer::kAfterIt, -1},
+        {"the pause, the hint answering under it", Help::kHint, pause, pause, Answer::kUnderTheHold, IDS_VIEW_PAUSED},
+        {"the pause, the hint answering after it", Help::kHint, pause, pause, Answer::kAfterIt, IDS_VIEW_PAUSED},
+        {"the program out of sight and back", Help::kHint, away, back, Answer::kAskedAgain, -1},
+        {"Resign, answered No, advice answering under the question", Help::kAdvice, resign, no, Answer::kUnderTheHold,
+         -1},
+        {"the pause, advice answering after it", Help::kAdvice, pause, pause, Answer::kAfterIt, IDS_VIEW_PAUSED},
+        {"Resign, answered Yes", Help::kHint, resign, [&] { CloseBox(IDYES); }, Answer::kLetGo, -1},
     };
+    // Moves of the person's that the engine's pawns never meet.
+    const char *moves[][2] = {{"a2", "a3"}, {"b2", "b3"}, {"c2", "c3"}, {"d2", "d3"}, {"e2", "e3"},
+                              {"f2", "f3"}, {"g2", "g3"}, {"h2", "h3"}, {"a3", "a4"}, {"b3", "b4"}};
+    static_assert(std::size(moves) == std::size(rows));
+
     auto second = [&] { return view_->SidePanel()->StatusLine(1)->TextElement()->Text(); };
     const std::string finding = CDisplay::GetString(IDS_VIEW_HINTSEARCH);
     auto arrows = [&] {
@@ -225,84 +242,100 @@ TEST_F(GameQuestionsTest, AHintAskedBeforeAHoldShowsOnceTheGameGoesOn)
             count += std::max(Board()->GetOverlay()->GetArrowCount(square), 0);
         return count;
     };
-    // The hint's engine, set up and searching by its own record.
-    auto hintSearches = [&] {
+    auto adviceText = [&] {
+        CTextPane *text = view_->MoveInfoWindow().NltPage() ? view_->MoveInfoWindow().NltPage()->Text() : nullptr;
+        return text && text->TextElement() ? text->TextElement()->Text() : std::string();
+    };
+    const std::string adviceComing = CDisplay::GetString(IDS_TAB_THINKING);
+    auto shown = [&](Help help) {
+        return help == Help::kHint ? arrows() == 1 : !adviceText().empty() && adviceText() != adviceComing;
+    };
+    auto helpRuns = [&] { return view_->EngineGame().IsHintRun() || view_->EngineGame().IsAdviceRun(); };
+    // The hint's or advice's engine, set up and searching by its own record.
+    auto helpSearches = [&] {
         const std::vector<std::string> now = game_view_test::FileLines(state);
-        return view_->EngineGame().IsHintRun() && now.size() >= 6 && now[3] == "1" && now[4] == hintLevel &&
+        return helpRuns() && now.size() >= 6 && now[3] == "1" && now[4].rfind(helpLevel, 0) == 0 &&
                now[5] == std::to_string(EnginePid());
     };
-    auto record = [&](int pid) { return game_view_test::FileLines(records + "/" + std::to_string(pid) + ".txt"); };
     auto told = [&](int pid, const std::string &line) {
-        const std::vector<std::string> lines = record(pid);
+        const std::vector<std::string> lines = game_view_test::FileLines(records + "/" + std::to_string(pid) + ".txt");
         return std::count(lines.begin(), lines.end(), line);
     };
-    auto playingTakesOver = [&] {
-        return WaitFor([&] { return !view_->EngineGame().IsHintRun() && view_->EngineGame().IsSetUp(); });
-    };
+    auto playingTakesOver = [&] { return WaitFor([&] { return !helpRuns() && view_->EngineGame().IsSetUp(); }); };
 
-    char file = 'a';
-    for (const Row &row : rows) {
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row &row = rows[i];
         SCOPED_TRACE(row.name);
         // A move of the person's clears the last row's arrow.
         const int plies = Plies();
-        Push(file++);
+        Drag(moves[i][0], moves[i][1]);
         ASSERT_TRUE(WaitFor([&] { return Plies() == plies + 2 && !view_->PendingFromOpponent(); }));
         ASSERT_EQ(arrows(), 0);
 
-        view_->OnMenuCommand(CSinglePlayerMenu::kHint);
-        ASSERT_TRUE(WaitFor(hintSearches)) << "the hint's engine searches";
-        const int hint = EnginePid();
+        if (row.help == Help::kHint) {
+            view_->OnMenuCommand(CSinglePlayerMenu::kHint);
+        } else {
+            view_->OnMenuCommand(CSinglePlayerMenu::kMoveInformation);
+            view_->OnAdviceRequest(1);
+            ASSERT_EQ(adviceText(), adviceComing);
+        }
+        ASSERT_TRUE(WaitFor(helpSearches)) << "its engine searches";
+        const int helper = EnginePid();
         Settle(int(CTacticalView::kHintNoticeMs) + 20);
-        ASSERT_EQ(second(), finding);
+        if (row.help == Help::kHint) {
+            ASSERT_EQ(second(), finding);
+        }
 
         row.hold();
         Settle(500);
-        EXPECT_EQ(view_->Model().GetMoveCurrent(), plies + 2) << "a hint plays nothing";
+        EXPECT_EQ(view_->Model().GetMoveCurrent(), plies + 2) << "it played something";
         if (row.words >= 0) {
             EXPECT_EQ(second(), CDisplay::GetString(row.words)) << "under the hold";
         }
-        if (row.hint == Hint::kResumed) {
-            EXPECT_EQ(told(hint, "quit"), 1) << "out of sight, no engine runs";
+        if (row.answer == Answer::kAskedAgain) {
+            EXPECT_EQ(told(helper, "quit"), 1) << "out of sight, no engine runs";
             EXPECT_EQ(view_->EngineControl(), nullptr);
         } else {
-            EXPECT_EQ(EnginePid(), hint) << "the hint's engine runs on under the hold";
-            EXPECT_TRUE(hintSearches()) << "it searches on";
-            EXPECT_EQ(told(hint, "quit"), 0) << "it was let go under the hold";
+            EXPECT_EQ(EnginePid(), helper) << "its engine runs on under the hold";
+            EXPECT_TRUE(helpSearches()) << "it searches on";
+            EXPECT_EQ(told(helper, "quit"), 0) << "it was let go under the hold";
         }
-        if (row.hint == Hint::kUnderTheHold) {
+        if (row.answer == Answer::kUnderTheHold) {
             view_->EngineGame().MoveNow();
             ASSERT_TRUE(playingTakesOver()) << "its answer came: the playing engine takes over";
-            EXPECT_EQ(told(hint, "?"), 1);
-            EXPECT_EQ(told(hint, "quit"), 1) << "let go once it answered";
+            EXPECT_EQ(told(helper, "?"), 1);
+            EXPECT_EQ(told(helper, "quit"), 1) << "let go once it answered";
             Settle(100);
-            EXPECT_EQ(arrows(), 0) << "the hint shown under the hold";
+            EXPECT_FALSE(shown(row.help)) << "shown under the hold";
         }
 
         row.release();
         Settle(20);
-        switch (row.hint) {
-        case Hint::kUnderTheHold:
-            EXPECT_EQ(arrows(), 1) << "the hint kept under the hold shows once the game goes on";
+        switch (row.answer) {
+        case Answer::kUnderTheHold:
+            EXPECT_TRUE(shown(row.help)) << "the answer kept under the hold shows once the game goes on";
             break;
-        case Hint::kAfterIt:
-        case Hint::kResumed:
-            if (row.hint == Hint::kResumed) {
-                ASSERT_TRUE(WaitFor(hintSearches)) << "a hint's engine searches again once back";
+        case Answer::kAfterIt:
+        case Answer::kAskedAgain:
+            if (row.answer == Answer::kAskedAgain) {
+                ASSERT_TRUE(WaitFor(helpSearches)) << "its engine searches again once back";
             }
             Settle(int(CTacticalView::kHintNoticeMs) + 20);
-            EXPECT_EQ(second(), finding) << "the hint goes on";
-            EXPECT_EQ(arrows(), 0);
+            if (row.help == Help::kHint) {
+                EXPECT_EQ(second(), finding) << "the hint goes on";
+            }
+            EXPECT_FALSE(shown(row.help));
             view_->EngineGame().MoveNow();
-            ASSERT_TRUE(WaitFor([&] { return arrows() == 1; })) << "the hint shows when it comes";
+            ASSERT_TRUE(WaitFor([&] { return shown(row.help); })) << "it shows when it comes";
             ASSERT_TRUE(playingTakesOver());
             break;
-        case Hint::kLetGo:
+        case Answer::kLetGo:
             EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusWhiteResigned);
-            ASSERT_TRUE(playingTakesOver()) << "the hint's engine was let go with the game";
-            EXPECT_EQ(told(hint, "?"), 0);
-            EXPECT_EQ(told(hint, "quit"), 1);
+            ASSERT_TRUE(playingTakesOver()) << "its engine was let go with the game";
+            EXPECT_EQ(told(helper, "?"), 0);
+            EXPECT_EQ(told(helper, "quit"), 1);
             Settle(100);
-            EXPECT_EQ(arrows(), 0) << "a hint shown over a game given up";
+            EXPECT_FALSE(shown(row.help)) << "shown over a game given up";
             CloseBox(); // the game's end
             break;
         }
