@@ -8,7 +8,9 @@
 // The hold only says what holds the game; the view keeps the clock and the
 // engine to it (CSinglePlayerGameView::KeepGameInStep, told through
 // `changed` after every change; GameStep.h decides): while anything holds
-// the game its clocks stand and its engine thinks about nothing. Each hold is let go by what
+// the game its clocks stand and its engine thinks about nothing of its own
+// (a hint or advice the player asked searches on, and shows once the game
+// goes on). Each hold is let go by what
 // set it, and by nothing else: the pause command by the pause command (or
 // a new game), a dialog by its closing, the question by its answer, so a
 // dialog that closes over a paused game leaves it paused.

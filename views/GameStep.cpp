@@ -10,17 +10,20 @@ namespace {
 using Ask = GameStepInput::Ask;
 using Engine = GameStepInput::Engine;
 
-GameStep::Run RunWanted(const GameStepInput &in, bool goesOn)
+GameStep::Run RunWanted(const GameStepInput &in)
 {
     // The players' edit, the set-up palette and the program out of sight
     // go on without an engine; a new one is set up from the game after.
     if (in.editing || in.settingUp || in.away)
         return GameStep::Run::kNone;
-    // A hint or advice is asked only on the position shown of a game that
-    // goes on; the view lets go of an ask that no longer is.
-    if (goesOn && in.ask == Ask::kHint)
+    // A hint or advice serves the position shown of a game not decided: it
+    // is asked there, and searches on while the pause, a dialog or a
+    // question holds the game (the view keeps the answer until the game
+    // goes on, and lets go of an ask whose position went).
+    const bool serves = !in.decided && !in.behind;
+    if (serves && in.ask == Ask::kHint)
         return GameStep::Run::kHint;
-    if (goesOn && in.ask == Ask::kAdvice)
+    if (serves && in.ask == Ask::kAdvice)
         return GameStep::Run::kAdvice;
     if (in.whiteIsEngine || in.blackIsEngine || in.thinkingPage)
         return GameStep::Run::kPlay;
@@ -42,10 +45,12 @@ int WordsFor(const GameStepInput &in, const GameStep &step)
 {
     if (in.decided)
         return 0; // the end of the game says it all
-    if (step.run == GameStep::Run::kHint && in.hintTakesTime)
-        return IDS_VIEW_HINTSEARCH;
+    // The pause command says so first: a hint searching under it is told
+    // once the game goes on again.
     if (in.paused)
         return IDS_VIEW_PAUSED;
+    if (step.run == GameStep::Run::kHint && in.hintTakesTime)
+        return IDS_VIEW_HINTSEARCH;
     if (in.behind)
         return IDS_VIEW_GOINGTHROUGH;
     if (in.drawOffered)
@@ -65,7 +70,7 @@ GameStep DecideGameStep(const GameStepInput &in)
 {
     GameStep step;
     step.goesOn = !in.Held() && !in.decided && !in.behind;
-    step.run = RunWanted(in, step.goesOn);
+    step.run = RunWanted(in);
     step.mode = ModeWanted(in, step.goesOn);
     const bool engineRuns = in.engine == Engine::kStarting || in.engine == Engine::kReady;
     step.replacesEngine =

@@ -17,7 +17,11 @@
 // the players' edit, the set-up palette, the program out of sight), it is
 // not decided and the position shown is the end of its main line: while
 // the player goes through the moves behind the end, the engine follows them
-// in force mode and both clocks stand.
+// in force mode and both clocks stand. A hint or advice asked for the
+// position shown is the player's: it searches on under the pause, a dialog
+// or a question (the game's engine is not thinking then, its clocks stand),
+// and is asked again after a hold that lets every engine go (the players'
+// edit, the set-up palette, the program out of sight).
 //
 // An engine that runs and is not the one the game wants (another run, or a
 // playing one set up for other players, another game or without the

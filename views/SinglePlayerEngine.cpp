@@ -205,7 +205,10 @@ GameStepInput CSinglePlayerGameView::ReadGame()
     in.whiteIsEngine = IsEngine(1);
     in.blackIsEngine = IsEngine(0);
     in.thinkingPage = MoveInfoWindow().IsThinkingTabSelected() != 0;
-    in.ask = m_ask.kind != GameStepInput::Ask::kNone && m_ask.key == AskKey() ? m_ask.kind : GameStepInput::Ask::kNone;
+    // An ask answered wants no engine: its answer waits for the game to go on.
+    in.ask = m_ask.kind != GameStepInput::Ask::kNone && !m_ask.answered && m_ask.key == AskKey()
+                 ? m_ask.kind
+                 : GameStepInput::Ask::kNone;
     const CEngineGame &engine = m_engineGame;
     in.engine = engine.GaveUp()     ? GameStepInput::Engine::kGone
                 : !engine.Control() ? GameStepInput::Engine::kNone
@@ -254,13 +257,13 @@ void CSinglePlayerGameView::KeepGameInStep()
         // move taken back past the offer withdraw it.
         if (m_drawOffer.standing && DrawOfferWithdrawn())
             m_drawOffer = DrawOffer{};
-        GameStep step = DecideStep();
         // A hint or advice asked for a position no longer shown, or for a
-        // game that no longer goes on, is let go.
-        if (m_ask.kind != GameStepInput::Ask::kNone && (!step.goesOn || m_ask.key != AskKey())) {
+        // game decided meanwhile, is let go. A hold keeps it: it searches
+        // on (or is asked again once the hold lets an engine run), and its
+        // answer shows once the game goes on.
+        if (m_ask.kind != GameStepInput::Ask::kNone && (m_ask.key != AskKey() || IsDecided()))
             m_ask = Ask{};
-            step = DecideStep();
-        }
+        const GameStep step = DecideStep();
         // The clock first: an engine replaced next ends, and the new one
         // starts, on clocks that stand.
         m_model.RunClock(step.clock != GameStep::Clock::kNone);
@@ -270,8 +273,37 @@ void CSinglePlayerGameView::KeepGameInStep()
             m_engineGame.KeepDrawOffer(m_drawOffer.standing && !m_drawOffer.accepted);
         }
     });
-    if (kept)
-        UpdateStatusLine();
+    if (!kept)
+        return;
+    if (m_ask.answered && GameGoesOn())
+        ShowAnswer();
+    UpdateStatusLine();
+}
+
+void CSinglePlayerGameView::ShowAnswer()
+{
+    const Ask ask = std::exchange(m_ask, Ask{});
+    if (ask.kind == GameStepInput::Ask::kHint)
+        ShowHint(ask.move);
+    else if (ask.kind == GameStepInput::Ask::kAdvice)
+        ShowAdvice(ask.move, ask.lastLine);
+}
+
+void CSinglePlayerGameView::KeepAnswer(GameStepInput::Ask kind, const ChessMoveClass &move, const std::string &lastLine)
+{
+    // Only the answer to the ask that stands (one for a position gone was
+    // let go with it).
+    if (m_ask.kind != kind || m_ask.answered) {
+        LogPrintf(kLogInfo, "CSinglePlayerGameView, an answer nobody waits for is dropped\n");
+        KeepGameInStep();
+        return;
+    }
+    m_ask.answered = true;
+    m_ask.move = move;
+    m_ask.lastLine = lastLine;
+    // Its engine gives way to the playing one; the answer shows now, or
+    // once nothing holds the game.
+    KeepGameInStep();
 }
 
 void CSinglePlayerGameView::AskHint()
@@ -279,7 +311,7 @@ void CSinglePlayerGameView::AskHint()
     if (EngineToMove() || !GameGoesOn())
         return;
     UpdateInfoPane();
-    m_ask = Ask{GameStepInput::Ask::kHint, 0, AskKey()};
+    m_ask = Ask{GameStepInput::Ask::kHint, 0, AskKey(), false, {}, {}};
     KeepGameInStep();
 }
 
@@ -319,7 +351,11 @@ int CSinglePlayerGameView::OnEngineOutput(intptr_t)
 
 void CSinglePlayerGameView::OnEngineHint(const ChessMoveClass &move)
 {
-    m_ask = Ask{};
+    KeepAnswer(GameStepInput::Ask::kHint, move, {});
+}
+
+void CSinglePlayerGameView::ShowHint(const ChessMoveClass &move)
+{
     ShowHintArrow(move);
     if (MoveInfo() && MoveInfoWindow().NltPage()) {
         ChessMoveClass notated = move;
@@ -330,7 +366,6 @@ void CSinglePlayerGameView::OnEngineHint(const ChessMoveClass &move)
         MoveInfoWindow().SelectPage(kNltPageId);
         MoveInfoWindow().NltPage()->SetText(text);
     }
-    KeepGameInStep();
 }
 
 int CSinglePlayerGameView::OnAdviceRequest(int seconds)
@@ -344,12 +379,17 @@ int CSinglePlayerGameView::OnAdviceRequest(int seconds)
         return 0;
     if (MoveInfoWindow().NltPage())
         MoveInfoWindow().NltPage()->SetText(CDisplay::GetString(kAdviceThinkingEntry));
-    m_ask = Ask{GameStepInput::Ask::kAdvice, seconds, AskKey()};
+    m_ask = Ask{GameStepInput::Ask::kAdvice, seconds, AskKey(), false, {}, {}};
     KeepGameInStep();
     return m_engineGame.IsAdviceRun() ? 1 : 0;
 }
 
 void CSinglePlayerGameView::OnEngineAdvice(const ChessMoveClass &move, const std::string &lastLine)
+{
+    KeepAnswer(GameStepInput::Ask::kAdvice, move, lastLine);
+}
+
+void CSinglePlayerGameView::ShowAdvice(const ChessMoveClass &move, const std::string &lastLine)
 {
     char text[4096] = "";
     auto book = [this](CChessModel &line, int ply) {
@@ -357,14 +397,12 @@ void CSinglePlayerGameView::OnEngineAdvice(const ChessMoveClass &move, const std
         m_openingBook.Lookup(line, ply, nullptr, &comment, nullptr);
         return comment;
     };
-    m_ask = Ask{};
     const int shown = WriteAdviceFromEngine(m_model, lastLine.c_str(), move, book, text, sizeof text);
     if (shown) {
         ShowTab(kNltPageId);
         if (MoveInfoWindow().NltPage())
             MoveInfoWindow().NltPage()->SetText(text);
     }
-    KeepGameInStep();
 }
 
 int CSinglePlayerGameView::ShowThinking(int show)

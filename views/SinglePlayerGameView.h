@@ -52,8 +52,11 @@
 // the move list), with a move made from the position shown (it ends the
 // line), or with Force Move (the engine plays from the position shown).
 // A hint or advice run serves the position it was asked for: any command
-// that changes the position shown, holds the game or changes the players
-// ends it, and the playing engine comes back. An engine that never started,
+// that changes the position shown or the players ends it, and the playing
+// engine comes back. A hold does not: the run searches on under the pause,
+// a dialog or a question (or is started again after a hold that lets every
+// engine go), and an answer that comes under the hold shows once the game
+// goes on. An engine that never started,
 // or was given up, is said ("No engine") and its side's clock stands; a new
 // game or a loaded one tries again.
 
@@ -152,7 +155,8 @@ public:
     bool DrawOfferStands() const { return m_drawOffer.standing; }
     // Force Move: the engine's side moves at once, from the position shown.
     void ForceMove();
-    // A hint or advice asked and not answered yet.
+    // A hint or advice asked and not shown yet (its answer may wait for the
+    // game to go on).
     bool AskPending() const { return m_ask.kind != GameStepInput::Ask::kNone; }
     int OnEngineOutput(intptr_t value) override;
     // The engine the view plays with; its pane (null without an engine).
@@ -298,12 +302,26 @@ private:
     // Counts the games (new, loaded, set up): an engine set up for another
     // game is replaced.
     int m_gameNumber = 0;
+    // A hint or advice asked for the position shown. It stands over a hold
+    // (the pause, a dialog, a question), searching on; an answer that comes
+    // while the game is held is kept, and shown once it goes on.
     struct Ask {
         GameStepInput::Ask kind = GameStepInput::Ask::kNone;
         int seconds = 0;
         std::string key; // AskKey when asked
+        bool answered = false;
+        ChessMoveClass move;  // the answer
+        std::string lastLine; // advice: the engine's last thinking line
     };
     Ask m_ask;
+    // The engine's answer to the ask that stands is kept (one nobody asked
+    // for is dropped), and the game brought in step: its engine gives way,
+    // and the answer shows at once unless the game is held.
+    void KeepAnswer(GameStepInput::Ask kind, const ChessMoveClass &move, const std::string &lastLine);
+    // The kept answer shows: the hint's arrow and move, or the advice.
+    void ShowAnswer();
+    void ShowHint(const ChessMoveClass &move);
+    void ShowAdvice(const ChessMoveClass &move, const std::string &lastLine);
     // The player's draw offer: it stands, over any engine that replaces
     // another, until the engine answers it or lets it pass with its move,
     // or a new game, other players or a move taken back past it (the game's

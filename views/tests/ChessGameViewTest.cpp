@@ -1074,4 +1074,22 @@ TEST_F(ChessGameEngineTest, TheLeaveQuestionHoldsTheBattleUntilAnswered)
         if (HasFailure())
             return;
     }
+
+    // A question that could not be asked (another box is open) holds
+    // nothing: the player's clock runs on under that box, and the opponent
+    // answers his move once it is closed.
+    SCOPED_TRACE("the Exit button over another box");
+    ASSERT_TRUE(data_.h.Root()->ShowMessageBox(nullptr, "Another box", "", CMessageBox::kOk, CMessageBox::kNoNotify));
+    const int left = TimeLeft(1);
+    ways[0].ask();
+    EXPECT_EQ(BoxText(), "Another box") << "a question was asked over another box";
+    *chessNow_ += 3000;
+    settle(20);
+    EXPECT_NEAR(TimeLeft(1), left - 3020, 50) << "the battle was held by a question never asked";
+    answer(IDOK);
+    const int moves = view_->Model().GetMoveCount();
+    Drop("e3", "e4");
+    ASSERT_EQ(view_->Model().GetMoveCount(), moves + 1);
+    EXPECT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == moves + 2; }))
+        << "the opponent never moved: the battle stands for good";
 }

@@ -9,20 +9,29 @@
 
 #include "views/SinglePlayerGameView.h"
 
+#include "board/BoardOverlay.h"
 #include "board/SetupControl.h"
 #include "display/StringIds.h"
+#include "display/TextDX8.h"
+#include "platform/Messages.h"
 #include "ui/PaneEvent.h"
 #include "ui/RootPane.h"
+#include "ui/TextPane.h"
+#include "ui/controls/ButtonPanel.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/dialogs/MessageBox.h"
+#include "views/MoveInfoPages.h"
 #include "views/PlayerDlg.h"
 #include "views/SinglePlayerMenu.h"
 #include "views/dialogs/GameDlg.h"
 #include "views/tests/SinglePlayerGameFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 
 using single_player_test::g_chessNow;
@@ -37,6 +46,11 @@ protected:
         // Black's pawns step forward, so that white's never meet them.
         setenv("STANDIN_MOVES", "a7a6,b7b6,c7c6,d7d6,e7e6,f7f6,g7g6,h7h6,a6a5,b6b5,c6c5,d6d5", 1);
         setenv("STANDIN_DRAW", "accept", 1);
+    }
+    ~GameQuestionsTest() override
+    {
+        for (const char *name : {"STANDIN_LONG", "STANDIN_LINES", "STANDIN_STATE"})
+            unsetenv(name);
     }
 
     struct Way {
@@ -162,6 +176,174 @@ TEST_F(GameQuestionsTest, AQuestionThatCouldNotBeAskedHoldsNothing)
     }
     CloseBox();
     EXPECT_EQ(screen_->GameView(), view_);
+}
+
+// A hint or advice asked before a hold is the player's: the hold (a
+// question, the pause) stands the game, not the hint. Its engine searches on
+// under it and is told nothing (the stand-in's own record of the lines it
+// read), and the hint's arrow (the advice) shows once the game goes on: at
+// once when its answer came under the hold, else when it comes. A hold that
+// lets every engine go (the program out of sight) asks the hint again after
+// it; Yes to resigning lets it go with the game. A hint or advice searches
+// until the test hurries it ("?").
+TEST_F(GameQuestionsTest, AHintAskedBeforeAHoldShowsOnceTheGameGoesOn)
+{
+    const std::string records = (std::filesystem::path(data_.h.ResFolder()) / "standin_lines").string();
+    std::filesystem::create_directories(records);
+    setenv("STANDIN_LINES", records.c_str(), 1);
+    const std::string state = (std::filesystem::path(data_.h.ResFolder()) / "standin_state.txt").string();
+    setenv("STANDIN_STATE", state.c_str(), 1);
+    // The level of a hint (two seconds a move) or of advice (one); the game
+    // is played at one minute.
+    const std::string helpLevel = "level 1 0:";
+    setenv("STANDIN_LONG", helpLevel.c_str(), 1);
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("nopost") == 1; }));
+
+    auto escape = [&] { view_->ReceiveEvent({WM_CHAR, 27, 0}); };
+    auto resign = [&] { view_->OnMenuCommand(CSinglePlayerMenu::kResign); };
+    auto no = [&] { CloseBox(IDNO); };
+    auto pause = [&] { view_->OnMenuCommand(CSinglePlayerMenu::kPause); };
+    auto away = [&] { view_->ReceiveEvent({UM_APP_ACTIVATE, 0, 0}); };
+    auto back = [&] { view_->ReceiveEvent({UM_APP_ACTIVATE, 1, 0}); };
+    enum class Help { kHint, kAdvice };
+    enum class Answer { kUnderTheHold, kAfterIt, kAskedAgain, kLetGo };
+    const struct Row {
+        const char *name;
+        Help help;
+        std::function<void()> hold, release;
+        Answer answer;
+        int words; // the status line's words under the hold (-1: not looked at)
+    } rows[] = {
+        {"Escape, answered No, the hint answering under the question", Help::kHint, escape, no, Answer::kUnderTheHold,
+         -1},
+        {"Escape, answered No, the hint answering after it", Help::kHint, escape, no, Answer::kAfterIt, -1},
+        {"Resign, answered No, the hint answering under the question", Help::kHint, resign, no, Answer::kUnderTheHold,
+         -1},
+        {"Resign, answered No, the hint answering after it", Help::kHint, resign, no, Answer::kAfterIt, -1},
+        {"the pause, the hint answering under it", Help::kHint, pause, pause, Answer::kUnderTheHold, IDS_VIEW_PAUSED},
+        {"the pause, the hint answering after it", Help::kHint, pause, pause, Answer::kAfterIt, IDS_VIEW_PAUSED},
+        {"the program out of sight and back", Help::kHint, away, back, Answer::kAskedAgain, -1},
+        {"Resign, answered No, advice answering under the question", Help::kAdvice, resign, no, Answer::kUnderTheHold,
+         -1},
+        {"the pause, advice answering after it", Help::kAdvice, pause, pause, Answer::kAfterIt, IDS_VIEW_PAUSED},
+        {"Resign, answered Yes", Help::kHint, resign, [&] { CloseBox(IDYES); }, Answer::kLetGo, -1},
+    };
+    // Moves of the person's that the engine's pawns never meet.
+    const char *moves[][2] = {{"a2", "a3"}, {"b2", "b3"}, {"c2", "c3"}, {"d2", "d3"}, {"e2", "e3"},
+                              {"f2", "f3"}, {"g2", "g3"}, {"h2", "h3"}, {"a3", "a4"}, {"b3", "b4"}};
+    static_assert(std::size(moves) == std::size(rows));
+
+    auto second = [&] { return view_->SidePanel()->StatusLine(1)->TextElement()->Text(); };
+    const std::string finding = CDisplay::GetString(IDS_VIEW_HINTSEARCH);
+    auto arrows = [&] {
+        int count = 0;
+        for (int square = 0; square < 64; ++square)
+            count += std::max(Board()->GetOverlay()->GetArrowCount(square), 0);
+        return count;
+    };
+    auto adviceText = [&] {
+        CTextPane *text = view_->MoveInfoWindow().NltPage() ? view_->MoveInfoWindow().NltPage()->Text() : nullptr;
+        return text && text->TextElement() ? text->TextElement()->Text() : std::string();
+    };
+    const std::string adviceComing = CDisplay::GetString(IDS_TAB_THINKING);
+    auto shown = [&](Help help) {
+        return help == Help::kHint ? arrows() == 1 : !adviceText().empty() && adviceText() != adviceComing;
+    };
+    auto helpRuns = [&] { return view_->EngineGame().IsHintRun() || view_->EngineGame().IsAdviceRun(); };
+    // The hint's or advice's engine, set up and searching by its own record.
+    auto helpSearches = [&] {
+        const std::vector<std::string> now = game_view_test::FileLines(state);
+        return helpRuns() && now.size() >= 6 && now[3] == "1" && now[4].rfind(helpLevel, 0) == 0 &&
+               now[5] == std::to_string(EnginePid());
+    };
+    auto told = [&](int pid, const std::string &line) {
+        const std::vector<std::string> lines = game_view_test::FileLines(records + "/" + std::to_string(pid) + ".txt");
+        return std::count(lines.begin(), lines.end(), line);
+    };
+    auto playingTakesOver = [&] { return WaitFor([&] { return !helpRuns() && view_->EngineGame().IsSetUp(); }); };
+
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row &row = rows[i];
+        SCOPED_TRACE(row.name);
+        // A move of the person's clears the last row's arrow.
+        const int plies = Plies();
+        Drag(moves[i][0], moves[i][1]);
+        ASSERT_TRUE(WaitFor([&] { return Plies() == plies + 2 && !view_->PendingFromOpponent(); }));
+        ASSERT_EQ(arrows(), 0);
+
+        if (row.help == Help::kHint) {
+            view_->OnMenuCommand(CSinglePlayerMenu::kHint);
+        } else {
+            view_->OnMenuCommand(CSinglePlayerMenu::kMoveInformation);
+            view_->OnAdviceRequest(1);
+            ASSERT_EQ(adviceText(), adviceComing);
+        }
+        ASSERT_TRUE(WaitFor(helpSearches)) << "its engine searches";
+        const int helper = EnginePid();
+        Settle(int(CTacticalView::kHintNoticeMs) + 20);
+        if (row.help == Help::kHint) {
+            ASSERT_EQ(second(), finding);
+        }
+
+        row.hold();
+        Settle(500);
+        EXPECT_EQ(view_->Model().GetMoveCurrent(), plies + 2) << "it played something";
+        if (row.words >= 0) {
+            EXPECT_EQ(second(), CDisplay::GetString(row.words)) << "under the hold";
+        }
+        if (row.answer == Answer::kAskedAgain) {
+            EXPECT_EQ(told(helper, "quit"), 1) << "out of sight, no engine runs";
+            EXPECT_EQ(view_->EngineControl(), nullptr);
+        } else {
+            EXPECT_EQ(EnginePid(), helper) << "its engine runs on under the hold";
+            EXPECT_TRUE(helpSearches()) << "it searches on";
+            EXPECT_EQ(told(helper, "quit"), 0) << "it was let go under the hold";
+        }
+        if (row.answer == Answer::kUnderTheHold) {
+            view_->EngineGame().MoveNow();
+            ASSERT_TRUE(playingTakesOver()) << "its answer came: the playing engine takes over";
+            EXPECT_EQ(told(helper, "?"), 1);
+            EXPECT_EQ(told(helper, "quit"), 1) << "let go once it answered";
+            Settle(100);
+            EXPECT_FALSE(shown(row.help)) << "shown under the hold";
+        }
+
+        row.release();
+        Settle(20);
+        switch (row.answer) {
+        case Answer::kUnderTheHold:
+            EXPECT_TRUE(shown(row.help)) << "the answer kept under the hold shows once the game goes on";
+            break;
+        case Answer::kAfterIt:
+        case Answer::kAskedAgain:
+            if (row.answer == Answer::kAskedAgain) {
+                ASSERT_TRUE(WaitFor(helpSearches)) << "its engine searches again once back";
+            }
+            Settle(int(CTacticalView::kHintNoticeMs) + 20);
+            if (row.help == Help::kHint) {
+                EXPECT_EQ(second(), finding) << "the hint goes on";
+            }
+            EXPECT_FALSE(shown(row.help));
+            view_->EngineGame().MoveNow();
+            ASSERT_TRUE(WaitFor([&] { return shown(row.help); })) << "it shows when it comes";
+            ASSERT_TRUE(playingTakesOver());
+            break;
+        case Answer::kLetGo:
+            EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusWhiteResigned);
+            ASSERT_TRUE(playingTakesOver()) << "its engine was let go with the game";
+            EXPECT_EQ(told(helper, "?"), 0);
+            EXPECT_EQ(told(helper, "quit"), 1);
+            Settle(100);
+            EXPECT_FALSE(shown(row.help)) << "shown over a game given up";
+            CloseBox(); // the game's end
+            break;
+        }
+        EXPECT_NE(second(), finding) << "the hint came, and the status line still says it is coming";
+        EXPECT_FALSE(view_->AskPending());
+        if (HasFailure())
+            return;
+    }
 }
 
 // Escape closes what is open, one thing a key, as its own close or cancel

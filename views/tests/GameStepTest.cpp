@@ -91,8 +91,22 @@ TEST(GameStepTest, WhatTheEngineTheClockAndTheStatusLineAreToldForEachStateOfThe
         {"a hint asked, not announced at once",
          [](GameStepInput &in) { in.ask = Ask::kHint, in.engineRun = RunOf::kHint; }, RunOf::kHint, Mode::kWait,
          Clock::kWhite, 0},
-        {"a hint asked, then paused", [](GameStepInput &in) { in.ask = Ask::kHint, in.paused = true; }, RunOf::kPlay,
-         Mode::kHalt, Clock::kNone, IDS_VIEW_PAUSED},
+        // A hold keeps it searching (the pause says so first); a hold
+        // that lets every engine go lets its engine go too.
+        {"a hint asked, then paused",
+         [](GameStepInput &in) {
+             in.ask = Ask::kHint, in.engineRun = RunOf::kHint, in.hintTakesTime = true, in.paused = true;
+         },
+         RunOf::kHint, Mode::kHalt, Clock::kNone, IDS_VIEW_PAUSED},
+        {"a hint asked, then a question over the game",
+         [](GameStepInput &in) {
+             in.ask = Ask::kHint, in.engineRun = RunOf::kHint, in.hintTakesTime = true, in.dialog = true;
+         },
+         RunOf::kHint, Mode::kHalt, Clock::kNone, IDS_VIEW_HINTSEARCH},
+        {"a hint asked, then the program out of sight", [](GameStepInput &in) { in.ask = Ask::kHint, in.away = true; },
+         RunOf::kNone, Mode::kHalt, Clock::kNone, 0},
+        {"a hint asked in a game decided", [](GameStepInput &in) { in.ask = Ask::kHint, in.decided = true; },
+         RunOf::kPlay, Mode::kHalt, Clock::kNone, 0},
         {"a hint asked, then a step back",
          [](GameStepInput &in) { in.ask = Ask::kHint, in.hintTakesTime = true, in.behind = true; }, RunOf::kPlay,
          Mode::kHalt, Clock::kNone, IDS_VIEW_GOINGTHROUGH},
