@@ -195,8 +195,10 @@ protected:
         int code = -1;
         std::string out, err;
     };
-    // `display`: the child's DISPLAY, none when empty.
-    Result Run(const Args &args, const std::string &display) const
+    // `display`: the child's DISPLAY, none when empty; `more`: further
+    // environment.
+    Result Run(const Args &args, const std::string &display,
+               const std::vector<std::pair<std::string, std::string>> &more = {}) const
     {
         platform::ChildOptions options = scratch::GameChildOptions(VC_GAME_PROGRAM, dir_, {});
         // The shell only sends standard error to a file of its own.
@@ -209,6 +211,7 @@ protected:
                                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
         if (!display.empty())
             options.setEnvironment.emplace_back("DISPLAY", display);
+        options.setEnvironment.insert(options.setEnvironment.end(), more.begin(), more.end());
         platform::ChildProcess child;
         std::string why;
         Result r;
@@ -295,4 +298,18 @@ TEST_F(CommandLineProgram, AStartWithoutADisplaySaysWhy)
         const std::string log = scratch::ReadFile(dir_ / "log.txt");
         EXPECT_NE(log.find("Reason = " + r.why.substr(std::string("VornalChess: ").size())), std::string::npos) << log;
     }
+}
+
+// A display whose OpenGL is older than 2.1 (Mesa told to offer 2.0) is named
+// the same way. This start opens its window for a moment.
+TEST_F(CommandLineProgram, AStartWithoutOpenGL21SaysWhy)
+{
+    const char *display = std::getenv("DISPLAY");
+    if (!display)
+        GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
+    const Result got = Run({"--frames", "5"}, display, {{"MESA_GL_VERSION_OVERRIDE", "2.0"}});
+    EXPECT_EQ(got.code, 1);
+    EXPECT_EQ(got.err.rfind("VornalChess: no OpenGL 2.1: the driver offers OpenGL 2.0", 0), 0u) << got.err;
+    const std::string log = scratch::ReadFile(dir_ / "log.txt");
+    EXPECT_NE(log.find("Reason = no OpenGL 2.1: the driver offers OpenGL 2.0"), std::string::npos) << log;
 }
