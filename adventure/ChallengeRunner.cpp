@@ -42,16 +42,6 @@
 
 namespace {
 
-std::vector<std::string> SplitList(const std::string &text)
-{
-    std::vector<std::string> out;
-    std::stringstream s(text);
-    for (std::string item; std::getline(s, item, ',');)
-        if (!item.empty())
-            out.push_back(item);
-    return out;
-}
-
 // "e2e4", "e7e8q" or "e7e8=Q": a move of the board's rows and columns.
 bool ParseCoordinateMove(const std::string &text, ChessMoveClass *move)
 {
@@ -75,37 +65,6 @@ CChallengeRunner::~CChallengeRunner()
 {
     m_playerEngine.reset();
     m_view.reset();
-}
-
-bool CChallengeRunner::Wanted(int argc, char **argv, Options *options)
-{
-    bool wanted = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--adventure-challenge" && i + 2 < argc) {
-            options->script = argv[++i];
-            options->challenge = argv[++i];
-            wanted = true;
-        } else if (arg == "--adventure-retinue" && hasValue) {
-            options->retinue = argv[++i];
-        } else if (arg == "--adventure-artifacts" && hasValue) {
-            options->artifacts = SplitList(argv[++i]);
-        } else if (arg == "--adventure-moves" && hasValue) {
-            options->moves = SplitList(argv[++i]);
-        } else if (arg == "--adventure-autoplay") {
-            options->autoplay = true;
-        } else if (arg == "--adventure-player" && hasValue) {
-            options->player = argv[++i];
-        } else if (arg == "--adventure-player-strength" && hasValue) {
-            options->playerStrength = std::clamp(std::atoi(argv[++i]), 0, 100);
-        } else if (arg == "--adventure-use" && hasValue) {
-            options->uses = SplitList(argv[++i]);
-        } else if (arg == "--adventure-hold" && hasValue) {
-            options->resultHoldMs = std::max(0, std::atoi(argv[++i]));
-        }
-    }
-    return wanted;
 }
 
 std::unique_ptr<CChallengeRunner> CChallengeRunner::Start(CDisplay *display, const Options &options)

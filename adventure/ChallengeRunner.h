@@ -35,6 +35,7 @@
 // and ends the program with exit code 0 (passed), 1 (failed) or 2 (the
 // challenge could not be played).
 
+#include "adventure/ChallengeOptions.h"
 #include "chess/ChessModel.h"
 #include "chess/ChessMove.h"
 #include "enginelink/EngineGame.h"
@@ -57,26 +58,13 @@ class CChallengeRunner : public CPane, private IEngineGameHost {
 public:
     static constexpr int kId = 5099;
 
-    struct Options {
-        std::string script;
-        std::string challenge;
-        std::string retinue;                // piece letters added to the player's
-        std::vector<std::string> artifacts; // nicknames, each with an optional ":count"
-        std::vector<std::string> moves;     // the player's moves, coordinate form
-        std::vector<std::string> uses;      // artifacts to use, each with an optional "@square"
-        bool autoplay = false;
-        std::string player = "Grandmaster"; // the factory opponent that plays for the player
-        int playerStrength = -1;            // its EL in place of its own (0-100), or -1
-        int resultHoldMs = 1500;            // how long the result stays up before it is closed
-    };
+    using Options = ChallengeOptions;
     enum ExitCode : int { kPassed = 0, kFailed = 1, kNotPlayed = 2 };
     static constexpr int kPlayerEngineId = 8001;
 
     explicit CChallengeRunner(CDisplay *display);
     ~CChallengeRunner() override;
 
-    // "--adventure-challenge SCRIPT NICKNAME" and its companions.
-    static bool Wanted(int argc, char **argv, Options *options);
     // Made, added to the display and started; when the challenge cannot be
     // played the program is asked to end (exit code 2).
     static std::unique_ptr<CChallengeRunner> Start(CDisplay *display, const Options &options);

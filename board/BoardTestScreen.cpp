@@ -45,19 +45,6 @@ CBoardTestScreen::~CBoardTestScreen()
         m_display->SetBackdrop(nullptr);
 }
 
-bool CBoardTestScreen::Wanted(int argc, char **argv, int *mode)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--board-test") != 0)
-            continue;
-        const char *next = i + 1 < argc ? argv[i + 1] : "";
-        if (mode)
-            *mode = std::strcmp(next, "pers") == 0 ? kPerspective : std::strcmp(next, "3d") == 0 ? kThreeD : kFlat;
-        return true;
-    }
-    return false;
-}
-
 std::unique_ptr<CBoardTestScreen> CBoardTestScreen::Start(CDisplay *display, int mode)
 {
     auto screen = std::make_unique<CBoardTestScreen>(display);

@@ -40,8 +40,6 @@ public:
     CChessModel &Model() { return m_model; }
     int GetMode() const { return m_mode; }
 
-    // "--board-test" with an optional "2d", "pers" or "3d" after it.
-    static bool Wanted(int argc, char **argv, int *mode);
     // Made, shown over the main screen and given the keyboard; null when
     // it could not be built.
     static std::unique_ptr<CBoardTestScreen> Start(CDisplay *display, int mode);

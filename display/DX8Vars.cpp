@@ -149,13 +149,16 @@ Result CDX8Vars::Init(int width, int height, Window *window, int windowed, bool 
     m_windowed = windowed;
 
     // 2. Scene settings.
-    if (!LoadSceneSettings(ini, "Init3d"))
+    if (!LoadSceneSettings(ini, "Init3d")) {
+        m_startError = "cannot read the scene settings of Init3d.ini";
         return kFail;
+    }
 
     // 3. The device object: a GL context on the window.
     m_device = std::make_unique<GLDevice>();
     Result r = window ? m_device->Open(*window) : kInvalidCall;
     if (Failed(r)) {
+        m_startError = m_device->OpenError();
         VC_LOG_ERROR("failed to create D3D8 object ", {"Reason", m_device->OpenError().c_str()});
         ReleaseAll();
         return kFail;
@@ -165,6 +168,7 @@ Result CDX8Vars::Init(int width, int height, Window *window, int windowed, bool 
     DisplayMode mode;
     r = m_device->GetAdapterDisplayMode(&mode);
     if (Failed(r)) {
+        m_startError = "cannot read the display mode";
         VC_LOG_ERROR("failed to get default adapter's display mode ");
         LogResult(r);
         ReleaseAll();
@@ -282,6 +286,7 @@ Result CDX8Vars::Init(int width, int height, Window *window, int windowed, bool 
             next = MULTISAMPLE_NONE;
         } else {
             LogPrintf(kLogError, "\r\nCreateDevice failed, multisample level set to minimum, giving up...\r\n");
+            m_startError = "cannot make the graphics device";
             VC_LOG_ERROR("failed to create device with display parameters listed above.",
                          {"HRESULT", static_cast<int>(r)});
             LogResult(r);

@@ -56,6 +56,8 @@ public:
     platform::Result Init(int width, int height, platform::Window *window, int windowed, bool colour32, int multisample,
                           CIniFile *ini);
     bool IsCreated() const { return m_device && m_device->HasDevice(); }
+    // Why the last Init failed, in a few words (also in the log).
+    const std::string &StartError() const { return m_startError; }
 
     // The adapter's class before any device exists: 2 shaders and hardware
     // transform and lighting, 1 hardware transform and lighting only, 0
@@ -318,7 +320,8 @@ private:
     bool FitShadowQuad();
 
     std::unique_ptr<platform::GLDevice> m_device; // the "Direct3D object" and device
-    platform::Device3D *m_d3d = nullptr;          // what the scene draws with
+    std::string m_startError;
+    platform::Device3D *m_d3d = nullptr; // what the scene draws with
     std::unique_ptr<platform::GlDrawBackend> m_drawBackend;
     CDX8Resources m_resources;
     platform::DeviceCaps m_caps;

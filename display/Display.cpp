@@ -51,6 +51,7 @@ int CDisplay::Init(platform::Window *window, const char *iniName, const char *ro
     if (!m_device) {
         LogPrintf(kLogError, "\r\n[ERROR]\r\ndescription = failed to create new CDX8Vars\r\nfile = %s\r\nline = %d\r\n",
                   __FILE__, __LINE__);
+        m_initError = "cannot make the graphics device";
         return platform::kFail;
     }
     m_elements = std::make_unique<CElementFactory>(
@@ -78,6 +79,7 @@ int CDisplay::Init(platform::Window *window, const char *iniName, const char *ro
             LogPrintf(kLogError,
                       "[ERROR]\r\ndescription = failed to create new CRootPane \r\nfile = %s\r\nline = %d\r\n",
                       __FILE__, __LINE__);
+            m_initError = "cannot make the root pane";
             return platform::kFail;
         }
         m_queue.SetTargets(m_rootPane.get());
@@ -110,6 +112,7 @@ int CDisplay::Init(platform::Window *window, const char *iniName, const char *ro
                   "%s\r\nline = "
                   "%d\r\n",
                   "Init3d.ini", __FILE__, __LINE__);
+        m_initError = "cannot load Init3d.ini";
         return platform::kFail;
     }
 
@@ -122,6 +125,7 @@ int CDisplay::Init(platform::Window *window, const char *iniName, const char *ro
         LogPrintf(kLogError,
                   "\r\n[ERROR]\r\ndescription = failed to Initialize  CDX8Vars.\r\nfile = %s\r\nline = %d\r\n",
                   __FILE__, __LINE__);
+        m_initError = m_device->StartError().empty() ? "cannot make the graphics device" : m_device->StartError();
         return r;
     }
 

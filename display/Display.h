@@ -69,6 +69,8 @@ public:
     // in the log.
     int Init(platform::Window *window, const char *iniName, const char *rootDirectory, const char *description,
              const char *version);
+    // Why Init failed, in a few words for the player (the log has the rest).
+    const std::string &InitError() const { return m_initError; }
     // Only the files part of Init (archives, application INI, language
     // archive, sizes, string table), for tools and tests without a window.
     // 1 when the user INI could be read or made.
@@ -364,6 +366,7 @@ private:
     platform::Window *m_window = nullptr;
     std::string m_description;
     std::string m_version;
+    std::string m_initError;
     int m_width = 1024, m_height = 768, m_depth = 32;
     int m_windowed = 0;
     int m_active = 0;

@@ -92,20 +92,6 @@ CDrawDemo::~CDrawDemo()
     }
 }
 
-bool CDrawDemo::Wanted(int argc, char **argv, Options *options)
-{
-    bool wanted = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--draw-demo") == 0)
-            wanted = true;
-        else if (i + 1 < argc && std::strcmp(argv[i], "--demo-texts") == 0 && options)
-            options->extraTexts = std::max(0, std::atoi(argv[++i]));
-        else if (i + 1 < argc && std::strcmp(argv[i], "--demo-pictures") == 0 && options)
-            options->extraPictures = std::max(0, std::atoi(argv[++i]));
-    }
-    return wanted;
-}
-
 bool CDrawDemo::WriteSheet()
 {
     if (!MakeFolder(m_folder)) {
@@ -295,23 +281,9 @@ void CDrawDemo::Draw(void *context)
         e->Draw(context);
 }
 
-std::unique_ptr<CDrawDemo> StartDrawDemo(CDisplay &display)
+std::unique_ptr<CDrawDemo> StartDrawDemo(CDisplay &display, const CDrawDemo::Options &options)
 {
-    // The program's own command line, as the kernel keeps it.
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::vector<std::string> words;
-    for (std::string word; std::getline(in, word, '\0');)
-        words.push_back(word);
-    std::vector<char *> argv;
-    for (std::string &w : words)
-        argv.push_back(w.data());
-    return StartDrawDemo(display, int(argv.size()), argv.data());
-}
-
-std::unique_ptr<CDrawDemo> StartDrawDemo(CDisplay &display, int argc, char **argv)
-{
-    CDrawDemo::Options options;
-    if (!CDrawDemo::Wanted(argc, argv, &options) || !display.Elements())
+    if (!display.Elements())
         return nullptr;
     const char *tmp = std::getenv("TMPDIR");
     std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/vornal-draw-demo-" + std::to_string(getpid());

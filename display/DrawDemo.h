@@ -27,6 +27,7 @@ public:
     struct Options {
         int extraTexts = 0;
         int extraPictures = 0;
+        bool operator==(const Options &) const = default;
     };
 
     CDrawDemo(CElementFactory &factory, std::string workFolder);
@@ -41,10 +42,6 @@ public:
     const std::vector<CDisplayElement *> &Elements() const { return m_elements; }
     // Text of every picture the demo could not make (empty when all were).
     const std::vector<std::string> &Failures() const { return m_failures; }
-
-    // The command-line switches: "--draw-demo", with "--demo-texts N" and
-    // "--demo-pictures N" for extra load.
-    static bool Wanted(int argc, char **argv, Options *options);
 
 private:
     bool WriteSheet();
@@ -61,9 +58,7 @@ private:
     std::vector<std::string> m_failures;
 };
 
-// The hook of the game program: when the command line asks for the demo,
-// builds it on the hub (after CDisplay::Init) and shows it as the backdrop.
-// Null otherwise; the caller keeps the demo alive while the hub runs.
-std::unique_ptr<CDrawDemo> StartDrawDemo(CDisplay &display, int argc, char **argv);
-// The same with the program's own command line.
-std::unique_ptr<CDrawDemo> StartDrawDemo(CDisplay &display);
+// The hook of the game program ("--draw-demo"): builds the demo on the hub
+// (after CDisplay::Init) and shows it as the backdrop. Null when the hub has
+// no element factory; the caller keeps the demo alive while the hub runs.
+std::unique_ptr<CDrawDemo> StartDrawDemo(CDisplay &display, const CDrawDemo::Options &options);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <malloc.h>
 #include <mutex>
@@ -321,13 +322,24 @@ Result GLDevice::Open(Window &window)
             SDL_Delay(kContextRetryMs);
         c = SDL_GL_CreateContext(SdlWindowOf(window));
         if (!c) {
-            openError_ = std::string("no GL context: ") + SDL_GetError();
+            openError_ = std::string("no OpenGL 2.1 context: ") + SDL_GetError();
             Trace("GLDevice: %s (try %d)\n", openError_.c_str(), attempt + 1);
         }
     }
     if (!c)
         return kNotAvailable;
     SDL_GL_MakeCurrent(SdlWindowOf(window), c);
+    // A context of an older version comes without complaint where the
+    // driver offers nothing newer.
+    const std::string version = GlString(GL_VERSION);
+    int major = 0, minor = 0;
+    if (std::sscanf(version.c_str(), "%d.%d", &major, &minor) != 2 || major * 10 + minor < 21) {
+        openError_ = "no OpenGL 2.1: the driver offers OpenGL " + (version.empty() ? "of no version" : version);
+        Trace("GLDevice: %s\n", openError_.c_str());
+        SDL_GL_MakeCurrent(SdlWindowOf(window), nullptr);
+        SDL_GL_DeleteContext(c);
+        return kNotAvailable;
+    }
     if (!g_fbo.Load()) {
         openError_ = "the driver has no frame buffer objects";
         Trace("GLDevice: %s\n", openError_.c_str());

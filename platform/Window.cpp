@@ -11,9 +11,18 @@ bool StartVideo(std::string *error)
 {
     constexpr int kAttempts = 5, kRetryMs = 200;
     const char *display = SDL_getenv("DISPLAY");
-    const bool x11 = display && *display && !SDL_getenv("SDL_VIDEODRIVER");
-    if (x11)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    const char *wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    const bool x11 = display && *display && !chosen;
+    // Without a display SDL would fall back to a driver that shows nothing
+    // and the game would run unseen (as in a shell over ssh without X
+    // forwarding): that is said, not worked around.
+    if (!chosen && !x11 && !(wayland && *wayland)) {
+        *error = "no X display: DISPLAY is not set";
+        return false;
+    }
+    if (!chosen)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (attempt)
             SDL_Delay(kRetryMs);
@@ -73,7 +82,8 @@ bool Window::Create(const std::string &title, int clientWidth, int clientHeight,
     native_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
                                        clientHeight, flags);
     if (!native_->window) {
-        lastError_ = SDL_GetError();
+        // Mostly an X server without OpenGL (GLX) for the window.
+        lastError_ = std::string("cannot make an OpenGL window: ") + SDL_GetError();
         return false;
     }
     native_->id = SDL_GetWindowID(native_->window);

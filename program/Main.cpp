@@ -15,56 +15,70 @@
 
 int main(int argc, char **argv)
 {
-    AppOptions options = ParseAppOptions(argc, argv);
-    if (!ApplyAppOptions(options))
+    // The command line first: `--help` and a wrong switch end here, before
+    // the log, the single-instance lock or the display are touched.
+    const CommandLine line = ParseCommandLine(argc, argv);
+    if (line.help) {
+        PrintSwitches(stdout);
+        return 0;
+    }
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "VornalChess: %s\nTry 'VornalChess --help' for the list of switches.\n",
+                     line.error.c_str());
         return 2;
+    }
+    const AppOptions &options = line.options;
+    if (!ApplyAppOptions(options)) {
+        std::fprintf(stderr,
+                     "VornalChess: VORNAL_DEVICE_FAULT=%s is none of lost@N, oom@N, invalidcall@N, resetfail@N\n",
+                     options.deviceFault.c_str());
+        return 2;
+    }
     ConnectChessLibrary();
     int code;
     {
         CTarvexApp app(options);
         app.SetRootPaneFactory(CRootPane::Factory());
         if (app.Init() < 0) {
-            // A second start is no failure; any other start-up failure is.
+            // A second start is no failure; any other start-up failure is
+            // (CTarvexApp::Init said why on standard error and in the log).
             code = app.IsSecondInstance() ? 0 : 1;
             // A challenge that was never played is neither passed nor failed.
-            CChallengeRunner::Options unplayed;
-            if (CChallengeRunner::Wanted(argc, argv, &unplayed)) {
-                std::fprintf(stderr, "adventure challenge %s: not played (%s)\n", unplayed.challenge.c_str(),
+            if (options.adventureChallenge) {
+                std::fprintf(stderr, "adventure challenge %s: not played (%s)\n", options.challenge.challenge.c_str(),
                              app.IsSecondInstance() ? "the game is already running" : "the game did not start");
                 code = CChallengeRunner::kNotPlayed;
             }
         } else {
             // --control-gallery: every control over the main screen.
             std::unique_ptr<CControlGallery> gallery;
-            if (CControlGallery::Wanted(argc, argv))
+            if (options.controlGallery)
                 gallery = CControlGallery::Start(app.Display());
-            // --board-test [2d|pers]: a game on the flat or perspective board.
+            // --board-test [2d|pers|3d]: a game on the flat, perspective or 3D board.
             std::unique_ptr<CBoardTestScreen> boardTest;
-            int boardMode = 0;
-            if (CBoardTestScreen::Wanted(argc, argv, &boardMode))
-                boardTest = CBoardTestScreen::Start(app.Display(), boardMode);
+            if (options.boardTest)
+                boardTest = CBoardTestScreen::Start(app.Display(),
+                                                    options.boardTestMode == "pers" ? CBoardTestScreen::kPerspective
+                                                    : options.boardTestMode == "3d" ? CBoardTestScreen::kThreeD
+                                                                                    : CBoardTestScreen::kFlat);
             // --online-dialogs [which]: the online dialogs with sample records.
             std::unique_ptr<COnlineDialogGallery> onlineDialogs;
-            std::string onlineWhich;
-            if (COnlineDialogGallery::Wanted(argc, argv, &onlineWhich))
-                onlineDialogs = COnlineDialogGallery::Start(app.Display(), onlineWhich);
+            if (options.onlineDialogs)
+                onlineDialogs = COnlineDialogGallery::Start(app.Display(), options.onlineDialogsWhich);
             // --adventure-challenge SCRIPT NICKNAME: one challenge of a
             // chapter; its result is the exit code.
             std::unique_ptr<CChallengeRunner> challenge;
-            CChallengeRunner::Options challengeOptions;
-            if (CChallengeRunner::Wanted(argc, argv, &challengeOptions))
-                challenge = CChallengeRunner::Start(app.Display(), challengeOptions);
+            if (options.adventureChallenge)
+                challenge = CChallengeRunner::Start(app.Display(), options.challenge);
             // --adventure-map SCRIPT: a chapter's map with its frame.
             std::unique_ptr<CMapTestScreen> mapTest;
-            std::string mapScript;
-            if (CMapTestScreen::Wanted(argc, argv, &mapScript))
-                mapTest = CMapTestScreen::Start(app.Display(), mapScript);
+            if (options.adventureMap)
+                mapTest = CMapTestScreen::Start(app.Display(), options.adventureMapScript);
             // --adventure CHAPTER|SAVED: a chapter or a saved adventure
             // without the menus; the program ends with it.
             std::unique_ptr<CScenarioLauncher> adventure;
-            std::string adventureWhat;
-            if (CScenarioLauncher::Wanted(argc, argv, &adventureWhat))
-                adventure = CScenarioLauncher::Start(app.Display(), adventureWhat);
+            if (options.adventure)
+                adventure = CScenarioLauncher::Start(app.Display(), options.adventureWhat);
             code = app.Run();
             if (challenge)
                 code = challenge->ExitCode();

@@ -34,6 +34,13 @@ constexpr int kClientHeight = 768;
 constexpr uintptr_t kInactiveTimer = 1;
 constexpr uint32_t kInactiveTimerMs = 100;
 
+// A start that fails says why on standard error too, before any box: from a
+// terminal (or over ssh) the log is not where one looks first.
+void SayWhyTheStartFailed(const std::string &reason)
+{
+    std::fprintf(stderr, "VornalChess: %s (the log: %s)\n", reason.c_str(), CAppLog::LogFileName().c_str());
+}
+
 } // namespace
 
 CTarvexApp::CTarvexApp(AppOptions options) : m_options(std::move(options))
@@ -119,8 +126,10 @@ int CTarvexApp::Init()
     // before any archive or INI cache exists.
     const int windowed = PeekIniInt(nullptr, "res\\User.ini", nullptr, "App", "Windowed", 0);
     m_window.SetIgnoreFocusLoss(m_options.keepActive);
-    if (CAppWindow::Create(vc::kMainWindowClass, windowed) < 0)
+    if (CAppWindow::Create(vc::kMainWindowClass, windowed) < 0) {
+        SayWhyTheStartFailed(m_window.LastError());
         return FatalError(kFail, 1);
+    }
     m_window.ListenForRaise(RaiseSignalPath(m_instanceLock->Path()));
 
     // 8. The display hub.
@@ -128,6 +137,7 @@ int CTarvexApp::Init()
     if (!m_display) {
         LogPrintf(kLogError, "[ERROR]\r\ndescription = failed to instantiate CDisplay\r\nfile = %s\r\nline = %d\r\n",
                   __FILE__, __LINE__);
+        SayWhyTheStartFailed("cannot make the display");
         return FatalError(kFail, 1);
     }
 
@@ -137,13 +147,15 @@ int CTarvexApp::Init()
     if (r < 0) {
         LogPrintf(kLogError, "[ERROR]\r\ndescription = failed to Init CDisplay\r\nfile = %s\r\nline = %d\r\n", __FILE__,
                   __LINE__);
+        SayWhyTheStartFailed(m_display->InitError().empty() ? "the display could not start" : m_display->InitError());
         return FatalError(r, 1);
     }
 
     m_display->SetSkipUnchangedFrames(!m_options.drawEveryFrame);
     if (m_options.noShadowWatchdog && m_display->Device())
         m_display->Device()->SetShadowWatchdog(false);
-    m_drawDemo = StartDrawDemo(*m_display);
+    if (m_options.drawDemo)
+        m_drawDemo = StartDrawDemo(*m_display, m_options.drawDemoOptions);
 
     // 10.
     if (!m_display->Windowed())

@@ -43,17 +43,6 @@ CMapTestScreen::~CMapTestScreen()
     m_frame = nullptr;
 }
 
-bool CMapTestScreen::Wanted(int argc, char **argv, std::string *script)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--adventure-map") == 0) {
-            if (script)
-                *script = argv[i + 1];
-            return true;
-        }
-    return false;
-}
-
 std::unique_ptr<CMapTestScreen> CMapTestScreen::Start(CDisplay *display, const std::string &script)
 {
     auto screen = std::make_unique<CMapTestScreen>(display);

@@ -56,8 +56,6 @@ public:
     ScenarioClass *Scenario() const { return m_scenario.get(); }
     int Destination() const { return m_destination; }
 
-    // "--adventure-map SCRIPT".
-    static bool Wanted(int argc, char **argv, std::string *script);
     // Made, shown and given the keyboard; null when it could not be built.
     static std::unique_ptr<CMapTestScreen> Start(CDisplay *display, const std::string &script);
 

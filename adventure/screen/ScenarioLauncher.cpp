@@ -16,17 +16,6 @@ CScenarioLauncher::CScenarioLauncher(CDisplay *display) : CPane(display) { SetId
 
 CScenarioLauncher::~CScenarioLauncher() = default;
 
-bool CScenarioLauncher::Wanted(int argc, char **argv, std::string *what)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--adventure") == 0) {
-            if (what)
-                *what = argv[i + 1];
-            return true;
-        }
-    return false;
-}
-
 std::unique_ptr<CScenarioLauncher> CScenarioLauncher::Start(CDisplay *display, const std::string &what)
 {
     if (!display)

@@ -26,7 +26,6 @@ public:
     explicit CScenarioLauncher(CDisplay *display);
     ~CScenarioLauncher() override;
 
-    static bool Wanted(int argc, char **argv, std::string *what);
     static std::unique_ptr<CScenarioLauncher> Start(CDisplay *display, const std::string &what);
 
     int ReceiveEvent(const PaneEvent &event) override;

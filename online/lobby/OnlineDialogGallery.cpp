@@ -73,18 +73,6 @@ const std::vector<std::string> &COnlineDialogGallery::Modes()
     return modes;
 }
 
-bool COnlineDialogGallery::Wanted(int argc, char **argv, std::string *which)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (!argv[i] || std::strcmp(argv[i], "--online-dialogs") != 0)
-            continue;
-        if (which)
-            *which = i + 1 < argc && argv[i + 1] && argv[i + 1][0] != '-' ? argv[i + 1] : "lobby";
-        return true;
-    }
-    return false;
-}
-
 std::unique_ptr<COnlineDialogGallery> COnlineDialogGallery::Start(CDisplay *display, const std::string &which)
 {
     auto gallery = std::make_unique<COnlineDialogGallery>(display);

@@ -50,8 +50,6 @@ public:
     int ReceiveEvent(const PaneEvent &event) override;
     void Draw(const DisplayRect &area) override;
 
-    // "--online-dialogs" with an optional name after it.
-    static bool Wanted(int argc, char **argv, std::string *which);
     // Made, shown and activated; null when it cannot be built.
     static std::unique_ptr<COnlineDialogGallery> Start(CDisplay *display, const std::string &which);
 

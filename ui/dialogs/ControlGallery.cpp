@@ -75,14 +75,6 @@ std::unique_ptr<CControlGallery> CControlGallery::Start(CDisplay *display)
     return gallery;
 }
 
-bool CControlGallery::Wanted(int argc, char **argv)
-{
-    for (int i = 1; i < argc; ++i)
-        if (argv[i] && std::strcmp(argv[i], "--control-gallery") == 0)
-            return true;
-    return false;
-}
-
 void CControlGallery::SetLabel(int id, const std::string &text)
 {
     if (auto *label = GetControlAs<CDlgTextPane>(id))

@@ -68,8 +68,6 @@ public:
     // Makes the gallery, adds it to the screen and activates it; null when
     // its layout cannot be read.
     static std::unique_ptr<CControlGallery> Start(CDisplay *display);
-    // True when the command line asks for the gallery.
-    static bool Wanted(int argc, char **argv);
 
     int ReceiveEvent(const PaneEvent &event) override;
 

@@ -301,13 +301,7 @@ TEST_F(DrawPixelTest, DemonstrationScreenShowsEveryElementKind)
     for (int x = 300; x < 724; ++x)
         lit += (At(x, 28) >> 16) > 200;
     EXPECT_GT(lit, 20);
-    // The command line that asks for it.
-    const char *args[] = {"VornalChess", "--draw-demo", "--demo-texts", "500", "--demo-pictures", "7"};
-    CDrawDemo::Options asked;
-    EXPECT_TRUE(CDrawDemo::Wanted(6, const_cast<char **>(args), &asked));
-    EXPECT_EQ(asked.extraTexts, 500);
-    EXPECT_EQ(asked.extraPictures, 7);
-    EXPECT_FALSE(CDrawDemo::Wanted(1, const_cast<char **>(args), &asked));
+    // (The command line that asks for it: program/tests/CommandLineTest.cpp.)
 }
 
 TEST_F(DrawPixelTest, TwoDimensionalAndThreeDimensionalDrawingEachFindTheirOwnState)

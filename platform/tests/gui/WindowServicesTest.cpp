@@ -93,27 +93,40 @@ TEST(WindowServices, PointerAndWheelUseTheClientPositionsOfClicks)
     }
 }
 
-// A display that cannot be reached is said, not worked around: SDL would
-// otherwise fall back to a driver that shows nothing, and the program would
-// run unseen (its GL contexts then failed in odd ways). In a process of its
+// A display that cannot be reached, or none at all (a shell over ssh
+// without X forwarding), is said, not worked around: SDL would otherwise
+// fall back to a driver that shows nothing, and the program would run
+// unseen (its GL contexts then failed in odd ways). In a process of its
 // own, since SDL reads the display once.
 TEST(WindowStart, AnUnreachableDisplayIsAnErrorNotAHiddenWindow)
 {
     int number = 9000;
     while (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0)
         ++number;
-    const std::string display = ":" + std::to_string(number);
+    const std::string unreachable = ":" + std::to_string(number);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            setenv("DISPLAY", display.c_str(), 1);
-            unsetenv("SDL_VIDEODRIVER");
-            MessagePump pump;
-            Window window(pump);
-            const bool made =
-                window.Create("unreachable", 320, 240, true, [](const WindowMessage &) { return intptr_t(0); });
-            std::fprintf(stderr, "%s\n", window.LastError().c_str());
-            std::_Exit(made ? 1 : 0);
-        },
-        testing::ExitedWithCode(0), "cannot open the X display " + display);
+    struct Row {
+        std::string display; // empty: DISPLAY not set
+        std::string error;
+    };
+    for (const Row &r :
+         {Row{unreachable, "cannot open the X display " + unreachable}, Row{"", "no X display: DISPLAY is not set"}}) {
+        SCOPED_TRACE(r.display);
+        EXPECT_EXIT(
+            {
+                if (r.display.empty())
+                    unsetenv("DISPLAY");
+                else
+                    setenv("DISPLAY", r.display.c_str(), 1);
+                unsetenv("WAYLAND_DISPLAY");
+                unsetenv("SDL_VIDEODRIVER");
+                MessagePump pump;
+                Window window(pump);
+                const bool made =
+                    window.Create("unreachable", 320, 240, true, [](const WindowMessage &) { return intptr_t(0); });
+                std::fprintf(stderr, "%s\n", window.LastError().c_str());
+                std::_Exit(made ? 1 : 0);
+            },
+            testing::ExitedWithCode(0), r.error);
+    }
 }
