@@ -675,3 +675,4 @@ inline constexpr int IDS_VIEW_ENGINEILLEGAL = 815;
 inline constexpr int IDS_VIEW_ENGINEUNREADABLE = 816;
 inline constexpr int IDS_VIEW_EXITDISCARDQUESTION = 817;
 inline constexpr int IDS_ONLINE_LEAVEONLINEPLAY = 818;
+inline constexpr int IDS_ONLINE_CHALLENGEWITHDRAWN = 819;

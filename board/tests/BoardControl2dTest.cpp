@@ -427,8 +427,9 @@ TEST_F(Board2dTest, APieceHeldLeavesTheHandWhenAMoveTakesIt)
         const bool dropped =
             std::any_of(events.begin(), events.end(), [](const BoardEvent &e) { return e.kind == kBoardPieceDropped; });
         EXPECT_EQ(dropped, !c.taken) << "only a piece still held is dropped";
-        if (c.taken)
+        if (c.taken) {
             EXPECT_EQ(board_test::DifferenceFromModel(*b), "") << "after the release";
+        }
         delete board_;
         board_ = nullptr;
     }
