@@ -1,7 +1,8 @@
 // The online screen against the development server over the loopback, on
 // the game's own layouts: logins (guest, account, a new account), the
 // lobby's lists and chat, games from a challenge, a seek and a challenge
-// received, takebacks, draws and mates, watching a game of others, the
+// received, a challenge withdrawn, a game begun clear of the last one's
+// boxes, takebacks, draws and mates, watching a game of others, the
 // connection lost, adjourned games resumed (after a restart of the server
 // too), updates downloaded, checked and handed to the patcher, and replies
 // matched to their requests by tag. Buttons are clicked with the mouse
