@@ -174,8 +174,7 @@ int CBoardControl2d::LoadPieces()
         if (kind == 0)
             continue;
         // The piece in the player's hand stays there.
-        if (m_pickedPiece && row == m_pickedRow && col == m_pickedCol && m_pickedPiece->Kind() == kind &&
-            m_pickedPiece->Colour() == colour)
+        if (m_pickedPiece && row == m_pickedRow && col == m_pickedCol && HoldsPicked())
             continue;
         CChessPiece *sprite = GetPiece(kind, colour);
         if (!sprite)
@@ -241,6 +240,12 @@ void CBoardControl2d::RemoveFromBoard(CChessPiece *sprite)
 void CBoardControl2d::Refresh()
 {
     FinishAllSlides();
+    // A piece in the hand that the position no longer has on its square
+    // (a move took it) leaves the hand at once: it goes back among the
+    // sprites below, its hold let go, and what is released later drops
+    // nothing.
+    if (m_pickedPiece && !HoldsPicked())
+        DropAt(m_pickedRow, m_pickedCol);
     for (CChessPiece *sprite : m_boardSprites) {
         sprite->Show(0);
         sprite->ResetState();
@@ -460,6 +465,12 @@ void CBoardControl2d::OnSpriteCommand(const PaneEvent &event)
         return;
     }
     }
+}
+
+bool CBoardControl2d::HoldsPicked() const
+{
+    return m_pickedPiece->Kind() == PieceKindAt(m_pickedRow, m_pickedCol) &&
+           m_pickedPiece->Colour() == PieceColourAt(m_pickedRow, m_pickedCol);
 }
 
 bool CBoardControl2d::DragLostItsHold() const

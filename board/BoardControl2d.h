@@ -97,6 +97,9 @@ public:
     // the mouse capture went elsewhere (a box or dialog opened over the
     // board takes it), so the release goes there.
     bool DragLostItsHold() const;
+    // The position shown still has the piece in the hand on the square it
+    // was picked from.
+    bool HoldsPicked() const;
     void FinishSlide(CChessPiece *sprite);
     void FinishAllSlides();
     // "white king on e1" and the like.

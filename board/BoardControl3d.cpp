@@ -694,7 +694,10 @@ void CBoardControl3d::CancelDrag()
     m_leftDragging = 0;
     if (m_dragIndex < 0)
         return;
-    // The record keeps its square: Refresh stands the piece on it again.
+    // The record keeps its square: Refresh stands the piece on it again,
+    // unlit (it was lit as the piece under the pointer).
+    if (CheckScene())
+        m_display->SetObjectMaterial(m_records[m_dragIndex].object, 1.0, 0.0);
     m_dragIndex = -1;
     m_dragFollowing = 0;
     ShowSquareFrame({}, 0);

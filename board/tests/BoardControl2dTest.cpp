@@ -5,6 +5,7 @@
 #include "board/BoardControl2d.h"
 
 #include "BoardEvents.h"
+#include "ShownPosition.h"
 #include "TestChessSets.h"
 #include "board/BoardOverlay2d.h"
 #include "board/ChessPiece.h"
@@ -374,4 +375,62 @@ TEST_F(Board2dTest, PerspectivePiecesTakeTheImageOfTheBlockTheyCross)
     h_.Pump();
     EXPECT_EQ(knight->Row(), 3);
     EXPECT_EQ(knight->CurrentSetIndex(), 5) << "d5 lies in block 6";
+}
+
+// A piece held while the game goes on (the opponent's move lands off the
+// player's turn): a move that takes it empties the hand at once, on the
+// flat and the perspective board alike, and its release drops nothing; a
+// move elsewhere leaves it in the hand.
+TEST_F(Board2dTest, APieceHeldLeavesTheHandWhenAMoveTakesIt)
+{
+    const struct Case {
+        const char *what;
+        bool perspective;
+        const char *move;
+        bool taken;
+    } cases[] = {
+        {"flat, the held pawn taken", false, "e4d5", true},
+        {"perspective, the held pawn taken", true, "e4d5", true},
+        {"flat, a move elsewhere", false, "g1f3", false},
+        {"perspective, a move elsewhere", true, "g1f3", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CChessModel game = AfterMoves({"e2e4", "d7d5"});
+        delete board_;
+        CBoardControl2d *b = Make(c.perspective, 0, &game);
+        CChessPiece *pawn = b->SpriteAt(3, 3); // d5
+        ASSERT_NE(pawn, nullptr);
+        const PanePoint a = pawn->GetAnchor();
+        h_.MouseMove(a.x, a.y - 10);
+        h_.LButtonDown(a.x, a.y - 10);
+        h_.Pump();
+        h_.MouseMove(a.x + 60, a.y - 70, true);
+        h_.Pump();
+        ASSERT_EQ(b->PickedPiece(), pawn);
+        Events();
+
+        ChessMoveClass move;
+        ASSERT_TRUE(game.MakeMoveFromString(LongCoordinateNotation, c.move, move));
+        ASSERT_TRUE(game.AddMove(HistoryMoveClass(move)));
+        b->Refresh(); // as the view does once the move's slide has ended
+        if (c.taken) {
+            EXPECT_EQ(board_test::DifferenceFromModel(*b), "") << "the moment the move is on the board";
+            EXPECT_NE(h_.Display()->GetCapturePane(), pawn) << "the hand let go of the mouse";
+        } else {
+            EXPECT_EQ(b->PickedPiece(), pawn) << "still in the hand";
+        }
+        h_.MouseMove(a.x + 60, a.y - 20, true);
+        h_.LButtonUp(a.x + 60, a.y - 20);
+        h_.Pump();
+        const std::vector<BoardEvent> events = Events();
+        const bool dropped =
+            std::any_of(events.begin(), events.end(), [](const BoardEvent &e) { return e.kind == kBoardPieceDropped; });
+        EXPECT_EQ(dropped, !c.taken) << "only a piece still held is dropped";
+        if (c.taken) {
+            EXPECT_EQ(board_test::DifferenceFromModel(*b), "") << "after the release";
+        }
+        delete board_;
+        board_ = nullptr;
+    }
 }

@@ -584,6 +584,15 @@ void CLobbyController::RcvActionResponse(Message &message)
         if (m_windows.ChallengeForm() && response.uname != Session().UserName())
             m_windows.ChallengeForm()->ShowResponse(response.information);
         break;
+    case RESPONSE_CancelChallenge:
+        // The challenger withdrew the challenge shown: nobody waits for an
+        // answer any more, and Accept could only be refused.
+        if (COnlineRespondChallengeDlg *respond = m_windows.Respond();
+            respond && respond->ChallengeId() == response.cid && respond->Challenger() == response.uname) {
+            m_windows.CloseRespond();
+            m_view.AddStatusLine(IDS_ONLINE_CHALLENGEWITHDRAWN);
+        }
+        break;
     default: break;
     }
 }

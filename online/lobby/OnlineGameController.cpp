@@ -280,6 +280,7 @@ void COnlineGameController::StartGame(GameState &state)
         return;
     if (!observed && m_view.Lobby().Windows().Respond())
         m_view.Lobby().AnswerPendingChallenge(false, IDS_ONLINE_BUSYREPLY);
+    CloseLastGamesBoxes();
     const bool playingWhite = state.mrig == MRIG_PlayingWhite;
     const bool playingBlack = state.mrig == MRIG_PlayingBlack;
     if (!observed)
@@ -434,9 +435,28 @@ void COnlineGameController::ShowGameResult()
     if (status == GameStatusInPlay)
         return;
     const int entry = EndTextEntry(status);
-    if (entry >= 0 && m_view.Root())
-        m_view.Root()->ShowMessageBox(nullptr, StringEntry(entry).c_str(), StringEntry(IDS_ONLINE_GAMEOVER).c_str(),
-                                      CMessageBox::kOk, CMessageBox::kNoNotify);
+    CRootPane *root = m_view.Root();
+    if (entry >= 0 && root &&
+        root->ShowMessageBox(nullptr, StringEntry(entry).c_str(), StringEntry(IDS_ONLINE_GAMEOVER).c_str(),
+                             CMessageBox::kOk, CMessageBox::kNoNotify)) {
+        m_gameOverBox = root->MessageBoxPane();
+        m_gameOverBoxIdentity = root->Identity(m_gameOverBox);
+    }
+}
+
+void COnlineGameController::CloseLastGamesBoxes()
+{
+    CRootPane *root = m_view.Root();
+    auto *box = root ? dynamic_cast<CMessageBox *>(root->MessageBoxPane()) : nullptr;
+    if (!box || box->HasEnded())
+        return;
+    const bool gameOver = box == m_gameOverBox && root->IsAlive(box, m_gameOverBoxIdentity);
+    const int question = box->NotifyEvent();
+    if (!gameOver && question != COnlineGameView::kDrawOfferBox && question != COnlineGameView::kTakebackBox)
+        return;
+    // A question of a game that has ended needs no answer.
+    box->SetNotify(nullptr, CMessageBox::kNoNotify);
+    root->ShowMessageBox(nullptr, nullptr, nullptr, CMessageBox::kOk, CMessageBox::kNoNotify);
 }
 
 int COnlineGameController::PersonToMove() { return IsUsersSide(Model().GetBoard().IsWhiteTurn()) ? 1 : 0; }

@@ -21,6 +21,7 @@
 class CChessModel;
 class COnlineGameView;
 class COnlineSession;
+class CPane;
 class ChessMoveClass;
 class PGNHeaderClass;
 
@@ -116,6 +117,10 @@ private:
     // game ended) or, without one, that the user left it.
     void LeaveGameChannel(int statusEntry = -1);
     void ShowGameResult();
+    // A game begins: the last one's Game Over box, and its draw offer or
+    // takeback question still open, close unanswered; they would lie over
+    // the new game and take its drags.
+    void CloseLastGamesBoxes();
     void StepBack();
     void StepForward();
     void SendLocalMove();
@@ -156,4 +161,8 @@ private:
         uint32_t since = 0;
     };
     ServerClocks m_serverClocks;
+    // The Game Over box last shown (its pane and its identity at the root:
+    // the pointer alone may name a later box).
+    const CPane *m_gameOverBox = nullptr;
+    uint64_t m_gameOverBoxIdentity = 0;
 };

@@ -132,6 +132,9 @@ int COnlineGameView::OnCreate()
     // The flat board until the user has chosen a view of the board here.
     SetViewSettings(kSection, HasSetting("ViewMode") ? CTacticalViewSettings::kNotRead : CTacticalViewSettings::k2d,
                     nullptr, nullptr, nullptr);
+    // The board without a game stands White at the bottom, whichever side
+    // the user played last.
+    Settings().SetWhiteOnTopFlag(0);
     CreateBoard(&m_model);
     LoadBackdrop(nullptr);
 

@@ -412,6 +412,7 @@ void DevServer::Core::Broker(const std::string &nick, const WirePdu &pdu, const 
                 return p.from == nick && (p.cid == cid || p.clientCid == cid);
             });
             if (found != m_challenges.end()) {
+                Event("challenge " + std::to_string(found->cid) + " withdrawn");
                 PduText notice("M", "RESPONSE");
                 notice.Word("Response", "CC").Int("CI", found->cid).Text("UN", nick);
                 SendPdu(found->to, "MatchBroker", notice.Str());

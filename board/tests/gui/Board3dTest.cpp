@@ -485,7 +485,8 @@ TEST_F(Board3dTest, TheFrameForBlacksSideIsShownWhileTheCameraIsThere)
 // A piece held over another square while the hand loses its hold - a box or
 // dialog opens and takes the mouse (the game's end is told that way),
 // another pane takes it, or the view calls the drag off - stands again
-// where the model has it by the next frame, and nothing is dropped: the
+// where the model has it by the next frame, no longer lit as the piece
+// under the pointer, and nothing is dropped: the
 // pointer moving on without the button, and the release that reaches the
 // board late, move and report nothing.
 TEST_F(Board3dTest, APieceHeldWhenItsHoldIsTakenStandsAgainWhereTheGameHasIt)
@@ -533,6 +534,9 @@ TEST_F(Board3dTest, APieceHeldWhenItsHoldIsTakenStandsAgainWhereTheGameHasIt)
         SCOPED_TRACE(c.what);
         const int pawn = board_->RecordOnSquare(Sq("d4"));
         ASSERT_GE(pawn, 0);
+        auto glow = [&] { return Object(board_->Record(pawn).object)->stages[0].material.emissive.r; };
+        Send(WM_MOUSEMOVE, 0, OnSquare(Sq("d4"), 20));
+        ASSERT_GT(glow(), 0) << "lit under the pointer";
         Send(WM_LBUTTONDOWN, platform::MK_LBUTTON, OnSquare(Sq("d4"), 20));
         const DisplayPoint over = OnSquare(Sq("d5"));
         Send(WM_MOUSEMOVE, platform::MK_LBUTTON, over);
@@ -545,6 +549,7 @@ TEST_F(Board3dTest, APieceHeldWhenItsHoldIsTakenStandsAgainWhereTheGameHasIt)
         EXPECT_EQ(difference(), "") << "the frame after the hold was lost";
         EXPECT_FALSE(Object(board_->FrameBar(0))->visible) << "no square is framed";
         EXPECT_NE(display_->GetCapturePane(), board_) << "the board let go of the mouse";
+        EXPECT_EQ(glow(), 0) << "its light went with the drag";
 
         Send(WM_MOUSEMOVE, 0, OnSquare(Sq("f6")));
         Send(WM_LBUTTONUP, 0, OnSquare(Sq("f6")));

@@ -1,7 +1,8 @@
 // The online screen against the development server over the loopback, on
 // the game's own layouts: logins (guest, account, a new account), the
 // lobby's lists and chat, games from a challenge, a seek and a challenge
-// received, takebacks, draws and mates, watching a game of others, the
+// received, a challenge withdrawn, a game begun clear of the last one's
+// boxes, takebacks, draws and mates, watching a game of others, the
 // connection lost, adjourned games resumed (after a restart of the server
 // too), updates downloaded, checked and handed to the patcher, and replies
 // matched to their requests by tag. Buttons are clicked with the mouse
@@ -64,6 +65,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -360,18 +362,18 @@ protected:
 
     // Another player's client challenges the user to a game (unrated
     // unless said, 5 minutes and 3 seconds unless `minutes` says otherwise)
-    // in which the user plays White, and the user accepts from the respond
-    // window (`asked` looks at it first); `drain` reads that client's
-    // messages while the test waits.
+    // in which the user plays White (unless `userWhite` is false), and the
+    // user accepts from the respond window (`asked` looks at it first);
+    // `drain` reads that client's messages while the test waits.
     void ChallengedBy(COnlineConnection &other, const std::function<void()> &drain, bool rated = false, int minutes = 5,
-                      const std::function<void(COnlineRespondChallengeDlg &)> &asked = {})
+                      const std::function<void(COnlineRespondChallengeDlg &)> &asked = {}, bool userWhite = true)
     {
         Challenge c;
         c.cid = 1;
         c.uname_opponent = view_->UserName();
         c.variant = V_Standard;
         c.tcontrol = {minutes * 6000, minutes == 5 ? 300 : 0};
-        c.mrig = MRIG_WillBeBlack;
+        c.mrig = userWhite ? MRIG_WillBeBlack : MRIG_WillBeWhite;
         c.cmask = rated ? CM_Rated : CM_Unrated;
         c.rtype = rated ? RT_Standard : RT_Unrated;
         other.Sender().SendChallenge(c, "");
@@ -727,6 +729,13 @@ TEST_F(OnlineView, DispatchByCodeRecordAndTag)
         r->response = kind;
         return r;
     };
+    auto withdrawn = [](int cid, const char *challenger) {
+        auto *r = new ActionResponse;
+        r->response = RESPONSE_CancelChallenge;
+        r->cid = cid;
+        r->uname = challenger;
+        return r;
+    };
     auto user = [](int uid, const char *name) {
         auto *u = new UserData;
         u->uid = uid;
@@ -793,6 +802,18 @@ TEST_F(OnlineView, DispatchByCodeRecordAndTag)
          [&] { return Channel("zed") == -1 && HasLine(ChatLines(view_->ChatDialog()->CurrentWindowId()), "psst"); }},
         {"a challenge", Message::AsyncNotification, [&] { return challenge("zed"); }, "", 0,
          [&] { return view_->RespondDialog() && view_->RespondDialog()->Challenger() == "zed"; }},
+        {"another challenge withdrawn", Message::Response, [&] { return withdrawn(42, "zed"); }, "", 0,
+         [&] {
+             return view_->RespondDialog() &&
+                    StatusLine().find(StringEntry(IDS_ONLINE_CHALLENGEWITHDRAWN)) == std::string::npos;
+         }},
+        {"another player's challenge withdrawn", Message::Response, [&] { return withdrawn(41, "yann"); }, "", 0,
+         [&] { return view_->RespondDialog() != nullptr; }},
+        {"the challenge shown withdrawn", Message::Response, [&] { return withdrawn(41, "zed"); }, "", 0,
+         [&] {
+             return !view_->RespondDialog() &&
+                    StatusLine() == nick + " : " + StringEntry(IDS_ONLINE_CHALLENGEWITHDRAWN);
+         }},
         {"a failed login", Message::Error, nullptr, "", 0,
          [&] { return StatusLine() == nick + " : " + StringEntry(IDS_ONLINE_LOGINFAILED); }},
     };
@@ -1123,6 +1144,131 @@ TEST_F(OnlineView, AGameTheServerEndsDuringADragShowsItsPositionAtOnce)
     EXPECT_EQ(board_test::DifferenceFromModel(*board), "") << "after the button came up over the box";
     EXPECT_EQ(view_->Model().GetMoveCount(), 0);
     EXPECT_TRUE(server_.GameMoves(gid).empty()) << "nothing was sent";
+}
+
+// Nothing of a withdrawn challenge or of the last game is left standing:
+// the challenge otto withdraws closes its window on erin's screen and the
+// status line says so; a piece erin holds off her turn that otto's move
+// takes leaves her hand at once; each next game begins clear of what the
+// last one left open (its end, a draw offer or a takeback question that
+// came late), none of them answered; and the board without a game stands
+// White at the bottom again after games erin played as Black.
+TEST_F(OnlineView, NothingOfAWithdrawnChallengeOrOfTheLastGameIsLeftStanding)
+{
+    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
+    ASSERT_TRUE(server_.AddAccount("otto", "otto-pw"));
+    COnlineConnection otto("127.0.0.1", server_.Port());
+    otto.Sender().Login(false, "otto", "otto-pw");
+    const auto drain = DrainOf(otto);
+    ASSERT_NO_FATAL_FAILURE(ErinInTheLobby(drain));
+
+    Challenge withdrawn;
+    withdrawn.cid = 1;
+    withdrawn.uname_opponent = "erin";
+    withdrawn.variant = V_Standard;
+    withdrawn.tcontrol = {30000, 300};
+    withdrawn.mrig = MRIG_WillBeWhite;
+    otto.Sender().SendChallenge(withdrawn, "");
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        return view_->RespondDialog() != nullptr;
+    })) << "the challenge";
+    otto.Sender().CancelChallenge(withdrawn.cid, "");
+    EXPECT_TRUE(WaitFor([&] {
+        drain();
+        return view_->RespondDialog() == nullptr;
+    })) << "its window closed by the withdrawal";
+    EXPECT_EQ(StatusLine(), "erin : " + StringEntry(IDS_ONLINE_CHALLENGEWITHDRAWN));
+    EXPECT_EQ(data_.BoxText(), "");
+    EXPECT_TRUE(HasLine(server_.Events(), "challenge 1 withdrawn"));
+
+    auto *board = dynamic_cast<CBoardControl2d *>(view_->Board());
+    ASSERT_NE(board, nullptr);
+    const struct Row {
+        const char *leftOpen;
+        int lateQuestion; // a message code, 0: none
+        int boxText;
+    } rows[] = {
+        {"the game's end", 0, IDS_RESULT_WHITERESIGNS},
+        {"a draw offer", Message::DrawOffer, IDS_ONLINE_DRAWQUESTION},
+        {"a takeback question", Message::TakebackRequest, IDS_ONLINE_TAKEBACKQUESTION},
+    };
+    const Row *last = nullptr;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.leftOpen);
+        ASSERT_NO_FATAL_FAILURE(ChallengedBy(otto, drain, false, 5, {}, false)); // erin plays Black
+        if (last) {
+            EXPECT_EQ(data_.BoxText(), "") << last->leftOpen << " closed as this game began";
+        }
+        EXPECT_EQ(board->IsWhiteOnTop(), 1) << "Black at the bottom";
+        const int gid = view_->CurrentGame();
+        if (!last) {
+            // The d5 pawn held off erin's turn, and otto takes it.
+            CoordMove e4 = MakeCoordMove("e2e4"), takes = MakeCoordMove("e4d5");
+            ASSERT_NE(otto.Sender().SendMove(gid, 29000, e4, ""), nullptr);
+            ASSERT_TRUE(WaitFor([&] {
+                drain();
+                return view_->Model().GetMoveCount() == 1;
+            }));
+            Move("d7", "d5");
+            ASSERT_TRUE(WaitFor([&] {
+                drain();
+                return server_.GameMoves(gid).size() == 2;
+            }));
+            Step();
+            CChessPiece *pawn = board->SpriteAt(3, 3);
+            ASSERT_NE(pawn, nullptr);
+            const PanePoint from = pawn->GetAnchor();
+            data_.h.MouseMove(from.x, from.y - 8);
+            data_.h.LButtonDown(from.x, from.y - 8);
+            data_.h.Pump();
+            data_.h.MouseMove(from.x + 60, from.y - 60, true);
+            data_.h.Pump();
+            ASSERT_EQ(board->PickedPiece(), pawn);
+            ASSERT_NE(otto.Sender().SendMove(gid, 28000, takes, ""), nullptr);
+            ASSERT_TRUE(WaitFor([&] {
+                drain();
+                return view_->Model().GetMoveCount() == 3;
+            })) << "otto's move on the board";
+            EXPECT_EQ(board_test::DifferenceFromModel(*board), "") << "the taken pawn left the hand at once";
+            data_.h.LButtonUp(from.x + 60, from.y - 60);
+            Step();
+            EXPECT_EQ(board_test::DifferenceFromModel(*board), "") << "after the button came up";
+            EXPECT_EQ(server_.GameMoves(gid).size(), 3u) << "nothing was sent";
+        }
+        ASSERT_NE(otto.Sender().SendGameRequest(gid, R_Resign, 28000, ""), nullptr);
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return !view_->IsPlaying() && data_.BoxText() == StringEntry(IDS_RESULT_WHITERESIGNS);
+        })) << "the end is told";
+        if (row.lateQuestion) {
+            Message m;
+            m.message_code = row.lateQuestion;
+            view_->Dispatch(m);
+            data_.h.Pump();
+        }
+        ASSERT_EQ(data_.BoxText(), StringEntry(row.boxText)) << "left open";
+        last = &row;
+    }
+    ASSERT_NO_FATAL_FAILURE(ChallengedBy(otto, drain, false, 5, {}, false));
+    EXPECT_EQ(data_.BoxText(), "") << "the takeback question closed as the game began";
+    // erin's lines up to her leaving the game's channel as it ends: no
+    // answer to the question among them.
+    const int gid = view_->CurrentGame();
+    ASSERT_NE(otto.Sender().SendGameRequest(gid, R_Resign, 28000, ""), nullptr);
+    char part[32];
+    std::snprintf(part, sizeof part, "part #GD%08d", gid);
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        return HasLine(server_.LinesFrom("erin"), part);
+    }));
+    EXPECT_FALSE(HasLine(server_.LinesFrom("erin"), "R=DT")) << "the takeback question went unanswered";
+
+    // The board without a game: White at the bottom on the next visit.
+    CloseView();
+    Open();
+    ASSERT_NE(view_->Board(), nullptr);
+    EXPECT_EQ(view_->Board()->IsWhiteOnTop(), 0);
 }
 
 TEST_F(OnlineView, ASeekIsTakenAndTheGameEndsByResignation)
@@ -1817,6 +1963,32 @@ TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
              ASSERT_TRUE(WaitFor([&] { return view_->RespondDialog() != nullptr; })) << "Rookie's challenge";
          },
          [&] { return view_->RespondDialog() != nullptr; }},
+        // The same windows closed by the view's Escape, the board holding
+        // the focus: what the server is told is checked below.
+        {"a challenge being made, not sent, the board holding the focus (nothing sent)", false,
+         [&] {
+             view_->UserListDialog()->SelectByName("Sofia");
+             Menu(COnlineMenu::kChallenge);
+             data_.Root()->SetFocus(view_);
+         },
+         [&] { return view_->ChallengeFormDialog() != nullptr; }},
+        {"a challenge sent, the board holding the focus (withdrawn)", false,
+         [&] {
+             view_->UserListDialog()->SelectByName("Sofia");
+             Menu(COnlineMenu::kChallenge);
+             Press(view_->ChallengeFormDialog(), COnlineCreateChallengeDlg::kSend);
+             ASSERT_TRUE(WaitFor([&] { return HasLine(server_.Events(), "from erin to Sofia"); })) << "sent";
+             data_.Root()->SetFocus(view_);
+         },
+         [&] { return view_->ChallengeFormDialog() != nullptr; }},
+        {"a challenge received, the board holding the focus (declined)", false,
+         [&] {
+             view_->UserListDialog()->SelectByName("Chatty");
+             view_->SendChat("challenge me");
+             ASSERT_TRUE(WaitFor([&] { return view_->RespondDialog() != nullptr; })) << "Rookie's challenge";
+             data_.Root()->SetFocus(view_);
+         },
+         [&] { return view_->RespondDialog() != nullptr; }},
     };
     Open();
     LoginAs("erin", "erin-pw3");
@@ -1845,7 +2017,10 @@ TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
         }
         EXPECT_FALSE(data_.parent->Got(UM_MSGBOX_CLOSED, COnlineGameView::kViewId, 0)) << "online play goes on";
     }
-    EXPECT_TRUE(WaitFor([&] { return HasLine(server_.Events(), "declined"); })) << "the challenge received";
+    EXPECT_TRUE(WaitFor([&] { return CountLines(server_.Events(), "declined") == 2; })) << "both challenges received";
+    EXPECT_TRUE(WaitFor([&] { return HasLine(server_.Events(), "withdrawn"); })) << "the challenge sent";
+    EXPECT_EQ(CountLines(server_.Events(), "from erin to Sofia"), 1) << "only Send sent a challenge";
+    EXPECT_EQ(server_.GameOf("erin"), -1) << "no game came of them";
     EXPECT_EQ(server_.GameResult(gid), "0-1 BWR") << "the game ended only by the resignation";
     EXPECT_FALSE(AskedToAdjourn(server_.LinesFrom("erin")));
 
