@@ -445,8 +445,8 @@ bool CTacticalView::CloseBox(CPane *window)
         return true;
     }
     // Move Information is opened over the board from the menu or the bar:
-    // it closes as its close button closes it (the thinking lines stop, the
-    // bar offers it back, a note being written stays with it).
+    // it closes as its close button closes it (the bar offers it back, a
+    // note being written stays with it).
     if (window == m_moveInfo.Window()) {
         ReceiveEvent({UM_DIALOG_CLOSED, kMoveInfoId, 1});
         return true;
