@@ -444,12 +444,15 @@ bool CTacticalView::CloseBox(CPane *window)
         window->ReceiveEvent({UM_COMMAND, CSetChooserDlg::kClose, CButton::kClickedNotice});
         return true;
     }
-    // Move Information is opened over the board from the menu or the bar:
-    // it closes as its close button closes it (the bar offers it back, a
-    // note being written stays with it).
-    if (window == m_moveInfo.Window()) {
-        ReceiveEvent({UM_DIALOG_CLOSED, kMoveInfoId, 1});
-        return true;
+    // Move Information and the adventure's artifacts are opened over the
+    // board from the menu or the bar: each closes as its close button
+    // closes it, and the bar offers it back (a note being written stays
+    // with Move Information).
+    for (int id : {kMoveInfoId, kArtifactControlId}) {
+        if (window == WindowOfId(id)) {
+            ReceiveEvent({UM_DIALOG_CLOSED, id, 0});
+            return true;
+        }
     }
     return false;
 }

@@ -9,6 +9,8 @@
 
 #include "views/SinglePlayerGameView.h"
 
+#include "board/CapturedPieces.h"
+#include "board/MoveList.h"
 #include "board/SetupControl.h"
 #include "display/StringIds.h"
 #include "ui/PaneEvent.h"
@@ -223,6 +225,15 @@ TEST_F(GameQuestionsTest, EscapeClosesWhatIsOpenOneThingAKeyAndOnlyThenAsks)
         Settle(20);
         ASSERT_TRUE(isOpen()) << "the dialog opened";
     };
+    // The windows of the game itself are no boxes: the player panels, the
+    // move list and the captured pieces stay under every Escape.
+    auto gamesOwnWindowsShown = [&] {
+        for (CPane *window : {static_cast<CPane *>(first), static_cast<CPane *>(second),
+                              static_cast<CPane *>(view_->MoveList()), static_cast<CPane *>(view_->CapturedView())})
+            if (!window || !window->IsVisible())
+                return false;
+        return true;
+    };
     auto moveInfoShown = [&] { return view_->MoveInfo() && view_->MoveInfo()->IsVisible(); };
     // Closed as its close button closes it: the bar offers it back.
     auto moveInfoClosed = [&] {
@@ -322,6 +333,14 @@ TEST_F(GameQuestionsTest, EscapeClosesWhatIsOpenOneThingAKeyAndOnlyThenAsks)
          },
          {{"the edit dropped, the chess sets stand", [&] { return dropped() && chessSets(); }},
           {"the chess sets closed", [&] { return !chessSets(); }}}},
+        {"the captured pieces, closed and brought back by the bar's button (the game's own: Escape asks at once)",
+         [&] {
+             view_->ReceiveEvent({UM_DIALOG_CLOSED, CTacticalView::kCapturedId, 0}); // its close button
+             Settle(20);
+             ASSERT_NO_FATAL_FAILURE(clickOn(view_->SidePanel()->Button(CTacticalView::kCapturedId)));
+             ASSERT_TRUE(gamesOwnWindowsShown());
+         },
+         {}},
         {"the file dialog of Load",
          [&] { openDialog(CSinglePlayerMenu::kLoadGame, pgnFile); },
          {{"the file dialog closed", [&] { return !pgnFile(); }}}},
@@ -393,6 +412,7 @@ TEST_F(GameQuestionsTest, EscapeClosesWhatIsOpenOneThingAKeyAndOnlyThenAsks)
         }
         escape(); // nothing open now
         EXPECT_EQ(data_.BoxText(), CDisplay::GetString(IDS_VIEW_EXITQUESTION)) << "the leave question, at last";
+        EXPECT_TRUE(gamesOwnWindowsShown()) << "the game's own windows stand";
         CloseBox(IDNO);
         EXPECT_EQ(screen_->GameView(), view_);
         if (HasFailure())
