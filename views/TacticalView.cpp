@@ -439,10 +439,27 @@ bool CTacticalView::CloseBox(CPane *window)
         return true;
     if (auto *tabs = dynamic_cast<CTabbedDialog *>(window); tabs && tabs->CloseOpenList())
         return true;
+    // A modal box takes Escape itself while it holds the focus; one that
+    // lost it (the drills' choice, put up as the view was made, before the
+    // view took the keys) takes it here all the same. A question is answered
+    // only by a key that reaches it.
+    if (auto *dialog = dynamic_cast<CDialog *>(window);
+        dialog && dialog->IsModal() && window != Root()->MessageBoxPane() && dialog->OnChar(platform::VK_ESCAPE, 0))
+        return true;
     // The chess sets' window stays open beside the board until closed.
     if (window == m_dialogs.SetChooser()) {
         window->ReceiveEvent({UM_COMMAND, CSetChooserDlg::kClose, CButton::kClickedNotice});
         return true;
+    }
+    // Move Information and the adventure's artifacts are opened over the
+    // board from the menu or the bar: each closes as its close button
+    // closes it, and the bar offers it back (a note being written stays
+    // with Move Information).
+    for (int id : {kMoveInfoId, kArtifactControlId}) {
+        if (window == WindowOfId(id)) {
+            ReceiveEvent({UM_DIALOG_CLOSED, id, 0});
+            return true;
+        }
     }
     return false;
 }

@@ -280,10 +280,13 @@ protected:
     // when none did.
     bool CloseFrontBox();
     // Closes `window` as its own close or cancel would, when it is a box
-    // that Escape closes: the base closes a window's open drop-down list
-    // and the chess sets; the views add their own boxes. The windows that
-    // belong to the game (panels, move list, captured pieces, the
-    // move-information window) stay. False when nothing closed.
+    // that Escape closes: the base closes a window's open drop-down list,
+    // a modal box that lost the keys (with its own Escape; a question only
+    // by a key that reaches it), the chess sets, the move-information
+    // window and the adventure's artifacts; the views add their own boxes.
+    // The windows that belong to the game (player panels, move list,
+    // captured pieces, the adventure's challenge box) stay. False when
+    // nothing closed.
     virtual bool CloseBox(CPane *window);
 
     // The window a side-panel id stands for.

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace {
@@ -324,6 +325,48 @@ TEST_F(TrainerTest, EscapeClosesAnOpenMenuFirstThenAsksAsTheExitButtonDoes)
         EXPECT_EQ(question(), nullptr);
         EXPECT_FALSE(parent_->Got(UM_MSGBOX_CLOSED, 9002, 0)) << "No keeps the set";
         EXPECT_EQ(view->Trainer()->State(), kDrillSolving);
+    }
+}
+
+// Escape closes the box in front before it asks, as its Cancel does, also
+// a box that does not hold the keys: the choice the view puts up as it is
+// made (the main screen gives the view the keys after it), the best times
+// and the choice from the menu, the board clicked meanwhile.
+TEST_F(TrainerTest, EscapeClosesTheChoiceAndTheBestTimesBeforeItAsks)
+{
+    CSinglePlayerPuzzleView *view = Open();
+    auto question = [&] { return dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()); };
+    auto escape = [&] {
+        data_.h.Char(27);
+        Settle();
+    };
+    const struct {
+        const char *box;
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+    } rows[] = {
+        {"the choice, put up as the view was made", [] {}, [&] { return view->SelectionDialog() != nullptr; }},
+        {"the best times", [&] { view->OnMenuCommand(CSinglePlayerPuzzleView::kMenuHighscores); },
+         [&] { return view->HighscoreDialog() != nullptr; }},
+        {"the choice, from the menu", [&] { view->OnMenuCommand(CSinglePlayerPuzzleView::kMenuChoose); },
+         [&] { return view->SelectionDialog() != nullptr; }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.box);
+        row.open();
+        ASSERT_TRUE(row.isOpen()) << "open";
+        data_.h.Root()->SetFocus(view); // the keys with the view
+        escape();
+        EXPECT_FALSE(row.isOpen()) << "closed by Escape";
+        EXPECT_EQ(question(), nullptr) << "and nothing asked";
+        escape(); // nothing open now
+        ASSERT_NE(question(), nullptr) << "Escape asks";
+        EXPECT_EQ(data_.BoxText(), CDisplay::GetString(IDS_VIEW_EXITQUESTION));
+        question()->EndDialog(IDNO);
+        data_.h.Pump();
+        EXPECT_FALSE(parent_->Got(UM_MSGBOX_CLOSED, 9002, 0)) << "No keeps the drills";
+        if (HasFailure())
+            return;
     }
 }
 

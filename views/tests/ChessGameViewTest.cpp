@@ -300,6 +300,68 @@ TEST_F(ChessGameViewTest, TheStartIsTheChallengesPiecesWithTheRetinueAndAnUnplay
     EXPECT_EQ(Make(drill), nullptr);
 }
 
+// Escape in the battle closes the artifacts the bar's button opened, as
+// their close button does (the bar offers them again), and asks to give the
+// challenge up only with nothing open. The player's panel and the challenge
+// box belong to the battle and stay.
+TEST_F(ChessGameViewTest, EscapeClosesTheArtifactsBeforeItAsks)
+{
+    ASSERT_NE(MakeFrom("Forsythe=4k3/8/8/8/8/8/8/4K3 w\nHumanColor=White\n"), nullptr);
+    auto escape = [&] {
+        data_.h.Char(27);
+        Step();
+    };
+    auto shown = [](const CPane *window) { return window && window->IsVisible(); };
+    CPane *artifacts = view_->ArtifactControl();
+    ASSERT_NE(artifacts, nullptr);
+    ASSERT_FALSE(shown(artifacts)) << "a first start offers them on the bar";
+    auto openArtifacts = [&] {
+        CButton *button = view_->SidePanel()->Button(CTacticalView::kArtifactControlId);
+        ASSERT_NE(button, nullptr);
+        const int x = button->X() + button->Width() / 2, y = button->Y() + button->Height() / 2;
+        data_.h.MouseMove(x, y);
+        data_.h.Click(x, y);
+        Step();
+        ASSERT_TRUE(shown(artifacts)) << "the bar's button opened them";
+    };
+    auto artifactsClosed = [&] {
+        return !shown(artifacts) && view_->SidePanel()->Button(CTacticalView::kArtifactControlId);
+    };
+    const struct Row {
+        const char *open;
+        std::function<void()> act;
+        bool closes; // one Escape closes something before the question
+    } rows[] = {
+        {"the artifacts, from the bar's button", [&] { openArtifacts(); }, true},
+        {"the artifacts, holding the focus",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openArtifacts());
+             data_.h.Root()->SetFocus(artifacts);
+         },
+         true},
+        {"nothing but the battle's own windows", [] {}, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.open);
+        ASSERT_NO_FATAL_FAILURE(row.act());
+        if (row.closes) {
+            escape();
+            EXPECT_TRUE(artifactsClosed()) << "the artifacts closed";
+            EXPECT_EQ(BoxText(), "") << "asked with the artifacts open";
+        }
+        escape();
+        EXPECT_NE(BoxText(), "") << "the question to give the challenge up";
+        EXPECT_TRUE(shown(view_->PlayerPanel1()) && shown(view_->Windows().ChallengeBox()))
+            << "the player's panel and the challenge box stand";
+        if (auto *box = dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()))
+            box->EndDialog(IDNO);
+        Step();
+        EXPECT_FALSE(parent_->Got(CChessGameView::kViewId, 0, 0)) << "No keeps the challenge";
+        if (HasFailure())
+            return;
+    }
+}
+
 // Every board challenge the game ships says its task in its description,
 // and the Challenge box (the one the game, drill, problem and puzzle views
 // share) shows the whole of it without scrolling.

@@ -10,6 +10,8 @@
 #include "views/SinglePlayerGameView.h"
 
 #include "board/BoardOverlay.h"
+#include "board/CapturedPieces.h"
+#include "board/MoveList.h"
 #include "board/SetupControl.h"
 #include "display/StringIds.h"
 #include "display/TextDX8.h"
@@ -19,7 +21,9 @@
 #include "ui/TextPane.h"
 #include "ui/controls/ButtonPanel.h"
 #include "ui/controls/ComboBox.h"
+#include "ui/controls/EditPane.h"
 #include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/TabbedDialog.h"
 #include "views/MoveInfoPages.h"
 #include "views/PlayerDlg.h"
 #include "views/SinglePlayerMenu.h"
@@ -347,8 +351,9 @@ TEST_F(GameQuestionsTest, AHintAskedBeforeAHoldShowsOnceTheGameGoesOn)
 }
 
 // Escape closes what is open, one thing a key, as its own close or cancel
-// does: an open drop-down list, then its box; the players' edit is
-// dropped; the set-up palette is left as Cancel leaves it. Only with
+// does: an open drop-down list, then its box (the dialogs of the menus,
+// the chess sets, Move Information from the menu or the bar); the players'
+// edit is dropped; the set-up palette is left as Cancel leaves it. Only with
 // nothing open does it ask the leave question. Each row opens what a
 // player opens, with the focus where the player leaves it, and names what
 // stands after each Escape.
@@ -393,6 +398,36 @@ TEST_F(GameQuestionsTest, EscapeClosesWhatIsOpenOneThingAKeyAndOnlyThenAsks)
         ASSERT_TRUE(editing());
     };
     auto chessSets = [&] { return view_->Dialogs().SetChooser() != nullptr; };
+    auto pgnFile = [&] { return view_->Dialogs().PgnFile() != nullptr; };
+    auto famousGames = [&] { return view_->Dialogs().HistoricalGames() != nullptr; };
+    auto openDialog = [&](int command, const std::function<bool()> &isOpen) {
+        view_->OnMenuCommand(command);
+        Settle(20);
+        ASSERT_TRUE(isOpen()) << "the dialog opened";
+    };
+    // The windows of the game itself are no boxes: the player panels, the
+    // move list and the captured pieces stay under every Escape.
+    auto gamesOwnWindowsShown = [&] {
+        for (CPane *window : {static_cast<CPane *>(first), static_cast<CPane *>(second),
+                              static_cast<CPane *>(view_->MoveList()), static_cast<CPane *>(view_->CapturedView())})
+            if (!window || !window->IsVisible())
+                return false;
+        return true;
+    };
+    auto moveInfoShown = [&] { return view_->MoveInfo() && view_->MoveInfo()->IsVisible(); };
+    // Closed as its close button closes it: the bar offers it back.
+    auto moveInfoClosed = [&] {
+        return view_->MoveInfo() && !moveInfoShown() && view_->SidePanel()->Button(CTacticalView::kMoveInfoId);
+    };
+    // Move Information shown by a command of the menu, at the page of this
+    // id (0: any).
+    auto showMoveInfo = [&](int command, int pageId) {
+        view_->OnMenuCommand(command);
+        Settle(20);
+        ASSERT_TRUE(moveInfoShown()) << "Move Information opened";
+        CDialog *page = view_->MoveInfo()->Page(view_->MoveInfo()->CurrentTab());
+        ASSERT_TRUE(pageId == 0 || (page && page->Id() == pageId)) << "at its page";
+    };
 
     using Stand = std::pair<const char *, std::function<bool()>>;
     const struct Row {
@@ -478,6 +513,74 @@ TEST_F(GameQuestionsTest, EscapeClosesWhatIsOpenOneThingAKeyAndOnlyThenAsks)
          },
          {{"the edit dropped, the chess sets stand", [&] { return dropped() && chessSets(); }},
           {"the chess sets closed", [&] { return !chessSets(); }}}},
+        {"the captured pieces, closed and brought back by the bar's button (the game's own: Escape asks at once)",
+         [&] {
+             view_->ReceiveEvent({UM_DIALOG_CLOSED, CTacticalView::kCapturedId, 0}); // its close button
+             Settle(20);
+             ASSERT_NO_FATAL_FAILURE(clickOn(view_->SidePanel()->Button(CTacticalView::kCapturedId)));
+             ASSERT_TRUE(gamesOwnWindowsShown());
+         },
+         {}},
+        {"the file dialog of Load",
+         [&] { openDialog(CSinglePlayerMenu::kLoadGame, pgnFile); },
+         {{"the file dialog closed", [&] { return !pgnFile(); }}}},
+        {"the file dialog of Save",
+         [&] { openDialog(CSinglePlayerMenu::kSaveGame, pgnFile); },
+         {{"the file dialog closed", [&] { return !pgnFile(); }}}},
+        {"the famous games",
+         [&] { openDialog(CSinglePlayerMenu::kFamousGames, famousGames); },
+         {{"the famous games closed", [&] { return !famousGames(); }}}},
+        // Move Information, from each of the Info menu's commands and the
+        // bar's button, is a box like the others.
+        {"Move Information from the menu",
+         [&] { showMoveInfo(CSinglePlayerMenu::kMoveInformation, 0); },
+         {{"Move Information closed", moveInfoClosed}}},
+        {"Move Information from the bar's button",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(clickOn(view_->SidePanel()->Button(CTacticalView::kMoveInfoId)));
+             ASSERT_TRUE(moveInfoShown()) << "the bar's button opened it";
+         },
+         {{"Move Information closed", moveInfoClosed}}},
+        {"the engine's thinking",
+         [&] { showMoveInfo(CSinglePlayerMenu::kThinking, CTacticalView::kThinkingPageId); },
+         {{"Move Information closed", moveInfoClosed}}},
+        {"the opening book",
+         [&] { showMoveInfo(CSinglePlayerMenu::kOpeningBook, CTacticalView::kOpeningBookPageId); },
+         {{"Move Information closed", moveInfoClosed}}},
+        {"the advice, seconds typed into its field, the focus there",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(showMoveInfo(CSinglePlayerMenu::kAdvice, CTacticalView::kNltPageId));
+             CPane *seconds = view_->MoveInfoWindow().NltPage()->GetControl(CNLTDisplayDlg::kNumberId);
+             ASSERT_NO_FATAL_FAILURE(clickOn(seconds));
+             ASSERT_EQ(root->FocusPane(), seconds);
+             data_.h.Char('7');
+             Settle(20);
+         },
+         {{"Move Information closed", moveInfoClosed}}},
+        {"Move Information over the chess sets",
+         [&] {
+             view_->OnMenuCommand(CSinglePlayerMenu::kChessSet);
+             ASSERT_NO_FATAL_FAILURE(showMoveInfo(CSinglePlayerMenu::kMoveInformation, 0));
+         },
+         {{"Move Information closed, the chess sets stand", [&] { return moveInfoClosed() && chessSets(); }},
+          {"the chess sets closed", [&] { return !chessSets(); }}}},
+        {"a note being written, the focus in its text",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(showMoveInfo(CSinglePlayerMenu::kAnnotations, CTacticalView::kAnnotationPageId));
+             CAnnotationDlg *notes = view_->MoveInfoWindow().AnnotationPage();
+             ASSERT_NO_FATAL_FAILURE(clickOn(notes->GetControl(CAnnotationDlg::kEditId)));
+             ASSERT_TRUE(notes->IsEditable());
+             ASSERT_EQ(root->FocusPane(), notes->GetControl(CAnnotationDlg::kTextId)) << "the text takes the keys";
+             for (char c : std::string("Zed"))
+                 data_.h.Char(c);
+             Settle(20);
+         },
+         {{"Move Information closed, the note kept as it is written",
+           [&] {
+               CAnnotationDlg *notes = view_->MoveInfoWindow().AnnotationPage();
+               auto *text = notes->GetControlAs<CEditPane>(CAnnotationDlg::kTextId);
+               return moveInfoClosed() && notes->IsEditable() && text && text->GetText() == "Zed";
+           }}}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.open);
@@ -489,6 +592,7 @@ TEST_F(GameQuestionsTest, EscapeClosesWhatIsOpenOneThingAKeyAndOnlyThenAsks)
         }
         escape(); // nothing open now
         EXPECT_EQ(data_.BoxText(), CDisplay::GetString(IDS_VIEW_EXITQUESTION)) << "the leave question, at last";
+        EXPECT_TRUE(gamesOwnWindowsShown()) << "the game's own windows stand";
         CloseBox(IDNO);
         EXPECT_EQ(screen_->GameView(), view_);
         if (HasFailure())
