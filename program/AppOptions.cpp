@@ -276,8 +276,8 @@ void PrintSwitches(std::FILE *out)
     for (const CommandSwitch &s : kSwitches)
         width = std::max(width, shown(s).size());
     std::fprintf(out, "Usage: VornalChess [SWITCH]...\n"
-                      "Vornal Chess. Start it without switches to play; these are for developers and tests\n"
-                      "(docs/DEVELOPING.md; most test hooks also read a VORNAL_* variable):\n");
+                      "Vornal Chess. Start it without switches to play; these are for developers\n"
+                      "and tests (docs/DEVELOPING.md; most test hooks also read a VORNAL_* variable):\n");
     for (const CommandSwitch &s : kSwitches)
         std::fprintf(out, "  %-*s  %s\n", int(width), shown(s).c_str(), s.help);
 }
