@@ -64,8 +64,34 @@ int CChessDrillView::BaseTick(const PaneEvent &event)
 
 void CChessDrillView::Pause(int on)
 {
+    m_paused = on != 0;
+    KeepClockHeld();
+}
+
+void CChessDrillView::AskToLeave()
+{
+    if (!Bar().AskToLeave(kExitQuestionId))
+        return; // another box is open: nothing was asked, nothing stands
+    m_leaveAsked = true;
+    KeepClockHeld();
+}
+
+void CChessDrillView::OnLeaveAnswered(bool yes)
+{
+    // Yes: the challenge is given up and the view goes. No: the drill goes
+    // on, its clock from where it stood.
+    if (yes) {
+        CTacticalView::OnLeaveAnswered(yes);
+        return;
+    }
+    m_leaveAsked = false;
+    KeepClockHeld();
+}
+
+void CChessDrillView::KeepClockHeld()
+{
     if (m_drills)
-        m_drills->Pause(on);
+        m_drills->Pause(m_paused || m_leaveAsked ? 1 : 0);
 }
 
 int CChessDrillView::UseTimeSlowerArtifact(int) { return m_drills ? m_drills->UseTimeSlower() : 0; }

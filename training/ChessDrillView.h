@@ -10,7 +10,7 @@
 // whose closing reports to the scenario view. The Auto Win artifact reports a
 // pass at once (the message numbered with the view's id, 1); Time Slower
 // stops the clock until the next move. The clock stops while the
-// application is in the background. Tour drills are solved capture by
+// application is in the background and while the leave question is open. Tour drills are solved capture by
 // capture.
 
 #include "coaching/AdventureDrillSession.h"
@@ -41,6 +41,12 @@ public:
     int Create(ScenarioClass *scenario, DrillChallengeClass *challenge, CIniFile *locationIni);
 
     void Pause(int on) override;
+    // The leave question (the Exit button, Escape) holds the drill clock
+    // until it is answered; No lets it run on from where it stood. A
+    // question that could not be shown (another box is open) holds nothing.
+    void AskToLeave() override;
+    void OnLeaveAnswered(bool yes) override;
+    bool LeaveAsked() const { return m_leaveAsked; }
     int UseTimeSlowerArtifact(int index) override;
     int UseAutoWinArtifact(int index) override;
 
@@ -59,7 +65,13 @@ protected:
     int BaseTick(const PaneEvent &event) override;
 
 private:
+    // The session's clock stands while the program is away (or its board
+    // style changes) or the leave question is open.
+    void KeepClockHeld();
+
     ScenarioClass *m_scenario = nullptr;        // not owned
     DrillChallengeClass *m_challenge = nullptr; // not owned
     AdventureDrillSession *m_drills = nullptr;
+    bool m_paused = false;
+    bool m_leaveAsked = false;
 };

@@ -194,6 +194,8 @@ bool CMoveInfoWindow::IsThinkingTabSelected() const
     return page && page->Id() == kThinkingPageId;
 }
 
+bool CMoveInfoWindow::IsThinkingShown() const { return IsShown() && IsThinkingTabSelected(); }
+
 void CMoveInfoWindow::SetAnnotationText(const char *text)
 {
     if (!m_annotationPage)

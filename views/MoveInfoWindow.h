@@ -65,7 +65,10 @@ public:
     bool IsShown() const;
     // Selects the page of this id (shown or not).
     void SelectPage(int pageId);
+    // The thinking page is the selected one (shown or not).
     bool IsThinkingTabSelected() const;
+    // The player sees the thinking page: the window is shown on it.
+    bool IsThinkingShown() const;
     void SetAnnotationText(const char *text);
     void SetOpeningBookText(const char *text);
 

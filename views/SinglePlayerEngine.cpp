@@ -60,7 +60,7 @@ EngineGamePolicy CSinglePlayerGameView::EnginePolicy()
 {
     EngineGamePolicy policy;
     policy.learning = true;
-    policy.post = MoveInfoWindow().IsThinkingTabSelected() != 0;
+    policy.post = MoveInfoWindow().IsThinkingShown();
     policy.analyseWithoutEngine = true;
     policy.timeWithMove = true;
     return policy;
@@ -72,6 +72,9 @@ bool CSinglePlayerGameView::EngineMayStart() { return DecideStep().mode == GameS
 
 void CSinglePlayerGameView::OnEngineThinking(const char *line, const HistoryMoveClass *hint)
 {
+    // Lines still on their way after "nopost" are no longer wanted.
+    if (!m_engineGame.IsPosting())
+        return;
     if (MoveInfoWindow().ThinkingPage())
         MoveInfoWindow().ThinkingPage()->AddEngineLine(PositionAhead(), m_header, hint, line);
 }
@@ -204,7 +207,7 @@ GameStepInput CSinglePlayerGameView::ReadGame()
     in.whiteToMove = (board.IsWhiteTurn() != 0) != (ahead % 2 == 1);
     in.whiteIsEngine = IsEngine(1);
     in.blackIsEngine = IsEngine(0);
-    in.thinkingPage = MoveInfoWindow().IsThinkingTabSelected() != 0;
+    in.thinkingPage = MoveInfoWindow().IsThinkingShown();
     // An ask answered wants no engine: its answer waits for the game to go on.
     in.ask = m_ask.kind != GameStepInput::Ask::kNone && !m_ask.answered && m_ask.key == AskKey()
                  ? m_ask.kind
@@ -407,9 +410,12 @@ void CSinglePlayerGameView::ShowAdvice(const ChessMoveClass &move, const std::st
 
 int CSinglePlayerGameView::ShowThinking(int show)
 {
-    // The thinking lines are wanted or not (the page is shown or hidden):
-    // an engine without them is replaced, one that posts is told to stop,
-    // and two people at the board have an analysis only while it shows.
+    // The thinking lines are wanted or not (the page came into sight or went
+    // out of it, the window closed or brought back): an engine without them
+    // is replaced, one that posts is told to stop, and two people at the
+    // board have an analysis only while it shows. The game reads whether the
+    // page is seen, the window shown on it (a page selected in a closed
+    // window reports itself shown all the same).
     (void)show;
     KeepGameInStep();
     return 1;

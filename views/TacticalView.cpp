@@ -197,9 +197,12 @@ int CTacticalView::ReceiveEvent(const PaneEvent &event)
                 OnPlayerPanelCommand(panel, CPlayerDlg::kEndEdit);
                 panel->ApplyEdits();
             }
-            if (id == kMoveInfoId && m_moveInfo.IsThinkingTabSelected())
-                ShowThinking(0);
+            // The thinking lines stop once the page is out of sight: the
+            // view asks the window whether anyone sees them.
+            const bool thinking = id == kMoveInfoId && m_moveInfo.IsThinkingTabSelected();
             m_bar.Offer(window, id, CaptionOfId(id));
+            if (thinking)
+                ShowThinking(0);
             if (id == kChallengeBoxId)
                 return 0;
         } else {
@@ -482,8 +485,6 @@ void CTacticalView::OnSidePanelButton(int id)
     }
     if (id == kMoveInfoId) {
         ShowMoveInfo();
-        if (m_moveInfo.IsThinkingTabSelected())
-            ShowThinking(1);
         return;
     }
     m_windows.Bring(id);

@@ -231,10 +231,15 @@ void CTacticalView::ShowMoveInfo()
 {
     if (!m_moveInfo.Window())
         CreateMoveInfo(1, 1);
+    const bool wasShown = m_moveInfo.IsShown();
     if (!m_moveInfo.Dock(MoveInfoFitsAbove()))
         return;
     m_bar.Take(kMoveInfoId);
     UpdateBoardRoom();
+    // Brought back on its thinking page (the bar's button, the menu): the
+    // thinking lines are wanted again.
+    if (!wasShown && m_moveInfo.IsThinkingTabSelected())
+        ShowThinking(1);
 }
 
 void CTacticalView::ShowTab(int pageId)

@@ -552,6 +552,63 @@ TEST_F(ChallengeTest, PassingTheLimitFailsAndPausesDoNotCount)
     EXPECT_TRUE(parent_->Got(CChessDrillView::kViewId, 0, 0));
 }
 
+// The leave question stands the drill clock still, as it stands the
+// battle: the player loses no drill time while only being asked (nor to
+// the program going out of sight meanwhile), and No lets it run on from
+// where it stood. A question that could not be shown holds nothing.
+TEST_F(ChallengeTest, TheLeaveQuestionHoldsTheClockUntilNo)
+{
+    Chapter("Drill=EasyFindMatein1Drill\nRepeats=3\nTarget=Seconds=30\n");
+    CChessDrillView *view = Open(challenge_);
+    ASSERT_NE(view, nullptr);
+    Settle();
+    ASSERT_EQ(view->Drills()->State(), kDrillSolving);
+    auto question = [&] { return dynamic_cast<CMessageBox *>(data_.h.Root()->MessageBoxPane()); };
+    auto elapsedMs = [&] { return view->Drills()->ElapsedMs(); };
+    const struct {
+        const char *way;
+        std::function<void()> ask;
+    } ways[] = {
+        {"the Exit button", [&] { Send(view, UM_COMMAND, CTacticalView::kSidePanelId, CTacticalView::kLeaveButton); }},
+        {"Escape", [&] { Send(view, WM_CHAR, 27, 0); }},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.way);
+        const long long before = elapsedMs();
+        w.ask();
+        ASSERT_NE(question(), nullptr) << "asked";
+        data_.h.Advance(60000); // past the limit, had the clock run
+        Settle();
+        Send(view, UM_APP_ACTIVATE, 0, 0);
+        data_.h.Advance(5000);
+        Send(view, UM_APP_ACTIVATE, 1, 0);
+        Settle();
+        EXPECT_EQ(elapsedMs(), before) << "the clock ran under the question";
+        EXPECT_EQ(view->ResultDialog(), nullptr) << "the limit passed under the question";
+        question()->EndDialog(IDNO);
+        data_.h.Pump();
+        EXPECT_FALSE(parent_->Got(CChessDrillView::kViewId, 0, 0)) << "No keeps the challenge";
+        ASSERT_EQ(view->Drills()->State(), kDrillSolving);
+        data_.h.Advance(2000);
+        EXPECT_EQ(elapsedMs(), before + 2000) << "the clock runs on from where it stood";
+        if (HasFailure())
+            return;
+    }
+
+    SCOPED_TRACE("the Exit button over another box");
+    ASSERT_TRUE(data_.h.Root()->ShowMessageBox(nullptr, "Another box", "", CMessageBox::kOk, CMessageBox::kNoNotify));
+    const long long before = elapsedMs();
+    ways[0].ask();
+    EXPECT_EQ(data_.BoxText(), "Another box") << "a question was asked over another box";
+    EXPECT_FALSE(view->LeaveAsked());
+    data_.h.Advance(3000);
+    EXPECT_EQ(elapsedMs(), before + 3000) << "the clock held by a question never asked";
+    question()->EndDialog(IDOK);
+    data_.h.Pump();
+    data_.h.Advance(1000);
+    EXPECT_EQ(elapsedMs(), before + 4000);
+}
+
 TEST_F(ChallengeTest, TimeSlowerAndAutoWin)
 {
     Chapter("Drill=FindKQMateIn1Drill\nRepeats=2\nTarget=Seconds=100\n");

@@ -24,6 +24,7 @@
 #include "ui/controls/ListControl.h"
 #include "ui/controls/TableControl.h"
 #include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/TabbedDialog.h"
 #include "views/PlayerDlg.h"
 #include "views/SinglePlayerMenu.h"
 #include "views/ThinkingDlg.h"
@@ -600,6 +601,73 @@ TEST_F(PonderingTest, RowsOfTheSearchOnThePersonsTimeBeginWithTheMoveTheEngineEx
     ASSERT_EQ(ponder.size(), 3u);
     EXPECT_EQ(Variations(), (std::vector<std::string>{"  b8c6", "  " + ponder[0] + " " + ponder[1],
                                                       "  " + ponder[0] + " " + ponder[1] + " " + ponder[2]}));
+}
+
+// Closed, by its close button or by Escape, Move Information takes the
+// thinking lines with it: the engine is told to stop them and none that
+// still comes is shown; brought back by the bar's button, it asks for them
+// again and shows them.
+TEST_F(PonderingTest, ClosingMoveInformationStopsTheThinkingLinesAndBringingItBackAsksAgain)
+{
+    setenv("STANDIN_MOVES", "a7a6,b7b6,c7c6,d7d6,e7e6,f7f6", 1);
+    ASSERT_NE(StartFromTheMenu(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Count("post") == 1; })) << "the thinking tab asks for the lines";
+    auto clickOn = [&](CPane *pane) {
+        ASSERT_NE(pane, nullptr);
+        const int x = pane->X() + pane->Width() / 2, y = pane->Y() + pane->Height() / 2;
+        data_.h.MouseMove(x, y);
+        data_.h.Click(x, y);
+        Settle(20);
+    };
+    // White's pawns one step each, the engine's answered: two plies.
+    char file = 'a';
+    auto push = [&] {
+        const std::string from{file, '2'}, to{file, '3'};
+        ++file;
+        const int plies = Plies() + 2;
+        Drag(from.c_str(), to.c_str());
+        ASSERT_TRUE(WaitFor([&] { return Plies() == plies; })) << "the engine answered " << from << to;
+    };
+    auto shown = [&] { return view_->MoveInfo() && view_->MoveInfo()->IsVisible(); };
+    ASSERT_NO_FATAL_FAILURE(push());
+    ASSERT_TRUE(WaitFor([&] { return !Variations().empty(); })) << "the lines shown on the page seen";
+
+    const struct {
+        const char *way;
+        std::function<void()> close;
+    } ways[] = {
+        {"its close button", [&] { clickOn(view_->MoveInfo()->CloseButton()); }},
+        {"Escape",
+         [&] {
+             data_.h.Char(27);
+             Settle(20);
+         }},
+    };
+    int stops = 0, asks = 1;
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.way);
+        ASSERT_TRUE(shown());
+        w.close();
+        ASSERT_FALSE(shown()) << "closed";
+        EXPECT_TRUE(WaitFor([&] { return Count("nopost") == stops + 1; })) << "the engine told to stop its lines";
+        ++stops;
+        // Two answers, so that the first one's lines have surely come (the
+        // page is emptied for each move).
+        ASSERT_NO_FATAL_FAILURE(push());
+        ASSERT_NO_FATAL_FAILURE(push());
+        EXPECT_EQ(Variations(), std::vector<std::string>{}) << "no line shown on the closed page";
+        EXPECT_EQ(Count("post"), asks) << "nobody asked for them";
+
+        ASSERT_NO_FATAL_FAILURE(clickOn(view_->SidePanel()->Button(CTacticalView::kMoveInfoId)));
+        ASSERT_TRUE(shown()) << "the bar's button brought it back";
+        EXPECT_TRUE(WaitFor([&] { return Count("post") == asks + 1; })) << "the lines asked for again";
+        ++asks;
+        ASSERT_NO_FATAL_FAILURE(push());
+        EXPECT_TRUE(WaitFor([&] { return !Variations().empty(); })) << "shown again";
+        EXPECT_EQ(data_.BoxText(), "") << "nothing asked";
+        if (HasFailure())
+            return;
+    }
 }
 
 // ---- the clock --------------------------------------------------------------------------------------------
