@@ -180,6 +180,7 @@ protected:
     }
     ~OnlineView() override
     {
+        otto_.reset();
         CloseView();
         server_.Stop();
     }
@@ -310,6 +311,17 @@ protected:
             return view_->LoginStage() == CLoginController::kInLobby;
         }));
     }
+    // erin waits in the lobby with otto, a client of his own, logged in
+    // beside her (`otto_`, whose messages `ottoDrain_` reads and lets go).
+    void ErinAndOttoInTheLobby()
+    {
+        ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
+        ASSERT_TRUE(server_.AddAccount("otto", "otto-pw"));
+        otto_ = std::make_unique<COnlineConnection>("127.0.0.1", server_.Port());
+        otto_->Sender().Login(false, "otto", "otto-pw");
+        ottoDrain_ = DrainOf(*otto_);
+        ASSERT_NO_FATAL_FAILURE(ErinInTheLobby(ottoDrain_));
+    }
     // Reads what another client is sent, and lets it go.
     static std::function<void()> DrainOf(COnlineConnection &other)
     {
@@ -408,6 +420,8 @@ protected:
     devserver::DevServer server_;
     fs::path folder_;
     TestedOnlineView *view_ = nullptr;
+    std::unique_ptr<COnlineConnection> otto_;
+    std::function<void()> ottoDrain_;
 };
 
 // ---- logins --------------------------------------------------------------------------------------------------
@@ -1039,12 +1053,9 @@ TEST_F(OnlineView, EachClockIsTheServersAfterEveryMoveAndTheFlagFallsAtItsZero)
     struct RealClocksAgain {
         ~RealClocksAgain() { CGameTimer::SetTickSource(nullptr); }
     } realAgain;
-    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
-    ASSERT_TRUE(server_.AddAccount("otto", "otto-pw"));
-    COnlineConnection otto("127.0.0.1", server_.Port());
-    otto.Sender().Login(false, "otto", "otto-pw");
-    const auto drain = DrainOf(otto);
-    ASSERT_NO_FATAL_FAILURE(ErinInTheLobby(drain));
+    ASSERT_NO_FATAL_FAILURE(ErinAndOttoInTheLobby());
+    COnlineConnection &otto = *otto_;
+    const auto &drain = ottoDrain_;
     ASSERT_NO_FATAL_FAILURE(ChallengedBy(otto, drain)); // erin plays White, 5 minutes and 3 seconds
     const int gid = view_->CurrentGame();
     const GameState *server = view_->Session().Connection()->FindOrCreateGame(gid, false); // its figures
@@ -1104,12 +1115,9 @@ TEST_F(OnlineView, EachClockIsTheServersAfterEveryMoveAndTheFlagFallsAtItsZero)
 // release over the box is no move.
 TEST_F(OnlineView, AGameTheServerEndsDuringADragShowsItsPositionAtOnce)
 {
-    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
-    ASSERT_TRUE(server_.AddAccount("otto", "otto-pw"));
-    COnlineConnection otto("127.0.0.1", server_.Port());
-    otto.Sender().Login(false, "otto", "otto-pw");
-    const auto drain = DrainOf(otto);
-    ASSERT_NO_FATAL_FAILURE(ErinInTheLobby(drain));
+    ASSERT_NO_FATAL_FAILURE(ErinAndOttoInTheLobby());
+    COnlineConnection &otto = *otto_;
+    const auto &drain = ottoDrain_;
     ASSERT_NO_FATAL_FAILURE(ChallengedBy(otto, drain)); // erin plays White
     const int gid = view_->CurrentGame();
     auto *board = dynamic_cast<CBoardControl2d *>(view_->Board());
@@ -1155,12 +1163,9 @@ TEST_F(OnlineView, AGameTheServerEndsDuringADragShowsItsPositionAtOnce)
 // White at the bottom again after games erin played as Black.
 TEST_F(OnlineView, NothingOfAWithdrawnChallengeOrOfTheLastGameIsLeftStanding)
 {
-    ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
-    ASSERT_TRUE(server_.AddAccount("otto", "otto-pw"));
-    COnlineConnection otto("127.0.0.1", server_.Port());
-    otto.Sender().Login(false, "otto", "otto-pw");
-    const auto drain = DrainOf(otto);
-    ASSERT_NO_FATAL_FAILURE(ErinInTheLobby(drain));
+    ASSERT_NO_FATAL_FAILURE(ErinAndOttoInTheLobby());
+    COnlineConnection &otto = *otto_;
+    const auto &drain = ottoDrain_;
 
     Challenge withdrawn;
     withdrawn.cid = 1;
