@@ -663,8 +663,9 @@ TEST_F(SinglePlayerPositionsTest, NewGameDotsStartsWithTheNameTypedIntoThePlayer
         SCOPED_TRACE(row.what);
         Replace(CSinglePlayerMenu::kNewGame);
         Settle(20);
-        if (row.moves)
+        if (row.moves) {
             ASSERT_NO_FATAL_FAILURE(PlayOpening());
+        }
         view_->OnMenuCommand(CSinglePlayerMenu::kPlayers);
         Settle(20);
         CPlayerDlg *first = view_->PlayerPanel1(), *second = view_->PlayerPanel2();
@@ -821,8 +822,9 @@ TEST_F(SinglePlayerPositionsTest, WhatLeavingTheGameWouldLoseIsWhatChangedSinceI
                 view_->ReceiveEvent({UM_COMMAND, CTacticalView::kGameDialogId, 0});
             Settle(20);
         }
-        if (row.after)
+        if (row.after) {
             ASSERT_NO_FATAL_FAILURE(row.after());
+        }
         if (HasFailure())
             return;
     }
