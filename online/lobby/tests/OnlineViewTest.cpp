@@ -1218,8 +1218,9 @@ TEST_F(OnlineView, NothingOfAWithdrawnChallengeOrOfTheLastGameIsLeftStanding)
             Move("d7", "d5");
             ASSERT_TRUE(WaitFor([&] {
                 drain();
-                return server_.GameMoves(gid).size() == 2;
-            }));
+                const GameState *seen = otto.FindOrCreateGame(gid, false);
+                return seen && seen->count == 2;
+            })) << "erin's move reached otto";
             Step();
             CChessPiece *pawn = board->SpriteAt(3, 3);
             ASSERT_NE(pawn, nullptr);
