@@ -16,8 +16,6 @@
 #include "platform/TextLayout.h"
 #include "ui/RootPane.h"
 
-#include <cstring>
-
 namespace {
 
 // A quiet Italian game: every piece type on the board, both sides castled.

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <vector>
 
 CScenarioLauncher::CScenarioLauncher(CDisplay *display) : CPane(display) { SetId(kId); }

@@ -27,8 +27,6 @@
 #include "ui/RootPane.h"
 #include "ui/dialogs/TabbedDialog.h"
 
-#include <cstring>
-
 namespace fx = lobbyfixtures;
 
 namespace {

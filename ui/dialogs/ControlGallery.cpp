@@ -20,7 +20,6 @@
 #include "ui/dialogs/TabbedDialog.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 

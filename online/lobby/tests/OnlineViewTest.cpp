@@ -743,9 +743,8 @@ TEST_F(OnlineView, DispatchByCodeRecordAndTag)
         r->response = kind;
         return r;
     };
-    auto withdrawn = [](int cid, const char *challenger) {
-        auto *r = new ActionResponse;
-        r->response = RESPONSE_CancelChallenge;
+    auto withdrawn = [&](int cid, const char *challenger) {
+        auto *r = response(RESPONSE_CancelChallenge);
         r->cid = cid;
         r->uname = challenger;
         return r;
