@@ -23,6 +23,9 @@ constexpr double kMinHeightFactor = 0.2, kMaxHeightFactor = 3.0;
 constexpr double kMaxSideFactor = 1.75;
 constexpr double kMoveLowest = 141, kMoveSideways = 1364;
 constexpr double kUnsetCameraValue = 1.23456;
+// No drag under way, or the pointer on the pressed pixel: nothing to add to
+// the camera values.
+constexpr Quaternion kNoTurn{0, 0, 0, 0};
 
 } // namespace
 
@@ -34,6 +37,11 @@ void CDX8Vars::PlaceEye(double h, double s)
     else
         m_eye = {float(s * d), float(h * d), float(-d)};
     m_viewChanged = true;
+}
+
+void CDX8Vars::PlaceEyeWithTurn()
+{
+    PlaceEye(m_scene.cameraValues[0] + m_pendingDrag.x, m_scene.cameraValues[1] + m_pendingDrag.y);
 }
 
 void CDX8Vars::ApplyLights()
@@ -71,14 +79,14 @@ void CDX8Vars::SetLightSet(int set)
 void CDX8Vars::SetCameraSide(bool blackSide)
 {
     m_scene.camera180 = blackSide;
-    PlaceEye(m_scene.cameraValues[0], m_scene.cameraValues[1]);
+    PlaceEyeWithTurn();
     ApplyLights(); // directional lights turn with the side
 }
 
 void CDX8Vars::ZoomCamera(int steps)
 {
     m_scene.cameraDistance = std::max(m_scene.cameraDistance + steps * kZoomStep, m_scene.cameraMinDistance);
-    PlaceEye(m_scene.cameraValues[0], m_scene.cameraValues[1]);
+    PlaceEyeWithTurn();
     m_eye.y = std::max(m_eye.y, float(kLowestEye));
 }
 
@@ -86,32 +94,34 @@ void CDX8Vars::DragCamera(int fromX, int fromY, int toX, int toY)
 {
     m_dragging = true;
     double dx = (toX - fromX) * kDragScale, dy = (toY - fromY) * kDragScale;
-    if (dx == 0 && dy == 0)
-        return;
-    // The mouse's way over a unit trackball.
-    double r = std::sqrt(dx * dx + dy * dy);
-    double z = r < 0.7071067811865476 ? std::sqrt(1 - r * r) : 1 / (2 * r);
-    Vec3 p{float(dx), float(dy), float(z)}, c{0, 0, 1};
-    double t = std::clamp(double(Length(p - c)) / 2, -1.0, 1.0);
-    double angle = 2 * std::asin(t);
-    m_pendingDrag = QuaternionRotationAxis(Cross(p, c), float(angle));
-    float h = m_scene.cameraValues[0], s = m_scene.cameraValues[1];
-    m_pendingDrag.x = float(std::clamp(double(h + m_pendingDrag.x), kMinHeightFactor, kMaxHeightFactor) - h);
-    m_pendingDrag.y = float(std::clamp(double(s + m_pendingDrag.y), -kMaxSideFactor, kMaxSideFactor) - s);
-    PlaceEye(h + m_pendingDrag.x, s + m_pendingDrag.y);
+    // The pointer on the pressed pixel turns nothing: the last step's turn
+    // goes with the eye, else the release would keep it (a drag that came
+    // back) or add it again (a click whose pointer moved within its pixel).
+    m_pendingDrag = kNoTurn;
+    if (dx != 0 || dy != 0) {
+        // The mouse's way over a unit trackball.
+        double r = std::sqrt(dx * dx + dy * dy);
+        double z = r < 0.7071067811865476 ? std::sqrt(1 - r * r) : 1 / (2 * r);
+        Vec3 p{float(dx), float(dy), float(z)}, c{0, 0, 1};
+        double t = std::clamp(double(Length(p - c)) / 2, -1.0, 1.0);
+        double angle = 2 * std::asin(t);
+        m_pendingDrag = QuaternionRotationAxis(Cross(p, c), float(angle));
+        float h = m_scene.cameraValues[0], s = m_scene.cameraValues[1];
+        m_pendingDrag.x = float(std::clamp(double(h + m_pendingDrag.x), kMinHeightFactor, kMaxHeightFactor) - h);
+        m_pendingDrag.y = float(std::clamp(double(s + m_pendingDrag.y), -kMaxSideFactor, kMaxSideFactor) - s);
+    }
+    PlaceEyeWithTurn();
 }
 
 void CDX8Vars::EndCameraDrag()
 {
-    // Only a drag under way has a turn to keep: the last one's stays in
-    // m_pendingDrag and is in the camera values already (a right click
-    // without a drag, a release that comes after the drag was ended).
-    if (!m_dragging)
-        return;
+    // The turn goes into the camera values once: none is left for a release
+    // that comes after the drag was ended, a right click or the eye.
     m_scene.cameraValues[0] += m_pendingDrag.x;
     m_scene.cameraValues[1] += m_pendingDrag.y;
     m_scene.cameraValues[2] += m_pendingDrag.z;
     m_scene.cameraValues[3] += m_pendingDrag.w;
+    m_pendingDrag = kNoTurn;
     m_dragging = false;
     m_viewChanged = true;
 }
@@ -132,6 +142,10 @@ void CDX8Vars::MoveCamera(double dx, double dy, double dz)
         m_scene.cameraDistance = m_eye.z;
     }
     m_scene.cameraValues[0] = float(y / d0);
+    // The eye shows the turn of a drag under way, which its end adds to the
+    // values: they keep the rest.
+    m_scene.cameraValues[0] -= m_pendingDrag.x;
+    m_scene.cameraValues[1] -= m_pendingDrag.y;
     m_eye.y = float(y);
     m_viewChanged = true;
 }

@@ -193,8 +193,9 @@ public:
     bool CameraOnBlackSide() const { return m_scene.camera180; }
     void ZoomCamera(int steps);
     // A trackball turn of the camera by the mouse moving from one screen
-    // point to another; EndCameraDrag keeps it (and does nothing when no
-    // drag is under way).
+    // point to another (none when they are the same); EndCameraDrag keeps
+    // it. Zooms, moves and a change of side during a drag keep its turn
+    // apart, for its end to add once.
     void DragCamera(int fromX, int fromY, int toX, int toY);
     void EndCameraDrag();
     bool CameraDragging() const { return m_dragging; }
@@ -291,6 +292,8 @@ private:
     void SetProjection();
     void NoteFrameTime();
     void PlaceEye(double heightFactor, double sideFactor);
+    // The eye from the camera values and the turn of a drag under way.
+    void PlaceEyeWithTurn();
     void DropMesh(CMeshObject &object);
     void ReleaseStages(CMeshObject &object);
     void CopyStages(CMeshObject &object, const CMeshObject &source, const char *folder, int colour);

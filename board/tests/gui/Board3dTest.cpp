@@ -396,6 +396,144 @@ TEST_F(Board3dTest, ACameraTurnWhoseHoldIsTakenStopsWhereItWas)
     }
 }
 
+// A camera turn is kept once, when its drag ends, whatever comes during it.
+// The pointer back on its pressed pixel turns nothing: a drag that comes
+// back, and a click whose pointer moves within its pixel of the frame (full
+// screen scales the frame by 1.25, so a jitter of one screen pixel often
+// does), which added the last drag's turn again. A zoom, a move or the other
+// side during the drag keep its turn. Each row ends as its plain sequence
+// does: the camera values, the eye and the view, and the next drag's first
+// step, where a turn added twice made the board jump.
+TEST_F(Board3dTest, ACameraTurnIsKeptOnceWhateverComesDuringIt)
+{
+    board_ = Make();
+    CSceneSettings &scene = Device().Scene();
+    const std::vector<float> startValues(scene.cameraValues, scene.cameraValues + 4);
+    const double startDistance = scene.cameraDistance;
+    struct Camera {
+        std::vector<float> values;
+        double distance = 0;
+        platform::Vec3 eye, nextEye;
+        platform::Matrix view, nextView;
+    };
+    const DisplayPoint press{512, 500}, turned{512, 560}, next{700, 400};
+    auto down = [&](DisplayPoint p) { Send(WM_RBUTTONDOWN, platform::MK_RBUTTON, p); };
+    auto to = [&](DisplayPoint p) { Send(WM_MOUSEMOVE, platform::MK_RBUTTON, p); };
+    auto up = [&](DisplayPoint p) { Send(WM_RBUTTONUP, 0, p); };
+    auto turn = [&] {
+        down(press);
+        to(turned);
+        up(turned);
+    };
+    auto wheel = [&] { Send(WM_MOUSEWHEEL, intptr_t(uint32_t(uint16_t(-platform::WHEEL_DELTA)) << 16), turned); };
+    auto key = [&] {
+        board_->ReceiveEvent(PaneEvent{WM_KEYDOWN, platform::VK_UP, 0});
+        board_->ReceiveEvent(PaneEvent{WM_KEYUP, platform::VK_UP, 0});
+    };
+    auto start = [&] {
+        std::copy(startValues.begin(), startValues.end(), scene.cameraValues);
+        scene.cameraDistance = startDistance;
+        board_->SetWhiteOnTop(0);
+    };
+    auto take = [&] {
+        Camera c;
+        c.values.assign(scene.cameraValues, scene.cameraValues + 4);
+        c.distance = scene.cameraDistance;
+        c.eye = Device().Eye();
+        c.view = Device().BuildViewMatrix();
+        down(next);
+        to({next.x + 4, next.y + 3});
+        c.nextEye = Device().Eye();
+        c.nextView = Device().BuildViewMatrix();
+        up({next.x + 4, next.y + 3});
+        return c;
+    };
+    auto near = [](const char *what, double got, double want) {
+        EXPECT_NEAR(got, want, 1e-5 * std::max(1.0, std::abs(want))) << what;
+    };
+    auto same = [&](const platform::Vec3 &got, const platform::Vec3 &want, const char *what) {
+        near(what, got.x, want.x);
+        near(what, got.y, want.y);
+        near(what, got.z, want.z);
+    };
+    auto sameView = [&](const platform::Matrix &got, const platform::Matrix &want, const char *what) {
+        for (int i = 0; i < 16; ++i)
+            near(what, got.m[i], want.m[i]);
+    };
+    struct Row {
+        const char *what;
+        std::function<void()> events, plain;
+    };
+    const Row rows[] = {
+        {"a click whose pointer moves within its pixel, after a turn",
+         [&] {
+             turn();
+             down(press);
+             to(press);
+             up(press);
+         },
+         turn},
+        {"a drag that comes back to its pressed pixel",
+         [&] {
+             down(press);
+             to(turned);
+             to(press);
+             up(press);
+         },
+         [] {}},
+        {"the wheel during a turn",
+         [&] {
+             down(press);
+             to(turned);
+             wheel();
+             up(turned);
+         },
+         [&] {
+             turn();
+             wheel();
+         }},
+        {"an arrow key during a turn",
+         [&] {
+             down(press);
+             to(turned);
+             key();
+             up(turned);
+         },
+         [&] {
+             turn();
+             key();
+         }},
+        {"the board turned to black's side during a turn",
+         [&] {
+             down(press);
+             to(turned);
+             board_->SetWhiteOnTop(1);
+             up(turned);
+         },
+         [&] {
+             turn();
+             board_->SetWhiteOnTop(1);
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        start();
+        row.plain();
+        const Camera want = take();
+        start();
+        row.events();
+        ASSERT_FALSE(Device().CameraDragging());
+        const Camera got = take();
+        for (int i = 0; i < 4; ++i)
+            near("camera value", got.values[i], want.values[i]);
+        near("distance", got.distance, want.distance);
+        same(got.eye, want.eye, "the eye after the release");
+        sameView(got.view, want.view, "the view after the release");
+        same(got.nextEye, want.nextEye, "the eye at the next drag's first step");
+        sameView(got.nextView, want.nextView, "the view at the next drag's first step");
+    }
+}
+
 TEST_F(Board3dTest, KeysMoveTurnAndZoomTheCamera)
 {
     board_ = Make();
