@@ -49,8 +49,10 @@ std::unique_ptr<CBoardTestScreen> CBoardTestScreen::Start(CDisplay *display, int
     if (!screen->Create(mode))
         return nullptr;
     display->AddPane(screen.get());
+    // In place of the main menu: the 3D scene is drawn beneath every pane,
+    // so a menu left in sight would cover the board.
     if (CRootPane *root = CRootPane::Of(display))
-        root->SetFocus(screen.get());
+        root->ShowAlone(screen.get());
     return screen;
 }
 

@@ -40,8 +40,8 @@ public:
     CChessModel &Model() { return m_model; }
     int GetMode() const { return m_mode; }
 
-    // Made, shown over the main screen and given the keyboard; null when
-    // it could not be built.
+    // Made, shown in place of the main screen (hidden) and given the
+    // keyboard; null when it could not be built.
     static std::unique_ptr<CBoardTestScreen> Start(CDisplay *display, int mode);
 
 private:

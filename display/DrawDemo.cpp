@@ -3,7 +3,6 @@
 #include "app/AppLog.h"
 #include "app/IniFile.h"
 #include "display/ArrowDX8.h"
-#include "display/Display.h"
 #include "display/ElementFactory.h"
 #include "display/LineDX8.h"
 #include "display/PictureDX8.h"
@@ -12,7 +11,7 @@
 #include "display/TextDX8.h"
 #include "platform/Image.h"
 
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sys/stat.h>
@@ -279,17 +278,4 @@ void CDrawDemo::Draw(void *context)
 {
     for (CDisplayElement *e : m_elements)
         e->Draw(context);
-}
-
-std::unique_ptr<CDrawDemo> StartDrawDemo(CDisplay &display, const CDrawDemo::Options &options)
-{
-    if (!display.Elements())
-        return nullptr;
-    const char *tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/vornal-draw-demo-" + std::to_string(getpid());
-    auto demo = std::make_unique<CDrawDemo>(*display.Elements(), folder);
-    if (!demo->Build(options))
-        LogPrintf(kLogError, "CDrawDemo::Build, %d elements could not be made\n", int(demo->Failures().size()));
-    display.SetBackdrop(demo.get());
-    return demo;
 }

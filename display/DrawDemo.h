@@ -8,9 +8,10 @@
 // prefix, underline, italic). Optional extra texts and pictures in a grid
 // load the renderer for benchmarks.
 //
-// It is an element itself, so the hub can show it as its backdrop:
-// VornalChess --draw-demo opens the window with nothing but this screen.
-// It writes its small picture sheet (made in code) into a work folder.
+// It is an element itself, drawn as one: VornalChess --draw-demo shows it
+// on a screen of its own in place of the main menu (ui/DrawDemoScreen.h),
+// and the benchmark draws it alone. It writes its small picture sheet (made
+// in code) into a work folder.
 
 #include "display/DisplayElement.h"
 
@@ -18,7 +19,6 @@
 #include <string>
 #include <vector>
 
-class CDisplay;
 class CElementFactory;
 class CIniFile;
 
@@ -57,8 +57,3 @@ private:
     std::vector<CDisplayElement *> m_elements;
     std::vector<std::string> m_failures;
 };
-
-// The hook of the game program ("--draw-demo"): builds the demo on the hub
-// (after CDisplay::Init) and shows it as the backdrop. Null when the hub has
-// no element factory; the caller keeps the demo alive while the hub runs.
-std::unique_ptr<CDrawDemo> StartDrawDemo(CDisplay &display, const CDrawDemo::Options &options);

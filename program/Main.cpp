@@ -8,6 +8,7 @@
 #include "program/AppOptions.h"
 #include "program/ChessServices.h"
 #include "program/TarvexApp.h"
+#include "ui/DrawDemoScreen.h"
 #include "ui/RootPane.h"
 #include "ui/dialogs/ControlGallery.h"
 
@@ -50,11 +51,16 @@ int main(int argc, char **argv)
                 code = CChallengeRunner::kNotPlayed;
             }
         } else {
+            // --draw-demo: every kind of 2D element, in place of the main menu.
+            std::unique_ptr<CDrawDemoScreen> drawDemo;
+            if (options.drawDemo)
+                drawDemo = CDrawDemoScreen::Start(app.Display(), options.drawDemoOptions);
             // --control-gallery: every control over the main screen.
             std::unique_ptr<CControlGallery> gallery;
             if (options.controlGallery)
                 gallery = CControlGallery::Start(app.Display());
-            // --board-test [2d|pers|3d]: a game on the flat, perspective or 3D board.
+            // --board-test [2d|pers|3d]: a game on the flat, perspective or 3D
+            // board, in place of the main menu.
             std::unique_ptr<CBoardTestScreen> boardTest;
             if (options.boardTest)
                 boardTest = CBoardTestScreen::Start(app.Display(),

@@ -9,7 +9,6 @@
 #include "common/InstanceLock.h"
 #include "display/DX8Vars.h"
 #include "display/Display.h"
-#include "display/DrawDemo.h"
 #include "platform/RaiseSignal.h"
 #include "platform/ResultCodes.h"
 #include "platform/Time.h"
@@ -50,9 +49,6 @@ CTarvexApp::CTarvexApp(AppOptions options) : m_options(std::move(options))
 
 CTarvexApp::~CTarvexApp()
 {
-    if (m_display)
-        m_display->SetBackdrop(nullptr);
-    m_drawDemo.reset(); // its elements go before the device
     if (m_display) {
         // The main screen and every screen it made go while the hub lives.
         EndMainScreen(m_display.get(), m_mainScreen);
@@ -154,8 +150,6 @@ int CTarvexApp::Init()
     m_display->SetSkipUnchangedFrames(!m_options.drawEveryFrame);
     if (m_options.noShadowWatchdog && m_display->Device())
         m_display->Device()->SetShadowWatchdog(false);
-    if (m_options.drawDemo)
-        m_drawDemo = StartDrawDemo(*m_display, m_options.drawDemoOptions);
 
     // 10.
     if (!m_display->Windowed())

@@ -16,7 +16,6 @@
 #include <string>
 
 class CDisplay;
-class CDrawDemo;
 class CFrameTimer;
 class CPane;
 
@@ -72,8 +71,7 @@ private:
     std::unique_ptr<vc::InstanceLock> m_instanceLock;
     std::unique_ptr<CDisplay> m_display;
     RootPaneFactory m_rootPaneFactory;
-    std::unique_ptr<CDrawDemo> m_drawDemo; // --draw-demo: the drawing demonstration as backdrop
-    CPane *m_mainScreen = nullptr;         // the main screen, a top-level pane of the display
+    CPane *m_mainScreen = nullptr; // the main screen, a top-level pane of the display
     bool m_secondInstance = false;
     std::string m_description = "test";
     std::string m_version = "0.0.0.0";

@@ -357,6 +357,17 @@ int CRootPane::SetFocus(CPane *pane)
     return 1;
 }
 
+void CRootPane::ShowAlone(CPane *pane)
+{
+    for (CPane *other : std::vector<CPane *>(m_topLevel))
+        if (other != pane)
+            other->Show(0);
+    if (!pane)
+        return;
+    pane->Show(1);
+    SetFocus(pane);
+}
+
 void CRootPane::Activate(CPane *pane)
 {
     if (pane)

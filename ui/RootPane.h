@@ -121,6 +121,10 @@ public:
     // when none is hit.
     CPane *FindPaneAt(int x, int y, const CPane *excluded) const;
     const std::vector<CPane *> &TopLevel() const { return m_topLevel; }
+    // Shows a top-level pane in place of all the others, which are hidden,
+    // and gives it the focus: a developer's screen started in place of the
+    // main menu (the menu would draw over the 3D scene and take the keys).
+    void ShowAlone(CPane *pane);
 
     // ---- focus, capture, modal stack, windows
     // 0 (and nothing changes) when the current focus pane or the new one

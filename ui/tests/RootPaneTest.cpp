@@ -180,6 +180,26 @@ TEST_F(RootPaneTest, KeysTravelUpTheParentChainUntilConsumed)
     }
 }
 
+TEST_F(RootPaneTest, AScreenShownAloneHidesTheOthersAndTakesTheKeys)
+{
+    // A developer's screen started over the main menu, which has the keys.
+    Probe *menu = Top(0, 0, 1024, 768, 1), *other = Top(0, 0, 200, 100, 2), *screen = Top(0, 0, 1024, 768, 5);
+    for (Probe *p : {menu, screen})
+        p->SetCanFocus(1);
+    ASSERT_EQ(Root().SetFocus(menu), 1);
+    screen->Show(0);
+    Root().ShowAlone(screen);
+    EXPECT_FALSE(menu->IsVisible());
+    EXPECT_FALSE(other->IsVisible());
+    EXPECT_TRUE(screen->IsVisible());
+    screen->consume = 1;
+    h_.KeyDown(platform::VK_RETURN);
+    h_.Char(platform::VK_ESCAPE);
+    EXPECT_EQ(menu->Count(WM_KEYDOWN) + menu->Count(WM_CHAR), 0) << "the menu takes no key";
+    EXPECT_EQ(screen->Count(WM_KEYDOWN), 1);
+    EXPECT_EQ(screen->Count(WM_CHAR), 1);
+}
+
 TEST_F(RootPaneTest, KeyChainStopsAtADeadParentAndAtTheRoot)
 {
     Probe *child = Top(0, 0, 10, 10);

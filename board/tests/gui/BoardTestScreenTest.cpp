@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -29,9 +30,10 @@ protected:
         fs::copy_file(source / "Skin.ini", res / "Skin.ini");
         fs::copy(source / "Interface", res / "Interface", fs::copy_options::recursive);
         testsets::Write(res);
+        testsets::Write3d(res);
         std::ofstream(res / "VornalChess.ini", std::ios::app)
-            << "\n[ChessSet]\ndir_2d=Sets\ndir_pers=Sets\nboard_2d=Flat\npieces_2d=Flat\n"
-               "board_pers=Pers,Other\npieces_pers=Pers\n";
+            << "\n[ChessSet]\ndir_2d=Sets\ndir_pers=Sets\ndir_3d=Sets\nboard_2d=Flat\npieces_2d=Flat\n"
+               "board_pers=Pers,Other\npieces_pers=Pers\nboard_3d=Wood3d\npieces_3d=Boxes3d\n";
     }
     void TearDown() override
     {
@@ -96,6 +98,41 @@ TEST_F(BoardTestScreen, ShowsTheGameOnTheFlatAndThePerspectiveSet)
         // The last move, h7-h6, outlined in red along h6's left edge.
         const GridPoint top = grid.CornerPoint(2, 7), bottom = grid.CornerPoint(3, 7);
         EXPECT_EQ(at({(top.x + bottom.x) / 2, (top.y + bottom.y) / 2}), 0xFF0000u) << mode;
+    }
+}
+
+TEST_F(BoardTestScreen, ShowsThe3dBoardInPlaceOfTheMainMenu)
+{
+    // The 3D scene is drawn beneath every pane: a main menu left in sight
+    // (its backdrop is in Interface) would cover the board. The set's board
+    // texture is drawn unlit, so its two square colours show as they are.
+    for (const bool windowed : {false, true}) {
+        const char *const mode = windowed ? "windowed" : "full screen";
+        if (windowed)
+            std::ofstream(dir_ / "run" / "res" / "User.ini", std::ios::binary) << "[App]\r\nWindowed=1\r\n";
+        const fs::path frame = dir_ / (windowed ? "3d-windowed.png" : "3d.png");
+        ASSERT_EQ(Run({"--board-test", "3d", "--frames", "20", "--dump-frame", frame.string()}), 0) << Log();
+        EXPECT_EQ(Log().find("[ERROR]"), std::string::npos) << Log();
+        EXPECT_EQ(Log().find("Windowed = 1\r\n") != std::string::npos, windowed) << mode;
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(platform::ReadPng(frame.string(), rgba, &w, &h));
+        auto near = [](uint32_t a, uint32_t b) {
+            for (int shift : {0, 8, 16})
+                if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 4)
+                    return false;
+            return true;
+        };
+        int light = 0, dark = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t c = Pixel(rgba, w, x, y);
+                light += near(c, testsets::kLightSquare & 0xFFFFFF);
+                dark += near(c, testsets::kDarkSquare & 0xFFFFFF);
+            }
+        // The board fills about half the screen, its squares half each.
+        EXPECT_GT(light, w * h / 20) << mode << ": light squares";
+        EXPECT_GT(dark, w * h / 20) << mode << ": dark squares";
     }
 }
 

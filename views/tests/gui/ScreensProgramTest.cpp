@@ -1,6 +1,7 @@
 // The screens and dialogs of the running game under the X server: each
 // opened from its trigger (--launch for the screens, --menu for the game
-// view's dialogs), its last frame dumped and compared with the frame it was
+// view's dialogs, a developer's switch for the screens shown in place of
+// the main menu), its last frame dumped and compared with the frame it was
 // opened over, and nothing logged as an error.
 
 #include "platform/PngWriter.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -39,6 +41,15 @@ struct Frame {
         return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
 };
+
+// Equal within what a 16-bit back buffer keeps of each channel.
+bool SameColour(uint32_t a, uint32_t b)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 7)
+            return false;
+    return true;
+}
 
 class ScreensProgramTest : public testing::Test {
 protected:
@@ -90,16 +101,43 @@ TEST_F(ScreensProgramTest, TheScreensOpenFromTheirLaunches)
 {
     const Frame menu = Shot("menu", {});
     ASSERT_EQ(menu.w, 1024);
+    // The drawing demonstration, nothing but itself: its plain orange
+    // rectangle at (470, 70), the clear colour round its panel; with the
+    // load grid (its first picture a tile at (24, 512)), in a window.
+    struct Probe {
+        int x, y;
+        uint32_t colour;
+    };
+    const std::vector<Probe> demo = {{510, 95, 0xFF8040}, {4, 4, 0x000040}};
+    std::vector<Probe> loaded = demo;
+    loaded.push_back({32, 520, 0x888880});
+    const std::vector<std::string> demoLoad = {"--draw-demo", "--demo-texts", "20", "--demo-pictures", "20"};
     struct Case {
-        const char *name, *launch;
+        const char *name;
+        std::vector<std::string> args;
         int x0, y0, x1, y1; // where the screen differs from the main menu
-    } cases[] = {{"chooser", "5602", 190, 200, 830, 570},
-                 {"splash", "5607", 190, 160, 830, 530},
-                 {"intro", "8996", 100, 90, 920, 700}};
+        bool windowed = false;
+        std::vector<Probe> probes; // points of the screen's own colours
+    } cases[] = {{"chooser", {"--launch", "5602"}, 190, 200, 830, 570},
+                 {"splash", {"--launch", "5607"}, 190, 160, 830, 530},
+                 {"intro", {"--launch", "8996"}, 100, 90, 920, 700},
+                 {"demo", {"--draw-demo"}, 0, 0, 1024, 768, false, demo},
+                 {"demo-load", demoLoad, 0, 0, 1024, 768, true, loaded}};
+    const fs::path user = dir_ / "run" / "res" / "User.ini";
     for (const Case &c : cases) {
-        const Frame frame = Shot(c.name, {"--launch", c.launch});
+        // In a window, then the player's file as it was.
+        const std::string kept = scratch::ReadFile(user);
+        if (c.windowed)
+            std::ofstream(user, std::ios::binary) << "[App]\r\nWindowed=1\r\n";
+        const Frame frame = Shot(c.name, c.args);
+        EXPECT_EQ(Log().find("Windowed = 1\r\n") != std::string::npos, c.windowed) << c.name;
+        if (c.windowed)
+            std::ofstream(user, std::ios::binary) << kept;
         ASSERT_EQ(frame.w, menu.w) << c.name;
         EXPECT_GT(frame.DifferenceIn(menu, c.x0, c.y0, c.x1, c.y1), 12.0) << c.name;
+        for (const Probe &p : c.probes)
+            EXPECT_TRUE(SameColour(frame.At(p.x, p.y), p.colour))
+                << c.name << " at " << p.x << ", " << p.y << ": " << std::hex << frame.At(p.x, p.y);
     }
     EXPECT_EQ(Shot("intro2", {"--launch", "8996"}).At(20, 20), 0xFFFFFFu) << "the book lies on white";
     // The chooser's load button opens the file dialog over it.
