@@ -124,6 +124,7 @@ public:
     // Shows a top-level pane in place of all the others, which are hidden,
     // and gives it the focus: a developer's screen started in place of the
     // main menu (the menu would draw over the 3D scene and take the keys).
+    // Null hides them all (the adventure started without the menus).
     void ShowAlone(CPane *pane);
 
     // ---- focus, capture, modal stack, windows

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <vector>
 
 CScenarioLauncher::CScenarioLauncher(CDisplay *display) : CPane(display) { SetId(kId); }
 
@@ -33,8 +32,7 @@ std::unique_ptr<CScenarioLauncher> CScenarioLauncher::Start(CDisplay *display, c
     // screen's layer would take the clicks meant for the map and come to
     // the front.
     if (CRootPane *root = CRootPane::Of(display))
-        for (CPane *pane : std::vector<CPane *>(root->TopLevel()))
-            pane->Show(0);
+        root->ShowAlone(nullptr);
     launcher->m_view.reset(static_cast<CScenarioView *>(
         CScenarioView::Make(display, launcher.get(), script.c_str(), number, chapter ? "" : what.c_str())));
     return launcher;
