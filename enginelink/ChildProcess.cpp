@@ -112,7 +112,12 @@ void CChildProcess::ReadThread(std::shared_ptr<Reader> reader)
         }
     }
     char buffer[kChunkSize + 1];
-    while (!reader->failed && reader->running) {
+    // Once Stop began, what the engine still writes (the move of a search
+    // that "quit" cut short, its last words) is read and dropped until its
+    // output ends: a pipe closed under an engine that writes ends it by
+    // SIGPIPE before it has done what "quit" asks (its log, its learning).
+    // Stop bounds the wait.
+    for (;;) {
         ssize_t n;
         do
             n = read(reader->fd, buffer, kChunkSize);
@@ -128,7 +133,7 @@ void CChildProcess::ReadThread(std::shared_ptr<Reader> reader)
             break;
         }
         if (!reader->running)
-            break; // output after Stop began is dropped
+            continue; // output after Stop began is dropped
         buffer[n] = '\0';
         std::lock_guard<std::mutex> lock(reader->mutex);
         if (reader->observer && reader->running)

@@ -10,8 +10,10 @@
 // on the reading thread only. This is the only second thread of the game.
 //
 // Stopping is bounded: Stop stops reporting, writes the owner's farewell
-// ("quit"), then waits up to StopWaitMs for the engine to close its output;
-// an engine that ends because it was asked to is not reported as gone. An engine that ignores
+// ("quit"), then waits up to StopWaitMs for the engine to close its output,
+// reading on and dropping what it still writes (a pipe closed under it
+// would end it by SIGPIPE before it had quit); an engine that ends because
+// it was asked to is not reported as gone. An engine that ignores
 // "quit" is killed so that the read returns, and the thread is joined, so
 // the window thread never waits without limit and the observer is never
 // called once Stop has returned. Ended engines are reaped by Stop.

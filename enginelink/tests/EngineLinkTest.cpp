@@ -464,6 +464,34 @@ TEST_F(EngineLinkTest, StopIsHarmlessWhenIdleOrRepeated)
     EXPECT_EQ(recorder.errors, 0);
 }
 
+// An engine told to quit may still write (the move of the search "quit"
+// cut short) before it saves its work and ends: it is let finish, its
+// output read to the end and dropped, never ended by a broken pipe. Both
+// ways the game stops one: Stop with "quit", and the link's end.
+TEST_F(EngineLinkTest, AnEngineThatStillTalksWhenToldToQuitIsLetFinish)
+{
+    const std::string saved = dir / "saved.txt";
+    const std::string arguments = "--last-words \"" + saved + "\"";
+    {
+        Recorder recorder;
+        CChildProcess process(kStandIn.c_str(), arguments.c_str(), &recorder);
+        ASSERT_EQ(process.IsStarted(), 1);
+        EXPECT_EQ(process.Stop("quit\n"), 1) << "it ended by itself";
+        EXPECT_EQ(ReadFile(saved), "done\n") << "its work saved before it ended";
+        EXPECT_EQ(CountOf(recorder.data, "goodbye"), 0) << "what it wrote after quit is dropped";
+        EXPECT_EQ(recorder.errors, 0);
+    }
+    std::remove(saved.c_str());
+    {
+        CWinboard link;
+        WakeUps wake;
+        link.SetArguments(arguments);
+        ASSERT_TRUE(StartStandIn(link, wake));
+    }
+    EXPECT_EQ(ReadFile(saved), "done\n") << "the link's end: its work saved before it ended";
+    EXPECT_EQ(CountOf(Log(), "CWinboard::HandleError()"), 0);
+}
+
 } // namespace
 
 namespace {

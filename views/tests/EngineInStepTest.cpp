@@ -188,9 +188,6 @@ protected:
         setenv("STANDIN_STATE", state_.c_str(), 1);
         tally_ = (std::filesystem::path(data_.h.ResFolder()) / "standin_tally.txt").string();
         setenv("STANDIN_TALLY", tally_.c_str(), 1);
-        records_ = (std::filesystem::path(data_.h.ResFolder()) / "standin_lines").string();
-        std::filesystem::create_directories(records_);
-        setenv("STANDIN_LINES", records_.c_str(), 1);
         setenv("STANDIN_DRAW", "decline", 1);
         setenv("STANDIN_DRAW_AT", "move", 1);
     }
@@ -201,7 +198,6 @@ protected:
         unsetenv("STANDIN_TALLY");
         unsetenv("STANDIN_LONG");
         unsetenv("STANDIN_VARY");
-        unsetenv("STANDIN_LINES");
     }
 
     void Run(Command c)
@@ -956,7 +952,6 @@ protected:
     };
 
     std::string state_, tally_;
-    std::string records_;       // the folder of each engine's own record of the lines it read
     bool countTold_ = false;    // what each command tells the engines is counted
     Told told_;                 // the engine as the command began
     std::string where_;         // the commands so far, for a failure's message

@@ -53,7 +53,7 @@ protected:
     }
     ~GameQuestionsTest() override
     {
-        for (const char *name : {"STANDIN_LONG", "STANDIN_LINES", "STANDIN_STATE"})
+        for (const char *name : {"STANDIN_LONG", "STANDIN_STATE"})
             unsetenv(name);
     }
 
@@ -192,9 +192,6 @@ TEST_F(GameQuestionsTest, AQuestionThatCouldNotBeAskedHoldsNothing)
 // until the test hurries it ("?").
 TEST_F(GameQuestionsTest, AHintAskedBeforeAHoldShowsOnceTheGameGoesOn)
 {
-    const std::string records = (std::filesystem::path(data_.h.ResFolder()) / "standin_lines").string();
-    std::filesystem::create_directories(records);
-    setenv("STANDIN_LINES", records.c_str(), 1);
     const std::string state = (std::filesystem::path(data_.h.ResFolder()) / "standin_state.txt").string();
     setenv("STANDIN_STATE", state.c_str(), 1);
     // The level of a hint (two seconds a move) or of advice (one); the game
@@ -261,10 +258,15 @@ TEST_F(GameQuestionsTest, AHintAskedBeforeAHoldShowsOnceTheGameGoesOn)
         return helpRuns() && now.size() >= 6 && now[3] == "1" && now[4].rfind(helpLevel, 0) == 0 &&
                now[5] == std::to_string(EnginePid());
     };
+    // How often the engine `pid` read `line`, by its own record.
     auto told = [&](int pid, const std::string &line) {
-        const std::vector<std::string> lines = game_view_test::FileLines(records + "/" + std::to_string(pid) + ".txt");
+        const std::vector<std::string> lines = ReadBy(pid);
         return std::count(lines.begin(), lines.end(), line);
     };
+    // The engine `pid` read "quit": it read all it was sent before it, and
+    // its record holds them. A line sent reaches the record only once that
+    // process has read it, so the test waits on the record.
+    auto toldToQuit = [&](int pid) { return WaitForRecord([&] { return told(pid, "quit") == 1; }); };
     auto playingTakesOver = [&] { return WaitFor([&] { return !helpRuns() && view_->EngineGame().IsSetUp(); }); };
 
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -297,18 +299,20 @@ TEST_F(GameQuestionsTest, AHintAskedBeforeAHoldShowsOnceTheGameGoesOn)
             EXPECT_EQ(second(), CDisplay::GetString(row.words)) << "under the hold";
         }
         if (row.answer == Answer::kAskedAgain) {
-            EXPECT_EQ(told(helper, "quit"), 1) << "out of sight, no engine runs";
             EXPECT_EQ(view_->EngineControl(), nullptr);
+            EXPECT_TRUE(toldToQuit(helper)) << "out of sight, no engine runs";
         } else {
             EXPECT_EQ(EnginePid(), helper) << "its engine runs on under the hold";
             EXPECT_TRUE(helpSearches()) << "it searches on";
+            // All it was sent is in its record: none of it is "quit".
+            ASSERT_TRUE(WaitForRecord([&] { return EngineHasReadAll(); }));
             EXPECT_EQ(told(helper, "quit"), 0) << "it was let go under the hold";
         }
         if (row.answer == Answer::kUnderTheHold) {
             view_->EngineGame().MoveNow();
             ASSERT_TRUE(playingTakesOver()) << "its answer came: the playing engine takes over";
+            EXPECT_TRUE(toldToQuit(helper)) << "let go once it answered";
             EXPECT_EQ(told(helper, "?"), 1);
-            EXPECT_EQ(told(helper, "quit"), 1) << "let go once it answered";
             Settle(100);
             EXPECT_FALSE(shown(row.help)) << "shown under the hold";
         }
@@ -336,8 +340,8 @@ TEST_F(GameQuestionsTest, AHintAskedBeforeAHoldShowsOnceTheGameGoesOn)
         case Answer::kLetGo:
             EXPECT_EQ(view_->Model().GetGameStatus(), GameStatusWhiteResigned);
             ASSERT_TRUE(playingTakesOver()) << "its engine was let go with the game";
+            EXPECT_TRUE(toldToQuit(helper));
             EXPECT_EQ(told(helper, "?"), 0);
-            EXPECT_EQ(told(helper, "quit"), 1);
             Settle(100);
             EXPECT_FALSE(shown(row.help)) << "shown over a game given up";
             CloseBox(); // the game's end

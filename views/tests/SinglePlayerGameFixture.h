@@ -43,6 +43,9 @@ protected:
         setenv("STANDIN_LOG", log_.c_str(), 1);
         control_ = (fs::path(data_.h.ResFolder()) / "engine_control.txt").string();
         setenv("STANDIN_CONTROL", control_.c_str(), 1);
+        records_ = (fs::path(data_.h.ResFolder()) / "standin_lines").string();
+        fs::create_directories(records_);
+        setenv("STANDIN_LINES", records_.c_str(), 1);
         data_.App()->SetValue("App", "Engine", VC_PLAYING_ENGINE);
         CGameTimer::SetTickSource(ChessClock);
         screen_ = new CMainScreen(data_.Display());
@@ -52,9 +55,9 @@ protected:
     ~SinglePlayerGameTest() override
     {
         delete screen_;
-        for (const char *name :
-             {"STANDIN_LOG", "STANDIN_MOVES", "STANDIN_CONTROL", "STANDIN_DRAW", "STANDIN_DRAW_AT", "STANDIN_HINT",
-              "STANDIN_PONDER", "STANDIN_STATE", "STANDIN_SLOW", "STANDIN_SEED", "STANDIN_REFUSE", "STANDIN_QUIT_MS"})
+        for (const char *name : {"STANDIN_LOG", "STANDIN_MOVES", "STANDIN_CONTROL", "STANDIN_DRAW", "STANDIN_DRAW_AT",
+                                 "STANDIN_HINT", "STANDIN_PONDER", "STANDIN_STATE", "STANDIN_SLOW", "STANDIN_SEED",
+                                 "STANDIN_REFUSE", "STANDIN_QUIT_MS", "STANDIN_LINES"})
             unsetenv(name);
         CGameTimer::SetTickSource(nullptr);
     }
@@ -88,6 +91,14 @@ protected:
     template <class F> bool WaitFor(F condition, int seconds = 10)
     {
         return game_view_test::WaitFor([this] { Step(); }, condition, seconds);
+    }
+
+    // Waits for what another process writes (a stand-in engine's record)
+    // without a frame, so the game stands meanwhile; false after a few
+    // real seconds.
+    template <class F> bool WaitForRecord(F condition, int seconds = 10)
+    {
+        return game_view_test::WaitFor([] {}, condition, seconds);
     }
 
     CBoardControl2d *Board() { return dynamic_cast<CBoardControl2d *>(view_->Board()); }
@@ -131,6 +142,20 @@ protected:
                 out.push_back(std::atoi(line.c_str() + 5));
         return out;
     }
+    // The lines the engine `pid` has read, by its own record.
+    std::vector<std::string> ReadBy(int pid)
+    {
+        return game_view_test::FileLines(records_ + "/" + std::to_string(pid) + ".txt");
+    }
+    // The engine the game talks to has read every line it was sent, by its
+    // own record (with none, the last one read them all before its "quit"
+    // ended it): what the game told the engines is in their records. A
+    // line sent is only in the record once the engine has read it.
+    bool EngineHasReadAll()
+    {
+        CEngineControl *engine = view_ ? view_->EngineControl() : nullptr;
+        return !engine || int(ReadBy(EnginePid()).size()) == engine->GetWinboard()->LinesSent();
+    }
     int Plies() { return view_->Model().GetMoveCount(); }
     // The Resign command, answered "yes" as the player answers its question.
     void Resign()
@@ -156,6 +181,7 @@ protected:
 
     GameData data_;
     std::string log_, control_;
+    std::string records_; // each engine's own record of the lines it read: <pid>.txt
     CMainScreen *screen_ = nullptr;
     CSinglePlayerGameView *view_ = nullptr;
     int quits_ = 0;

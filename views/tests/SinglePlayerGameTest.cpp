@@ -104,7 +104,7 @@ TEST_F(SinglePlayerGameTest, AGameFromTheMenuAndBackWithTheExactEngineLines)
     EXPECT_EQ(screen_->GameView(), nullptr);
     EXPECT_NE(screen_->MainChooser(), nullptr);
     EXPECT_FALSE(kill(pid, 0) == 0) << "the engine process is gone after leaving";
-    EXPECT_EQ(Count("quit"), 1);
+    EXPECT_TRUE(WaitForRecord([&] { return Count("quit") == 1; })) << "it was told to quit";
 }
 
 TEST_F(SinglePlayerGameTest, PromotionWaitsForTheChoiceAndABadChoiceIsDropped)
@@ -129,12 +129,15 @@ TEST_F(SinglePlayerGameTest, PromotionWaitsForTheChoiceAndABadChoiceIsDropped)
     EXPECT_EQ(view_->Model().GetBoard().GetPiece(0, 1), chess::kKnight) << "b8 holds the new knight";
     EXPECT_EQ(Count("a7b8n"), 1);
 
-    // A stray promotion choice afterwards plays nothing and sends nothing.
+    // A stray promotion choice afterwards plays nothing and sends nothing
+    // (by the engine's record, once it has read all it was sent).
+    ASSERT_TRUE(WaitForRecord([&] { return EngineHasReadAll(); }));
     const size_t sent = EngineLines().size();
     view_->ReceiveEvent({UM_COMMAND, CTacticalView::kPromotionId, chess::kKnight});
     view_->OnPromotionChosen(9);
     Settle(50);
     EXPECT_EQ(Plies(), 10);
+    ASSERT_TRUE(WaitForRecord([&] { return EngineHasReadAll(); }));
     EXPECT_EQ(EngineLines().size(), sent);
 }
 
@@ -223,6 +226,7 @@ TEST_F(SinglePlayerGameTest, DrawOffersAreSentOnceAndAnAgreedDrawStays)
     view_->OnMenuCommand(CSinglePlayerMenu::kOfferDraw);
     view_->OnMenuCommand(CSinglePlayerMenu::kOfferDraw);
     ASSERT_TRUE(WaitFor([&] { return view_->Model().GetGameStatus() == GameStatusDrawAgreed; }));
+    ASSERT_TRUE(WaitForRecord([&] { return EngineHasReadAll(); }));
     EXPECT_EQ(Count("draw"), 1) << "a second offer before the answer is not sent";
     EXPECT_TRUE(BoxShown());
     CloseBox();
@@ -293,6 +297,7 @@ TEST_F(SinglePlayerGameTest, AMoveMadeBeforeTheEngineAnswersReachesItOnlyInTheSe
     Drag("e2", "e4");
     ASSERT_EQ(Plies(), 1);
     Settle(100);
+    ASSERT_TRUE(WaitForRecord([&] { return EngineHasReadAll(); }));
     EXPECT_EQ(EngineLines(), std::vector<std::string>{"protover 2"});
     Settle(int(CEngineGame::kHandshakeMs));
     CloseBox(); // the silent engine was replaced

@@ -1046,12 +1046,17 @@ TEST_F(FinishedGamesTest, AGameEndedByAgreementResignationOrTimeStaysEndedWhenRe
         DoubleClickFile(name + ".pgn");
         ASSERT_EQ(view_->IsGameLoaded(), 1);
         ASSERT_EQ(view_->Model().GetMoveCount(), plies);
+        // The engines' log holds all they were sent (none runs: the last
+        // one read all before its "quit").
+        auto readAll = [&] { return !view_->EngineControl() || EngineHasReadAll(); };
+        ASSERT_TRUE(WaitFor(readAll));
         const int gos = Count("go");
         view_->OnMoveListCommand(MoveListEvent{kMoveListEnd, 0}.Pack());
         const CGameTimer &clock = *view_->Model().GetGameTimer();
         const int white = clock.GetTimeUsed(1), black = clock.GetTimeUsed(0);
         Settle(1000);
         EXPECT_EQ(StatusLine(0), CDisplay::GetString(row.entry)) << "its end, at its last move";
+        ASSERT_TRUE(WaitFor(readAll));
         EXPECT_EQ(Count("go"), gos) << "no engine plays on";
         EXPECT_EQ(clock.GetTimeUsed(1), white) << "the clocks stand";
         EXPECT_EQ(clock.GetTimeUsed(0), black);

@@ -3,6 +3,7 @@
 // its own. It misbehaves on request, the ways a real engine can:
 //
 //   standin_engine [--ignore-quit] [--exit-early] [--challenge N]
+//                  [--last-words FILE]
 //
 //   protover 2     after the echo: "feature done=1" and the challenge report
 //                  "QUORLIX SK=<N> VE=standin" (N = 12345 unless given)
@@ -13,13 +14,17 @@
 //   where          writes its working directory and its arguments
 //   die            exits at once with code 3
 //   quit           exits with code 0 (ignored with --ignore-quit, which
-//                  then also ignores the end of its input and sleeps)
+//                  then also ignores the end of its input and sleeps);
+//                  with --last-words it first writes "goodbye 1" to
+//                  "goodbye 5", one every 20 ms, then FILE ("done"), as an
+//                  engine that finishes its search and saves its work
 //
 // --exit-early writes "bye" and exits before reading anything.
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -48,7 +53,7 @@ int main(int argc, char **argv)
 {
     bool ignoreQuit = false;
     std::string challenge = "12345";
-    std::string arguments;
+    std::string arguments, lastWords;
     for (int i = 1; i < argc; ++i) {
         arguments += (i > 1 ? " " : "") + std::string(argv[i]);
         if (std::strcmp(argv[i], "--ignore-quit") == 0) {
@@ -58,6 +63,8 @@ int main(int argc, char **argv)
             return 0;
         } else if (std::strcmp(argv[i], "--challenge") == 0 && i + 1 < argc) {
             challenge = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--last-words") == 0 && i + 1 < argc) {
+            lastWords = argv[i + 1];
         }
     }
     std::string pending;
@@ -103,6 +110,13 @@ int main(int argc, char **argv)
             } else if (line == "die") {
                 return 3;
             } else if (line == "quit" && !ignoreQuit) {
+                if (!lastWords.empty()) {
+                    for (int i = 1; i <= 5; ++i) {
+                        WriteAll("goodbye " + std::to_string(i) + "\n");
+                        usleep(20000);
+                    }
+                    std::ofstream(lastWords) << "done\n";
+                }
                 return 0;
             }
         }
