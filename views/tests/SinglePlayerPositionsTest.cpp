@@ -489,8 +489,9 @@ TEST_F(SinglePlayerPositionsTest, CancelledAndFailedLoadsLeaveTheGameItsEngineAn
 // dialog has them (a click enters a folder of its list, Escape or a letter
 // reaches it), and once the dialog is closed the keys are the game's again.
 // The game stands under Load and goes on under Save, as with the folder
-// there.
-TEST_F(SinglePlayerPositionsTest, AGoneFolderIsToldOverTheFileDialogWhichHasTheMouseAndKeysOnceAnswered)
+// there. A file that fails to read is told as the dialog closes: once that
+// box is answered, the keys are the game's too.
+TEST_F(SinglePlayerPositionsTest, AGoneFolderOrABadFileIsToldInFrontAndTheKeysComeBackOnceAnswered)
 {
     PlayOpening();
     fs::remove_all(folder_);
@@ -574,6 +575,39 @@ TEST_F(SinglePlayerPositionsTest, AGoneFolderIsToldOverTheFileDialogWhichHasTheM
         EXPECT_EQ(box(), nullptr);
         EXPECT_EQ(view_->Model().GetMoveCount(), 4) << "the game as it was";
     }
+
+    SCOPED_TRACE("a file that fails to read");
+    fs::create_directories(folder_);
+    std::ofstream(folder_ / "bad.pgn") << "[White \"A\"]\n[Black \"B\"]\n\n1. e4 e5 2. Ke3 *\n";
+    data_.User()->SetValue("App", "LastFile", (folder_ / "bad.pgn").string().c_str());
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(CSinglePlayerMenu::kLoadGame));
+    if (boxText() == CDisplay::GetString(IDS_VIEW_DISCARDQUESTION)) {
+        ASSERT_NO_FATAL_FAILURE(ClickOn(box()->GetControl(IDYES)));
+    }
+    CPGNFileDlg *dialog = FileDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(box(), nullptr) << boxText();
+    CListControl *list = dialog->List();
+    const int at = list->FindRowIndex(RowOf(dialog, "bad.pgn")) - list->TopRow();
+    ASSERT_GE(at, 0);
+    const int x = list->X() + list->Width() / 2;
+    const int y = list->Y() + list->TopMargin() + at * list->RowHeight() + list->RowHeight() / 2;
+    data_.h.MouseMove(x, y);
+    data_.h.Click(x, y);
+    Settle(30);
+    data_.h.Char('\r');
+    Settle(30);
+    EXPECT_EQ(FileDialog(), nullptr) << "nothing read: the view closed the dialog";
+    ASSERT_EQ(boxText(), "Error loading game at line 4");
+    ASSERT_NO_FATAL_FAILURE(ClickOn(box()->GetControl(IDOK)));
+    ASSERT_EQ(box(), nullptr);
+    data_.h.Char(27);
+    Settle(30);
+    EXPECT_EQ(boxText(), CDisplay::GetString(IDS_VIEW_EXITDISCARDQUESTION)) << "Escape reached the game";
+    if (box()) {
+        ASSERT_NO_FATAL_FAILURE(ClickOn(box()->GetControl(IDNO)));
+    }
+    EXPECT_EQ(view_->Model().GetMoveCount(), 4) << "the game as it was";
 }
 
 TEST_F(SinglePlayerPositionsTest, AFamousGameOpensAtItsStartWithItsStory)
