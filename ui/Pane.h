@@ -56,6 +56,10 @@ public:
     // focus back to it later when it is still alive.
     virtual void SaveFocus();
     virtual void RestoreFocus();
+    // `going` is being deleted: when the focus saved here lies in it (the
+    // pane or one of its controls), the focus `going` had saved is kept
+    // here instead, so that it comes back where it was before `going`.
+    void TakeOverSavedFocus(const CPane &going);
     // 1 at once when the flag is already so; 0 when the pane cannot take the
     // focus; else stores it and gives 1. (The root pane calls it.)
     virtual int SetFocused(int flag);

@@ -181,22 +181,28 @@ int CGameViewDialogs::ShowPGNFile(int mode, CChessModel *model, PGNHeaderClass *
         root->SetPaneLayer(dialog, kLayerFrontWindow);
     display->AddPane(dialog);
     m_pgnFile = std::move(made);
+    // The dialog stands in front before anything is said over it: a box
+    // shown first would stay behind it, holding the mouse (the modal box)
+    // while the dialog took the keys.
+    if (root)
+        root->Activate(dialog);
     char folder[261] = "";
-    if (display->GetLastFileFolder(folder, sizeof folder, 0) && dialog->FillList((std::string(folder) + "*").c_str())) {
-        // The folder of the last file.
-    } else if (display->GetLastFileFolder(folder, sizeof folder, 1) &&
-               dialog->FillList((std::string(folder) + "*").c_str())) {
+    if (display->GetLastFileFolder(folder, sizeof folder, 0) && dialog->FillList((std::string(folder) + "*").c_str()))
+        return 1; // the folder of the last file
+    if (display->GetLastFileFolder(folder, sizeof folder, 1) && dialog->FillList((std::string(folder) + "*").c_str())) {
+        // Said over the dialog, which has the mouse and the keys back once
+        // the box is answered.
         if (root)
             root->ShowMessageBox(m_owner, CDisplay::GetString(kPgnFolderGoneEntry), "", CMessageBox::kOk,
                                  CMessageBox::kNoNotify);
-    } else {
-        if (root)
-            root->ShowMessageBox(m_owner, CDisplay::GetString(kPgnNoFolderEntry), "", CMessageBox::kOk,
-                                 CMessageBox::kNoNotify);
-        Close(kPgnFileId);
+        return 1;
     }
-    if (m_pgnFile && root)
-        root->Activate(m_pgnFile.get());
+    // Nothing to list: said, and the dialog goes (the box gives the keys
+    // back where the dialog found them).
+    if (root)
+        root->ShowMessageBox(m_owner, CDisplay::GetString(kPgnNoFolderEntry), "", CMessageBox::kOk,
+                             CMessageBox::kNoNotify);
+    Close(kPgnFileId);
     return 1;
 }
 

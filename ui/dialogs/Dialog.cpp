@@ -58,9 +58,14 @@ CDialog::~CDialog()
 {
     // The focus goes back where it was only when this dialog holds it: a
     // window opened after this one (a box that shows while the dialog is
-    // taken down) keeps it.
-    if (HoldsFocus(this))
+    // taken down) keeps it, and gives it back there when it goes in turn.
+    if (HoldsFocus(this)) {
         RestoreFocus();
+    } else if (CRootPane *root = Root()) {
+        for (CPane *pane : root->Registry())
+            if (pane != this)
+                pane->TakeOverSavedFocus(*this);
+    }
     if (m_display && m_display->GetCapturePane() == this)
         m_display->ReleaseCapture();
     ResetControls();

@@ -174,3 +174,38 @@ TEST_F(MessageBoxTest, ABoxWithoutButtonsKeepsTheFocusFromADialogTakenDownAndClo
     EXPECT_TRUE(asker_->Got(UM_COMMAND, kMessageBoxId, IDCANCEL));
     EXPECT_EQ(Box(), nullptr);
 }
+
+// A box over a dialog that its owner takes down meanwhile (a file that
+// failed to open, told as the file dialog closes): once the box is
+// answered, the keys go back where they were before the dialog, also when
+// the dialog had given them to one of its controls.
+TEST_F(MessageBoxTest, ABoxOverADialogTakenDownGivesTheKeysBackWhereTheDialogFoundThem)
+{
+    asker_->SetCanFocus(1);
+    for (bool toControl : {false, true}) {
+        SCOPED_TRACE(toControl ? "the dialog's control had the keys" : "the dialog had the keys");
+        ASSERT_EQ(h_.Root()->SetFocus(asker_), 1);
+        auto *files = new CDialog(h_.Display(), asker_, "MessageBox", 77, "Name?", nullptr);
+        h_.Display()->AddPane(files);
+        h_.Root()->Activate(files);
+        CPane *control = files->GetControl(IDOK);
+        ASSERT_NE(control, nullptr);
+        if (toControl)
+            files->SetDefaultControl(IDOK);
+        else
+            h_.Root()->SetFocus(files);
+        ASSERT_EQ(h_.Root()->FocusPane(), toControl ? control : files);
+        ASSERT_EQ(h_.Root()->ShowMessageBox(asker_, "The file cannot be read.", "", CMessageBox::kOk, -1), 1);
+        h_.Display()->RemovePane(files);
+        delete files;
+        CMessageBox *box = Box();
+        ASSERT_NE(box, nullptr);
+        Settle();
+        CPane *ok = box->GetControl(IDOK);
+        ASSERT_NE(ok, nullptr);
+        h_.Click(ok->X() + ok->Width() / 2, ok->Y() + ok->Height() / 2);
+        h_.Pump();
+        EXPECT_EQ(Box(), nullptr);
+        EXPECT_EQ(h_.Root()->FocusPane(), asker_) << "the keys are where they were before the dialog";
+    }
+}

@@ -346,6 +346,11 @@ int CPGNFileDlg::ShowGameList(const char *path)
 void CPGNFileDlg::OnGameChosen(int value)
 {
     m_gameList.reset();
+    // Back in front first: a game that fails to read is told in a box over
+    // the dialog, never behind it.
+    Show(1);
+    if (Root())
+        Root()->Activate(this);
     if (value >= CPGNGameDlg::kFirstGameRow && m_model && m_header) {
         const int result = LoadPGNGame(m_display ? m_display->FileSet() : nullptr, m_chosenPath.c_str(), *m_model,
                                        *m_header, value - CPGNGameDlg::kFirstGameRow, 1);
@@ -362,7 +367,4 @@ void CPGNFileDlg::OnGameChosen(int value)
             Report(kNothingRead);
         }
     }
-    Show(1);
-    if (Root())
-        Root()->Activate(this);
 }

@@ -522,9 +522,26 @@ TEST_F(PGNDialogsTest, AGameOfTheListThatFailsToReadIsAFailure)
     data_.h.Pump();
     dialog_->GameList()->ReceiveEvent({UM_COMMAND, CPGNGameDlg::kLoadId, 1});
     data_.h.Pump();
-    EXPECT_EQ(BoxText(), "Error loading game at line 15");
-    EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kNothingRead}));
+    // Told in a box in front of the file dialog, which is back behind it and
+    // has the keys once the box is answered.
+    CRootPane *root = data_.h.Root();
+    auto holds = [root](CPane *window) {
+        for (CPane *pane = root->FocusPane(); pane; pane = pane->Parent())
+            if (pane == window)
+                return true;
+        return false;
+    };
+    auto *box = dynamic_cast<CMessageBox *>(root->MessageBoxPane());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(data_.BoxText(), "Error loading game at line 15");
     EXPECT_TRUE(dialog_->IsVisible());
+    EXPECT_EQ(root->WindowStack().front(), box) << "the box is the front window";
+    EXPECT_TRUE(holds(box)) << "the keys are the box's";
+    data_.h.Char('\r');
+    data_.h.Pump();
+    EXPECT_EQ(root->MessageBoxPane(), nullptr) << "Return answered the box";
+    EXPECT_TRUE(holds(dialog_)) << "the keys are the dialog's again";
+    EXPECT_EQ(Reports(), (std::vector<intptr_t>{CPGNFileDlg::kNothingRead}));
 }
 
 TEST_F(PGNDialogsTest, TheGameListsRowsAndWhatItReports)

@@ -205,6 +205,32 @@ protected:
                 data_.h.Pump();
             }
     }
+    // A pane clicked in its middle, the pointer moved there first.
+    void ClickOn(CPane *pane)
+    {
+        ASSERT_NE(pane, nullptr);
+        const int x = pane->X() + pane->Width() / 2, y = pane->Y() + pane->Height() / 2;
+        data_.h.MouseMove(x, y);
+        data_.h.Click(x, y);
+        Settle(30);
+    }
+    // A command of the bar's menu chosen as the player chooses it: its
+    // submenu's button clicked, then the command once it has slid out.
+    void ChooseFromMenu(int command)
+    {
+        CButtonMenu *menu = view_->Menu();
+        ASSERT_NE(menu, nullptr);
+        const std::vector<CButtonMenu *> &submenus = menu->Submenus();
+        size_t n = 0;
+        while (n < submenus.size() && !submenus[n]->FindItem(command))
+            ++n;
+        ASSERT_LT(n, submenus.size()) << command;
+        ASSERT_NO_FATAL_FAILURE(ClickOn(menu->FindItem(kFirstSubmenuItemId + int(n))));
+        Settle(500);
+        CButton *item = submenus[n]->FindItem(command);
+        ASSERT_TRUE(item && item->IsVisible()) << command;
+        ASSERT_NO_FATAL_FAILURE(ClickOn(item));
+    }
     void DoubleClickFile(const std::string &name)
     {
         CPGNFileDlg *dialog = FileDialog();
@@ -455,6 +481,133 @@ TEST_F(SinglePlayerPositionsTest, CancelledAndFailedLoadsLeaveTheGameItsEngineAn
     Drag("b1", "c3");
     EXPECT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 6; }));
     EXPECT_EQ(EnginePid(), pid);
+}
+
+// The folder of the last file is gone: Load and Save, chosen from the menu
+// with the mouse, list the saved games and say why in a box over the
+// dialog, which has the mouse and the keys until it is answered. Then the
+// dialog has them (a click enters a folder of its list, Escape or a letter
+// reaches it), and once the dialog is closed the keys are the game's again.
+// The game stands under Load and goes on under Save, as with the folder
+// there. A file that fails to read is told as the dialog closes: once that
+// box is answered, the keys are the game's too.
+TEST_F(SinglePlayerPositionsTest, AGoneFolderOrABadFileIsToldInFrontAndTheKeysComeBackOnceAnswered)
+{
+    PlayOpening();
+    fs::remove_all(folder_);
+    CRootPane *root = data_.h.Root();
+    const fs::path saved = fs::current_path() / "Saved Games";
+    auto holds = [&](CPane *window) {
+        for (CPane *pane = root->FocusPane(); pane; pane = pane->Parent())
+            if (pane == window)
+                return true;
+        return false;
+    };
+    auto box = [&] { return dynamic_cast<CMessageBox *>(root->MessageBoxPane()); };
+    auto boxText = [&] {
+        auto *text = box() ? box()->GetControlAs<CDlgTextPane>(kMessageBoxTextId) : nullptr;
+        return text ? text->FullText() : std::string("(no box)");
+    };
+    const struct {
+        const char *name;
+        int command;
+        bool held; // the game stands under the dialog
+    } rows[] = {
+        {"Load", CSinglePlayerMenu::kLoadGame, true},
+        {"Save", CSinglePlayerMenu::kSaveGame, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(row.command));
+        if (boxText() == CDisplay::GetString(IDS_VIEW_DISCARDQUESTION)) {
+            ASSERT_NO_FATAL_FAILURE(ClickOn(box()->GetControl(IDYES))) << "the moves would be lost: Yes";
+        }
+        CPGNFileDlg *dialog = FileDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Folder(), saved.string()) << "the saved games are listed";
+        ASSERT_EQ(boxText(), CDisplay::GetString(IDS_FILE_FOLDERGONE));
+        CPane *ok = box()->GetControl(IDOK);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(root->WindowStack().front(), box()) << "the box is the front window";
+        EXPECT_EQ(root->FindPaneAt(ok->X() + ok->Width() / 2, ok->Y() + ok->Height() / 2, nullptr), ok)
+            << "its OK is drawn over the dialog";
+        EXPECT_EQ(root->ModalPane(), box());
+        EXPECT_TRUE(holds(box())) << "the keys are the box's";
+
+        ASSERT_NO_FATAL_FAILURE(ClickOn(ok));
+        ASSERT_EQ(box(), nullptr) << "a click on OK answered the box";
+        ASSERT_EQ(FileDialog(), dialog) << "the dialog stays";
+        EXPECT_TRUE(holds(dialog)) << "the keys are the dialog's";
+        EXPECT_EQ(view_->Model().IsPaused() != 0, row.held);
+        // The mouse reaches the list: ".." enters the folder above.
+        CListControl *list = dialog->List();
+        const int at = list->FindRowIndex(RowOf(dialog, "..")) - list->TopRow();
+        ASSERT_GE(at, 0);
+        const int x = list->X() + list->Width() / 2;
+        const int y = list->Y() + list->TopMargin() + at * list->RowHeight() + list->RowHeight() / 2;
+        data_.h.MouseMove(x, y);
+        data_.h.Click(x, y);
+        Settle(30);
+        EXPECT_EQ(dialog->Folder(), saved.parent_path().string()) << "the click on \"..\" entered the folder above";
+        if (row.command == CSinglePlayerMenu::kLoadGame) {
+            data_.h.Char(27);
+            Settle(30);
+            EXPECT_EQ(FileDialog(), nullptr) << "Escape closed the dialog";
+        } else {
+            data_.h.Char('x');
+            Settle(30);
+            auto *name = dialog->GetControlAs<CEditPane>(CPGNFileDlg::kNameId);
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(std::string(name->GetText()), "x") << "a letter typed went into the name";
+            ASSERT_NO_FATAL_FAILURE(ClickOn(dialog->GetControl(IDCANCEL)));
+            EXPECT_EQ(FileDialog(), nullptr) << "Cancel closed the dialog";
+        }
+        if (FileDialog())
+            return;
+        EXPECT_FALSE(view_->Model().IsPaused()) << "the game goes on";
+        // The keys are the game's again: Escape asks to leave it.
+        data_.h.Char(27);
+        Settle(30);
+        EXPECT_EQ(boxText(), CDisplay::GetString(IDS_VIEW_EXITDISCARDQUESTION)) << "Escape reached the game";
+        if (box()) {
+            ASSERT_NO_FATAL_FAILURE(ClickOn(box()->GetControl(IDNO)));
+        }
+        EXPECT_EQ(box(), nullptr);
+        EXPECT_EQ(view_->Model().GetMoveCount(), 4) << "the game as it was";
+    }
+
+    SCOPED_TRACE("a file that fails to read");
+    fs::create_directories(folder_);
+    std::ofstream(folder_ / "bad.pgn") << "[White \"A\"]\n[Black \"B\"]\n\n1. e4 e5 2. Ke3 *\n";
+    data_.User()->SetValue("App", "LastFile", (folder_ / "bad.pgn").string().c_str());
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(CSinglePlayerMenu::kLoadGame));
+    if (boxText() == CDisplay::GetString(IDS_VIEW_DISCARDQUESTION)) {
+        ASSERT_NO_FATAL_FAILURE(ClickOn(box()->GetControl(IDYES)));
+    }
+    CPGNFileDlg *dialog = FileDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(box(), nullptr) << boxText();
+    CListControl *list = dialog->List();
+    const int at = list->FindRowIndex(RowOf(dialog, "bad.pgn")) - list->TopRow();
+    ASSERT_GE(at, 0);
+    const int x = list->X() + list->Width() / 2;
+    const int y = list->Y() + list->TopMargin() + at * list->RowHeight() + list->RowHeight() / 2;
+    data_.h.MouseMove(x, y);
+    data_.h.Click(x, y);
+    Settle(30);
+    data_.h.Char('\r');
+    Settle(30);
+    EXPECT_EQ(FileDialog(), nullptr) << "nothing read: the view closed the dialog";
+    ASSERT_EQ(boxText(), "Error loading game at line 4");
+    ASSERT_NO_FATAL_FAILURE(ClickOn(box()->GetControl(IDOK)));
+    ASSERT_EQ(box(), nullptr);
+    data_.h.Char(27);
+    Settle(30);
+    EXPECT_EQ(boxText(), CDisplay::GetString(IDS_VIEW_EXITDISCARDQUESTION)) << "Escape reached the game";
+    if (box()) {
+        ASSERT_NO_FATAL_FAILURE(ClickOn(box()->GetControl(IDNO)));
+    }
+    EXPECT_EQ(view_->Model().GetMoveCount(), 4) << "the game as it was";
 }
 
 TEST_F(SinglePlayerPositionsTest, AFamousGameOpensAtItsStartWithItsStory)
