@@ -112,14 +112,9 @@ bool CLobbyController::CloseBox(CPane *window)
         OnOtherProfileCommand(COnlinePlayerDlg::kDone);
         return true;
     }
-    if (window == m_windows.ChallengeForm()) {
-        OnCreateChallengeCommand(IDCANCEL);
-        return true;
-    }
-    if (window == m_windows.Respond()) {
-        OnRespondCommand(COnlineRespondChallengeDlg::kDecline);
-        return true;
-    }
+    // The challenge being made and the one received are modal: the view
+    // closes each with its own Escape (IDCANCEL, OnCreateChallengeCommand
+    // and OnRespondCommand), before asking here.
     return false;
 }
 

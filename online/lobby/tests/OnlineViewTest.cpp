@@ -1910,7 +1910,9 @@ TEST_F(OnlineView, EveryWayOutOfAGameInPlayAsksOrAdjournsIt)
 // Escape closes the box in front, as its own close does, and nothing else:
 // in a game in play (erin against Rookie) the leave question comes only
 // once no box is open; without a game in play Escape asks nothing. Each row
-// opens a box as a player does, with the focus where the player leaves it.
+// opens a box as a player does, with the focus where the player leaves it;
+// what the server hears of a challenge's box is each row's own: a challenge
+// received is declined, one sent withdrawn, a form not sent sends nothing.
 TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
 {
     ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
@@ -1924,6 +1926,7 @@ TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
         bool inPlay;
         std::function<void()> open;
         std::function<bool()> isOpen;
+        const char *told = nullptr; // what the server records of the box closed
     } rows[] = {
         {"the Player Info, the board holding the focus", true,
          [&] {
@@ -1960,23 +1963,23 @@ TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
              view_->UserListDialog()->SelectByName("Rookie");
              Menu(COnlineMenu::kChallenge);
          },
-         [&] { return view_->ChallengeFormDialog() != nullptr; }},
+         [&] { return view_->ChallengeFormDialog() != nullptr; }, nullptr},
         {"a challenge received (declined)", false,
          [&] {
              view_->UserListDialog()->SelectByName("Chatty");
              view_->SendChat("challenge me");
              ASSERT_TRUE(WaitFor([&] { return view_->RespondDialog() != nullptr; })) << "Rookie's challenge";
          },
-         [&] { return view_->RespondDialog() != nullptr; }},
+         [&] { return view_->RespondDialog() != nullptr; }, "declined"},
         // The same windows closed by the view's Escape, the board holding
-        // the focus: what the server is told is checked below.
+        // the focus.
         {"a challenge being made, not sent, the board holding the focus (nothing sent)", false,
          [&] {
              view_->UserListDialog()->SelectByName("Sofia");
              Menu(COnlineMenu::kChallenge);
              data_.Root()->SetFocus(view_);
          },
-         [&] { return view_->ChallengeFormDialog() != nullptr; }},
+         [&] { return view_->ChallengeFormDialog() != nullptr; }, nullptr},
         {"a challenge sent, the board holding the focus (withdrawn)", false,
          [&] {
              view_->UserListDialog()->SelectByName("Sofia");
@@ -1985,7 +1988,7 @@ TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
              ASSERT_TRUE(WaitFor([&] { return HasLine(server_.Events(), "from erin to Sofia"); })) << "sent";
              data_.Root()->SetFocus(view_);
          },
-         [&] { return view_->ChallengeFormDialog() != nullptr; }},
+         [&] { return view_->ChallengeFormDialog() != nullptr; }, "withdrawn"},
         {"a challenge received, the board holding the focus (declined)", false,
          [&] {
              view_->UserListDialog()->SelectByName("Chatty");
@@ -1993,7 +1996,7 @@ TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
              ASSERT_TRUE(WaitFor([&] { return view_->RespondDialog() != nullptr; })) << "Rookie's challenge";
              data_.Root()->SetFocus(view_);
          },
-         [&] { return view_->RespondDialog() != nullptr; }},
+         [&] { return view_->RespondDialog() != nullptr; }, "declined"},
     };
     Open();
     LoginAs("erin", "erin-pw3");
@@ -2009,6 +2012,7 @@ TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
         }
         ASSERT_NO_FATAL_FAILURE(row.open());
         ASSERT_TRUE(row.isOpen()) << "open";
+        const int toldBefore = row.told ? CountLines(server_.Events(), row.told) : 0;
         escape();
         EXPECT_FALSE(row.isOpen()) << "closed by Escape";
         EXPECT_EQ(data_.BoxText(), "") << "and nothing asked";
@@ -2021,6 +2025,12 @@ TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
             EXPECT_EQ(data_.BoxText(), "") << "no game in play: nothing to ask";
         }
         EXPECT_FALSE(data_.parent->Got(UM_MSGBOX_CLOSED, COnlineGameView::kViewId, 0)) << "online play goes on";
+        if (row.told) {
+            EXPECT_TRUE(WaitFor([&] { return CountLines(server_.Events(), row.told) == toldBefore + 1; })) << row.told;
+        }
+        if (!row.inPlay) {
+            EXPECT_EQ(server_.GameOf("erin"), -1) << "no game came of it";
+        }
     }
     EXPECT_TRUE(WaitFor([&] { return CountLines(server_.Events(), "declined") == 2; })) << "both challenges received";
     EXPECT_TRUE(WaitFor([&] { return HasLine(server_.Events(), "withdrawn"); })) << "the challenge sent";
