@@ -314,8 +314,10 @@ void CLobbyController::OnCreateChallengeCommand(int command)
 void CLobbyController::OnRespondCommand(int command)
 {
     if (command == COnlineRespondChallengeDlg::kAccept) {
+        // The board is cleared once the server has set the game up
+        // (RESPONSE_AcceptChallenge): a challenge gone meanwhile (its
+        // challenger left) is refused, and the board stays as it was.
         AnswerPendingChallenge(true, 0);
-        m_view.ResetBoard();
     } else if (command == COnlineRespondChallengeDlg::kDecline || command == IDCANCEL) {
         // Escape in the box (IDCANCEL) closes it as Decline does: nobody
         // waits for an answer that never comes.

@@ -1276,6 +1276,96 @@ TEST_F(OnlineView, NothingOfAWithdrawnChallengeOrOfTheLastGameIsLeftStanding)
     EXPECT_EQ(view_->Board()->IsWhiteOnTop(), 0);
 }
 
+// A challenge whose challenger leaves is gone for the player challenged
+// too: otto's window closes while his challenge waits on erin's screen, and
+// the server tells her as of a challenge withdrawn (its window closes, the
+// status line says so). A server that says nothing refuses her Accept, and
+// her board stays as the last game left it (its moves, its side at the
+// bottom, its names), never cleared as for a game about to begin.
+TEST_F(OnlineView, AChallengeWhoseChallengerLeftIsGoneAndItsAcceptSetsUpNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(ErinAndOttoInTheLobby());
+    ASSERT_NO_FATAL_FAILURE(ChallengedBy(*otto_, ottoDrain_, false, 5, {}, false)); // erin plays Black
+    const int gid = view_->CurrentGame();
+    CoordMove e4 = MakeCoordMove("e2e4");
+    ASSERT_NE(otto_->Sender().SendMove(gid, 29000, e4, ""), nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        ottoDrain_();
+        return view_->Model().GetMoveCount() == 1;
+    }));
+    Move("e7", "e5");
+    ASSERT_TRUE(WaitFor([&] { return server_.GameMoves(gid).size() == 2; }));
+    ASSERT_NE(otto_->Sender().SendGameRequest(gid, R_Resign, 28000, ""), nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        ottoDrain_();
+        return !view_->IsPlaying() && !data_.BoxText().empty();
+    })) << "the end is told";
+    PressBox(IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !view_->Board()->IsAnimating(); }));
+    auto names = [&] {
+        std::string shown;
+        for (CPlayerDlg *panel : {view_->PlayerPanel1(), view_->PlayerPanel2()})
+            shown += (panel ? panel->Player().name : std::string("-")) + "/";
+        return shown;
+    };
+    const std::string lastGame = names();
+    ASSERT_EQ(lastGame.find("otto") != std::string::npos && lastGame.find("erin") != std::string::npos, true)
+        << lastGame;
+    auto leftAsItWas = [&] {
+        EXPECT_FALSE(view_->IsPlaying());
+        EXPECT_EQ(view_->Model().GetMoveCount(), 2) << "the last game's moves";
+        EXPECT_EQ(view_->Model().GetMoveCurrent(), 2);
+        EXPECT_EQ(view_->Board()->IsWhiteOnTop(), 1) << "Black at the bottom, as in the last game";
+        EXPECT_EQ(names(), lastGame);
+        EXPECT_EQ(server_.GameOf("erin"), -1) << "no game came of it";
+    };
+
+    // otto challenges again, and his window closes meanwhile.
+    Challenge again;
+    again.cid = 2;
+    again.uname_opponent = "erin";
+    again.variant = V_Standard;
+    again.tcontrol = {30000, 300};
+    again.mrig = MRIG_WillBeWhite;
+    otto_->Sender().SendChallenge(again, "");
+    ASSERT_TRUE(WaitFor([&] {
+        ottoDrain_();
+        return view_->RespondDialog() != nullptr;
+    })) << "the challenge";
+    const int events = int(server_.Events().size());
+    otto_.reset();
+    EXPECT_TRUE(WaitFor([&] { return view_->RespondDialog() == nullptr; })) << "its window closed as otto left";
+    EXPECT_EQ(StatusLine(), "erin : " + StringEntry(IDS_ONLINE_CHALLENGEWITHDRAWN));
+    EXPECT_EQ(data_.BoxText(), "");
+    const std::vector<std::string> all = server_.Events();
+    const std::vector<std::string> since(all.begin() + std::min<long>(events, long(all.size())), all.end());
+    EXPECT_TRUE(HasLine(since, "logged out: otto")) << "otto left";
+    EXPECT_TRUE(HasLine(since, " withdrawn")) << "his challenge with him";
+    leftAsItWas();
+
+    // A server that says nothing of a challenge gone: erin's Accept is
+    // refused, and nothing is set up.
+    Challenge gone;
+    gone.cid = 4242;
+    gone.uname = "otto";
+    gone.uname_opponent = "erin";
+    gone.variant = V_Standard;
+    gone.tcontrol = {30000, 300};
+    gone.cmask = CM_WhiteOnly;
+    Message m;
+    m.message_code = Message::AsyncNotification;
+    m.message_data = &gone;
+    view_->Dispatch(m);
+    data_.h.Pump();
+    ASSERT_NE(view_->RespondDialog(), nullptr);
+    Press(view_->RespondDialog(), COnlineRespondChallengeDlg::kAccept);
+    ASSERT_TRUE(WaitFor([&] { return data_.BoxText() == StringEntry(IDS_ONLINE_DECLINED); })) << "the refusal";
+    leftAsItWas();
+    PressBox(IDOK);
+    Idle(100);
+    leftAsItWas();
+}
+
 TEST_F(OnlineView, ASeekIsTakenAndTheGameEndsByResignation)
 {
     LoginAsGuest();
