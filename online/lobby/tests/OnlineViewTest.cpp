@@ -1366,6 +1366,117 @@ TEST_F(OnlineView, AChallengeWhoseChallengerLeftIsGoneAndItsAcceptSetsUpNothing)
     leftAsItWas();
 }
 
+// The opponent's questions never answer each other: a draw offer that comes
+// while the takeback question is open, a takeback request while the draw
+// offer is open, or a takeback asked again, leaves the question open as it
+// is and sends nothing; the one that waited is asked once that one is
+// answered, and the server hears only erin's own answers. erin (White)
+// plays otto; her client's log says each question came, and a line otto
+// sends after it says it has been handled.
+TEST_F(OnlineView, TheOpponentsQuestionsWaitForEachOtherAndOnlyThePlayerAnswersThem)
+{
+    data_.User()->SetValue("OnlineGameView", "LogToFile", "1");
+    ASSERT_NO_FATAL_FAILURE(ErinAndOttoInTheLobby());
+    COnlineConnection &otto = *otto_;
+    const auto &drain = ottoDrain_;
+    ASSERT_NO_FATAL_FAILURE(ChallengedBy(otto, drain)); // erin plays White
+    const int gid = view_->CurrentGame();
+    Move("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return server_.GameMoves(gid).size() == 1; }));
+    CoordMove e5 = MakeCoordMove("e7e5");
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        const GameState *seen = otto.FindOrCreateGame(gid, false);
+        return seen && seen->count == 1;
+    }));
+    ASSERT_NE(otto.Sender().SendMove(gid, 29000, e5, ""), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 2 && !view_->Board()->IsAnimating(); }));
+    Move("g1", "f3");
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        const GameState *seen = otto.FindOrCreateGame(gid, false);
+        return seen && seen->count == 3;
+    })) << "erin's move reached otto";
+
+    constexpr int kDraw = COnlineGameView::kDrawOfferBox, kTakeback = COnlineGameView::kTakebackBox;
+    auto ask = [&](int question, int ply) {
+        if (question == kDraw)
+            ASSERT_NE(otto.Sender().SendGameRequest(gid, R_Draw, 28000, ""), nullptr);
+        else
+            otto.Sender().RequestTakeback(gid, ply, "");
+    };
+    auto text = [&](int question) {
+        return StringEntry(question == kDraw ? IDS_ONLINE_DRAWQUESTION : IDS_ONLINE_TAKEBACKQUESTION);
+    };
+    auto came = [&](int question) {
+        const std::string log = ReadAll(folder_ / "mp.log");
+        const std::string said = question == kDraw ? "message_code = DrawOffer\n" : "message_code = TakebackRequest\n";
+        int n = 0;
+        for (size_t at = log.find(said); at != std::string::npos; at = log.find(said, at + 1))
+            ++n;
+        return n;
+    };
+    auto countOf = [](const std::vector<std::string> &lines, const char *request) {
+        const std::regex line(std::string("(^|[ :])R=") + request + "( |\\r|\\n|$)");
+        int n = 0;
+        for (const std::string &l : lines)
+            n += std::regex_search(l, line) ? 1 : 0;
+        return n;
+    };
+    const struct Row {
+        const char *what;
+        int first, firstPly, second, secondPly;
+        int firstAnswer, secondAnswer; // the second none when it was the first asked again
+        int refused, taken;            // erin's takeback refusals and acceptances the server hears
+    } rows[] = {
+        {"a draw offer while the takeback question is open", kTakeback, 1, kDraw, 0, IDNO, IDNO, 1, 0},
+        {"a takeback asked again while its question is open", kTakeback, 2, kTakeback, 1, IDNO, 0, 1, 0},
+        {"a takeback request while the draw offer is open", kDraw, 0, kTakeback, 1, IDNO, IDYES, 0, 1},
+    };
+    int mark = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const size_t before = server_.LinesFrom("erin").size();
+        auto since = [&] {
+            const std::vector<std::string> lines = server_.LinesFrom("erin");
+            return std::vector<std::string>(lines.begin() + long(std::min(before, lines.size())), lines.end());
+        };
+        ASSERT_NO_FATAL_FAILURE(ask(row.first, row.firstPly));
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return data_.BoxText() == text(row.first);
+        }));
+        const int cameBefore = came(row.second);
+        ASSERT_NO_FATAL_FAILURE(ask(row.second, row.secondPly));
+        const std::string line = "handled " + std::to_string(++mark);
+        otto.Sender().SendUserText("erin", line);
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return came(row.second) == cameBefore + 1 &&
+                   HasLine(ChatLines(view_->ChatDialog()->CurrentWindowId()), line);
+        })) << "the second question came, and was handled";
+        EXPECT_EQ(data_.BoxText(), text(row.first)) << "the first question stays open";
+        EXPECT_EQ(view_->TakebackPly(), row.second == kTakeback ? row.secondPly : row.firstPly);
+        PressBox(row.firstAnswer);
+        if (row.secondAnswer) {
+            ASSERT_TRUE(WaitFor([&] { return data_.BoxText() == text(row.second); })) << "then the second is asked";
+            PressBox(row.secondAnswer);
+        }
+        EXPECT_TRUE(WaitFor([&] {
+            drain();
+            return countOf(since(), "DT") == row.refused && countOf(since(), "T") == row.taken;
+        })) << "erin's answers";
+        Idle(50);
+        EXPECT_EQ(data_.BoxText(), "") << "nothing else is asked";
+        EXPECT_EQ(countOf(since(), "DT"), row.refused);
+        EXPECT_EQ(countOf(since(), "T"), row.taken);
+        EXPECT_EQ(countOf(since(), "D"), 0) << "no draw was taken";
+        EXPECT_TRUE(view_->IsPlaying());
+    }
+    EXPECT_TRUE(WaitFor([&] { return view_->Model().GetMoveCurrent() == 1; })) << "the takeback erin took";
+    EXPECT_TRUE(HasLine(server_.Events(), "taken back to ply 1"));
+}
+
 TEST_F(OnlineView, ASeekIsTakenAndTheGameEndsByResignation)
 {
     LoginAsGuest();
