@@ -490,8 +490,8 @@ void DevServer::Core::UserLeft(Connection &c)
                   m_seeks.end());
     // A challenge of the player who left is gone: the player it waits on
     // is told so, as of one withdrawn, and answers nothing.
-    for (auto c = m_challenges.begin(); c != m_challenges.end();)
-        c = c->from == nick ? WithdrawChallenge(c) : std::next(c);
+    for (auto challenge = m_challenges.begin(); challenge != m_challenges.end();)
+        challenge = challenge->from == nick ? WithdrawChallenge(challenge) : std::next(challenge);
     m_challenges.erase(std::remove_if(m_challenges.begin(), m_challenges.end(),
                                       [&](const PendingChallenge &p) { return p.to == nick; }),
                        m_challenges.end());
