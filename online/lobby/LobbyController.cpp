@@ -112,14 +112,9 @@ bool CLobbyController::CloseBox(CPane *window)
         OnOtherProfileCommand(COnlinePlayerDlg::kDone);
         return true;
     }
-    if (window == m_windows.ChallengeForm()) {
-        OnCreateChallengeCommand(IDCANCEL);
-        return true;
-    }
-    if (window == m_windows.Respond()) {
-        OnRespondCommand(COnlineRespondChallengeDlg::kDecline);
-        return true;
-    }
+    // The challenge being made and the one received are modal: the view
+    // closes each with its own Escape (IDCANCEL, OnCreateChallengeCommand
+    // and OnRespondCommand), before asking here.
     return false;
 }
 
@@ -319,8 +314,10 @@ void CLobbyController::OnCreateChallengeCommand(int command)
 void CLobbyController::OnRespondCommand(int command)
 {
     if (command == COnlineRespondChallengeDlg::kAccept) {
+        // The board is cleared once the server has set the game up
+        // (RESPONSE_AcceptChallenge): a challenge gone meanwhile (its
+        // challenger left) is refused, and the board stays as it was.
         AnswerPendingChallenge(true, 0);
-        m_view.ResetBoard();
     } else if (command == COnlineRespondChallengeDlg::kDecline || command == IDCANCEL) {
         // Escape in the box (IDCANCEL) closes it as Decline does: nobody
         // waits for an answer that never comes.

@@ -45,10 +45,11 @@ public:
     void RefreshLists();
     // The player's own tabs, made or brought to the front (menu).
     void ShowPlayerInfo();
-    // Escape over the lobby: `window`, when it is one of the lobby's boxes,
-    // closes as its own close does (the lobby's tabs and the Player Info go
-    // to the side panel, another player's profile closes, a challenge being
-    // made is withdrawn, one received is declined); false for any other.
+    // Escape over the lobby: `window`, when it is one of the lobby's boxes
+    // that are not modal, closes as its own close does (the lobby's tabs
+    // and the Player Info go to the side panel, another player's profile
+    // closes); false for any other. The modal ones (a challenge being made,
+    // one received) take the view's Escape themselves, as IDCANCEL.
     bool CloseBox(CPane *window);
 
     // ---- records from the server

@@ -18,10 +18,7 @@ bool COnlineGameView::Dispatch(Message &message)
     switch (message.message_code) {
     case Message::MessageOfTheDay: m_login->RcvMessageOfTheDay(message); break;
     case Message::LoginSuccessful: m_login->RcvLoginSuccessful(message); break;
-    case Message::DrawOffer:
-        ShowMessage(StringEntry(IDS_ONLINE_DRAWQUESTION), StringEntry(IDS_ONLINE_DRAWCAPTION), CMessageBox::kYesNo,
-                    kDrawOfferBox);
-        break;
+    case Message::DrawOffer: m_game.OnDrawOffered(); break;
     case Message::TakebackRequest: m_game.OnTakebackAsked(message.nbr); break;
     case Message::Error: m_login->RcvError(message); break;
     default: break;

@@ -444,15 +444,29 @@ void COnlineGameController::ShowGameResult()
     }
 }
 
-void COnlineGameController::CloseLastGamesBoxes()
+CMessageBox *COnlineGameController::OpenBox() const
 {
     CRootPane *root = m_view.Root();
     auto *box = root ? dynamic_cast<CMessageBox *>(root->MessageBoxPane()) : nullptr;
-    if (!box || box->HasEnded())
+    return box && !box->HasEnded() ? box : nullptr;
+}
+
+int COnlineGameController::OpenQuestion() const
+{
+    const CMessageBox *box = OpenBox();
+    const int question = box ? box->NotifyEvent() : 0;
+    return question == COnlineGameView::kDrawOfferBox || question == COnlineGameView::kTakebackBox ? question : 0;
+}
+
+void COnlineGameController::CloseLastGamesBoxes()
+{
+    m_waitingQuestion = 0;
+    CRootPane *root = m_view.Root();
+    CMessageBox *box = OpenBox();
+    if (!box)
         return;
     const bool gameOver = box == m_gameOverBox && root->IsAlive(box, m_gameOverBoxIdentity);
-    const int question = box->NotifyEvent();
-    if (!gameOver && question != COnlineGameView::kDrawOfferBox && question != COnlineGameView::kTakebackBox)
+    if (!gameOver && !OpenQuestion())
         return;
     // A question of a game that has ended needs no answer.
     box->SetNotify(nullptr, CMessageBox::kNoNotify);
@@ -583,11 +597,44 @@ void COnlineGameController::AfterMove(int fromOpponent)
 
 // ---- answers and leaving ---------------------------------------------------------------------------------------
 
+// The root shows one message box at a time, and a box put over an open one
+// answers that one "closed": a takeback question so closed would refuse the
+// takeback, and a draw offer so closed would be gone unseen. So a question
+// that comes while the other is open waits for its answer; one that comes
+// again is the question already open (a takeback's with its new ply).
+void COnlineGameController::OnDrawOffered()
+{
+    const int open = OpenQuestion();
+    if (open == COnlineGameView::kTakebackBox)
+        m_waitingQuestion = COnlineGameView::kDrawOfferBox;
+    else if (open != COnlineGameView::kDrawOfferBox)
+        m_view.ShowMessage(StringEntry(IDS_ONLINE_DRAWQUESTION), StringEntry(IDS_ONLINE_DRAWCAPTION),
+                           CMessageBox::kYesNo, COnlineGameView::kDrawOfferBox);
+}
+
 void COnlineGameController::OnTakebackAsked(int ply)
 {
     m_takebackPly = ply;
-    m_view.ShowMessage(StringEntry(IDS_ONLINE_TAKEBACKQUESTION), StringEntry(IDS_ONLINE_TAKEBACKCAPTION),
-                       CMessageBox::kYesNo, COnlineGameView::kTakebackBox);
+    const int open = OpenQuestion();
+    if (open == COnlineGameView::kDrawOfferBox)
+        m_waitingQuestion = COnlineGameView::kTakebackBox;
+    else if (open != COnlineGameView::kTakebackBox)
+        m_view.ShowMessage(StringEntry(IDS_ONLINE_TAKEBACKQUESTION), StringEntry(IDS_ONLINE_TAKEBACKCAPTION),
+                           CMessageBox::kYesNo, COnlineGameView::kTakebackBox);
+}
+
+void COnlineGameController::AskWaitingQuestion()
+{
+    if (!m_waitingQuestion || OpenBox())
+        return;
+    const int question = m_waitingQuestion;
+    m_waitingQuestion = 0;
+    if (!IsPlaying())
+        return;
+    if (question == COnlineGameView::kDrawOfferBox)
+        OnDrawOffered();
+    else
+        OnTakebackAsked(m_takebackPly);
 }
 
 void COnlineGameController::AnswerDraw(bool accept)

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CChessModel;
+class CMessageBox;
 class COnlineGameView;
 class COnlineSession;
 class CPane;
@@ -39,8 +40,16 @@ public:
     void RcvGameUpdate(GameState &state);
     // A player's profile for the panel of the game's side.
     void RcvSideProfile(Message &message, bool white);
-    // The opponent asks to take moves back to `ply`; a box asks the user.
+    // The opponent offers a draw, or asks to take moves back to `ply` (the
+    // ply of a later request replaces an earlier one's): a box asks the
+    // user. A question never answers the other: one that comes while the
+    // other is open waits until that one is answered (AskWaitingQuestion),
+    // and one that comes again while it is open leaves it open.
+    void OnDrawOffered();
     void OnTakebackAsked(int ply);
+    // A frame: the question that waits is asked once no box is open, while
+    // the game is played.
+    void AskWaitingQuestion();
 
     // ---- the move path's hooks: the side to move is the person's when it
     // is the side the user plays
@@ -121,6 +130,10 @@ private:
     // takeback question still open, close unanswered; they would lie over
     // the new game and take its drags.
     void CloseLastGamesBoxes();
+    // The message box open and not yet answered; null without one.
+    CMessageBox *OpenBox() const;
+    // The opponent's question open (its box's result event); 0 for none.
+    int OpenQuestion() const;
     void StepBack();
     void StepForward();
     void SendLocalMove();
@@ -141,6 +154,9 @@ private:
     std::string m_opponent;
     std::vector<RequestMark> m_requestMarks;
     int m_takebackPly = 0;
+    // A question of the opponent's that came while the other was open (a
+    // box result event); 0 for none.
+    int m_waitingQuestion = 0;
     bool m_tabsPutAway = false; // the lobby's tabs were put away for a game
     // The server keeps a game a player leaves as adjourned ([MultiPlayer]
     // Adjourn), so leaving adjourns it instead of resigning it.

@@ -314,6 +314,7 @@ int COnlineGameView::OnTimer(const PaneEvent &event)
     if (IsPlaying())
         m_game.CheckClocks();
     m_session.Poll([this](Message &message) { return Dispatch(message); });
+    m_game.AskWaitingQuestion();
     m_login->PollWebRequest();
     if (SetupControl())
         return 0;

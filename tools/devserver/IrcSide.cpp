@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <strings.h>
 
 namespace devserver {
@@ -487,8 +488,12 @@ void DevServer::Core::UserLeft(Connection &c)
         game->observers.erase(nick);
     m_seeks.erase(std::remove_if(m_seeks.begin(), m_seeks.end(), [&](const Seek &s) { return s.nick == nick; }),
                   m_seeks.end());
+    // A challenge of the player who left is gone: the player it waits on
+    // is told so, as of one withdrawn, and answers nothing.
+    for (auto challenge = m_challenges.begin(); challenge != m_challenges.end();)
+        challenge = challenge->from == nick ? WithdrawChallenge(challenge) : std::next(challenge);
     m_challenges.erase(std::remove_if(m_challenges.begin(), m_challenges.end(),
-                                      [&](const PendingChallenge &p) { return p.from == nick || p.to == nick; }),
+                                      [&](const PendingChallenge &p) { return p.to == nick; }),
                        m_challenges.end());
     m_users.erase(nick);
     c.registered = false;

@@ -276,6 +276,9 @@ public:
     // Services.cpp
     void HandlePdu(const std::string &nick, const std::string &service, const std::string &text);
     void Broker(const std::string &nick, const WirePdu &pdu, const std::string &tag);
+    // A pending challenge withdrawn, by its challenger or by his leaving:
+    // logged, told to the player challenged, and forgotten; the next one.
+    std::vector<PendingChallenge>::iterator WithdrawChallenge(std::vector<PendingChallenge>::iterator challenge);
     void Lists(const std::string &nick, const WirePdu &pdu, const std::string &tag);
     void Patches(const std::string &nick, const WirePdu &pdu, const std::string &tag);
     void Presence(const std::string &nick, bool online);

@@ -136,6 +136,16 @@ std::set<std::string> *DevServer::Core::BuddiesOf(const std::string &nick, bool 
     return nullptr;
 }
 
+std::vector<PendingChallenge>::iterator
+DevServer::Core::WithdrawChallenge(std::vector<PendingChallenge>::iterator challenge)
+{
+    Event("challenge " + std::to_string(challenge->cid) + " withdrawn");
+    PduText notice("M", "RESPONSE");
+    notice.Word("Response", "CC").Int("CI", challenge->cid).Text("UN", challenge->from);
+    SendPdu(challenge->to, "MatchBroker", notice.Str());
+    return m_challenges.erase(challenge);
+}
+
 void DevServer::Core::Presence(const std::string &nick, bool online)
 {
     User *user = FindUser(nick);
@@ -411,13 +421,8 @@ void DevServer::Core::Broker(const std::string &nick, const WirePdu &pdu, const 
             auto found = std::find_if(m_challenges.begin(), m_challenges.end(), [&](const PendingChallenge &p) {
                 return p.from == nick && (p.cid == cid || p.clientCid == cid);
             });
-            if (found != m_challenges.end()) {
-                Event("challenge " + std::to_string(found->cid) + " withdrawn");
-                PduText notice("M", "RESPONSE");
-                notice.Word("Response", "CC").Int("CI", found->cid).Text("UN", nick);
-                SendPdu(found->to, "MatchBroker", notice.Str());
-                m_challenges.erase(found);
-            }
+            if (found != m_challenges.end())
+                WithdrawChallenge(found);
         } else if (action == "CA") {
             m_seeks.erase(std::remove_if(m_seeks.begin(), m_seeks.end(),
                                          [&](const Seek &s) { return s.aid == aid && s.nick == nick; }),

@@ -1276,6 +1276,207 @@ TEST_F(OnlineView, NothingOfAWithdrawnChallengeOrOfTheLastGameIsLeftStanding)
     EXPECT_EQ(view_->Board()->IsWhiteOnTop(), 0);
 }
 
+// A challenge whose challenger leaves is gone for the player challenged
+// too: otto's window closes while his challenge waits on erin's screen, and
+// the server tells her as of a challenge withdrawn (its window closes, the
+// status line says so). A server that says nothing refuses her Accept, and
+// her board stays as the last game left it (its moves, its side at the
+// bottom, its names), never cleared as for a game about to begin.
+TEST_F(OnlineView, AChallengeWhoseChallengerLeftIsGoneAndItsAcceptSetsUpNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(ErinAndOttoInTheLobby());
+    ASSERT_NO_FATAL_FAILURE(ChallengedBy(*otto_, ottoDrain_, false, 5, {}, false)); // erin plays Black
+    const int gid = view_->CurrentGame();
+    CoordMove e4 = MakeCoordMove("e2e4");
+    ASSERT_NE(otto_->Sender().SendMove(gid, 29000, e4, ""), nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        ottoDrain_();
+        return view_->Model().GetMoveCount() == 1;
+    }));
+    Move("e7", "e5");
+    ASSERT_TRUE(WaitFor([&] { return server_.GameMoves(gid).size() == 2; }));
+    ASSERT_NE(otto_->Sender().SendGameRequest(gid, R_Resign, 28000, ""), nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        ottoDrain_();
+        return !view_->IsPlaying() && !data_.BoxText().empty();
+    })) << "the end is told";
+    PressBox(IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !view_->Board()->IsAnimating(); }));
+    auto names = [&] {
+        std::string shown;
+        for (CPlayerDlg *panel : {view_->PlayerPanel1(), view_->PlayerPanel2()})
+            shown += (panel ? panel->Player().name : std::string("-")) + "/";
+        return shown;
+    };
+    const std::string lastGame = names();
+    ASSERT_EQ(lastGame.find("otto") != std::string::npos && lastGame.find("erin") != std::string::npos, true)
+        << lastGame;
+    auto leftAsItWas = [&] {
+        EXPECT_FALSE(view_->IsPlaying());
+        EXPECT_EQ(view_->Model().GetMoveCount(), 2) << "the last game's moves";
+        EXPECT_EQ(view_->Model().GetMoveCurrent(), 2);
+        EXPECT_EQ(view_->Board()->IsWhiteOnTop(), 1) << "Black at the bottom, as in the last game";
+        EXPECT_EQ(names(), lastGame);
+        EXPECT_EQ(server_.GameOf("erin"), -1) << "no game came of it";
+    };
+
+    // otto challenges again, and his window closes meanwhile.
+    Challenge again;
+    again.cid = 2;
+    again.uname_opponent = "erin";
+    again.variant = V_Standard;
+    again.tcontrol = {30000, 300};
+    again.mrig = MRIG_WillBeWhite;
+    otto_->Sender().SendChallenge(again, "");
+    ASSERT_TRUE(WaitFor([&] {
+        ottoDrain_();
+        return view_->RespondDialog() != nullptr;
+    })) << "the challenge";
+    const int events = int(server_.Events().size());
+    otto_.reset();
+    EXPECT_TRUE(WaitFor([&] { return view_->RespondDialog() == nullptr; })) << "its window closed as otto left";
+    EXPECT_EQ(StatusLine(), "erin : " + StringEntry(IDS_ONLINE_CHALLENGEWITHDRAWN));
+    EXPECT_EQ(data_.BoxText(), "");
+    const std::vector<std::string> all = server_.Events();
+    const std::vector<std::string> since(all.begin() + std::min<long>(events, long(all.size())), all.end());
+    EXPECT_TRUE(HasLine(since, "logged out: otto")) << "otto left";
+    EXPECT_TRUE(HasLine(since, " withdrawn")) << "his challenge with him";
+    leftAsItWas();
+
+    // A server that says nothing of a challenge gone: erin's Accept is
+    // refused, and nothing is set up.
+    Challenge gone;
+    gone.cid = 4242;
+    gone.uname = "otto";
+    gone.uname_opponent = "erin";
+    gone.variant = V_Standard;
+    gone.tcontrol = {30000, 300};
+    gone.cmask = CM_WhiteOnly;
+    Message m;
+    m.message_code = Message::AsyncNotification;
+    m.message_data = &gone;
+    view_->Dispatch(m);
+    data_.h.Pump();
+    ASSERT_NE(view_->RespondDialog(), nullptr);
+    Press(view_->RespondDialog(), COnlineRespondChallengeDlg::kAccept);
+    ASSERT_TRUE(WaitFor([&] { return data_.BoxText() == StringEntry(IDS_ONLINE_DECLINED); })) << "the refusal";
+    leftAsItWas();
+    PressBox(IDOK);
+    Idle(100);
+    leftAsItWas();
+}
+
+// The opponent's questions never answer each other: a draw offer that comes
+// while the takeback question is open, a takeback request while the draw
+// offer is open, or a takeback asked again, leaves the question open as it
+// is and sends nothing; the one that waited is asked once that one is
+// answered, and the server hears only erin's own answers. erin (White)
+// plays otto; her client's log says each question came, and a line otto
+// sends after it says it has been handled.
+TEST_F(OnlineView, TheOpponentsQuestionsWaitForEachOtherAndOnlyThePlayerAnswersThem)
+{
+    data_.User()->SetValue("OnlineGameView", "LogToFile", "1");
+    ASSERT_NO_FATAL_FAILURE(ErinAndOttoInTheLobby());
+    COnlineConnection &otto = *otto_;
+    const auto &drain = ottoDrain_;
+    ASSERT_NO_FATAL_FAILURE(ChallengedBy(otto, drain)); // erin plays White
+    const int gid = view_->CurrentGame();
+    Move("e2", "e4");
+    ASSERT_TRUE(WaitFor([&] { return server_.GameMoves(gid).size() == 1; }));
+    CoordMove e5 = MakeCoordMove("e7e5");
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        const GameState *seen = otto.FindOrCreateGame(gid, false);
+        return seen && seen->count == 1;
+    }));
+    ASSERT_NE(otto.Sender().SendMove(gid, 29000, e5, ""), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return view_->Model().GetMoveCount() == 2 && !view_->Board()->IsAnimating(); }));
+    Move("g1", "f3");
+    ASSERT_TRUE(WaitFor([&] {
+        drain();
+        const GameState *seen = otto.FindOrCreateGame(gid, false);
+        return seen && seen->count == 3;
+    })) << "erin's move reached otto";
+
+    constexpr int kDraw = COnlineGameView::kDrawOfferBox, kTakeback = COnlineGameView::kTakebackBox;
+    auto ask = [&](int question, int ply) {
+        if (question == kDraw)
+            ASSERT_NE(otto.Sender().SendGameRequest(gid, R_Draw, 28000, ""), nullptr);
+        else
+            otto.Sender().RequestTakeback(gid, ply, "");
+    };
+    auto text = [&](int question) {
+        return StringEntry(question == kDraw ? IDS_ONLINE_DRAWQUESTION : IDS_ONLINE_TAKEBACKQUESTION);
+    };
+    auto came = [&](int question) {
+        const std::string log = ReadAll(folder_ / "mp.log");
+        const std::string said = question == kDraw ? "message_code = DrawOffer\n" : "message_code = TakebackRequest\n";
+        int n = 0;
+        for (size_t at = log.find(said); at != std::string::npos; at = log.find(said, at + 1))
+            ++n;
+        return n;
+    };
+    auto countOf = [](const std::vector<std::string> &lines, const char *request) {
+        const std::regex line(std::string("(^|[ :])R=") + request + "( |\\r|\\n|$)");
+        int n = 0;
+        for (const std::string &l : lines)
+            n += std::regex_search(l, line) ? 1 : 0;
+        return n;
+    };
+    const struct Row {
+        const char *what;
+        int first, firstPly, second, secondPly;
+        int firstAnswer, secondAnswer; // the second none when it was the first asked again
+        int refused, taken;            // erin's takeback refusals and acceptances the server hears
+    } rows[] = {
+        {"a draw offer while the takeback question is open", kTakeback, 1, kDraw, 0, IDNO, IDNO, 1, 0},
+        {"a takeback asked again while its question is open", kTakeback, 2, kTakeback, 1, IDNO, 0, 1, 0},
+        {"a takeback request while the draw offer is open", kDraw, 0, kTakeback, 1, IDNO, IDYES, 0, 1},
+    };
+    int mark = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const size_t before = server_.LinesFrom("erin").size();
+        auto since = [&] {
+            const std::vector<std::string> lines = server_.LinesFrom("erin");
+            return std::vector<std::string>(lines.begin() + long(std::min(before, lines.size())), lines.end());
+        };
+        ASSERT_NO_FATAL_FAILURE(ask(row.first, row.firstPly));
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return data_.BoxText() == text(row.first);
+        }));
+        const int cameBefore = came(row.second);
+        ASSERT_NO_FATAL_FAILURE(ask(row.second, row.secondPly));
+        const std::string line = "handled " + std::to_string(++mark);
+        otto.Sender().SendUserText("erin", line);
+        ASSERT_TRUE(WaitFor([&] {
+            drain();
+            return came(row.second) == cameBefore + 1 &&
+                   HasLine(ChatLines(view_->ChatDialog()->CurrentWindowId()), line);
+        })) << "the second question came, and was handled";
+        EXPECT_EQ(data_.BoxText(), text(row.first)) << "the first question stays open";
+        EXPECT_EQ(view_->TakebackPly(), row.second == kTakeback ? row.secondPly : row.firstPly);
+        PressBox(row.firstAnswer);
+        if (row.secondAnswer) {
+            ASSERT_TRUE(WaitFor([&] { return data_.BoxText() == text(row.second); })) << "then the second is asked";
+            PressBox(row.secondAnswer);
+        }
+        EXPECT_TRUE(WaitFor([&] {
+            drain();
+            return countOf(since(), "DT") == row.refused && countOf(since(), "T") == row.taken;
+        })) << "erin's answers";
+        Idle(50);
+        EXPECT_EQ(data_.BoxText(), "") << "nothing else is asked";
+        EXPECT_EQ(countOf(since(), "DT"), row.refused);
+        EXPECT_EQ(countOf(since(), "T"), row.taken);
+        EXPECT_EQ(countOf(since(), "D"), 0) << "no draw was taken";
+        EXPECT_TRUE(view_->IsPlaying());
+    }
+    EXPECT_TRUE(WaitFor([&] { return view_->Model().GetMoveCurrent() == 1; })) << "the takeback erin took";
+    EXPECT_TRUE(HasLine(server_.Events(), "taken back to ply 1"));
+}
+
 TEST_F(OnlineView, ASeekIsTakenAndTheGameEndsByResignation)
 {
     LoginAsGuest();
@@ -1910,7 +2111,9 @@ TEST_F(OnlineView, EveryWayOutOfAGameInPlayAsksOrAdjournsIt)
 // Escape closes the box in front, as its own close does, and nothing else:
 // in a game in play (erin against Rookie) the leave question comes only
 // once no box is open; without a game in play Escape asks nothing. Each row
-// opens a box as a player does, with the focus where the player leaves it.
+// opens a box as a player does, with the focus where the player leaves it;
+// what the server hears of a challenge's box is each row's own: a challenge
+// received is declined, one sent withdrawn, a form not sent sends nothing.
 TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
 {
     ASSERT_TRUE(server_.AddAccount("erin", "erin-pw3"));
@@ -1924,6 +2127,7 @@ TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
         bool inPlay;
         std::function<void()> open;
         std::function<bool()> isOpen;
+        const char *told = nullptr; // what the server records of the box closed
     } rows[] = {
         {"the Player Info, the board holding the focus", true,
          [&] {
@@ -1960,23 +2164,23 @@ TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
              view_->UserListDialog()->SelectByName("Rookie");
              Menu(COnlineMenu::kChallenge);
          },
-         [&] { return view_->ChallengeFormDialog() != nullptr; }},
+         [&] { return view_->ChallengeFormDialog() != nullptr; }, nullptr},
         {"a challenge received (declined)", false,
          [&] {
              view_->UserListDialog()->SelectByName("Chatty");
              view_->SendChat("challenge me");
              ASSERT_TRUE(WaitFor([&] { return view_->RespondDialog() != nullptr; })) << "Rookie's challenge";
          },
-         [&] { return view_->RespondDialog() != nullptr; }},
+         [&] { return view_->RespondDialog() != nullptr; }, "declined"},
         // The same windows closed by the view's Escape, the board holding
-        // the focus: what the server is told is checked below.
+        // the focus.
         {"a challenge being made, not sent, the board holding the focus (nothing sent)", false,
          [&] {
              view_->UserListDialog()->SelectByName("Sofia");
              Menu(COnlineMenu::kChallenge);
              data_.Root()->SetFocus(view_);
          },
-         [&] { return view_->ChallengeFormDialog() != nullptr; }},
+         [&] { return view_->ChallengeFormDialog() != nullptr; }, nullptr},
         {"a challenge sent, the board holding the focus (withdrawn)", false,
          [&] {
              view_->UserListDialog()->SelectByName("Sofia");
@@ -1985,7 +2189,7 @@ TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
              ASSERT_TRUE(WaitFor([&] { return HasLine(server_.Events(), "from erin to Sofia"); })) << "sent";
              data_.Root()->SetFocus(view_);
          },
-         [&] { return view_->ChallengeFormDialog() != nullptr; }},
+         [&] { return view_->ChallengeFormDialog() != nullptr; }, "withdrawn"},
         {"a challenge received, the board holding the focus (declined)", false,
          [&] {
              view_->UserListDialog()->SelectByName("Chatty");
@@ -1993,7 +2197,7 @@ TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
              ASSERT_TRUE(WaitFor([&] { return view_->RespondDialog() != nullptr; })) << "Rookie's challenge";
              data_.Root()->SetFocus(view_);
          },
-         [&] { return view_->RespondDialog() != nullptr; }},
+         [&] { return view_->RespondDialog() != nullptr; }, "declined"},
     };
     Open();
     LoginAs("erin", "erin-pw3");
@@ -2009,6 +2213,7 @@ TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
         }
         ASSERT_NO_FATAL_FAILURE(row.open());
         ASSERT_TRUE(row.isOpen()) << "open";
+        const int toldBefore = row.told ? CountLines(server_.Events(), row.told) : 0;
         escape();
         EXPECT_FALSE(row.isOpen()) << "closed by Escape";
         EXPECT_EQ(data_.BoxText(), "") << "and nothing asked";
@@ -2021,6 +2226,12 @@ TEST_F(OnlineView, EscapeClosesTheBoxInFrontAndOnlyThenAsksAboutTheGameInPlay)
             EXPECT_EQ(data_.BoxText(), "") << "no game in play: nothing to ask";
         }
         EXPECT_FALSE(data_.parent->Got(UM_MSGBOX_CLOSED, COnlineGameView::kViewId, 0)) << "online play goes on";
+        if (row.told) {
+            EXPECT_TRUE(WaitFor([&] { return CountLines(server_.Events(), row.told) == toldBefore + 1; })) << row.told;
+        }
+        if (!row.inPlay) {
+            EXPECT_EQ(server_.GameOf("erin"), -1) << "no game came of it";
+        }
     }
     EXPECT_TRUE(WaitFor([&] { return CountLines(server_.Events(), "declined") == 2; })) << "both challenges received";
     EXPECT_TRUE(WaitFor([&] { return HasLine(server_.Events(), "withdrawn"); })) << "the challenge sent";

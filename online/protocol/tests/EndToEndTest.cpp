@@ -507,6 +507,37 @@ TEST_F(EndToEnd, APlayerDropsAndTheGameIsResumedByAChallenge)
     EXPECT_EQ(resumed->game.history.state, MoveHistory::kComplete);
     ASSERT_EQ(resumed->game.history.moves.size(), 1u);
     EXPECT_EQ(resumed->game.sop, SOP_Go);
+
+    // A challenge whose challenger drops goes with him: the player
+    // challenged is told as of one withdrawn, and accepting it is refused.
+    Challenge c;
+    c.cid = 7;
+    c.uname_opponent = "bert";
+    c.variant = V_Standard;
+    c.tcontrol = {30000, 300};
+    const size_t mark = again->seen.size();
+    anna->Send().SendChallenge(c, "");
+    const Seen *notice = again->Await(
+        Message::AsyncNotification, [](const Seen &s) { return s.type == AT_Challenge; }, 8000, mark);
+    ASSERT_NE(notice, nullptr);
+    const Challenge challenge = notice->challenge;
+    server.Drop("anna");
+    const Seen *gone = again->Await(
+        Message::Response,
+        [&](const Seen &s) { return s.type == AT_ActionResponse && s.response.response == RESPONSE_CancelChallenge; },
+        8000, mark);
+    ASSERT_NE(gone, nullptr) << "the challenge withdrawn as anna left";
+    EXPECT_EQ(gone->response.cid, challenge.cid);
+    EXPECT_EQ(gone->response.uname, "anna");
+    EXPECT_TRUE(HasText(server.Events(), "challenge " + std::to_string(challenge.cid) + " withdrawn"));
+    Challenge accept;
+    accept.cid = challenge.cid;
+    accept.uname_opponent = "anna";
+    again->Send().AcceptChallenge(accept, "ChalAcc");
+    const Seen *refused = again->Await(
+        Message::Response, [](const Seen &s) { return s.tag == "ChalAcc" && s.response.response == RESPONSE_Unspecified; },
+        8000, mark);
+    EXPECT_NE(refused, nullptr) << "its acceptance refused";
 }
 
 TEST_F(EndToEnd, AccountsAndPatchesOverHttp)
