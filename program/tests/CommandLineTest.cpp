@@ -213,8 +213,7 @@ protected:
     bool Start(platform::ChildProcess &child, const Args &args, const std::string &display,
                const Environment &more = {}, bool boxesUp = false) const
     {
-        platform::ChildOptions options =
-            scratch::GameChildOptions(VC_GAME_PROGRAM, dir_, {}, boxesUp ? "" : "no");
+        platform::ChildOptions options = scratch::GameChildOptions(VC_GAME_PROGRAM, dir_, {}, boxesUp ? "" : "no");
         if (boxesUp)
             options.unsetEnvironment.push_back("VORNAL_MSGBOX_ANSWER");
         // The shell only sends standard error to a file of its own.
@@ -368,9 +367,9 @@ TEST_F(CommandLineProgram, EveryFailureEndsNonZeroAndSaysWhy)
         std::string name;
         Args args;
         Environment environment;
-        std::string err;  // standard error begins so
-        std::string log;  // in the log
-        bool boxUp;       // the fatal box stays up until SIGTERM
+        std::string err; // standard error begins so
+        std::string log; // in the log
+        bool boxUp;      // the fatal box stays up until SIGTERM
     };
     const Row rows[] = {
         {"a display offering OpenGL 2.0 (Mesa told so)",
