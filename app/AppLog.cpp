@@ -270,6 +270,12 @@ void LogDataError(const char *dataFile, int line, const char *format, ...)
     log.Printf(kLogError, "%s(%d) : error : %s", dataFile ? dataFile : "", line, text);
 }
 
+void SayWhyTheProgramEnds(std::string_view why)
+{
+    std::fprintf(stderr, "VornalChess: %.*s (the log: %s)\n", int(why.size()), why.data(),
+                 CAppLog::LogFileName().c_str());
+}
+
 void DebugTrace(const char *text)
 {
     if (text && platform::TraceEnabled())

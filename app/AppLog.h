@@ -156,6 +156,11 @@ void LogPrintf(int level, const char *format, ...) __attribute__((format(printf,
 // A data-file error in compiler form: "<dataFile>(<line>) : error : <text>".
 void LogDataError(const char *dataFile, int line, const char *format, ...) __attribute__((format(printf, 3, 4)));
 
+// A failure that ends the program, said on standard error as one line
+// "VornalChess: <why> (the log: <log file>)": from a terminal, a script or
+// a service manager's journal, the log is not where one looks first.
+void SayWhyTheProgramEnds(std::string_view why);
+
 // The trace hook: developer chatter, silent unless tracing is switched on
 // (see platform/Trace.h).
 void DebugTrace(const char *text);

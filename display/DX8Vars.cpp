@@ -605,15 +605,16 @@ bool CDX8Vars::EndFrameIn(const std::vector<platform::ScreenRect> &rects)
     return true;
 }
 
-bool CDX8Vars::DumpBackBuffer(const std::string &path)
+bool CDX8Vars::DumpBackBuffer(const std::string &path, std::string *error)
 {
-    if (!m_device)
-        return false;
     std::vector<uint8_t> pixels;
     int w = 0, h = 0;
-    if (!m_device->ReadBackBuffer(pixels, &w, &h))
+    if (!m_device || !m_device->ReadBackBuffer(pixels, &w, &h)) {
+        if (error)
+            *error = "the frame cannot be read back";
         return false;
+    }
     // The back buffer's alpha is what blending left there, not part of the
     // picture the player sees.
-    return WritePng(path, pixels, w, h, true);
+    return WritePng(path, pixels, w, h, true, error);
 }

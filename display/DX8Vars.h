@@ -119,8 +119,9 @@ public:
     int FramePeriodMs() const { return m_device ? int((m_device->FramePeriodMicroseconds() + 999) / 1000) : 0; }
 
     // Writes the last presented frame as an opaque RGB PNG file, as the
-    // player saw it (test hooks).
-    bool DumpBackBuffer(const std::string &path);
+    // player saw it (test hooks). False, with the reason in `error` when
+    // given, when it could not.
+    bool DumpBackBuffer(const std::string &path, std::string *error = nullptr);
 
     // ---- What Init decided.
     const platform::DeviceCaps &Caps() const { return m_caps; }

@@ -2,6 +2,7 @@
 
 #include "app/AppLog.h"
 #include "app/FileSet.h"
+#include "app/ResultCodes.h"
 #include "display/3DSettings.h"
 #include "display/DX8Vars.h"
 #include "display/DisplayElement.h"
@@ -282,6 +283,9 @@ void CDisplay::Render()
         if (r == platform::kOutOfMemory || r == platform::kOutOfVideoMemory || r == platform::kInvalidCall) {
             m_active = 0; // no further frames on a device that is gone
             VC_LOG_ERROR("the graphics device failed; the program closes", {"HRESULT", static_cast<int>(r)});
+            m_runError =
+                std::string("the graphics device failed (") + ResultCodeName(r) + ": " + ResultCodeDescription(r) + ")";
+            SayWhyTheProgramEnds(m_runError); // before the box, which waits for a person
             ShowDeviceFailure();
             if (m_window)
                 m_window->Send(platform::WM_CLOSE);

@@ -71,6 +71,9 @@ public:
              const char *version);
     // Why Init failed, in a few words for the player (the log has the rest).
     const std::string &InitError() const { return m_initError; }
+    // Why the display ended the run (the graphics device failed), in a few
+    // words; empty while it runs. Said on standard error when it happens.
+    const std::string &RunError() const { return m_runError; }
     // Only the files part of Init (archives, application INI, language
     // archive, sizes, string table), for tools and tests without a window.
     // 1 when the user INI could be read or made.
@@ -367,6 +370,7 @@ private:
     std::string m_description;
     std::string m_version;
     std::string m_initError;
+    std::string m_runError;
     int m_width = 1024, m_height = 768, m_depth = 32;
     int m_windowed = 0;
     int m_active = 0;

@@ -6,7 +6,9 @@
 // window). The environment variable VORNAL_MSGBOX_ANSWER answers it
 // without showing anything ("yes", "no", "ok", "cancel"), so tests and
 // headless runs never block; when no dialog can be shown the answer is the
-// negative one (No, or Cancel).
+// negative one (No, or Cancel). A quit signal (SIGTERM, SIGINT) ends a box
+// that is up, also with the negative answer, as it ends the program
+// elsewhere; the box also goes when the program does.
 //
 // OpenWithDesktop hands a file to the desktop's opener (xdg-open) and
 // returns without waiting for it. VORNAL_OPEN_COMMAND names another program

@@ -15,6 +15,7 @@
 #include "platform/Trace.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #ifndef VC_FILE_DESCRIPTION
@@ -35,10 +36,7 @@ constexpr uint32_t kInactiveTimerMs = 100;
 
 // A start that fails says why on standard error too, before any box: from a
 // terminal (or over ssh) the log is not where one looks first.
-void SayWhyTheStartFailed(const std::string &reason)
-{
-    std::fprintf(stderr, "VornalChess: %s (the log: %s)\n", reason.c_str(), CAppLog::LogFileName().c_str());
-}
+void SayWhyTheStartFailed(const std::string &reason) { SayWhyTheProgramEnds(reason); }
 
 } // namespace
 
@@ -169,7 +167,14 @@ int CTarvexApp::Init()
     return 0;
 }
 
-int CTarvexApp::Run() { return RunLoop(true); }
+int CTarvexApp::Run()
+{
+    const int code = RunLoop(true);
+    // A run that ended on a failure (said on standard error when it came)
+    // is no success, however the loop was left.
+    const bool failed = m_runFailed || (m_display && !m_display->RunError().empty());
+    return code == 0 && failed ? EXIT_FAILURE : code;
+}
 
 void CTarvexApp::UpdateFrameRate(uint32_t now)
 {
@@ -198,8 +203,12 @@ void CTarvexApp::CheckTestHooks()
     if (m_options.exitAfterFrames <= 0 || m_endRequested || frames < m_options.exitAfterFrames)
         return;
     m_endRequested = true;
-    if (!m_options.dumpFrame.empty() && device && !device->DumpBackBuffer(m_options.dumpFrame))
-        VC_LOG_ERROR("could not write the frame dump", {"FileName", m_options.dumpFrame});
+    std::string why = "no graphics device";
+    if (!m_options.dumpFrame.empty() && (!device || !device->DumpBackBuffer(m_options.dumpFrame, &why))) {
+        VC_LOG_ERROR("could not write the frame dump", {"FileName", m_options.dumpFrame}, {"Reason", why});
+        SayWhyTheProgramEnds("cannot write the frame dump " + m_options.dumpFrame + ": " + why);
+        m_runFailed = true;
+    }
     m_window.Post(WM_CLOSE);
 }
 

@@ -33,6 +33,8 @@ public:
     // come to the front.
     int Init();
     int Create(const char *, int) override { return Init(); }
+    // The message loop; its result is the exit code: 0 after a close, 1
+    // when the run failed (the graphics device, the frame dump).
     int Run() override;
     int IdleProcess() override;
     intptr_t WndProc(const platform::WindowMessage &message) override;
@@ -86,4 +88,5 @@ private:
     uint32_t m_initTick = 0;
     uint32_t m_firstFrameMs = 0;
     bool m_endRequested = false;
+    bool m_runFailed = false; // a test hook failed (the frame dump)
 };

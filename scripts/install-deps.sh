@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev libgl-dev libegl-dev libgl1-mesa-dri
   libpng-dev libjpeg-dev zlib1g-dev
   xvfb xauth libxtst-dev
+  xfonts-base
   fonts-dejavu-core
   sox libsox-fmt-all
   clang libclang-rt-14-dev clang-format

@@ -10,11 +10,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -195,12 +198,24 @@ protected:
         int code = -1;
         std::string out, err;
     };
+    using Environment = std::vector<std::pair<std::string, std::string>>;
     // `display`: the child's DISPLAY, none when empty; `more`: further
     // environment.
-    Result Run(const Args &args, const std::string &display,
-               const std::vector<std::pair<std::string, std::string>> &more = {}) const
+    Result Run(const Args &args, const std::string &display, const Environment &more = {}) const
     {
-        platform::ChildOptions options = scratch::GameChildOptions(VC_GAME_PROGRAM, dir_, {});
+        platform::ChildProcess child;
+        if (!Start(child, args, display, more))
+            return {};
+        return Finish(child, 30s);
+    }
+    // Starts the program; message boxes are answered "no" unless
+    // `boxesUp`, where they stay up for a person.
+    bool Start(platform::ChildProcess &child, const Args &args, const std::string &display,
+               const Environment &more = {}, bool boxesUp = false) const
+    {
+        platform::ChildOptions options = scratch::GameChildOptions(VC_GAME_PROGRAM, dir_, {}, boxesUp ? "" : "no");
+        if (boxesUp)
+            options.unsetEnvironment.push_back("VORNAL_MSGBOX_ANSWER");
         // The shell only sends standard error to a file of its own.
         options.program = "/bin/sh";
         options.arguments = {"-c", "exec \"$0\" \"$@\" 2>\"$VC_ERR_FILE\"", VC_GAME_PROGRAM};
@@ -212,25 +227,59 @@ protected:
         if (!display.empty())
             options.setEnvironment.emplace_back("DISPLAY", display);
         options.setEnvironment.insert(options.setEnvironment.end(), more.begin(), more.end());
-        platform::ChildProcess child;
         std::string why;
-        Result r;
         if (!child.Start(options, &why)) {
             ADD_FAILURE() << why;
-            return r;
+            return false;
         }
+        return true;
+    }
+    // Reads its output to the end and waits up to `limit` for it to end.
+    Result Finish(platform::ChildProcess &child, std::chrono::milliseconds limit) const
+    {
+        Result r;
         char buffer[4096];
-        for (long n; child.WaitReadable(30000) && (n = child.Read(buffer, sizeof buffer)) > 0;)
+        for (long n; child.WaitReadable(int(limit.count())) && (n = child.Read(buffer, sizeof buffer)) > 0;)
             r.out.append(buffer, size_t(n));
-        r.code = scratch::WaitForGame(child, 30s);
+        r.code = scratch::WaitForGame(child, limit);
         r.err = scratch::ReadFile(dir_ / "stderr.txt");
         return r;
+    }
+    // Waits up to 30 s until standard error holds `text`.
+    bool WaitForError(const std::string &text) const
+    {
+        for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(20ms))
+            if (scratch::ReadFile(dir_ / "stderr.txt").find(text) != std::string::npos)
+                return true;
+        return false;
     }
     bool LogMade() const { return fs::exists(dir_ / "log.txt"); }
     bool LockMade() const { return !fs::is_empty(dir_ / "xdg"); }
 
     fs::path dir_;
 };
+
+// A process that `parent` started and that sleeps, waiting (0 when none):
+// a box's process that has shown its box and waits for an answer.
+pid_t WaitingChildOf(pid_t parent)
+{
+    std::error_code ignored;
+    for (const fs::directory_entry &entry : fs::directory_iterator("/proc", ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = scratch::ReadFile(entry.path() / "stat");
+        // "pid (name) state ppid ...": the name may hold spaces and brackets.
+        const size_t end = stat.rfind(')');
+        int ppid = 0;
+        char state = 0;
+        if (end != std::string::npos && std::sscanf(stat.c_str() + end + 1, " %c %d", &state, &ppid) == 2 &&
+            ppid == parent && state == 'S')
+            return pid_t(std::atoi(name.c_str()));
+    }
+    return 0;
+}
 
 // A display number no X server of this machine answers.
 std::string DeadDisplay()
@@ -300,16 +349,84 @@ TEST_F(CommandLineProgram, AStartWithoutADisplaySaysWhy)
     }
 }
 
-// A display whose OpenGL is older than 2.1 (Mesa told to offer 2.0) is named
-// the same way. This start opens its window for a moment.
-TEST_F(CommandLineProgram, AStartWithoutOpenGL21SaysWhy)
+// Each row fails, at the start or during the run: the program says why on
+// standard error, as `VornalChess: ...`, and ends with status 1. A row whose
+// failure shows a fatal box leaves it up for a person, as a start under a
+// script or a service manager does; SIGTERM to the program, once the box's
+// process is there, ends it as it ends the program elsewhere.
+TEST_F(CommandLineProgram, EveryFailureEndsNonZeroAndSaysWhy)
 {
     const char *display = std::getenv("DISPLAY");
     if (!display)
         GTEST_SKIP() << "no X server (the suite runs these under Xvfb)";
-    const Result got = Run({"--frames", "5"}, display, {{"MESA_GL_VERSION_OVERRIDE", "2.0"}});
-    EXPECT_EQ(got.code, 1);
-    EXPECT_EQ(got.err.rfind("VornalChess: no OpenGL 2.1: the driver offers OpenGL 2.0", 0), 0u) << got.err;
-    const std::string log = scratch::ReadFile(dir_ / "log.txt");
-    EXPECT_NE(log.find("Reason = no OpenGL 2.1: the driver offers OpenGL 2.0"), std::string::npos) << log;
+    const fs::path unwritable = dir_ / "no such folder" / "frame.png";
+    // Had the program gone on after its device failed, it would have written
+    // this at frame 60.
+    const fs::path frame60 = dir_ / "frame60.png";
+    struct Row {
+        std::string name;
+        Args args;
+        Environment environment;
+        std::string err; // standard error begins so
+        std::string log; // in the log
+        bool boxUp;      // the fatal box stays up until SIGTERM
+    };
+    const Row rows[] = {
+        {"a display offering OpenGL 2.0 (Mesa told so)",
+         {"--frames", "5"},
+         {{"MESA_GL_VERSION_OVERRIDE", "2.0"}},
+         "VornalChess: no OpenGL 2.1: the driver offers OpenGL 2.0",
+         "Reason = no OpenGL 2.1: the driver offers OpenGL 2.0",
+         true},
+        {"a frame dump that cannot be written",
+         {"--frames", "3", "--dump-frame", unwritable.string()},
+         {},
+         "VornalChess: cannot write the frame dump " + unwritable.string() + ": No such file or directory",
+         "description = could not write the frame dump\r\nFileName = " + unwritable.string() +
+             "\r\nReason = No such file or directory",
+         false},
+        {"the device out of memory at its third frame",
+         {"--frames", "60", "--dump-frame", frame60.string(), "--device-fault", "oom@3"},
+         {},
+         "VornalChess: the graphics device failed (E_OUTOFMEMORY: Ran out of memory)",
+         "the graphics device failed; the program closes\r\nHRESULT = -2147024882",
+         false},
+        {"the device failing as VORNAL_DEVICE_FAULT says",
+         {"--frames", "600"},
+         {{"VORNAL_DEVICE_FAULT", "invalidcall@3"}},
+         "VornalChess: the graphics device failed (D3DERR_INVALIDCALL: Invalid call)",
+         "the graphics device failed; the program closes\r\nHRESULT = -2005530516",
+         true},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        fs::remove(dir_ / "log.txt");
+        fs::remove(dir_ / "stderr.txt");
+        platform::ChildProcess child;
+        ASSERT_TRUE(Start(child, r.args, display, r.environment, r.boxUp));
+        pid_t box = 0;
+        if (r.boxUp) {
+            // The program said why; then its box is up in a process of its
+            // own, waiting for a person.
+            ASSERT_TRUE(WaitForError(r.err)) << scratch::ReadFile(dir_ / "stderr.txt");
+            for (auto end = std::chrono::steady_clock::now() + 30s;
+                 !(box = WaitingChildOf(child.Pid())) && std::chrono::steady_clock::now() < end;)
+                std::this_thread::sleep_for(20ms);
+            ASSERT_NE(box, 0) << "no box came up (SDL's box needs the X server's core fonts: xfonts-base)";
+            EXPECT_EQ(child.Wait(0), -1) << "the program did not wait for the box";
+            // To the program only, as `kill PID` sends it.
+            ASSERT_EQ(kill(child.Pid(), SIGTERM), 0);
+        }
+        const Result got = Finish(child, r.boxUp ? 10s : 30s);
+        EXPECT_EQ(got.code, 1) << got.err;
+        EXPECT_EQ(got.err.rfind(r.err, 0), 0u) << got.err;
+        EXPECT_NE(got.err.find(" (the log: " + (dir_ / "log.txt").string() + ")\n"), std::string::npos) << got.err;
+        const std::string log = scratch::ReadFile(dir_ / "log.txt");
+        EXPECT_NE(log.find(r.log), std::string::npos) << log;
+        if (r.boxUp) {
+            EXPECT_NE(log.find("closing: asked by signal " + std::to_string(SIGTERM)), std::string::npos) << log;
+            EXPECT_NE(kill(box, 0), 0) << "the box outlived the program";
+        }
+    }
+    EXPECT_FALSE(fs::exists(frame60)) << "the program drew on after the device failed";
 }

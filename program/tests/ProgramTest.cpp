@@ -205,18 +205,6 @@ TEST_F(Program, FailedResetIsTriedAgainAndFramesGoOn)
     EXPECT_NEAR(pixels[middle + 2], 0x40, 4);
 }
 
-TEST_F(Program, OutOfMemoryDeviceTellsThePlayerAndCloses)
-{
-    // The device fails at its third frame. Had the program gone on, it
-    // would have reached frame 60 and written the frame there.
-    const fs::path frame = dir_ / "frame60.png";
-    EXPECT_EQ(Run({"--frames", "60", "--dump-frame", frame.string(), "--device-fault", "oom@3"}), 0);
-    EXPECT_FALSE(fs::exists(frame)) << "the program drew on after the device failed";
-    std::string log = Log();
-    EXPECT_NE(log.find("the graphics device failed; the program closes\r\nHRESULT = -2147024882"), std::string::npos)
-        << log;
-}
-
 TEST_F(Program, ControlGalleryOpensOverTheMainScreenAndIsDumped)
 {
     // The gallery needs the whole interface: the skin and the layouts.
