@@ -535,8 +535,8 @@ TEST_F(EndToEnd, APlayerDropsAndTheGameIsResumedByAChallenge)
     accept.uname_opponent = "anna";
     again->Send().AcceptChallenge(accept, "ChalAcc");
     const Seen *refused = again->Await(
-        Message::Response, [](const Seen &s) { return s.tag == "ChalAcc" && s.response.response == RESPONSE_Unspecified; },
-        8000, mark);
+        Message::Response,
+        [](const Seen &s) { return s.tag == "ChalAcc" && s.response.response == RESPONSE_Unspecified; }, 8000, mark);
     EXPECT_NE(refused, nullptr) << "its acceptance refused";
 }
 

@@ -17,6 +17,13 @@
 // space pressed OK, appending the game to the file clicked. Now the name
 // typed replaces the clicked file's name in the Name field, and Return
 // writes "my game.pgn" beside it; the file clicked is untouched.
+//
+// Last, the folder of that save removed, Load again: the word that the
+// folder is gone used to stand behind the dialog, which then took no click
+// (each went to the hidden box) and, once Escape had closed it and the box
+// was answered, left no pane with the keys. Now the box is in front, and
+// once it is answered the dialog's Cancel closes it and Escape asks about
+// the game.
 
 #include "ui/testing/RealGame.h"
 
@@ -56,6 +63,7 @@ constexpr Area kDialog{244, 166, 780, 602};
 constexpr Area kList{268, 228, 728, 508};
 constexpr int kRowX = 320, kSecondRowY = 258, kThirdRowY = 280;
 constexpr Area kButtons{540, 560, 756, 584};
+constexpr int kCancelX = 700, kCancelY = 571;
 // A message box in the middle of the screen, and its OK.
 constexpr Area kBox{304, 333, 720, 435};
 constexpr int kBoxOkX = 511, kBoxOkY = 414;
@@ -209,5 +217,24 @@ TEST_F(OpenGameRealTest, AFolderDoubleClickedChoosesNoFileAndANameTypedAfterACli
     EXPECT_EQ(clicked.str(), kClubGame) << "the game went into the file clicked";
     written << std::ifstream(named, std::ios::binary).rdbuf();
     EXPECT_NE(written.str().find("3. Bb5 a6"), std::string::npos) << "not the game played:\n" << written.str();
+
+    // The folder of that save removed: Load lists the saved games and says
+    // why in a box in front of the dialog. Its OK gives the dialog the mouse
+    // and the keys back: Cancel closes it, and Escape then asks about the
+    // game as it does over the board.
+    const Shot savedGame = Settled();
+    std::filesystem::remove_all(saved / "Club");
+    ASSERT_NO_FATAL_FAILURE(OpenFromGameMenu(savedGame, kLoadY, "Load"));
+    const Shot gone = Settled();
+    ASSERT_TRUE(BoxOverDialog(gone, opened))
+        << "no box in front of the dialog (\"The folder you used last is gone...\")" << Why();
+    game_.Click(kBoxOkX, kBoxOkY);
+    ASSERT_TRUE(WaitForArea(gone, kBox, false)) << "the box's OK did nothing" << Why();
+    const Shot answered = Settled();
+    ASSERT_TRUE(Same(answered, opened, kButtons)) << "the dialog went with the box" << Why();
+    game_.Click(kCancelX, kCancelY);
+    ASSERT_TRUE(WaitForArea(savedGame, kDialog, true)) << "Cancel did nothing: the dialog ignores the mouse" << Why();
+    game_.Key("Escape");
+    EXPECT_TRUE(WaitForArea(savedGame, kBox, false)) << "Escape over the board asked nothing" << Why();
     EXPECT_TRUE(game_.Running());
 }

@@ -118,9 +118,9 @@ TEST_F(ScreensProgramTest, TheScreensOpenFromTheirLaunches)
         int x0, y0, x1, y1; // where the screen differs from the main menu
         bool windowed = false;
         std::vector<Probe> probes; // points of the screen's own colours
-    } cases[] = {{"chooser", {"--launch", "5602"}, 190, 200, 830, 570},
-                 {"splash", {"--launch", "5607"}, 190, 160, 830, 530},
-                 {"intro", {"--launch", "8996"}, 100, 90, 920, 700},
+    } cases[] = {{"chooser", {"--launch", "5602"}, 190, 200, 830, 570, false, {}},
+                 {"splash", {"--launch", "5607"}, 190, 160, 830, 530, false, {}},
+                 {"intro", {"--launch", "8996"}, 100, 90, 920, 700, false, {}},
                  {"demo", {"--draw-demo"}, 0, 0, 1024, 768, false, demo},
                  {"demo-load", demoLoad, 0, 0, 1024, 768, true, loaded}};
     const fs::path user = dir_ / "run" / "res" / "User.ini";
