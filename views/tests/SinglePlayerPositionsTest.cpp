@@ -214,6 +214,19 @@ protected:
         data_.h.Click(x, y);
         Settle(30);
     }
+    // A row of the file dialog's list clicked in its middle, the pointer
+    // moved there first.
+    void ClickRow(CPGNFileDlg *dialog, const std::string &name)
+    {
+        CListControl *list = dialog->List();
+        const int at = list->FindRowIndex(RowOf(dialog, name)) - list->TopRow();
+        ASSERT_GE(at, 0) << name;
+        const int x = list->X() + list->Width() / 2;
+        const int y = list->Y() + list->TopMargin() + at * list->RowHeight() + list->RowHeight() / 2;
+        data_.h.MouseMove(x, y);
+        data_.h.Click(x, y);
+        Settle(30);
+    }
     // A command of the bar's menu chosen as the player chooses it: its
     // submenu's button clicked, then the command once it has slid out.
     void ChooseFromMenu(int command)
@@ -540,14 +553,7 @@ TEST_F(SinglePlayerPositionsTest, AGoneFolderOrABadFileIsToldInFrontAndTheKeysCo
         EXPECT_TRUE(holds(dialog)) << "the keys are the dialog's";
         EXPECT_EQ(view_->Model().IsPaused() != 0, row.held);
         // The mouse reaches the list: ".." enters the folder above.
-        CListControl *list = dialog->List();
-        const int at = list->FindRowIndex(RowOf(dialog, "..")) - list->TopRow();
-        ASSERT_GE(at, 0);
-        const int x = list->X() + list->Width() / 2;
-        const int y = list->Y() + list->TopMargin() + at * list->RowHeight() + list->RowHeight() / 2;
-        data_.h.MouseMove(x, y);
-        data_.h.Click(x, y);
-        Settle(30);
+        ASSERT_NO_FATAL_FAILURE(ClickRow(dialog, ".."));
         EXPECT_EQ(dialog->Folder(), saved.parent_path().string()) << "the click on \"..\" entered the folder above";
         if (row.command == CSinglePlayerMenu::kLoadGame) {
             data_.h.Char(27);
@@ -587,14 +593,7 @@ TEST_F(SinglePlayerPositionsTest, AGoneFolderOrABadFileIsToldInFrontAndTheKeysCo
     CPGNFileDlg *dialog = FileDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(box(), nullptr) << boxText();
-    CListControl *list = dialog->List();
-    const int at = list->FindRowIndex(RowOf(dialog, "bad.pgn")) - list->TopRow();
-    ASSERT_GE(at, 0);
-    const int x = list->X() + list->Width() / 2;
-    const int y = list->Y() + list->TopMargin() + at * list->RowHeight() + list->RowHeight() / 2;
-    data_.h.MouseMove(x, y);
-    data_.h.Click(x, y);
-    Settle(30);
+    ASSERT_NO_FATAL_FAILURE(ClickRow(dialog, "bad.pgn"));
     data_.h.Char('\r');
     Settle(30);
     EXPECT_EQ(FileDialog(), nullptr) << "nothing read: the view closed the dialog";
