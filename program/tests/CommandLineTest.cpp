@@ -269,7 +269,14 @@ pid_t WaitingChildOf(pid_t parent)
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        const std::string stat = scratch::ReadFile(entry.path() / "stat");
+        // Read without a stream: one that reads a process gone meanwhile
+        // throws.
+        std::string stat;
+        if (FILE *in = std::fopen((entry.path() / "stat").c_str(), "r")) {
+            char text[512];
+            stat.assign(text, std::fread(text, 1, sizeof text, in));
+            std::fclose(in);
+        }
         // "pid (name) state ppid ...": the name may hold spaces and brackets.
         const size_t end = stat.rfind(')');
         int ppid = 0;

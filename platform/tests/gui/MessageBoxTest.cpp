@@ -13,9 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -36,8 +34,14 @@ pid_t WaitingChild()
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream in(entry.path() / "stat");
-        const std::string stat((std::istreambuf_iterator<char>(in)), {});
+        // Read without a stream: one that reads a process gone meanwhile
+        // throws, and the box left up would then hold the test for ever.
+        std::string stat;
+        if (FILE *in = std::fopen((entry.path() / "stat").c_str(), "r")) {
+            char text[512];
+            stat.assign(text, std::fread(text, 1, sizeof text, in));
+            std::fclose(in);
+        }
         const size_t end = stat.rfind(')');
         char state = 0;
         int ppid = 0;
@@ -58,17 +62,25 @@ public:
                                     MessageBoxIcon::Error);
           }))
     {}
+    // A test left early (a failed assertion) takes its box down too: the
+    // future's end waits for the thread, and so for a person.
+    ~BoxOnAThread() { TakeDown(); }
     bool EndsWithin(std::chrono::milliseconds limit, MessageBoxAnswer *answer)
     {
         const bool ended = answer_.wait_for(limit) == std::future_status::ready;
-        while (answer_.wait_for(20ms) != std::future_status::ready)
-            if (const pid_t box = WaitingChild())
-                kill(box, SIGKILL);
+        TakeDown();
         *answer = answer_.get();
         return ended;
     }
 
 private:
+    void TakeDown()
+    {
+        while (answer_.valid() && answer_.wait_for(20ms) != std::future_status::ready)
+            if (const pid_t box = WaitingChild())
+                kill(box, SIGKILL);
+    }
+
     std::future<MessageBoxAnswer> answer_;
 };
 
