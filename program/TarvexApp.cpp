@@ -34,10 +34,6 @@ constexpr int kClientHeight = 768;
 constexpr uintptr_t kInactiveTimer = 1;
 constexpr uint32_t kInactiveTimerMs = 100;
 
-// A start that fails says why on standard error too, before any box: from a
-// terminal (or over ssh) the log is not where one looks first.
-void SayWhyTheStartFailed(const std::string &reason) { SayWhyTheProgramEnds(reason); }
-
 } // namespace
 
 CTarvexApp::CTarvexApp(AppOptions options) : m_options(std::move(options))
@@ -121,7 +117,7 @@ int CTarvexApp::Init()
     const int windowed = PeekIniInt(nullptr, "res\\User.ini", nullptr, "App", "Windowed", 0);
     m_window.SetIgnoreFocusLoss(m_options.keepActive);
     if (CAppWindow::Create(vc::kMainWindowClass, windowed) < 0) {
-        SayWhyTheStartFailed(m_window.LastError());
+        SayWhyTheProgramEnds(m_window.LastError());
         return FatalError(kFail, 1);
     }
     m_window.ListenForRaise(RaiseSignalPath(m_instanceLock->Path()));
@@ -131,7 +127,7 @@ int CTarvexApp::Init()
     if (!m_display) {
         LogPrintf(kLogError, "[ERROR]\r\ndescription = failed to instantiate CDisplay\r\nfile = %s\r\nline = %d\r\n",
                   __FILE__, __LINE__);
-        SayWhyTheStartFailed("cannot make the display");
+        SayWhyTheProgramEnds("cannot make the display");
         return FatalError(kFail, 1);
     }
 
@@ -141,7 +137,7 @@ int CTarvexApp::Init()
     if (r < 0) {
         LogPrintf(kLogError, "[ERROR]\r\ndescription = failed to Init CDisplay\r\nfile = %s\r\nline = %d\r\n", __FILE__,
                   __LINE__);
-        SayWhyTheStartFailed(m_display->InitError().empty() ? "the display could not start" : m_display->InitError());
+        SayWhyTheProgramEnds(m_display->InitError().empty() ? "the display could not start" : m_display->InitError());
         return FatalError(r, 1);
     }
 

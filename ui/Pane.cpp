@@ -115,13 +115,7 @@ void CPane::RestoreFocus()
 
 void CPane::TakeOverSavedFocus(const CPane &going)
 {
-    if (!m_root || !m_root->IsAlive(m_savedFocus, m_savedFocusSerial))
-        return;
-    // Each step up is checked for life before it is read.
-    const CPane *pane = m_savedFocus;
-    for (int depth = 0; pane && pane != &going && depth < 64; ++depth)
-        pane = m_root->IsAlive(pane) ? pane->Parent() : nullptr;
-    if (pane != &going)
+    if (!m_root || !m_root->IsAlive(m_savedFocus, m_savedFocusSerial) || !m_root->IsWithin(m_savedFocus, &going))
         return;
     m_savedFocus = going.m_savedFocus;
     m_savedFocusSerial = going.m_savedFocusSerial;

@@ -170,6 +170,17 @@ void CRootPane::Unregister(CPane *pane)
     m_identities.erase(pane);
 }
 
+bool CRootPane::IsWithin(const CPane *pane, const CPane *ancestor) const
+{
+    for (int depth = 0; pane && depth < 64; ++depth, pane = pane->Parent()) {
+        if (pane == ancestor)
+            return true;
+        if (!IsAlive(pane))
+            return false;
+    }
+    return false;
+}
+
 bool CRootPane::IsAlive(const CPane *pane) const { return pane && (pane == this || m_identities.count(pane) != 0); }
 
 bool CRootPane::IsAlive(const CPane *pane, uint64_t identity) const

@@ -96,6 +96,10 @@ public:
     bool IsAlive(const CPane *pane) const override;
     // Alive and still the pane that had this identity.
     bool IsAlive(const CPane *pane, uint64_t identity) const;
+    // True when `pane` is `ancestor` or lies in it. Each step up is checked
+    // for life before it is read: a pane may still name a parent that was
+    // deleted before it.
+    bool IsWithin(const CPane *pane, const CPane *ancestor) const;
     uint64_t Identity(const CPane *pane) const override;
     void Deliver(CPane *target, const QueueEvent &event) override;
     size_t RegisteredCount() const { return m_registry.size(); }

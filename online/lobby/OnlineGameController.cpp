@@ -602,25 +602,27 @@ void COnlineGameController::AfterMove(int fromOpponent)
 // takeback, and a draw offer so closed would be gone unseen. So a question
 // that comes while the other is open waits for its answer; one that comes
 // again is the question already open (a takeback's with its new ply).
-void COnlineGameController::OnDrawOffered()
-{
-    const int open = OpenQuestion();
-    if (open == COnlineGameView::kTakebackBox)
-        m_waitingQuestion = COnlineGameView::kDrawOfferBox;
-    else if (open != COnlineGameView::kDrawOfferBox)
-        m_view.ShowMessage(StringEntry(IDS_ONLINE_DRAWQUESTION), StringEntry(IDS_ONLINE_DRAWCAPTION),
-                           CMessageBox::kYesNo, COnlineGameView::kDrawOfferBox);
-}
+void COnlineGameController::OnDrawOffered() { Ask(COnlineGameView::kDrawOfferBox); }
 
 void COnlineGameController::OnTakebackAsked(int ply)
 {
     m_takebackPly = ply;
+    Ask(COnlineGameView::kTakebackBox);
+}
+
+void COnlineGameController::Ask(int question)
+{
     const int open = OpenQuestion();
-    if (open == COnlineGameView::kDrawOfferBox)
-        m_waitingQuestion = COnlineGameView::kTakebackBox;
-    else if (open != COnlineGameView::kTakebackBox)
-        m_view.ShowMessage(StringEntry(IDS_ONLINE_TAKEBACKQUESTION), StringEntry(IDS_ONLINE_TAKEBACKCAPTION),
-                           CMessageBox::kYesNo, COnlineGameView::kTakebackBox);
+    if (open == question)
+        return;
+    if (open) {
+        m_waitingQuestion = question;
+        return;
+    }
+    const bool draw = question == COnlineGameView::kDrawOfferBox;
+    m_view.ShowMessage(StringEntry(draw ? IDS_ONLINE_DRAWQUESTION : IDS_ONLINE_TAKEBACKQUESTION),
+                       StringEntry(draw ? IDS_ONLINE_DRAWCAPTION : IDS_ONLINE_TAKEBACKCAPTION), CMessageBox::kYesNo,
+                       question);
 }
 
 void COnlineGameController::AskWaitingQuestion()
@@ -629,12 +631,8 @@ void COnlineGameController::AskWaitingQuestion()
         return;
     const int question = m_waitingQuestion;
     m_waitingQuestion = 0;
-    if (!IsPlaying())
-        return;
-    if (question == COnlineGameView::kDrawOfferBox)
-        OnDrawOffered();
-    else
-        OnTakebackAsked(m_takebackPly);
+    if (IsPlaying())
+        Ask(question);
 }
 
 void COnlineGameController::AnswerDraw(bool accept)

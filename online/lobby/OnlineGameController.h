@@ -134,6 +134,9 @@ private:
     CMessageBox *OpenBox() const;
     // The opponent's question open (its box's result event); 0 for none.
     int OpenQuestion() const;
+    // The opponent's question (a box result event) put to the user, or
+    // left to wait while the other is open; none when it is open already.
+    void Ask(int question);
     void StepBack();
     void StepForward();
     void SendLocalMove();

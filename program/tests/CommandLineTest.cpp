@@ -3,6 +3,7 @@
 // a wrong switch, a start that cannot open its display) without a window.
 
 #include "platform/process/ChildProcess.h"
+#include "platform/tests/WaitingChild.h"
 #include "program/AppOptions.h"
 #include "ui/testing/ScratchGameFolder.h"
 
@@ -260,33 +261,8 @@ protected:
     fs::path dir_;
 };
 
-// A process that `parent` started and that sleeps, waiting (0 when none):
-// a box's process that has shown its box and waits for an answer.
-pid_t WaitingChildOf(pid_t parent)
-{
-    std::error_code ignored;
-    for (const fs::directory_entry &entry : fs::directory_iterator("/proc", ignored)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        // Read without a stream: one that reads a process gone meanwhile
-        // throws.
-        std::string stat;
-        if (FILE *in = std::fopen((entry.path() / "stat").c_str(), "r")) {
-            char text[512];
-            stat.assign(text, std::fread(text, 1, sizeof text, in));
-            std::fclose(in);
-        }
-        // "pid (name) state ppid ...": the name may hold spaces and brackets.
-        const size_t end = stat.rfind(')');
-        int ppid = 0;
-        char state = 0;
-        if (end != std::string::npos && std::sscanf(stat.c_str() + end + 1, " %c %d", &state, &ppid) == 2 &&
-            ppid == parent && state == 'S')
-            return pid_t(std::atoi(name.c_str()));
-    }
-    return 0;
-}
+// A box's process that has shown its box and waits for an answer.
+using platform_test::WaitingChildOf;
 
 // A display number no X server of this machine answers.
 std::string DeadDisplay()

@@ -25,17 +25,7 @@ bool HoldsFocus(const CDialog *dialog)
 {
     const CRootPane *root = dialog->Root();
     const CPane *focus = root ? root->FocusPane() : nullptr;
-    if (!focus || !root->IsAlive(focus))
-        return true;
-    // Each step up is checked for life before it is read: a pane may still
-    // name a parent that was deleted before it.
-    for (int depth = 0; focus && depth < 64; ++depth, focus = focus->Parent()) {
-        if (focus == dialog)
-            return true;
-        if (!root->IsAlive(focus))
-            return false;
-    }
-    return false;
+    return !focus || !root->IsAlive(focus) || root->IsWithin(focus, dialog);
 }
 
 } // namespace

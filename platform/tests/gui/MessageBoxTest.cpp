@@ -5,6 +5,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/QuitSignal.h"
+#include "platform/tests/WaitingChild.h"
 
 #include <gtest/gtest.h>
 
@@ -27,30 +28,7 @@ void Noted(int) {}
 
 // A process this one started that sleeps, waiting (a box's, once its box
 // is up), or 0.
-pid_t WaitingChild()
-{
-    std::error_code ignored;
-    for (const auto &entry : std::filesystem::directory_iterator("/proc", ignored)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        // Read without a stream: one that reads a process gone meanwhile
-        // throws, and the box left up would then hold the test for ever.
-        std::string stat;
-        if (FILE *in = std::fopen((entry.path() / "stat").c_str(), "r")) {
-            char text[512];
-            stat.assign(text, std::fread(text, 1, sizeof text, in));
-            std::fclose(in);
-        }
-        const size_t end = stat.rfind(')');
-        char state = 0;
-        int ppid = 0;
-        if (end != std::string::npos && std::sscanf(stat.c_str() + end + 1, " %c %d", &state, &ppid) == 2 &&
-            ppid == getpid() && state == 'S')
-            return std::atoi(name.c_str());
-    }
-    return 0;
-}
+pid_t WaitingChild() { return platform_test::WaitingChildOf(getpid()); }
 
 // The answer of a box shown on a thread of its own, once it came within
 // `limit`; a box still up then is killed (and the test fails).
